@@ -1,0 +1,132 @@
+#include "KestruneRules/Geometry/Geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace kestrune {
+
+namespace {
+
+bool hasNaN(const Rect& r) {
+    return std::isnan(r.origin.x) || std::isnan(r.origin.y) || std::isnan(r.size.width) ||
+           std::isnan(r.size.height);
+}
+
+// Null or NaN-bearing: behaves as "no rectangle".
+bool isAbsent(const Rect& r) { return r.isNull() || hasNaN(r); }
+
+}  // namespace
+
+bool Rect::isNull() const {
+    return std::isinf(origin.x) && origin.x > 0 && std::isinf(origin.y) && origin.y > 0;
+}
+
+bool Rect::isEmpty() const {
+    return isAbsent(*this) || size.width == 0 || size.height == 0;
+}
+
+Rect Rect::standardized() const {
+    if (isNull()) return *this;
+    Rect r = *this;
+    if (r.size.width < 0) {
+        r.origin.x += r.size.width;
+        r.size.width = -r.size.width;
+    }
+    if (r.size.height < 0) {
+        r.origin.y += r.size.height;
+        r.size.height = -r.size.height;
+    }
+    return r;
+}
+
+double Rect::minX() const { return standardized().origin.x; }
+double Rect::minY() const { return standardized().origin.y; }
+double Rect::maxX() const {
+    const Rect s = standardized();
+    return s.origin.x + s.size.width;
+}
+double Rect::maxY() const {
+    const Rect s = standardized();
+    return s.origin.y + s.size.height;
+}
+double Rect::midX() const {
+    const Rect s = standardized();
+    return s.origin.x + s.size.width / 2;
+}
+double Rect::midY() const {
+    const Rect s = standardized();
+    return s.origin.y + s.size.height / 2;
+}
+double Rect::width() const { return isNull() ? 0 : std::fabs(size.width); }
+double Rect::height() const { return isNull() ? 0 : std::fabs(size.height); }
+
+bool Rect::contains(Point p) const {
+    if (isEmpty()) return false;
+    return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
+}
+
+bool Rect::contains(const Rect& other) const {
+    if (isAbsent(*this) || isAbsent(other)) return false;
+    return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() &&
+           other.maxY() <= maxY();
+}
+
+Rect Rect::intersection(const Rect& other) const {
+    if (isAbsent(*this) || isAbsent(other)) return Rect::null();
+    const double x0 = std::max(minX(), other.minX());
+    const double x1 = std::min(maxX(), other.maxX());
+    const double y0 = std::max(minY(), other.minY());
+    const double y1 = std::min(maxY(), other.maxY());
+    if (!(x0 < x1) || !(y0 < y1)) return Rect::null();
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Rect::intersects(const Rect& other) const { return !intersection(other).isNull(); }
+
+Rect Rect::united(const Rect& other) const {
+    if (isAbsent(other)) return isAbsent(*this) ? Rect::null() : standardized();
+    if (isAbsent(*this)) return other.standardized();
+    const double x0 = std::min(minX(), other.minX());
+    const double x1 = std::max(maxX(), other.maxX());
+    const double y0 = std::min(minY(), other.minY());
+    const double y1 = std::max(maxY(), other.maxY());
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Rect::insetBy(double dx, double dy) const {
+    if (isAbsent(*this)) return Rect::null();
+    const Rect s = standardized();
+    const Rect r{s.origin.x + dx, s.origin.y + dy, s.size.width - 2 * dx, s.size.height - 2 * dy};
+    if (hasNaN(r) || r.size.width < 0 || r.size.height < 0) return Rect::null();
+    return r;
+}
+
+Rect Rect::offsetBy(double dx, double dy) const {
+    if (isAbsent(*this)) return Rect::null();
+    return Rect{origin.x + dx, origin.y + dy, size.width, size.height};
+}
+
+bool operator==(const Rect& a, const Rect& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    return a.origin == b.origin && a.size == b.size;
+}
+
+std::string toString(const Point& p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%g, %g)", p.x, p.y);
+    return buf;
+}
+
+std::string toString(const Size& s) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%g x %g)", s.width, s.height);
+    return buf;
+}
+
+std::string toString(const Rect& r) {
+    if (r.isNull()) return "null";
+    return toString(r.origin) + " " + toString(r.size);
+}
+
+}  // namespace kestrune

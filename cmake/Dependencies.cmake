@@ -1,0 +1,27 @@
+# Libraries come from Debian's packages (see the README's test command).
+find_package(Threads REQUIRED)
+# JSON text parsing; the value rules on top are ours.
+find_package(nlohmann_json 3.10 REQUIRED)
+# Unicode normalisation and the platform's regular-expression syntax.
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+
+# Standalone Asio, header only: the event loop, timers and Unix sockets.
+find_path(KESTRUNE_ASIO_INCLUDE asio.hpp REQUIRED)
+add_library(kestrune_asio INTERFACE)
+target_include_directories(kestrune_asio SYSTEM INTERFACE ${KESTRUNE_ASIO_INCLUDE})
+target_compile_definitions(kestrune_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(kestrune_asio INTERFACE Threads::Threads)
+
+# toml++ 3, headers only. Its CMake target and pkg-config flags select Debian's
+# shared library (built with the checks off), so only the include path is used;
+# every file includes it through one wrapper header.
+find_path(KESTRUNE_TOMLPP_INCLUDE toml++/toml.h REQUIRED)
+add_library(kestrune_tomlplusplus INTERFACE)
+target_include_directories(kestrune_tomlplusplus SYSTEM INTERFACE ${KESTRUNE_TOMLPP_INCLUDE})
+
+if(KESTRUNE_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(KESTRUNE_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian, as root), builds every tree and runs every test.
+#   build/test   gcc, AddressSanitizer + UndefinedBehaviorSanitizer: the tests
+#   build/bench  gcc, release: the benchmarks (built, not run)
+#   build/fuzz   clang with libFuzzer, when clang is present: the fuzz targets (built, not run)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ ccache libtomlplusplus-dev libasio-dev nlohmann-json3-dev zlib1g-dev
+          libicu-dev libgtest-dev libgmock-dev libbenchmark-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+fi
+
+cmake -S . -B build/bench -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=ON >/dev/null
+cmake --build build/bench --target benchmarks -j "$jobs"
+
+if command -v clang++ >/dev/null && [ -n "$(ls fuzz/*.cpp 2>/dev/null | grep -v ReplayMain)" ]; then
+  cmake -S . -B build/fuzz -G Ninja "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_TESTS=OFF -DKESTRUNE_FUZZ=ON >/dev/null
+  cmake --build build/fuzz --target fuzzers -j "$jobs"
+fi
+
+cmake -S . -B build/test -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="-O1 -g" -DKESTRUNE_SANITIZE=ON >/dev/null
+cmake --build build/test -j "$jobs"
+cd build/test
+ctest --output-on-failure -j "$jobs"
