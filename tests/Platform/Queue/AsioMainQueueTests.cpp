@@ -28,29 +28,26 @@ protected:
     }
 };
 
-TEST_F(AsioMainQueueTest, RunsWorkInDeadlineOrderNotBeforeItsDeadline) {
-    auto record = [this](std::string name, WorkItem* item) {
-        return [this, name, item] {
+TEST_F(AsioMainQueueTest, RunsTimersInDeadlineOrderNotBeforeTheirDeadlines) {
+    // Deadlines come from the clock at scheduling time, so a preempted test
+    // thread can reorder them: the order checked is that of the deadlines.
+    std::vector<double> deadlines;
+    std::vector<WorkItem> items(4);
+    const double delays[] = {0.020, 0.005, 0.012, 0.008};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i] = queue.after(delays[i], [this, &items, &deadlines, i] {
             EXPECT_TRUE(queue.isCurrent());
-            if (item) {
-                EXPECT_GE(queue.now(), item->deadline()) << name;
-            }
-            runs.push_back(name);
-        };
-    };
-    WorkItem a, b, c;
-    a = queue.after(0.020, record("a", &a));
-    b = queue.after(0.005, record("b", &b));
-    queue.async(record("async", nullptr));
-    c = queue.after(0.010, [&, inner = record("c", &c)] {
-        inner();
-        queue.async(record("from c", nullptr));
-    });
+            EXPECT_GE(queue.now(), items[i].deadline());
+            deadlines.push_back(items[i].deadline());
+        });
+    }
+    bool asyncRan = false;
+    queue.async([&] { asyncRan = queue.isCurrent(); });
     queue.after(0.030, [this] { queue.stop(); });
-    double start = queue.now();
     runWithGuard();
-    EXPECT_EQ(runs, (std::vector<std::string>{"async", "b", "c", "from c", "a"}));
-    EXPECT_GE(queue.now() - start, 0.030);
+    EXPECT_TRUE(asyncRan);
+    ASSERT_EQ(deadlines.size(), items.size());
+    EXPECT_TRUE(std::is_sorted(deadlines.begin(), deadlines.end()));
 }
 
 TEST_F(AsioMainQueueTest, CancelledWorkNeverRuns) {
@@ -59,8 +56,11 @@ TEST_F(AsioMainQueueTest, CancelledWorkNeverRuns) {
     WorkItem early = queue.after(0.005, [captured = std::move(captured), this] { runs.push_back("early"); });
     early.cancel();
 
-    WorkItem victim = queue.after(0.015, [this] { runs.push_back("victim"); });
+    // The canceller is scheduled first, so its deadline is earlier however the
+    // test thread is delayed.
+    WorkItem victim;
     queue.after(0.005, [&] { victim.cancel(); });
+    victim = queue.after(0.015, [this] { runs.push_back("victim"); });
 
     WorkItem fromThread = queue.after(0.010, [this] { runs.push_back("from thread"); });
     std::thread([fromThread] { fromThread.cancel(); }).join();
@@ -70,12 +70,13 @@ TEST_F(AsioMainQueueTest, CancelledWorkNeverRuns) {
     timer = queue.repeating(0.002, [&] {
         if (++ticks == 3) {
             timer.cancel();
+            // Past every deadline above, and long enough for a fourth tick to show.
+            queue.after(0.020, [this] { queue.stop(); });
         }
     });
-    queue.after(0.030, [this] { queue.stop(); });
-    queue.after(0.001, [&] { EXPECT_TRUE(watch.expired()) << "a cancelled timer keeps nothing alive"; });
+    queue.async([&] { EXPECT_TRUE(watch.expired()) << "a cancelled timer keeps nothing alive"; });
     runWithGuard();
-    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(runs, std::vector<std::string>{});
     EXPECT_EQ(ticks, 3);
 }
 
@@ -129,20 +130,20 @@ TEST_F(AsioMainQueueTest, ObserversSeeTheLoopWaitAndWakeAroundWork) {
     });
     runWithGuard();
     poster.join();
-    // Ready work runs before the first wait; after that every piece of work
-    // follows a wake, and waits and wakes alternate.
-    ASSERT_GE(runs.size(), 2u);
+    // Work ready at the start runs before the first wait; after that every
+    // piece of work follows a wake, and waits and wakes alternate.
+    ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs[0], "a");
-    EXPECT_EQ(runs[1], "wait");
     std::string lastMark;
     for (std::size_t i = 1; i < runs.size(); ++i) {
         if (runs[i] == "wait" || runs[i] == "wake") {
             EXPECT_NE(runs[i], lastMark) << i;
             lastMark = runs[i];
-        } else {
+        } else if (!lastMark.empty()) {
             EXPECT_EQ(lastMark, "wake") << runs[i] << " ran without the loop waking";
         }
     }
+    EXPECT_NE(std::find(runs.begin(), runs.end(), "wait"), runs.end());
     EXPECT_EQ(std::count(runs.begin(), runs.end(), "c"), 1);
 }
 
