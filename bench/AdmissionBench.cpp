@@ -115,6 +115,6 @@ void BM_BinningPass(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AdmissionPass)->RangeMultiplier(2)->Range(125, 1000)->Arg(500)->Complexity(benchmark::oN);
-BENCHMARK(BM_RetentionPass)->RangeMultiplier(2)->Range(125, 1000)->Arg(500)->Complexity(benchmark::oN);
-BENCHMARK(BM_BinningPass)->RangeMultiplier(2)->Range(125, 1000)->Arg(500)->Complexity(benchmark::oN);
+BENCHMARK(BM_AdmissionPass)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(BM_RetentionPass)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(BM_BinningPass)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN);
