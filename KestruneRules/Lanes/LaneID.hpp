@@ -1,0 +1,32 @@
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace kestrune {
+
+/// Names one lane of a desktop. Any text is accepted, the empty text included.
+/// Lanes have no order of their own; the comparison operators exist only so
+/// that lane identifiers can key ordered containers.
+struct LaneID {
+    std::string raw;
+
+    LaneID() = default;
+    explicit LaneID(std::string text) : raw(std::move(text)) {}
+
+    /// The single lane a desktop has while lanes are not in use.
+    static LaneID defaultLane() { return LaneID("default"); }
+
+    friend bool operator==(const LaneID&, const LaneID&) = default;
+    friend std::strong_ordering operator<=>(const LaneID&, const LaneID&) = default;
+};
+
+}  // namespace kestrune
+
+template <>
+struct std::hash<kestrune::LaneID> {
+    std::size_t operator()(const kestrune::LaneID& id) const noexcept { return std::hash<std::string>{}(id.raw); }
+};

@@ -1,0 +1,151 @@
+#include "KestruneRules/Strip/StripLayout.hpp"
+
+#include <algorithm>
+
+namespace kestrune {
+
+namespace {
+
+double visibleMain(const Rect& r, const Rect& visible, Axis axis) {
+    return axis.mainExtentOrZero(r.intersection(visible));
+}
+
+}  // namespace
+
+StripLayout::Plan StripLayout::plan(const Input& input, bool fullSizePresentation, bool hostAll,
+                                    const std::set<std::uint32_t>& unpresented) {
+    const Strip& strip = input.strip;
+    const Display& display = input.display;
+    const Configuration& config = input.configuration;
+    const Axis axis = display.axis;
+    const Rect& v = display.visibleFrameTopLeftCG;
+    const Rect band = tileBand(display, config);
+    const double bandMain = axis.mainMin(band);
+    const double bandCross = axis.crossMin(band);
+    const double bandCrossExtent = axis.crossExtent(band);
+
+    std::vector<Rect> neighbors;
+    neighbors.reserve(input.allDisplays.size());
+    for (const Display& other : input.allDisplays) {
+        if (other.id != display.id) neighbors.push_back(other.fullFrameTopLeftCG);
+    }
+
+    auto logicalFrame = [&](const Slot& slot, double offset) {
+        return axis.makeRect(bandMain + slot.canvasX - offset, slot.effectiveWidth(), bandCross, bandCrossExtent);
+    };
+
+    // Step 1 and 2: the focused slot and the effective scroll offset.
+    std::optional<std::size_t> focusedIndex;
+    if (strip.focusedID) {
+        for (std::size_t i = 0; i < strip.slots.size(); ++i) {
+            if (strip.slots[i].id == *strip.focusedID) {
+                focusedIndex = i;
+                break;
+            }
+        }
+    }
+    double offset = strip.scrollOffset;
+    if (focusedIndex) {
+        const Slot& focused = strip.slots[*focusedIndex];
+        const Rect f = logicalFrame(focused, offset);
+        const double visible = visibleMain(f, v, axis);
+        const double width = focused.effectiveWidth();
+        bool refocus = visible < config.minVisibleMain;
+        if (!refocus && overflowBordersNeighbor(f, display, neighbors)) {
+            const bool belowHome = width > 0 ? visible / width < config.neighborMinHomeFraction
+                                             : config.neighborMinHomeFraction > 0;
+            const bool framed = !fullSizePresentation || unpresented.contains(focused.id);
+            refocus = belowHome && framed;
+        }
+        if (refocus) offset = focusOffset(strip, display, config);
+    }
+
+    Plan plan;
+    plan.effectiveScrollOffset = offset;
+    plan.items.reserve(strip.slots.size());
+
+    auto park = [&](const Slot& slot) {
+        return Park{parkPlan(slot, display, neighbors, config, true, std::nullopt)};
+    };
+
+    for (std::size_t i = 0; i < strip.slots.size(); ++i) {
+        const Slot& slot = strip.slots[i];
+        const Rect logical = logicalFrame(slot, offset);
+        const bool isFocused = focusedIndex == i;
+        ItemPlan item{slot.id, logical, Place{}};
+
+        if (fullSizePresentation && !unpresented.contains(slot.id)) {
+            if (isFocused || hostAll || !focusedIndex || visibleMain(logical, v, axis) >= config.minVisibleMain) {
+                item.disposition = Place{logical, false, false, std::nullopt};
+            } else {
+                item.disposition = park(slot);
+            }
+            plan.items.push_back(std::move(item));
+            continue;
+        }
+
+        Rect target = logical;
+        if (!isFocused) {
+            const double visible = visibleMain(logical, v, axis);
+            bool parked = false;
+            if (overflowBordersNeighbor(logical, display, neighbors)) {
+                const double extent = axis.mainExtent(logical);
+                const double home = extent > 0 ? visible / extent : 0;
+                const double threshold =
+                    config.neighborMinHomeFraction + (slot.wasParked ? config.neighborHysteresis : 0);
+                if (!(home >= threshold)) {
+                    if (config.peekTailMode == PeekTailMode::trim) {
+                        const Rect confined = confinedFrame(logical, display, neighbors);
+                        if (visibleMain(confined, v, axis) >= config.minVisibleMain) {
+                            target = confined;
+                        } else {
+                            parked = true;
+                        }
+                    } else {
+                        parked = true;
+                    }
+                }
+            } else if (visible < config.minVisibleMain) {
+                parked = true;
+            }
+            if (parked) {
+                item.disposition = park(slot);
+                plan.items.push_back(std::move(item));
+                continue;
+            }
+            // A vertical strip never places a window above the visible frame's top.
+            if (!axis.isHorizontal() && target.minY() < v.minY()) {
+                target = Rect{target.minX(), v.minY(), target.width(), target.maxY() - v.minY()};
+            }
+        }
+
+        const double logicalExtent = axis.mainExtent(logical);
+        Place place{target, visibleMain(target, v, axis) < logicalExtent - 0.5,
+                    axis.mainExtent(target) < logicalExtent - 0.5, std::nullopt};
+        if (place.trimmed) place.trimFailurePark = trimFailurePark(slot, display, neighbors, config);
+        item.disposition = std::move(place);
+        plan.items.push_back(std::move(item));
+    }
+    return plan;
+}
+
+StripLayout::FrameWritePlan StripLayout::frameWritePlan(const Rect& target, const Display& display,
+                                                        const std::function<double()>& currentMainExtent) {
+    const Axis axis = display.axis;
+    const Rect& v = display.visibleFrameTopLeftCG;
+    double start;
+    bool endWithResize;
+    if (axis.mainMax(target) > axis.mainMax(v) + 0.5) {
+        start = std::max(axis.mainMin(v), axis.mainMax(v) - axis.mainExtent(target));
+        endWithResize = false;
+    } else {
+        const double current = currentMainExtent();
+        const double lo = std::max(axis.mainMin(target), axis.mainMin(v));
+        const double hi = std::max(axis.mainMin(v), axis.mainMax(v) - current);
+        start = std::min(lo, hi);
+        endWithResize = true;
+    }
+    return FrameWritePlan{axis.makePoint(start, axis.crossMin(target)), endWithResize};
+}
+
+}  // namespace kestrune
