@@ -21,6 +21,43 @@ std::vector<AppRule> AppRule::seededDefaults() {
     return {settings, calculator};
 }
 
+JSONResult<AppRule> AppRule::fromJSON(const JSONValue& json) {
+    KeyedReader in(json);
+    AppRule rule;
+    std::string idText;
+    in.required("id", idText);
+    if (in.ok()) {
+        if (auto id = UUID::parse(idText)) {
+            rule.id = *id;
+        } else {
+            in.fail("id", JSONError::dataCorrupted("expected a UUID"));
+        }
+    }
+    in.required("isEnabled", rule.isEnabled);
+    in.optional("displayName", rule.displayName);
+    in.optional("bundleID", rule.bundleID);
+    in.optional("titleRegex", rule.titleRegex);
+    in.optional("widthFraction", rule.widthFraction);
+    in.optional("isFloating", rule.isFloating);
+    in.optional("isIgnored", rule.isIgnored);
+    in.optional("unknownConfigFields", rule.unknownConfigFields);
+    return in.finish(std::move(rule));
+}
+
+JSONValue AppRule::toJSON() const {
+    KeyedWriter out;
+    out.put("id", id.uuidString());
+    out.put("isEnabled", isEnabled);
+    out.put("displayName", displayName);
+    out.put("bundleID", bundleID);
+    out.put("titleRegex", titleRegex);
+    out.put("widthFraction", widthFraction);
+    out.put("isFloating", isFloating);
+    out.put("isIgnored", isIgnored);
+    out.put("unknownConfigFields", unknownConfigFields);
+    return std::move(out).take();
+}
+
 }  // namespace kestrune
 
 namespace {

@@ -5,6 +5,7 @@
 // width, floating, or leaving the window unmanaged.
 
 #include "KestruneRules/Identity/UUID.hpp"
+#include "KestruneRules/JSON/KeyedRecord.hpp"
 
 #include <cstddef>
 #include <map>
@@ -36,6 +37,12 @@ struct AppRule {
     /// The rules a configuration without rule entries starts with: System
     /// Settings and Calculator float. Fresh identifiers on every call.
     static std::vector<AppRule> seededDefaults();
+
+    /// Structured form: one member per field, named as the fields ("id",
+    /// "isEnabled", "displayName", ...); "id" (UUID text) and "isEnabled" are
+    /// required, the rest written only when present. Not the file's form.
+    static JSONResult<AppRule> fromJSON(const JSONValue& json);
+    JSONValue toJSON() const;
 
     friend bool operator==(const AppRule&, const AppRule&) = default;
 };
