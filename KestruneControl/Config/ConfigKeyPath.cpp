@@ -27,9 +27,9 @@ const std::optional<ChordMap>& chordMap(const KeybindingsSection& section, Chord
 
 /// Which key form `key` has; for the map forms, the command id after the prefix.
 struct KeyForm {
-    enum class Kind { configVersion, rules, chordMap, display, scalar } kind;
+    enum class Kind { configVersion, rules, chordMap, display, scalar } kind = Kind::scalar;
     ChordMapKind map = ChordMapKind::overrides;
-    std::string_view commandID;
+    std::string_view commandID = {};
 };
 
 KeyForm classify(std::string_view key) {

@@ -60,3 +60,19 @@ TEST(AppRule, UnreadableMatchKeyMatchesNoWindow) {
     rule.unknownConfigFields = std::map<std::string, std::string>{{"title-regex", "[1, 2]"}};
     EXPECT_TRUE(rule.matchesNoWindow());
 }
+
+TEST(AppRule, StructuredCodingUsesFieldNames) {
+    AppRule rule;
+    rule.id = *UUID::parse("5E1F0C3A-7B42-4D9E-A6C1-2F8B3D704E19");
+    rule.isEnabled = false;
+    rule.bundleID = "com.example.app";
+    rule.widthFraction = 0.25;
+    rule.unknownConfigFields = std::map<std::string, std::string>{{"colour", "\"red\""}};
+    EXPECT_EQ(*encodeRecord(rule),
+              R"({"bundleID":"com.example.app","id":"5E1F0C3A-7B42-4D9E-A6C1-2F8B3D704E19","isEnabled":false,)"
+              R"("unknownConfigFields":{"colour":"\"red\""},"widthFraction":0.25})");
+    EXPECT_EQ(*decodeRecord<AppRule>(*encodeRecord(rule)), rule);
+    EXPECT_FALSE(decodeRecord<AppRule>(R"({"isEnabled":true})").ok());
+    EXPECT_FALSE(decodeRecord<AppRule>(R"({"id":"5E1F0C3A-7B42-4D9E-A6C1-2F8B3D704E19"})").ok());
+    EXPECT_FALSE(decodeRecord<AppRule>(R"({"id":"not-a-uuid","isEnabled":true})").ok());
+}
