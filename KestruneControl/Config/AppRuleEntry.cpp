@@ -25,6 +25,14 @@ RuleEntry AppRuleEntry::entry(const AppRule& rule) {
     entry.float_ = rule.isFloating;
     entry.ignore = rule.isIgnored;
     entry.unknown = rule.unknownConfigFields;
+    // A field set since replaces the unreadable value kept under its key, so
+    // the key is written once.
+    if (entry.unknown) {
+        if (entry.displayName) entry.unknown->erase("display-name");
+        if (entry.bundleID) entry.unknown->erase("bundle-id");
+        if (entry.titleRegex) entry.unknown->erase("title-regex");
+        if (entry.unknown->empty()) entry.unknown.reset();
+    }
     if (!entry.preserves("enabled")) entry.enabled = rule.isEnabled;
     return entry;
 }

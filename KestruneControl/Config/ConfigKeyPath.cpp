@@ -4,7 +4,6 @@
 #include "KestruneControl/Config/ConfigRegistry.hpp"
 
 #include <map>
-#include <variant>
 
 namespace kestrune {
 
@@ -58,9 +57,10 @@ std::optional<std::pair<std::string, const DisplaySubDescriptor*>> displayTarget
 }
 
 // A mutable tree for building the effective configuration without copying
-// nested objects on every insert.
+// nested objects on every insert. A node is a leaf value or an object.
 struct TreeNode {
-    std::variant<JSONValue, std::map<std::string, TreeNode, std::less<>>> content;
+    std::optional<JSONValue> leaf;
+    std::map<std::string, TreeNode, std::less<>> children;
 };
 using Tree = std::map<std::string, TreeNode, std::less<>>;
 
@@ -68,21 +68,23 @@ void treeSetNested(Tree& tree, std::span<const std::string_view> components, JSO
     if (components.empty()) return;
     auto it = tree.find(components.front());
     if (it == tree.end()) it = tree.emplace(std::string(components.front()), TreeNode{}).first;
+    TreeNode& node = it->second;
     if (components.size() == 1) {
-        it->second.content = std::move(value);
+        node.leaf = std::move(value);
+        node.children.clear();
         return;
     }
-    if (!std::holds_alternative<Tree>(it->second.content)) it->second.content = Tree{};
-    treeSetNested(std::get<Tree>(it->second.content), components.subspan(1), std::move(value));
+    node.leaf.reset();  // a value in the way becomes an object
+    treeSetNested(node.children, components.subspan(1), std::move(value));
 }
 
 JSONValue toJSON(Tree&& tree) {
     JSONObject object;
     for (auto& [name, node] : tree) {
-        if (auto* leaf = std::get_if<JSONValue>(&node.content)) {
-            object.emplace(name, std::move(*leaf));
+        if (node.leaf) {
+            object.emplace(name, std::move(*node.leaf));
         } else {
-            object.emplace(name, toJSON(std::move(std::get<Tree>(node.content))));
+            object.emplace(name, toJSON(std::move(node.children)));
         }
     }
     return object;

@@ -3,8 +3,10 @@
 namespace kestrune {
 
 bool AppRule::matchesNoWindow() const {
-    return unknownConfigFields &&
-           (unknownConfigFields->contains("bundle-id") || unknownConfigFields->contains("title-regex"));
+    if (!unknownConfigFields) return false;
+    // A value set since (by the rules editor) replaces the unreadable one.
+    return (!bundleID && unknownConfigFields->contains("bundle-id")) ||
+           (!titleRegex && unknownConfigFields->contains("title-regex"));
 }
 
 std::vector<AppRule> AppRule::seededDefaults() {

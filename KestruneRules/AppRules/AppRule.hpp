@@ -30,8 +30,8 @@ struct AppRule {
     std::optional<std::map<std::string, std::string>> unknownConfigFields;
 
     /// A "bundle-id" or "title-regex" that could not be read is kept among the
-    /// unknown fields. Such a rule must apply to no window: reading it as
-    /// absent would widen it to every application.
+    /// unknown fields. Until the field is set again such a rule applies to no
+    /// window: reading it as absent would widen it to every application.
     bool matchesNoWindow() const;
 
     /// The rules a configuration without rule entries starts with: System

@@ -52,6 +52,15 @@ TEST(AppRuleEntry, UnreadableMatchKeysNeverWidenARule) {
     const RuleEntry back = AppRuleEntry::entry(rule);
     EXPECT_EQ(back.unknown, entry.unknown);
     EXPECT_FALSE(back.bundleID.has_value());
+
+    // Once the editor gives it a bundle identifier, that value applies and is
+    // the only one written.
+    AppRule edited = rule;
+    edited.bundleID = "com.example.app";
+    EXPECT_FALSE(edited.matchesNoWindow());
+    const RuleEntry rewritten = AppRuleEntry::entry(edited);
+    EXPECT_EQ(rewritten.bundleID, "com.example.app");
+    EXPECT_FALSE(rewritten.unknown.has_value());
 }
 
 TEST(AppRuleEntry, UnreadableEnabledIsKeptNotRewritten) {
