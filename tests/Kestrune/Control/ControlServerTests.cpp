@@ -96,7 +96,8 @@ struct ServerTest : ::testing::Test {
     void start(ControlPaths::Environment e) {
         server = std::make_unique<ControlServer>(router, queue, logger, std::move(e));
         server->start();
-        if (server->engine()) eventually([&] { return server->engine()->isRunning(); }, 2);
+        // The engine's queue is serial: this waits for the start posted before it.
+        if (server->engine()) server->engine()->isRunning();
         drainMainQueue();
     }
     void start() { start(environment()); }
@@ -159,7 +160,7 @@ TEST_F(ServerTest, OverlongLineIsRefusedThenTheConnectionCloses) {
     // A line of exactly the cap is still served.
     ControlTestClient other(socket);
     std::string atCap = pingLine("cap");
-    atCap.insert(atCap.size() - 1, R"(,"pad":")" + std::string(ControlServerEngine::maxLineBytes - atCap.size() - 10, 'p') + "\"");
+    atCap.insert(atCap.size() - 1, R"(,"pad":")" + std::string(ControlServerEngine::maxLineBytes - atCap.size() - 9, 'p') + "\"");
     ASSERT_EQ(atCap.size(), static_cast<std::size_t>(ControlServerEngine::maxLineBytes));
     ASSERT_TRUE(other.send(atCap + "\n"));
     EXPECT_EQ(idOf(other.readLine().value_or("")), "cap");
