@@ -1,0 +1,101 @@
+#pragma once
+
+// JSONValue: an untyped JSON value (a configuration setting, a control-protocol
+// payload) with seven cases. It is a plain value: copies are independent and
+// nothing changes a value in place; build a new one instead.
+//
+// Equality is by case and payload: an int never equals a double (int 1 != double
+// 1.0); doubles compare as IEEE numbers (NaN != NaN, 0 == -0); strings and object
+// keys compare by Unicode canonical equivalence ("é" precomposed equals "e" +
+// combining acute); objects ignore member order.
+//
+// Text form: WireCoder::decode / WireCoder::encode (WireCoder.hpp).
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kestrune {
+
+class JSONValue;
+
+using JSONArray = std::vector<JSONValue>;
+/// Members by key, kept in ascending byte order of the UTF-8 keys (the order
+/// the encoder writes them in).
+using JSONObject = std::map<std::string, JSONValue, std::less<>>;
+
+class JSONValue {
+public:
+    enum class Kind { Bool, Int, Double, String, Array, Object, Null };
+
+    JSONValue() = default;  // null
+    JSONValue(std::nullptr_t) {}
+    JSONValue(bool value) : storage_(value) {}
+    /// Any integer type. An unsigned value above the signed 64-bit range becomes
+    /// the nearest double, as it would when read from text.
+    template <std::integral I>
+        requires(!std::same_as<I, bool>)
+    JSONValue(I value) {
+        if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t)) {
+            if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                storage_ = static_cast<double>(value);
+                return;
+            }
+        }
+        storage_ = static_cast<std::int64_t>(value);
+    }
+    JSONValue(double value) : storage_(value) {}
+    JSONValue(std::string value) : storage_(std::move(value)) {}
+    JSONValue(std::string_view value) : storage_(std::string(value)) {}
+    JSONValue(const char* value) : storage_(std::string(value)) {}
+    JSONValue(JSONArray value) : storage_(std::move(value)) {}
+    JSONValue(JSONObject value) : storage_(std::move(value)) {}
+
+    Kind kind() const { return static_cast<Kind>(storage_.index()); }
+    bool isNull() const { return kind() == Kind::Null; }
+
+    // Typed accessors: present only for the cases named, absent otherwise.
+    // None of them reads numbers out of text.
+
+    std::optional<bool> boolValue() const;
+    /// Only the int case; a double is absent even when it is whole.
+    std::optional<std::int64_t> intValue() const;
+    /// A double, or an int converted to the nearest double.
+    std::optional<double> doubleValue() const;
+    std::optional<std::string> stringValue() const;
+    /// An array of strings only (empty array: empty list).
+    std::optional<std::vector<std::string>> stringArrayValue() const;
+    /// An array of numbers only, each as a double (empty array: empty list).
+    std::optional<std::vector<double>> doubleArrayValue() const;
+    /// An array of exactly two numbers, as doubles.
+    std::optional<std::array<double, 2>> doublePairValue() const;
+
+    // Borrowing access, without copies: null when the value is of another case.
+    const std::string* asString() const { return std::get_if<std::string>(&storage_); }
+    const JSONArray* asArray() const { return std::get_if<JSONArray>(&storage_); }
+    const JSONObject* asObject() const { return std::get_if<JSONObject>(&storage_); }
+    /// The member under exactly this key, or null when there is none or this is
+    /// not an object.
+    const JSONValue* find(std::string_view key) const;
+
+    friend bool operator==(const JSONValue& a, const JSONValue& b);
+
+private:
+    // Index order matches Kind.
+    std::variant<bool, std::int64_t, double, std::string, JSONArray, JSONObject, std::monostate> storage_{
+        std::monostate{}};
+};
+
+std::string_view toString(JSONValue::Kind kind);
+
+/// Canonical equivalence of two UTF-8 texts (the equality of JSON strings).
+bool canonicallyEquivalent(std::string_view a, std::string_view b);
+
+}  // namespace kestrune
