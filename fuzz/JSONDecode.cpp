@@ -1,5 +1,6 @@
 // Any bytes either decode to a value or fail cleanly; a decoded value encodes,
-// and its text decodes again to an equal value.
+// and its text decodes again to an equal value (a whole double, say 0 from
+// 1e-400, comes back as the int of the same value) and encodes to the same text.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -31,6 +32,29 @@ struct Probe {
         return in.finish(std::move(p));
     }
 };
+// Equality, except that a whole double may come back as the int of its value.
+bool sameAfterRoundTrip(const JSONValue& before, const JSONValue& after) {
+    if (before.kind() == JSONValue::Kind::Double && after.kind() == JSONValue::Kind::Int)
+        return *before.doubleValue() == static_cast<double>(*after.intValue());
+    if (before.kind() != after.kind()) return false;
+    if (const auto* array = before.asArray()) {
+        const auto& other = *after.asArray();
+        if (array->size() != other.size()) return false;
+        for (std::size_t i = 0; i < array->size(); ++i)
+            if (!sameAfterRoundTrip((*array)[i], other[i])) return false;
+        return true;
+    }
+    if (const auto* object = before.asObject()) {
+        const auto& other = *after.asObject();
+        if (object->size() != other.size()) return false;
+        for (const auto& [key, member] : *object) {
+            const JSONValue* found = after.find(key);
+            if (!found || !sameAfterRoundTrip(member, *found)) return false;
+        }
+        return true;
+    }
+    return before == after;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto encoded = WireCoder::encode(*value);
     if (!encoded) std::abort();  // a decoded value is always encodable
     auto again = WireCoder::decode(*encoded);
-    if (!again || !(*again == *value)) std::abort();
+    if (!again || !sameAfterRoundTrip(*value, *again)) std::abort();
     auto reencoded = WireCoder::encode(*again);
     if (!reencoded || *reencoded != *encoded) std::abort();
     return 0;

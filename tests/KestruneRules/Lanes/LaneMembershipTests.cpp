@@ -1,4 +1,5 @@
 #include "KestruneRules/Groups/GroupID.hpp"
+#include "KestruneRules/Lanes/LaneBoard.hpp"
 #include "KestruneRules/Lanes/LaneMembership.hpp"
 #include "KestruneRules/Stack/StackID.hpp"
 
@@ -32,6 +33,16 @@ TEST(LaneMembership, LaneOfWalksTheOrder) {
     EXPECT_EQ(unordered.lane(1), std::nullopt);
     LaneMembership emptyLane{{a, b}, {{b, {4}}}, {}};
     EXPECT_EQ(emptyLane.lane(4), b);
+}
+
+TEST(LaneStrip, OverrideTakesPartInEquality) {
+    LaneStrip plain{LaneID("A"), {}, 0.5, std::nullopt};
+    LaneStrip overridden = plain;
+    overridden.centeringOverride = CenteringMode::edgePacked;
+    EXPECT_NE(plain, overridden);
+    EXPECT_EQ(plain, (LaneStrip{LaneID("A"), {}, 0.5, std::nullopt}));
+    LaneBoard board{{plain}, LaneID("elsewhere"), 0};
+    EXPECT_NE(board, (LaneBoard{{overridden}, LaneID("elsewhere"), 0}));
 }
 
 }  // namespace

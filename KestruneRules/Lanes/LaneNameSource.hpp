@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace kestrune {
+
+/// Where a lane's name came from. Stored as its text ("user", "app-default").
+enum class LaneNameSource { user, appDefault };
+
+std::string_view toString(LaneNameSource source);
+/// Exactly the stored texts; anything else (the case names included) gives absent.
+std::optional<LaneNameSource> parseLaneNameSource(std::string_view text);
+
+}  // namespace kestrune
