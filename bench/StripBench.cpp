@@ -66,3 +66,89 @@ void BM_PackStrip(benchmark::State& state) {
 BENCHMARK(BM_PackStrip)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 
 }  // namespace
+
+// The stack rules for one 20-child stack column.
+#include "KestruneRules/Stack/StackLayout.hpp"
+#include "KestruneRules/Stack/StackScrollbar.hpp"
+
+namespace {
+
+constexpr int kStackChildren = 20;
+
+std::vector<StackLayout::Child> stackChildren() {
+    std::vector<StackLayout::Child> children;
+    for (int i = 0; i < kStackChildren; ++i) {
+        std::optional<double> fraction;
+        if (i % 4 == 0) fraction = 0.2;
+        children.push_back({static_cast<std::uint32_t>(i + 1), fraction, 120.0 + 7 * (i % 5)});
+    }
+    return children;
+}
+
+void BM_StackHeights(benchmark::State& state) {
+    const auto children = stackChildren();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StackLayout::fitChildHeights(children, 875, 8));
+    }
+}
+BENCHMARK(BM_StackHeights);
+
+void BM_StackFittingPrefix(benchmark::State& state) {
+    const auto children = stackChildren();
+    const std::vector<std::optional<StackLayout::HeightAnswer>> real(kStackChildren);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StackLayout::fittingPrefix(children, 875, 8, real));
+    }
+}
+BENCHMARK(BM_StackFittingPrefix);
+
+void BM_StackScrolling(benchmark::State& state) {
+    const auto heights = StackLayout::fitChildHeights(stackChildren(), 875, 8);
+    const auto config = configuration();
+    for (auto _ : state) {
+        for (int focused = 0; focused < kStackChildren; ++focused) {
+            benchmark::DoNotOptimize(StackLayout::snappedOffset(heights, focused, 300, 875, config));
+        }
+    }
+}
+BENCHMARK(BM_StackScrolling);
+
+void BM_StackHostedPlan(benchmark::State& state) {
+    const auto heights = StackLayout::fitChildHeights(stackChildren(), 875, 8);
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < kStackChildren; ++i) ids.push_back(static_cast<std::uint32_t>(i + 1));
+    const Rect box = StackLayout::contentBox(Rect{100, 25, 600, 875}, true);
+    const Rect screen{0, 0, 1440, 900};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StackLayout::hostedPlan(ids, heights, box, 900, 8, screen, screen,
+                                                         StackLayout::shadowMargin,
+                                                         StackLayout::ShadowPolicy::shipped(), std::nullopt));
+    }
+}
+BENCHMARK(BM_StackHostedPlan);
+
+void BM_StackGlideFrame(benchmark::State& state) {
+    const auto heights = StackLayout::fitChildHeights(stackChildren(), 875, 8);
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < kStackChildren; ++i) ids.push_back(static_cast<std::uint32_t>(i + 1));
+    const Rect column{100, 25, 600, 875};
+    const Rect box = StackLayout::contentBox(column, true);
+    const Rect screen{0, 0, 1440, 900};
+    const auto plans = StackLayout::hostedPlan(ids, heights, box, 900, 8, screen, screen, StackLayout::shadowMargin,
+                                               StackLayout::ShadowPolicy::shipped(), std::nullopt);
+    const Rect rest = StackScrollbar::track(column, StackScrollbar::thickness);
+    double step = 0;
+    for (auto _ : state) {
+        step += 1;
+        const Point current{step, 0};
+        for (const auto& plan : plans) {
+            benchmark::DoNotOptimize(StackLayout::glideClip(plan, current, Point{}, box.origin, screen));
+        }
+        benchmark::DoNotOptimize(StackLayout::rideOrigin(Point{}, Point{200, 0}, Point{}, Point{200, 0}, current));
+        benchmark::DoNotOptimize(StackScrollbar::ridePlacement(column.offsetBy(step, 0), rest));
+        benchmark::DoNotOptimize(StackScrollbar::thumb(rest, 900, 3000, 851, 24, 8));
+    }
+}
+BENCHMARK(BM_StackGlideFrame);
+
+}  // namespace

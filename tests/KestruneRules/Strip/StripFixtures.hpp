@@ -6,7 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+namespace kestrune {
+
+// Readable failure messages for geometry values.
+inline void PrintTo(const Rect& r, std::ostream* os) { *os << toString(r); }
+inline void PrintTo(const Point& p, std::ostream* os) { *os << toString(p); }
+inline void PrintTo(const Size& s, std::ostream* os) { *os << toString(s); }
+
+}  // namespace kestrune
 
 namespace kestrune::testing {
 
