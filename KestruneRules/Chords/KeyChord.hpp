@@ -3,6 +3,8 @@
 // A keyboard shortcut: a platform virtual key code plus raw Carbon modifier bits.
 
 #include "KestruneRules/Chords/KeyModifiers.hpp"
+#include "KestruneRules/JSON/JSONError.hpp"
+#include "KestruneRules/JSON/JSONValue.hpp"
 
 #include <compare>
 #include <cstdint>
@@ -22,6 +24,10 @@ struct KeyChord {
     std::string displayString() const;
     /// Printable label of a key code; "key" and the decimal code for keys without one.
     static std::string keyLabel(uint32_t keyCode);
+
+    /// A keyed record {"keyCode", "modifiers"}; both members are required unsigned 32-bit numbers.
+    static JSONResult<KeyChord> fromJSON(const JSONValue& json);
+    JSONValue toJSON() const;
 
     friend bool operator==(const KeyChord&, const KeyChord&) = default;
     friend auto operator<=>(const KeyChord&, const KeyChord&) = default;

@@ -4,6 +4,9 @@
 // Bits other than the four named ones (caps lock 1024, for instance) may be
 // present in a raw value and are kept, but nothing here gives them a meaning.
 
+#include "KestruneRules/JSON/JSONError.hpp"
+#include "KestruneRules/JSON/JSONValue.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +57,10 @@ struct KeyModifiers {
     std::string glyphs() const;
     /// Pressed in a text field, the chord would type a character (no Command, no Control).
     constexpr bool typesText() const { return (rawValue & (commandBit | controlBit)) == 0; }
+
+    /// Coded as the raw value, one unsigned number.
+    static JSONResult<KeyModifiers> fromJSON(const JSONValue& json);
+    JSONValue toJSON() const { return JSONValue(rawValue); }
 
     friend constexpr bool operator==(KeyModifiers, KeyModifiers) = default;
     friend constexpr auto operator<=>(KeyModifiers, KeyModifiers) = default;
