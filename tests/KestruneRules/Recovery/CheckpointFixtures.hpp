@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,3 +60,32 @@ inline IDs windowIDs(const Canvas& c) {
 }
 
 }  // namespace kestrune::fixtures
+
+namespace kestrune {
+
+// Readable failure messages for lanes and stacks.
+inline void PrintTo(const LaneBoardRecord::Stack& s, std::ostream* os) {
+    *os << "stack " << s.id << " [";
+    for (uint32_t id : s.windowIDs) *os << id << " ";
+    *os << "] fractions [";
+    for (const auto& f : s.fractions) *os << (f ? std::to_string(*f) : "-") << " ";
+    *os << "] scroll " << s.scrollOffset;
+}
+
+inline void PrintTo(const LaneBoardRecord::Lane& l, std::ostream* os) {
+    *os << "\n  lane " << l.id << " [";
+    for (uint32_t id : l.windowIDs) *os << id << " ";
+    *os << "] bundles [";
+    for (const auto& b : l.bundleIDs) *os << (b ? *b : "-") << " ";
+    *os << "]";
+    if (l.stacks) {
+        for (const auto& s : *l.stacks) {
+            *os << " ";
+            PrintTo(s, os);
+        }
+    } else {
+        *os << " no stacks";
+    }
+}
+
+}  // namespace kestrune
