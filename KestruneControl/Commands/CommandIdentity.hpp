@@ -52,6 +52,7 @@ public:
     static constexpr ClosedRange windowRange{1, 9};
     static constexpr ClosedRange monitorRange{1, 4};
     static constexpr int64_t maxMonitors = 4;
+    static_assert(maxMonitors == monitorRange.upperBound);
 
     /// A plain command (a parameterised kind gets number 0 and no follow).
     constexpr CommandIdentity(Kind kind) : kind_(kind) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KestruneRules/JSON/JSONError.hpp"
+
 #include <compare>
 #include <cstddef>
 #include <functional>
@@ -7,6 +9,8 @@
 #include <utility>
 
 namespace kestrune {
+
+class JSONValue;
 
 /// Names one window group. Any text is accepted, the empty text included.
 /// Groups have no order of their own; the comparison operators exist only so
@@ -16,6 +20,10 @@ struct GroupID {
 
     GroupID() = default;
     explicit GroupID(std::string text) : raw(std::move(text)) {}
+
+    /// Encoded alone as {"raw": text}; saved boards store the bare text instead.
+    static JSONResult<GroupID> fromJSON(const JSONValue& json);
+    JSONValue toJSON() const;
 
     friend bool operator==(const GroupID&, const GroupID&) = default;
     friend std::strong_ordering operator<=>(const GroupID&, const GroupID&) = default;

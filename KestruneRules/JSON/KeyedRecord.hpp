@@ -313,7 +313,9 @@ public:
             error_ = JSONError::keyNotFound(key);
             return;
         }
-        assign(key, it->second, out);
+        auto value = JSONCoding<T>::decode(it->second);
+        if (!value) return fail(key, std::move(value).error());
+        out = std::move(*value);
     }
 
     /// A missing or null member leaves `out` absent.
@@ -323,8 +325,9 @@ public:
         out.reset();
         auto it = object_->find(key);
         if (it == object_->end() || it->second.isNull()) return;
-        T value{};
-        if (assign(key, it->second, value)) out = std::move(value);
+        auto value = JSONCoding<T>::decode(it->second);
+        if (!value) return fail(key, std::move(value).error());
+        out = std::move(*value);
     }
 
     bool ok() const { return !error_; }
@@ -341,17 +344,6 @@ public:
     }
 
 private:
-    template <class T>
-    bool assign(std::string_view key, const JSONValue& member, T& out) {
-        auto value = JSONCoding<T>::decode(member);
-        if (!value) {
-            fail(key, std::move(value).error());
-            return false;
-        }
-        out = std::move(*value);
-        return true;
-    }
-
     static const JSONObject empty_;
     const JSONObject* object_ = &empty_;
     std::optional<JSONError> error_;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "KestruneRules/JSON/JSONError.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kestrune {
+
+class JSONValue;
 
 /// The saved form of one desktop's lanes. Records written by one run are read
 /// by later ones, so the coding keys, their value types and which of them may
@@ -23,6 +27,9 @@ struct LaneBoardRecord {
 
         /// Absent for a negative position, one past the list, or an absent element.
         std::optional<double> fraction(int64_t position) const;
+
+        static JSONResult<Stack> fromJSON(const JSONValue& json);
+        JSONValue toJSON() const;
 
         friend bool operator==(const Stack&, const Stack&) = default;
     };
@@ -42,6 +49,9 @@ struct LaneBoardRecord {
 
         std::optional<std::string> bundleID(int64_t position) const;
 
+        static JSONResult<Lane> fromJSON(const JSONValue& json);
+        JSONValue toJSON() const;
+
         friend bool operator==(const Lane&, const Lane&) = default;
     };
 
@@ -49,6 +59,11 @@ struct LaneBoardRecord {
 
     /// Whether the record holds anything worth replaying as lanes.
     bool isBoard() const;
+
+    /// A missing required key, a null in one or a value of the wrong type fails
+    /// the whole record; unknown keys are ignored. Absent optionals write no key.
+    static JSONResult<LaneBoardRecord> fromJSON(const JSONValue& json);
+    JSONValue toJSON() const;
 
     friend bool operator==(const LaneBoardRecord&, const LaneBoardRecord&) = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KestruneRules/JSON/JSONError.hpp"
+
 #include <compare>
 #include <cstddef>
 #include <functional>
@@ -7,6 +9,8 @@
 #include <utility>
 
 namespace kestrune {
+
+class JSONValue;
 
 /// Names one lane of a desktop. Any text is accepted, the empty text included.
 /// Lanes have no order of their own; the comparison operators exist only so
@@ -19,6 +23,10 @@ struct LaneID {
 
     /// The single lane a desktop has while lanes are not in use.
     static LaneID defaultLane() { return LaneID("default"); }
+
+    /// Encoded alone as {"raw": text}; saved boards store the bare text instead.
+    static JSONResult<LaneID> fromJSON(const JSONValue& json);
+    JSONValue toJSON() const;
 
     friend bool operator==(const LaneID&, const LaneID&) = default;
     friend std::strong_ordering operator<=>(const LaneID&, const LaneID&) = default;

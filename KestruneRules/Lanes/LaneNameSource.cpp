@@ -16,4 +16,13 @@ std::optional<LaneNameSource> parseLaneNameSource(std::string_view text) {
     return std::nullopt;
 }
 
+JSONResult<LaneNameSource> JSONCoding<LaneNameSource>::decode(const JSONValue& json) {
+    auto text = jsoncoding::decodeString(json);
+    if (!text) return std::move(text).error();
+    if (auto source = parseLaneNameSource(*text)) return *source;
+    return JSONError::dataCorrupted("not a lane name source: \"" + *text + "\"");
+}
+
+JSONValue JSONCoding<LaneNameSource>::encode(LaneNameSource source) { return toString(source); }
+
 }  // namespace kestrune

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KestruneRules/JSON/KeyedRecord.hpp"
+
 #include <optional>
 #include <string_view>
 
@@ -11,5 +13,12 @@ enum class LaneNameSource { user, appDefault };
 std::string_view toString(LaneNameSource source);
 /// Exactly the stored texts; anything else (the case names included) gives absent.
 std::optional<LaneNameSource> parseLaneNameSource(std::string_view text);
+
+/// Coded as its text; a text that names no source fails to decode.
+template <>
+struct JSONCoding<LaneNameSource> {
+    static JSONResult<LaneNameSource> decode(const JSONValue& json);
+    static JSONValue encode(LaneNameSource source);
+};
 
 }  // namespace kestrune

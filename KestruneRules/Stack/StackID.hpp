@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KestruneRules/JSON/JSONError.hpp"
+
 #include <compare>
 #include <cstddef>
 #include <functional>
@@ -7,6 +9,8 @@
 #include <utility>
 
 namespace kestrune {
+
+class JSONValue;
 
 /// Names one stack column. Any text is accepted, the empty text included.
 /// Stacks have no order of their own; the comparison operators exist only so
@@ -17,6 +21,10 @@ struct StackID {
 
     StackID() = default;
     explicit StackID(std::string text) : raw(std::move(text)) {}
+
+    /// Encoded alone as {"raw": text}; saved boards store the bare text instead.
+    static JSONResult<StackID> fromJSON(const JSONValue& json);
+    JSONValue toJSON() const;
 
     friend bool operator==(const StackID&, const StackID&) = default;
     friend std::strong_ordering operator<=>(const StackID&, const StackID&) = default;
