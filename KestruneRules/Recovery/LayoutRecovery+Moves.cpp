@@ -100,7 +100,7 @@ void LayoutRecovery::Checkpoint::confirmOrder(const std::vector<uint32_t>& order
     const auto snapshot = canvases;
     for (const auto& [key, canvas] : snapshot) {
         Canvas after = canvas;
-        after.windows = checkpointorder::applyOrder(
+        after.windows = StripReorder::applyOrder(
             canvas.windows, [](const Window& w) { return w.id; },
             [&](const Window& w) { return !w.floating && named.contains(w.id); }, order);
         applyEdits(canvas, after);
