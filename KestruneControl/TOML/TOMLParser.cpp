@@ -73,9 +73,9 @@ toml::table TOMLParser::parse(std::string_view text, Body body, std::size_t thre
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, threadStackSize);
     pthread_t thread;
-    const int created = pthread_create(&thread, &attributes, threadBody, job.get());
+    int created = pthread_attr_setstacksize(&attributes, threadStackSize);
+    if (created == 0) created = pthread_create(&thread, &attributes, threadBody, job.get());
     pthread_attr_destroy(&attributes);
     if (created != 0) throw TOMLParserAbort("parser thread not started");
     pthread_join(thread, nullptr);
