@@ -194,10 +194,13 @@ struct JSONCoding<std::chrono::system_clock::time_point> {
 template <class T>
 struct JSONCoding<std::optional<T>> {
     static JSONResult<std::optional<T>> decode(const JSONValue& json) {
-        if (json.isNull()) return std::optional<T>();
-        auto value = JSONCoding<T>::decode(json);
-        if (!value) return std::move(value).error();
-        return std::optional<T>(std::move(*value));
+        std::optional<T> result;
+        if (!json.isNull()) {
+            auto value = JSONCoding<T>::decode(json);
+            if (!value) return std::move(value).error();
+            result.emplace(std::move(*value));
+        }
+        return result;
     }
     static JSONValue encode(const std::optional<T>& value) {
         return value ? JSONCoding<T>::encode(*value) : JSONValue();
@@ -355,7 +358,10 @@ class KeyedWriter {
 public:
     template <class T>
     void put(std::string_view key, const T& value) {
-        object_.insert_or_assign(std::string(key), JSONCoding<T>::encode(value));
+        if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<T, std::string>)
+            object_.insert_or_assign(std::string(key), JSONValue(std::string_view(value)));  // toString(enum), literals
+        else
+            object_.insert_or_assign(std::string(key), JSONCoding<T>::encode(value));
     }
 
     /// An absent value writes no member at all.

@@ -99,7 +99,9 @@ StripLayout::ParkPlan buildParkPlan(const StripLayout::Slot& slot, const StripLa
             bestOverlap = overlap;
         }
     };
-    for (Point c : StripLayout::parkCandidates(candidateDisplay, plan.size, configuration)) {
+    const auto candidates = StripLayout::parkCandidates(candidateDisplay, plan.size, configuration);
+    plan.attemptOrigins.reserve(candidates.size());
+    for (Point c : candidates) {
         const Rect r{c, plan.size};
         if (intersectsAny(r, neighbors)) {
             double overlap = 0;

@@ -149,3 +149,15 @@ TEST(LayoutInvariant, AssertOrCountAddsAndReportsOnce) {
     EXPECT_EQ(LI::assertOrCount(bad, kDisplays, std::numeric_limits<std::int64_t>::min(), nullptr),
               std::numeric_limits<std::int64_t>::min() + 3);
 }
+
+TEST(LayoutInvariant, OrderIsCanvasByCanvasThenDuplicates) {
+    auto first = canvas("a", {at(1, 960), at(2, 0)});
+    first.laneMembers = LI::Members{{"A", {2, 2}}};
+    first.stacks = LI::Members{{"s", {3}}};
+    first.groups = LI::Members{{"g", {4, 5}}};
+    first.managedOrder = std::vector<std::uint32_t>{5, 4};
+    auto second = canvas("b", {at(6, 960), at(2, 0)});
+    EXPECT_EQ(check({first, second}),
+              (Vs{{K::bleed, 1}, {K::laneDuplicate, 2}, {K::stackOrderViolation, 3}, {K::groupOrderViolation, 4},
+                  {K::bleed, 6}, {K::duplicateWindow, 2}}));
+}

@@ -208,6 +208,15 @@ TEST(KeyedRecord, AnyBadMemberFailsTheWholeRecord) {
     EXPECT_EQ(decodeRecord<Sample>("{").error().kind, JSONError::Kind::dataCorrupted);
 }
 
+TEST(KeyedRecord, WriterTakesTextViewsAndLiterals) {
+    KeyedWriter out;
+    out.put("axis", std::string_view("horizontal"));
+    out.put("kind", "literal");
+    out.put("name", std::optional<std::string>());
+    out.putOrNull("space", std::optional<std::string>());
+    EXPECT_EQ(*WireCoder::encode(std::move(out).take()), R"({"axis":"horizontal","kind":"literal","space":null})");
+}
+
 TEST(KeyedRecord, EncodingFailsOnNonFiniteNumbers) {
     Sample s = sample();
     s.width = std::numeric_limits<double>::infinity();

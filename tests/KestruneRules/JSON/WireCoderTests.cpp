@@ -116,6 +116,21 @@ TEST(WireCoderDecode, NestingIsLimited) {
     EXPECT_FALSE(WireCoder::decode(std::string(1'000'000, '{')).ok());
 }
 
+TEST(WireCoderDecode, HugeNumbersAreJudgedByTheirExactValue) {
+    const std::string zeros(1'000'000, '0');
+    EXPECT_EQ(WireCoder::decode("1" + zeros).error().description, "unrepresentable JSON value");
+    EXPECT_EQ(decoded("1." + zeros), JSONValue(1));
+    EXPECT_EQ(decoded("-0." + zeros), JSONValue(0));
+    EXPECT_EQ(decoded("0." + zeros + "1"), JSONValue(0.0));
+    EXPECT_EQ(decoded("0." + zeros + "1e1000002"), JSONValue(10));
+    EXPECT_EQ(decoded("1e-" + zeros + "1"), JSONValue(0.1));  // leading zeros of the exponent
+    EXPECT_EQ(decoded("1e" + zeros + "1"), JSONValue(10));
+    const std::string nines(1'000'000, '9');
+    EXPECT_EQ(decoded("1e-" + nines), JSONValue(0.0));
+    EXPECT_EQ(decoded("0e" + nines), JSONValue(0));
+    EXPECT_EQ(WireCoder::decode("1e" + nines).error().description, "unrepresentable JSON value");
+}
+
 TEST(WireCoderEncode, WritesCompactSortedText) {
     struct Case {
         JSONValue value;
