@@ -42,8 +42,8 @@ std::vector<AppRule> RuleOverride::apply(Dimension dimension, bool on, std::vect
     const auto flag = flagOf(dimension);
     for (auto it = rules.begin(); it != rules.end(); ++it) {
         if (!sameTarget(*it, bundleID, titleRegex)) continue;
-        if (!on && it->*flag != true) continue;
-        it->*flag = on ? std::optional<bool>(true) : std::nullopt;
+        if (!on && (*it).*flag != true) continue;
+        (*it).*flag = on ? std::optional<bool>(true) : std::nullopt;
         if (!it->displayName) it->displayName = displayName;
         const bool setsNothing = !it->widthFraction && !it->isFloating && !it->isIgnored;
         const bool noUnknown = !it->unknownConfigFields || it->unknownConfigFields->empty();
