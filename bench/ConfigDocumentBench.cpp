@@ -30,7 +30,10 @@ std::string largeConfig() {
     }
     text += "\n[extra]\n";
     while (std::count(text.begin(), text.end(), '\n') < 2000) {
-        text += "k" + std::to_string(std::count(text.begin(), text.end(), '\n')) + " = [1, 2.5, \"x\"]\n";
+        const auto line = std::to_string(std::count(text.begin(), text.end(), '\n'));
+        text += 'k';
+        text += line;
+        text += " = [1, 2.5, \"x\"]\n";
     }
     return text;
 }
