@@ -1,0 +1,405 @@
+#include "Kestrune/Store/Settings.hpp"
+
+#include "Kestrune/Store/HexColor.hpp"
+#include "Kestrune/Store/KeybindingDefaults.hpp"
+#include "KestruneRules/Strip/WindowSizePresetCycler.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace kestrune {
+
+namespace {
+
+template <class T>
+T pick(const std::optional<std::string>& text, std::initializer_list<std::pair<std::string_view, T>> table, T fallback) {
+    if (!text) return fallback;
+    for (const auto& [word, value] : table) {
+        if (*text == word) return value;
+    }
+    return fallback;
+}
+
+std::string displayKey(const std::string& display, std::string_view subKey) {
+    return "displays." + display + "." + std::string(subKey);
+}
+
+constexpr std::string_view scratchpadHostPrefix = "org.kestrune.Kestrune.tile-host.scratchpad.";
+
+}  // namespace
+
+bool Labs::scratchpadDefaultForUpgrader(std::optional<std::int64_t> lastSeenBuild,
+                                        const std::vector<std::string>& tileHostNames) {
+    if (lastSeenBuild) return *lastSeenBuild > 22;
+    const std::string backdrop = std::string(scratchpadHostPrefix) + "backdrop.";
+    for (const auto& name : tileHostNames) {
+        if (name.starts_with(scratchpadHostPrefix) && !name.starts_with(backdrop)) return true;
+    }
+    return false;
+}
+
+Settings::Settings(std::shared_ptr<ConfigStore> config, std::shared_ptr<UserDefaults> defaults, AccentColor accent)
+    : config_(std::move(config)), defaults_(std::move(defaults)), accent_(std::move(accent)) {}
+
+std::optional<JSONValue> Settings::explicitValue(std::string_view key) const {
+    auto read = ConfigKeyPath::get(config_->config, key);
+    if (!read || !read->explicit_) return std::nullopt;
+    return std::move(read->value);
+}
+
+std::optional<std::string> Settings::explicitString(std::string_view key) const {
+    auto value = explicitValue(key);
+    if (!value) return std::nullopt;
+    return value->stringValue();
+}
+
+bool Settings::boolSetting(std::string_view key, bool fallback) const {
+    auto value = explicitValue(key);
+    return value ? value->boolValue().value_or(fallback) : fallback;
+}
+
+ScrollMode Settings::scrollMode() const {
+    auto text = explicitString("scrolling.mode");
+    return text ? kestrune::scrollMode(*text).value_or(ScrollMode::cycleWithinMonitor) : ScrollMode::cycleWithinMonitor;
+}
+
+CenteringMode Settings::centering() const {
+    return pick<CenteringMode>(explicitString("scrolling.centering"),
+                               {{"always-center", CenteringMode::alwaysCenter},
+                                {"fill-to-edges", CenteringMode::fillToEdges},
+                                {"edge-packed", CenteringMode::edgePacked}},
+                               CenteringMode::alwaysCenter);
+}
+
+bool Settings::navigationGlides() const { return explicitString("scrolling.navigation-animation") == "glide"; }
+
+double Settings::innerGap() const {
+    auto value = explicitValue("layout.inner-gap");
+    return value ? value->doubleValue().value_or(8.0) : 8.0;
+}
+
+PeekTailMode Settings::peekTail() const {
+    return pick<PeekTailMode>(explicitString("layout.peek-tail"),
+                              {{"park", PeekTailMode::park}, {"trim", PeekTailMode::trim}}, PeekTailMode::park);
+}
+
+StripPlacement::PlacementMode Settings::newWindowPlacement() const {
+    using Mode = StripPlacement::PlacementMode;
+    return pick<Mode>(explicitString("layout.new-window-placement"),
+                      {{"after-focused", Mode::afterFocused}, {"end", Mode::end}}, Mode::afterFocused);
+}
+
+StripPlacement::PlacementMode Settings::movedWindowPlacement() const {
+    using Mode = StripPlacement::PlacementMode;
+    return pick<Mode>(explicitString("layout.moved-window-placement"),
+                      {{"after-focused", Mode::afterFocused}, {"end", Mode::end}}, Mode::afterFocused);
+}
+
+std::vector<double> Settings::laneHeightPresets() const {
+    std::vector<double> fallback{0.5, 0.75, 1.0};
+    auto value = explicitValue("layout.lane-height-presets");
+    return value ? value->doubleArrayValue().value_or(fallback) : fallback;
+}
+
+std::vector<double> Settings::windowSizePresets() const {
+    std::vector<double> fractions(WindowSizePresetCycler::defaultFractions.begin(),
+                                  WindowSizePresetCycler::defaultFractions.end());
+    if (auto value = explicitValue("layout.window-size-presets")) {
+        if (auto stored = value->doubleArrayValue()) fractions = std::move(*stored);
+    }
+    return WindowSizePresetCycler::effectiveFractions(fractions);
+}
+
+std::optional<ChordModifierBase> Settings::chordScrollBaseOverride() const {
+    auto text = explicitString("mouse.chord-scroll.base");
+    return text ? chordModifierBase(*text) : std::nullopt;
+}
+
+ChordModifierBase Settings::chordScrollBase() const {
+    return chordScrollBaseOverride().value_or(keybindingPresetBase());
+}
+
+ChordScrollAction Settings::chordScrollAction() const {
+    return pick<ChordScrollAction>(explicitString("mouse.chord-scroll.action"),
+                                   {{"navigate", ChordScrollAction::navigate}, {"pan", ChordScrollAction::pan}},
+                                   ChordScrollAction::navigate);
+}
+
+ChordScroll::ZoomModifier Settings::chordScrollZoomModifier() const {
+    using Z = ChordScroll::ZoomModifier;
+    return pick<Z>(explicitString("mouse.chord-scroll.zoom-modifier"),
+                   {{"shift", Z::shift}, {"control", Z::control}, {"command", Z::command}}, Z::shift);
+}
+
+double Settings::edgeScrollBand() const {
+    auto value = explicitValue("mouse.edge-scroll.band");
+    auto v = value ? value->doubleValue() : std::nullopt;
+    if (!v || !std::isfinite(*v)) return 30.0;
+    if (*v <= 4) return 4.0;
+    if (*v > 200) return 200.0;
+    return *v;
+}
+
+double Settings::edgeScrollMultiplier() const {
+    auto value = explicitValue("mouse.edge-scroll.multiplier");
+    auto v = value ? value->doubleValue() : std::nullopt;
+    if (!v || !std::isfinite(*v)) return 1.5;
+    return *v <= 0 ? 0.0 : *v;
+}
+
+Axis Settings::edgeWarpAxis() const {
+    return explicitString("mouse.edge-warp.axis") == "vertical" ? Axis(Axis::vertical) : Axis(Axis::horizontal);
+}
+
+MinimapScope Settings::minimapEnableScope() const {
+    auto text = explicitString("minimap.enable-scope");
+    return text ? minimapScope(*text).value_or(MinimapScope::perMonitor) : MinimapScope::perMonitor;
+}
+
+MinimapScope Settings::minimapMinimizeScope() const {
+    auto text = explicitString("minimap.minimize-scope");
+    return text ? minimapScope(*text).value_or(MinimapScope::all) : MinimapScope::all;
+}
+
+bool Settings::minimapWakeOnExternalFocus() const { return boolSetting("minimap.wake-on-external-focus", true); }
+bool Settings::menuBarShowNumber() const { return boolSetting("menu-bar.show-number", true); }
+bool Settings::menuBarShowCount() const { return boolSetting("menu-bar.show-count", true); }
+bool Settings::appIconsEnabled() const { return boolSetting("app-icons.enabled", true); }
+bool Settings::appIconsGroupByApp() const { return boolSetting("app-icons.group-by-app", false); }
+
+std::int64_t Settings::appIconsMax() const {
+    auto value = explicitValue("app-icons.max");
+    if (!value || value->kind() != JSONValue::Kind::Int) return 4;
+    return *value->intValue();
+}
+
+AppIconsStyleToken Settings::appIconsStyle() const {
+    return pick<AppIconsStyleToken>(explicitString("app-icons.style"),
+                                    {{"color", AppIconsStyleToken::color}, {"mono", AppIconsStyleToken::mono}},
+                                    AppIconsStyleToken::color);
+}
+
+AppIconsShowOnToken Settings::appIconsShowOn() const {
+    return pick<AppIconsShowOnToken>(explicitString("app-icons.show-on"),
+                                     {{"all", AppIconsShowOnToken::all},
+                                      {"current", AppIconsShowOnToken::current},
+                                      {"hover", AppIconsShowOnToken::hover}},
+                                     AppIconsShowOnToken::current);
+}
+
+LimelightFocusScope Settings::limelightFocusScope() const {
+    return pick<LimelightFocusScope>(explicitString("limelight.focus-scope"),
+                                     {{"global", LimelightFocusScope::global},
+                                      {"per-monitor", LimelightFocusScope::perMonitor}},
+                                     LimelightFocusScope::global);
+}
+
+LimelightHighlight Settings::limelightHighlight() const {
+    return pick<LimelightHighlight>(explicitString("limelight.highlight"),
+                                    {{"window", LimelightHighlight::window}, {"app", LimelightHighlight::app}},
+                                    LimelightHighlight::window);
+}
+
+LimelightMethod Settings::limelightMethod() const {
+    return pick<LimelightMethod>(explicitString("limelight.method"),
+                                 {{"windows", LimelightMethod::windows}, {"backdrop", LimelightMethod::backdrop}},
+                                 LimelightMethod::windows);
+}
+
+SRGBColor Settings::borderColor() const {
+    auto text = explicitString("border.color");
+    if (text && !text->empty()) {
+        if (auto color = HexColor::parse(*text)) return *color;
+    }
+    return accent_.current();
+}
+
+bool Settings::borderColorFollowsAccent() const {
+    auto text = explicitString("border.color");
+    return !text || text->empty();
+}
+
+SwitcherSearch::Mode Settings::switcherSearchMode() const {
+    auto text = explicitString("switcher.search-mode");
+    return text ? SwitcherSearch::mode(*text).value_or(SwitcherSearch::Mode::fuzzy) : SwitcherSearch::Mode::fuzzy;
+}
+
+SwitcherJumpKeycapStyleToken Settings::switcherJumpKeycapStyle() const {
+    return pick<SwitcherJumpKeycapStyleToken>(
+        explicitString("switcher.jump-keycap-style"),
+        {{"neutral", SwitcherJumpKeycapStyleToken::neutral}, {"accent", SwitcherJumpKeycapStyleToken::accent}},
+        SwitcherJumpKeycapStyleToken::neutral);
+}
+
+ZoomLaneAlignmentToken Settings::zoomLaneAlignment() const {
+    return pick<ZoomLaneAlignmentToken>(explicitString("zoom.lane-alignment"),
+                                        {{"current-row", ZoomLaneAlignmentToken::currentRow},
+                                         {"left-edge", ZoomLaneAlignmentToken::leftEdge},
+                                         {"none", ZoomLaneAlignmentToken::none}},
+                                        ZoomLaneAlignmentToken::currentRow);
+}
+
+ChordModifierBase Settings::keybindingPresetBase() const {
+    auto text = explicitString("keybindings.preset-base");
+    return text ? chordModifierBase(*text).value_or(ChordModifierBase::commandOption) : ChordModifierBase::commandOption;
+}
+
+ChordKeyLayout Settings::keybindingPresetLayout() const {
+    auto text = explicitString("keybindings.preset-layout");
+    return text ? chordKeyLayout(*text).value_or(ChordKeyLayout::arrows) : ChordKeyLayout::arrows;
+}
+
+bool Settings::minimapEnabled(const std::string& display) const {
+    return boolSetting(displayKey(display, "minimap-enabled"), true);
+}
+
+bool Settings::limelightEnabled(const std::string& display) const {
+    return boolSetting(displayKey(display, "limelight-enabled"), true);
+}
+
+std::optional<Axis> Settings::displayAxis(const std::string& display) const {
+    auto text = explicitString(displayKey(display, "axis"));
+    if (text == "horizontal") return Axis(Axis::horizontal);
+    if (text == "vertical") return Axis(Axis::vertical);
+    return std::nullopt;
+}
+
+std::optional<Point> Settings::minimapAnchor(const std::string& display) const {
+    auto value = explicitValue(displayKey(display, "minimap-anchor"));
+    if (!value) return std::nullopt;
+    auto pair = value->doublePairValue();
+    if (!pair) return std::nullopt;
+    return Point{(*pair)[0], (*pair)[1]};
+}
+
+// --- Setters.
+
+void Settings::clearKey(std::string_view key) {
+    auto read = ConfigKeyPath::get(config_->config, key);
+    if (read && !read->explicit_) return;
+    (void)ConfigKeyPath::unset(config_->config, key);
+    config_->scheduleWrite();
+    config_->scheduleSettingsChanged();
+}
+
+void Settings::setScrollMode(ScrollMode mode) {
+    config_->set("scrolling.mode", JSONValue(mode == ScrollMode::cycleWithinMonitor ? "cycle" : "flow"));
+}
+
+void Settings::setMinimapEnableScope(MinimapScope scope) {
+    config_->set("minimap.enable-scope", JSONValue(scope == MinimapScope::perMonitor ? "per-monitor" : "all"));
+}
+
+void Settings::setMinimapMinimizeScope(MinimapScope scope) {
+    config_->set("minimap.minimize-scope", JSONValue(scope == MinimapScope::perMonitor ? "per-monitor" : "all"));
+}
+
+void Settings::setChordScrollBaseOverride(std::optional<ChordModifierBase> base) {
+    if (!base) return clearKey("mouse.chord-scroll.base");
+    config_->set("mouse.chord-scroll.base", JSONValue(std::string(configValue(*base))));
+}
+
+void Settings::setBorderColorFollowsAccent(bool follows) {
+    if (follows) return clearKey("border.color");
+    config_->set("border.color", JSONValue(HexColor::text(accent_.current())));
+}
+
+void Settings::setDisplayAxis(std::optional<Axis> axis, const std::string& display) {
+    auto key = displayKey(display, "axis");
+    if (!axis) return clearKey(key);
+    config_->set(key, JSONValue(axis->isHorizontal() ? "horizontal" : "vertical"));
+}
+
+void Settings::setMinimapAnchor(Point anchor, const std::string& display) {
+    config_->set(displayKey(display, "minimap-anchor"), JSONValue(JSONArray{JSONValue(anchor.x), JSONValue(anchor.y)}));
+}
+
+void Settings::setEdgeWarpOrder(const std::vector<std::string>& displays) {
+    JSONArray order;
+    for (const auto& display : displays) order.emplace_back(display);
+    config_->set("mouse.edge-warp.order", JSONValue(std::move(order)));
+}
+
+void Settings::setAppIconsEnabled(bool enabled) { config_->set("app-icons.enabled", JSONValue(enabled)); }
+void Settings::setAppIconsMax(std::int64_t max) { config_->set("app-icons.max", JSONValue(max)); }
+void Settings::setAppIconsGroupByApp(bool group) { config_->set("app-icons.group-by-app", JSONValue(group)); }
+void Settings::setAppIconsShowOn(AppIconsShowOnToken showOn) {
+    config_->set("app-icons.show-on", JSONValue(std::string(rawValue(showOn))));
+}
+void Settings::setAppIconsStyle(AppIconsStyleToken style) {
+    config_->set("app-icons.style", JSONValue(std::string(rawValue(style))));
+}
+void Settings::setMenuBarShowNumber(bool show) { config_->set("menu-bar.show-number", JSONValue(show)); }
+void Settings::setMenuBarShowCount(bool show) { config_->set("menu-bar.show-count", JSONValue(show)); }
+
+// --- User defaults.
+
+bool Settings::storedBool(std::string_view key, bool fallback) const {
+    return defaults_->object(key) ? defaults_->boolForKey(key) : fallback;
+}
+
+bool Settings::labsScratchpadEnabled() const { return storedBool("labsScratchpadEnabled", false); }
+bool Settings::labsSmartStripsEnabled() const { return storedBool("labsSmartStripsEnabled", true); }
+bool Settings::dragReorder() const { return storedBool("dragReorder", true); }
+
+bool Settings::minimapCollapsed(const std::string& display) const {
+    auto own = "minimapCollapsed." + display;
+    if (defaults_->object(own)) return defaults_->boolForKey(own);
+    return defaults_->boolForKey("minimapCollapsed");
+}
+
+std::optional<std::int64_t> Settings::olderMacOSNoticeMajor() const {
+    auto value = defaults_->object("olderMacOSNoticeMajor");
+    return value ? value->integerReading() : std::nullopt;
+}
+
+std::optional<std::int64_t> Settings::whatsNewLastSeenBuild() const {
+    auto value = defaults_->object("whatsNewLastSeenBuild");
+    return value ? value->integerReading() : std::nullopt;
+}
+
+std::optional<TilingPriorState> Settings::tilingPriorState() const {
+    auto data = defaults_->data("tilingPriorState");
+    if (!data) return std::nullopt;
+    auto json = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    TilingPriorState state;
+    auto field = [&](const char* name, std::optional<bool>& into) {
+        auto it = json.find(name);
+        if (it == json.end() || it->is_null()) return true;
+        if (!it->is_boolean()) return false;
+        into = it->get<bool>();
+        return true;
+    };
+    if (!field("enableTilingByEdgeDrag", state.enableTilingByEdgeDrag) ||
+        !field("enableTopTilingByEdgeDrag", state.enableTopTilingByEdgeDrag) ||
+        !field("enableTilingOptionAccelerator", state.enableTilingOptionAccelerator) ||
+        !field("enableSnapToEdgeTiling", state.enableSnapToEdgeTiling))
+        return std::nullopt;
+    return state;
+}
+
+void Settings::setTilingPriorState(const std::optional<TilingPriorState>& state) {
+    if (!state) return defaults_->removeObject("tilingPriorState");
+    nlohmann::json json = nlohmann::json::object();
+    auto field = [&](const char* name, const std::optional<bool>& value) {
+        if (value) json[name] = *value;
+    };
+    field("enableTilingByEdgeDrag", state->enableTilingByEdgeDrag);
+    field("enableTopTilingByEdgeDrag", state->enableTopTilingByEdgeDrag);
+    field("enableTilingOptionAccelerator", state->enableTilingOptionAccelerator);
+    field("enableSnapToEdgeTiling", state->enableSnapToEdgeTiling);
+    auto text = json.dump();
+    defaults_->setObject("tilingPriorState", PlistValue(PlistData(text.begin(), text.end())));
+}
+
+void Settings::seedScratchpadDefault() {
+    if (defaults_->object("labsScratchpadEnabled")) return;
+    auto names = defaults_->stringArray("tileHostOwnedNames").value_or(std::vector<std::string>{});
+    defaults_->setBool("labsScratchpadEnabled", Labs::scratchpadDefaultForUpgrader(whatsNewLastSeenBuild(), names));
+}
+
+}  // namespace kestrune

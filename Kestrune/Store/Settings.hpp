@@ -1,0 +1,140 @@
+#pragma once
+
+// Typed settings with built-in defaults, read from the configuration store's
+// current configuration (nothing cached) and from the standard user defaults.
+// A getter returns its built-in default whenever the key is not explicitly
+// set, cannot be read, or holds a value of another kind. Main thread only.
+
+#include "Kestrune/Store/ConfigStore.hpp"
+#include "Kestrune/Store/SettingsEnums.hpp"
+#include "KestruneControl/Config/ConfigTokens.hpp"
+#include "KestruneRules/Chords/ChordPreset.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "KestruneRules/Pointer/ChordScroll.hpp"
+#include "KestruneRules/Pointer/ChordScrollAction.hpp"
+#include "KestruneRules/Strip/Axis.hpp"
+#include "KestruneRules/Strip/CenteringMode.hpp"
+#include "KestruneRules/Strip/PeekTailMode.hpp"
+#include "KestruneRules/Strip/StripPlacement.hpp"
+#include "Platform/Defaults/UserDefaults.hpp"
+#include "Platform/Process/AccentColor.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+/// The system's window-tiling switches as they were before the program turned
+/// them off. JSON: an object with the keys set.
+struct TilingPriorState {
+    std::optional<bool> enableTilingByEdgeDrag;
+    std::optional<bool> enableTopTilingByEdgeDrag;
+    std::optional<bool> enableTilingOptionAccelerator;
+    std::optional<bool> enableSnapToEdgeTiling;
+    friend bool operator==(const TilingPriorState&, const TilingPriorState&) = default;
+};
+
+struct Labs {
+    /// The scratchpad switch for a user who upgrades.
+    static bool scratchpadDefaultForUpgrader(std::optional<std::int64_t> lastSeenBuild,
+                                             const std::vector<std::string>& tileHostNames);
+};
+
+class Settings {
+public:
+    Settings(std::shared_ptr<ConfigStore> config, std::shared_ptr<UserDefaults> defaults, AccentColor accent = AccentColor());
+
+    const std::shared_ptr<UserDefaults>& defaults() const { return defaults_; }
+    const std::shared_ptr<ConfigStore>& config() const { return config_; }
+
+    /// Process-lifetime switches, never persisted.
+    bool floatHostEnabled = true;
+    bool lanesExperiment = true;
+
+    // --- Configuration getters.
+    ScrollMode scrollMode() const;
+    CenteringMode centering() const;
+    bool navigationGlides() const;
+    double innerGap() const;
+    PeekTailMode peekTail() const;
+    StripPlacement::PlacementMode newWindowPlacement() const;
+    StripPlacement::PlacementMode movedWindowPlacement() const;
+    std::vector<double> laneHeightPresets() const;
+    std::vector<double> windowSizePresets() const;
+    std::optional<ChordModifierBase> chordScrollBaseOverride() const;
+    ChordModifierBase chordScrollBase() const;
+    ChordScrollAction chordScrollAction() const;
+    ChordScroll::ZoomModifier chordScrollZoomModifier() const;
+    double edgeScrollBand() const;
+    double edgeScrollMultiplier() const;
+    Axis edgeWarpAxis() const;
+    MinimapScope minimapEnableScope() const;
+    MinimapScope minimapMinimizeScope() const;
+    bool minimapWakeOnExternalFocus() const;
+    bool menuBarShowNumber() const;
+    bool menuBarShowCount() const;
+    bool appIconsEnabled() const;
+    bool appIconsGroupByApp() const;
+    std::int64_t appIconsMax() const;
+    AppIconsStyleToken appIconsStyle() const;
+    AppIconsShowOnToken appIconsShowOn() const;
+    LimelightFocusScope limelightFocusScope() const;
+    LimelightHighlight limelightHighlight() const;
+    LimelightMethod limelightMethod() const;
+    SRGBColor borderColor() const;
+    bool borderColorFollowsAccent() const;
+    SwitcherSearch::Mode switcherSearchMode() const;
+    SwitcherJumpKeycapStyleToken switcherJumpKeycapStyle() const;
+    ZoomLaneAlignmentToken zoomLaneAlignment() const;
+    ChordModifierBase keybindingPresetBase() const;
+    ChordKeyLayout keybindingPresetLayout() const;
+    bool minimapEnabled(const std::string& display) const;
+    bool limelightEnabled(const std::string& display) const;
+    std::optional<Axis> displayAxis(const std::string& display) const;
+    std::optional<Point> minimapAnchor(const std::string& display) const;
+
+    // --- Configuration setters (through the store; nothing clears).
+    void setScrollMode(ScrollMode mode);
+    void setMinimapEnableScope(MinimapScope scope);
+    void setMinimapMinimizeScope(MinimapScope scope);
+    void setChordScrollBaseOverride(std::optional<ChordModifierBase> base);
+    void setBorderColorFollowsAccent(bool follows);
+    void setDisplayAxis(std::optional<Axis> axis, const std::string& display);
+    void setMinimapAnchor(Point anchor, const std::string& display);
+    void setEdgeWarpOrder(const std::vector<std::string>& displays);
+    void setAppIconsEnabled(bool enabled);
+    void setAppIconsMax(std::int64_t max);
+    void setAppIconsGroupByApp(bool group);
+    void setAppIconsShowOn(AppIconsShowOnToken showOn);
+    void setAppIconsStyle(AppIconsStyleToken style);
+    void setMenuBarShowNumber(bool show);
+    void setMenuBarShowCount(bool show);
+
+    // --- User defaults.
+    bool labsScratchpadEnabled() const;
+    bool labsSmartStripsEnabled() const;
+    bool dragReorder() const;
+    bool minimapCollapsed(const std::string& display) const;
+    std::optional<std::int64_t> olderMacOSNoticeMajor() const;
+    std::optional<TilingPriorState> tilingPriorState() const;
+    void setTilingPriorState(const std::optional<TilingPriorState>& state);
+    /// The integer under "whatsNewLastSeenBuild", when it is one.
+    std::optional<std::int64_t> whatsNewLastSeenBuild() const;
+    void seedScratchpadDefault();
+
+private:
+    /// The explicit value of `key`, or nothing.
+    std::optional<JSONValue> explicitValue(std::string_view key) const;
+    std::optional<std::string> explicitString(std::string_view key) const;
+    bool boolSetting(std::string_view key, bool fallback) const;
+    void clearKey(std::string_view key);
+    bool storedBool(std::string_view key, bool fallback) const;
+
+    std::shared_ptr<ConfigStore> config_;
+    std::shared_ptr<UserDefaults> defaults_;
+    AccentColor accent_;
+};
+
+}  // namespace kestrune

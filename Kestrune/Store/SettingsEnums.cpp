@@ -1,0 +1,37 @@
+#include "Kestrune/Store/SettingsEnums.hpp"
+
+namespace kestrune {
+
+std::optional<ScrollMode> scrollMode(std::string_view text) {
+    if (text == "cycle") return ScrollMode::cycleWithinMonitor;
+    if (text == "flow") return ScrollMode::flowAcrossMonitors;
+    return std::nullopt;
+}
+
+std::string_view rawValue(ScrollMode mode) {
+    return mode == ScrollMode::cycleWithinMonitor ? "cycleWithinMonitor" : "flowAcrossMonitors";
+}
+
+std::optional<MinimapScope> minimapScope(std::string_view text) {
+    if (text == "per-monitor") return MinimapScope::perMonitor;
+    if (text == "all") return MinimapScope::all;
+    return std::nullopt;
+}
+
+std::string_view rawValue(MinimapScope scope) { return scope == MinimapScope::perMonitor ? "perMonitor" : "all"; }
+
+std::optional<WindowPreviewSize> windowPreviewSize(std::string_view text) {
+    if (text == "small") return WindowPreviewSize::small;
+    if (text == "medium") return WindowPreviewSize::medium;
+    if (text == "large") return WindowPreviewSize::large;
+    if (text == "xl") return WindowPreviewSize::xl;
+    return std::nullopt;
+}
+
+std::optional<SwitcherSearch::Mode> SwitcherSearch::mode(std::string_view text) {
+    if (text == "fuzzy") return Mode::fuzzy;
+    if (text == "exact") return Mode::exact;
+    return std::nullopt;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,122 @@
+#include "StoreFixture.hpp"
+
+#include "Kestrune/Store/RulesStore.hpp"
+#include "Kestrune/Store/SessionLayoutMemory.hpp"
+
+#include <cmath>
+
+namespace kestrune {
+namespace {
+
+using RulesStoreTest = testing::StoreFixture;
+
+TEST_F(RulesStoreTest, SeededRulesAreNotWrittenUntilAnEdit) {
+    auto config = makeStore();
+    auto rules = RulesStore::create(config);
+    ASSERT_EQ(rules->rules().size(), 2u);
+    EXPECT_EQ(rules->rules()[0].bundleID, "com.apple.systempreferences");
+    EXPECT_FALSE(config->config.rules);
+    EXPECT_FALSE(config->isDirty());
+
+    int changes = 0, published = 0;
+    rules->onChange = [&] { ++changes; };
+    rules->willChange.push_back([&] { ++published; });
+    rules->setRules({});
+    EXPECT_EQ(config->config.rules, std::vector<RuleEntry>{});
+    EXPECT_TRUE(config->isDirty());
+    // The same list again still writes back and calls onChange.
+    rules->setRules({});
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(published, 2);
+    queue.runUntilIdle();
+    // An empty list stays empty across a reload: the seeds do not return.
+    ASSERT_TRUE(config->reload().applied);
+    EXPECT_TRUE(rules->rules().empty());
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(RulesStoreTest, ReloadPublishesOnlyDifferentRulesAndNeverWritesThem) {
+    writeConfig("config-version = 2\n[[rules]]\nbundle-id = \"a\"\nfloat = true\n");
+    auto config = makeStore();
+    auto rules = RulesStore::create(config);
+    ASSERT_EQ(rules->rules().size(), 1u);
+    EXPECT_TRUE(rules->rules()[0].isEnabled);
+    int changes = 0;
+    rules->onChange = [&] { ++changes; };
+    auto firstID = rules->rules()[0].id;
+
+    ASSERT_TRUE(config->reload().applied);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(rules->rules()[0].id, firstID);
+
+    writeConfig("config-version = 2\n[[rules]]\nbundle-id = \"b\"\n[[rules]]\nbundle-id = \"c\"\n");
+    ASSERT_TRUE(config->reload().applied);
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(rules->rules().size(), 2u);
+    EXPECT_EQ(rules->rules()[1].bundleID, "c");
+    EXPECT_FALSE(config->isDirty());
+
+    // A released store's handler does nothing.
+    rules.reset();
+    writeConfig("config-version = 2\n");
+    EXPECT_TRUE(config->reload().applied);
+}
+
+class LayoutMemoryTest : public testing::StoreFixture {
+protected:
+    std::shared_ptr<MemoryDefaultsBackend> backend = std::make_shared<MemoryDefaultsBackend>();
+    UserDefaultsSuites suites{backend};
+};
+
+TEST_F(LayoutMemoryTest, CheckpointIsAdoptedOnlyInTheSameLoginSession) {
+    auto defaults = SessionLayoutMemory::openDefaults(suites, std::string("org.kestrune.recovery"), *logger);
+    {
+        SessionLayoutMemory memory(defaults, "boot:one", *logger);
+        memory.checkpoint.generation = 7;
+        memory.checkpoint.layout["frozen"] = JSONValue(true);
+        memory.persist();
+    }
+    EXPECT_FALSE(suites.standard()->object(SessionLayoutMemory::key));
+    int saves = backend->saveCount;
+
+    SessionLayoutMemory same(defaults, "boot:one", *logger);
+    EXPECT_EQ(same.checkpoint.generation, 7u);
+    same.persist();
+    EXPECT_EQ(backend->saveCount, saves);
+
+    SessionLayoutMemory other(defaults, "boot:two", *logger);
+    EXPECT_EQ(other.checkpoint, LayoutCheckpoint::empty("boot:two"));
+
+    SessionLayoutMemory unknown(defaults, "boot:?", *logger);
+    EXPECT_EQ(unknown.checkpoint.generation, 0u);
+    unknown.checkpoint.generation = 9;
+    unknown.persist();
+    EXPECT_EQ(backend->saveCount, saves);
+}
+
+TEST_F(LayoutMemoryTest, FailedSynchronizeIsLoggedAndRetried) {
+    SessionLayoutMemory memory(suites.standard(), "b:s", *logger);
+    memory.checkpoint.generation = 3;
+    backend->failSaves = true;
+    memory.persist();
+    EXPECT_EQ(logged("WARN  layout-recovery failed generation=3 scope=session reason=persist-failed"), 1);
+    EXPECT_FALSE(memory.saved());
+    backend->failSaves = false;
+    memory.persist();
+    EXPECT_TRUE(memory.saved());
+
+    memory.checkpoint.layout["bad"] = JSONValue(NAN);
+    memory.persist();
+    EXPECT_EQ(logged("layout-recovery failed generation=3 scope=session reason=encode-failed "), 1);
+}
+
+TEST_F(LayoutMemoryTest, UnsafeDomainFallsBackToTheStandardStore) {
+    for (const std::string& domain : std::vector<std::string>{"../escape", ".hidden", std::string(300, 'a')}) {
+        EXPECT_EQ(SessionLayoutMemory::openDefaults(suites, domain, *logger), suites.standard());
+    }
+    EXPECT_EQ(logged("WARN  layout-recovery: defaults domain refused"), 3);
+    EXPECT_EQ(SessionLayoutMemory::openDefaults(suites, std::nullopt, *logger), suites.standard());
+}
+
+}  // namespace
+}  // namespace kestrune
