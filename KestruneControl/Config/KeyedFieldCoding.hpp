@@ -15,14 +15,15 @@
 //       }
 //   };
 //
-// Every member is an std::optional: absent writes nothing (no key, no null);
-// on reading a missing or null member is absent and unknown members are
-// ignored. A wrong type, or a token that is not one of its words, fails the
+// Tokens are their word (RawTokenCoding.hpp). Every member is an
+// std::optional: absent writes nothing (no key, no null); on reading a missing
+// or null member is absent and unknown members are ignored. A wrong type, or a token that is not one of its words, fails the
 // whole decoding; a non-finite number fails the encoding. Nothing is
 // validated, clamped or defaulted.
 
 #include "KestruneRules/JSON/KeyedRecord.hpp"
 #include "KestruneRules/Tokens/RawToken.hpp"
+#include "KestruneRules/Tokens/RawTokenCoding.hpp"
 
 #include <concepts>
 #include <map>
@@ -38,18 +39,6 @@ struct KeyedFields;
 
 template <class T>
 concept KeyedFieldRecord = requires { sizeof(KeyedFields<T>); };
-
-/// Tokens are their word.
-template <RawToken T>
-struct JSONCoding<T> {
-    static JSONResult<T> decode(const JSONValue& json) {
-        const std::string* text = json.asString();
-        if (!text) return jsoncoding::mismatch("a string", json);
-        if (auto token = fromRawValue<T>(*text)) return *token;
-        return JSONError::dataCorrupted("unknown word \"" + *text + "\"");
-    }
-    static JSONValue encode(T token) { return rawValue(token); }
-};
 
 namespace keyedcoding {
 

@@ -1,0 +1,61 @@
+#include "Kestrune/Control/ControlServer.hpp"
+
+#include "Kestrune/Control/ControlRouter.hpp"
+#include "KestruneControl/Log/Logger.hpp"
+#include "Platform/Queue/MainQueue.hpp"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace kestrune {
+
+ControlServer::ControlServer(const ControlRouter& router, MainQueue& mainQueue, Logger& logger,
+                             ControlPaths::Environment environment)
+    : router_(router), mainQueue_(mainQueue), logger_(logger), environment_(std::move(environment)) {}
+
+ControlServer::~ControlServer() = default;
+
+std::optional<std::string> ControlServer::socketPath(const ControlPaths::Environment& environment, Logger& logger) {
+    auto path = ControlPaths::socketPath(environment);
+    if (!path) {
+        // Only a refused KESTRUNE_SOCKET is worth a line; a missing home is not.
+        if (environment.kestruneSocket) logger.log(LogLevel::error, path.error().message);
+        return std::nullopt;
+    }
+    if (!environment.kestruneSocket) {
+        if (const auto folder = ControlPaths::defaultSocketFolder(environment)) {
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(*folder).parent_path(), ignored);
+            ::mkdir(folder->c_str(), 0700);
+        }
+    }
+    return std::move(*path);
+}
+
+void ControlServer::start() {
+    if (engine_) return;
+    const auto path = socketPath(environment_, logger_);
+    if (!path) return;
+    engine_ = std::make_unique<ControlServerEngine>(
+        [this](ControlRequest request, ControlReplyFunction reply) { forward(std::move(request), std::move(reply)); },
+        [queue = &mainQueue_, logger = &logger_](LogLevel level, std::string message) {
+            queue->async([logger, level, message = std::move(message)] { logger->log(level, message); });
+        });
+    engine_->start(*path);
+}
+
+void ControlServer::stop() {
+    if (engine_) engine_->stop();
+}
+
+void ControlServer::forward(ControlRequest request, ControlReplyFunction reply) {
+    mainQueue_.async([router = &router_, request = std::move(request), reply = std::move(reply)] {
+        // A client that has gone needs no answer; its slot is still released.
+        if (request.clientClosed->load()) return reply(ControlReply{});
+        router->route(request.line, reply);
+    });
+}
+
+}  // namespace kestrune
