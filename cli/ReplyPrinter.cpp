@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "KestruneControl/Replies/ConfigReplies.hpp"
+#include "KestruneControl/Replies/EventsReply.hpp"
 #include "KestruneControl/Wire/CanvasInfo.hpp"
 #include "KestruneControl/Wire/ControlError.hpp"
 #include "KestruneControl/Wire/FocusedWindowReply.hpp"
@@ -50,24 +52,16 @@ bool printAs(const JSONValue& data, Print print) {
     return true;
 }
 
-void printDiagnostics(const JSONValue& diagnostics, std::ostream& out) {
-    const JSONArray* list = diagnostics.asArray();
-    if (!list) return;
-    for (const auto& d : *list) {
-        const auto text = [&](const char* key) {
-            const JSONValue* v = d.find(key);
-            return v && v->asString() ? *v->asString() : std::string();
-        };
-        const JSONValue* line = d.find("line");
-        const JSONValue* column = d.find("column");
-        if (line && line->intValue()) {
-            out << *line->intValue() << ":";
-            if (column && column->intValue()) out << *column->intValue() << ":";
+void printDiagnostics(const std::vector<ConfigDiagnostic>& diagnostics, std::ostream& out) {
+    for (const auto& d : diagnostics) {
+        if (d.line) {
+            out << *d.line << ":";
+            if (d.column) out << *d.column << ":";
             out << " ";
         }
-        out << text("severity") << ": ";
-        if (!text("key").empty()) out << text("key") << ": ";
-        out << text("message") << "\n";
+        out << d.severity << ": ";
+        if (d.key) out << *d.key << ": ";
+        out << d.message << "\n";
     }
 }
 
@@ -137,42 +131,27 @@ bool printData(std::string_view method, const JSONValue& data, std::ostream& out
             out << "wrote " << r.lines << " lines to " << r.path << "\n";
         });
     if (method == WireMethod::configGet || method == WireMethod::configSet || method == WireMethod::configUnset) {
-        if (!data.asObject()) return false;
-        if (const JSONValue* key = data.find("key"); key && key->asString()) {
-            const JSONValue* value = data.find("value");
-            const JSONValue* isExplicit = data.find("explicit");
-            if (!value) return false;
-            out << *key->asString() << " = " << jsonText(*value);
-            if (isExplicit && isExplicit->boolValue() == false) out << "  (default)";
-            out << "\n";
-            return true;
-        }
-        const JSONValue* effective = data.find("effective");
-        if (!effective) return false;
-        out << jsonText(*effective) << "\n";
-        if (const JSONValue* diagnostics = data.find("diagnostics")) printDiagnostics(*diagnostics, out);
-        return true;
+        // config.get without a key answers the whole configuration.
+        if (method == WireMethod::configGet && !data.find("key"))
+            return printAs<ConfigGetAllReply>(data, [&](const ConfigGetAllReply& all) {
+                out << jsonText(all.effective) << "\n";
+                printDiagnostics(all.diagnostics, out);
+            });
+        return printAs<ConfigGetReply>(data, [&](const ConfigGetReply& r) {
+            out << r.key << " = " << jsonText(r.value) << (r.explicit_ ? "" : "  (default)") << "\n";
+        });
     }
-    if (method == WireMethod::configReload) {
-        const JSONValue* applied = data.find("applied");
-        if (!applied || !applied->boolValue()) return false;
-        out << (*applied->boolValue() ? "configuration reloaded" : "configuration not applied; keeping the last good one")
-            << "\n";
-        if (const JSONValue* diagnostics = data.find("diagnostics")) printDiagnostics(*diagnostics, out);
-        return true;
-    }
-    if (method == WireMethod::queryEvents) {
-        if (!data.asObject()) return false;
-        for (const char* counter : {"spaceSwitch", "windowAdopted"}) {
-            const JSONValue* c = data.find(counter);
-            const JSONValue* count = c ? c->find("count") : nullptr;
-            if (!count || !count->doubleValue()) return false;
-            out << counter << ": " << jsonText(*count);
-            if (const JSONValue* last = c->find("last")) out << "  last " << jsonText(*last);
-            out << "\n";
-        }
-        return true;
-    }
+    if (method == WireMethod::configReload)
+        return printAs<ConfigReloadReply>(data, [&](const ConfigReloadReply& r) {
+            out << (r.applied ? "configuration reloaded" : "configuration not applied; keeping the last good one")
+                << "\n";
+            printDiagnostics(r.diagnostics, out);
+        });
+    if (method == WireMethod::queryEvents)
+        return printAs<EventsReply>(data, [&](const EventsReply& r) {
+            out << "since " << WireCoder::formatDate(r.launchedAt) << ": " << r.spaceSwitch.count
+                << " desktop switches, " << r.windowAdopted.count << " windows adopted\n";
+        });
     out << jsonText(data) << "\n";
     return true;
 }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <ctime>
 #include <exception>
+#include <limits>
 #include <limits.h>
 #include <unistd.h>
 
@@ -100,12 +101,13 @@ int64_t ControlRouter::buildNumber(const BundleInfo& bundle) {
     const bool negative = digits.front() == '-';
     if (digits.front() == '+' || negative) digits.remove_prefix(1);
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-    // Parsed with its sign so the most negative value still fits.
-    std::string signedText = negative ? "-" + std::string(digits) : std::string(digits);
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
-    if (error != std::errc() || end != signedText.data() + signedText.size()) return 0;
-    return value;
+    uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+    const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
+    if (magnitude > limit) return 0;
+    // Negated in unsigned arithmetic so the most negative value does not overflow.
+    return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
 std::string ControlRouter::traceStamp(std::chrono::system_clock::time_point now) {

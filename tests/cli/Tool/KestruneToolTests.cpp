@@ -229,6 +229,12 @@ TEST(KestruneTool, SendsOneRequestAndPrintsTheReply) {
     const ToolRun json = runTool({"--json", "--socket", server.path(), "action", "scrollLeft"});
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out, reply + "\n");
+
+    FakeServer config(
+        R"({"data":{"defaultValue":8,"explicit":false,"key":"layout.inner-gap","value":8},"id":"x","ok":true,"v":1})");
+    const ToolRun get = runTool({"--socket", config.path(), "config", "get", "layout.inner-gap"});
+    EXPECT_EQ(get.status, 0) << get.err;
+    EXPECT_EQ(get.out, "layout.inner-gap = 8  (default)\n");
 }
 
 TEST(KestruneTool, FailsOnErrorRepliesAndUnreadableData) {

@@ -1,0 +1,262 @@
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "KestruneRules/Recovery/CheckpointFinite.hpp"
+#include "KestruneRules/Recovery/CheckpointOrder.hpp"
+#include "KestruneRules/Recovery/LaneMembershipRebuild.hpp"
+#include "KestruneRules/Recovery/LayoutRecovery.hpp"
+
+namespace kestrune {
+
+namespace {
+
+using Canvas = LayoutRecovery::Canvas;
+using Window = LayoutRecovery::Window;
+using Lane = LaneBoardRecord::Lane;
+using IDs = std::vector<uint32_t>;
+using checkpointorder::reorderBy;
+
+std::unordered_map<uint32_t, const Window*> firstByID(const std::vector<Window>& windows) {
+    std::unordered_map<uint32_t, const Window*> found;
+    for (const Window& w : windows) found.try_emplace(w.id, &w);
+    return found;
+}
+
+const Lane* firstLane(const LaneBoardRecord& board, const std::string& id) {
+    for (const Lane& lane : board.lanes) {
+        if (lane.id == id) return &lane;
+    }
+    return nullptr;
+}
+
+template <class Map>
+std::optional<typename Map::mapped_type> entry(const Map& map, const typename Map::key_type& key) {
+    auto it = map.find(key);
+    if (it == map.end()) return std::nullopt;
+    return it->second;
+}
+
+// The element of `old` at the position `id` held in `oldOrder`, for each id of
+// `newOrder`; absent past the end of `old`.
+template <class T>
+std::vector<std::optional<T>> followOrder(const std::vector<std::optional<T>>& old, const IDs& oldOrder,
+                                          const IDs& newOrder) {
+    std::vector<std::optional<T>> result;
+    result.reserve(newOrder.size());
+    for (uint32_t id : newOrder) {
+        auto at = static_cast<std::size_t>(std::find(oldOrder.begin(), oldOrder.end(), id) - oldOrder.begin());
+        result.push_back(at < old.size() ? old[at] : std::nullopt);
+    }
+    return result;
+}
+
+template <class T>
+bool sameSet(const std::vector<T>& a, const std::vector<T>& b) {
+    return std::set<T>(a.begin(), a.end()) == std::set<T>(b.begin(), b.end());
+}
+
+// The saved windows' order follows the edit; so do the lanes and stacks that hold them.
+void reorderWindows(Canvas& work, const IDs& order) {
+    work.windows = reorderBy(work.windows, [](const Window& w) { return w.id; }, order);
+    const auto self = [](uint32_t id) { return id; };
+    for (Lane& lane : work.board.lanes) {
+        const IDs old = lane.windowIDs;
+        lane.windowIDs = reorderBy(old, self, order);
+        if (!lane.bundleIDs.empty()) lane.bundleIDs = followOrder(lane.bundleIDs, old, lane.windowIDs);
+        if (!lane.stacks) continue;
+        for (auto& stack : *lane.stacks) {
+            const IDs oldStack = stack.windowIDs;
+            stack.windowIDs = reorderBy(oldStack, self, order);
+            stack.fractions = followOrder(stack.fractions, oldStack, stack.windowIDs);
+        }
+        const auto rank = [&](const LaneBoardRecord::Stack& stack) {
+            if (stack.windowIDs.empty()) return lane.windowIDs.size();
+            auto at = std::find(lane.windowIDs.begin(), lane.windowIDs.end(), stack.windowIDs.front());
+            return static_cast<std::size_t>(at - lane.windowIDs.begin());
+        };
+        std::stable_sort(lane.stacks->begin(), lane.stacks->end(),
+                         [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    }
+}
+
+}  // namespace
+
+void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& after) {
+    if (before == after) return;
+    bool changed = false;
+    const std::string beforeKey = before.desktop.key();
+    const auto beforeWindows = firstByID(before.windows);
+    const auto afterWindows = firstByID(after.windows);
+
+    std::vector<std::string> keys;
+    keys.reserve(canvases.size());
+    for (const auto& [key, canvas] : canvases) keys.push_back(key);
+
+    for (const std::string& key : keys) {
+        auto stored = canvases.find(key);
+        if (stored == canvases.end()) continue;
+        const bool sameDesktop = stored->second.desktop.key() == beforeKey;
+        std::unordered_set<uint32_t> present;
+        for (const Window& w : stored->second.windows) present.insert(w.id);
+        const bool sharesWindows = std::any_of(before.windows.begin(), before.windows.end(),
+                                               [&](const Window& w) { return present.contains(w.id); });
+        if (!sameDesktop && !sharesWindows) continue;
+        Canvas work = stored->second;
+
+        // Window records, only where both records show the same process's window.
+        for (Window& w : work.windows) {
+            auto b = beforeWindows.find(w.id);
+            auto a = afterWindows.find(w.id);
+            if (b == beforeWindows.end() || a == afterWindows.end()) continue;
+            const Window& was = *b->second;
+            const Window& now = *a->second;
+            if (was.pid != now.pid || was.process != now.process) continue;
+            if (was.width != now.width || was.savedWidth != now.savedWidth) {
+                checkpointfinite::assign(w.width, now.width);
+                w.savedWidth = checkpointfinite::orAbsent(now.savedWidth);
+                w.autoStretched = now.autoStretched;
+                changed = true;
+            }
+            if (was.floating != now.floating) {
+                w.floating = now.floating;
+                changed = true;
+            }
+            if (was.floatFrame != now.floatFrame) {
+                w.floatFrame = checkpointfinite::orAbsent(now.floatFrame);
+                changed = true;
+            }
+            const auto groupBefore = entry(before.groups, w.id);
+            const auto groupAfter = entry(after.groups, w.id);
+            if (groupBefore != groupAfter) {
+                if (groupAfter) {
+                    work.groups.insert_or_assign(w.id, *groupAfter);
+                } else {
+                    work.groups.erase(w.id);
+                }
+                changed = true;
+            }
+        }
+
+        // Window order, when the same saved windows stand in another order.
+        IDs savedBefore;
+        IDs savedAfter;
+        for (const Window& w : before.windows) {
+            if (present.contains(w.id)) savedBefore.push_back(w.id);
+        }
+        for (const Window& w : after.windows) {
+            if (present.contains(w.id)) savedAfter.push_back(w.id);
+        }
+        if (savedBefore != savedAfter && sameSet(savedBefore, savedAfter)) {
+            reorderWindows(work, savedAfter);
+            changed = true;
+        }
+
+        // Another desktop's canvas takes the desktop-wide settings only when it
+        // holds every window of the edited desktop.
+        if (!sameDesktop) {
+            const bool holdsAll = std::all_of(before.windows.begin(), before.windows.end(),
+                                              [&](const Window& w) { return present.contains(w.id); });
+            if (!holdsAll) {
+                stored->second = std::move(work);
+                continue;
+            }
+        }
+        const auto relevant = [&](const std::string& laneID) {
+            if (sameDesktop) return true;
+            const Lane* was = firstLane(before.board, laneID);
+            const Lane* mine = firstLane(work.board, laneID);
+            if (!was || !mine) return false;
+            return std::any_of(was->windowIDs.begin(), was->windowIDs.end(),
+                               [&](uint32_t id) { return std::find(mine->windowIDs.begin(), mine->windowIDs.end(),
+                                                                   id) != mine->windowIDs.end(); });
+        };
+
+        for (Lane& lane : work.board.lanes) {
+            if (!relevant(lane.id)) continue;
+            const Lane* was = firstLane(before.board, lane.id);
+            const Lane* now = firstLane(after.board, lane.id);
+            if (!was || !now) continue;
+            if (was->name != now->name) {
+                lane.name = now->name;
+                changed = true;
+            }
+            if (was->heightFraction != now->heightFraction) {
+                lane.heightFraction = checkpointfinite::orAbsent(now->heightFraction);
+                changed = true;
+            }
+            if (was->centeringMode != now->centeringMode) {
+                lane.centeringMode = now->centeringMode;
+                changed = true;
+            }
+            if (was->scrollOffset != now->scrollOffset) {
+                checkpointfinite::assign(lane.scrollOffset, now->scrollOffset);
+                changed = true;
+            }
+        }
+
+        std::vector<std::string> lanesBefore;
+        std::vector<std::string> lanesAfter;
+        for (const Lane& lane : before.board.lanes) {
+            if (relevant(lane.id)) lanesBefore.push_back(lane.id);
+        }
+        for (const Lane& lane : after.board.lanes) {
+            if (relevant(lane.id)) lanesAfter.push_back(lane.id);
+        }
+        const bool allSaved = std::all_of(lanesAfter.begin(), lanesAfter.end(),
+                                          [&](const std::string& id) { return firstLane(work.board, id) != nullptr; });
+        if (lanesBefore != lanesAfter && sameSet(lanesBefore, lanesAfter) && allSaved) {
+            work.board.lanes = reorderBy(work.board.lanes, [](const Lane& lane) { return lane.id; }, lanesAfter);
+            changed = true;
+        }
+        if (before.scrollOffset != after.scrollOffset) {
+            checkpointfinite::assign(work.scrollOffset, after.scrollOffset);
+            changed = true;
+        }
+        if (before.verticalOffset != after.verticalOffset) {
+            checkpointfinite::assign(work.verticalOffset, after.verticalOffset);
+            changed = true;
+        }
+
+        if (before.selected != after.selected) {
+            work.selected.clear();
+            for (uint32_t id : after.selected) {
+                if (present.contains(id)) work.selected.push_back(id);
+            }
+            changed = true;
+        }
+        // Selections merge: an entry the edit no longer shows stays as saved.
+        if (before.laneSelected != after.laneSelected) {
+            for (const auto& [lane, id] : after.laneSelected) work.laneSelected.insert_or_assign(lane, id);
+            changed = true;
+        }
+        if (before.stackSelected != after.stackSelected) {
+            for (const auto& [stack, id] : after.stackSelected) work.stackSelected.insert_or_assign(stack, id);
+            changed = true;
+        }
+        if (before.activeLane != after.activeLane) {
+            work.activeLane = after.activeLane;
+            changed = true;
+        }
+        for (const auto& [stack, width] : after.stackWidth) {
+            if (entry(before.stackWidth, stack) == width) continue;
+            auto mine = work.stackWidth.find(stack);
+            if (mine == work.stackWidth.end()) continue;
+            checkpointfinite::assign(mine->second, width);
+            changed = true;
+        }
+        for (const auto& [id, share] : after.stackSavedFraction) {
+            auto was = before.stackSavedFraction.find(id);
+            if (was != before.stackSavedFraction.end() && was->second == share) continue;
+            if (!present.contains(id)) continue;
+            work.stackSavedFraction.insert_or_assign(id, checkpointfinite::orAbsent(share));
+            changed = true;
+        }
+
+        if (sameDesktop && checkpointmembership::rebuild(work, before, after)) changed = true;
+        stored->second = std::move(work);
+    }
+    if (changed) ++generation;
+}
+
+}  // namespace kestrune
