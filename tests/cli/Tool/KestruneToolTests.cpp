@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -253,3 +255,37 @@ TEST(KestruneTool, FailsOnErrorRepliesAndUnreadableData) {
 }
 
 }  // namespace
+
+TEST(KestruneTool, ConfigInitWritesTheTemplateOnceAndCheckReadsIt) {
+    const fs::path dir = fs::temp_directory_path() / ("kestrune-tool-config-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string file = (dir / "kestrune" / "config.toml").string();
+    const std::vector<std::string> env = {"KESTRUNE_CONFIG=" + file};
+
+    const ToolRun printed = runTool({"config", "init", "--stdout"}, env);
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_FALSE(fs::exists(file));
+
+    const ToolRun init = runTool({"config", "init"}, env);
+    EXPECT_EQ(init.status, 0) << init.err;
+    std::ifstream written(file);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, printed.out);
+
+    const ToolRun again = runTool({"config", "init"}, env);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+
+    const ToolRun check = runTool({"config", "check"}, env);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+
+    const std::string broken = (dir / "broken.toml").string();
+    std::ofstream(broken) << "[layout\n";
+    const ToolRun bad = runTool({"config", "check", broken});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(bad.out.starts_with(broken + ":1:")) << bad.out;
+    EXPECT_NE(bad.out.find(": error: "), std::string::npos) << bad.out;
+
+    EXPECT_EQ(runTool({"config", "check", (dir / "missing.toml").string()}).status, 1);
+    fs::remove_all(dir);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Where the program's user-defaults domains live between processes.
+
+#include "Platform/Defaults/PlistValue.hpp"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+using DefaultsDomainValues = std::map<std::string, PlistValue, std::less<>>;
+
+class DefaultsBackend {
+public:
+    virtual ~DefaultsBackend() = default;
+    /// The domain's stored values; empty when it was never written or cannot
+    /// be read (an unreadable domain starts empty, as a damaged preferences
+    /// file does).
+    virtual DefaultsDomainValues load(const std::string& domain) = 0;
+    /// Stores the whole domain; false when it could not be stored.
+    virtual bool save(const std::string& domain, const DefaultsDomainValues& values) = 0;
+};
+
+/// One JSON file per domain in `directory` (made on first save), each value
+/// tagged with its property-list kind, replaced atomically on every save.
+/// Domain names must have passed DefaultsDomainName::isSafe.
+class FileDefaultsBackend final : public DefaultsBackend {
+public:
+    explicit FileDefaultsBackend(std::string directory) : directory_(std::move(directory)) {}
+    DefaultsDomainValues load(const std::string& domain) override;
+    bool save(const std::string& domain, const DefaultsDomainValues& values) override;
+    std::string pathFor(const std::string& domain) const;
+
+    /// The file text of a domain, and back (nothing for text that is not one).
+    static std::string encode(const DefaultsDomainValues& values);
+    static std::optional<DefaultsDomainValues> decode(std::string_view text);
+
+private:
+    std::string directory_;
+};
+
+/// Values kept in memory only; `failSaves` makes every save report failure.
+class MemoryDefaultsBackend final : public DefaultsBackend {
+public:
+    std::map<std::string, DefaultsDomainValues> domains;
+    bool failSaves = false;
+    int saveCount = 0;
+
+    DefaultsDomainValues load(const std::string& domain) override;
+    bool save(const std::string& domain, const DefaultsDomainValues& values) override;
+};
+
+}  // namespace kestrune

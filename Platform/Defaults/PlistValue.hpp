@@ -1,0 +1,57 @@
+#pragma once
+
+// One property-list value: what the user-defaults store holds under a key.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kestrune {
+
+class PlistValue;
+using PlistData = std::vector<std::uint8_t>;
+using PlistArray = std::vector<PlistValue>;
+using PlistDictionary = std::map<std::string, PlistValue, std::less<>>;
+
+class PlistValue {
+public:
+    using Storage = std::variant<bool, std::int64_t, double, std::string, PlistData, PlistArray, PlistDictionary>;
+
+    PlistValue() : storage_(false) {}
+    PlistValue(bool value) : storage_(value) {}
+    PlistValue(int value) : storage_(std::int64_t{value}) {}
+    PlistValue(std::int64_t value) : storage_(value) {}
+    PlistValue(double value) : storage_(value) {}
+    PlistValue(const char* value) : storage_(std::string(value)) {}
+    PlistValue(std::string value) : storage_(std::move(value)) {}
+    PlistValue(PlistData value) : storage_(std::move(value)) {}
+    PlistValue(PlistArray value) : storage_(std::move(value)) {}
+    PlistValue(PlistDictionary value) : storage_(std::move(value)) {}
+
+    const Storage& storage() const { return storage_; }
+
+    const bool* asBool() const { return std::get_if<bool>(&storage_); }
+    const std::int64_t* asInteger() const { return std::get_if<std::int64_t>(&storage_); }
+    const double* asReal() const { return std::get_if<double>(&storage_); }
+    const std::string* asString() const { return std::get_if<std::string>(&storage_); }
+    const PlistData* asData() const { return std::get_if<PlistData>(&storage_); }
+    const PlistArray* asArray() const { return std::get_if<PlistArray>(&storage_); }
+    const PlistDictionary* asDictionary() const { return std::get_if<PlistDictionary>(&storage_); }
+
+    /// The Boolean reading the platform gives any object: numbers are true when
+    /// not zero; strings "yes"/"true" (any case) or a non-zero leading integer.
+    bool boolReading() const;
+    /// An integer when the value converts to one exactly: an integer, a whole
+    /// finite real in range, or a string holding a decimal integer.
+    std::optional<std::int64_t> integerReading() const;
+
+    friend bool operator==(const PlistValue&, const PlistValue&) = default;
+
+private:
+    Storage storage_;
+};
+
+}  // namespace kestrune

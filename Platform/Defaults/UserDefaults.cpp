@@ -1,0 +1,91 @@
+#include "Platform/Defaults/UserDefaults.hpp"
+
+namespace kestrune {
+
+bool DefaultsDomainName::isSafe(std::string_view name) {
+    if (name.empty() || name.size() > maximumLength || name.front() == '.') return false;
+    for (unsigned char c : name) {
+        if (c == '/' || c < 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
+
+UserDefaults::UserDefaults(std::string domain, std::shared_ptr<DefaultsBackend> backend)
+    : domain_(std::move(domain)), backend_(std::move(backend)), values_(backend_->load(domain_)) {}
+
+std::optional<PlistValue> UserDefaults::object(std::string_view key) const {
+    if (auto it = values_.find(key); it != values_.end()) return it->second;
+    return std::nullopt;
+}
+
+bool UserDefaults::boolForKey(std::string_view key) const {
+    auto value = object(key);
+    return value && value->boolReading();
+}
+
+std::optional<std::vector<std::string>> UserDefaults::stringArray(std::string_view key) const {
+    auto value = object(key);
+    if (!value) return std::nullopt;
+    auto array = value->asArray();
+    if (!array) return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto& item : *array) {
+        auto text = item.asString();
+        if (!text) return std::nullopt;
+        out.push_back(*text);
+    }
+    return out;
+}
+
+std::optional<PlistData> UserDefaults::data(std::string_view key) const {
+    auto value = object(key);
+    if (!value || !value->asData()) return std::nullopt;
+    return *value->asData();
+}
+
+std::vector<std::string> UserDefaults::keys() const {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : values_) out.push_back(key);
+    return out;
+}
+
+void UserDefaults::setBool(std::string_view key, bool value) { setObject(key, PlistValue(value)); }
+
+void UserDefaults::setObject(std::string_view key, PlistValue value) {
+    values_.insert_or_assign(std::string(key), std::move(value));
+    changed();
+}
+
+void UserDefaults::removeObject(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    changed();
+}
+
+bool UserDefaults::synchronize() { return backend_->save(domain_, values_); }
+
+void UserDefaults::changed() {
+    // A failed save here is seen by the next synchronize.
+    (void)backend_->save(domain_, values_);
+    if (onChange) onChange();
+}
+
+UserDefaultsSuites::UserDefaultsSuites(std::shared_ptr<DefaultsBackend> backend) : backend_(std::move(backend)) {}
+
+std::shared_ptr<UserDefaults> UserDefaultsSuites::standard() { return suite(standardDomain); }
+
+std::shared_ptr<UserDefaults> UserDefaultsSuites::suite(const std::string& name) {
+    if (!DefaultsDomainName::isSafe(name)) return nullptr;
+    auto& slot = open_[name];
+    if (!slot) slot = std::make_shared<UserDefaults>(name, backend_);
+    return slot;
+}
+
+std::string UserDefaultsSuites::directory(const std::optional<std::string>& xdgDataHome, const std::string& home) {
+    std::string base = (xdgDataHome && !xdgDataHome->empty()) ? *xdgDataHome : home + "/.local/share";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + "/Kestrune/defaults";
+}
+
+}  // namespace kestrune
