@@ -1,4 +1,5 @@
 #include "KestruneRules/Groups/GroupBoard.hpp"
+#include "KestruneRules/Strip/StripReorder.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -36,19 +37,8 @@ std::optional<size_t> GroupBoard::focusedIndex() const {
 }
 
 void GroupBoard::refill(const std::vector<uint32_t>& order, const std::set<uint32_t>& members) {
-    std::map<uint32_t, size_t> rank;
-    for (size_t i = 0; i < order.size(); ++i) rank.emplace(order[i], i);
-    std::vector<uint32_t> taking;
-    for (uint32_t w : backing)
-        if (members.contains(w)) taking.push_back(w);
-    auto rankOf = [&](uint32_t w) {
-        auto it = rank.find(w);
-        return it == rank.end() ? std::numeric_limits<size_t>::max() : it->second;
-    };
-    std::stable_sort(taking.begin(), taking.end(), [&](uint32_t a, uint32_t b) { return rankOf(a) < rankOf(b); });
-    size_t next = 0;
-    for (uint32_t& w : backing)
-        if (members.contains(w)) w = taking[next++];
+    backing = StripReorder::applyOrder(
+        backing, [](uint32_t w) { return w; }, [&](uint32_t w) { return members.contains(w); }, order);
 }
 
 std::optional<LaneID> GroupBoard::lane(uint32_t window) const {
@@ -111,7 +101,7 @@ std::optional<std::vector<uint32_t>> GroupBoard::reordered(int64_t from, int64_t
     if (j == target) return std::nullopt;
 
     auto moved = WindowGroups::wholeGroups({moving}, laneStrip, groupOf);
-    auto result = WindowGroups::blockMoved(laneStrip, moved, j < target ? target + 1 : target);
+    auto result = StripReorder::moveBlock(laneStrip, moved, j < target ? target + 1 : target);
     std::vector<uint32_t> block;
     for (uint32_t w : laneStrip)
         if (moved.contains(w)) block.push_back(w);

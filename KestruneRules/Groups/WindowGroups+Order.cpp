@@ -1,4 +1,5 @@
 #include "KestruneRules/Groups/WindowGroups.hpp"
+#include "KestruneRules/Strip/StripReorder.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -37,42 +38,6 @@ int64_t saturatingAdd(int64_t a, int64_t b) {
 
 }  // namespace
 
-Order WindowGroups::blockMoved(const Order& order, const WindowSet& members, int64_t gap) {
-    Order block, rest;
-    for (uint32_t w : order) (members.contains(w) ? block : rest).push_back(w);
-    if (block.empty()) return order;
-    size_t scanned = gap <= 0 ? 0 : std::min(static_cast<uint64_t>(gap), static_cast<uint64_t>(order.size()));
-    int64_t before = 0;
-    for (size_t i = 0; i < scanned; ++i)
-        if (members.contains(order[i])) ++before;
-    // `before` is 0 unless the gap is positive, so the difference cannot overflow.
-    int64_t index = gap - before;
-    index = std::clamp<int64_t>(index, 0, static_cast<int64_t>(rest.size()));
-    rest.insert(rest.begin() + index, block.begin(), block.end());
-    return rest;
-}
-
-Order WindowGroups::placedBefore(const Order& order, const Order& block, std::optional<uint32_t> before) {
-    if (block.empty()) return order;
-    WindowSet members(block.begin(), block.end());
-    Order moving;
-    WindowSet present;
-    for (uint32_t w : order)
-        if (members.contains(w)) {
-            moving.push_back(w);
-            present.insert(w);
-        }
-    for (uint32_t w : block)
-        if (!present.contains(w)) moving.push_back(w);
-    Order rest;
-    for (uint32_t w : order)
-        if (!members.contains(w)) rest.push_back(w);
-    auto at = rest.end();
-    if (before && !members.contains(*before)) at = std::find(rest.begin(), rest.end(), *before);
-    rest.insert(at, moving.begin(), moving.end());
-    return rest;
-}
-
 Order WindowGroups::leavingForeignGroup(const Order& order, const Order& block, bool forward,
                                         const GroupMap& groupOf) {
     if (block.empty()) return order;
@@ -92,10 +57,10 @@ Order WindowGroups::leavingForeignGroup(const Order& order, const Order& block, 
         last = i;
     }
     if (forward) {
-        if (*last + 1 >= order.size()) return placedBefore(order, block, std::nullopt);
-        return placedBefore(order, block, order[*last + 1]);
+        if (*last + 1 >= order.size()) return StripReorder::placeBlockBefore<uint32_t>(order, block, std::nullopt);
+        return StripReorder::placeBlockBefore<uint32_t>(order, block, order[*last + 1]);
     }
-    return placedBefore(order, block, order[*first]);
+    return StripReorder::placeBlockBefore<uint32_t>(order, block, order[*first]);
 }
 
 Order WindowGroups::contiguous(const Order& order, const GroupMap& groupOf) {
@@ -228,13 +193,13 @@ Order WindowGroups::move(const Order& order, int64_t from, int64_t to, const Gro
     if (from < 0 || from >= static_cast<int64_t>(order.size()) || from == to) return order;
     WindowSet moved = wholeGroups({order[static_cast<size_t>(from)]}, order, groupOf);
     int64_t gap = from < to ? saturatingAdd(to, 1) : to;
-    Order result = blockMoved(order, moved, gap);
+    Order result = StripReorder::moveBlock(order, moved, gap);
     return leavingForeignGroup(result, inOrder(order, moved), from < to || arrival, groupOf);
 }
 
 Order WindowGroups::moveBlock(const Order& order, const WindowSet& members, int64_t gap, const GroupMap& groupOf) {
     WindowSet moved = wholeGroups(members, order, groupOf);
-    Order result = blockMoved(order, moved, gap);
+    Order result = StripReorder::moveBlock(order, moved, gap);
     Order block = inOrder(order, moved);
     if (block.empty()) return result;
     bool forward = position(result, block.front()) > position(order, block.front());
@@ -251,7 +216,7 @@ Order WindowGroups::placeBlock(const Order& order, const Order& moving, std::opt
     Order placing = block;
     for (uint32_t w : moving)
         if (!inStrip.contains(w)) placing.push_back(w);
-    Order result = placedBefore(order, placing, before);
+    Order result = StripReorder::placeBlockBefore<uint32_t>(order, placing, before);
     if (block.empty()) return result;
     bool forward = position(result, block.front()) > position(order, block.front());
     return leavingForeignGroup(result, block, forward, groupOf);

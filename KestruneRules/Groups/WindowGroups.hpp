@@ -167,8 +167,6 @@ struct WindowGroups {
                               const GroupMap& groupOf);
 
     // Shared steps of the order rules, also used by the group board.
-    static Order blockMoved(const Order& order, const WindowSet& members, int64_t gap);
-    static Order placedBefore(const Order& order, const Order& block, std::optional<uint32_t> before);
     static Order leavingForeignGroup(const Order& order, const Order& block, bool forward, const GroupMap& groupOf);
 
     // Group chrome geometry.

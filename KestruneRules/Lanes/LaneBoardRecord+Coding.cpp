@@ -3,30 +3,6 @@
 
 namespace kestrune {
 
-namespace {
-
-// Read by hand rather than through the generic list coding, whose
-// optional-text elements trip a false uninitialised-use warning in GCC.
-void readOptionalTexts(KeyedReader& in, std::string_view key, std::vector<std::optional<std::string>>& out) {
-    if (!in.ok()) return;
-    const JSONValue* json = in.find(key);
-    if (!json) return in.fail(key, JSONError::keyNotFound(key));
-    JSONError error;
-    const JSONArray* array = jsoncoding::arrayOrNull(*json, error);
-    if (!array) return in.fail(key, std::move(error));
-    std::vector<std::optional<std::string>> texts(array->size());
-    for (size_t i = 0; i < array->size(); ++i) {
-        const JSONValue& element = (*array)[i];
-        if (element.isNull()) continue;
-        const std::string* text = element.asString();
-        if (!text) return in.fail(key, std::move(jsoncoding::mismatch("a string", element).atIndex(i)));
-        texts[i] = *text;
-    }
-    out = std::move(texts);
-}
-
-}  // namespace
-
 JSONResult<LaneBoardRecord::Stack> LaneBoardRecord::Stack::fromJSON(const JSONValue& json) {
     KeyedReader in(json);
     Stack stack;
@@ -56,7 +32,7 @@ JSONResult<LaneBoardRecord::Lane> LaneBoardRecord::Lane::fromJSON(const JSONValu
     in.optional("nameSource", lane.nameSource);
     in.required("scrollOffset", lane.scrollOffset);
     in.required("windowIDs", lane.windowIDs);
-    readOptionalTexts(in, "bundleIDs", lane.bundleIDs);
+    in.required("bundleIDs", lane.bundleIDs);
     in.optional("heightFraction", lane.heightFraction);
     in.optional("stacks", lane.stacks);
     in.optional("centeringMode", lane.centeringMode);

@@ -104,9 +104,8 @@ struct StripReorder {
     }
 
     /// Moves the order's members, as one block, to the gap index `gap` of the order.
-    template <typename Item>
-    static std::vector<Item> moveBlock(const std::vector<Item>& order, const std::unordered_set<Item>& members,
-                                       std::int64_t gap) {
+    template <typename Item, typename Set>
+    static std::vector<Item> moveBlock(const std::vector<Item>& order, const Set& members, std::int64_t gap) {
         std::vector<Item> block;
         std::vector<Item> rest;
         for (const Item& item : order) (members.contains(item) ? block : rest).push_back(item);
