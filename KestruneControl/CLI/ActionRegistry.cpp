@@ -1,5 +1,7 @@
 #include "KestruneControl/CLI/ActionRegistry.hpp"
 
+#include "KestruneControl/CLI/CLIText.hpp"
+
 #include <array>
 
 #include "KestruneControl/Commands/CommandIdentity.hpp"
@@ -86,19 +88,8 @@ constexpr std::array<Row, 64> kRows = {{
     plain("app", "toggle-previous", "togglePreviousApp"),
 }};
 
-// Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
-std::string enclosed(char mark, std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += mark;
-    out += text;
-    out += mark;
-    return out;
-}
-
-std::string quoted(std::string_view text) { return enclosed('"', text); }
-
-std::string backticked(std::string_view word) { return enclosed('`', word); }
+using CLIText::backticked;
+using CLIText::quoted;
 
 CLIResult<std::string> numberedID(const Row& row, std::span<const std::string> args) {
     const std::string range = std::to_string(row.low) + "-" + std::to_string(row.high);

@@ -1,5 +1,7 @@
 #include "KestruneControl/CLI/CLIParser.hpp"
 
+#include "KestruneControl/CLI/CLIText.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -17,18 +19,8 @@ using Words = std::vector<std::string>;
 using Plain = WireCall::Plain;
 
 CLIParseError usage(std::string message) { return CLIParseError::usage(std::move(message)); }
-// Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
-std::string enclosed(char mark, std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += mark;
-    out += text;
-    out += mark;
-    return out;
-}
-
-std::string quoted(std::string_view text) { return enclosed('"', text); }
-std::string backticked(std::string_view text) { return enclosed('`', text); }
+using CLIText::backticked;
+using CLIText::quoted;
 
 struct Scan {
     GlobalFlags flags;
