@@ -2,9 +2,9 @@
 
 #include "Kestrune/Store/HexColor.hpp"
 #include "Kestrune/Store/KeybindingDefaults.hpp"
+#include "Kestrune/Store/Labs.hpp"
+#include "Kestrune/Store/WhatsNewStore.hpp"
 #include "KestruneRules/Strip/WindowSizePresetCycler.hpp"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <initializer_list>
@@ -27,19 +27,7 @@ std::string displayKey(const std::string& display, std::string_view subKey) {
     return "displays." + display + "." + std::string(subKey);
 }
 
-constexpr std::string_view scratchpadHostPrefix = "org.kestrune.Kestrune.tile-host.scratchpad.";
-
 }  // namespace
-
-bool Labs::scratchpadDefaultForUpgrader(std::optional<std::int64_t> lastSeenBuild,
-                                        const std::vector<std::string>& tileHostNames) {
-    if (lastSeenBuild) return *lastSeenBuild > 22;
-    const std::string backdrop = std::string(scratchpadHostPrefix) + "backdrop.";
-    for (const auto& name : tileHostNames) {
-        if (name.starts_with(scratchpadHostPrefix) && !name.starts_with(backdrop)) return true;
-    }
-    return false;
-}
 
 Settings::Settings(std::shared_ptr<ConfigStore> config, std::shared_ptr<UserDefaults> defaults, AccentColor accent)
     : config_(std::move(config)), defaults_(std::move(defaults)), accent_(std::move(accent)) {}
@@ -67,11 +55,8 @@ ScrollMode Settings::scrollMode() const {
 }
 
 CenteringMode Settings::centering() const {
-    return pick<CenteringMode>(explicitString("scrolling.centering"),
-                               {{"always-center", CenteringMode::alwaysCenter},
-                                {"fill-to-edges", CenteringMode::fillToEdges},
-                                {"edge-packed", CenteringMode::edgePacked}},
-                               CenteringMode::alwaysCenter);
+    auto text = explicitString("scrolling.centering");
+    return text ? centeringMode(*text).value_or(CenteringMode::alwaysCenter) : CenteringMode::alwaysCenter;
 }
 
 bool Settings::navigationGlides() const { return explicitString("scrolling.navigation-animation") == "glide"; }
@@ -356,50 +341,23 @@ std::optional<std::int64_t> Settings::olderMacOSNoticeMajor() const {
     return value ? value->integerReading() : std::nullopt;
 }
 
-std::optional<std::int64_t> Settings::whatsNewLastSeenBuild() const {
-    auto value = defaults_->object("whatsNewLastSeenBuild");
-    return value ? value->integerReading() : std::nullopt;
-}
-
 std::optional<TilingPriorState> Settings::tilingPriorState() const {
     auto data = defaults_->data("tilingPriorState");
     if (!data) return std::nullopt;
-    auto json = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    TilingPriorState state;
-    auto field = [&](const char* name, std::optional<bool>& into) {
-        auto it = json.find(name);
-        if (it == json.end() || it->is_null()) return true;
-        if (!it->is_boolean()) return false;
-        into = it->get<bool>();
-        return true;
-    };
-    if (!field("enableTilingByEdgeDrag", state.enableTilingByEdgeDrag) ||
-        !field("enableTopTilingByEdgeDrag", state.enableTopTilingByEdgeDrag) ||
-        !field("enableTilingOptionAccelerator", state.enableTilingOptionAccelerator) ||
-        !field("enableSnapToEdgeTiling", state.enableSnapToEdgeTiling))
-        return std::nullopt;
-    return state;
+    return TilingPriorState::fromJSON(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
 }
 
 void Settings::setTilingPriorState(const std::optional<TilingPriorState>& state) {
     if (!state) return defaults_->removeObject("tilingPriorState");
-    nlohmann::json json = nlohmann::json::object();
-    auto field = [&](const char* name, const std::optional<bool>& value) {
-        if (value) json[name] = *value;
-    };
-    field("enableTilingByEdgeDrag", state->enableTilingByEdgeDrag);
-    field("enableTopTilingByEdgeDrag", state->enableTopTilingByEdgeDrag);
-    field("enableTilingOptionAccelerator", state->enableTilingOptionAccelerator);
-    field("enableSnapToEdgeTiling", state->enableSnapToEdgeTiling);
-    auto text = json.dump();
+    auto text = state->json();
     defaults_->setObject("tilingPriorState", PlistValue(PlistData(text.begin(), text.end())));
 }
 
 void Settings::seedScratchpadDefault() {
     if (defaults_->object("labsScratchpadEnabled")) return;
     auto names = defaults_->stringArray("tileHostOwnedNames").value_or(std::vector<std::string>{});
-    defaults_->setBool("labsScratchpadEnabled", Labs::scratchpadDefaultForUpgrader(whatsNewLastSeenBuild(), names));
+    defaults_->setBool("labsScratchpadEnabled",
+                       Labs::scratchpadDefaultForUpgrader(WhatsNewStore::lastSeenBuild(*defaults_), names));
 }
 
 }  // namespace kestrune

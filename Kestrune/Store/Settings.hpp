@@ -7,6 +7,7 @@
 
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "Kestrune/Store/SettingsEnums.hpp"
+#include "Kestrune/Store/TilingPriorState.hpp"
 #include "KestruneControl/Config/ConfigTokens.hpp"
 #include "KestruneRules/Chords/ChordPreset.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
@@ -25,22 +26,6 @@
 #include <vector>
 
 namespace kestrune {
-
-/// The system's window-tiling switches as they were before the program turned
-/// them off. JSON: an object with the keys set.
-struct TilingPriorState {
-    std::optional<bool> enableTilingByEdgeDrag;
-    std::optional<bool> enableTopTilingByEdgeDrag;
-    std::optional<bool> enableTilingOptionAccelerator;
-    std::optional<bool> enableSnapToEdgeTiling;
-    friend bool operator==(const TilingPriorState&, const TilingPriorState&) = default;
-};
-
-struct Labs {
-    /// The scratchpad switch for a user who upgrades.
-    static bool scratchpadDefaultForUpgrader(std::optional<std::int64_t> lastSeenBuild,
-                                             const std::vector<std::string>& tileHostNames);
-};
 
 class Settings {
 public:
@@ -120,8 +105,7 @@ public:
     std::optional<std::int64_t> olderMacOSNoticeMajor() const;
     std::optional<TilingPriorState> tilingPriorState() const;
     void setTilingPriorState(const std::optional<TilingPriorState>& state);
-    /// The integer under "whatsNewLastSeenBuild", when it is one.
-    std::optional<std::int64_t> whatsNewLastSeenBuild() const;
+    /// Stores the scratchpad switch for an upgrading user unless one is stored.
     void seedScratchpadDefault();
 
 private:

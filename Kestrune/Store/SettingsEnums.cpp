@@ -28,6 +28,23 @@ std::optional<WindowPreviewSize> windowPreviewSize(std::string_view text) {
     return std::nullopt;
 }
 
+std::string_view rawValue(WindowPreviewSize size) {
+    switch (size) {
+        case WindowPreviewSize::small: return "small";
+        case WindowPreviewSize::medium: return "medium";
+        case WindowPreviewSize::large: return "large";
+        case WindowPreviewSize::xl: return "xl";
+    }
+    return "medium";
+}
+
+std::optional<CenteringMode> centeringMode(std::string_view text) {
+    if (text == "always-center") return CenteringMode::alwaysCenter;
+    if (text == "fill-to-edges") return CenteringMode::fillToEdges;
+    if (text == "edge-packed") return CenteringMode::edgePacked;
+    return std::nullopt;
+}
+
 std::optional<SwitcherSearch::Mode> SwitcherSearch::mode(std::string_view text) {
     if (text == "fuzzy") return Mode::fuzzy;
     if (text == "exact") return Mode::exact;

@@ -1,7 +1,11 @@
 #pragma once
 
-// Small enumerations the settings facade returns and several features share.
+// Small enumerations the settings facade returns and several features share,
+// and the parsers of the configuration words that name them.
 
+#include "KestruneRules/Strip/CenteringMode.hpp"
+
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -13,12 +17,20 @@ std::optional<ScrollMode> scrollMode(std::string_view configValue);
 std::string_view rawValue(ScrollMode mode);  // "cycleWithinMonitor", "flowAcrossMonitors"
 
 enum class MinimapScope { perMonitor, all };
+inline constexpr std::array<MinimapScope, 2> allMinimapScopes{MinimapScope::perMonitor, MinimapScope::all};
 /// "per-monitor", "all".
 std::optional<MinimapScope> minimapScope(std::string_view configValue);
 std::string_view rawValue(MinimapScope scope);  // "perMonitor", "all"
 
 enum class WindowPreviewSize { small, medium, large, xl };
+inline constexpr std::array<WindowPreviewSize, 4> allWindowPreviewSizes{
+    WindowPreviewSize::small, WindowPreviewSize::medium, WindowPreviewSize::large, WindowPreviewSize::xl};
+/// Exactly "small", "medium", "large" or "xl"; also the words of "previews.size".
 std::optional<WindowPreviewSize> windowPreviewSize(std::string_view rawValue);
+std::string_view rawValue(WindowPreviewSize size);
+
+/// "always-center", "fill-to-edges", "edge-packed".
+std::optional<CenteringMode> centeringMode(std::string_view configValue);
 
 struct SwitcherSearch {
     enum class Mode { fuzzy, exact };

@@ -42,14 +42,11 @@ public:
     /// the nearest double, as it would when read from text.
     template <std::integral I>
         requires(!std::same_as<I, bool>)
-    JSONValue(I value) {
+    JSONValue(I value) : storage_(std::in_place_index<1>, static_cast<std::int64_t>(value)) {
         if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t)) {
-            if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
                 storage_ = static_cast<double>(value);
-                return;
-            }
         }
-        storage_ = static_cast<std::int64_t>(value);
     }
     JSONValue(double value) : storage_(value) {}
     JSONValue(std::string value) : storage_(std::move(value)) {}

@@ -1,10 +1,12 @@
 #include "StoreFixture.hpp"
 
 #include "Kestrune/Store/HexColor.hpp"
+#include "Kestrune/Store/Labs.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
 #include <cmath>
+#include <functional>
 
 namespace kestrune {
 namespace {
@@ -94,6 +96,51 @@ TEST_F(SettingsTest, ClampsAndFallbacksOfNumbers) {
     EXPECT_EQ(settings->edgeScrollMultiplier(), 2.0);
     store->config.layout.emplace().innerGap = -5;
     EXPECT_EQ(settings->innerGap(), -5.0);
+    store->config.appIcons.emplace().max = 12;
+    EXPECT_EQ(settings->appIconsMax(), 8);
+    store->config.displays.emplace()["D1"].minimapAnchor = std::vector<double>{1, 2, 3};
+    EXPECT_EQ(settings->minimapAnchor("D1"), std::nullopt);
+}
+
+TEST_F(SettingsTest, EveryTokenGetterReadsItsWords) {
+    struct Case {
+        const char* key;
+        const char* word;
+        std::function<bool(const Settings&)> holds;
+    } cases[] = {
+        {"scrolling.centering", "fill-to-edges", [](auto& s) { return s.centering() == CenteringMode::fillToEdges; }},
+        {"scrolling.centering", "edge-packed", [](auto& s) { return s.centering() == CenteringMode::edgePacked; }},
+        {"scrolling.navigation-animation", "glide", [](auto& s) { return s.navigationGlides(); }},
+        {"layout.peek-tail", "trim", [](auto& s) { return s.peekTail() == PeekTailMode::trim; }},
+        {"layout.new-window-placement", "end",
+         [](auto& s) { return s.newWindowPlacement() == StripPlacement::PlacementMode::end; }},
+        {"layout.moved-window-placement", "end",
+         [](auto& s) { return s.movedWindowPlacement() == StripPlacement::PlacementMode::end; }},
+        {"mouse.chord-scroll.action", "pan", [](auto& s) { return s.chordScrollAction() == ChordScrollAction::pan; }},
+        {"mouse.chord-scroll.zoom-modifier", "command",
+         [](auto& s) { return s.chordScrollZoomModifier() == ChordScroll::ZoomModifier::command; }},
+        {"minimap.minimize-scope", "per-monitor",
+         [](auto& s) { return s.minimapMinimizeScope() == MinimapScope::perMonitor; }},
+        {"limelight.focus-scope", "per-monitor",
+         [](auto& s) { return s.limelightFocusScope() == LimelightFocusScope::perMonitor; }},
+        {"limelight.highlight", "app", [](auto& s) { return s.limelightHighlight() == LimelightHighlight::app; }},
+        {"limelight.method", "backdrop", [](auto& s) { return s.limelightMethod() == LimelightMethod::backdrop; }},
+        {"switcher.search-mode", "exact",
+         [](auto& s) { return s.switcherSearchMode() == SwitcherSearch::Mode::exact; }},
+        {"switcher.jump-keycap-style", "accent",
+         [](auto& s) { return s.switcherJumpKeycapStyle() == SwitcherJumpKeycapStyleToken::accent; }},
+        {"zoom.lane-alignment", "left-edge",
+         [](auto& s) { return s.zoomLaneAlignment() == ZoomLaneAlignmentToken::leftEdge; }},
+        {"zoom.lane-alignment", "none", [](auto& s) { return s.zoomLaneAlignment() == ZoomLaneAlignmentToken::none; }},
+        {"keybindings.preset-layout", "vim",
+         [](auto& s) { return s.keybindingPresetLayout() == ChordKeyLayout::vim; }},
+        {"app-icons.show-on", "all", [](auto& s) { return s.appIconsShowOn() == AppIconsShowOnToken::all; }},
+    };
+    for (const auto& c : cases) {
+        store->config = KestruneConfig{};
+        force(c.key, JSONValue(c.word));
+        EXPECT_TRUE(c.holds(*settings)) << c.key << " = " << c.word;
+    }
 }
 
 TEST_F(SettingsTest, TokensMatchExactly) {
@@ -134,6 +181,7 @@ TEST_F(SettingsTest, BorderColourText) {
         {"#ff800080", SRGBColor{1, 128 / 255.0, 0, 128 / 255.0}, false},
         {"f80", SRGBColor{1, 136 / 255.0, 0, 1}, false},
         {"#12345", std::nullopt, false},
+        {"\u00A0#00ff00\u2028", SRGBColor{0, 1, 0, 1}, false},
     };
     for (const auto& c : cases) {
         store->config.border.reset();
@@ -207,6 +255,11 @@ TEST_F(SettingsTest, UserDefaultsMembers) {
     state.enableSnapToEdgeTiling = false;
     settings->setTilingPriorState(state);
     EXPECT_EQ(settings->tilingPriorState(), state);
+    auto stored = defaults->data("tilingPriorState").value_or(PlistData{});
+    EXPECT_EQ(std::string(stored.begin(), stored.end()),
+              R"({"enableSnapToEdgeTiling":false,"enableTilingByEdgeDrag":true})");
+    EXPECT_EQ(TilingPriorState::fromJSON(R"({"enableSnapToEdgeTiling":null,"other":1})"), TilingPriorState{});
+    EXPECT_EQ(TilingPriorState::fromJSON(R"({"enableSnapToEdgeTiling":1})"), std::nullopt);
     settings->setTilingPriorState(std::nullopt);
     EXPECT_FALSE(defaults->object("tilingPriorState"));
     defaults->setObject("tilingPriorState", PlistValue(PlistData{'{'}));
@@ -224,12 +277,20 @@ TEST_F(SettingsTest, ScratchpadSeeding) {
     EXPECT_TRUE(settings->labsScratchpadEnabled());
 
     const std::string prefix = "org.kestrune.Kestrune.tile-host.scratchpad.";
+    defaults->removeObject("labsScratchpadEnabled");
+    defaults->setObject("whatsNewLastSeenBuild", PlistValue(std::int64_t{12}));
+    defaults->setObject("tileHostOwnedNames", PlistValue(PlistArray{PlistValue(prefix + "1")}));
+    settings->seedScratchpadDefault();
+    EXPECT_TRUE(settings->labsScratchpadEnabled());
+
     struct Case {
         std::optional<std::int64_t> build;
         std::vector<std::string> names;
         bool expected;
     } cases[] = {
-        {22, {prefix + "x"}, false},
+        {23, {}, true},
+        {22, {}, false},
+        {22, {prefix + "x"}, true},
         {std::nullopt, {prefix + "x"}, true},
         {std::nullopt, {prefix + "backdrop.x"}, false},
         {std::nullopt, {}, false},
