@@ -1,59 +1,27 @@
 #include "Kestrune/Store/SessionLayoutMemory.hpp"
 
+#include "KestruneRules/JSON/JSONValue.hpp"
 #include "KestruneRules/JSON/WireCoder.hpp"
+#include "KestruneRules/Recovery/LaunchRecovery.hpp"
 
 namespace kestrune {
 
-LayoutCheckpoint LayoutCheckpoint::empty(std::string epoch) {
-    LayoutCheckpoint checkpoint;
-    checkpoint.epoch = std::move(epoch);
-    checkpoint.layout = {{"canvases", JSONValue(JSONArray{})},     {"current", JSONValue(JSONObject{})},
-                         {"frozen", JSONValue(false)},             {"frozenCurrent", JSONValue(JSONObject{})},
-                         {"pendingWindows", JSONValue(JSONArray{})}, {"frozenWindows", JSONValue(JSONArray{})}};
-    return checkpoint;
+namespace {
+
+/// The stored form: the checkpoint's JSON with object keys sorted.
+JSONResult<std::string> encode(const LayoutRecovery::Checkpoint& checkpoint) {
+    return WireCoder::encode(checkpoint.toJSON());
 }
 
-bool sessionKnown(std::string_view epoch) {
-    std::size_t start = 0;
-    for (;;) {
-        auto end = epoch.find(':', start);
-        if (epoch.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) == "?")
-            return false;
-        if (end == std::string_view::npos) return true;
-        start = end + 1;
-    }
-}
-
-std::optional<bool> LayoutCheckpoint::usable(const std::string& currentEpoch) const {
-    if (!sessionKnown(currentEpoch)) return std::nullopt;
-    return epoch == currentEpoch;
-}
-
-JSONResult<std::string> LayoutCheckpoint::encoded() const {
-    JSONObject object = layout;
-    object["epoch"] = JSONValue(epoch);
-    object["generation"] = JSONValue(generation);
-    return WireCoder::encode(JSONValue(std::move(object)));
-}
-
-std::optional<LayoutCheckpoint> LayoutCheckpoint::decode(std::string_view text) {
+std::optional<LayoutRecovery::Checkpoint> decode(std::string_view text) {
     auto parsed = WireCoder::decode(text);
     if (!parsed) return std::nullopt;
-    auto object = parsed->asObject();
-    if (!object) return std::nullopt;
-    auto epoch = object->find("epoch");
-    auto generation = object->find("generation");
-    if (epoch == object->end() || !epoch->second.asString() || generation == object->end()) return std::nullopt;
-    auto count = generation->second.intValue();
-    if (!count || *count < 0) return std::nullopt;
-    LayoutCheckpoint checkpoint;
-    checkpoint.epoch = *epoch->second.asString();
-    checkpoint.generation = static_cast<std::uint64_t>(*count);
-    for (const auto& [name, value] : *object) {
-        if (name != "epoch" && name != "generation") checkpoint.layout.emplace(name, value);
-    }
-    return checkpoint;
+    auto checkpoint = LayoutRecovery::Checkpoint::fromJSON(*parsed);
+    if (!checkpoint) return std::nullopt;
+    return std::move(*checkpoint);
 }
+
+}  // namespace
 
 std::shared_ptr<UserDefaults> SessionLayoutMemory::openDefaults(UserDefaultsSuites& suites,
                                                                 const std::optional<std::string>& domain,
@@ -65,20 +33,20 @@ std::shared_ptr<UserDefaults> SessionLayoutMemory::openDefaults(UserDefaultsSuit
 }
 
 SessionLayoutMemory::SessionLayoutMemory(std::shared_ptr<UserDefaults> defaults, std::string epoch, Logger& logger)
-    : checkpoint(LayoutCheckpoint::empty(epoch)), defaults_(std::move(defaults)), epoch_(std::move(epoch)),
+    : checkpoint(epoch), defaults_(std::move(defaults)), epoch_(std::move(epoch)),
       logger_(logger) {
     auto data = defaults_->data(key);
     if (!data) return;
     std::string text(data->begin(), data->end());
-    auto decoded = LayoutCheckpoint::decode(text);
+    auto decoded = decode(text);
     if (!decoded || decoded->usable(epoch_) != true) return;
     checkpoint = std::move(*decoded);
     saved_ = std::move(text);
 }
 
 void SessionLayoutMemory::persist() {
-    if (!sessionKnown(epoch_)) return;
-    auto encoded = checkpoint.encoded();
+    if (!LaunchRecovery::sessionKnown(epoch_)) return;
+    auto encoded = encode(checkpoint);
     if (!encoded) {
         logger_.log(LogLevel::warn, "layout-recovery failed generation=" + std::to_string(checkpoint.generation) +
                                         " scope=session reason=encode-failed " + encoded.error().message());

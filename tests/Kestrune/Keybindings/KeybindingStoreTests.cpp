@@ -33,8 +33,7 @@ TEST_F(KeybindingStoreTest, FreshConfigurationUsesTheDefaultPreset) {
     EXPECT_TRUE(bindings->matchesBuiltInPreset());
 }
 
-// Not yet passing: its expectations are still being reconciled with the store.
-TEST_F(KeybindingStoreTest, DISABLED_AddRemoveAndSetChords) {
+TEST_F(KeybindingStoreTest, AddRemoveAndSetChords) {
     open();
     auto scrollLeft = command("scrollLeft");
     auto before = bindings->effectiveChords(scrollLeft);
@@ -50,8 +49,9 @@ TEST_F(KeybindingStoreTest, DISABLED_AddRemoveAndSetChords) {
     EXPECT_EQ(bindings->effectiveChords(scrollLeft), expected);
     EXPECT_TRUE(bindings->isCustomized(scrollLeft));
     const auto& section = *config->config.keybindings;
-    EXPECT_EQ(section.overrides->at("scrollLeft").back(), "cmd-alt-ctrl-j");
-    EXPECT_EQ(section.custom->at("scrollLeft").back(), "cmd-alt-ctrl-j");
+    // Written in the canonical form, whatever form the chord was given in.
+    EXPECT_EQ(section.overrides->at("scrollLeft").back(), "ctrl-alt-cmd-j");
+    EXPECT_EQ(section.custom->at("scrollLeft").back(), "ctrl-alt-cmd-j");
     EXPECT_TRUE(bindings->hasCustomSnapshot());
     EXPECT_FALSE(bindings->matchesBuiltInPreset());
 
@@ -64,8 +64,7 @@ TEST_F(KeybindingStoreTest, DISABLED_AddRemoveAndSetChords) {
     EXPECT_EQ(config->config.keybindings->overrides->at("scrollLeft"), std::vector<std::string>{});
 }
 
-// Not yet passing: its expectations are still being reconciled with the store.
-TEST_F(KeybindingStoreTest, DISABLED_PresetsKeepTheUsersOwnBindings) {
+TEST_F(KeybindingStoreTest, PresetsKeepTheUsersOwnBindings) {
     open();
     bindings->addChord(chord("cmd-alt-ctrl-j"), command("scrollLeft"));
     bindings->applyPreset(ChordModifierBase::option, ChordKeyLayout::homeRow);
@@ -80,12 +79,20 @@ TEST_F(KeybindingStoreTest, DISABLED_PresetsKeepTheUsersOwnBindings) {
     // so switching again keeps the saved custom bindings.
     EXPECT_TRUE(bindings->matchesBuiltInPreset());
     bindings->applyPreset(ChordModifierBase::hyper, ChordKeyLayout::vim);
-    EXPECT_EQ(config->config.keybindings->custom->at("scrollLeft").back(), "cmd-alt-ctrl-j");
+    EXPECT_EQ(config->config.keybindings->custom->at("scrollLeft").back(), "ctrl-alt-cmd-j");
 
     auto restored = bindings->restoreCustomPreset();
     EXPECT_EQ(restored, (ChordPresetChoice{ChordModifierBase::commandOption, ChordKeyLayout::arrows}));
     EXPECT_EQ(bindings->effectiveChords(command("scrollLeft")).back(), chord("cmd-alt-ctrl-j"));
     EXPECT_EQ(config->config.keybindings->presetBase, PresetBaseToken::commandOption);
+}
+
+TEST_F(KeybindingStoreTest, BindingsMigratedFromAnOlderFileMatchABuiltInPreset) {
+    // A file that names no preset keeps the built-in chords it always had.
+    open("config-version = 2\n");
+    EXPECT_EQ(bindings->activePreset(), (ChordPresetChoice{ChordModifierBase::option, ChordKeyLayout::homeRow}));
+    EXPECT_FALSE(bindings->overrides().empty());
+    EXPECT_TRUE(bindings->matchesBuiltInPreset());
 }
 
 TEST_F(KeybindingStoreTest, RestoreWithoutSnapshotOnABuiltInPresetDoesNothing) {
@@ -95,21 +102,55 @@ TEST_F(KeybindingStoreTest, RestoreWithoutSnapshotOnABuiltInPresetDoesNothing) {
     EXPECT_EQ(changes, 0);
 }
 
-// Not yet passing: its expectations are still being reconciled with the store.
-TEST_F(KeybindingStoreTest, DISABLED_ForeignAndOddEntriesSurviveWrites) {
-    open("config-version = 2\n[keybindings.overrides]\n\"futureCommand\" = [\"cmd-alt-q\"]\n"
-         "\"gotoSpace.+3\" = [\"cmd-alt-ctrl-3\"]\n\"scrollRight\" = [\"cmd\"]\n");
-    EXPECT_TRUE(bindings->effectiveChords(command("scrollRight")).empty());
+TEST_F(KeybindingStoreTest, ForeignAndOddEntriesSurviveWrites) {
+    open("config-version = 2\n[keybindings]\npreset-base = \"command-option\"\npreset-layout = \"arrows\"\n"
+         "[keybindings.overrides]\n\"futureCommand\" = [\"cmd-alt-q\"]\n\"gotoSpace.+3\" = [\"cmd-alt-ctrl-3\"]\n");
     EXPECT_TRUE(bindings->overrides().contains("gotoSpace.+3"));
     EXPECT_FALSE(bindings->overrides().contains("futureCommand"));
     EXPECT_NE(bindings->effectiveChords(command("gotoSpace.3")), std::vector<KeyChord>{chord("cmd-alt-ctrl-3")});
 
     bindings->addChord(chord("cmd-alt-ctrl-j"), command("scrollLeft"));
     queue.runUntilIdle();
-    auto overrides = *config->config.keybindings->overrides;
-    EXPECT_EQ(overrides.at("futureCommand"), std::vector<std::string>{"cmd-alt-q"});
-    EXPECT_EQ(overrides.at("gotoSpace.+3"), std::vector<std::string>{"cmd-alt-ctrl-3"});
+    const auto& section = *config->config.keybindings;
+    // Unknown ids keep their texts; an accepted but odd id is written back
+    // under its own text.
+    EXPECT_EQ(section.overrides->at("futureCommand"), std::vector<std::string>{"cmd-alt-q"});
+    EXPECT_EQ(section.overrides->at("gotoSpace.+3"), std::vector<std::string>{"ctrl-alt-cmd-3"});
+    EXPECT_EQ(section.custom->at("futureCommand"), std::vector<std::string>{"cmd-alt-q"});
     EXPECT_NE(readFile(configPath).find("futureCommand"), std::string::npos);
+}
+
+TEST_F(KeybindingStoreTest, UnparseableChordsAreDroppedAndCanUnbind) {
+    open();
+    ChordMap table{{"scrollRight", {"cmd"}},
+                   {"scrollLeft", {"nonsense", "alt-cmd-s"}},
+                   {"futureCommand", {"cmd-alt-q"}},
+                   {"gotoSpace.+3", {"cmd-3"}}};
+    ChordBindings expected{{"gotoSpace.+3", {chord("cmd-3")}},
+                           {"scrollLeft", {chord("alt-cmd-s")}},
+                           {"scrollRight", {}}};
+    EXPECT_EQ(KeybindingStore::decodeBindings(table), expected);
+
+    config->config.keybindings.emplace().overrides = table;
+    bindings->reloadFromConfig();
+    EXPECT_EQ(bindings->overrides(), expected);
+    EXPECT_TRUE(bindings->effectiveChords(command("scrollRight")).empty());
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(config->isDirty());
+}
+
+TEST_F(KeybindingStoreTest, RestoreWithoutSnapshotSavesTheUsersBindings) {
+    open("config-version = 2\n[keybindings]\npreset-base = \"hyper\"\npreset-layout = \"vim\"\n"
+         "[keybindings.overrides]\nscrollLeft = [\"ctrl-alt-cmd-j\"]\n");
+    ASSERT_FALSE(bindings->hasCustomSnapshot());
+    ASSERT_FALSE(bindings->matchesBuiltInPreset());
+    EXPECT_EQ(bindings->restoreCustomPreset(), (ChordPresetChoice{ChordModifierBase::hyper, ChordKeyLayout::vim}));
+    EXPECT_TRUE(bindings->hasCustomSnapshot());
+    const auto& section = *config->config.keybindings;
+    EXPECT_EQ(section.custom->at("scrollLeft"), std::vector<std::string>{"ctrl-alt-cmd-j"});
+    EXPECT_EQ(section.customPresetBase, PresetBaseToken::hyper);
+    EXPECT_EQ(section.customPresetLayout, PresetLayoutToken::vim);
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(KeybindingStoreTest, ReloadCallsOnChangeOnlyForEffectiveChanges) {
@@ -127,6 +168,14 @@ TEST_F(KeybindingStoreTest, ReloadCallsOnChangeOnlyForEffectiveChanges) {
     EXPECT_EQ(bindings->activePreset().base, ChordModifierBase::hyper);
     ASSERT_TRUE(config->reload().applied);
     EXPECT_EQ(changes, 1);
+
+    writeConfig("config-version = 2\n[keybindings]\npreset-base = \"hyper\"\n"
+                "[keybindings.overrides]\nscrollLeft = [\"ctrl-alt-cmd-j\"]\n"
+                "[keybindings.custom]\nscrollLeft = [\"cmd-alt-ctrl-j\"]\n");
+    ASSERT_TRUE(config->reload().applied);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(bindings->effectiveChords(command("scrollLeft")), std::vector<KeyChord>{chord("ctrl-alt-cmd-j")});
+    // Bindings that came from the file are not written back.
     EXPECT_FALSE(config->isDirty());
 }
 

@@ -35,9 +35,10 @@ TEST_F(RulesStoreTest, SeededRulesAreNotWrittenUntilAnEdit) {
     EXPECT_EQ(changes, 2);
 }
 
-// Not yet passing: its expectations are still being reconciled with the store.
-TEST_F(RulesStoreTest, DISABLED_ReloadPublishesOnlyDifferentRulesAndNeverWritesThem) {
-    writeConfig("config-version = 2\n[[rules]]\nbundle-id = \"a\"\nfloat = true\n");
+TEST_F(RulesStoreTest, ReloadPublishesOnlyDifferentRulesAndNeverWritesThem) {
+    // A file entry without "enabled" differs from the written form of its rule,
+    // so equality needs the field spelled out.
+    writeConfig("config-version = 2\n[[rules]]\nbundle-id = \"a\"\nenabled = true\nfloat = true\n");
     auto config = makeStore();
     auto rules = RulesStore::create(config);
     ASSERT_EQ(rules->rules().size(), 1u);
@@ -74,7 +75,7 @@ TEST_F(LayoutMemoryTest, CheckpointIsAdoptedOnlyInTheSameLoginSession) {
     {
         SessionLayoutMemory memory(defaults, "boot:one", *logger);
         memory.checkpoint.generation = 7;
-        memory.checkpoint.layout["frozen"] = JSONValue(true);
+        memory.checkpoint.frozen.insert("Main:uuidless");
         memory.persist();
     }
     EXPECT_FALSE(suites.standard()->object(SessionLayoutMemory::key));
@@ -82,17 +83,24 @@ TEST_F(LayoutMemoryTest, CheckpointIsAdoptedOnlyInTheSameLoginSession) {
 
     SessionLayoutMemory same(defaults, "boot:one", *logger);
     EXPECT_EQ(same.checkpoint.generation, 7u);
+    EXPECT_EQ(same.checkpoint.frozen, std::set<std::string>{"Main:uuidless"});
     same.persist();
     EXPECT_EQ(backend->saveCount, saves);
 
     SessionLayoutMemory other(defaults, "boot:two", *logger);
-    EXPECT_EQ(other.checkpoint, LayoutCheckpoint::empty("boot:two"));
+    EXPECT_EQ(other.checkpoint, LayoutRecovery::Checkpoint("boot:two"));
 
     SessionLayoutMemory unknown(defaults, "boot:?", *logger);
     EXPECT_EQ(unknown.checkpoint.generation, 0u);
     unknown.checkpoint.generation = 9;
     unknown.persist();
     EXPECT_EQ(backend->saveCount, saves);
+
+    // Bytes that do not decode are ignored and stay until the next persist.
+    defaults->setObject(SessionLayoutMemory::key, PlistValue(PlistData{'{', 'x'}));
+    SessionLayoutMemory damaged(defaults, "boot:one", *logger);
+    EXPECT_EQ(damaged.checkpoint, LayoutRecovery::Checkpoint("boot:one"));
+    EXPECT_FALSE(damaged.saved());
 }
 
 TEST_F(LayoutMemoryTest, FailedSynchronizeIsLoggedAndRetried) {
@@ -106,7 +114,9 @@ TEST_F(LayoutMemoryTest, FailedSynchronizeIsLoggedAndRetried) {
     memory.persist();
     EXPECT_TRUE(memory.saved());
 
-    memory.checkpoint.layout["bad"] = JSONValue(NAN);
+    LayoutRecovery::Canvas canvas;
+    canvas.scrollOffset = NAN;  // only the checkpoint's own operations keep numbers finite
+    memory.checkpoint.canvases["Main:uuidless"] = canvas;
     memory.persist();
     EXPECT_EQ(logged("layout-recovery failed generation=3 scope=session reason=encode-failed "), 1);
 }

@@ -17,7 +17,7 @@ protected:
         defaults = std::make_shared<UserDefaults>("org.kestrune.Kestrune", std::make_shared<MemoryDefaultsBackend>());
         settings = std::make_unique<Settings>(store, defaults, AccentColor([this] { return accent; }));
     }
-    /// Puts a value in the record as if it had been read, bypassing validation.
+    /// Sets a key through the registry, as a control commit would.
     void force(const std::string& key, JSONValue value) {
         ASSERT_TRUE(ConfigKeyPath::set(store->config, key, value)) << key;
     }
@@ -96,8 +96,7 @@ TEST_F(SettingsTest, ClampsAndFallbacksOfNumbers) {
     EXPECT_EQ(settings->innerGap(), -5.0);
 }
 
-// Not yet passing: its expectations are still being reconciled with the store.
-TEST_F(SettingsTest, DISABLED_TokensMatchExactly) {
+TEST_F(SettingsTest, TokensMatchExactly) {
     force("minimap.enable-scope", JSONValue("all"));
     EXPECT_EQ(settings->minimapEnableScope(), MinimapScope::all);
     store->config.minimap.reset();
@@ -113,9 +112,13 @@ TEST_F(SettingsTest, DISABLED_TokensMatchExactly) {
     EXPECT_EQ(settings->displayAxis("D1"), std::nullopt);
     force("displays.D1.minimap-anchor", JSONValue(JSONArray{JSONValue(1), JSONValue(2.5)}));
     EXPECT_EQ(settings->minimapAnchor("D1"), (Point{1, 2.5}));
-    force("layout.lane-height-presets", JSONValue(JSONArray{}));
-    EXPECT_TRUE(settings->laneHeightPresets().empty());
+    // The registry sorts and refuses an empty list; a list put in the record
+    // directly is read as stored.
     force("layout.lane-height-presets", JSONValue(JSONArray{JSONValue(1), JSONValue(0.25)}));
+    EXPECT_EQ(settings->laneHeightPresets(), (std::vector<double>{0.25, 1.0}));
+    store->config.layout->laneHeightPresets = std::vector<double>{};
+    EXPECT_TRUE(settings->laneHeightPresets().empty());
+    store->config.layout->laneHeightPresets = std::vector<double>{1.0, 0.25};
     EXPECT_EQ(settings->laneHeightPresets(), (std::vector<double>{1.0, 0.25}));
 }
 
