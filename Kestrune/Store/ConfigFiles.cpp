@@ -29,6 +29,29 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// Like realpath, but a path that does not exist yet keeps its existing
+// folders resolved, and a dangling link is followed to where its target will
+// be, so writing there keeps the link.
+std::string resolveFollowing(const std::string& path, int linksLeft) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        std::string out(real);
+        std::free(real);
+        return out;
+    }
+    auto slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : resolveFollowing(path.substr(0, slash), linksLeft);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string prefix = folder.empty() ? "" : folder == "/" ? "/" : folder + "/";
+    std::string joined = prefix + name;
+    if (linksLeft <= 0) return joined;
+    char target[PATH_MAX];
+    ssize_t n = readlink(joined.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return joined;
+    std::string next(target, static_cast<std::size_t>(n));
+    if (next.front() != '/') next = prefix + next;
+    return resolveFollowing(next, linksLeft - 1);
+}
+
 }  // namespace
 
 std::optional<std::string> ConfigFiles::read(const std::string& path, std::error_code& error) {
@@ -72,16 +95,7 @@ std::string ConfigFiles::directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string ConfigFiles::resolved(const std::string& path) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        std::string out(real);
-        std::free(real);
-        return out;
-    }
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return path;
-    return resolved(path.substr(0, slash)) + path.substr(slash);
-}
+std::string ConfigFiles::resolved(const std::string& path) { return resolveFollowing(path, 40); }
 
 void ConfigFiles::makeDirectories(const std::string& directory) {
     for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
@@ -108,9 +122,13 @@ std::error_code ConfigFiles::copyExclusive(const std::string& from, const std::s
     std::error_code error;
     auto bytes = read(from, error);
     if (!bytes) return error;
-    int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    struct stat source {};
+    if (stat(from.c_str(), &source) != 0) return lastError();
+    // Private until it holds the bytes, then the source's permissions: a
+    // config kept private stays private in its backup.
+    int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return lastError();
-    if (!writeAll(fd, bytes->data(), bytes->size()) || fsync(fd) != 0) {
+    if (!writeAll(fd, bytes->data(), bytes->size()) || fchmod(fd, source.st_mode & 0777) != 0 || fsync(fd) != 0) {
         error = lastError();
         close(fd);
         unlink(to.c_str());

@@ -15,14 +15,16 @@ struct ConfigFiles {
     static bool exists(const std::string& path);
     static bool isDirectory(const std::string& path);
     /// The path with symbolic links resolved; for a file that does not exist,
-    /// its folder resolved as far as it exists.
+    /// its folder resolved as far as it exists, and a dangling link followed
+    /// to its target.
     static std::string resolved(const std::string& path);
     /// Creates the folder and every missing parent.
     static void makeDirectories(const std::string& directory);
     /// Renames within one file system without replacing an existing target
     /// (EEXIST then).
     static std::error_code moveWithoutReplacing(const std::string& from, const std::string& to);
-    /// Copies into a new file; EEXIST when the target exists (never replaced).
+    /// Copies bytes and permissions into a new file; EEXIST when the target
+    /// exists (never replaced).
     static std::error_code copyExclusive(const std::string& from, const std::string& to);
     static bool isValidUTF8(std::string_view bytes);
     static std::string directoryOf(const std::string& path);

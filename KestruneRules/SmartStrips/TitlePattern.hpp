@@ -6,7 +6,8 @@
 //
 // Patterns are outside input and run on the main thread for every new window,
 // so every search has a time limit: a search that overruns it counts as no
-// match and is reported through the overrun callback, so that a pathological
+// match and is reported through the overrun callback (the program logs each
+// pattern's first overrun, TitlePatternOverrunLog), so that a pathological
 // pattern cannot stall the window manager.
 
 #include <functional>

@@ -34,8 +34,9 @@ std::string makeTempDir() {
     return ::mkdtemp(pattern);
 }
 
+// Generous: a sanitized build on a loaded two-core machine can take seconds.
 template <class Predicate>
-bool eventually(Predicate predicate, double seconds = 5) {
+bool eventually(Predicate predicate, double seconds = 30) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         if (predicate()) return true;

@@ -12,7 +12,7 @@ namespace kestrune::testing {
 class ControlTestClient {
 public:
     /// Connects at once; `connected()` says whether it worked.
-    explicit ControlTestClient(const std::string& path, double timeoutSeconds = 5);
+    explicit ControlTestClient(const std::string& path, double timeoutSeconds = 30);
     ~ControlTestClient();
     ControlTestClient(const ControlTestClient&) = delete;
     ControlTestClient& operator=(const ControlTestClient&) = delete;

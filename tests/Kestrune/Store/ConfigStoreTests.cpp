@@ -98,11 +98,15 @@ TEST_F(StoreFixture, BrokenReloadKeepsLastGoodThenMovesTheFileAside) {
 
 TEST_F(StoreFixture, SchemaOneFileIsBackedUpOnceExclusively) {
     writeConfig("[layout]\ninner-gap = 3\n");
+    std::filesystem::permissions(configPath, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     auto store = makeStore();
     EXPECT_TRUE(store->needsV1Backup());
     store->set("layout.inner-gap", JSONValue(4));
     queue.runUntilIdle();
     EXPECT_EQ(readFile(configPath + ".v1-backup"), "[layout]\ninner-gap = 3\n");
+    // A private file stays private in its copy.
+    EXPECT_EQ(std::filesystem::status(configPath + ".v1-backup").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(logged("config: backed up schema v1 file to " + configPath + ".v1-backup before materializing v2"), 1);
     EXPECT_FALSE(store->needsV1Backup());
 
@@ -135,6 +139,34 @@ TEST_F(StoreFixture, BurstOfChangesGivesOneWriteAfterTheLast) {
     EXPECT_EQ(settingsChanged, 5);
     // Only the temporary-free file is left behind.
     EXPECT_EQ(filesInConfigDir(), std::vector<std::string>{"config.toml"});
+}
+
+TEST_F(StoreFixture, ChangesOtherThanAnEqualExplicitValueAreWrittenAndAnnounced) {
+    auto store = makeStore();
+    const std::string animation = "scrolling.navigation-animation-seconds";
+    auto unset = ConfigKeyPath::get(store->config, animation);
+    ASSERT_TRUE(unset && !unset->explicit_);
+    struct Case {
+        std::string key;
+        JSONValue value;
+        bool changesConfig;
+    } cases[] = {
+        {animation, unset->defaultValue, true},  // the default becomes explicit
+        {"layout.inner-gap", JSONValue("wide"), false},
+        {"no.such-key", JSONValue(1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto before = store->config;
+        int posted = settingsChanged;
+        store->set(c.key, c.value);
+        EXPECT_EQ(store->config != before, c.changesConfig);
+        EXPECT_TRUE(store->hasPendingWrite());
+        queue.runUntilIdle();
+        EXPECT_EQ(settingsChanged, posted + 1);
+        EXPECT_FALSE(store->isDirty());
+        EXPECT_TRUE(std::filesystem::exists(configPath));
+    }
 }
 
 TEST_F(StoreFixture, SettingsChangedIsPostedOncePerTurn) {
@@ -211,6 +243,16 @@ TEST_F(StoreFixture, SymlinkedConfigIsWrittenThroughAndKept) {
     EXPECT_TRUE(std::filesystem::exists(root + "/dotfiles/config.toml.v1-backup"));
 }
 
+TEST_F(StoreFixture, DanglingConfigLinkGetsItsTargetWritten) {
+    std::filesystem::create_directories(configDir);
+    std::filesystem::create_symlink("../dotfiles/config.toml", configPath);
+    auto store = makeStore();
+    EXPECT_FALSE(store->runningOnDefaults());
+    ASSERT_EQ(store->ensureFileURL(), configPath);
+    EXPECT_TRUE(std::filesystem::is_symlink(configPath));
+    EXPECT_NE(readFile(root + "/dotfiles/config.toml").find("config-version = 2"), std::string::npos);
+}
+
 TEST_F(StoreFixture, ResetMovesTheFileAsideWithoutReplacing) {
     auto store = makeStore();
     auto reset = store->resetToDefaults();
@@ -259,11 +301,16 @@ TEST_F(StoreFixture, ReloadRunsHandlersAndReportsLimelightOnlyChanges) {
     store->onExternalChange = [&](bool flag) { flags.push_back(flag); };
     writeConfig("config-version = 2\n[limelight]\nintensity = 0.6\n");
     ASSERT_TRUE(store->reload().applied);
+    // After a failed read there is nothing to compare with.
+    writeConfig("[limelight\n");
+    ASSERT_FALSE(store->reload().applied);
+    writeConfig("config-version = 2\n[limelight]\nintensity = 0.9\n");
+    ASSERT_TRUE(store->reload().applied);
     std::filesystem::remove(configPath);
     ASSERT_TRUE(store->reload().applied);
     EXPECT_EQ(store->config, KestruneConfig());
-    EXPECT_EQ(handlerCalls, 2);
-    EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+    EXPECT_EQ(handlerCalls, 3);
+    EXPECT_EQ(flags, (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(StoreFixture, FailedWriteLeavesTheStoreDirtyWithNothingPending) {
