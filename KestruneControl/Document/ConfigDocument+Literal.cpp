@@ -99,39 +99,8 @@ std::string ConfigDocument::keyPathText(const std::vector<std::string>& componen
 }
 
 std::string ConfigDocument::literal(const JSONValue& value) {
-    switch (value.kind()) {
-        case JSONValue::Kind::Bool:
-            return *value.boolValue() ? "true" : "false";
-        case JSONValue::Kind::Int:
-            return std::to_string(*value.intValue());
-        case JSONValue::Kind::Double:
-            return tomlDoubleText(*value.doubleValue());
-        case JSONValue::Kind::String:
-            return quotedString(*value.asString());
-        case JSONValue::Kind::Array: {
-            std::string out = "[";
-            bool first = true;
-            for (const JSONValue& element : *value.asArray()) {
-                if (!first) out += ", ";
-                first = false;
-                out += literal(element);
-            }
-            return out + "]";
-        }
-        case JSONValue::Kind::Object: {
-            std::string out = "{ ";
-            bool first = true;
-            for (const auto& [key, member] : *value.asObject()) {
-                if (!first) out += ", ";
-                first = false;
-                out += keyText(key) + " = " + literal(member);
-            }
-            return out + " }";
-        }
-        case JSONValue::Kind::Null:
-            break;
-    }
-    return "\"\"";
+    // Null has no TOML form; an empty string keeps the line valid.
+    return tomlInlineText(value, {quotedString, keyText, "\"\""});
 }
 
 }  // namespace kestrune

@@ -18,7 +18,7 @@ std::string tomlDoubleText(double value) {
     return text;
 }
 
-std::string TOMLLiteral::render(const JSONValue& value) {
+std::string tomlInlineText(const JSONValue& value, const TOMLSpelling& spelling) {
     switch (value.kind()) {
         case JSONValue::Kind::Bool:
             return *value.boolValue() ? "true" : "false";
@@ -26,27 +26,15 @@ std::string TOMLLiteral::render(const JSONValue& value) {
             return std::to_string(*value.intValue());
         case JSONValue::Kind::Double:
             return tomlDoubleText(*value.doubleValue());
-        case JSONValue::Kind::String: {
-            std::string out = "\"";
-            for (char c : *value.asString()) {
-                switch (c) {
-                    case '\t': out += "\\t"; break;
-                    case '\n': out += "\\n"; break;
-                    case '\r': out += "\\r"; break;
-                    case '"': out += "\\\""; break;
-                    case '\\': out += "\\\\"; break;
-                    default: out += c;
-                }
-            }
-            return out + "\"";
-        }
+        case JSONValue::Kind::String:
+            return spelling.string(*value.asString());
         case JSONValue::Kind::Array: {
             std::string out = "[";
             bool first = true;
             for (const JSONValue& element : *value.asArray()) {
                 if (!first) out += ", ";
                 first = false;
-                out += render(element);
+                out += tomlInlineText(element, spelling);
             }
             return out + "]";
         }
@@ -56,14 +44,39 @@ std::string TOMLLiteral::render(const JSONValue& value) {
             for (const auto& [key, member] : *value.asObject()) {
                 if (!first) out += ", ";
                 first = false;
-                out += key + " = " + render(member);
+                out += spelling.key(key) + " = " + tomlInlineText(member, spelling);
             }
             return out + " }";
         }
         case JSONValue::Kind::Null:
             break;
     }
-    return "(unset)";
+    return std::string(spelling.null);
+}
+
+namespace {
+
+std::string templateString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string bareKey(std::string_view key) { return std::string(key); }
+
+}  // namespace
+
+std::string TOMLLiteral::render(const JSONValue& value) {
+    return tomlInlineText(value, {templateString, bareKey, "(unset)"});
 }
 
 }  // namespace kestrune

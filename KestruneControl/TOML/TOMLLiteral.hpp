@@ -9,12 +9,24 @@
 #include "KestruneRules/JSON/JSONValue.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace kestrune {
 
 struct TOMLLiteral {
     static std::string render(const JSONValue& value);
 };
+
+/// How strings, keys and null are spelled; the rest of a value's TOML text is
+/// the same everywhere.
+struct TOMLSpelling {
+    std::string (*string)(std::string_view text);
+    std::string (*key)(std::string_view key);
+    std::string_view null;
+};
+
+/// A value as inline TOML: arrays as "[a, b]", objects as "{ k = v }".
+std::string tomlInlineText(const JSONValue& value, const TOMLSpelling& spelling);
 
 /// The shortest decimal text that reads back as the same double, always with a
 /// fraction or an exponent: 12 -> "12.0", 0.0001 -> "0.0001", 0.00001 ->

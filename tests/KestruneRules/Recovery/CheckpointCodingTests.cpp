@@ -10,7 +10,6 @@ namespace kestrune {
 namespace {
 
 using namespace fixtures;
-using Checkpoint = LayoutRecovery::Checkpoint;
 
 // Every field set, so a round trip exercises every coder.
 Checkpoint fullCheckpoint() {

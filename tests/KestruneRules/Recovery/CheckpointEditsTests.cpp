@@ -6,14 +6,6 @@ namespace kestrune {
 namespace {
 
 using namespace fixtures;
-using Checkpoint = LayoutRecovery::Checkpoint;
-
-Checkpoint holding(std::initializer_list<Canvas> saved) {
-    Checkpoint cp("s");
-    for (const Canvas& c : saved) cp.canvases.emplace(c.desktop.key(), c);
-    return cp;
-}
-
 TEST(CheckpointEdits, EqualRecordsChangeNothing) {
     Checkpoint cp = holding({canvas("U", {1, 2})});
     const Checkpoint was = cp;

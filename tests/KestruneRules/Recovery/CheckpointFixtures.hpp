@@ -11,6 +11,7 @@
 namespace kestrune::fixtures {
 
 using Canvas = LayoutRecovery::Canvas;
+using Checkpoint = LayoutRecovery::Checkpoint;
 using Desktop = LayoutRecovery::Desktop;
 using Window = LayoutRecovery::Window;
 using Lane = LaneBoardRecord::Lane;
@@ -51,6 +52,13 @@ inline Stack stack(std::string id, IDs windows, std::vector<std::optional<double
     s.windowIDs = std::move(windows);
     s.fractions = std::move(fractions);
     return s;
+}
+
+/// A checkpoint of session "s" holding the canvases under their desktop keys.
+inline Checkpoint holding(std::initializer_list<Canvas> saved) {
+    Checkpoint cp("s");
+    for (const Canvas& c : saved) cp.canvases.emplace(c.desktop.key(), c);
+    return cp;
 }
 
 inline IDs windowIDs(const Canvas& c) {

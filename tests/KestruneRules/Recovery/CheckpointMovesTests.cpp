@@ -6,14 +6,6 @@ namespace kestrune {
 namespace {
 
 using namespace fixtures;
-using Checkpoint = LayoutRecovery::Checkpoint;
-
-Checkpoint holding(std::initializer_list<Canvas> saved) {
-    Checkpoint cp("s");
-    for (const Canvas& c : saved) cp.canvases.emplace(c.desktop.key(), c);
-    return cp;
-}
-
 TEST(CheckpointMoves, ConfirmMoveTakesTheRecordAlongAndCleansTheSourceLanes) {
     Canvas source = canvas("A", {1, 2});
     source.axis = Axis::vertical;

@@ -9,7 +9,6 @@ namespace kestrune {
 namespace {
 
 using namespace fixtures;
-using Checkpoint = LayoutRecovery::Checkpoint;
 using Readiness = LayoutRecovery::Readiness;
 
 TEST(Checkpoint, DesktopKeyIgnoresIdAndIndex) {
