@@ -1,5 +1,6 @@
 #include "Platform/Defaults/DefaultsBackend.hpp"
 
+#include "KestruneRules/JSON/WireCoder.hpp"
 #include "Platform/Defaults/AtomicFile.hpp"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,8 @@ json encodeValue(const PlistValue& value) {
                 return json{{"bool", v}};
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
                 return json{{"integer", v}};
+            } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+                return json{{"unsigned", v}};
             } else if constexpr (std::is_same_v<T, double>) {
                 // JSON has no infinities or NaN: keep them as text.
                 if (std::isfinite(v)) return json{{"real", v}};
@@ -43,11 +46,14 @@ json encodeValue(const PlistValue& value) {
                     hex.push_back(hexDigits[byte & 0xf]);
                 }
                 return json{{"data", hex}};
+            } else if constexpr (std::is_same_v<T, PlistDate>) {
+                return json{{"date", WireCoder::formatDate(v.time)}};
             } else if constexpr (std::is_same_v<T, PlistArray>) {
                 json items = json::array();
                 for (const auto& item : v) items.push_back(encodeValue(item));
                 return json{{"array", items}};
             } else {
+                static_assert(std::is_same_v<T, PlistDictionary>);
                 json members = json::object();
                 for (const auto& [key, item] : v) members[key] = encodeValue(item);
                 return json{{"dictionary", members}};
@@ -71,6 +77,11 @@ std::optional<PlistValue> decodeValue(const json& node, int depth) {
     if (tag == "integer" && payload.is_number_integer()) {
         if (payload.is_number_unsigned() && payload.get<std::uint64_t>() > INT64_MAX) return std::nullopt;
         return PlistValue(payload.get<std::int64_t>());
+    }
+    if (tag == "unsigned" && payload.is_number_unsigned()) return PlistValue(payload.get<std::uint64_t>());
+    if (tag == "date" && payload.is_string()) {
+        if (auto time = WireCoder::parseDate(payload.get<std::string>())) return PlistValue(PlistDate{*time});
+        return std::nullopt;
     }
     if (tag == "real") {
         if (payload.is_number()) return PlistValue(payload.get<double>());

@@ -23,6 +23,11 @@ public:
     virtual DefaultsDomainValues load(const std::string& domain) = 0;
     /// Stores the whole domain; false when it could not be stored.
     virtual bool save(const std::string& domain, const DefaultsDomainValues& values) = 0;
+    /// Stores the whole domain when the store is asked to synchronize; a save
+    /// unless the backend tells the two apart.
+    virtual bool synchronize(const std::string& domain, const DefaultsDomainValues& values) {
+        return save(domain, values);
+    }
 };
 
 /// One JSON file per domain in `directory` (made on first save), each value

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace kestrune {
 
@@ -26,6 +28,7 @@ std::string_view trimmed(std::string_view text) {
 bool PlistValue::boolReading() const {
     if (auto b = asBool()) return *b;
     if (auto i = asInteger()) return *i != 0;
+    if (auto u = asUnsigned()) return *u != 0;
     if (auto r = asReal()) return *r != 0 && !std::isnan(*r);
     if (auto s = asString()) {
         auto text = lowered(trimmed(*s));
@@ -39,6 +42,10 @@ bool PlistValue::boolReading() const {
 
 std::optional<std::int64_t> PlistValue::integerReading() const {
     if (auto i = asInteger()) return *i;
+    if (auto u = asUnsigned()) {
+        if (*u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(*u);
+        return std::nullopt;
+    }
     if (auto r = asReal()) {
         // 2^63 is exactly representable; anything at or above it is out of range.
         if (std::isfinite(*r) && std::trunc(*r) == *r && *r >= -9223372036854775808.0 && *r < 9223372036854775808.0)
@@ -48,6 +55,27 @@ std::optional<std::int64_t> PlistValue::integerReading() const {
     if (auto s = asString()) {
         auto text = trimmed(*s);
         std::int64_t value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec == std::errc{} && end == text.data() + text.size() && !text.empty()) return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> PlistValue::unsignedReading() const {
+    if (auto u = asUnsigned()) return *u;
+    if (auto i = asInteger()) {
+        if (*i >= 0) return static_cast<std::uint64_t>(*i);
+        return std::nullopt;
+    }
+    if (auto r = asReal()) {
+        // 2^64 is exactly representable; anything at or above it is out of range.
+        if (std::isfinite(*r) && std::trunc(*r) == *r && *r >= 0 && *r < 18446744073709551616.0)
+            return static_cast<std::uint64_t>(*r);
+        return std::nullopt;
+    }
+    if (auto s = asString()) {
+        auto text = trimmed(*s);
+        std::uint64_t value = 0;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec == std::errc{} && end == text.data() + text.size() && !text.empty()) return value;
     }

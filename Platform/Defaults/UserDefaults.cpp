@@ -63,7 +63,7 @@ void UserDefaults::removeObject(std::string_view key) {
     changed();
 }
 
-bool UserDefaults::synchronize() { return backend_->save(domain_, values_); }
+bool UserDefaults::synchronize() { return backend_->synchronize(domain_, values_); }
 
 void UserDefaults::changed() {
     // A failed save here is seen by the next synchronize.

@@ -36,6 +36,9 @@ TEST_F(UserDefaultsFiles, ALaterProcessReadsWhatAnEarlierWrote) {
         standard->setObject("blob", PlistValue(PlistData{0x00, 0xff, 0x7b}));
         standard->setObject("odd", PlistValue(HUGE_VAL));
         standard->setObject("tree", PlistValue(dictionary));
+        standard->setObject("id64", PlistValue(std::uint64_t{18446744073709551615u}));
+        standard->setObject("small64", PlistValue(std::uint64_t{7}));
+        standard->setObject("when", PlistValue(PlistDate{std::chrono::sys_seconds{std::chrono::seconds{1714566600}}}));
         first.suite("org.example.recovery")->setObject("sameSessionLayoutCheckpoint", PlistValue(PlistData{1}));
         standard->setObject("gone", "x");
         standard->removeObject("gone");
@@ -50,6 +53,12 @@ TEST_F(UserDefaultsFiles, ALaterProcessReadsWhatAnEarlierWrote) {
     EXPECT_EQ(standard->data("blob"), (PlistData{0x00, 0xff, 0x7b}));
     EXPECT_EQ(standard->object("odd"), PlistValue(HUGE_VAL));
     EXPECT_EQ(standard->object("tree"), PlistValue(dictionary));
+    // Unsigned integers keep their kind and every bit; dates their second.
+    EXPECT_EQ(standard->object("id64"), PlistValue(std::uint64_t{18446744073709551615u}));
+    EXPECT_EQ(standard->object("small64"), PlistValue(std::uint64_t{7}));
+    EXPECT_NE(standard->object("small64"), PlistValue(std::int64_t{7}));
+    EXPECT_EQ(standard->object("when"),
+              PlistValue(PlistDate{std::chrono::sys_seconds{std::chrono::seconds{1714566600}}}));
     EXPECT_FALSE(standard->object("gone"));
     // Suites are separate domains.
     EXPECT_FALSE(standard->object("sameSessionLayoutCheckpoint"));
@@ -58,11 +67,16 @@ TEST_F(UserDefaultsFiles, ALaterProcessReadsWhatAnEarlierWrote) {
 
 TEST_F(UserDefaultsFiles, ADamagedFileCostsOnlyWhatCannotBeRead) {
     fs::create_directories(directory);
-    std::ofstream(directory + "/org.kestrune.Kestrune.json") << R"({"good": {"bool": true}, "bad": {"data": "zz"}})";
+    std::ofstream(directory + "/org.kestrune.Kestrune.json")
+        << R"({"good": {"bool": true}, "bad": {"data": "zz"}, "negative": {"unsigned": -1},)"
+           R"( "badDate": {"date": "2024-05-01"}, "date": {"date": "2024-05-01T12:30:00Z"}})";
     std::ofstream(directory + "/broken.json") << "not json";
     UserDefaultsSuites suites(std::make_shared<FileDefaultsBackend>(directory));
     EXPECT_TRUE(suites.standard()->boolForKey("good"));
     EXPECT_FALSE(suites.standard()->object("bad"));
+    EXPECT_FALSE(suites.standard()->object("negative"));
+    EXPECT_FALSE(suites.standard()->object("badDate"));
+    EXPECT_TRUE(suites.standard()->object("date"));
     EXPECT_TRUE(suites.suite("broken")->keys().empty());
 }
 
@@ -88,23 +102,42 @@ TEST(UserDefaultsDomains, DirectoryFollowsTheDataHome) {
 TEST(UserDefaultsReadings, TypedReadsFollowThePlatform) {
     auto backend = std::make_shared<MemoryDefaultsBackend>();
     UserDefaults defaults("d", backend);
+    constexpr std::uint64_t maxUnsigned = 18446744073709551615u;
     struct Case {
         PlistValue value;
         bool boolean;
         std::optional<std::int64_t> integer;
+        std::optional<std::uint64_t> unsignedInteger;
     } cases[] = {
-        {PlistValue(true), true, std::nullopt},         {PlistValue(std::int64_t{0}), false, 0},
-        {PlistValue(std::int64_t{3}), true, 3},         {PlistValue(2.0), true, 2},
-        {PlistValue(2.5), true, std::nullopt},          {PlistValue(1e300), true, std::nullopt},
-        {PlistValue(std::nan("")), false, std::nullopt}, {PlistValue("YES"), true, std::nullopt},
-        {PlistValue(" 12 "), true, 12},                 {PlistValue("no"), false, std::nullopt},
-        {PlistValue(PlistData{1}), false, std::nullopt},
+        {PlistValue(true), true, std::nullopt, std::nullopt},
+        {PlistValue(std::int64_t{0}), false, 0, 0},
+        {PlistValue(std::int64_t{3}), true, 3, 3},
+        {PlistValue(std::int64_t{-3}), true, -3, std::nullopt},
+        {PlistValue(std::uint64_t{0}), false, 0, 0},
+        {PlistValue(maxUnsigned), true, std::nullopt, maxUnsigned},
+        {PlistValue(std::uint64_t{9223372036854775807u}), true, 9223372036854775807, 9223372036854775807u},
+        {PlistValue(2.0), true, 2, 2},
+        {PlistValue(-2.0), true, -2, std::nullopt},
+        {PlistValue(2.5), true, std::nullopt, std::nullopt},
+        {PlistValue(1e19), true, std::nullopt, 10000000000000000000u},
+        {PlistValue(18446744073709551616.0), true, std::nullopt, std::nullopt},
+        {PlistValue(1e300), true, std::nullopt, std::nullopt},
+        {PlistValue(std::nan("")), false, std::nullopt, std::nullopt},
+        {PlistValue("YES"), true, std::nullopt, std::nullopt},
+        {PlistValue(" 12 "), true, 12, 12},
+        {PlistValue("-1"), true, -1, std::nullopt},
+        {PlistValue("no"), false, std::nullopt, std::nullopt},
+        {PlistValue(PlistData{1}), false, std::nullopt, std::nullopt},
+        {PlistValue(PlistDate{}), false, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         defaults.setObject("k", c.value);
         EXPECT_EQ(defaults.boolForKey("k"), c.boolean);
         EXPECT_EQ(defaults.object("k")->integerReading(), c.integer);
+        EXPECT_EQ(defaults.object("k")->unsignedReading(), c.unsignedInteger);
     }
+    EXPECT_EQ(PlistValue("18446744073709551615").unsignedReading(), maxUnsigned);
+    EXPECT_EQ(PlistValue("18446744073709551616").unsignedReading(), std::nullopt);
     defaults.setObject("k", PlistValue(PlistArray{"a", 1}));
     EXPECT_FALSE(defaults.stringArray("k"));
     EXPECT_FALSE(defaults.data("k"));
