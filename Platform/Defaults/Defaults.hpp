@@ -1,0 +1,34 @@
+#pragma once
+
+// User defaults and preference domains. The program's own domains (its
+// standard store and named suites) are UserDefaults stores; other
+// applications' domains ("com.apple.dock", "com.apple.symbolichotkeys", ...)
+// are read through CFPreferences calls and are read-only here. A domain named
+// by the program's own bundle identifier is its standard store.
+//
+// Main thread only, like the stores.
+
+#include "Platform/Defaults/PlistValue.hpp"
+#include "Platform/Defaults/UserDefaults.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrune {
+
+class Defaults {
+public:
+    virtual ~Defaults() = default;
+    /// NSUserDefaults.standardUserDefaults and initWithSuiteName:.
+    virtual UserDefaultsSuites& userDefaults() = 0;
+    /// CFPreferencesCopyAppValue: absent when the domain has no such key.
+    virtual std::optional<PlistValue> value(std::string_view domain, std::string_view key) = 0;
+    /// CFPreferencesCopyKeyList, in ascending order.
+    virtual std::vector<std::string> keys(std::string_view domain) = 0;
+    /// CFPreferencesAppSynchronize: false when the domain could not be synchronized.
+    virtual bool synchronize(std::string_view domain) = 0;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,35 @@
+#pragma once
+
+// The one object through which the program reaches the platform. The process
+// entry makes it; everything else is handed the Host (or one of its facades)
+// and keeps no platform state of its own in statics, so two Hosts in one test
+// are two processes.
+//
+// Each facade lives as long as its Host.
+
+#include "Platform/Defaults/Defaults.hpp"
+#include "Platform/Notifications/NotificationCenter.hpp"
+#include "Platform/Process/ProcessInfo.hpp"
+#include "Platform/Queue/MainQueue.hpp"
+#include "Platform/Threads/Waits.hpp"
+
+namespace kestrune {
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    /// The main thread's run loop (the main dispatch queue).
+    virtual MainQueue& mainQueue() = 0;
+    /// Sleeping and waiting with a deadline on the calling thread.
+    virtual Executors& executors() = 0;
+    /// Locks that may be held across a platform call or a wait.
+    virtual Sync& sync() = 0;
+    /// The process's local notification centre (NSNotificationCenter.default).
+    virtual NotificationCenter& notificationCenter() = 0;
+
+    virtual ProcessInfo& processInfo() = 0;
+    virtual Defaults& defaults() = 0;
+};
+
+}  // namespace kestrune

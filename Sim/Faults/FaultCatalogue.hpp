@@ -1,0 +1,22 @@
+#pragma once
+
+// The operations each facade lets faults hit. A facade added later declares
+// its own here and adds it to allFaultOperations().
+
+#include "Sim/Faults/FaultRecord.hpp"
+
+#include <vector>
+
+namespace kestrune::sim {
+
+/// "process.uptime", "process.wallClock", "process.osVersion", "process.ownPid",
+/// "process.environment", "process.homeDirectory", "process.arguments".
+std::vector<FaultOperation> processInfoFaultOperations();
+/// "defaults.value", "defaults.keys", "defaults.synchronize" (another
+/// application's domain, or a store's synchronize) and "defaults.save" (a
+/// store saving a domain).
+std::vector<FaultOperation> defaultsFaultOperations();
+
+std::vector<FaultOperation> allFaultOperations();
+
+}  // namespace kestrune::sim

@@ -1,0 +1,90 @@
+#include "Sim/Faults/FaultEffect.hpp"
+
+#include "KestruneRules/JSON/WireCoder.hpp"
+#include "Sim/Scenario/PlistJSON.hpp"
+#include "Sim/World/LineText.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace kestrune::sim {
+
+namespace {
+
+// Latencies beyond a day are a mistake, not a test.
+constexpr double maximumLatency = 86400;
+
+constexpr std::pair<FaultEffectKind, std::string_view> names[] = {
+    {FaultEffectKind::missing, "missing"},     {FaultEffectKind::error, "error"},
+    {FaultEffectKind::latency, "latency"},     {FaultEffectKind::hung, "hung"},
+    {FaultEffectKind::wrongType, "wrongType"}, {FaultEffectKind::null, "null"},
+    {FaultEffectKind::notArray, "notArray"},   {FaultEffectKind::shortValue, "short"},
+    {FaultEffectKind::value, "value"},
+};
+
+bool takesArgument(FaultEffectKind kind) {
+    return kind == FaultEffectKind::error || kind == FaultEffectKind::latency || kind == FaultEffectKind::value;
+}
+
+}  // namespace
+
+std::string_view toString(FaultEffectKind kind) {
+    for (const auto& [k, name] : names)
+        if (k == kind) return name;
+    return "?";
+}
+
+Result<FaultEffect, std::string> FaultEffect::parse(std::string_view text) {
+    const auto colon = text.find(':');
+    const std::string_view name = text.substr(0, colon);
+    const std::optional<std::string_view> argument =
+        colon == std::string_view::npos ? std::nullopt : std::optional(text.substr(colon + 1));
+    std::optional<FaultEffectKind> kind;
+    for (const auto& [k, n] : names)
+        if (n == name) kind = k;
+    if (!kind) return "unknown effect " + quoted(name);
+    if (takesArgument(*kind) != argument.has_value()) {
+        return takesArgument(*kind) ? "effect " + std::string(name) + " needs a value after \":\""
+                                    : "effect " + std::string(name) + " takes no value";
+    }
+
+    FaultEffect effect = FaultEffect::of(*kind);
+    switch (*kind) {
+        case FaultEffectKind::error: {
+            auto [end, ec] = std::from_chars(argument->data(), argument->data() + argument->size(), effect.code);
+            if (ec != std::errc{} || end != argument->data() + argument->size() || argument->empty())
+                return "error code " + quoted(*argument) + " is not a 32-bit integer";
+            break;
+        }
+        case FaultEffectKind::latency: {
+            double seconds = NAN;
+            auto [end, ec] = std::from_chars(argument->data(), argument->data() + argument->size(), seconds);
+            if (ec != std::errc{} || end != argument->data() + argument->size() || !std::isfinite(seconds) ||
+                seconds < 0 || seconds > maximumLatency)
+                return "latency " + quoted(*argument) + " is not a number of seconds from 0 to 86400";
+            effect.seconds = seconds;
+            break;
+        }
+        case FaultEffectKind::value: {
+            auto json = WireCoder::decode(*argument);
+            if (!json) return "value is not JSON: " + json.error().message();
+            auto value = plistFromJSON(*json, "$");
+            if (!value) return "value " + value.error().path + ": " + value.error().message;
+            effect.value = std::move(*value);
+            break;
+        }
+        default: break;
+    }
+    return effect;
+}
+
+std::string FaultEffect::text() const {
+    std::string out(toString(kind));
+    if (kind == FaultEffectKind::error) out += ":" + std::to_string(code);
+    if (kind == FaultEffectKind::latency) out += ":" + numberText(seconds);
+    if (kind == FaultEffectKind::value && value) out += ":" + plistText(*value);
+    return out;
+}
+
+}  // namespace kestrune::sim

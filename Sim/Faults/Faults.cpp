@@ -1,0 +1,101 @@
+#include "Sim/Faults/Faults.hpp"
+
+#include "Sim/World/LineText.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kestrune::sim {
+
+namespace {
+
+bool valueFits(FaultValueKind kind, const PlistValue& value) {
+    switch (kind) {
+        case FaultValueKind::any: return true;
+        case FaultValueKind::number: return value.asInteger() || value.asUnsigned() || value.asReal();
+        case FaultValueKind::integer: return value.asInteger() || value.asUnsigned();
+        case FaultValueKind::string: return value.asString() != nullptr;
+        case FaultValueKind::date: return value.asDate() != nullptr;
+    }
+    return false;
+}
+
+std::string_view describe(FaultValueKind kind) {
+    switch (kind) {
+        case FaultValueKind::any: return "any value";
+        case FaultValueKind::number: return "a number";
+        case FaultValueKind::integer: return "an integer";
+        case FaultValueKind::string: return "a string";
+        case FaultValueKind::date: return "a date";
+    }
+    return "?";
+}
+
+}  // namespace
+
+Faults::Faults(std::vector<FaultOperation> operations) : operations_(std::move(operations)) {}
+
+const FaultOperation* Faults::find(std::string_view name) const {
+    for (const auto& operation : operations_)
+        if (operation.name == name) return &operation;
+    return nullptr;
+}
+
+std::optional<std::string> Faults::check(const FaultRecord& record) const {
+    const FaultOperation* operation = find(record.on);
+    if (!operation) return "unknown operation " + quoted(record.on);
+    for (const auto& [key, value] : record.match) {
+        if (std::find(operation->matchKeys.begin(), operation->matchKeys.end(), key) == operation->matchKeys.end())
+            return "operation " + record.on + " cannot match " + quoted(key);
+    }
+    const auto& effects = operation->effects;
+    if (std::find(effects.begin(), effects.end(), record.effect.kind) == effects.end())
+        return "operation " + record.on + " has no effect " + std::string(toString(record.effect.kind));
+    if (record.effect.kind == FaultEffectKind::value &&
+        (!record.effect.value || !valueFits(operation->valueKind, *record.effect.value)))
+        return "operation " + record.on + " answers " + std::string(describe(operation->valueKind));
+    if (record.effect.kind == FaultEffectKind::latency &&
+        !(std::isfinite(record.effect.seconds) && record.effect.seconds >= 0))
+        return "latency must be a finite number of seconds, not negative";
+    if (record.times && *record.times == 0) return "times must be at least 1";
+    if (!std::isfinite(record.after) || record.after < 0) return "after must be a finite number of seconds, not negative";
+    if (record.during && (!std::isfinite(*record.during) || *record.during <= 0))
+        return "during must be a finite number of seconds above 0";
+    return std::nullopt;
+}
+
+Result<void, std::string> Faults::add(FaultRecord record, double now) {
+    if (auto problem = check(record)) return *problem;
+    Armed armed;
+    armed.from = now + record.after;
+    armed.until = record.during ? armed.from + *record.during : std::numeric_limits<double>::infinity();
+    armed.remaining = record.times;
+    armed.record = std::move(record);
+    std::lock_guard lock(mutex_);
+    armed_.push_back(std::move(armed));
+    return {};
+}
+
+std::optional<FaultEffect> Faults::hit(std::string_view operation, const FaultSubject& call, double now) {
+    std::lock_guard lock(mutex_);
+    for (auto it = armed_.begin(); it != armed_.end(); ++it) {
+        if (it->record.on != operation || now < it->from || now >= it->until) continue;
+        const bool matches = std::all_of(it->record.match.begin(), it->record.match.end(), [&](const auto& field) {
+            auto found = call.find(field.first);
+            return found != call.end() && found->second == field.second;
+        });
+        if (!matches) continue;
+        FaultEffect effect = it->record.effect;
+        if (it->remaining && --*it->remaining == 0) armed_.erase(it);
+        return effect;
+    }
+    return std::nullopt;
+}
+
+void Faults::clear() {
+    std::lock_guard lock(mutex_);
+    armed_.clear();
+}
+
+}  // namespace kestrune::sim

@@ -1,0 +1,50 @@
+#pragma once
+
+// The World's fault switches. Facades declare the operations they let faults
+// hit; a record for anything else is refused when it is set, so a misspelt
+// switch fails the test that sets it instead of doing nothing.
+//
+// Safe from any thread.
+
+#include "KestruneRules/Support/Result.hpp"
+#include "Sim/Faults/FaultRecord.hpp"
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrune::sim {
+
+class Faults {
+public:
+    explicit Faults(std::vector<FaultOperation> operations);
+
+    /// What is wrong with `record`, or nothing when it can be set.
+    std::optional<std::string> check(const FaultRecord& record) const;
+    /// Sets `record` at time `now`; refused as `check` says.
+    Result<void, std::string> add(FaultRecord record, double now);
+    /// The effect of the first record (in the order they were set) that applies
+    /// to this call at `now`, counting one of its times.
+    std::optional<FaultEffect> hit(std::string_view operation, const FaultSubject& call, double now);
+    void clear();
+
+    const std::vector<FaultOperation>& operations() const { return operations_; }
+
+private:
+    struct Armed {
+        FaultRecord record;
+        double from = 0;
+        double until = 0;
+        std::optional<std::uint64_t> remaining;
+    };
+
+    const FaultOperation* find(std::string_view name) const;
+
+    std::vector<FaultOperation> operations_;
+    mutable std::mutex mutex_;
+    std::vector<Armed> armed_;
+};
+
+}  // namespace kestrune::sim

@@ -1,0 +1,517 @@
+#include "Sim/Scenario/Scenario.hpp"
+
+#include "KestruneRules/JSON/KeyedRecord.hpp"
+#include "KestruneRules/JSON/WireCoder.hpp"
+#include "Sim/Faults/FaultCatalogue.hpp"
+#include "Sim/Faults/Faults.hpp"
+#include "Sim/Scenario/PlistJSON.hpp"
+#include "Sim/World/LineText.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace kestrune::sim {
+
+namespace {
+
+// Positions and sizes beyond this many points are a broken file, not a screen.
+constexpr double largestCoordinate = 1e7;
+constexpr double longestLatency = 86400;
+constexpr double latestUptime = 1e9;
+
+// Thrown inside the reader only; decode() turns it into the one error.
+struct Failure {
+    std::string path;
+    std::string message;
+};
+
+[[noreturn]] void fail(std::string path, std::string message) { throw Failure{std::move(path), std::move(message)}; }
+
+const JSONObject& objectAt(const JSONValue& json, const std::string& path) {
+    const JSONObject* object = json.asObject();
+    if (!object) fail(path, "expected an object, found " + std::string(toString(json.kind())));
+    return *object;
+}
+
+const JSONArray& arrayAt(const JSONValue& json, const std::string& path) {
+    const JSONArray* array = json.asArray();
+    if (!array) fail(path, "expected an array, found " + std::string(toString(json.kind())));
+    return *array;
+}
+
+void onlyKeys(const JSONObject& object, const std::string& path, std::initializer_list<std::string_view> known) {
+    for (const auto& [key, value] : object) {
+        bool found = false;
+        for (auto name : known) found = found || name == key;
+        if (!found) fail(path, "unknown key " + quoted(key));
+    }
+}
+
+const JSONValue* member(const JSONObject& object, std::string_view key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &it->second;
+}
+
+const JSONValue& required(const JSONObject& object, std::string_view key, const std::string& path) {
+    const JSONValue* value = member(object, key);
+    if (!value) fail(path, "missing key " + quoted(key));
+    return *value;
+}
+
+std::string stringAt(const JSONValue& json, const std::string& path) {
+    const std::string* text = json.asString();
+    if (!text) fail(path, "expected a string, found " + std::string(toString(json.kind())));
+    return *text;
+}
+
+bool boolAt(const JSONValue& json, const std::string& path) {
+    auto value = json.boolValue();
+    if (!value) fail(path, "expected true or false, found " + std::string(toString(json.kind())));
+    return *value;
+}
+
+double numberAt(const JSONValue& json, const std::string& path, double low, double high) {
+    auto value = json.doubleValue();
+    if (!value) fail(path, "expected a number, found " + std::string(toString(json.kind())));
+    if (!std::isfinite(*value) || *value < low || *value > high)
+        fail(path, numberText(*value) + " is outside " + numberText(low) + " to " + numberText(high));
+    return *value;
+}
+
+template <class I>
+I integerAt(const JSONValue& json, const std::string& path, I low = std::numeric_limits<I>::min(),
+            I high = std::numeric_limits<I>::max()) {
+    auto value = decodeJSON<I>(json);
+    if (!value) fail(path, "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    if (*value < low || *value > high)
+        fail(path, std::to_string(*value) + " is outside " + std::to_string(low) + " to " + std::to_string(high));
+    return *value;
+}
+
+// Space ids use the whole unsigned 64-bit range; 0 means none.
+SpaceId spaceIdAt(const JSONValue& json, const std::string& path) {
+    auto value = decodeJSON<std::uint64_t>(json);
+    if (!value) fail(path, "expected a Space id, a whole number from 1 to 18446744073709551615");
+    if (*value == 0) fail(path, "Space id 0 means none");
+    return *value;
+}
+
+std::vector<double> numbersAt(const JSONValue& json, const std::string& path, std::size_t count) {
+    const JSONArray& array = arrayAt(json, path);
+    if (array.size() != count) fail(path, "expected " + std::to_string(count) + " numbers");
+    std::vector<double> out;
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(numberAt(array[i], indexPath(path, i), -largestCoordinate, largestCoordinate));
+    return out;
+}
+
+Rect frameAt(const JSONValue& json, const std::string& path) {
+    auto n = numbersAt(json, path, 4);
+    if (n[2] < 0 || n[3] < 0) fail(path, "negative size");
+    return Rect{n[0], n[1], n[2], n[3]};
+}
+
+Size sizeAt(const JSONValue& json, const std::string& path) {
+    auto n = numbersAt(json, path, 2);
+    if (n[0] < 0 || n[1] < 0) fail(path, "negative size");
+    return Size{n[0], n[1]};
+}
+
+std::map<std::string, JSONValue> attributesAt(const JSONValue& json, const std::string& path) {
+    const JSONObject& object = objectAt(json, path);
+    return {object.begin(), object.end()};
+}
+
+std::map<std::string, bool> settableAt(const JSONValue& json, const std::string& path) {
+    std::map<std::string, bool> out;
+    for (const auto& [name, value] : objectAt(json, path)) out[name] = boolAt(value, memberPath(path, name));
+    return out;
+}
+
+class Reader {
+public:
+    explicit Reader(const std::vector<FaultOperation>& operations) : faults_(operations) {}
+
+    Scenario read(const JSONValue& root) {
+        const std::string path = "$";
+        const JSONObject& top = objectAt(root, path);
+        onlyKeys(top, path, {"format", "os", "clock", "displays", "apps", "trust", "preferences", "faults", "knobs"});
+        const JSONValue& format = required(top, "format", path);
+        if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
+            fail(memberPath(path, "format"), "only format 1 is known");
+
+        Scenario scenario;
+        if (auto* os = member(top, "os")) scenario.state.os = readOS(*os, memberPath(path, "os"));
+        if (auto* clock = member(top, "clock")) scenario.state.clock = readClock(*clock, memberPath(path, "clock"));
+        if (auto* displays = member(top, "displays")) readDisplays(*displays, memberPath(path, "displays"), scenario);
+        if (auto* apps = member(top, "apps")) readApps(*apps, memberPath(path, "apps"), scenario);
+        if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));
+        if (auto* preferences = member(top, "preferences"))
+            readPreferences(*preferences, memberPath(path, "preferences"), scenario);
+        if (auto* faults = member(top, "faults")) readFaults(*faults, memberPath(path, "faults"), scenario);
+        if (auto* knobs = member(top, "knobs")) {
+            auto applied = scenario.knobs.apply(*knobs, memberPath(path, "knobs"));
+            if (!applied) fail(applied.error().path, applied.error().message);
+        }
+        return scenario;
+    }
+
+private:
+    OSVersion readOS(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"major", "minor"});
+        OSVersion os{integerAt<int>(required(object, "major", path), memberPath(path, "major"), 10, 99), 0, 0};
+        if (auto* minor = member(object, "minor")) os.minor = integerAt<int>(*minor, memberPath(path, "minor"), 0, 99);
+        return os;
+    }
+
+    ClockState readClock(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"uptime", "wall", "timeZone", "locale"});
+        ClockState clock;
+        if (auto* uptime = member(object, "uptime"))
+            clock.uptime = numberAt(*uptime, memberPath(path, "uptime"), 0, latestUptime);
+        if (auto* wall = member(object, "wall")) {
+            const std::string at = memberPath(path, "wall");
+            auto date = WireCoder::parseDate(stringAt(*wall, at));
+            if (!date) fail(at, "expected a date such as \"2024-05-01T12:30:00Z\"");
+            clock.wall = *date;
+        }
+        if (auto* zone = member(object, "timeZone")) clock.timeZone = stringAt(*zone, memberPath(path, "timeZone"));
+        if (auto* locale = member(object, "locale")) clock.locale = stringAt(*locale, memberPath(path, "locale"));
+        return clock;
+    }
+
+    void readDisplays(const JSONValue& json, const std::string& path, Scenario& scenario) {
+        const JSONArray& array = arrayAt(json, path);
+        std::set<std::uint32_t> ids;
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            const std::string at = indexPath(path, i);
+            DisplayState display = readDisplay(array[i], at);
+            if (!ids.insert(display.id).second) fail(memberPath(at, "id"), "display id used twice");
+            for (std::size_t d = 0; d < display.desktops.size(); ++d) {
+                if (!desktops_.insert(display.desktops[d].id).second)
+                    fail(indexPath(memberPath(at, "desktops"), d), "Desktop " + std::to_string(display.desktops[d].id) +
+                                                                       " is listed twice");
+            }
+            scenario.state.displays.push_back(std::move(display));
+        }
+    }
+
+    DisplayState readDisplay(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path,
+                 {"uuid", "id", "frame", "menuBar", "dock", "scale", "fps", "name", "desktops", "current",
+                  "polarityQuirk"});
+        DisplayState display;
+        display.id = integerAt<std::uint32_t>(required(object, "id", path), memberPath(path, "id"));
+        display.frame = frameAt(required(object, "frame", path), memberPath(path, "frame"));
+        if (auto* uuid = member(object, "uuid")) display.uuid = stringAt(*uuid, memberPath(path, "uuid"));
+        display.name = "Display " + std::to_string(display.id);
+        if (auto* name = member(object, "name")) display.name = stringAt(*name, memberPath(path, "name"));
+        if (auto* menuBar = member(object, "menuBar"))
+            display.menuBar = numberAt(*menuBar, memberPath(path, "menuBar"), 0, display.frame.size.height);
+        if (auto* dock = member(object, "dock")) display.dock = readDock(*dock, memberPath(path, "dock"));
+        if (auto* scale = member(object, "scale")) display.scale = numberAt(*scale, memberPath(path, "scale"), 0.5, 8);
+        if (auto* fps = member(object, "fps")) display.fps = numberAt(*fps, memberPath(path, "fps"), 1, 1000);
+        if (auto* quirk = member(object, "polarityQuirk"))
+            display.polarityQuirk = boolAt(*quirk, memberPath(path, "polarityQuirk"));
+
+        const std::string desktopsPath = memberPath(path, "desktops");
+        const JSONArray& desktops = arrayAt(required(object, "desktops", path), desktopsPath);
+        if (desktops.empty()) fail(desktopsPath, "a display has at least one Desktop");
+        for (std::size_t i = 0; i < desktops.size(); ++i)
+            display.desktops.push_back(readDesktop(desktops[i], indexPath(desktopsPath, i)));
+        display.current = display.desktops.front().id;
+        if (auto* current = member(object, "current")) {
+            const std::string at = memberPath(path, "current");
+            display.current = spaceIdAt(*current, at);
+            bool listed = false;
+            for (const auto& desktop : display.desktops) listed = listed || desktop.id == display.current;
+            if (!listed) fail(at, "Desktop " + std::to_string(display.current) + " is not in this display's desktops");
+        }
+        return display;
+    }
+
+    DockState readDock(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"edge", "size", "autohide"});
+        DockState dock;
+        if (auto* edge = member(object, "edge")) {
+            const std::string at = memberPath(path, "edge");
+            dock.edge = stringAt(*edge, at);
+            if (dock.edge != "bottom" && dock.edge != "left" && dock.edge != "right")
+                fail(at, "expected \"bottom\", \"left\" or \"right\"");
+        }
+        if (auto* size = member(object, "size")) dock.size = numberAt(*size, memberPath(path, "size"), 0, 1000);
+        if (auto* autohide = member(object, "autohide")) dock.autohide = boolAt(*autohide, memberPath(path, "autohide"));
+        return dock;
+    }
+
+    DesktopState readDesktop(const JSONValue& json, const std::string& path) {
+        if (!json.asObject()) return DesktopState{spaceIdAt(json, path), SpaceType::user, {}};
+        const JSONObject& object = *json.asObject();
+        onlyKeys(object, path, {"id", "type", "uuid"});
+        DesktopState desktop{spaceIdAt(required(object, "id", path), memberPath(path, "id")), SpaceType::user, {}};
+        if (auto* type = member(object, "type")) {
+            const std::string at = memberPath(path, "type");
+            const std::string text = stringAt(*type, at);
+            if (text == "user") {
+                desktop.type = SpaceType::user;
+            } else if (text == "fullScreen") {
+                desktop.type = SpaceType::fullScreen;
+            } else {
+                fail(at, "expected \"user\" or \"fullScreen\"");
+            }
+        }
+        if (auto* uuid = member(object, "uuid")) desktop.uuid = stringAt(*uuid, memberPath(path, "uuid"));
+        return desktop;
+    }
+
+    void readApps(const JSONValue& json, const std::string& path, Scenario& scenario) {
+        const JSONArray& array = arrayAt(json, path);
+        std::set<Pid> pids;
+        std::set<WindowNumber> windows;
+        std::vector<bool> given;
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            const std::string at = indexPath(path, i);
+            AppState app = readApp(array[i], at, scenario.state);
+            given.push_back(app.pid != 0);
+            if (app.pid != 0 && !pids.insert(app.pid).second) fail(memberPath(at, "pid"), "pid used twice");
+            for (std::size_t w = 0; w < app.windows.size(); ++w) {
+                if (!windows.insert(app.windows[w].id).second)
+                    fail(memberPath(indexPath(memberPath(at, "windows"), w), "id"), "window number used twice");
+            }
+            scenario.state.apps.push_back(std::move(app));
+        }
+        // Pids left out are handed out in order, past those given.
+        Pid next = Scenario::firstAppPid;
+        for (std::size_t i = 0; i < scenario.state.apps.size(); ++i) {
+            if (given[i]) continue;
+            while (pids.count(next)) ++next;
+            scenario.state.apps[i].pid = next;
+            pids.insert(next);
+        }
+    }
+
+    AppState readApp(const JSONValue& json, const std::string& path, const WorldState& state) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path,
+                 {"pid", "bundle", "name", "policy", "hidden", "latency", "attributeLatency", "hung", "behaviour",
+                  "windows"});
+        AppState app;
+        if (auto* pid = member(object, "pid"))
+            app.pid = integerAt<Pid>(*pid, memberPath(path, "pid"), 1, std::numeric_limits<Pid>::max());
+        if (auto* bundle = member(object, "bundle")) app.bundle = stringAt(*bundle, memberPath(path, "bundle"));
+        app.name = app.bundle.value_or("");
+        if (auto* name = member(object, "name")) app.name = stringAt(*name, memberPath(path, "name"));
+        if (auto* policy = member(object, "policy")) {
+            const std::string at = memberPath(path, "policy");
+            const std::string text = stringAt(*policy, at);
+            if (text == "regular") {
+                app.policy = ActivationPolicy::regular;
+            } else if (text == "accessory") {
+                app.policy = ActivationPolicy::accessory;
+            } else if (text == "prohibited") {
+                app.policy = ActivationPolicy::prohibited;
+            } else {
+                fail(at, "expected \"regular\", \"accessory\" or \"prohibited\"");
+            }
+        }
+        if (auto* hidden = member(object, "hidden")) app.hidden = boolAt(*hidden, memberPath(path, "hidden"));
+        if (auto* latency = member(object, "latency"))
+            app.latency = numberAt(*latency, memberPath(path, "latency"), 0, longestLatency);
+        if (auto* perAttribute = member(object, "attributeLatency")) {
+            const std::string at = memberPath(path, "attributeLatency");
+            for (const auto& [attribute, seconds] : objectAt(*perAttribute, at))
+                app.attributeLatency[attribute] = numberAt(seconds, memberPath(at, attribute), 0, longestLatency);
+        }
+        if (auto* hung = member(object, "hung")) app.hung = boolAt(*hung, memberPath(path, "hung"));
+        if (auto* behaviour = member(object, "behaviour"))
+            app.behaviour = objectAt(*behaviour, memberPath(path, "behaviour"));
+        if (auto* windows = member(object, "windows")) {
+            const std::string at = memberPath(path, "windows");
+            const JSONArray& array = arrayAt(*windows, at);
+            for (std::size_t i = 0; i < array.size(); ++i)
+                app.windows.push_back(readWindow(array[i], indexPath(at, i), state));
+        }
+        return app;
+    }
+
+    WindowState readWindow(const JSONValue& json, const std::string& path, const WorldState& state) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path,
+                 {"id", "title", "role", "subrole", "frame", "min", "max", "spaces", "layer", "alpha", "minimized",
+                  "modal", "attributes", "settable", "children"});
+        WindowState window;
+        window.id = integerAt<WindowNumber>(required(object, "id", path), memberPath(path, "id"), 1);
+        window.frame = frameAt(required(object, "frame", path), memberPath(path, "frame"));
+        if (auto* title = member(object, "title")) window.title = stringAt(*title, memberPath(path, "title"));
+        if (auto* role = member(object, "role")) window.role = stringAt(*role, memberPath(path, "role"));
+        if (auto* subrole = member(object, "subrole")) window.subrole = stringAt(*subrole, memberPath(path, "subrole"));
+        if (auto* min = member(object, "min")) window.min = sizeAt(*min, memberPath(path, "min"));
+        if (auto* max = member(object, "max")) window.max = sizeAt(*max, memberPath(path, "max"));
+        if (window.min && window.max &&
+            (window.min->width > window.max->width || window.min->height > window.max->height))
+            fail(memberPath(path, "min"), "the minimum size is above the maximum");
+        if (auto* spaces = member(object, "spaces")) {
+            const std::string at = memberPath(path, "spaces");
+            const JSONArray& array = arrayAt(*spaces, at);
+            for (std::size_t i = 0; i < array.size(); ++i) {
+                SpaceId id = spaceIdAt(array[i], indexPath(at, i));
+                if (!desktops_.count(id)) fail(indexPath(at, i), "no display has Desktop " + std::to_string(id));
+                window.spaces.push_back(id);
+            }
+        } else if (!state.displays.empty()) {
+            window.spaces.push_back(state.displays.front().current);
+        }
+        if (auto* layer = member(object, "layer")) window.layer = integerAt<std::int32_t>(*layer, memberPath(path, "layer"));
+        if (auto* alpha = member(object, "alpha")) window.alpha = numberAt(*alpha, memberPath(path, "alpha"), 0, 1);
+        if (auto* minimized = member(object, "minimized"))
+            window.minimized = boolAt(*minimized, memberPath(path, "minimized"));
+        if (auto* modal = member(object, "modal")) window.modal = boolAt(*modal, memberPath(path, "modal"));
+        if (auto* attributes = member(object, "attributes"))
+            window.attributes = attributesAt(*attributes, memberPath(path, "attributes"));
+        if (auto* settable = member(object, "settable"))
+            window.settable = settableAt(*settable, memberPath(path, "settable"));
+        if (auto* children = member(object, "children"))
+            window.children = readChildren(*children, memberPath(path, "children"));
+        return window;
+    }
+
+    std::vector<ElementState> readChildren(const JSONValue& json, const std::string& path) {
+        const JSONArray& array = arrayAt(json, path);
+        std::vector<ElementState> children;
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            const std::string at = indexPath(path, i);
+            const JSONObject& object = objectAt(array[i], at);
+            onlyKeys(object, at, {"role", "subrole", "title", "attributes", "settable", "children"});
+            ElementState child;
+            child.role = stringAt(required(object, "role", at), memberPath(at, "role"));
+            if (auto* subrole = member(object, "subrole")) child.subrole = stringAt(*subrole, memberPath(at, "subrole"));
+            if (auto* title = member(object, "title")) child.title = stringAt(*title, memberPath(at, "title"));
+            if (auto* attributes = member(object, "attributes"))
+                child.attributes = attributesAt(*attributes, memberPath(at, "attributes"));
+            if (auto* settable = member(object, "settable"))
+                child.settable = settableAt(*settable, memberPath(at, "settable"));
+            if (auto* nested = member(object, "children")) child.children = readChildren(*nested, memberPath(at, "children"));
+            children.push_back(std::move(child));
+        }
+        return children;
+    }
+
+    TrustState readTrust(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"accessibility", "screenCapture", "inputMonitoring"});
+        TrustState trust;
+        const auto bundles = [&](std::string_view key, std::set<std::string>& out) {
+            auto* list = member(object, key);
+            if (!list) return;
+            const std::string at = memberPath(path, key);
+            const JSONArray& array = arrayAt(*list, at);
+            for (std::size_t i = 0; i < array.size(); ++i) out.insert(stringAt(array[i], indexPath(at, i)));
+        };
+        bundles("accessibility", trust.accessibility);
+        bundles("screenCapture", trust.screenCapture);
+        bundles("inputMonitoring", trust.inputMonitoring);
+        return trust;
+    }
+
+    void readPreferences(const JSONValue& json, const std::string& path, Scenario& scenario) {
+        for (const auto& [domain, keys] : objectAt(json, path)) {
+            const std::string at = memberPath(path, domain);
+            if (domain.empty()) fail(at, "a domain has a name");
+            PlistDictionary values;
+            for (const auto& [key, value] : objectAt(keys, at)) {
+                auto plist = plistFromJSON(value, memberPath(at, key));
+                if (!plist) fail(plist.error().path, plist.error().message);
+                values.emplace(key, std::move(*plist));
+            }
+            scenario.state.preferences.emplace(domain, std::move(values));
+        }
+    }
+
+    void readFaults(const JSONValue& json, const std::string& path, Scenario& scenario) {
+        const JSONArray& array = arrayAt(json, path);
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            const std::string at = indexPath(path, i);
+            const JSONObject& object = objectAt(array[i], at);
+            onlyKeys(object, at, {"on", "match", "effect", "times", "after", "during"});
+            FaultRecord record;
+            record.on = stringAt(required(object, "on", at), memberPath(at, "on"));
+            const std::string effectAt = memberPath(at, "effect");
+            auto effect = FaultEffect::parse(stringAt(required(object, "effect", at), effectAt));
+            if (!effect) fail(effectAt, effect.error());
+            record.effect = std::move(*effect);
+            if (auto* match = member(object, "match")) {
+                const std::string matchAt = memberPath(at, "match");
+                for (const auto& [key, value] : objectAt(*match, matchAt)) {
+                    if (auto text = value.asString()) {
+                        record.match[key] = *text;
+                    } else if (auto number = decodeJSON<std::int64_t>(value)) {
+                        record.match[key] = std::to_string(*number);
+                    } else {
+                        fail(memberPath(matchAt, key), "expected a string or a whole number");
+                    }
+                }
+            }
+            if (auto* times = member(object, "times"))
+                record.times = integerAt<std::uint64_t>(*times, memberPath(at, "times"), 1);
+            if (auto* after = member(object, "after"))
+                record.after = numberAt(*after, memberPath(at, "after"), 0, latestUptime);
+            if (auto* during = member(object, "during")) {
+                record.during = numberAt(*during, memberPath(at, "during"), 0, latestUptime);
+                if (*record.during == 0) fail(memberPath(at, "during"), "a fault applies for more than 0 seconds");
+            }
+            if (auto problem = faults_.check(record)) fail(at, *problem);
+            scenario.faults.push_back(std::move(record));
+        }
+    }
+
+    Faults faults_;
+    std::set<SpaceId> desktops_;
+};
+
+}  // namespace
+
+std::string ScenarioError::text() const { return file + ": " + path + ": " + message; }
+
+Result<Scenario, ScenarioError> Scenario::read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ScenarioError{path, "$", "cannot open the file"};
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<std::streamoff>(in.tellg());
+    if (size < 0) return ScenarioError{path, "$", "cannot read the file"};
+    if (static_cast<std::uint64_t>(size) > maximumBytes)
+        return ScenarioError{path, "$", "the file has " + std::to_string(size) + " bytes, more than the " +
+                                            std::to_string(maximumBytes) + " a scenario may have"};
+    in.seekg(0);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), size)) return ScenarioError{path, "$", "cannot read the file"};
+    return decode(text, path);
+}
+
+Result<Scenario, ScenarioError> Scenario::decode(std::string_view text, std::string_view file) {
+    return decode(text, file, allFaultOperations());
+}
+
+Result<Scenario, ScenarioError> Scenario::decode(std::string_view text, std::string_view file,
+                                                 const std::vector<FaultOperation>& operations) {
+    const std::string name(file);
+    if (text.size() > maximumBytes)
+        return ScenarioError{name, "$", "the text has " + std::to_string(text.size()) + " bytes, more than the " +
+                                            std::to_string(maximumBytes) + " a scenario may have"};
+    auto json = WireCoder::decode(text);
+    if (!json) return ScenarioError{name, "$", "not JSON: " + json.error().message()};
+    try {
+        return Reader(operations).read(*json);
+    } catch (const Failure& failure) {
+        return ScenarioError{name, failure.path, failure.message};
+    }
+}
+
+}  // namespace kestrune::sim

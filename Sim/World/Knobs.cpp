@@ -1,0 +1,68 @@
+#include "Sim/World/Knobs.hpp"
+
+#include "KestruneRules/JSON/KeyedRecord.hpp"
+#include "Sim/World/LineText.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace kestrune::sim {
+
+namespace {
+
+constexpr double longestTimeout = 86400;
+
+Result<void, PathError> fail(std::string path, std::string message) {
+    return PathError{std::move(path), std::move(message)};
+}
+
+}  // namespace
+
+std::string_view toString(AXWindowsScope scope) {
+    return scope == AXWindowsScope::liveSpaces ? "live-spaces" : "with-hidden-containers";
+}
+
+Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view path) {
+    const JSONObject* object = json.asObject();
+    if (!object) return fail(std::string(path), "expected an object of knobs");
+    for (const auto& [name, value] : *object) {
+        const std::string at = memberPath(path, name);
+        if (name == "axWindowsScope") {
+            const std::string* text = value.asString();
+            if (text && *text == "live-spaces") {
+                axWindowsScope = AXWindowsScope::liveSpaces;
+            } else if (text && *text == "with-hidden-containers") {
+                axWindowsScope = AXWindowsScope::withHiddenContainers;
+            } else {
+                return fail(at, "expected \"live-spaces\" or \"with-hidden-containers\"");
+            }
+        } else if (name == "untrustedCode") {
+            auto code = decodeJSON<std::int32_t>(value);
+            if (!code) return fail(at, "expected a 32-bit integer");
+            untrustedCode = *code;
+        } else if (name == "messagingTimeout") {
+            auto seconds = value.doubleValue();
+            if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
+                return fail(at, "expected seconds above 0, at most 86400");
+            messagingTimeout = *seconds;
+        } else if (name == "levels") {
+            const JSONObject* entries = value.asObject();
+            if (!entries) return fail(at, "expected an object of level key -> level");
+            for (const auto& [keyText, level] : *entries) {
+                const std::string levelAt = memberPath(at, keyText);
+                std::int32_t key = 0;
+                auto [end, ec] = std::from_chars(keyText.data(), keyText.data() + keyText.size(), key);
+                if (ec != std::errc{} || end != keyText.data() + keyText.size() || keyText.empty())
+                    return fail(levelAt, "a level key is a 32-bit integer");
+                auto decoded = decodeJSON<std::int32_t>(level);
+                if (!decoded) return fail(levelAt, "expected a 32-bit integer level");
+                levels[key] = *decoded;
+            }
+        } else {
+            return fail(at, "unknown knob " + quoted(name));
+        }
+    }
+    return {};
+}
+
+}  // namespace kestrune::sim

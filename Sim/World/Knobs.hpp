@@ -1,0 +1,43 @@
+#pragma once
+
+// The World's choices where the platform's behaviour is left open, with their
+// defaults: the one table, read by the facades, set from C++ or from a
+// scenario's `knobs` object (knob name -> value).
+
+#include "KestruneRules/JSON/JSONValue.hpp"
+#include "KestruneRules/Support/Result.hpp"
+#include "Sim/Scenario/JSONPath.hpp"
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+namespace kestrune::sim {
+
+/// Which windows "AXWindows" lists. Windows on other Desktops are never listed.
+enum class AXWindowsScope {
+    liveSpaces,              // "live-spaces": windows drawn by a live Space
+    withHiddenContainers,    // "with-hidden-containers": also those in hidden containers
+};
+
+struct Knobs {
+    AXWindowsScope axWindowsScope = AXWindowsScope::liveSpaces;
+    /// The Accessibility code for a process that is not trusted.
+    std::int32_t untrustedCode = -25211;
+    /// Seconds an Accessibility call waits when neither the element nor the
+    /// process set a timeout.
+    double messagingTimeout = 6.0;
+    /// windowLevelForKey: level key -> window level. A scenario sets single keys.
+    std::map<std::int32_t, std::int32_t> levels{
+        {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}};
+
+    /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
+    /// value of the wrong kind is refused.
+    Result<void, PathError> apply(const JSONValue& json, std::string_view path);
+
+    friend bool operator==(const Knobs&, const Knobs&) = default;
+};
+
+std::string_view toString(AXWindowsScope scope);
+
+}  // namespace kestrune::sim

@@ -1,0 +1,21 @@
+#pragma once
+
+// Text for the World's one-line records (journal entries, describe() lines,
+// error paths): whatever a title or a value holds, it never breaks a line.
+
+#include <string>
+#include <string_view>
+
+namespace kestrune::sim {
+
+/// `text` in double quotes. The quote and the backslash are escaped; so are
+/// control characters, DEL and the Unicode line and paragraph separators
+/// (U+0085, U+2028, U+2029) as \n, \t or \uXXXX, and bytes that are not UTF-8
+/// as \xNN.
+std::string quoted(std::string_view text);
+
+/// The shortest text that reads back as the same double ("2", "0.25", "-1e+300");
+/// "inf", "-inf" and "nan" for the non-finite ones.
+std::string numberText(double value);
+
+}  // namespace kestrune::sim

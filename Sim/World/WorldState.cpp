@@ -1,0 +1,112 @@
+#include "Sim/World/WorldState.hpp"
+
+#include "KestruneRules/JSON/WireCoder.hpp"
+#include "Sim/World/LineText.hpp"
+
+namespace kestrune::sim {
+
+namespace {
+
+std::string frameText(const Rect& frame) {
+    return numberText(frame.origin.x) + "," + numberText(frame.origin.y) + " " + numberText(frame.size.width) + "x" +
+           numberText(frame.size.height);
+}
+
+std::string sizeText(const Size& size) { return numberText(size.width) + "x" + numberText(size.height); }
+
+// Attribute values as one line of JSON; a value JSON cannot write (none a
+// scenario can hold) shows as "?".
+std::string jsonText(const JSONValue& value) {
+    auto text = WireCoder::encode(value);
+    if (!text) return "?";
+    // The encoder leaves U+2028 and U+2029 as they are; they must not break a line here.
+    std::string out;
+    for (std::size_t i = 0; i < text->size(); ++i) {
+        if (text->compare(i, 3, "\xe2\x80\xa8") == 0 || text->compare(i, 3, "\xe2\x80\xa9") == 0 ||
+            text->compare(i, 2, "\xc2\x85") == 0) {
+            const bool nel = (*text)[i] == '\xc2';
+            out += nel ? "\\u0085" : ((*text)[i + 2] == '\xa8' ? "\\u2028" : "\\u2029");
+            i += nel ? 1 : 2;
+        } else {
+            out.push_back((*text)[i]);
+        }
+    }
+    return out;
+}
+
+void describeDetails(std::string& out, const std::string& indent, const std::map<std::string, JSONValue>& attributes,
+                     const std::map<std::string, bool>& settable) {
+    for (const auto& [name, value] : attributes) out += indent + "attribute " + quoted(name) + " " + jsonText(value) + "\n";
+    for (const auto& [name, flag] : settable)
+        out += indent + "settable " + quoted(name) + " " + (flag ? "true" : "false") + "\n";
+}
+
+void describeElement(std::string& out, const std::string& indent, const ElementState& element) {
+    out += indent + "child " + quoted(element.role);
+    if (!element.subrole.empty()) out += " " + quoted(element.subrole);
+    if (element.title) out += " title " + quoted(*element.title);
+    out += "\n";
+    describeDetails(out, indent + "  ", element.attributes, element.settable);
+    for (const auto& child : element.children) describeElement(out, indent + "  ", child);
+}
+
+}  // namespace
+
+std::string_view toString(SpaceType type) { return type == SpaceType::user ? "user" : "fullScreen"; }
+
+std::string_view toString(ActivationPolicy policy) {
+    switch (policy) {
+        case ActivationPolicy::regular: return "regular";
+        case ActivationPolicy::accessory: return "accessory";
+        case ActivationPolicy::prohibited: return "prohibited";
+    }
+    return "?";
+}
+
+std::string describe(const WorldState& state) {
+    std::string out = "os " + std::to_string(state.os.major) + "." + std::to_string(state.os.minor) + "\n";
+    for (const auto& display : state.displays) {
+        out += "display " + std::to_string(display.id) + " " + quoted(display.name) + " uuid " + quoted(display.uuid) +
+               " frame " + frameText(display.frame) + " menuBar " + numberText(display.menuBar);
+        if (display.dock) {
+            out += " dock " + display.dock->edge + " " + numberText(display.dock->size);
+            if (display.dock->autohide) out += " autohide";
+        }
+        out += " scale " + numberText(display.scale) + " fps " + numberText(display.fps);
+        if (display.polarityQuirk) out += " polarityQuirk";
+        out += "\n  desktops";
+        for (const auto& desktop : display.desktops) {
+            out += " " + std::to_string(desktop.id);
+            if (desktop.type != SpaceType::user) out += "(" + std::string(toString(desktop.type)) + ")";
+            if (desktop.id == display.current) out += "*";
+        }
+        out += "\n";
+    }
+    for (const auto& app : state.apps) {
+        out += "app " + std::to_string(app.pid) + " " + (app.bundle ? quoted(*app.bundle) : "-") + " " +
+               quoted(app.name) + " " + std::string(toString(app.policy));
+        if (app.hidden) out += " hidden";
+        if (app.hung) out += " hung";
+        if (app.latency != 0) out += " latency " + numberText(app.latency);
+        out += "\n";
+        for (const auto& window : app.windows) {
+            out += "  window " + std::to_string(window.id) + " " + quoted(window.title) + " " + quoted(window.role) +
+                   " " + quoted(window.subrole) + " frame " + frameText(window.frame);
+            if (window.min) out += " min " + sizeText(*window.min);
+            if (window.max) out += " max " + sizeText(*window.max);
+            out += " spaces";
+            if (window.spaces.empty()) out += " none";
+            for (auto space : window.spaces) out += " " + std::to_string(space);
+            if (window.layer != 0) out += " layer " + std::to_string(window.layer);
+            if (window.alpha != 1) out += " alpha " + numberText(window.alpha);
+            if (window.minimized) out += " minimized";
+            if (window.modal) out += " modal";
+            out += "\n";
+            describeDetails(out, "    ", window.attributes, window.settable);
+            for (const auto& child : window.children) describeElement(out, "    ", child);
+        }
+    }
+    return out;
+}
+
+}  // namespace kestrune::sim
