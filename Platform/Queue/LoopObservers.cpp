@@ -1,0 +1,46 @@
+#include "Platform/Queue/LoopObservers.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace kestrune {
+
+ObserverId LoopObservers::add(LoopActivity activity, std::function<void()> fn) {
+    std::lock_guard lock(mutex_);
+    uint64_t id = ++last_;
+    observers_.emplace(id, Observer{activity, std::make_shared<std::function<void()>>(std::move(fn))});
+    return ObserverId{id};
+}
+
+void LoopObservers::remove(ObserverId id) {
+    std::shared_ptr<std::function<void()>> released; // destroyed unlocked
+    std::lock_guard lock(mutex_);
+    if (auto it = observers_.find(id.value); it != observers_.end()) {
+        released = std::move(it->second.fn);
+        observers_.erase(it);
+    }
+}
+
+void LoopObservers::notify(LoopActivity activity) {
+    std::vector<std::pair<uint64_t, std::shared_ptr<std::function<void()>>>> snapshot;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, observer] : observers_) {
+            if (observer.activity == activity) {
+                snapshot.emplace_back(id, observer.fn);
+            }
+        }
+    }
+    for (const auto& [id, fn] : snapshot) {
+        bool stillThere = false;
+        {
+            std::lock_guard lock(mutex_);
+            stillThere = observers_.count(id) != 0;
+        }
+        if (stillThere) {
+            (*fn)();
+        }
+    }
+}
+
+} // namespace kestrune

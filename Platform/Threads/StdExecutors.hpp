@@ -1,0 +1,26 @@
+#pragma once
+
+// The waits of a real process, on the standard library's threads.
+
+#include "Platform/Threads/Waits.hpp"
+
+#include <functional>
+
+namespace kestrune {
+
+class StdExecutors final : public Executors {
+public:
+    // Deadlines are read against the steady clock, the main queue's now().
+    StdExecutors();
+    // Deadlines are read against `uptime`.
+    explicit StdExecutors(std::function<double()> uptime);
+
+    void sleep(double seconds) override;
+    // A predicate cannot say when it changes, so it is polled every millisecond.
+    bool blockUntil(std::function<bool()> predicate, double deadline) override;
+
+private:
+    std::function<double()> uptime_;
+};
+
+} // namespace kestrune

@@ -1,0 +1,40 @@
+#pragma once
+
+// How Kestrune code waits for another thread. Every wait that may meet a
+// platform call or another simulated thread goes through these, so that on the
+// simulated Mac a wait lets the other threads run and virtual time pass. A
+// std::mutex may guard only sections that neither wait nor call the platform.
+
+#include <functional>
+#include <memory>
+
+namespace kestrune {
+
+// A lock that may be held across a platform call or a wait (an unfair lock in
+// the original). Not recursive.
+class Mutex {
+public:
+    virtual ~Mutex() = default;
+    virtual void lock() = 0;
+    virtual bool tryLock() = 0;
+    virtual void unlock() = 0;
+};
+
+class Executors {
+public:
+    virtual ~Executors() = default;
+    // usleep / Thread.sleep. Negative or NaN counts as zero.
+    virtual void sleep(double seconds) = 0;
+    // Waits until `predicate` holds or the uptime reaches `deadline`
+    // (+infinity: no deadline); true when the predicate held. The predicate is
+    // read on the waiting thread and must only read.
+    virtual bool blockUntil(std::function<bool()> predicate, double deadline) = 0;
+};
+
+class Sync {
+public:
+    virtual ~Sync() = default;
+    virtual std::unique_ptr<Mutex> makeMutex() = 0;
+};
+
+} // namespace kestrune

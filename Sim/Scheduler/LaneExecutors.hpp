@@ -1,0 +1,25 @@
+#pragma once
+
+// The waits of the simulated Mac: on a lane each gives the baton back until it
+// is over, so the other lanes run and virtual time passes. Called outside any
+// lane, by the thread that drives the scheduler, sleep advances the clock and
+// blockUntil runs the lanes as advanceUntil does.
+
+#include "Platform/Threads/Waits.hpp"
+#include "Sim/Scheduler/SchedulerCore.hpp"
+
+namespace kestrune::sim {
+
+class LaneExecutors final : public Executors {
+public:
+    explicit LaneExecutors(SchedulerCore& core) : core_(core) {}
+
+    void sleep(double seconds) override;
+    // Looks again whenever another lane has run, and once more at the deadline.
+    bool blockUntil(std::function<bool()> predicate, double deadline) override;
+
+private:
+    SchedulerCore& core_;
+};
+
+} // namespace kestrune::sim

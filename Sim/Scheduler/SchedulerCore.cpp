@@ -1,0 +1,739 @@
+#include "Sim/Scheduler/SchedulerCore.hpp"
+
+#include "Platform/Queue/QueueTiming.hpp"
+#include "Sim/Scheduler/DeadlockError.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace kestrune::sim {
+
+namespace {
+
+constexpr double never = std::numeric_limits<double>::infinity();
+
+// Unwinds an ended lane's stack from inside its wait. Not a std::exception, so
+// handlers for ordinary errors let it pass.
+struct LaneStopped {};
+
+// During unwinding a wait cannot throw; it returns at once instead.
+bool unwinding() {
+    return std::uncaught_exceptions() > 0;
+}
+
+double nonNegative(double seconds) {
+    return std::isnan(seconds) || seconds < 0 ? 0 : seconds;
+}
+
+} // namespace
+
+// Marks the calling thread as the scheduler's driver for one call.
+struct SchedulerCore::Driving {
+    SchedulerCore& core;
+    Driving(SchedulerCore& c, const Lock&) : core(c) {
+        if (core.laneOfThisThread()) {
+            throw std::logic_error("a lane cannot drive the scheduler it runs on");
+        }
+        if (core.driving_) {
+            throw std::logic_error("the scheduler is already being driven");
+        }
+        core.driving_ = true;
+    }
+    ~Driving() { core.driving_ = false; }
+    Driving(const Driving&) = delete;
+    Driving& operator=(const Driving&) = delete;
+};
+
+SchedulerCore::SchedulerCore(double startUptime) {
+    clock_.store(std::isfinite(startUptime) ? startUptime : 0);
+}
+
+SchedulerCore::~SchedulerCore() = default;
+
+// ---- lanes and their work (any thread)
+
+SchedulerCore::Lane* SchedulerCore::find(LaneId lane) const {
+    auto it = lanes_.find(lane);
+    return it == lanes_.end() ? nullptr : it->second.get();
+}
+
+SchedulerCore::Lane* SchedulerCore::laneOfThisThread() const {
+    auto it = laneOfThread_.find(std::this_thread::get_id());
+    return it == laneOfThread_.end() ? nullptr : find(it->second);
+}
+
+std::optional<LaneId> SchedulerCore::currentLane() const {
+    Lock lock(mutex_);
+    if (const Lane* lane = laneOfThisThread()) {
+        return lane->id;
+    }
+    return std::nullopt;
+}
+
+LaneId SchedulerCore::addLane(std::string name) {
+    Lock lock(mutex_);
+    LaneId id = ++lastLane_;
+    auto lane = std::make_unique<Lane>();
+    lane->id = id;
+    lane->name = std::move(name);
+    Lane& ref = *lane;
+    lanes_.emplace(id, std::move(lane));
+    if (stopping_) {
+        ref.ended = true;
+        ref.state = LaneState::finished;
+        return id;
+    }
+    // The thread's first step waits for this lock, so it is registered first.
+    ref.thread = std::thread([this, &ref] { laneMain(ref); });
+    laneOfThread_.emplace(ref.thread.get_id(), id);
+    return id;
+}
+
+bool SchedulerCore::hasLane(LaneId lane) const {
+    Lock lock(mutex_);
+    return find(lane) != nullptr;
+}
+
+void SchedulerCore::endLane(LaneId id) {
+    std::vector<std::function<void()>> dropped; // destroyed unlocked
+    Lock lock(mutex_);
+    Lane* lane = find(id);
+    if (!lane || lane->ended) {
+        return;
+    }
+    lane->ended = true;
+    dropped = lane->pending.clear();
+    lane->sources.clear();
+    lane->sourcesReady = false;
+    // If it waits for a lock, unlock skips it: an ended lane is never handed one.
+}
+
+WorkItem SchedulerCore::insert(LaneId id, std::function<void()> fn, std::optional<double> delay, double interval) {
+    auto state = std::make_shared<WorkItem::State>();
+    state->onCancel = [weak = weak_from_this(), id, raw = state.get()] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        std::function<void()> released; // destroyed unlocked: its captures may call back in
+        Lock lock(self->mutex_);
+        if (Lane* lane = self->find(id)) {
+            released = lane->pending.remove(raw);
+            if (!released) {
+                lane->sources.remove(raw);
+            }
+        }
+    };
+    std::function<void()> dropped;
+    Lock lock(mutex_);
+    Lane* lane = find(id);
+    if (!lane || lane->ended) {
+        state->cancelled = true;
+        dropped = std::move(fn);
+        lock.unlock();
+        return WorkItem(state);
+    }
+    double clock = now();
+    if (delay) {
+        lane->pending.insert({state, std::move(fn), std::nullopt}, queue_timing::deadlineAfter(clock, *delay));
+    } else {
+        queue_timing::Ticks ticks{clock, queue_timing::clampInterval(interval), 1};
+        lane->pending.insert({state, std::move(fn), ticks}, ticks.current());
+    }
+    wakeDriverForOutside();
+    return WorkItem(state);
+}
+
+WorkItem SchedulerCore::schedule(LaneId lane, double delay, std::function<void()> fn) {
+    return insert(lane, std::move(fn), delay, 0);
+}
+
+WorkItem SchedulerCore::scheduleRepeating(LaneId lane, double interval, std::function<void()> fn) {
+    return insert(lane, std::move(fn), std::nullopt, interval);
+}
+
+WorkItem SchedulerCore::watchReadable(LaneId id, int fd, std::function<void()> fn) {
+    auto state = std::make_shared<WorkItem::State>();
+    state->cancelled = true;
+    if (!DescriptorSources::isOpen(fd)) {
+        return WorkItem(state);
+    }
+    Lock lock(mutex_);
+    Lane* lane = find(id);
+    if (!lane || lane->ended) {
+        return WorkItem(state);
+    }
+    state->cancelled = false;
+    state->onCancel = [weak = weak_from_this(), id, raw = state.get()] {
+        if (auto self = weak.lock()) {
+            Lock lock(self->mutex_);
+            if (Lane* lane = self->find(id)) {
+                lane->sources.remove(raw);
+            }
+        }
+    };
+    lane->sources.add(state, fd, std::move(fn));
+    return WorkItem(state);
+}
+
+LoopObservers& SchedulerCore::observers(LaneId id) {
+    Lock lock(mutex_);
+    Lane* lane = find(id);
+    if (!lane) {
+        throw std::out_of_range("no lane " + std::to_string(id));
+    }
+    return lane->observers;
+}
+
+void SchedulerCore::setRealWaitLimit(double seconds) {
+    Lock lock(mutex_);
+    realWaitLimit_ = std::chrono::duration<double>(nonNegative(seconds));
+}
+
+void SchedulerCore::wakeDriverForOutside() {
+    if (waitingForOutside_) {
+        outsideWake_ = true;
+        driverCv_.notify_one();
+    }
+}
+
+// ---- the baton
+
+double SchedulerCore::readyTime(const Lane& lane) const {
+    double clock = now();
+    if (lane.state == LaneState::finished || lane.state == LaneState::running) {
+        return never;
+    }
+    if (lane.ended) {
+        return clock; // it must run once more to unwind and finish
+    }
+    double at = never;
+    switch (lane.state) {
+    case LaneState::idle:
+        at = lane.sourcesReady ? clock : lane.pending.nextDeadline().value_or(never);
+        break;
+    case LaneState::ready:
+        at = clock;
+        break;
+    case LaneState::sleeping:
+        at = lane.wakeAt;
+        break;
+    case LaneState::waitingPredicate:
+        at = lane.recheck ? clock : lane.wakeAt;
+        break;
+    default:
+        break;
+    }
+    return std::max(at, clock);
+}
+
+std::optional<double> SchedulerCore::nextReadyTime() const {
+    double best = never;
+    for (const auto& [id, lane] : lanes_) {
+        best = std::min(best, readyTime(*lane));
+    }
+    return best < never ? std::optional<double>(best) : std::nullopt;
+}
+
+// The lane that can run earliest, ties to the one made first, if that is no
+// later than the driver's target; the clock moves to its time.
+std::optional<LaneId> SchedulerCore::choose() {
+    if (failure_ && !stopping_) {
+        return std::nullopt;
+    }
+    const Lane* best = nullptr;
+    double bestTime = never;
+    for (const auto& [id, lane] : lanes_) {
+        double at = readyTime(*lane);
+        if (at < bestTime) {
+            best = lane.get();
+            bestTime = at;
+        }
+    }
+    if (!best || !(bestTime <= target_)) {
+        return std::nullopt;
+    }
+    if (bestTime > now()) {
+        clock_.store(bestTime, std::memory_order_release);
+    }
+    return best->id;
+}
+
+void SchedulerCore::handOff(std::optional<LaneId> next) {
+    running_ = next;
+    if (next) {
+        find(*next)->cv.notify_one();
+    } else {
+        batonHome_ = true;
+        driverCv_.notify_one();
+    }
+}
+
+void SchedulerCore::awaitBaton(Lock& lock, Lane& lane) {
+    lane.cv.wait(lock, [&] { return running_ == lane.id; });
+}
+
+void SchedulerCore::markRecheck(LaneId except) {
+    for (auto& [id, lane] : lanes_) {
+        if (id != except && lane->state == LaneState::waitingPredicate) {
+            lane->recheck = true;
+        }
+    }
+}
+
+// Gives the baton to whoever runs next and returns once this lane has it
+// again. When this lane is itself next, no thread changes hands.
+void SchedulerCore::yieldBaton(Lock& lock, Lane& lane, bool ranCode) {
+    if (ranCode) {
+        markRecheck(lane.id);
+    }
+    auto next = choose();
+    if (next == lane.id) {
+        return;
+    }
+    handOff(next);
+    awaitBaton(lock, lane);
+}
+
+// After a wait: false when the lane has been ended meanwhile and must unwind.
+bool SchedulerCore::resume(Lane& lane) {
+    lane.state = LaneState::running;
+    return !lane.ended;
+}
+
+// ---- a lane's thread
+
+void SchedulerCore::laneMain(Lane& lane) {
+    Lock lock(mutex_);
+    awaitBaton(lock, lane);
+    while (!lane.ended) {
+        runTurn(lock, lane);
+        if (lane.ended) {
+            break;
+        }
+        lane.state = LaneState::idle;
+        bool due = lane.sourcesReady || lane.pending.nextDeadline().value_or(never) <= now();
+        if (lane.awake && !due) {
+            lane.awake = false;
+            notifyObservers(lock, lane, LoopActivity::beforeWaiting);
+            if (lane.ended) {
+                break;
+            }
+            lane.state = LaneState::idle;
+        }
+        yieldBaton(lock, lane, true);
+    }
+    lane.state = LaneState::finished;
+    lane.awake = false;
+    handOff(choose());
+}
+
+void SchedulerCore::notifyObservers(Lock& lock, Lane& lane, LoopActivity activity) {
+    lane.state = LaneState::running;
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+        lane.observers.notify(activity);
+    } catch (const LaneStopped&) {
+    } catch (...) {
+        error = std::current_exception();
+    }
+    lock.lock();
+    if (error && !failure_) {
+        failure_ = error;
+    }
+}
+
+// Runs one due item, or the readable descriptor sources when nothing is due.
+void SchedulerCore::runTurn(Lock& lock, Lane& lane) {
+    lane.state = LaneState::running;
+    auto wake = [&] {
+        if (!lane.awake) {
+            lane.awake = true;
+            notifyObservers(lock, lane, LoopActivity::afterWaking);
+        }
+        return !lane.ended;
+    };
+    std::exception_ptr error;
+    if (auto entry = lane.pending.takeDue(now())) {
+        if (!wake()) {
+            return;
+        }
+        lock.unlock();
+        try {
+            entry->fn();
+        } catch (const LaneStopped&) {
+        } catch (...) {
+            error = std::current_exception();
+        }
+        bool repeats = entry->ticks && !entry->state->cancelled;
+        if (!repeats) {
+            entry.reset(); // its captures are released unlocked
+        }
+        lock.lock();
+        if (repeats && !(!lane.ended && lane.pending.reschedule(*entry, now()))) {
+            lock.unlock();
+            entry.reset();
+            lock.lock();
+        }
+    } else if (!lane.sources.empty()) {
+        lane.sourcesReady = false;
+        auto sources = lane.sources.snapshot();
+        if (!DescriptorSources::anyReadable(sources) || !wake()) {
+            return;
+        }
+        lock.unlock();
+        std::size_t ran = 0;
+        try {
+            ran = DescriptorSources::runReadable(sources);
+        } catch (const LaneStopped&) {
+        } catch (...) {
+            error = std::current_exception();
+        }
+        sources.clear();
+        lock.lock();
+        lane.sourcesReady = ran > 0 && !lane.ended; // more may have come: look again before waiting
+    }
+    if (error && !failure_) {
+        failure_ = error;
+    }
+}
+
+// ---- waits
+
+void SchedulerCore::sleep(double seconds) {
+    Lock lock(mutex_);
+    Lane* lane = laneOfThisThread();
+    if (!lane) {
+        lock.unlock();
+        advance(seconds);
+        return;
+    }
+    if (lane->ended) {
+        if (unwinding()) {
+            return;
+        }
+        throw LaneStopped{};
+    }
+    lane->state = LaneState::sleeping;
+    lane->wakeAt = queue_timing::deadlineAfter(now(), seconds);
+    yieldBaton(lock, *lane, true);
+    if (!resume(*lane) && !unwinding()) {
+        throw LaneStopped{};
+    }
+}
+
+void SchedulerCore::spend(double seconds) {
+    if (nonNegative(seconds) > 0) {
+        sleep(seconds);
+        return;
+    }
+    Lock lock(mutex_);
+    if (!laneOfThisThread()) {
+        lock.unlock();
+        advance(0);
+    }
+}
+
+bool SchedulerCore::blockUntil(const std::function<bool()>& predicate, double deadline) {
+    Lock lock(mutex_);
+    Lane* lane = laneOfThisThread();
+    if (!lane) {
+        double limit = deadline - now();
+        lock.unlock();
+        return advanceUntil(predicate, std::isnan(limit) ? 0 : limit);
+    }
+    lock.unlock();
+    if (predicate()) {
+        return true;
+    }
+    lock.lock();
+    if (lane->ended) {
+        if (unwinding()) {
+            return false;
+        }
+        throw LaneStopped{};
+    }
+    bool ranCode = true;
+    for (;;) {
+        if (!(now() < deadline)) {
+            return false;
+        }
+        lane->state = LaneState::waitingPredicate;
+        lane->wakeAt = deadline;
+        lane->recheck = false;
+        yieldBaton(lock, *lane, ranCode);
+        if (!resume(*lane)) {
+            if (unwinding()) {
+                return false;
+            }
+            throw LaneStopped{};
+        }
+        lock.unlock();
+        bool held = predicate();
+        lock.lock();
+        if (held) {
+            return true;
+        }
+        ranCode = false; // looking changed nothing: the others need not look again
+    }
+}
+
+std::uint64_t SchedulerCore::newMutexId() {
+    Lock lock(mutex_);
+    return ++lastMutex_;
+}
+
+void SchedulerCore::lock(SimMutexState& mutex) {
+    Lock lock(mutex_);
+    Lane* lane = laneOfThisThread();
+    if (!lane) {
+        mutex.outsideCv.wait(lock, [&] { return !mutex.owner && !mutex.heldOutside; });
+        mutex.heldOutside = true;
+        return;
+    }
+    if (!mutex.owner && !mutex.heldOutside) {
+        mutex.owner = lane->id;
+        return;
+    }
+    if (lane->ended) {
+        if (unwinding()) {
+            std::fprintf(stderr, "lane '%s' was ended and cannot wait for a lock while unwinding\n",
+                         lane->name.c_str());
+            std::terminate();
+        }
+        throw LaneStopped{};
+    }
+    mutex.waiters.push_back(lane->id);
+    lane->state = LaneState::waitingMutex;
+    lane->waitingOn = &mutex;
+    yieldBaton(lock, *lane, true);
+    lane->waitingOn = nullptr;
+    if (!resume(*lane)) {
+        // Ended while waiting: it never got the lock.
+        if (unwinding()) {
+            std::fprintf(stderr, "lane '%s' was ended while waiting for a lock\n", lane->name.c_str());
+            std::terminate();
+        }
+        throw LaneStopped{};
+    }
+}
+
+bool SchedulerCore::tryLock(SimMutexState& mutex) {
+    Lock lock(mutex_);
+    if (mutex.owner || mutex.heldOutside) {
+        return false;
+    }
+    if (Lane* lane = laneOfThisThread()) {
+        mutex.owner = lane->id;
+    } else {
+        mutex.heldOutside = true;
+    }
+    return true;
+}
+
+void SchedulerCore::unlock(SimMutexState& mutex) {
+    Lock lock(mutex_);
+    mutex.owner.reset();
+    mutex.heldOutside = false;
+    // Straight to the first waiting lane, so the unlocking lane cannot take it back first.
+    while (!mutex.waiters.empty()) {
+        LaneId next = mutex.waiters.front();
+        mutex.waiters.pop_front();
+        Lane* lane = find(next);
+        if (!lane || lane->ended || lane->state != LaneState::waitingMutex) {
+            continue;
+        }
+        mutex.owner = next;
+        lane->state = LaneState::ready;
+        if (!laneOfThisThread()) {
+            wakeDriverForOutside();
+        }
+        return;
+    }
+    mutex.outsideCv.notify_one();
+}
+
+void SchedulerCore::forget(SimMutexState& mutex) {
+    Lock lock(mutex_);
+    for (auto& [id, lane] : lanes_) {
+        if (lane->waitingOn == &mutex) {
+            lane->waitingOn = nullptr;
+        }
+    }
+}
+
+// ---- driving
+
+void SchedulerCore::prepareDrive() {
+    // The driver may have changed what the waiting predicates read, and a
+    // descriptor may have become readable while no lane ran.
+    markRecheck(0);
+    for (auto& [id, lane] : lanes_) {
+        if (!lane->ended && !lane->sources.empty() && DescriptorSources::anyReadable(lane->sources.snapshot())) {
+            lane->sourcesReady = true;
+        }
+    }
+}
+
+void SchedulerCore::runPass(Lock& lock, double target) {
+    target_ = target;
+    batonHome_ = false;
+    handOff(choose());
+    driverCv_.wait(lock, [&] { return batonHome_; });
+    if (failure_) {
+        auto error = std::exchange(failure_, nullptr);
+        std::rethrow_exception(error);
+    }
+    if (auto report = deadlockReport(); !report.empty()) {
+        throw DeadlockError(report);
+    }
+}
+
+void SchedulerCore::advance(double seconds) {
+    Lock lock(mutex_);
+    Driving driving(*this, lock);
+    double target = now() + (std::isfinite(seconds) ? nonNegative(seconds) : 0);
+    prepareDrive();
+    runPass(lock, target);
+    if (target > now()) {
+        clock_.store(target, std::memory_order_release);
+    }
+}
+
+bool SchedulerCore::runUntilIdle(double limit) {
+    Lock lock(mutex_);
+    Driving driving(*this, lock);
+    double end = now() + nonNegative(limit);
+    prepareDrive();
+    runPass(lock, end);
+    return !nextReadyTime();
+}
+
+bool SchedulerCore::advanceUntil(const std::function<bool()>& predicate, double limit) {
+    Lock lock(mutex_);
+    Driving driving(*this, lock);
+    double end = now() + nonNegative(limit);
+    auto realEnd = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(realWaitLimit_);
+    prepareDrive();
+    for (;;) {
+        lock.unlock();
+        bool held = predicate();
+        lock.lock();
+        if (held) {
+            return true;
+        }
+        if (auto next = nextReadyTime()) {
+            if (*next > end) {
+                if (end > now()) {
+                    clock_.store(end, std::memory_order_release);
+                }
+                return false;
+            }
+            runPass(lock, *next); // everything at that instant
+            continue;
+        }
+        if (auto report = deadlockReport(); !report.empty()) {
+            throw DeadlockError(report);
+        }
+        // Nothing can run in virtual time: wait for a real thread to post.
+        waitingForOutside_ = true;
+        outsideWake_ = false;
+        bool woke = driverCv_.wait_until(lock, realEnd, [&] { return outsideWake_; });
+        waitingForOutside_ = false;
+        if (!woke) {
+            return false;
+        }
+        prepareDrive();
+    }
+}
+
+std::string SchedulerCore::describeLane(LaneId id) const {
+    const Lane* lane = find(id);
+    return "lane '" + (lane ? lane->name : std::string("?")) + "' (" + std::to_string(id) + ")";
+}
+
+// Empty unless every live lane waits for another forever and none is idle in
+// its run loop (a real thread could still post to an idle one).
+std::string SchedulerCore::deadlockReport() const {
+    std::vector<std::string> waits;
+    for (const auto& [id, lane] : lanes_) {
+        if (lane->state == LaneState::finished) {
+            continue;
+        }
+        if (readyTime(*lane) < never || lane->state == LaneState::idle) {
+            return {};
+        }
+        std::string what = describeLane(id);
+        if (lane->state == LaneState::waitingMutex && lane->waitingOn) {
+            const auto& mutex = *lane->waitingOn;
+            if (mutex.heldOutside) {
+                return {}; // a thread that is not a lane may still release it
+            }
+            what += " waits for mutex " + std::to_string(mutex.id) + " held by " +
+                    (mutex.owner ? describeLane(*mutex.owner) : std::string("nobody"));
+        } else if (lane->state == LaneState::waitingMutex) {
+            what += " waits for a mutex that no longer exists";
+        } else if (lane->state == LaneState::waitingPredicate) {
+            what += " waits in blockUntil with no deadline";
+        } else if (lane->state == LaneState::sleeping) {
+            what += " sleeps forever";
+        } else {
+            what += " cannot run";
+        }
+        waits.push_back(std::move(what));
+    }
+    if (waits.empty()) {
+        return {};
+    }
+    std::ostringstream report;
+    report << "deadlock at uptime " << std::setprecision(17) << now() << ":";
+    for (const auto& what : waits) {
+        report << "\n  " << what;
+    }
+    return report.str();
+}
+
+void SchedulerCore::shutdown() {
+    std::vector<std::function<void()>> dropped;
+    std::vector<std::thread> threads;
+    {
+        Lock lock(mutex_);
+        if (stopping_) {
+            return;
+        }
+        stopping_ = true;
+        for (auto& [id, lane] : lanes_) {
+            lane->ended = true;
+            for (auto& fn : lane->pending.clear()) {
+                dropped.push_back(std::move(fn));
+            }
+            lane->sources.clear();
+        }
+        // Each lane unwinds in turn, holding the baton, until all have finished.
+        target_ = never;
+        batonHome_ = false;
+        driving_ = true;
+        handOff(choose());
+        driverCv_.wait(lock, [&] { return batonHome_; });
+        driving_ = false;
+        failure_ = nullptr;
+        for (auto& [id, lane] : lanes_) {
+            if (lane->thread.joinable()) {
+                threads.push_back(std::move(lane->thread));
+            }
+        }
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+}
+
+} // namespace kestrune::sim

@@ -1,0 +1,144 @@
+#pragma once
+
+// The state behind a Scheduler: its lanes, their pending work, the baton and
+// the virtual clock, all guarded by one mutex. Lanes run their work and their
+// waits' callers outside that mutex, holding only the baton.
+
+#include "Platform/Queue/DescriptorSources.hpp"
+#include "Platform/Queue/LoopObservers.hpp"
+#include "Platform/Queue/PendingWork.hpp"
+#include "Platform/Queue/WorkItem.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace kestrune::sim {
+
+using LaneId = std::uint32_t;
+
+// A lock of the simulated Mac. Its fields belong to the core's mutex.
+struct SimMutexState {
+    std::uint64_t id = 0;
+    std::optional<LaneId> owner;
+    bool heldOutside = false;         // by a thread that is not a lane
+    std::deque<LaneId> waiters;       // lanes, served first come first served
+    std::condition_variable outsideCv; // threads that are not lanes wait here
+};
+
+class SchedulerCore : public std::enable_shared_from_this<SchedulerCore> {
+public:
+    explicit SchedulerCore(double startUptime);
+    ~SchedulerCore();
+    SchedulerCore(const SchedulerCore&) = delete;
+    SchedulerCore& operator=(const SchedulerCore&) = delete;
+
+    // Any thread.
+    double now() const { return clock_.load(std::memory_order_acquire); }
+    std::optional<LaneId> currentLane() const;
+    LaneId addLane(std::string name);
+    bool hasLane(LaneId lane) const;
+    void endLane(LaneId lane);
+    WorkItem schedule(LaneId lane, double delay, std::function<void()> fn);
+    WorkItem scheduleRepeating(LaneId lane, double interval, std::function<void()> fn);
+    WorkItem watchReadable(LaneId lane, int fd, std::function<void()> fn);
+    LoopObservers& observers(LaneId lane);
+    void setRealWaitLimit(double seconds);
+
+    // On a lane these wait with the baton given back; outside any lane they
+    // drive the scheduler (sleep as advance, blockUntil as advanceUntil).
+    void sleep(double seconds);
+    void spend(double seconds);
+    bool blockUntil(const std::function<bool()>& predicate, double deadline);
+
+    std::uint64_t newMutexId();
+    void lock(SimMutexState& mutex);
+    bool tryLock(SimMutexState& mutex);
+    void unlock(SimMutexState& mutex);
+    // A lock going away while lanes still wait for it: they wait forever.
+    void forget(SimMutexState& mutex);
+
+    // The driving thread, outside every lane.
+    void advance(double seconds);
+    bool runUntilIdle(double limit);
+    bool advanceUntil(const std::function<bool()>& predicate, double limit);
+
+    // Ends every lane, lets each unwind in turn and joins its thread.
+    void shutdown();
+
+private:
+    enum class LaneState { idle, running, ready, sleeping, waitingMutex, waitingPredicate, finished };
+
+    struct Lane {
+        LaneId id = 0;
+        std::string name;
+        std::thread thread;
+        std::condition_variable cv;
+        LaneState state = LaneState::idle;
+        double wakeAt = std::numeric_limits<double>::infinity(); // sleeping; waitingPredicate's deadline
+        bool recheck = false;                   // waitingPredicate: another lane ran since it looked
+        SimMutexState* waitingOn = nullptr;     // waitingMutex
+        bool ended = false;
+        bool sourcesReady = false;
+        bool awake = false;                     // between after-waking and before-waiting
+        PendingWork pending;
+        DescriptorSources sources;
+        LoopObservers observers;
+    };
+
+    using Lock = std::unique_lock<std::mutex>;
+    struct Driving;
+
+    Lane* find(LaneId lane) const;
+    Lane* laneOfThisThread() const;
+    double readyTime(const Lane& lane) const;
+    std::optional<double> nextReadyTime() const;
+    std::optional<LaneId> choose();
+    void handOff(std::optional<LaneId> next);
+    void awaitBaton(Lock& lock, Lane& lane);
+    void yieldBaton(Lock& lock, Lane& lane, bool ranCode);
+    bool resume(Lane& lane);
+    void markRecheck(LaneId except);
+    void wakeDriverForOutside();
+    WorkItem insert(LaneId lane, std::function<void()> fn, std::optional<double> delay, double interval);
+
+    void laneMain(Lane& lane);
+    void runTurn(Lock& lock, Lane& lane);
+    void notifyObservers(Lock& lock, Lane& lane, LoopActivity activity);
+
+    void prepareDrive();
+    void runPass(Lock& lock, double target);
+    std::string deadlockReport() const;
+    std::string describeLane(LaneId lane) const;
+
+    mutable std::mutex mutex_;
+    std::atomic<double> clock_{0};
+    std::map<LaneId, std::unique_ptr<Lane>> lanes_;
+    std::map<std::thread::id, LaneId> laneOfThread_;
+    LaneId lastLane_ = 0;
+    std::uint64_t lastMutex_ = 0;
+
+    std::optional<LaneId> running_; // the lane holding the baton; none while the driver has it
+    bool driving_ = false;
+    bool batonHome_ = true;
+    double target_ = 0;
+    std::condition_variable driverCv_;
+    bool waitingForOutside_ = false;
+    bool outsideWake_ = false;
+    std::exception_ptr failure_;
+    bool stopping_ = false;
+    std::chrono::duration<double> realWaitLimit_{10.0};
+};
+
+} // namespace kestrune::sim

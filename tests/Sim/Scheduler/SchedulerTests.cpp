@@ -1,0 +1,332 @@
+#include "Sim/Scheduler/Scheduler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kestrune::sim {
+namespace {
+
+constexpr double never = std::numeric_limits<double>::infinity();
+
+struct Ran {
+    std::string what;
+    double at;
+    friend bool operator==(const Ran&, const Ran&) = default;
+};
+
+void PrintTo(const Ran& run, std::ostream* out) {
+    *out << run.what << "@" << run.at;
+}
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    // Lanes only touch `runs` while they hold the baton, so the driver reads it
+    // safely once a driving call returns.
+    std::vector<Ran> runs;
+    Scheduler scheduler;
+
+    void record(std::string what) { runs.push_back({std::move(what), scheduler.now()}); }
+    std::function<void()> recorder(std::string what) {
+        return [this, what] { record(what); };
+    }
+};
+
+TEST_F(SchedulerTest, AMutexHeldAcrossASleepLetsTheOtherLaneRunUntilItIsReleased) {
+    LaneId first = scheduler.addLane("first");
+    LaneId second = scheduler.addLane("second");
+    auto mutex = scheduler.sync().makeMutex();
+    scheduler.post(first, 0, [&] {
+        mutex->lock();
+        record("first locked");
+        scheduler.executors().sleep(1);
+        record("first woke");
+        mutex->unlock();
+        record("first unlocked");
+    });
+    scheduler.post(second, 0.5, [&] {
+        record("second runs");
+        EXPECT_FALSE(mutex->tryLock());
+        mutex->lock();
+        record("second locked");
+        mutex->unlock();
+    });
+
+    scheduler.advance(2);
+    EXPECT_EQ(runs, (std::vector<Ran>{{"first locked", 0},
+                                      {"second runs", 0.5},
+                                      {"first woke", 1},
+                                      {"first unlocked", 1},
+                                      {"second locked", 1}}));
+    EXPECT_EQ(scheduler.now(), 2);
+}
+
+TEST_F(SchedulerTest, UnlockHandsTheMutexToTheLongestWaitingLane) {
+    LaneId owner = scheduler.addLane("owner");
+    LaneId early = scheduler.addLane("early");
+    LaneId late = scheduler.addLane("late");
+    auto mutex = scheduler.sync().makeMutex();
+    auto take = [&](std::string who) {
+        return [&, who] {
+            mutex->lock();
+            record(who);
+            mutex->unlock();
+        };
+    };
+    scheduler.post(owner, 0, [&] {
+        mutex->lock();
+        scheduler.spend(1); // both others queue up meanwhile, late first
+        mutex->unlock();
+        mutex->lock(); // cannot barge ahead of them
+        record("owner again");
+        mutex->unlock();
+    });
+    scheduler.post(late, 0.2, take("late"));
+    scheduler.post(early, 0.4, take("early"));
+    scheduler.runUntilIdle();
+    EXPECT_EQ(runs, (std::vector<Ran>{{"late", 1}, {"early", 1}, {"owner again", 1}}));
+}
+
+TEST_F(SchedulerTest, EarliestLaneRunsFirstTiesByCreationAndTheClockWaitsForEveryLane) {
+    LaneId a = scheduler.addLane("a");
+    LaneId b = scheduler.addLane("b");
+    scheduler.post(b, 1, recorder("b1"));
+    scheduler.post(a, 1, [&] {
+        record("a1");
+        scheduler.spend(0.5);
+        record("a1 resumed");
+    });
+    scheduler.post(b, 1, recorder("b2"));
+    scheduler.post(a, 0.5, recorder("a0"));
+    scheduler.post(a, 1, recorder("a2"));
+    scheduler.post(b, 0.2, recorder("b0"));
+
+    scheduler.advance(1);
+    EXPECT_EQ(runs, (std::vector<Ran>{{"b0", 0.2}, {"a0", 0.5}, {"a1", 1}, {"b1", 1}, {"b2", 1}}))
+        << "lane b runs at 1 while a waits, and the clock stays until it has";
+    scheduler.advance(1);
+    EXPECT_EQ(runs.back(), (Ran{"a2", 1.5})) << "a lane's work waits for its earlier work to finish";
+    EXPECT_EQ(runs[runs.size() - 2], (Ran{"a1 resumed", 1.5}));
+}
+
+TEST_F(SchedulerTest, ZeroDurationKeepsTheBatonAndAPositiveOneGivesItBack) {
+    LaneId a = scheduler.addLane("a");
+    LaneId b = scheduler.addLane("b");
+    std::vector<std::thread::id> threads;
+    scheduler.post(a, 0, [&] {
+        threads.push_back(std::this_thread::get_id());
+        scheduler.spend(0);
+        record("a after 0");
+        scheduler.spend(0.25);
+        record("a after 0.25");
+    });
+    scheduler.post(b, 0, [&] {
+        threads.push_back(std::this_thread::get_id());
+        record("b");
+    });
+    scheduler.advance(1);
+    EXPECT_EQ(runs, (std::vector<Ran>{{"a after 0", 0}, {"b", 0}, {"a after 0.25", 0.25}}));
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_NE(threads[0], threads[1]) << "each lane is a thread of its own";
+}
+
+TEST_F(SchedulerTest, BlockUntilSeesOtherLanesOrGivesUpAtItsDeadline) {
+    struct Case {
+        const char* name;
+        double setAt;
+        double deadline;
+        bool held;
+        double returnedAt;
+    };
+    for (Case c : {Case{"set before the deadline", 0.3, 1, true, 0.3}, Case{"set after it", 2, 1, false, 1},
+                   Case{"no deadline", 5, never, true, 5}, Case{"deadline already past", 0.3, -1, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        Scheduler fresh;
+        LaneId waiter = fresh.addLane("waiter");
+        LaneId setter = fresh.addLane("setter");
+        bool flag = false;
+        std::optional<Ran> result;
+        fresh.post(waiter, 0, [&] {
+            bool held = fresh.executors().blockUntil([&] { return flag; }, c.deadline);
+            result = Ran{held ? "held" : "timed out", fresh.now()};
+        });
+        fresh.post(setter, c.setAt, [&] { flag = true; });
+        fresh.advance(10);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, (Ran{c.held ? "held" : "timed out", c.returnedAt}));
+    }
+}
+
+TEST_F(SchedulerTest, LanesWaitingOnEachOtherAreReportedAsADeadlock) {
+    struct Case {
+        const char* name;
+        bool onFlags;
+        std::vector<const char*> expected;
+    };
+    for (Case c : {Case{"mutexes taken in opposite orders", false,
+                        {"lane 'left' (1) waits for mutex 2 held by lane 'right' (2)",
+                         "lane 'right' (2) waits for mutex 1 held by lane 'left' (1)"}},
+                   Case{"each waiting for the other's flag", true,
+                        {"lane 'left' (1) waits in blockUntil with no deadline",
+                         "lane 'right' (2) waits in blockUntil with no deadline"}}}) {
+        SCOPED_TRACE(c.name);
+        Scheduler fresh;
+        LaneId left = fresh.addLane("left");
+        LaneId right = fresh.addLane("right");
+        auto one = fresh.sync().makeMutex();
+        auto two = fresh.sync().makeMutex();
+        bool leftDone = false;
+        bool rightDone = false;
+        if (c.onFlags) {
+            fresh.post(left, 0, [&] { leftDone = fresh.executors().blockUntil([&] { return rightDone; }, never); });
+            fresh.post(right, 0, [&] { rightDone = fresh.executors().blockUntil([&] { return leftDone; }, never); });
+        } else {
+            fresh.post(left, 0, [&] {
+                one->lock();
+                fresh.spend(1);
+                two->lock();
+            });
+            fresh.post(right, 0, [&] {
+                two->lock();
+                one->lock();
+            });
+        }
+        try {
+            fresh.advance(5);
+            ADD_FAILURE() << "no deadlock reported";
+        } catch (const DeadlockError& error) {
+            std::string report = error.what();
+            EXPECT_NE(report.find("deadlock at uptime"), std::string::npos) << report;
+            for (const char* line : c.expected) {
+                EXPECT_NE(report.find(line), std::string::npos) << report;
+            }
+        }
+        EXPECT_THROW(fresh.runUntilIdle(), DeadlockError) << "it stays reported";
+    } // the blocked lanes unwind and join here
+}
+
+TEST_F(SchedulerTest, IdleLanesAreNotADeadlockEvenWithOneBlockedBehindThem) {
+    LaneId holder = scheduler.addLane("holder");
+    LaneId waiter = scheduler.addLane("waiter");
+    EXPECT_TRUE(scheduler.runUntilIdle()) << "no lanes with work";
+    auto mutex = scheduler.sync().makeMutex();
+    scheduler.post(holder, 0, [&] { mutex->lock(); }); // back to its run loop, still holding it
+    scheduler.post(waiter, 0, [&] {
+        mutex->lock();
+        record("waiter locked");
+        mutex->unlock();
+    });
+    EXPECT_TRUE(scheduler.runUntilIdle());
+    scheduler.advance(3);
+    EXPECT_EQ(scheduler.now(), 3);
+    EXPECT_TRUE(runs.empty());
+
+    scheduler.post(holder, 0, [&] { mutex->unlock(); });
+    scheduler.advance(0);
+    EXPECT_EQ(runs, (std::vector<Ran>{{"waiter locked", 3}}));
+}
+
+TEST_F(SchedulerTest, APostFromARealThreadWakesItsLaneAndAdvanceUntilWaitsForIt) {
+    LaneId lane = scheduler.addLane("main");
+    auto queue = scheduler.mainQueue(lane);
+    bool replied = false;
+    std::thread server([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        queue->after(2, [&] {
+            EXPECT_TRUE(queue->isCurrent());
+            replied = true;
+        });
+    });
+    EXPECT_TRUE(scheduler.advanceUntil([&] { return replied; }, 10));
+    server.join();
+    EXPECT_EQ(scheduler.now(), 2) << "the reply's own delay passes in virtual time";
+
+    scheduler.setRealWaitLimit(0.05);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(scheduler.advanceUntil([] { return false; }, 10)) << "nothing comes: fails, never hangs";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(scheduler.now(), 2);
+
+    int ticks = 0;
+    queue->repeating(1, [&] { ++ticks; });
+    EXPECT_FALSE(scheduler.advanceUntil([] { return false; }, 4.5));
+    EXPECT_EQ(scheduler.now(), 6.5) << "the virtual limit passes";
+    EXPECT_EQ(ticks, 4);
+    EXPECT_TRUE(scheduler.advanceUntil([&] { return ticks == 6; }, 100));
+    EXPECT_EQ(scheduler.now(), 8) << "stops at the instant it holds";
+}
+
+TEST_F(SchedulerTest, AnEndedLaneDropsItsWorkUnwindsFromItsWaitAndTakesNoMore) {
+    LaneId holder = scheduler.addLane("holder");
+    LaneId victim = scheduler.addLane("victim");
+    auto mutex = scheduler.sync().makeMutex();
+    struct Unwound {
+        std::function<void()> fn;
+        ~Unwound() { fn(); }
+    };
+    scheduler.post(holder, 0, [&] { mutex->lock(); });
+    scheduler.post(victim, 0, [&] {
+        Unwound guard{recorder("unwound")};
+        try {
+            mutex->lock();
+        } catch (const std::exception&) {
+            record("caught as an ordinary error");
+        }
+        record("went on");
+    });
+    WorkItem pending = scheduler.post(victim, 5, recorder("pending"));
+    scheduler.advance(0);
+    ASSERT_TRUE(runs.empty());
+
+    scheduler.endLane(victim);
+    EXPECT_TRUE(pending.isCancelled());
+    scheduler.advance(0);
+    EXPECT_EQ(runs, (std::vector<Ran>{{"unwound", 0}}));
+
+    EXPECT_TRUE(scheduler.post(victim, 0, recorder("late")).isCancelled());
+    EXPECT_TRUE(scheduler.mainQueue(victim)->after(0, recorder("late")).isCancelled());
+    scheduler.post(holder, 0, [&] {
+        mutex->unlock();
+        EXPECT_TRUE(mutex->tryLock()) << "no ended lane is handed the lock";
+    });
+    scheduler.advance(10);
+    EXPECT_EQ(runs.size(), 1u);
+}
+
+TEST_F(SchedulerTest, AnExceptionInLaneWorkEndsTheDrivingCallAndTheLaneGoesOn) {
+    LaneId lane = scheduler.addLane("main");
+    scheduler.post(lane, 1, [] { throw std::runtime_error("boom"); });
+    scheduler.post(lane, 2, recorder("after"));
+    EXPECT_THROW(scheduler.advance(5), std::runtime_error);
+    EXPECT_EQ(scheduler.now(), 1);
+    scheduler.advance(5);
+    EXPECT_EQ(runs, (std::vector<Ran>{{"after", 2}}));
+}
+
+TEST_F(SchedulerTest, OnlyAThreadOutsideTheLanesDrivesThem) {
+    LaneId lane = scheduler.addLane("main");
+    EXPECT_EQ(scheduler.currentLane(), std::nullopt);
+    std::optional<LaneId> seen;
+    bool refused = false;
+    scheduler.post(lane, 0, [&] {
+        seen = scheduler.currentLane();
+        try {
+            scheduler.advance(1);
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+    });
+    scheduler.spend(0); // outside a lane: drives, as advance(0)
+    EXPECT_EQ(seen, lane);
+    EXPECT_TRUE(refused);
+    EXPECT_THROW(scheduler.mainQueue(99), std::out_of_range);
+    EXPECT_TRUE(scheduler.post(99, 0, [] {}).isCancelled());
+}
+
+} // namespace
+} // namespace kestrune::sim
