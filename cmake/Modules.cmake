@@ -2,6 +2,7 @@
 # needs a CMake edit:
 #   <Module>/**/*.cpp                  the module's library
 #   tests/<Module>/<Area>/*.cpp        one test executable per area: <Module>_<Area>_tests
+#                                      (the Kestrune areas also link Sim)
 #   bench/*.cpp                        one benchmark executable per file
 #   fuzz/<name>.cpp + fuzz/corpus/<name>/
 #                                      a libFuzzer target (clang tree) and, in the test
@@ -58,6 +59,10 @@ function(kestrune_add_tests)
       endif()
       if(module STREQUAL "cli" AND TARGET KestruneControl)
         list(APPEND link KestruneControl)
+      endif()
+      # The program's tests run it on the simulated Mac; the program itself never links Sim.
+      if(module STREQUAL "Kestrune" AND TARGET Sim)
+        list(APPEND link Sim)
       endif()
       target_link_libraries(${exe} PRIVATE ${link} GTest::gtest GTest::gmock GTest::gtest_main)
       target_compile_definitions(${exe} PRIVATE KESTRUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

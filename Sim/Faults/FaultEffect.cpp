@@ -43,7 +43,7 @@ Result<FaultEffect, std::string> FaultEffect::parse(std::string_view text) {
     std::optional<FaultEffectKind> kind;
     for (const auto& [k, n] : names)
         if (n == name) kind = k;
-    if (!kind) return "unknown effect " + quoted(name);
+    if (!kind) return "unknown effect " + quotedText(name);
     if (takesArgument(*kind) != argument.has_value()) {
         return takesArgument(*kind) ? "effect " + std::string(name) + " needs a value after \":\""
                                     : "effect " + std::string(name) + " takes no value";
@@ -54,7 +54,7 @@ Result<FaultEffect, std::string> FaultEffect::parse(std::string_view text) {
         case FaultEffectKind::error: {
             auto [end, ec] = std::from_chars(argument->data(), argument->data() + argument->size(), effect.code);
             if (ec != std::errc{} || end != argument->data() + argument->size() || argument->empty())
-                return "error code " + quoted(*argument) + " is not a 32-bit integer";
+                return "error code " + quotedText(*argument) + " is not a 32-bit integer";
             break;
         }
         case FaultEffectKind::latency: {
@@ -62,7 +62,7 @@ Result<FaultEffect, std::string> FaultEffect::parse(std::string_view text) {
             auto [end, ec] = std::from_chars(argument->data(), argument->data() + argument->size(), seconds);
             if (ec != std::errc{} || end != argument->data() + argument->size() || !std::isfinite(seconds) ||
                 seconds < 0 || seconds > maximumLatency)
-                return "latency " + quoted(*argument) + " is not a number of seconds from 0 to 86400";
+                return "latency " + quotedText(*argument) + " is not a number of seconds from 0 to 86400";
             effect.seconds = seconds;
             break;
         }

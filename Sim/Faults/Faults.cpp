@@ -44,10 +44,10 @@ const FaultOperation* Faults::find(std::string_view name) const {
 
 std::optional<std::string> Faults::check(const FaultRecord& record) const {
     const FaultOperation* operation = find(record.on);
-    if (!operation) return "unknown operation " + quoted(record.on);
+    if (!operation) return "unknown operation " + quotedText(record.on);
     for (const auto& [key, value] : record.match) {
         if (std::find(operation->matchKeys.begin(), operation->matchKeys.end(), key) == operation->matchKeys.end())
-            return "operation " + record.on + " cannot match " + quoted(key);
+            return "operation " + record.on + " cannot match " + quotedText(key);
     }
     const auto& effects = operation->effects;
     if (std::find(effects.begin(), effects.end(), record.effect.kind) == effects.end())

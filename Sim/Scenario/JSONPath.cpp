@@ -19,7 +19,7 @@ bool isPlainName(std::string_view key) {
 
 std::string memberPath(std::string_view parent, std::string_view key) {
     if (isPlainName(key)) return std::string(parent) + "." + std::string(key);
-    return std::string(parent) + "[" + quoted(key) + "]";
+    return std::string(parent) + "[" + quotedText(key) + "]";
 }
 
 std::string indexPath(std::string_view parent, std::size_t index) {

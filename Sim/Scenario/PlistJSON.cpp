@@ -43,7 +43,7 @@ Result<PlistValue, PathError> tagged(const std::string& tag, const JSONValue& pa
         if (!d) return fail(at, "expected a number");
         return PlistValue(*d);
     }
-    return fail(at, "unknown tag " + quoted(tag) + " (expected \"$data\", \"$date\" or \"$real\")");
+    return fail(at, "unknown tag " + quotedText(tag) + " (expected \"$data\", \"$date\" or \"$real\")");
 }
 
 }  // namespace
@@ -96,13 +96,13 @@ std::string plistText(const PlistValue& value) {
             } else if constexpr (std::is_same_v<T, double>) {
                 if (std::isfinite(v) && std::trunc(v) != v) return numberText(v);
                 const std::string text = numberText(v);
-                return std::string(R"({"$real":)") + (std::isfinite(v) ? text : quoted(text)) + "}";
+                return std::string(R"({"$real":)") + (std::isfinite(v) ? text : quotedText(text)) + "}";
             } else if constexpr (std::is_same_v<T, std::string>) {
-                return quoted(v);
+                return quotedText(v);
             } else if constexpr (std::is_same_v<T, PlistData>) {
-                return R"({"$data":)" + quoted(encodeBase64(v)) + "}";
+                return R"({"$data":)" + quotedText(encodeBase64(v)) + "}";
             } else if constexpr (std::is_same_v<T, PlistDate>) {
-                return R"({"$date":)" + quoted(WireCoder::formatDate(v.time)) + "}";
+                return R"({"$date":)" + quotedText(WireCoder::formatDate(v.time)) + "}";
             } else if constexpr (std::is_same_v<T, PlistArray>) {
                 std::string out = "[";
                 for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + plistText(v[i]);
@@ -112,7 +112,7 @@ std::string plistText(const PlistValue& value) {
                 std::string out = "{";
                 bool first = true;
                 for (const auto& [key, item] : v) {
-                    out += (first ? "" : ",") + quoted(key) + ":" + plistText(item);
+                    out += (first ? "" : ",") + quotedText(key) + ":" + plistText(item);
                     first = false;
                 }
                 return out + "}";

@@ -21,7 +21,7 @@ namespace kestrune::sim {
 Result<PlistValue, PathError> plistFromJSON(const JSONValue& json, std::string_view path);
 
 /// One line in the same form (unsigned integers and reals exact; a real that
-/// is whole or not finite is tagged). Strings are escaped as `quoted` does.
+/// is whole or not finite is tagged). Strings are escaped as `quotedText` does.
 std::string plistText(const PlistValue& value);
 
 }  // namespace kestrune::sim

@@ -47,7 +47,7 @@ void onlyKeys(const JSONObject& object, const std::string& path, std::initialize
     for (const auto& [key, value] : object) {
         bool found = false;
         for (auto name : known) found = found || name == key;
-        if (!found) fail(path, "unknown key " + quoted(key));
+        if (!found) fail(path, "unknown key " + quotedText(key));
     }
 }
 
@@ -58,7 +58,7 @@ const JSONValue* member(const JSONObject& object, std::string_view key) {
 
 const JSONValue& required(const JSONObject& object, std::string_view key, const std::string& path) {
     const JSONValue* value = member(object, key);
-    if (!value) fail(path, "missing key " + quoted(key));
+    if (!value) fail(path, "missing key " + quotedText(key));
     return *value;
 }
 

@@ -3,7 +3,7 @@
 // Every platform call a client makes, in the order made: when (the World's
 // uptime as the call began), who, what with which arguments, what came back,
 // how long it took and which fault hit it. Arguments and results are already
-// one-line texts (quoted() strings, plistText() values), so a title holding a
+// one-line texts (quotedText() strings, plistText() values), so a title holding a
 // line break never breaks a line of text().
 //
 // Safe from any thread.

@@ -59,7 +59,7 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
                 levels[key] = *decoded;
             }
         } else {
-            return fail(at, "unknown knob " + quoted(name));
+            return fail(at, "unknown knob " + quotedText(name));
         }
     }
     return {};

@@ -44,7 +44,7 @@ std::size_t sequenceLength(std::string_view text, std::size_t i, std::uint32_t& 
 
 }  // namespace
 
-std::string quoted(std::string_view text) {
+std::string quotedText(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out.push_back('"');

@@ -12,7 +12,7 @@ namespace kestrune::sim {
 /// control characters, DEL and the Unicode line and paragraph separators
 /// (U+0085, U+2028, U+2029) as \n, \t or \uXXXX, and bytes that are not UTF-8
 /// as \xNN.
-std::string quoted(std::string_view text);
+std::string quotedText(std::string_view text);
 
 /// The shortest text that reads back as the same double ("2", "0.25", "-1e+300");
 /// "inf", "-inf" and "nan" for the non-finite ones.

@@ -36,15 +36,15 @@ std::string jsonText(const JSONValue& value) {
 
 void describeDetails(std::string& out, const std::string& indent, const std::map<std::string, JSONValue>& attributes,
                      const std::map<std::string, bool>& settable) {
-    for (const auto& [name, value] : attributes) out += indent + "attribute " + quoted(name) + " " + jsonText(value) + "\n";
+    for (const auto& [name, value] : attributes) out += indent + "attribute " + quotedText(name) + " " + jsonText(value) + "\n";
     for (const auto& [name, flag] : settable)
-        out += indent + "settable " + quoted(name) + " " + (flag ? "true" : "false") + "\n";
+        out += indent + "settable " + quotedText(name) + " " + (flag ? "true" : "false") + "\n";
 }
 
 void describeElement(std::string& out, const std::string& indent, const ElementState& element) {
-    out += indent + "child " + quoted(element.role);
-    if (!element.subrole.empty()) out += " " + quoted(element.subrole);
-    if (element.title) out += " title " + quoted(*element.title);
+    out += indent + "child " + quotedText(element.role);
+    if (!element.subrole.empty()) out += " " + quotedText(element.subrole);
+    if (element.title) out += " title " + quotedText(*element.title);
     out += "\n";
     describeDetails(out, indent + "  ", element.attributes, element.settable);
     for (const auto& child : element.children) describeElement(out, indent + "  ", child);
@@ -66,7 +66,7 @@ std::string_view toString(ActivationPolicy policy) {
 std::string describe(const WorldState& state) {
     std::string out = "os " + std::to_string(state.os.major) + "." + std::to_string(state.os.minor) + "\n";
     for (const auto& display : state.displays) {
-        out += "display " + std::to_string(display.id) + " " + quoted(display.name) + " uuid " + quoted(display.uuid) +
+        out += "display " + std::to_string(display.id) + " " + quotedText(display.name) + " uuid " + quotedText(display.uuid) +
                " frame " + frameText(display.frame) + " menuBar " + numberText(display.menuBar);
         if (display.dock) {
             out += " dock " + display.dock->edge + " " + numberText(display.dock->size);
@@ -83,15 +83,15 @@ std::string describe(const WorldState& state) {
         out += "\n";
     }
     for (const auto& app : state.apps) {
-        out += "app " + std::to_string(app.pid) + " " + (app.bundle ? quoted(*app.bundle) : "-") + " " +
-               quoted(app.name) + " " + std::string(toString(app.policy));
+        out += "app " + std::to_string(app.pid) + " " + (app.bundle ? quotedText(*app.bundle) : "-") + " " +
+               quotedText(app.name) + " " + std::string(toString(app.policy));
         if (app.hidden) out += " hidden";
         if (app.hung) out += " hung";
         if (app.latency != 0) out += " latency " + numberText(app.latency);
         out += "\n";
         for (const auto& window : app.windows) {
-            out += "  window " + std::to_string(window.id) + " " + quoted(window.title) + " " + quoted(window.role) +
-                   " " + quoted(window.subrole) + " frame " + frameText(window.frame);
+            out += "  window " + std::to_string(window.id) + " " + quotedText(window.title) + " " + quotedText(window.role) +
+                   " " + quotedText(window.subrole) + " frame " + frameText(window.frame);
             if (window.min) out += " min " + sizeText(*window.min);
             if (window.max) out += " max " + sizeText(*window.max);
             out += " spaces";

@@ -1,0 +1,37 @@
+#include "Kestrune/App/ProcessContext.hpp"
+
+#include <deque>
+#include <string>
+
+namespace kestrune {
+
+namespace {
+
+LoggerOptions loggerOptions(Host& host, ProcessContextOptions& options) {
+    ProcessInfo& info = host.processInfo();
+    const ProcessEnvironment& environment = info.environment();
+    LoggerOptions out;
+    out.sessionLog = options.sessionLog ? std::move(*options.sessionLog)
+                                        : SessionLogSettings::forLaunch(environment.arguments());
+    out.stderrFD = options.stderrFD;
+    out.clock = [&info] { return info.wallClock(); };
+    // The lookup hands out C strings; they live until the switches are read.
+    std::deque<std::string> values;
+    out.switches = DevLogSwitches::fromEnvironment([&](const char* name) -> const char* {
+        auto value = environment.variable(name);
+        if (!value) return nullptr;
+        return values.emplace_back(std::move(*value)).c_str();
+    });
+    return out;
+}
+
+}  // namespace
+
+ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
+    : host_(host), logger_(std::make_unique<Logger>(loggerOptions(host, options))) {
+    ProcessInfo& info = host.processInfo();
+    configStore_ = ConfigStore::create(ConfigStoreServices{host.mainQueue(), *logger_, host.notificationCenter(),
+                                                           info.environment(), [&info] { return info.wallClock(); }});
+}
+
+}  // namespace kestrune

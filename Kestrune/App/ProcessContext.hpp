@@ -1,0 +1,49 @@
+#pragma once
+
+// Everything one process of the program has once: its Host, its Logger and
+// its ConfigStore (and, as they come, the Accessibility client, the Space
+// mover's gates and registry and the window server's function table). Made
+// once per Host by the process entry, or by a test for each simulated
+// process; nothing here is static, so two contexts are two processes.
+
+#include "Kestrune/Store/ConfigStore.hpp"
+#include "KestruneControl/Log/Logger.hpp"
+#include "KestruneControl/Log/SessionLogSettings.hpp"
+#include "Platform/Host/Host.hpp"
+
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
+
+namespace kestrune {
+
+struct ProcessContextOptions {
+    /// Where the session log goes; absent: the launch's own files, chosen by
+    /// the process's arguments.
+    std::optional<SessionLogSettings> sessionLog;
+    /// Where the logger's "standard error" lines go; not owned.
+    int stderrFD = STDERR_FILENO;
+};
+
+class ProcessContext {
+public:
+    /// Builds the logger (switches from the process's environment, times from
+    /// its wall clock) and then the configuration store, which reads its file.
+    /// Call on the Host's main queue.
+    explicit ProcessContext(Host& host, ProcessContextOptions options = {});
+    ProcessContext(const ProcessContext&) = delete;
+    ProcessContext& operator=(const ProcessContext&) = delete;
+
+    Host& host() const { return host_; }
+    Logger& logger() const { return *logger_; }
+    ConfigStore& configStore() const { return *configStore_; }
+    const std::shared_ptr<ConfigStore>& sharedConfigStore() const { return configStore_; }
+
+private:
+    Host& host_;
+    std::unique_ptr<Logger> logger_;
+    std::shared_ptr<ConfigStore> configStore_;
+};
+
+}  // namespace kestrune

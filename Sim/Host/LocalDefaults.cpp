@@ -1,0 +1,52 @@
+#include "Sim/Host/LocalDefaults.hpp"
+
+#include "Sim/Scenario/PlistJSON.hpp"
+#include "Sim/World/LineText.hpp"
+
+namespace kestrune::sim {
+
+LocalDefaults::LocalDefaults(World& world, const ClientSpec& spec)
+    : world_(world),
+      caller_{spec.pid, spec.bundle},
+      suites_(std::make_shared<ClientDefaultsBackend>(world, caller_)) {}
+
+std::optional<PlistValue> LocalDefaults::value(std::string_view domain, std::string_view key) {
+    PlatformCall call(world_, caller_, "defaults.value", {{"domain", std::string(domain)}, {"key", std::string(key)}},
+                      {quotedText(domain), quotedText(key)});
+    std::optional<PlistValue> answer;
+    if (isOwn(domain)) {
+        answer = suites_.standard()->object(key);
+    } else if (auto found = world_.state().preferences.find(domain); found != world_.state().preferences.end()) {
+        if (auto entry = found->second.find(key); entry != found->second.end()) answer = entry->second;
+    }
+    if (call.hit(FaultEffectKind::missing)) answer.reset();
+    if (call.hit(FaultEffectKind::value)) answer = call.effect()->value;
+    if (call.hit(FaultEffectKind::wrongType))
+        answer = answer && answer->asString() ? PlistValue(std::int64_t{1}) : PlistValue("wrong type");
+    call.finish(answer ? plistText(*answer) : "absent");
+    return answer;
+}
+
+std::vector<std::string> LocalDefaults::keys(std::string_view domain) {
+    PlatformCall call(world_, caller_, "defaults.keys", {{"domain", std::string(domain)}}, {quotedText(domain)});
+    std::vector<std::string> answer;
+    if (isOwn(domain)) {
+        answer = suites_.standard()->keys();
+    } else if (auto found = world_.state().preferences.find(domain); found != world_.state().preferences.end()) {
+        for (const auto& [key, value] : found->second) answer.push_back(key);
+    }
+    if (call.hit(FaultEffectKind::missing)) answer.clear();
+    call.finish(std::to_string(answer.size()) + " keys");
+    return answer;
+}
+
+bool LocalDefaults::synchronize(std::string_view domain) {
+    // The own domain is the standard store: its synchronize is the store's.
+    if (isOwn(domain)) return suites_.standard()->synchronize();
+    PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", std::string(domain)}}, {quotedText(domain)});
+    const bool answer = !call.hit(FaultEffectKind::error);
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+}  // namespace kestrune::sim

@@ -1,0 +1,35 @@
+#pragma once
+
+// Defaults of a client on a World. Its own stores keep their domains in the
+// World (ClientDefaultsBackend); other applications' domains are the
+// scenario's preferences, read-only. Reads are journalled and can be hit by
+// the "defaults.*" faults: `missing` (absent, or no keys), `value:<v>`, and
+// `wrongType`, which answers a value of another kind (the integer 1 where a
+// string was, else the string "wrong type").
+
+#include "Platform/Defaults/Defaults.hpp"
+#include "Sim/Host/ClientDefaultsBackend.hpp"
+#include "Sim/World/ClientSpec.hpp"
+
+#include <memory>
+
+namespace kestrune::sim {
+
+class LocalDefaults final : public Defaults {
+public:
+    LocalDefaults(World& world, const ClientSpec& spec);
+
+    UserDefaultsSuites& userDefaults() override { return suites_; }
+    std::optional<PlistValue> value(std::string_view domain, std::string_view key) override;
+    std::vector<std::string> keys(std::string_view domain) override;
+    bool synchronize(std::string_view domain) override;
+
+private:
+    bool isOwn(std::string_view domain) const { return domain == caller_.bundle; }
+
+    World& world_;
+    Caller caller_;
+    UserDefaultsSuites suites_;
+};
+
+}  // namespace kestrune::sim

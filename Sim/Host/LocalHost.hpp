@@ -1,0 +1,47 @@
+#pragma once
+
+// A Host for one process on an in-process World: connecting makes the process
+// (its pid, its lane), the main queue runs on that lane on the World's clock,
+// and the facades answer from the World. Two LocalHosts on one World are two
+// processes. Destroying a LocalHost whose process still runs ends it as a quit.
+
+#include "Platform/Host/Host.hpp"
+#include "Sim/Host/LocalDefaults.hpp"
+#include "Sim/Host/LocalProcessInfo.hpp"
+#include "Sim/World/World.hpp"
+
+#include <memory>
+
+namespace kestrune::sim {
+
+class LocalHost final : public Host {
+public:
+    LocalHost(World& world, ClientSpec spec = {});
+    ~LocalHost() override;
+    LocalHost(const LocalHost&) = delete;
+    LocalHost& operator=(const LocalHost&) = delete;
+
+    MainQueue& mainQueue() override { return *mainQueue_; }
+    Executors& executors() override { return world_.scheduler().executors(); }
+    Sync& sync() override { return world_.scheduler().sync(); }
+    NotificationCenter& notificationCenter() override { return notifications_; }
+    ProcessInfo& processInfo() override { return *processInfo_; }
+    Defaults& defaults() override { return *defaults_; }
+
+    World& world() { return world_; }
+    Pid pid() const { return pid_; }
+    LaneId lane() const { return lane_; }
+    /// Ends the process (World::disconnect).
+    void disconnect(ClientEnding ending);
+
+private:
+    World& world_;
+    Pid pid_;
+    LaneId lane_;
+    std::shared_ptr<MainQueue> mainQueue_;
+    NotificationCenter notifications_;
+    std::unique_ptr<LocalProcessInfo> processInfo_;
+    std::unique_ptr<LocalDefaults> defaults_;
+};
+
+}  // namespace kestrune::sim

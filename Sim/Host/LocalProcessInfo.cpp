@@ -1,0 +1,102 @@
+#include "Sim/Host/LocalProcessInfo.hpp"
+
+#include "KestruneRules/JSON/WireCoder.hpp"
+#include "Sim/Scenario/PlistJSON.hpp"
+#include "Sim/World/LineText.hpp"
+
+#include <algorithm>
+#include <climits>
+
+namespace kestrune::sim {
+
+std::string wallClockText(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const auto whole = floor<seconds>(time);
+    const auto micros = duration_cast<microseconds>(time - whole).count();
+    std::string text = WireCoder::formatDate(whole);
+    if (micros == 0) return text;
+    std::string fraction = std::to_string(1'000'000 + micros).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    return text.substr(0, text.size() - 1) + "." + fraction + "Z";
+}
+
+LocalProcessInfo::LocalProcessInfo(World& world, const ClientSpec& spec)
+    : world_(world), caller_{spec.pid, spec.bundle}, environment_(world, caller_, spec) {}
+
+double LocalProcessInfo::uptime() {
+    PlatformCall call(world_, caller_, "process.uptime", {}, {});
+    double answer = world_.now();
+    if (call.hit(FaultEffectKind::value)) {
+        const PlistValue& value = *call.effect()->value;
+        if (auto real = value.asReal()) answer = *real;
+        else if (auto integer = value.integerReading()) answer = static_cast<double>(*integer);
+        else if (auto whole = value.unsignedReading()) answer = static_cast<double>(*whole);
+    }
+    call.finish(numberText(answer));
+    return answer;
+}
+
+std::chrono::system_clock::time_point LocalProcessInfo::wallClock() {
+    PlatformCall call(world_, caller_, "process.wallClock", {}, {});
+    auto answer = world_.wallClock();
+    if (call.hit(FaultEffectKind::value)) answer = call.effect()->value->asDate()->time;
+    call.finish(wallClockText(answer));
+    return answer;
+}
+
+OSVersion LocalProcessInfo::osVersion() {
+    PlatformCall call(world_, caller_, "process.osVersion", {}, {});
+    OSVersion answer = world_.state().os;
+    if (call.hit(FaultEffectKind::value)) {
+        auto major = call.effect()->value->integerReading();
+        answer = OSVersion{static_cast<int>(std::clamp<std::int64_t>(major.value_or(0), INT32_MIN, INT32_MAX)), 0, 0};
+    }
+    call.finish(std::to_string(answer.major) + "." + std::to_string(answer.minor) + "." + std::to_string(answer.patch));
+    return answer;
+}
+
+Pid LocalProcessInfo::ownPid() {
+    PlatformCall call(world_, caller_, "process.ownPid", {}, {});
+    Pid answer = caller_.pid;
+    if (call.hit(FaultEffectKind::value)) {
+        auto pid = call.effect()->value->integerReading();
+        answer = static_cast<Pid>(std::clamp<std::int64_t>(pid.value_or(0), INT32_MIN, INT32_MAX));
+    }
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
+LocalProcessInfo::Environment::Environment(World& world, Caller caller, const ClientSpec& spec)
+    : world_(world), caller_(std::move(caller)) {
+    fixed_.variables = spec.environment;
+    fixed_.home = spec.home;
+    fixed_.argv = spec.arguments;
+}
+
+std::optional<std::string> LocalProcessInfo::Environment::variable(const std::string& name) const {
+    PlatformCall call(world_, caller_, "process.environment", {{"name", name}}, {quotedText(name)});
+    auto answer = fixed_.variable(name);
+    if (call.hit(FaultEffectKind::missing)) answer.reset();
+    if (call.hit(FaultEffectKind::value)) answer = *call.effect()->value->asString();
+    call.finish(answer ? quotedText(*answer) : "unset");
+    return answer;
+}
+
+std::string LocalProcessInfo::Environment::homeDirectory() const {
+    PlatformCall call(world_, caller_, "process.homeDirectory", {}, {});
+    auto answer = fixed_.homeDirectory();
+    if (call.hit(FaultEffectKind::value)) answer = *call.effect()->value->asString();
+    call.finish(quotedText(answer));
+    return answer;
+}
+
+std::vector<std::string> LocalProcessInfo::Environment::arguments() const {
+    PlatformCall call(world_, caller_, "process.arguments", {}, {});
+    auto answer = fixed_.arguments();
+    std::string text = "[";
+    for (std::size_t i = 0; i < answer.size(); ++i) text += (i ? ", " : "") + quotedText(answer[i]);
+    call.finish(text + "]");
+    return answer;
+}
+
+}  // namespace kestrune::sim

@@ -1,0 +1,47 @@
+#pragma once
+
+// ProcessInfo of a client on a World: the World's clocks and OS version, the
+// client's pid, and the environment, home and arguments of its ClientSpec.
+// Every read is journalled and can be hit by the "process.*" faults.
+
+#include "Platform/Process/ProcessInfo.hpp"
+#include "Sim/Host/PlatformCall.hpp"
+#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/World.hpp"
+
+namespace kestrune::sim {
+
+class LocalProcessInfo final : public ProcessInfo {
+public:
+    LocalProcessInfo(World& world, const ClientSpec& spec);
+
+    double uptime() override;
+    std::chrono::system_clock::time_point wallClock() override;
+    OSVersion osVersion() override;
+    Pid ownPid() override;
+    const ProcessEnvironment& environment() override { return environment_; }
+
+private:
+    /// The ClientSpec's environment, read through the journal and the faults.
+    class Environment final : public ProcessEnvironment {
+    public:
+        Environment(World& world, Caller caller, const ClientSpec& spec);
+        std::optional<std::string> variable(const std::string& name) const override;
+        std::string homeDirectory() const override;
+        std::vector<std::string> arguments() const override;
+
+    private:
+        World& world_;
+        Caller caller_;
+        FixedProcessEnvironment fixed_;
+    };
+
+    World& world_;
+    Caller caller_;
+    Environment environment_;
+};
+
+/// A wall-clock time as "2025-01-06T09:00:00.25Z" (the fraction only when there is one).
+std::string wallClockText(std::chrono::system_clock::time_point time);
+
+}  // namespace kestrune::sim

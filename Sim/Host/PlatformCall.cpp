@@ -1,0 +1,30 @@
+#include "Sim/Host/PlatformCall.hpp"
+
+namespace kestrune::sim {
+
+PlatformCall::PlatformCall(World& world, const Caller& caller, std::string method, FaultSubject fields,
+                           std::vector<std::string> arguments)
+    : world_(world) {
+    entry_.time = world.now();
+    entry_.pid = caller.pid;
+    entry_.method = std::move(method);
+    entry_.arguments = std::move(arguments);
+    fields["pid"] = std::to_string(caller.pid);
+    fields["bundle"] = caller.bundle;
+    auto effect = world.faults().hit(entry_.method, fields, entry_.time);
+    if (!effect) return;
+    entry_.fault = effect->text();
+    if (effect->kind == FaultEffectKind::latency) {
+        world.scheduler().spend(effect->seconds);
+    } else {
+        effect_ = std::move(effect);
+    }
+}
+
+void PlatformCall::finish(std::string result) {
+    entry_.result = std::move(result);
+    entry_.seconds = world_.now() - entry_.time;
+    world_.journal().record(std::move(entry_));
+}
+
+}  // namespace kestrune::sim

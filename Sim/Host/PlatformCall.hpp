@@ -1,0 +1,44 @@
+#pragma once
+
+// One platform call a client makes: the fault that hits it (a latency is
+// spent here, giving the baton back), then its entry in the World's journal.
+//
+//   PlatformCall call(world, client, "process.uptime", {}, {});
+//   double answer = ...;            // apply call.effect() when it has one
+//   call.finish(numberText(answer));
+
+#include "Sim/Faults/FaultRecord.hpp"
+#include "Sim/World/World.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrune::sim {
+
+/// Who makes a call: the fields every fault record may match.
+struct Caller {
+    Pid pid = 0;
+    std::string bundle;
+};
+
+class PlatformCall {
+public:
+    /// `fields` are the call's own matchable fields besides "pid" and "bundle";
+    /// `arguments` its journal texts.
+    PlatformCall(World& world, const Caller& caller, std::string method, FaultSubject fields,
+                 std::vector<std::string> arguments);
+
+    /// The fault effect the facade applies; never a latency (already spent).
+    const std::optional<FaultEffect>& effect() const { return effect_; }
+    bool hit(FaultEffectKind kind) const { return effect_ && effect_->kind == kind; }
+    /// Journals the call with its result text.
+    void finish(std::string result);
+
+private:
+    World& world_;
+    JournalEntry entry_;
+    std::optional<FaultEffect> effect_;
+};
+
+}  // namespace kestrune::sim

@@ -1,0 +1,109 @@
+#include "Sim/World/World.hpp"
+
+#include "Sim/Faults/FaultCatalogue.hpp"
+#include "Sim/World/LineText.hpp"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace kestrune::sim {
+
+namespace {
+
+constexpr Pid firstClientPid = 1000;
+
+}  // namespace
+
+std::string_view toString(World::Client::Status status) {
+    switch (status) {
+        case World::Client::Status::running: return "running";
+        case World::Client::Status::quit: return "quit";
+        case World::Client::Status::crashed: return "crashed";
+    }
+    return "?";
+}
+
+World::World(Scenario scenario)
+    : state_(std::move(scenario.state)),
+      knobs_(std::move(scenario.knobs)),
+      faults_(allFaultOperations()),
+      scheduler_(state_.clock.uptime),
+      worldLane_(scheduler_.addLane("world")) {
+    for (auto& record : scenario.faults) {
+        auto added = faults_.add(std::move(record), now());
+        if (!added) throw std::invalid_argument("fault record: " + added.error());
+    }
+}
+
+World::~World() = default;
+
+std::chrono::system_clock::time_point World::wallClock() const {
+    const double elapsed = now() - state_.clock.uptime;
+    const auto micros = std::chrono::microseconds(static_cast<std::int64_t>(std::llround(elapsed * 1e6)));
+    return std::chrono::system_clock::time_point(state_.clock.wall) + micros;
+}
+
+Pid World::connect(ClientSpec spec) {
+    const auto taken = [&](Pid pid) {
+        for (const auto& app : state_.apps)
+            if (app.pid == pid) return true;
+        for (const auto& client : clients_)
+            if (client.spec.pid == pid && client.status == Client::Status::running) return true;
+        return false;
+    };
+    if (spec.pid == 0) {
+        Pid next = firstClientPid;
+        for (const auto& client : clients_) next = std::max(next, client.spec.pid + 1);
+        while (taken(next)) ++next;
+        spec.pid = next;
+    } else if (spec.pid < 0 || taken(spec.pid)) {
+        throw std::invalid_argument("pid " + std::to_string(spec.pid) + " is in use or not valid");
+    }
+    Client client{std::move(spec)};
+    client.lane = scheduler_.addLane("main " + std::to_string(client.spec.pid));
+    clients_.push_back(std::move(client));
+    return clients_.back().spec.pid;
+}
+
+void World::disconnect(Pid pid, ClientEnding ending) {
+    for (auto it = clients_.rbegin(); it != clients_.rend(); ++it) {
+        if (it->spec.pid != pid || it->status != Client::Status::running) continue;
+        it->status = ending == ClientEnding::quit ? Client::Status::quit : Client::Status::crashed;
+        scheduler_.endLane(it->lane);
+        return;
+    }
+}
+
+const World::Client& World::client(Pid pid) const {
+    for (auto it = clients_.rbegin(); it != clients_.rend(); ++it)
+        if (it->spec.pid == pid) return *it;
+    throw std::out_of_range("no client with pid " + std::to_string(pid));
+}
+
+bool World::isRunning(Pid pid) const {
+    for (const auto& client : clients_)
+        if (client.spec.pid == pid && client.status == Client::Status::running) return true;
+    return false;
+}
+
+DefaultsDomainValues World::programDefaults(const std::string& domain) const {
+    std::lock_guard lock(defaultsMutex_);
+    auto it = programDefaults_.find(domain);
+    return it == programDefaults_.end() ? DefaultsDomainValues{} : it->second;
+}
+
+void World::setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values) {
+    std::lock_guard lock(defaultsMutex_);
+    programDefaults_[domain] = values;
+}
+
+std::string World::describe() const {
+    std::string out = sim::describe(state_);
+    for (const auto& client : clients_) {
+        out += "client " + std::to_string(client.spec.pid) + " " + quotedText(client.spec.bundle) + " " +
+               quotedText(client.spec.role) + " " + std::string(toString(client.status)) + "\n";
+    }
+    return out;
+}
+
+}  // namespace kestrune::sim

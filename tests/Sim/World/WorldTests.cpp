@@ -1,0 +1,261 @@
+#include "Sim/Host/LocalHost.hpp"
+#include "Sim/Scenario/PlistJSON.hpp"
+#include "Sim/World/LineText.hpp"
+#include "Sim/World/World.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace kestrune::sim {
+namespace {
+
+std::string dataPath(const std::string& name) { return std::string(KESTRUNE_SOURCE_DIR) + "/tests/Sim/World/data/" + name; }
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Scenario twoDisplays() {
+    auto scenario = Scenario::read(dataPath("two-displays.json"));
+    if (!scenario) throw std::runtime_error(scenario.error().text());
+    return *scenario;
+}
+
+ClientSpec client(std::map<std::string, std::string> environment = {}, std::string role = "app") {
+    ClientSpec spec;
+    spec.environment = std::move(environment);
+    spec.role = std::move(role);
+    return spec;
+}
+
+// Runs `fn` on the host's lane and lets the World run until it is idle.
+template <class F>
+auto onLane(LocalHost& host, F fn) {
+    std::optional<decltype(fn())> result;
+    host.mainQueue().async([&] { result = fn(); });
+    host.world().runUntilIdle();
+    if (!result) throw std::runtime_error("the lane did not run");
+    return *result;
+}
+
+TEST(World, DescribesATwoDisplayScenarioAsTheGoldenText) {
+    World world(twoDisplays());
+    LocalHost app(world, ClientSpec{});
+    LocalHost recovery(world, client({}, "recovery"));
+    app.disconnect(ClientEnding::crash);
+    const std::string expected = readText(dataPath("two-displays.describe.txt"));
+    EXPECT_EQ(world.describe(), expected) << world.describe();
+}
+
+TEST(World, TheSameScenarioAndCallsGiveTheSameJournalAndPicture) {
+    const auto run = [] {
+        Scenario scenario = twoDisplays();
+        scenario.state.preferences["com.apple.dock"]["autohide"] = PlistValue(true);
+        World world(std::move(scenario));
+        EXPECT_TRUE(world.addFault({"defaults.value", {}, FaultEffect::latency(0.125), 2, 0, std::nullopt}));
+        EXPECT_TRUE(world.addFault({"process.uptime", {{"pid", "1001"}}, FaultEffect::latency(0.5), std::nullopt, 0,
+                                    std::nullopt}));
+        LocalHost first(world, client({{"KESTRUNE_DEV_LOG", "1"}}));
+        LocalHost second(world, ClientSpec{});
+        for (int round = 0; round < 3; ++round) {
+            for (LocalHost* host : {&first, &second}) {
+                host->mainQueue().async([host] {
+                    host->processInfo().uptime();
+                    host->defaults().value("com.apple.dock", "autohide");
+                    host->processInfo().environment().variable("KESTRUNE_DEV_LOG");
+                    host->defaults().userDefaults().standard()->setObject("round", PlistValue(std::int64_t{1}));
+                });
+            }
+            world.advance(0.1);
+        }
+        world.runUntilIdle();
+        return world.journal().text() + "\n" + world.describe();
+    };
+    const std::string once = run();
+    EXPECT_EQ(once, run());
+    // Both lanes interleave on the one clock: the second client's slow uptime read let the first run on.
+    EXPECT_NE(once.find("pid 1001 process.uptime() -> 86400.5 took 0.5 fault latency:0.5"), std::string::npos) << once;
+}
+
+TEST(World, JournalAndPictureLinesNeverBreakWhateverTheTextHolds) {
+    const std::string hostile = "a\nb\rc\u2028d\u2029e\u0085f\x01g\"h\\i\xff";
+    EXPECT_EQ(quotedText(hostile), R"("a\nb\rc\u2028d\u2029e\u0085f\u0001g\"h\\i\xff")");
+
+    Scenario scenario;
+    DisplayState display;
+    display.id = 1;
+    display.name = "Display\n1";
+    display.frame = Rect{0, 0, 100, 100};
+    display.desktops.push_back(DesktopState{1, SpaceType::user, hostile});
+    display.current = 1;
+    scenario.state.displays.push_back(display);
+    WindowState window;
+    window.id = 1;
+    window.title = hostile;
+    window.spaces = {1};
+    window.attributes["AXDescription"] = JSONValue(hostile);
+    AppState app;
+    app.pid = 4200000;
+    app.bundle = hostile;
+    app.name = hostile;
+    app.windows.push_back(window);
+    scenario.state.apps.push_back(app);
+    scenario.state.preferences[hostile][hostile] = PlistValue(hostile);
+    World world(std::move(scenario));
+    LocalHost host(world, client({{hostile, hostile}}, hostile));
+    onLane(host, [&] {
+        host.processInfo().environment().variable(hostile);
+        host.defaults().value(hostile, hostile);
+        host.defaults().userDefaults().suite(hostile);
+        return true;
+    });
+    for (const std::string& text : {world.journal().text(), world.describe()}) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.starts_with("1000 pid ") || line.starts_with("os ") || line.starts_with("display ") ||
+                        line.starts_with("  desktops ") || line.starts_with("app ") || line.starts_with("  window ") ||
+                        line.starts_with("    attribute ") || line.starts_with("client "))
+                << line;
+        }
+    }
+}
+
+TEST(World, HandsOutPidsAndRefusesOnesInUse) {
+    World world(twoDisplays());
+    const Pid first = world.connect(ClientSpec{});
+    const Pid second = world.connect(ClientSpec{});
+    EXPECT_EQ(first, 1000);
+    EXPECT_EQ(second, 1001);
+    ClientSpec same;
+    same.pid = first;
+    ClientSpec editors;
+    editors.pid = 4200000;
+    EXPECT_THROW(world.connect(same), std::invalid_argument);
+    EXPECT_THROW(world.connect(editors), std::invalid_argument);
+    world.disconnect(first, ClientEnding::crash);
+    EXPECT_FALSE(world.isRunning(first));
+    EXPECT_EQ(world.client(first).status, World::Client::Status::crashed);
+    // A dead process's pid can come back; the newest process is the one named.
+    EXPECT_EQ(world.connect(same), first);
+    EXPECT_TRUE(world.isRunning(first));
+    EXPECT_EQ(world.connect(ClientSpec{}), 1002);
+}
+
+// One fault record, then calls at given times after it was set (each call at
+// least as late as the one before), each with the answer and the simulated
+// seconds it took.
+struct FaultCase {
+    std::string name;
+    FaultRecord record;
+    std::function<std::string(LocalHost&)> call;
+    struct Step {
+        double at;
+        std::string answer;
+        double took = 0;
+    };
+    std::vector<Step> steps;
+};
+
+FaultRecord fault(std::string on, FaultSubject match, const std::string& effect,
+                  std::optional<std::uint64_t> times = std::nullopt, double after = 0,
+                  std::optional<double> during = std::nullopt) {
+    auto parsed = FaultEffect::parse(effect);
+    if (!parsed) throw std::invalid_argument(parsed.error());
+    return {std::move(on), std::move(match), *parsed, times, after, during};
+}
+
+std::string optionalText(const std::optional<PlistValue>& value) { return value ? plistText(*value) : "absent"; }
+
+TEST(World, ProcessInfoAndDefaultsAnswerFromTheScenarioUnlessAFaultHits) {
+    const auto uptime = [](LocalHost& h) { return numberText(h.processInfo().uptime() - 86400); };
+    const auto os = [](LocalHost& h) {
+        auto v = h.processInfo().osVersion();
+        return std::to_string(v.major) + "." + std::to_string(v.minor);
+    };
+    const auto wall = [](LocalHost& h) { return wallClockText(h.processInfo().wallClock()); };
+    const auto config = [](LocalHost& h) {
+        auto value = h.processInfo().environment().variable("KESTRUNE_CONFIG");
+        return value ? *value : "unset";
+    };
+    const auto autohide = [](LocalHost& h) { return optionalText(h.defaults().value("com.apple.dock", "autohide")); };
+    const auto dockKeys = [](LocalHost& h) { return std::to_string(h.defaults().keys("com.apple.dock").size()); };
+    const auto ownValue = [](LocalHost& h) { return optionalText(h.defaults().value("org.kestrune.Kestrune", "seen")); };
+    // Sets a value and synchronizes; says what the store answered and what another process would now read.
+    const auto store = [](LocalHost& h) {
+        auto standard = h.defaults().userDefaults().standard();
+        const std::int64_t next = standard->object("n").value_or(PlistValue(std::int64_t{0})).integerReading().value_or(0) + 1;
+        standard->setObject("n", PlistValue(next));
+        const bool synchronized = standard->synchronize();
+        auto stored = h.world().programDefaults("org.kestrune.Kestrune");
+        auto it = stored.find("n");
+        return std::string(synchronized ? "true" : "false") + " " + (it == stored.end() ? "-" : plistText(it->second));
+    };
+    const auto dockSynchronize = [](LocalHost& h) { return h.defaults().synchronize("com.apple.dock") ? "true" : "false"; };
+
+    const FaultCase cases[] = {
+        {"latency on the first read only", fault("process.uptime", {}, "latency:0.5", 1), uptime,
+         {{0, "0.5", 0.5}, {1, "1"}}},
+        {"a value from 1 s after it is set, for 2 s", fault("process.uptime", {}, "value:7", std::nullopt, 1, 2), uptime,
+         {{0, "0"}, {1, "-86393"}, {2.5, "-86393"}, {3, "3"}}},
+        {"the scenario's OS, then another", fault("process.osVersion", {}, "value:13", 1, 1), os,
+         {{0, "15.3"}, {1, "13.0"}, {2, "15.3"}}},
+        {"the scenario's wall clock moves with the World's", fault("process.wallClock", {}, "latency:0.25", 1, 1), wall,
+         {{0, "2025-03-10T08:15:00Z"}, {1.5, "2025-03-10T08:15:01.75Z", 0.25}, {2, "2025-03-10T08:15:02Z"}}},
+        {"a wall-clock value", fault("process.wallClock", {}, R"(value:{"$date":"2001-01-01T00:00:00Z"})", 1), wall,
+         {{0, "2001-01-01T00:00:00Z"}, {0, "2025-03-10T08:15:00Z"}}},
+        {"a variable goes missing for one process's reads",
+         fault("process.environment", {{"name", "KESTRUNE_CONFIG"}, {"pid", "1000"}}, "missing", 2), config,
+         {{0, "unset"}, {0, "unset"}, {0, "/cfg/a.toml"}}},
+        {"a variable reads another value", fault("process.environment", {}, R"(value:"/x")", std::nullopt, 0, 1), config,
+         {{0, "/x"}, {1, "/cfg/a.toml"}}},
+        {"another app's preference of the wrong kind, once",
+         fault("defaults.value", {{"domain", "com.apple.dock"}, {"key", "autohide"}}, "wrongType", 1), autohide,
+         {{0, R"("wrong type")"}, {0, "true"}}},
+        {"another app's preference missing for a while", fault("defaults.value", {}, "missing", std::nullopt, 0.5, 1),
+         autohide, {{0, "true"}, {0.5, "absent"}, {1.4, "absent"}, {1.5, "true"}}},
+        {"another app's preference with a given value",
+         fault("defaults.value", {{"bundle", "org.kestrune.Kestrune"}}, R"(value:{"$data":"AAE="})"), autohide,
+         {{0, R"({"$data":"AAE="})"}}},
+        {"a slow preference read", fault("defaults.value", {}, "latency:2", 2), autohide,
+         {{0, "true", 2}, {2, "true", 2}, {4, "true"}}},
+        {"no keys for a domain", fault("defaults.keys", {{"domain", "com.apple.dock"}}, "missing", 1), dockKeys,
+         {{0, "0"}, {0, "2"}}},
+        {"the program's own domain is its standard store",
+         fault("defaults.value", {{"domain", "org.kestrune.Kestrune"}}, "wrongType", 1, 1), ownValue,
+         {{0, "absent"}, {1, R"("wrong type")"}}},
+        {"synchronize answers false, once", fault("defaults.synchronize", {}, "error:-1", 1), store,
+         {{0, "false 1"}, {0, "true 2"}}},
+        {"another app's domain will not synchronize for a while",
+         fault("defaults.synchronize", {{"domain", "com.apple.dock"}}, "error:-1", std::nullopt, 1, 1), dockSynchronize,
+         {{0, "true"}, {1, "false"}, {2, "true"}}},
+        {"saves are refused for 1 s: the change stays in the process only",
+         fault("defaults.save", {{"domain", "org.kestrune.Kestrune"}}, "error:-1", std::nullopt, 0, 1), store,
+         {{0, "false -"}, {0.5, "false -"}, {1, "true 3"}}},
+        {"two saves refused: the set's and the synchronize's", fault("defaults.save", {}, "error:-1", 2), store,
+         {{0, "false -"}, {0, "true 2"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario scenario = twoDisplays();
+        scenario.state.preferences["com.apple.dock"] = {{"autohide", PlistValue(true)}, {"tilesize", PlistValue(64)}};
+        World world(std::move(scenario));
+        LocalHost a(world, client({{"KESTRUNE_CONFIG", "/cfg/a.toml"}}));
+        const double start = world.now();
+        ASSERT_TRUE(world.addFault(c.record));
+        for (const auto& step : c.steps) {
+            world.advance(start + step.at - world.now());
+            const double before = world.now();
+            EXPECT_EQ(onLane(a, [&] { return c.call(a); }), step.answer) << "at " << step.at;
+            EXPECT_EQ(world.now() - before, step.took) << "at " << step.at;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrune::sim
