@@ -1,6 +1,7 @@
 // Any bytes either decode to a value or fail cleanly; a decoded value encodes,
 // and its text decodes again to an equal value (a whole double, say 0 from
-// 1e-400, comes back as the int of the same value).
+// 1e-400, comes back as the int of the same value) from which the integer
+// fields read what they read before.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -15,6 +16,7 @@ namespace {
 struct Probe {
     std::optional<std::uint32_t> id;
     std::optional<std::int64_t> index;
+    std::optional<std::uint64_t> space;
     std::optional<Rect> frame;
     std::optional<Bytes> reference;
     std::optional<std::chrono::sys_seconds> at;
@@ -25,6 +27,7 @@ struct Probe {
         Probe p;
         in.optional("id", p.id);
         in.optional("index", p.index);
+        in.optional("space", p.space);
         in.optional("frame", p.frame);
         in.optional("reference", p.reference);
         in.optional("at", p.at);
@@ -61,11 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto value = WireCoder::decode(text);
     if (!value) return 0;
-    (void)decodeJSON<Probe>(*value);
+    const auto probe = decodeJSON<Probe>(*value);
     auto encoded = WireCoder::encode(*value);
     if (!encoded) std::abort();  // a decoded value is always encodable
     auto again = WireCoder::decode(*encoded);
     if (!again || !sameAfterRoundTrip(*value, *again)) std::abort();
+    // Whole numbers an integer field took keep their exact value through the text.
+    if (probe) {
+        const auto reread = decodeJSON<Probe>(*again);
+        if (!reread || reread->index != probe->index || reread->space != probe->space) std::abort();
+    }
     if (!WireCoder::encode(*again)) std::abort();
     return 0;
 }

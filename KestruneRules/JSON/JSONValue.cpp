@@ -1,5 +1,7 @@
 #include "KestruneRules/JSON/JSONValue.hpp"
 
+#include <cmath>
+
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -16,9 +18,48 @@ std::optional<std::int64_t> JSONValue::intValue() const {
 }
 
 std::optional<double> JSONValue::doubleValue() const {
-    if (const auto* d = std::get_if<double>(&storage_)) return *d;
+    if (const auto* n = std::get_if<Number>(&storage_)) return n->value;
     if (const auto* i = std::get_if<std::int64_t>(&storage_)) return static_cast<double>(*i);
     return std::nullopt;
+}
+
+JSONValue JSONValue::notWhole(double value) {
+    JSONValue result;
+    result.storage_ = Number{value, Number::Digits::notWhole};
+    return result;
+}
+
+namespace {
+constexpr double two63 = 9223372036854775808.0;
+constexpr double two64 = 18446744073709551616.0;
+
+bool whole(double d) { return std::trunc(d) == d; }
+}  // namespace
+
+std::optional<std::int64_t> JSONValue::signedWholeValue() const {
+    if (const auto* i = std::get_if<std::int64_t>(&storage_)) return *i;
+    const auto* n = std::get_if<Number>(&storage_);
+    // Text gives an int for every whole number in the signed range, so a double
+    // with digits never holds one.
+    if (!n || n->digits != Number::Digits::none) return std::nullopt;
+    if (!(whole(n->value) && n->value >= -two63 && n->value < two63)) return std::nullopt;
+    return static_cast<std::int64_t>(n->value);
+}
+
+std::optional<std::uint64_t> JSONValue::unsignedWholeValue() const {
+    if (const auto* i = std::get_if<std::int64_t>(&storage_)) {
+        if (*i < 0) return std::nullopt;
+        return static_cast<std::uint64_t>(*i);
+    }
+    const auto* n = std::get_if<Number>(&storage_);
+    if (!n) return std::nullopt;
+    switch (n->digits) {
+        case Number::Digits::wholeUnsigned: return n->exact;
+        case Number::Digits::notWhole: return std::nullopt;
+        case Number::Digits::none: break;
+    }
+    if (!(whole(n->value) && n->value >= 0 && n->value < two64)) return std::nullopt;
+    return static_cast<std::uint64_t>(n->value);
 }
 
 std::optional<std::string> JSONValue::stringValue() const {
@@ -129,7 +170,8 @@ bool operator==(const JSONValue& a, const JSONValue& b) {
     switch (a.kind()) {
         case JSONValue::Kind::Bool: return std::get<bool>(a.storage_) == std::get<bool>(b.storage_);
         case JSONValue::Kind::Int: return std::get<std::int64_t>(a.storage_) == std::get<std::int64_t>(b.storage_);
-        case JSONValue::Kind::Double: return std::get<double>(a.storage_) == std::get<double>(b.storage_);
+        case JSONValue::Kind::Double:
+            return std::get<JSONValue::Number>(a.storage_).value == std::get<JSONValue::Number>(b.storage_).value;
         case JSONValue::Kind::String:
             return canonicallyEquivalent(std::get<std::string>(a.storage_), std::get<std::string>(b.storage_));
         case JSONValue::Kind::Array: return std::get<JSONArray>(a.storage_) == std::get<JSONArray>(b.storage_);

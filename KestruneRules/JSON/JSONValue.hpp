@@ -39,16 +39,21 @@ public:
     JSONValue(std::nullptr_t) {}
     JSONValue(bool value) : storage_(value) {}
     /// Any integer type. An unsigned value above the signed 64-bit range becomes
-    /// the nearest double, as it would when read from text.
+    /// the nearest double, as it would when read from text, and keeps its exact
+    /// value for unsignedWholeValue and the encoder.
     template <std::integral I>
         requires(!std::same_as<I, bool>)
     JSONValue(I value) : storage_(std::in_place_index<1>, static_cast<std::int64_t>(value)) {
         if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t)) {
             if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                storage_ = static_cast<double>(value);
+                storage_ = Number{static_cast<double>(value), Number::Digits::wholeUnsigned, value};
         }
     }
-    JSONValue(double value) : storage_(value) {}
+    JSONValue(double value) : storage_(Number{value}) {}
+    /// A double read from text whose exact value is no whole number within 64 bits
+    /// (2^53 + 0.5, -2^63 - 1, 2^64): no integer field takes it, even where the
+    /// nearest double is whole. In every other respect a plain double.
+    static JSONValue notWhole(double value);
     JSONValue(std::string value) : storage_(std::move(value)) {}
     JSONValue(std::string_view value) : storage_(std::string(value)) {}
     JSONValue(const char* value) : storage_(std::string(value)) {}
@@ -74,6 +79,14 @@ public:
     /// An array of exactly two numbers, as doubles.
     std::optional<std::array<double, 2>> doublePairValue() const;
 
+    // For typed integer fields, which must never take a rounded value: the exact
+    // whole number this value holds within the type's range. An int; or a double
+    // read from text by its digits (18446744073709551615 is exact, 2^53 + 0.5 is
+    // absent though its nearest double is whole); or a double built in code by
+    // its value.
+    std::optional<std::int64_t> signedWholeValue() const;
+    std::optional<std::uint64_t> unsignedWholeValue() const;
+
     // Borrowing access, without copies: null when the value is of another case.
     const std::string* asString() const { return std::get_if<std::string>(&storage_); }
     const JSONArray* asArray() const { return std::get_if<JSONArray>(&storage_); }
@@ -85,8 +98,22 @@ public:
     friend bool operator==(const JSONValue& a, const JSONValue& b);
 
 private:
+    // The double case. A double alone cannot tell 2^63 + 1 from 2^63, nor 2^53 + 0.5
+    // from 2^53 + 1, so a number that came with digits keeps what they said. Only
+    // `value` takes part in equality.
+    struct Number {
+        enum class Digits : std::uint8_t {
+            none,           // built from a double: judged by its value
+            wholeUnsigned,  // a whole number above the signed range: `exact`
+            notWhole,       // not a whole number within 64 bits
+        };
+        double value = 0;
+        Digits digits = Digits::none;
+        std::uint64_t exact = 0;
+    };
+
     // Index order matches Kind.
-    std::variant<bool, std::int64_t, double, std::string, JSONArray, JSONObject, std::monostate> storage_{
+    std::variant<bool, std::int64_t, Number, std::string, JSONArray, JSONObject, std::monostate> storage_{
         std::monostate{}};
 };
 

@@ -1,7 +1,5 @@
 #include "KestruneRules/JSON/KeyedRecord.hpp"
 
-#include <cmath>
-
 namespace kestrune {
 
 namespace jsoncoding {
@@ -19,9 +17,6 @@ std::string_view article(JSONValue::Kind kind) {
     }
     return "null";
 }
-
-constexpr double two63 = 9223372036854775808.0;
-constexpr double two64 = 18446744073709551616.0;
 }  // namespace
 
 JSONError mismatch(std::string_view expected, const JSONValue& found) {
@@ -32,37 +27,25 @@ JSONError mismatch(std::string_view expected, const JSONValue& found) {
 }
 
 JSONResult<std::int64_t> decodeSigned(const JSONValue& json, std::int64_t min, std::int64_t max) {
-    std::int64_t value = 0;
-    if (auto i = json.intValue()) {
-        value = *i;
-    } else if (json.kind() == JSONValue::Kind::Double) {
-        const double d = *json.doubleValue();
-        // Whole and inside the signed range before any conversion.
-        if (!(std::trunc(d) == d && d >= -two63 && d < two63))
-            return JSONError::dataCorrupted("number does not fit a whole number of this field");
-        value = static_cast<std::int64_t>(d);
-    } else {
-        return mismatch("a whole number", json);
+    if (auto value = json.signedWholeValue()) {
+        if (*value < min || *value > max) return JSONError::dataCorrupted("number out of range for this field");
+        return *value;
     }
-    if (value < min || value > max) return JSONError::dataCorrupted("number out of range for this field");
-    return value;
+    if (json.unsignedWholeValue()) return JSONError::dataCorrupted("number out of range for this field");
+    if (json.kind() == JSONValue::Kind::Double)
+        return JSONError::dataCorrupted("number does not fit a whole number of this field");
+    return mismatch("a whole number", json);
 }
 
 JSONResult<std::uint64_t> decodeUnsigned(const JSONValue& json, std::uint64_t max) {
-    std::uint64_t value = 0;
-    if (auto i = json.intValue()) {
-        if (*i < 0) return JSONError::dataCorrupted("number out of range for this field");
-        value = static_cast<std::uint64_t>(*i);
-    } else if (json.kind() == JSONValue::Kind::Double) {
-        const double d = *json.doubleValue();
-        if (!(std::trunc(d) == d && d >= 0 && d < two64))
-            return JSONError::dataCorrupted("number does not fit a whole number of this field");
-        value = static_cast<std::uint64_t>(d);
-    } else {
-        return mismatch("a whole number", json);
+    if (auto value = json.unsignedWholeValue()) {
+        if (*value > max) return JSONError::dataCorrupted("number out of range for this field");
+        return *value;
     }
-    if (value > max) return JSONError::dataCorrupted("number out of range for this field");
-    return value;
+    if (json.signedWholeValue()) return JSONError::dataCorrupted("number out of range for this field");  // negative
+    if (json.kind() == JSONValue::Kind::Double)
+        return JSONError::dataCorrupted("number does not fit a whole number of this field");
+    return mismatch("a whole number", json);
 }
 
 JSONResult<bool> decodeBool(const JSONValue& json) {

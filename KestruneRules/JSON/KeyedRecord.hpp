@@ -10,8 +10,10 @@
 //    a missing member and a null member both mean absent;
 //  - members the record does not read are ignored;
 //  - signed integers accept whole numbers in range (2.0 reads as 2, 2.5 fails),
-//    unsigned ones whole numbers from 0 to their maximum; a Boolean only
-//    true/false; text only JSON strings; a double any number.
+//    unsigned ones whole numbers from 0 to their maximum, judged by the number's
+//    exact value and never by its nearest double (a 64-bit one reads and writes
+//    every value up to 18446744073709551615 exactly); a Boolean only true/false;
+//    text only JSON strings; a double any number.
 //
 // Value forms, by C++ type (JSONCoding<T> below):
 //   bool, integers, double           JSON literals and numbers
@@ -27,8 +29,6 @@
 //   std::map<std::string, T>         an object
 //   std::map<integer, T>             a flat array of key, value, key, value, ...
 //   any other T                      a record: T::fromJSON and T::toJSON (below)
-// An unsigned 64-bit value above the signed range is held by JSONValue as the
-// nearest double; it reads back exactly only when that double is exact.
 //
 // A record type provides:
 //

@@ -16,10 +16,15 @@ constexpr std::uint64_t int64Max = static_cast<std::uint64_t>(std::numeric_limit
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The exact value of a JSON number token when it is a whole number within
-// signed 64 bits (2.0, 2e0 and 20e-1 all give 2), worked out from the digits
+// The value of a JSON number token when it is a whole number within 64 bits,
+// signed or unsigned (2.0, 2e0 and 20e-1 all give 2), worked out from the digits
 // so that rounding to a double never decides it.
-std::optional<std::int64_t> exactWholeValue(std::string_view token) {
+struct Whole {
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+};
+
+std::optional<Whole> exactWholeValue(std::string_view token) {
     std::size_t i = 0;
     const bool negative = i < token.size() && token[i] == '-';
     if (negative) ++i;
@@ -52,24 +57,37 @@ std::optional<std::int64_t> exactWholeValue(std::string_view token) {
     auto digitAt = [&](std::size_t k) { return k < intLength ? token[intBegin + k] : token[fracBegin + k - intLength]; };
     std::size_t first = 0;
     while (first < total && digitAt(first) == '0') ++first;
-    if (first == total) return 0;
+    if (first == total) return Whole{};
     std::size_t last = total;
     while (digitAt(last - 1) == '0') --last;
     const auto trailingZeros = static_cast<std::int64_t>(total - last);
     const std::int64_t scale = exponent - static_cast<std::int64_t>(fracLength) + trailingZeros;
     const auto significant = static_cast<std::int64_t>(last - first);
-    if (scale < 0 || significant + scale > 19) return std::nullopt;  // a fraction, or 10^19 and above
+    if (scale < 0 || significant + scale > 20) return std::nullopt;  // a fraction, or 10^20 and above
 
-    std::uint64_t magnitude = 0;  // below 10^19, so it fits
-    for (std::size_t k = first; k < last; ++k) magnitude = magnitude * 10 + static_cast<std::uint64_t>(digitAt(k) - '0');
-    for (std::int64_t s = 0; s < scale; ++s) magnitude *= 10;
-    if (negative) {
-        if (magnitude > int64Max + 1) return std::nullopt;
-        return magnitude == int64Max + 1 ? std::numeric_limits<std::int64_t>::min()
-                                         : -static_cast<std::int64_t>(magnitude);
+    // At most 20 digits: only the last step can pass 2^64 - 1.
+    std::uint64_t magnitude = 0;
+    auto push = [&](unsigned digit) {
+        return !__builtin_mul_overflow(magnitude, 10u, &magnitude) && !__builtin_add_overflow(magnitude, digit, &magnitude);
+    };
+    for (std::size_t k = first; k < last; ++k)
+        if (!push(static_cast<unsigned>(digitAt(k) - '0'))) return std::nullopt;
+    for (std::int64_t s = 0; s < scale; ++s)
+        if (!push(0)) return std::nullopt;
+    return Whole{negative, magnitude};
+}
+
+// A number read from text: an int when it is a whole number in the signed range,
+// otherwise a double that keeps what its digits said.
+JSONValue numberValue(std::optional<Whole> whole, double nearest) {
+    if (!whole) return JSONValue::notWhole(nearest);
+    if (!whole->negative) {
+        if (whole->magnitude <= int64Max) return JSONValue(static_cast<std::int64_t>(whole->magnitude));
+        return JSONValue(whole->magnitude);
     }
-    if (magnitude > int64Max) return std::nullopt;
-    return static_cast<std::int64_t>(magnitude);
+    if (whole->magnitude <= int64Max) return JSONValue(-static_cast<std::int64_t>(whole->magnitude));
+    if (whole->magnitude == int64Max + 1) return JSONValue(std::numeric_limits<std::int64_t>::min());
+    return JSONValue::notWhole(nearest);
 }
 
 // Builds a JSONValue straight from the parser's events; no intermediate tree.
@@ -82,11 +100,10 @@ public:
     bool number_integer(json::number_integer_t value) { return put(JSONValue(static_cast<std::int64_t>(value))); }
     bool number_unsigned(json::number_unsigned_t value) {
         if (value <= int64Max) return put(JSONValue(static_cast<std::int64_t>(value)));
-        return put(JSONValue(static_cast<double>(value)));
+        return put(JSONValue(static_cast<std::uint64_t>(value)));  // keeps its exact digits
     }
     bool number_float(json::number_float_t value, const json::string_t& token) {
-        if (auto whole = exactWholeValue(token)) return put(JSONValue(*whole));
-        return put(JSONValue(static_cast<double>(value)));
+        return put(numberValue(exactWholeValue(token), static_cast<double>(value)));
     }
     // The lexer clears its buffer before the next token, so the text can be taken.
     bool string(json::string_t& value) { return put(JSONValue(std::move(value))); }

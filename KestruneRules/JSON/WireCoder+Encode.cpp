@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "KestruneRules/JSON/WireCoder.hpp"
@@ -8,6 +9,8 @@
 namespace kestrune {
 
 namespace {
+
+constexpr auto signedMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // Length of the well-formed UTF-8 sequence starting at `i`, or 0.
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
@@ -89,7 +92,14 @@ public:
             case JSONValue::Kind::Null: out.append("null"); return true;
             case JSONValue::Kind::Bool: out.append(*value.boolValue() ? "true" : "false"); return true;
             case JSONValue::Kind::Int: writeNumber(out, *value.intValue()); return true;
-            case JSONValue::Kind::Double: return writeDouble(*value.doubleValue());
+            case JSONValue::Kind::Double:
+                // A whole number above the signed range (an unsigned 64-bit field)
+                // as its exact digits, which the nearest double may not have.
+                if (auto exact = value.unsignedWholeValue(); exact && *exact > signedMax) {
+                    writeNumber(out, *exact);
+                    return true;
+                }
+                return writeDouble(*value.doubleValue());
             case JSONValue::Kind::String: writeString(out, *value.asString()); return true;
             case JSONValue::Kind::Array: {
                 if (depth >= WireCoder::maxDepth) return tooDeep();

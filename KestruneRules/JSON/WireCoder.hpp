@@ -7,7 +7,9 @@
 //   null -> Null; true/false -> Bool (numbers never read as Booleans);
 //   a number whose exact value is whole and within signed 64 bits -> Int, however
 //   it is spelled (2, 2.0, 2e0, 20e-1); any other finite number -> the nearest
-//   Double (2.5, 9223372036854775808); a number too large for a finite double
+//   Double (2.5, 9223372036854775808), which also keeps, for typed integer
+//   fields, the exact value of a whole number up to 18446744073709551615 or the
+//   fact that the number is no such whole number; a number too large for a finite double
 //   (1e400) makes the document fail with "unrepresentable JSON value";
 //   strings -> String; arrays and objects element by element (a repeated key:
 //   the last member wins).
@@ -20,7 +22,9 @@
 // UTF-8 in a text is written as U+FFFD so the output is always valid JSON.
 // A double is written as the shortest text that reads back as the same double,
 // and a whole double like an integer (2.0 is written 2, and so reads back as
-// Int). A NaN or an infinity fails with an invalidValue error.
+// Int); a whole number from 2^63 to 2^64 - 1 is written as its exact digits
+// (JSONValue::unsignedWholeValue). A NaN or an infinity fails with an
+// invalidValue error.
 //
 // Dates are whole-second UTC instants in the internet form of ISO 8601:
 // "2024-05-01T12:30:00Z". Reading also accepts a "+hh:mm"/"-hh:mm" offset

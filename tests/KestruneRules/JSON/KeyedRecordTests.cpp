@@ -208,6 +208,21 @@ TEST(KeyedRecord, AnyBadMemberFailsTheWholeRecord) {
     EXPECT_EQ(decodeRecord<Sample>("{").error().kind, JSONError::Kind::dataCorrupted);
 }
 
+// A number whose nearest double is whole but which is not itself a whole number
+// in range never reaches an integer field.
+TEST(KeyedRecord, IntegerFieldsRefuseNumbersThatOnlyRoundToWholeOnes) {
+    for (const char* index : {"9007199254740993.5", "-9223372036854775809"}) {
+        std::string text = sampleText;
+        text.replace(text.find("\"index\":-2") + 8, 2, index);
+        auto read = decodeRecord<Sample>(text);
+        ASSERT_FALSE(read.ok()) << text;
+        EXPECT_EQ(read.error().message(), "index: number does not fit a whole number of this field");
+    }
+    std::string text = sampleText;
+    text.replace(text.find("\"index\":-2") + 8, 2, "-9223372036854775808.0");
+    EXPECT_EQ(decodeRecord<Sample>(text)->index, std::numeric_limits<std::int64_t>::min());
+}
+
 TEST(KeyedRecord, WriterTakesTextViewsAndLiterals) {
     KeyedWriter out;
     out.put("axis", std::string_view("horizontal"));

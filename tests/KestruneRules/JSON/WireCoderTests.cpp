@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "KestruneRules/JSON/WireCoder.hpp"
@@ -129,6 +130,58 @@ TEST(WireCoderDecode, HugeNumbersAreJudgedByTheirExactValue) {
     EXPECT_EQ(decoded("1e-" + nines), JSONValue(0.0));
     EXPECT_EQ(decoded("0e" + nines), JSONValue(0));
     EXPECT_EQ(WireCoder::decode("1e" + nines).error().description, "unrepresentable JSON value");
+}
+
+// What typed integer fields see: the exact whole value the digits give, never
+// the nearest double, while the untyped value stays the Part's double.
+TEST(WireCoderDecode, IntegerFieldsReadTheDigitsNotTheDouble) {
+    const std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
+    const std::uint64_t uint64Max = std::numeric_limits<std::uint64_t>::max();
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> asSigned;
+        std::optional<std::uint64_t> asUnsigned;
+    };
+    const Case cases[] = {
+        {"0", 0, 0},
+        {"-1", -1, std::nullopt},
+        {"-9223372036854775808", int64Min, std::nullopt},
+        {"9223372036854775808", std::nullopt, std::uint64_t{1} << 63},
+        {"9223372036854775809", std::nullopt, (std::uint64_t{1} << 63) + 1},
+        {"18446744073709551615", std::nullopt, uint64Max},
+        {"18446744073709551615.000", std::nullopt, uint64Max},
+        {"1844674407370955161.5e1", std::nullopt, uint64Max},
+        {"1e19", std::nullopt, 10'000'000'000'000'000'000u},
+        // Each of these rounds to a whole double.
+        {"18446744073709551616", std::nullopt, std::nullopt},
+        {"18446744073709551615.5", std::nullopt, std::nullopt},
+        {"9223372036854775809.5", std::nullopt, std::nullopt},
+        {"9007199254740993.5", std::nullopt, std::nullopt},
+        {"-9223372036854775809", std::nullopt, std::nullopt},
+        {"1e20", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const JSONValue value = decoded(c.text);
+        EXPECT_EQ(value.signedWholeValue(), c.asSigned) << c.text;
+        EXPECT_EQ(value.unsignedWholeValue(), c.asUnsigned) << c.text;
+    }
+    // Untyped, a number above the signed range is the nearest double and equals it.
+    EXPECT_EQ(decoded("9223372036854775809").kind(), JSONValue::Kind::Double);
+    EXPECT_EQ(decoded("9223372036854775809"), JSONValue(9223372036854775808.0));
+    EXPECT_EQ(decoded("9007199254740993.5"), JSONValue(9007199254740994.0));
+    // A double built in code is judged by its value.
+    EXPECT_EQ(JSONValue(2.0).signedWholeValue(), 2);
+    EXPECT_EQ(JSONValue(9223372036854775808.0).unsignedWholeValue(), std::uint64_t{1} << 63);
+    EXPECT_EQ(JSONValue(2.5).unsignedWholeValue(), std::nullopt);
+    EXPECT_EQ(JSONValue(-1.0).unsignedWholeValue(), std::nullopt);
+}
+
+TEST(WireCoderEncode, UnsignedNumbersAboveTheSignedRangeKeepTheirDigits) {
+    for (const char* text : {"9223372036854775809", "18446744073709551615"}) {
+        EXPECT_EQ(encoded(decoded(text)), text);
+        EXPECT_EQ(encoded(JSONValue(std::stoull(text))), text);
+    }
+    EXPECT_EQ(encoded(JSONArray{JSONValue(~std::uint64_t{0}), 1e19}), "[18446744073709551615,10000000000000000000]");
 }
 
 TEST(WireCoderEncode, WritesCompactSortedText) {
