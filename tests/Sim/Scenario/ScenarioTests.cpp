@@ -200,6 +200,27 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
     }
 }
 
+TEST(Scenario, SpaceIdsAreReadExactlyOverTheWholeUnsignedRange) {
+    auto scenario = Scenario::decode(R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 10, 10],
+        "desktops": [1, 9007199254740993, 9223372036854775809, 18446744073709551615], "current": 18446744073709551615}],
+        "apps": [{"windows": [{"id": 1, "frame": [0, 0, 1, 1], "spaces": [9223372036854775809]}]}],
+        "preferences": {"com.apple.spaces": {"id64": 18446744073709551614}}})",
+                                     "wide.json");
+    ASSERT_TRUE(scenario) << scenario.error().text();
+    const DisplayState& display = scenario->state.displays[0];
+    EXPECT_EQ(display.desktops[1].id, 9007199254740993u);
+    EXPECT_EQ(display.desktops[2].id, 9223372036854775809u);
+    EXPECT_EQ(display.desktops[3].id, 18446744073709551615u);
+    EXPECT_EQ(display.current, 18446744073709551615u);
+    EXPECT_EQ(scenario->state.apps[0].windows[0].spaces, std::vector<SpaceId>{9223372036854775809u});
+    EXPECT_EQ(scenario->state.preferences.at("com.apple.spaces").at("id64"),
+              PlistValue(std::uint64_t{18446744073709551614u}));
+    // Ids that differ only past a double's precision are two Desktops, not one listed twice.
+    EXPECT_TRUE(Scenario::decode(R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 10, 10],
+        "desktops": [18446744073709551614, 18446744073709551615]}]})",
+                                 "close.json"));
+}
+
 TEST(Scenario, NegativePositionsAreDisplaysAndWindowsLeftOfOrAboveThePrimary) {
     auto scenario = Scenario::decode(R"({"format": 1, "displays": [
         {"id": 1, "frame": [0, 0, 1512, 982], "desktops": [1]},
@@ -239,6 +260,7 @@ TEST(PlistJSON, TagsGiveTheKindsJSONLacks) {
         {"true", PlistValue(true), "true"},
         {"-3", PlistValue(std::int64_t{-3}), "-3"},
         {"2.0", PlistValue(std::int64_t{2}), "2"},
+        {"18446744073709551615", PlistValue(std::uint64_t{18446744073709551615u}), "18446744073709551615"},
         {"2.5", PlistValue(2.5), "2.5"},
         {R"({"$real": 2})", PlistValue(2.0), R"({"$real":2})"},
         {R"({"$data": "AP97"})", PlistValue(PlistData{0x00, 0xff, 0x7b}), R"({"$data":"AP97"})"},
@@ -270,6 +292,8 @@ TEST(PlistJSON, TagsGiveTheKindsJSONLacks) {
         {R"({"$set": [1]})", R"($["$set"])"},
         {R"({"$real": 2, "other": 1})", R"($["$real"])"},
         {"1e300", "$"},
+        {"9007199254740992.5", "$"},
+        {"18446744073709551616", "$"},
         {"-18446744073709551616", "$"},
     };
     for (const auto& b : bad) {
