@@ -247,6 +247,10 @@ TEST(Scenario, ReadsAFileAndRefusesOneTooLargeUnread) {
     auto missing = Scenario::read(good + ".absent");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().path, "$");
+    EXPECT_EQ(missing.error().message, "no such file");
+    auto folder = Scenario::read(directory.string());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().message, "not a regular file");
     std::remove(good.c_str());
     std::remove(large.c_str());
 }
