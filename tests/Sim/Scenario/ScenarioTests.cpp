@@ -103,6 +103,14 @@ TEST(Scenario, TheSmallestScenarioHasTheDefaults) {
               (std::map<std::int32_t, std::int32_t>{{3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}}));
 }
 
+TEST(Scenario, KnobsChangeAllOrNothing) {
+    Knobs knobs;
+    auto json = WireCoder::decode(R"({"messagingTimeout": 1, "untrustedCode": "x"})");
+    ASSERT_TRUE(json);
+    EXPECT_FALSE(knobs.apply(*json, "$.knobs"));
+    EXPECT_EQ(knobs, Knobs{});
+}
+
 // A display and an app wrapped around the piece under test.
 std::string withWindow(const std::string& window) {
     return R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 100, 100], "desktops": [1]}],
