@@ -23,12 +23,14 @@ bool isDesktopElement(const WindowState& window) { return window.layer < 0; }
 
 LocalGraphics::LocalGraphics(World& world, const ClientSpec& spec) : world_(world), caller_{spec.pid, spec.bundle} {}
 
-PlistValue LocalGraphics::entry(const AppState& app, const WindowState& window, bool showsTitles) {
+PlistValue LocalGraphics::entry(PlatformCall& call, const AppState& app, const WindowState& window, bool showsTitles) {
     const std::string number = std::to_string(window.id);
     const auto kept = [&](const char* key) {
         FaultSubject subject{{"pid", std::to_string(caller_.pid)}, {"bundle", caller_.bundle}, {"window", number},
                              {"key", key}};
-        return !world_.faults().hit("graphics.windowListEntry", subject, world_.now());
+        auto effect = world_.faults().hit("graphics.windowListEntry", subject, world_.now());
+        if (effect) call.noteFault(effect->text() + " " + number + " " + key);
+        return !effect;
     };
     PlistDictionary bounds;
     if (kept("X")) bounds.emplace("X", window.frame.origin.x);
@@ -88,7 +90,7 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
             if (including && ref.window->id != relativeTo) continue;
             if (onScreenOnly && !world_.isOnScreen(*ref.app, *ref.window)) continue;
             if (noDesktop && isDesktopElement(*ref.window)) continue;
-            entries.push_back(entry(*ref.app, *ref.window, showsTitles));
+            entries.push_back(entry(call, *ref.app, *ref.window, showsTitles));
         }
         answer = listAnswer(call, std::move(entries), text);
     }
@@ -104,7 +106,7 @@ std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowN
     PlistArray entries;
     for (WindowNumber number : windows) {
         World::WindowRef ref = world_.window(number);
-        if (ref.window) entries.push_back(entry(*ref.app, *ref.window, showsTitles));
+        if (ref.window) entries.push_back(entry(call, *ref.app, *ref.window, showsTitles));
     }
     std::string text;
     auto answer = listAnswer(call, std::move(entries), text);
