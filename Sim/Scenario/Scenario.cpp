@@ -8,6 +8,7 @@
 #include "Sim/World/LineText.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -508,6 +509,12 @@ private:
 std::string ScenarioError::text() const { return file + ": " + path + ": " + message; }
 
 Result<Scenario, ScenarioError> Scenario::read(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return ScenarioError{path, "$", "no such file"};
+    if (error) return ScenarioError{path, "$", "cannot open the file: " + error.message()};
+    // Not a folder, nor a pipe that would wait for a writer.
+    if (status.type() != std::filesystem::file_type::regular) return ScenarioError{path, "$", "not a regular file"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return ScenarioError{path, "$", "cannot open the file"};
     in.seekg(0, std::ios::end);

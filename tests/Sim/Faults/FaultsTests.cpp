@@ -22,6 +22,7 @@ TEST(FaultEffect, TextFormsReadAndWriteBack) {
         {"value:14", FaultEffect::answer(PlistValue(std::int64_t{14}))},
         {R"(value:"line\nbreak")", FaultEffect::answer(PlistValue("line\nbreak"))},
         {"value:9223372036854775808", FaultEffect::answer(PlistValue(std::uint64_t{9223372036854775808u}))},
+        {"value:18446744073709551615", FaultEffect::answer(PlistValue(std::uint64_t{18446744073709551615u}))},
     };
     for (const auto& c : cases) {
         auto parsed = FaultEffect::parse(c.text);
