@@ -8,10 +8,12 @@
 // Each facade lives as long as its Host.
 
 #include "Platform/Defaults/Defaults.hpp"
+#include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
 #include "Platform/Threads/Waits.hpp"
+#include "Platform/Workspace/Workspace.hpp"
 
 namespace kestrune {
 
@@ -30,6 +32,9 @@ public:
 
     virtual ProcessInfo& processInfo() = 0;
     virtual Defaults& defaults() = 0;
+
+    virtual Workspace& workspace() = 0;
+    virtual Graphics& graphics() = 0;
 };
 
 }  // namespace kestrune

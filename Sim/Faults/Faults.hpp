@@ -29,6 +29,9 @@ public:
     /// to this call at `now`, counting one of its times.
     std::optional<FaultEffect> hit(std::string_view operation, const FaultSubject& call, double now);
     void clear();
+    /// Whether any record for `operation` is set, so a call that would ask
+    /// many times (once per list entry) can skip asking.
+    bool armedFor(std::string_view operation) const;
 
     const std::vector<FaultOperation>& operations() const { return operations_; }
 

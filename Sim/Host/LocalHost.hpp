@@ -6,8 +6,10 @@
 // processes. Destroying a LocalHost whose process still runs ends it as a quit.
 
 #include "Platform/Host/Host.hpp"
+#include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
+#include "Sim/Workspace/LocalWorkspace.hpp"
 #include "Sim/World/World.hpp"
 
 #include <memory>
@@ -27,6 +29,8 @@ public:
     NotificationCenter& notificationCenter() override { return notifications_; }
     ProcessInfo& processInfo() override { return *processInfo_; }
     Defaults& defaults() override { return *defaults_; }
+    Workspace& workspace() override { return *workspace_; }
+    Graphics& graphics() override { return *graphics_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -42,6 +46,8 @@ private:
     NotificationCenter notifications_;
     std::unique_ptr<LocalProcessInfo> processInfo_;
     std::unique_ptr<LocalDefaults> defaults_;
+    std::unique_ptr<LocalWorkspace> workspace_;
+    std::unique_ptr<LocalGraphics> graphics_;
 };
 
 }  // namespace kestrune::sim

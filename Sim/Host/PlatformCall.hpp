@@ -32,6 +32,8 @@ public:
     /// The fault effect the facade applies; never a latency (already spent).
     const std::optional<FaultEffect>& effect() const { return effect_; }
     bool hit(FaultEffectKind kind) const { return effect_ && effect_->kind == kind; }
+    /// Names in the journal a fault that hit part of the answer (one entry of a list).
+    void noteFault(const std::string& text);
     /// Journals the call with its result text.
     void finish(std::string result);
 

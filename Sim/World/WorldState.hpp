@@ -13,6 +13,7 @@
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
+#include "Platform/Workspace/ActivationPolicy.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -37,7 +38,6 @@ struct ClockState {
 struct DockState {
     std::string edge = "bottom";  // "bottom", "left" or "right"
     double size = 64;
-    bool autohide = false;
     friend bool operator==(const DockState&, const DockState&) = default;
 };
 
@@ -98,7 +98,6 @@ struct WindowState {
     friend bool operator==(const WindowState&, const WindowState&) = default;
 };
 
-enum class ActivationPolicy { regular, accessory, prohibited };
 std::string_view toString(ActivationPolicy policy);
 
 struct AppState {
@@ -114,6 +113,17 @@ struct AppState {
     /// The application's behaviour switches, read by the facades that use them.
     JSONObject behaviour;
     std::vector<WindowState> windows;
+
+    // Lifecycle and focus, kept by the World's lifecycle operations.
+    /// Quit: its windows are gone and its elements are invalid; kept so that
+    /// the pid is never handed out again and notifications can name it.
+    bool terminated = false;
+    /// The uptime it was launched at (the World's start for a scenario's apps).
+    double launchUptime = 0;
+    /// Its focused and main windows, by number; absent: none.
+    std::optional<WindowNumber> focusedWindow;
+    std::optional<WindowNumber> mainWindow;
+
     friend bool operator==(const AppState&, const AppState&) = default;
 };
 
@@ -134,6 +144,24 @@ struct WorldState {
     TrustState trust;
     /// Other applications' preference domains: domain -> key -> value.
     std::map<std::string, PlistDictionary, std::less<>> preferences;
+
+    // Lifecycle and focus, kept by the World's lifecycle operations.
+    /// The active application (a simulated app or a client); absent: none.
+    std::optional<Pid> frontmost;
+    /// Every window of a running app, front to back: the one global z-order
+    /// that lists break ties with after layer and Space level.
+    std::vector<WindowNumber> zOrder;
+
+    // Displays and the pointer.
+    /// Whether the Dock hides: the one setting behind every display's Dock
+    /// and the "autohide" key of "com.apple.dock"; absent: never set, so it
+    /// does not hide and the key is absent.
+    std::optional<bool> dockAutohide;
+    /// Whether each display has Spaces of its own ("spansDisplays" off).
+    bool separateSpaces = true;
+    /// The pointer, top-left global.
+    Point pointer;
+
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };
 

@@ -53,7 +53,8 @@ TEST(Scenario, ReadsEveryPart) {
     EXPECT_EQ(state.clock.timeZone, "Europe/Berlin");
 
     ASSERT_EQ(state.displays.size(), 2u);
-    EXPECT_EQ(state.displays[0].dock, (DockState{"bottom", 64, false}));
+    EXPECT_EQ(state.displays[0].dock, (DockState{"bottom", 64}));
+    EXPECT_EQ(state.dockAutohide, false);
     EXPECT_EQ(state.displays[0].desktops[1], (DesktopState{7, SpaceType::fullScreen, "F7"}));
     EXPECT_EQ(state.displays[1].frame, (Rect{1512, -98, 1920, 1080}));
     EXPECT_FALSE(state.displays[1].dock);
@@ -153,6 +154,15 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
          "$.displays[0].desktops[0]", "Space id"},
         {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 5, 5], "desktops": [-1]}]})",
          "$.displays[0].desktops[0]", "Space id"},
+        {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 5, 5], "desktops": [1], "dock": {"autohide": true}},
+                                      {"id": 2, "frame": [5, 0, 5, 5], "desktops": [2], "dock": {"autohide": false}}]})",
+         "$.displays[1].dock.autohide", "$.displays[0].dock.autohide says true"},
+        {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 5, 5], "desktops": [1], "dock": {"autohide": false}}],
+             "preferences": {"com.apple.dock": {"autohide": true}}})",
+         "$.preferences[\"com.apple.dock\"].autohide", "its preference alike"},
+        {R"({"format": 1, "preferences": {"com.apple.dock": {"autohide": 1}}})",
+         "$.preferences[\"com.apple.dock\"].autohide", "expected true or false"},
+        {R"({"format": 1, "spaces": {"spansDisplays": true, "cap": 16}})", "$.spaces", "unknown key \"cap\""},
         {R"({"format": 1, "apps": [{"pid": 7}, {"pid": 7}]})", "$.apps[1].pid", "pid used twice"},
         {R"({"format": 1, "apps": [{"pid": 0}]})", "$.apps[0].pid", "outside"},
         {R"({"format": 1, "apps": [{"pid": 4294967296}]})", "$.apps[0].pid", "expected a whole number"},
