@@ -68,6 +68,9 @@ struct VirtualMainQueue::Impl {
         for (;;) {
             if (auto entry = takeDue()) {
                 wake();
+                if (entry->state->cancelled) {
+                    continue; // by the waking observer
+                }
                 entry->fn();
                 ++ran;
                 if (entry->ticks) {

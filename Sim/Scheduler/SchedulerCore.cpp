@@ -365,17 +365,18 @@ void SchedulerCore::runTurn(Lock& lock, Lane& lane) {
     };
     std::exception_ptr error;
     if (auto entry = lane.pending.takeDue(now())) {
-        if (!wake()) {
-            return;
-        }
+        // An observer may have ended the lane or cancelled this very item.
+        bool run = wake() && !entry->state->cancelled;
         lock.unlock();
-        try {
-            entry->fn();
-        } catch (const LaneStopped&) {
-        } catch (...) {
-            error = std::current_exception();
+        if (run) {
+            try {
+                entry->fn();
+            } catch (const LaneStopped&) {
+            } catch (...) {
+                error = std::current_exception();
+            }
         }
-        bool repeats = entry->ticks && !entry->state->cancelled;
+        bool repeats = run && entry->ticks && !entry->state->cancelled;
         if (!repeats) {
             entry.reset(); // its captures are released unlocked
         }

@@ -243,6 +243,15 @@ TYPED_TEST(MainQueueContract, ObserversBracketEachWake) {
     EXPECT_EQ(events, (std::vector<std::string>{"wake", "a", "b", "wait", "wake", "c"}));
 }
 
+TYPED_TEST(MainQueueContract, WorkCancelledByTheWakingObserverDoesNotStart) {
+    auto& queue = this->queue;
+    WorkItem doomed = queue.after(1, this->record("doomed"));
+    queue.after(1, this->record("kept"));
+    queue.addObserver(LoopActivity::afterWaking, [&] { doomed.cancel(); });
+    this->harness.advance(2);
+    EXPECT_EQ(this->runs, (std::vector<Ran>{{"kept", 101}}));
+}
+
 TYPED_TEST(MainQueueContract, AsyncFromOtherThreadsKeepsEachThreadsOrder) {
     auto& queue = this->queue;
     constexpr int threads = 4;
