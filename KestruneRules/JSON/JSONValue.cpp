@@ -23,9 +23,9 @@ std::optional<double> JSONValue::doubleValue() const {
     return std::nullopt;
 }
 
-JSONValue JSONValue::notWhole(double value) {
+JSONValue JSONValue::nonInteger(double value) {
     JSONValue result;
-    result.storage_ = Number{value, Number::Digits::notWhole};
+    result.storage_ = Number{value, Number::Digits::nonInteger};
     return result;
 }
 
@@ -55,7 +55,7 @@ std::optional<std::uint64_t> JSONValue::unsignedWholeValue() const {
     if (!n) return std::nullopt;
     switch (n->digits) {
         case Number::Digits::wholeUnsigned: return n->exact;
-        case Number::Digits::notWhole: return std::nullopt;
+        case Number::Digits::nonInteger: return std::nullopt;
         case Number::Digits::none: break;
     }
     if (!(whole(n->value) && n->value >= 0 && n->value < two64)) return std::nullopt;

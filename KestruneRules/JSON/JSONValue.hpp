@@ -50,10 +50,10 @@ public:
         }
     }
     JSONValue(double value) : storage_(Number{value}) {}
-    /// A double read from text whose exact value is no whole number within 64 bits
-    /// (2^53 + 0.5, -2^63 - 1, 2^64): no integer field takes it, even where the
-    /// nearest double is whole. In every other respect a plain double.
-    static JSONValue notWhole(double value);
+    /// A double read from text whose exact value is no 64-bit integer, signed or
+    /// unsigned (2^53 + 0.5, -2^63 - 1, 2^64): no integer field takes it, even
+    /// where the nearest double is whole. In every other respect a plain double.
+    static JSONValue nonInteger(double value);
     JSONValue(std::string value) : storage_(std::move(value)) {}
     JSONValue(std::string_view value) : storage_(std::string(value)) {}
     JSONValue(const char* value) : storage_(std::string(value)) {}
@@ -99,13 +99,13 @@ public:
 
 private:
     // The double case. A double alone cannot tell 2^63 + 1 from 2^63, nor 2^53 + 0.5
-    // from 2^53 + 1, so a number that came with digits keeps what they said. Only
+    // from 2^53, so a number that came with digits keeps what they said. Only
     // `value` takes part in equality.
     struct Number {
         enum class Digits : std::uint8_t {
             none,           // built from a double: judged by its value
             wholeUnsigned,  // a whole number above the signed range: `exact`
-            notWhole,       // not a whole number within 64 bits
+            nonInteger,     // not a whole number within 64 bits
         };
         double value = 0;
         Digits digits = Digits::none;

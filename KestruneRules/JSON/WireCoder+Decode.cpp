@@ -80,14 +80,14 @@ std::optional<Whole> exactWholeValue(std::string_view token) {
 // A number read from text: an int when it is a whole number in the signed range,
 // otherwise a double that keeps what its digits said.
 JSONValue numberValue(std::optional<Whole> whole, double nearest) {
-    if (!whole) return JSONValue::notWhole(nearest);
+    if (!whole) return JSONValue::nonInteger(nearest);
     if (!whole->negative) {
         if (whole->magnitude <= int64Max) return JSONValue(static_cast<std::int64_t>(whole->magnitude));
         return JSONValue(whole->magnitude);
     }
     if (whole->magnitude <= int64Max) return JSONValue(-static_cast<std::int64_t>(whole->magnitude));
     if (whole->magnitude == int64Max + 1) return JSONValue(std::numeric_limits<std::int64_t>::min());
-    return JSONValue::notWhole(nearest);
+    return JSONValue::nonInteger(nearest);
 }
 
 // Builds a JSONValue straight from the parser's events; no intermediate tree.

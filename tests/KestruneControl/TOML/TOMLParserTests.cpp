@@ -78,8 +78,15 @@ TEST(TOMLParserDeathTest, FailedCheckAbortsOnlyThatParse) {
             const std::string message = abortCheck(trippingBody);
             const bool named = message.starts_with("the file is malformed (parser check: node_") &&
                                message.ends_with(")");
+            // A real input that trips one.
+            bool tripped = false;
+            try {
+                TOMLParser::parse("a = [}");
+            } catch (const TOMLParserAbort& abort) {
+                tripped = abort.check() == "!is_value_terminator(*cp)";
+            }
             const bool next = TOMLParser::parse("x = true")["x"].value<bool>() == true;
-            _exit(named && next ? 0 : 1);
+            _exit(named && tripped && next ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
