@@ -28,18 +28,18 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 
-# Unity builds: a tree compiles each folder's sources in batches, so the headers
-# they share are parsed and their templates instantiated once per batch.
-unity=(-DCMAKE_UNITY_BUILD=ON)
+# Unity builds: a tree compiles each folder's sources in batches of 16, so the
+# headers they share are parsed and their templates instantiated once per batch.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 
 cmake -S . -B build/bench -G Ninja "${launcher[@]}" "${unity[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=ON >/dev/null
 cmake --build build/bench --target benchmarks -j "$jobs"
 
 if command -v clang++ >/dev/null && [ -n "$(ls fuzz/*.cpp 2>/dev/null | grep -v ReplayMain)" ]; then
-  # Line tables are all a crash report needs.
+  # -O1 and line tables: the usual flags for fuzzing, and all a crash report needs.
   cmake -S . -B build/fuzz -G Ninja "${launcher[@]}" "${unity[@]}" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DKESTRUNE_TESTS=OFF -DKESTRUNE_FUZZ=ON >/dev/null
   cmake --build build/fuzz --target fuzzers -j "$jobs"
 fi
