@@ -13,33 +13,29 @@
 
 namespace kestrune {
 
-namespace {
-
-using StatePtr = std::shared_ptr<WorkItem::State>;
-
-struct Entry {
-    StatePtr state;
-    std::function<void()> fn;
-    std::optional<queue_timing::Ticks> ticks;
-};
-
-struct Source {
-    StatePtr state;
-    int fd = -1;
-    std::shared_ptr<std::function<void()>> fn;
-};
-
-struct Observer {
-    LoopActivity activity;
-    std::shared_ptr<std::function<void()>> fn;
-};
-
-// Pending work is keyed by (deadline, scheduling sequence).
-using Key = std::pair<double, uint64_t>;
-
-} // namespace
-
 struct VirtualMainQueue::Impl {
+    using StatePtr = std::shared_ptr<WorkItem::State>;
+
+    struct Entry {
+        StatePtr state;
+        std::function<void()> fn;
+        std::optional<queue_timing::Ticks> ticks;
+    };
+
+    struct Source {
+        StatePtr state;
+        int fd = -1;
+        std::shared_ptr<std::function<void()>> fn;
+    };
+
+    struct Observer {
+        LoopActivity activity;
+        std::shared_ptr<std::function<void()>> fn;
+    };
+
+    // Pending work is keyed by (deadline, scheduling sequence).
+    using Key = std::pair<double, uint64_t>;
+
     mutable std::mutex mutex;
     double clock = 0;
     uint64_t sequence = 0;
@@ -224,7 +220,7 @@ WorkItem VirtualMainQueue::after(double seconds, std::function<void()> fn) {
     auto state = std::make_shared<WorkItem::State>();
     state->onCancel = Impl::cancelHook(impl_, state);
     std::lock_guard lock(impl_->mutex);
-    impl_->insert(Entry{state, std::move(fn), std::nullopt}, queue_timing::deadlineAfter(impl_->clock, seconds));
+    impl_->insert(Impl::Entry{state, std::move(fn), std::nullopt}, queue_timing::deadlineAfter(impl_->clock, seconds));
     return WorkItem(state);
 }
 
@@ -233,7 +229,7 @@ WorkItem VirtualMainQueue::repeating(double interval, std::function<void()> fn) 
     state->onCancel = Impl::cancelHook(impl_, state);
     std::lock_guard lock(impl_->mutex);
     queue_timing::Ticks ticks{impl_->clock, queue_timing::clampInterval(interval), 1};
-    impl_->insert(Entry{state, std::move(fn), ticks}, ticks.current());
+    impl_->insert(Impl::Entry{state, std::move(fn), ticks}, ticks.current());
     return WorkItem(state);
 }
 
@@ -246,14 +242,14 @@ WorkItem VirtualMainQueue::watchReadable(int fd, std::function<void()> fn) {
     state->onCancel = Impl::cancelHook(impl_, state);
     std::lock_guard lock(impl_->mutex);
     impl_->sources.emplace(impl_->sequence++,
-                           Source{state, fd, std::make_shared<std::function<void()>>(std::move(fn))});
+                           Impl::Source{state, fd, std::make_shared<std::function<void()>>(std::move(fn))});
     return WorkItem(state);
 }
 
 ObserverId VirtualMainQueue::addObserver(LoopActivity activity, std::function<void()> fn) {
     std::lock_guard lock(impl_->mutex);
     uint64_t id = ++impl_->sequence;
-    impl_->observers.emplace(id, Observer{activity, std::make_shared<std::function<void()>>(std::move(fn))});
+    impl_->observers.emplace(id, Impl::Observer{activity, std::make_shared<std::function<void()>>(std::move(fn))});
     return ObserverId{id};
 }
 
