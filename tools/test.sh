@@ -18,7 +18,8 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
+# KESTRUNE_JOBS limits the build and test jobs (default: one per core).
+jobs=${KESTRUNE_JOBS:-$(nproc)}
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -27,18 +28,25 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 
-cmake -S . -B build/bench -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
+# Unity builds: a tree compiles each folder's sources in batches of 16, so the
+# headers they share are parsed and their templates instantiated once per batch.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+
+cmake -S . -B build/bench -G Ninja "${launcher[@]}" "${unity[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=ON >/dev/null
 cmake --build build/bench --target benchmarks -j "$jobs"
 
 if command -v clang++ >/dev/null && [ -n "$(ls fuzz/*.cpp 2>/dev/null | grep -v ReplayMain)" ]; then
-  cmake -S . -B build/fuzz -G Ninja "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_TESTS=OFF -DKESTRUNE_FUZZ=ON >/dev/null
+  # -O1 and line tables: the usual flags for fuzzing, and all a crash report needs.
+  cmake -S . -B build/fuzz -G Ninja "${launcher[@]}" "${unity[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DKESTRUNE_TESTS=OFF -DKESTRUNE_FUZZ=ON >/dev/null
   cmake --build build/fuzz --target fuzzers -j "$jobs"
 fi
 
-cmake -S . -B build/test -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="-O1 -g" -DKESTRUNE_SANITIZE=ON >/dev/null
+# Line tables (-g1) are enough for the sanitizers' reports and cost far less than -g.
+cmake -S . -B build/test -G Ninja "${launcher[@]}" "${unity[@]}" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DKESTRUNE_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$jobs"
 cd build/test
 ctest --output-on-failure -j "$jobs"

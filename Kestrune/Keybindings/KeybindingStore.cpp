@@ -19,7 +19,7 @@ const std::set<std::string>& knownIDs() {
     return ids;
 }
 
-std::vector<std::string> texts(const std::vector<KeyChord>& chords) {
+std::vector<std::string> overrideTexts(const std::vector<KeyChord>& chords) {
     std::vector<std::string> out;
     for (const auto& chord : chords) out.push_back(ChordString::emit(chord));
     return out;
@@ -103,7 +103,7 @@ void KeybindingStore::overridesDidChange() {
 void KeybindingStore::persistBindings() {
     KeybindingsSection section = config_->config.keybindings.value_or(KeybindingsSection{});
     ChordMap table = foreignEntries(section.overrides);
-    for (const auto& [id, chords] : overrides_) table[id] = texts(chords);
+    for (const auto& [id, chords] : overrides_) table[id] = overrideTexts(chords);
     if (table.empty()) {
         section.overrides.reset();
     } else {
@@ -186,7 +186,7 @@ void KeybindingStore::saveCustomSnapshot() {
     KeybindingsSection section = config_->config.keybindings.value_or(KeybindingsSection{});
     ChordMap custom = foreignEntries(section.custom);
     for (const auto& [id, chords] : foreignEntries(section.overrides)) custom[id] = chords;
-    for (const auto& [id, chords] : snapshot) custom[id] = texts(chords);
+    for (const auto& [id, chords] : snapshot) custom[id] = overrideTexts(chords);
     section.custom = std::move(custom);
     section.customPresetBase = fromRawValue<PresetBaseToken>(configValue(inForce.base));
     section.customPresetLayout = fromRawValue<PresetLayoutToken>(configValue(inForce.layout));

@@ -8,7 +8,7 @@ namespace kestrune {
 
 namespace {
 
-std::vector<std::string> texts(const std::vector<KeyChord>& chords) {
+std::vector<std::string> chordTexts(const std::vector<KeyChord>& chords) {
     std::vector<std::string> out;
     out.reserve(chords.size());
     for (const auto& chord : chords) out.push_back(ChordString::emit(chord));
@@ -67,7 +67,7 @@ ChordMap keybindingMap(ChordPresetChoice preset) {
     ChordMap map;
     for (const auto& command : CommandIdentity::all()) {
         map[command.id()] =
-            texts(ChordPreset::chords(command.presetable(), command.hasDefaultChord(), preset.base, preset.layout));
+            chordTexts(ChordPreset::chords(command.presetable(), command.hasDefaultChord(), preset.base, preset.layout));
     }
     return map;
 }
@@ -85,7 +85,7 @@ ChordMap legacyKeybindingMap(const std::optional<KeybindingsSection>& section) {
     for (const auto& command : CommandIdentity::all()) {
         std::vector<KeyChord> chords;
         if (command.hasDefaultChord()) chords.push_back(command.presetable().defaultChord);
-        map[command.id()] = texts(KeybindingResolver::defaults(command.id(), std::move(chords), layout));
+        map[command.id()] = chordTexts(KeybindingResolver::defaults(command.id(), std::move(chords), layout));
     }
     return map;
 }

@@ -198,7 +198,7 @@ DisplaySubDescriptor displayKey(std::string key, ConfigValueKind kind, JSONValue
 }
 
 using K = KestruneConfig;
-constexpr std::optional<double> none = std::nullopt;
+constexpr std::optional<double> unbounded = std::nullopt;
 constexpr bool clamped = true;
 constexpr bool refused = false;
 
@@ -227,13 +227,13 @@ std::vector<ConfigKeyDescriptor> buildScalarKeys() {
 
     // layout
     using L = LayoutSection;
-    add(numberKey<InSection<&K::layout, &L::innerGap>>("layout.inner-gap", 0.0, none, refused, 8.0,
+    add(numberKey<InSection<&K::layout, &L::innerGap>>("layout.inner-gap", 0.0, unbounded, refused, 8.0,
                                                        "Spacing between adjacent windows on the strip (points)."));
     add(numberKey<InSection<&K::layout, &L::outerGapHorizontal>>(
-        "layout.outer-gap-horizontal", 0.0, none, refused, 0.0,
+        "layout.outer-gap-horizontal", 0.0, unbounded, refused, 0.0,
         "Left/right margin between the strip and the display edge (points)."));
     add(numberKey<InSection<&K::layout, &L::outerGapVertical>>(
-        "layout.outer-gap-vertical", 0.0, none, refused, 0.0,
+        "layout.outer-gap-vertical", 0.0, unbounded, refused, 0.0,
         "Top/bottom margin between windows and the display edge (points)."));
     add(boolKey<InSection<&K::layout, &L::maximizeSoloWindow>>("layout.maximize-solo-window", false,
                                                                "Expand a lone window to fill the display."));
@@ -287,7 +287,7 @@ std::vector<ConfigKeyDescriptor> buildScalarKeys() {
         "sensitive)."));
     add(boolKey<InMouse<&M::edgeScroll, &ES::enabled>>("mouse.edge-scroll.enabled", false,
                                                        "Pan the canvas when the pointer hits the display edge."));
-    add(numberKey<InMouse<&M::edgeScroll, &ES::multiplier>>("mouse.edge-scroll.multiplier", 0.0, none, refused, 1.5,
+    add(numberKey<InMouse<&M::edgeScroll, &ES::multiplier>>("mouse.edge-scroll.multiplier", 0.0, unbounded, refused, 1.5,
                                                             "Edge-scroll speed multiplier."));
     add(numberKey<InMouse<&M::edgeScroll, &ES::band>>(
         "mouse.edge-scroll.band", 4.0, 200.0, clamped, 30.0,
@@ -318,7 +318,7 @@ std::vector<ConfigKeyDescriptor> buildScalarKeys() {
         "Move the minimap aside (to the other edge) while it would cover the focused window."));
     add(boolKey<InSection<&K::minimap, &Mm::alwaysShow>>("minimap.always-show", false,
                                                          "Keep the minimap visible instead of fading it out."));
-    add(numberKey<InSection<&K::minimap, &Mm::fadeDelay>>("minimap.fade-delay", 0.0, none, refused, 2.0,
+    add(numberKey<InSection<&K::minimap, &Mm::fadeDelay>>("minimap.fade-delay", 0.0, unbounded, refused, 2.0,
                                                           "Seconds before the minimap fades out."));
     add(boolKey<InSection<&K::minimap, &Mm::wakeOnNavigation>>("minimap.wake-on-navigation", true,
                                                                "Show the minimap when you navigate the strip."));
@@ -377,9 +377,9 @@ std::vector<ConfigKeyDescriptor> buildScalarKeys() {
         "switcher.jump-keycap-style", "neutral", "Jump keycap style: neutral | accent (light system-accent tint)."));
     add(boolKey<InSection<&K::switcher, &Sw::fullHeight>>("switcher.full-height", false,
                                                           "Let the switcher card grow to full display height."));
-    add(numberKey<InSection<&K::switcher, &Sw::maxWidth>>("switcher.max-width", 560.0, none, clamped, 960.0,
+    add(numberKey<InSection<&K::switcher, &Sw::maxWidth>>("switcher.max-width", 560.0, unbounded, clamped, 960.0,
                                                           "Switcher card max width (points, clamped >= 560)."));
-    add(numberKey<InSection<&K::switcher, &Sw::maxHeight>>("switcher.max-height", 320.0, none, clamped, 720.0,
+    add(numberKey<InSection<&K::switcher, &Sw::maxHeight>>("switcher.max-height", 320.0, unbounded, clamped, 720.0,
                                                            "Switcher card max height (points, clamped >= 320)."));
 
     // previews
@@ -387,7 +387,7 @@ std::vector<ConfigKeyDescriptor> buildScalarKeys() {
     add(boolKey<InSection<&K::previews, &P::enabled>>("previews.enabled", false, "Enable live window previews."));
     add(tokenKey<InSection<&K::previews, &P::size>>("previews.size", "large",
                                                     "Preview size: small | medium | large | xl."));
-    add(numberKey<InSection<&K::previews, &P::hoverDelay>>("previews.hover-delay", 0.0, none, refused, 0.5,
+    add(numberKey<InSection<&K::previews, &P::hoverDelay>>("previews.hover-delay", 0.0, unbounded, refused, 0.5,
                                                            "Seconds to hover before a preview appears."));
 
     // limelight
@@ -409,7 +409,7 @@ std::vector<ConfigKeyDescriptor> buildScalarKeys() {
     // scratchpad
     add(numberKey<InSection<&K::scratchpad, &ScratchpadSection::backdropOpacity>>(
         "scratchpad.backdrop-opacity", 0.0, 1.0, refused, 1.0,
-        "Scratchpad backdrop (blur + tint) opacity: 0 (none; clicks reach the Desktop) … 1."));
+        "Scratchpad backdrop (blur + tint) opacity: 0 (unbounded; clicks reach the Desktop) … 1."));
 
     // border
     using B = BorderSection;
@@ -429,7 +429,7 @@ std::vector<ConfigKeyDescriptor> buildScalarKeys() {
     add(tokenKey<InSection<&K::zoom, &ZoomSection::laneAlignment>>(
         "zoom.lane-alignment", "current-row",
         "Advanced. Where strips line up in Overview: current-row (the strip you are on stays put, the others line "
-        "up with it) | left-edge (every strip from its start) | none (nothing slides). Read at Overview entry; the "
+        "up with it) | left-edge (every strip from its start) | unbounded (nothing slides). Read at Overview entry; the "
         "config key remains zoom.lane-alignment."));
     add(boolKey<InSection<&K::zoom, &ZoomSection::interact>>(
         "zoom.interact", false, "Reserved experimental value; Overview currently uses navigation only."));
@@ -448,7 +448,7 @@ std::vector<ConfigKeyDescriptor> buildScalarKeys() {
         "Manage the Dock timings: no hide/show animation and dock-reveal-delay; turning off restores the previous "
         "timings. Settings turns this on when the delay is set."));
     add(numberKey<InSection<&K::system, &Sy::dockRevealDelay>>(
-        "system.dock-reveal-delay", 0.0, none, refused, 0.0,
+        "system.dock-reveal-delay", 0.0, unbounded, refused, 0.0,
         "Wait before revealing the auto-hidden Dock, in seconds. Used while instant-dock is on."));
     add(boolKey<InSection<&K::system, &Sy::disableMacosTiling>>(
         "system.disable-macos-tiling", false,

@@ -49,7 +49,7 @@ std::string printed(const T& value) {
     return out.str();
 }
 
-std::string joined(const std::vector<std::string>& components) {
+std::string dottedKey(const std::vector<std::string>& components) {
     std::string out;
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (i) out += '.';
@@ -237,7 +237,7 @@ ConfigDecodeResult ConfigDocument::decode(std::string_view text) {
 
     ConfigDocumentReader::collectUnknownKeys(root, {}, result.unknownKeys);
     for (const UnknownKey& key : result.unknownKeys) {
-        diagnostics.push_back(ConfigDiagnostic::warning(joined(key.components), "unrecognized key (preserved on rewrite)"));
+        diagnostics.push_back(ConfigDiagnostic::warning(dottedKey(key.components), "unrecognized key (preserved on rewrite)"));
     }
     return result;
 }

@@ -55,7 +55,7 @@ bool isProperPrefix(const Components& prefix, const Components& of) {
     return prefix.size() < of.size() && std::equal(prefix.begin(), prefix.end(), of.begin());
 }
 
-std::string joined(const Components& components) {
+std::string joinedPath(const Components& components) {
     std::string out;
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (i) out += '.';
@@ -208,7 +208,7 @@ std::string ConfigDocument::emit(const KestruneConfig& config, const std::vector
         remaining.push_back(&key);
     }
     std::stable_sort(remaining.begin(), remaining.end(),
-                     [](const UnknownKey* a, const UnknownKey* b) { return joined(a->components) < joined(b->components); });
+                     [](const UnknownKey* a, const UnknownKey* b) { return joinedPath(a->components) < joinedPath(b->components); });
 
     std::vector<PlacedKey> topLevel;
     std::vector<std::vector<PlacedKey>> placedIn(groups.size() + displays.size());

@@ -8,22 +8,26 @@ namespace kestrune {
 
 namespace {
 
-using namespace std::chrono;
+using std::chrono::days;
+using std::chrono::sys_days;
+using std::chrono::sys_seconds;
+using std::chrono::weekday;
+using std::chrono::year_month_day;
 
 struct ClockTime {
     int hour;
     int minute;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
+bool isASCIISpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Words, lower-cased; "9pm" stays one word and "9 pm" two (the time reader joins them).
 std::vector<std::string> words(std::string_view text) {
     std::vector<std::string> out;
     std::string current;
     for (char c : text) {
-        if (isSpace(c)) {
+        if (isASCIISpace(c)) {
             if (!current.empty()) out.push_back(std::move(current));
             current.clear();
             continue;
@@ -37,12 +41,12 @@ std::vector<std::string> words(std::string_view text) {
 // "9", "09", "9:30", "21:30", each optionally followed by am/pm ("am", "a.m.", "a.m", "am.").
 std::optional<ClockTime> readClock(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && i < 2 && isDigit(text[i])) ++i;
+    while (i < text.size() && i < 2 && isASCIIDigit(text[i])) ++i;
     if (i == 0) return std::nullopt;
     int hour = std::stoi(std::string(text.substr(0, i)));
     int minute = 0;
     if (i < text.size() && text[i] == ':') {
-        if (i + 3 > text.size() || !isDigit(text[i + 1]) || !isDigit(text[i + 2])) return std::nullopt;
+        if (i + 3 > text.size() || !isASCIIDigit(text[i + 1]) || !isASCIIDigit(text[i + 2])) return std::nullopt;
         minute = (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
         i += 3;
     }

@@ -20,7 +20,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return c >= 'a' && c <= 'z'; }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view withoutOuterSpace(std::string_view text) {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     return text;
@@ -205,7 +205,7 @@ bool isBareClockTime(std::string_view text) {
 
 Result<sys_seconds, SnoozeTimeError> SnoozeTime::parse(std::string_view text, sys_seconds now,
                                                        const SnoozeCalendar& calendar) {
-    const std::string_view trimmedText = trimmed(text);
+    const std::string_view trimmedText = withoutOuterSpace(text);
     if (trimmedText.empty()) return SnoozeTimeError::unparseable;
 
     std::string lowered(trimmedText);

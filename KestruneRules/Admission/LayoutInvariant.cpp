@@ -9,27 +9,27 @@ namespace kestrune {
 namespace {
 
 using Kind = LayoutInvariant::Violation::Kind;
-using Canvas = LayoutInvariant::CanvasSnapshot;
+using CanvasSnapshot = LayoutInvariant::CanvasSnapshot;
 using Members = LayoutInvariant::Members;
 using Violations = std::vector<LayoutInvariant::Violation>;
 
-double area(const Rect& r) { return r.width() * r.height(); }
+double windowArea(const Rect& r) { return r.width() * r.height(); }
 
-void windowChecks(const Canvas& canvas, std::span<const LayoutInvariant::DisplayBound> displays,
+void windowChecks(const CanvasSnapshot& canvas, std::span<const LayoutInvariant::DisplayBound> displays,
                   Violations& out) {
     for (const auto& w : canvas.windows) {
         if (w.parked && !w.focused) continue;
         if (w.parked) {
             out.push_back({Kind::focusedParked, w.windowID});
-        } else if (w.frame && !w.frame->isEmpty() && area(*w.frame) > 0) {
-            const double frameArea = area(*w.frame);
+        } else if (w.frame && !w.frame->isEmpty() && windowArea(*w.frame) > 0) {
+            const double frameArea = windowArea(*w.frame);
             double share = 0;
             bool anyNeighbour = false;
             for (const auto& d : displays) {
                 if (d.displayID == canvas.displayID) continue;
                 anyNeighbour = true;
                 const Rect overlap = w.frame->intersection(d.bounds);
-                if (!overlap.isEmpty()) share += area(overlap) / frameArea;
+                if (!overlap.isEmpty()) share += windowArea(overlap) / frameArea;
             }
             if (anyNeighbour && share > 0.5) out.push_back({Kind::bleed, w.windowID});
         }
@@ -38,7 +38,7 @@ void windowChecks(const Canvas& canvas, std::span<const LayoutInvariant::Display
                                           [&](const auto& d) { return d.displayID == canvas.displayID; });
             if (own != displays.end()) {
                 const Rect visible = canvas.focusedLaneBand->intersection(own->bounds);
-                if (visible.isEmpty() || !(area(visible) > 0))
+                if (visible.isEmpty() || !(windowArea(visible) > 0))
                     out.push_back({Kind::focusedLaneOffscreen, w.windowID});
             }
         }
@@ -54,7 +54,7 @@ std::map<std::uint32_t, const std::string*> laneOfWindows(const std::optional<Me
     return laneOf;
 }
 
-void laneChecks(const Canvas& canvas, Violations& out) {
+void laneChecks(const CanvasSnapshot& canvas, Violations& out) {
     if (!canvas.laneMembers) return;
     const Members& lanes = *canvas.laneMembers;
     std::map<std::uint32_t, std::size_t> counts;
@@ -92,7 +92,7 @@ bool runDiffers(const std::vector<std::uint32_t>& managed, const std::vector<std
     return !std::equal(members.begin(), members.end(), start);
 }
 
-bool orderBroken(const Canvas& canvas, const std::vector<std::uint32_t>& members) {
+bool orderBroken(const CanvasSnapshot& canvas, const std::vector<std::uint32_t>& members) {
     if (!canvas.managedOrder) return false;
     const auto& managed = *canvas.managedOrder;
     if (std::find(managed.begin(), managed.end(), members.front()) == managed.end()) return false;
@@ -110,7 +110,7 @@ bool spansLanes(const std::vector<std::uint32_t>& members,
                        [&](std::uint32_t id) { return lookup(id) != first; });
 }
 
-void stackChecks(const Canvas& canvas, const std::map<std::uint32_t, const std::string*>& laneOf,
+void stackChecks(const CanvasSnapshot& canvas, const std::map<std::uint32_t, const std::string*>& laneOf,
                  Violations& out) {
     if (!canvas.stacks) return;
     for (const auto& [stack, members] : *canvas.stacks) {
@@ -127,7 +127,7 @@ void stackChecks(const Canvas& canvas, const std::map<std::uint32_t, const std::
         if (count >= 2) out.push_back({Kind::stackDepthExceeded, id});
 }
 
-void groupChecks(const Canvas& canvas, const std::map<std::uint32_t, const std::string*>& laneOf,
+void groupChecks(const CanvasSnapshot& canvas, const std::map<std::uint32_t, const std::string*>& laneOf,
                  Violations& out) {
     if (!canvas.groups) return;
     std::map<std::uint32_t, const std::string*> groupOf;
@@ -144,9 +144,9 @@ void groupChecks(const Canvas& canvas, const std::map<std::uint32_t, const std::
     }
 }
 
-void duplicateWindowCheck(std::span<const Canvas> canvases, Violations& out) {
+void duplicateWindowCheck(std::span<const CanvasSnapshot> canvases, Violations& out) {
     std::map<std::uint32_t, std::set<std::string_view>> canvasesOf;
-    for (const Canvas& canvas : canvases)
+    for (const CanvasSnapshot& canvas : canvases)
         for (const auto& w : canvas.windows) canvasesOf[w.windowID].insert(canvas.canvasID);
     for (const auto& [id, owners] : canvasesOf)
         if (owners.size() >= 2) out.push_back({Kind::duplicateWindow, id});
@@ -157,7 +157,7 @@ void duplicateWindowCheck(std::span<const Canvas> canvases, Violations& out) {
 std::vector<LayoutInvariant::Violation> LayoutInvariant::violations(
     std::span<const CanvasSnapshot> canvases, std::span<const DisplayBound> displays) {
     Violations out;
-    for (const Canvas& canvas : canvases) {
+    for (const CanvasSnapshot& canvas : canvases) {
         if (!canvas.active) continue;
         windowChecks(canvas, displays, out);
         laneChecks(canvas, out);

@@ -8,11 +8,6 @@ namespace kestrune {
 
 namespace {
 
-const GroupID* groupIDOf(uint32_t window, const WindowGroups::GroupMap& groupOf) {
-    auto it = groupOf.find(window);
-    return it == groupOf.end() ? nullptr : &it->second;
-}
-
 int64_t saturatingSub(int64_t a, int64_t b) {
     int64_t difference;
     if (!__builtin_sub_overflow(a, b, &difference)) return difference;

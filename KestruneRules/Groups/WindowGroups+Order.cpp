@@ -11,11 +11,6 @@ namespace {
 using Order = WindowGroups::Order;
 using WindowSet = WindowGroups::WindowSet;
 
-const GroupID* groupIDOf(uint32_t window, const WindowGroups::GroupMap& groupOf) {
-    auto it = groupOf.find(window);
-    return it == groupOf.end() ? nullptr : &it->second;
-}
-
 std::optional<size_t> position(const Order& order, uint32_t window) {
     auto it = std::find(order.begin(), order.end(), window);
     if (it == order.end()) return std::nullopt;

@@ -9,16 +9,16 @@ namespace kestrune {
 
 namespace {
 
-const GroupID* groupIDOf(uint32_t window, const WindowGroups::GroupMap& groupOf) {
-    auto it = groupOf.find(window);
-    return it == groupOf.end() ? nullptr : &it->second;
-}
-
 bool contains(const WindowGroups::Column& column, uint32_t window) {
     return std::find(column.begin(), column.end(), window) != column.end();
 }
 
 }  // namespace
+
+const GroupID* groupIDOf(uint32_t window, const WindowGroups::GroupMap& groupOf) {
+    auto it = groupOf.find(window);
+    return it == groupOf.end() ? nullptr : &it->second;
+}
 
 std::string_view WindowGroups::note(Refusal refusal) {
     switch (refusal) {

@@ -174,4 +174,7 @@ struct WindowGroups {
     static std::vector<BoundaryLink> boundaryLinks(const std::vector<ConnectorBox>& boxes);
 };
 
+/// The group `window` belongs to, or null.
+const GroupID* groupIDOf(uint32_t window, const WindowGroups::GroupMap& groupOf);
+
 }  // namespace kestrune

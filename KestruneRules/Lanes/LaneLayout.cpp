@@ -18,7 +18,7 @@ double crossGap(const Display& display, const Configuration& configuration) {
     return display.axis.isHorizontal() ? configuration.outerGapVertical : configuration.outerGapHorizontal;
 }
 
-double area(const Rect& r) { return r.isEmpty() ? 0 : r.width() * r.height(); }
+double areaOrZero(const Rect& r) { return r.isEmpty() ? 0 : r.width() * r.height(); }
 
 bool clearOf(const Rect& rect, const std::vector<Rect>& neighbors) {
     for (const Rect& n : neighbors)
@@ -41,7 +41,7 @@ StripLayout::ParkPlan parkFromCandidates(const StripLayout::Slot& slot, Size siz
             continue;
         }
         double overlap = 0;
-        for (const Rect& n : neighbors) overlap += area(rect.intersection(n));
+        for (const Rect& n : neighbors) overlap += areaOrZero(rect.intersection(n));
         if (!leastOverlap || overlap < leastArea) {
             leastOverlap = candidate;
             leastArea = overlap;

@@ -6,7 +6,7 @@ namespace kestrune {
 
 namespace {
 
-int hexDigit(char c) {
+int escapeDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -20,8 +20,8 @@ std::optional<std::string> percentDecoded(std::string_view text) {
             out += text[i];
             continue;
         }
-        const int hi = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
-        const int lo = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
+        const int hi = i + 1 < text.size() ? escapeDigit(text[i + 1]) : -1;
+        const int lo = i + 2 < text.size() ? escapeDigit(text[i + 2]) : -1;
         if (hi < 0 || lo < 0) return std::nullopt;
         out += static_cast<char>(hi * 16 + lo);
         i += 2;

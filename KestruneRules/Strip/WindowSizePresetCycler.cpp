@@ -6,7 +6,7 @@
 namespace kestrune {
 
 namespace {
-constexpr double kTolerance = 0.0001;
+constexpr double kPresetTolerance = 0.0001;
 }
 
 std::vector<double> WindowSizePresetCycler::normalizedFractions(std::span<const double> fractions) {
@@ -17,7 +17,7 @@ std::vector<double> WindowSizePresetCycler::normalizedFractions(std::span<const 
     std::sort(kept.begin(), kept.end());
     std::vector<double> result;
     for (double f : kept) {
-        if (result.empty() || f - result.back() > kTolerance) result.push_back(f);
+        if (result.empty() || f - result.back() > kPresetTolerance) result.push_back(f);
     }
     return result;
 }
@@ -33,12 +33,12 @@ double WindowSizePresetCycler::targetFraction(double currentFraction, std::span<
     const auto presets = effectiveFractions(fractions);
     if (direction == Direction::down) {
         for (auto it = presets.rbegin(); it != presets.rend(); ++it) {
-            if (*it < currentFraction - kTolerance) return *it;
+            if (*it < currentFraction - kPresetTolerance) return *it;
         }
         return presets.front();
     }
     for (double preset : presets) {
-        if (preset > currentFraction + kTolerance) return preset;
+        if (preset > currentFraction + kPresetTolerance) return preset;
     }
     return direction == Direction::up ? presets.back() : presets.front();
 }

@@ -37,7 +37,7 @@ std::string kindSummary(const ConfigValueKind& kind) {
 
 std::string text(const JSONValue& value) { return *WireCoder::encode(value); }
 
-JSONValue json(std::string_view source) { return *WireCoder::decode(source); }
+JSONValue parsedJSON(std::string_view source) { return *WireCoder::decode(source); }
 
 struct KeyRow {
     const char* path;
@@ -341,7 +341,7 @@ TEST(ConfigRegistry, DisplayAxisAutoClears) {
     EXPECT_EQ(axis->get(display), std::nullopt);
 
     const DisplaySubDescriptor* anchor = ConfigRegistry::displaySubDescriptor("minimap-anchor");
-    anchor->set(display, json("[100.0, 900.5]"));
+    anchor->set(display, parsedJSON("[100.0, 900.5]"));
     EXPECT_EQ(anchor->get(display), (JSONValue(JSONArray{100.0, 900.5})));
     anchor->clear(display);
     EXPECT_EQ(display, DisplaySection{});
@@ -411,34 +411,34 @@ TEST(ConfigValueKind, ValidationNormalisesOrExplains) {
         {kindOf("app-icons.max"), 2.5, std::nullopt, "expected an integer"},
         {kindOf("app-icons.max"), 0, 0, nullptr},  // validation has no bounds; set limits it
         // lists of strings
-        {kindOf("mouse.edge-warp.order"), json("[]"), json("[]"), nullptr},
-        {kindOf("mouse.edge-warp.order"), json(R"(["a", 1])"), std::nullopt, "expected an array of strings"},
+        {kindOf("mouse.edge-warp.order"), parsedJSON("[]"), parsedJSON("[]"), nullptr},
+        {kindOf("mouse.edge-warp.order"), parsedJSON(R"(["a", 1])"), std::nullopt, "expected an array of strings"},
         {kindOf("mouse.edge-warp.order"), "a", std::nullopt, "expected an array of strings"},
         // fraction lists: sorted, each compared with the last one kept
-        {kindOf("layout.window-size-presets"), json("[0.5, 0.25, 0.25004]"), JSONArray{0.25, 0.5}, nullptr},
-        {kindOf("layout.window-size-presets"), json("[0.1, 0.10008, 0.10016]"), JSONArray{0.1, 0.10016}, nullptr},
-        {kindOf("layout.window-size-presets"), json("[0.9, 0.5, 0.33]"), JSONArray{0.33, 0.5, 0.9}, nullptr},
-        {kindOf("layout.window-size-presets"), json("[0.5, 0.50005]"), JSONArray{0.5}, nullptr},
-        {kindOf("layout.window-size-presets"), json("[1]"), JSONArray{1.0}, nullptr},
-        {kindOf("layout.lane-height-presets"), json("[0.25, 1]"), JSONArray{0.25, 1.0}, nullptr},
-        {kindOf("layout.window-size-presets"), json("[]"), std::nullopt,
+        {kindOf("layout.window-size-presets"), parsedJSON("[0.5, 0.25, 0.25004]"), JSONArray{0.25, 0.5}, nullptr},
+        {kindOf("layout.window-size-presets"), parsedJSON("[0.1, 0.10008, 0.10016]"), JSONArray{0.1, 0.10016}, nullptr},
+        {kindOf("layout.window-size-presets"), parsedJSON("[0.9, 0.5, 0.33]"), JSONArray{0.33, 0.5, 0.9}, nullptr},
+        {kindOf("layout.window-size-presets"), parsedJSON("[0.5, 0.50005]"), JSONArray{0.5}, nullptr},
+        {kindOf("layout.window-size-presets"), parsedJSON("[1]"), JSONArray{1.0}, nullptr},
+        {kindOf("layout.lane-height-presets"), parsedJSON("[0.25, 1]"), JSONArray{0.25, 1.0}, nullptr},
+        {kindOf("layout.window-size-presets"), parsedJSON("[]"), std::nullopt,
          "expected a non-empty array of numbers > 0 and <= 1"},
-        {kindOf("layout.window-size-presets"), json("[0]"), std::nullopt,
+        {kindOf("layout.window-size-presets"), parsedJSON("[0]"), std::nullopt,
          "expected a non-empty array of numbers > 0 and <= 1"},
-        {kindOf("layout.window-size-presets"), json("[0, 0.5]"), std::nullopt,
+        {kindOf("layout.window-size-presets"), parsedJSON("[0, 0.5]"), std::nullopt,
          "expected a non-empty array of numbers > 0 and <= 1"},
-        {kindOf("layout.window-size-presets"), json("[1.5]"), std::nullopt,
+        {kindOf("layout.window-size-presets"), parsedJSON("[1.5]"), std::nullopt,
          "expected a non-empty array of numbers > 0 and <= 1"},
-        {kindOf("layout.window-size-presets"), json(R"([0.5, "0.7"])"), std::nullopt,
+        {kindOf("layout.window-size-presets"), parsedJSON(R"([0.5, "0.7"])"), std::nullopt,
          "expected a non-empty array of numbers > 0 and <= 1"},
         {kindOf("layout.window-size-presets"), JSONArray{0.5, nan}, std::nullopt,
          "expected a non-empty array of numbers > 0 and <= 1"},
         // number pairs
-        {anchor, json("[10, 20]"), JSONArray{10.0, 20.0}, nullptr},
-        {anchor, json("[100, 900.5]"), JSONArray{100.0, 900.5}, nullptr},
-        {anchor, json("[1]"), std::nullopt, "expected [x, y] finite numbers"},
-        {anchor, json("[1, 2, 3]"), std::nullopt, "expected [x, y] finite numbers"},
-        {anchor, json(R"([1, "2"])"), std::nullopt, "expected [x, y] finite numbers"},
+        {anchor, parsedJSON("[10, 20]"), JSONArray{10.0, 20.0}, nullptr},
+        {anchor, parsedJSON("[100, 900.5]"), JSONArray{100.0, 900.5}, nullptr},
+        {anchor, parsedJSON("[1]"), std::nullopt, "expected [x, y] finite numbers"},
+        {anchor, parsedJSON("[1, 2, 3]"), std::nullopt, "expected [x, y] finite numbers"},
+        {anchor, parsedJSON(R"([1, "2"])"), std::nullopt, "expected [x, y] finite numbers"},
         {anchor, JSONArray{1.0, inf}, std::nullopt, "expected [x, y] finite numbers"},
     };
     for (const Row& row : rows) {

@@ -12,7 +12,7 @@ using M = WindowRetention::SpaceMembership;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 WindowRetention::Evidence missing(M membership) {
@@ -52,7 +52,7 @@ TEST(WindowRetention, VerdictTable) {
         {"unknown, unreadable", with(M::unknown, [](E& e) { e.appUnreadable = true; }), 9, 9, V::spare},
         {"unknown, 2 strikes, 0.5 s", missing(M::unknown), 2, 0.5, V::strike},
         {"unknown, 2 strikes, 1 s", missing(M::unknown), 2, 1, V::remove},
-        {"unknown, NaN missing time", missing(M::unknown), 2, kNaN, V::strike},
+        {"unknown, NaN missing time", missing(M::unknown), 2, kNotANumber, V::strike},
         {"unknown, strikes at the top of the range", missing(M::unknown),
          std::numeric_limits<std::int64_t>::max(), 1, V::remove},
     };
@@ -65,7 +65,7 @@ TEST(WindowRetention, VerdictTable) {
 TEST(WindowRetention, StrikeAmnesty) {
     EXPECT_TRUE(WindowRetention::needsStrikeAmnesty(100, std::nullopt, 3));
     EXPECT_FALSE(WindowRetention::needsStrikeAmnesty(100, std::nullopt, kInf));
-    EXPECT_FALSE(WindowRetention::needsStrikeAmnesty(100, std::nullopt, kNaN));
+    EXPECT_FALSE(WindowRetention::needsStrikeAmnesty(100, std::nullopt, kNotANumber));
     EXPECT_FALSE(WindowRetention::needsStrikeAmnesty(100, 97, 3));
     EXPECT_TRUE(WindowRetention::needsStrikeAmnesty(100, 96.5, 3));
 }
@@ -81,8 +81,8 @@ TEST(WindowRetention, CloseRetryDeadlineIsClampedToTwoToFourSeconds) {
     EXPECT_TRUE(WindowRetention::shouldRetryClose(12.9, 10, 11.5, 1));
     EXPECT_FALSE(WindowRetention::shouldRetryClose(13, 10, 11.5, 1));
     // A deadline that is not a number becomes start + 2.
-    EXPECT_TRUE(WindowRetention::shouldRetryClose(11.9, 10, std::nullopt, kNaN));
-    EXPECT_FALSE(WindowRetention::shouldRetryClose(12, 10, std::nullopt, kNaN));
+    EXPECT_TRUE(WindowRetention::shouldRetryClose(11.9, 10, std::nullopt, kNotANumber));
+    EXPECT_FALSE(WindowRetention::shouldRetryClose(12, 10, std::nullopt, kNotANumber));
 }
 
 TEST(WindowReincarnation, MatchIndex) {
@@ -112,5 +112,5 @@ TEST(WindowReincarnation, MatchIndex) {
 TEST(WindowReincarnation, DeferredShield) {
     EXPECT_TRUE(WindowReincarnation::deferredShieldActive(10, 14.9, 5));
     EXPECT_FALSE(WindowReincarnation::deferredShieldActive(10, 15, 5));
-    EXPECT_FALSE(WindowReincarnation::deferredShieldActive(10, kNaN, 5));
+    EXPECT_FALSE(WindowReincarnation::deferredShieldActive(10, kNotANumber, 5));
 }

@@ -10,7 +10,7 @@ using namespace kestrune;
 
 namespace {
 
-std::vector<KeyChord> one(uint32_t key, uint32_t mods) { return {KeyChord{key, mods}}; }
+std::vector<KeyChord> oneChord(uint32_t key, uint32_t mods) { return {KeyChord{key, mods}}; }
 constexpr uint32_t kCmd = 256, kShift = 512, kOpt = 2048, kCtrl = 4096;
 using Bindings = std::vector<std::pair<std::string, std::vector<KeyChord>>>;
 }
@@ -25,7 +25,7 @@ TEST(KeybindingResolver, DefaultsAndOverrides) {
 
     const std::map<std::string, std::vector<KeyChord>> overrides{{"retile", {}}, {"scrollLeft", {{0, kCmd}}}};
     EXPECT_EQ(KeybindingResolver::effectiveChords("retile", given, overrides), std::vector<KeyChord>{});
-    EXPECT_EQ(KeybindingResolver::effectiveChords("scrollLeft", given, overrides), one(0, kCmd));
+    EXPECT_EQ(KeybindingResolver::effectiveChords("scrollLeft", given, overrides), oneChord(0, kCmd));
     EXPECT_EQ(KeybindingResolver::effectiveChords("openJump", given, overrides), given);
 }
 

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/KestruneRules/Groups/GroupNames.hpp"
+
 namespace kestrune {
 namespace {
 
 using Order = std::vector<uint32_t>;
-const GroupID G("G"), H("H");
 const LaneID A("A"), B("B");
 
 TEST(GroupBoard, StripAndFocus) {

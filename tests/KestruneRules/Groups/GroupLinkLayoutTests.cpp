@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/KestruneRules/Groups/GroupNames.hpp"
+
 namespace kestrune {
 namespace {
 
 using GL = GroupLinkLayout;
 using Tile = GL::Tile;
-const GroupID G("G"), H("H");
 const WindowGroups::Location here{"display", 1, "top"};
 const WindowGroups::Location below{"display", 1, "bottom"};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/KestruneRules/Groups/GroupNames.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -12,7 +14,6 @@ using WG = WindowGroups;
 using Order = WG::Order;
 using Columns = WG::Columns;
 using GroupMap = WG::GroupMap;
-const GroupID G("G"), H("H");
 
 TEST(WindowGroupsTexts, RefusalNotesAndMenuReasons) {
     struct Row {

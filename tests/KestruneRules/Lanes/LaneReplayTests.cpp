@@ -11,7 +11,7 @@ using Lane = LaneBoardRecord::Lane;
 using Stack = LaneBoardRecord::Stack;
 using Live = LaneReplay::LiveWindows;
 
-Lane lane(std::string id, std::vector<uint32_t> windows, std::string bundle = "app") {
+Lane recordLane(std::string id, std::vector<uint32_t> windows, std::string bundle = "app") {
     Lane l;
     l.id = std::move(id);
     l.windowIDs = std::move(windows);
@@ -26,7 +26,7 @@ Live liveAll(std::vector<uint32_t> windows, std::string bundle = "app") {
 }
 
 TEST(LaneBoardRecord, PositionLookups) {
-    Lane l = lane("A", {1, 2});
+    Lane l = recordLane("A", {1, 2});
     l.bundleIDs = {"x", std::nullopt};
     EXPECT_EQ(l.bundleID(0), "x");
     EXPECT_EQ(l.bundleID(1), std::nullopt);
@@ -42,7 +42,7 @@ TEST(LaneBoardRecord, PositionLookups) {
 
 TEST(LaneBoardRecord, IsBoard) {
     EXPECT_FALSE(LaneBoardRecord{}.isBoard());
-    Lane plain = lane("A", {1});
+    Lane plain = recordLane("A", {1});
     EXPECT_FALSE(LaneBoardRecord{{plain}}.isBoard());
     struct Case {
         const char* what;
@@ -65,31 +65,31 @@ TEST(LaneBoardRecord, IsBoard) {
         c.edit(l);
         EXPECT_EQ(LaneBoardRecord{{l}}.isBoard(), c.want) << c.what;
     }
-    EXPECT_TRUE((LaneBoardRecord{{plain, lane("B", {})}}.isBoard()));
+    EXPECT_TRUE((LaneBoardRecord{{plain, recordLane("B", {})}}.isBoard()));
     Lane withEmpty = plain;
     withEmpty.stacks = std::vector<Stack>{};
     EXPECT_NE(LaneBoardRecord{{withEmpty}}, LaneBoardRecord{{plain}});
 }
 
 TEST(LaneReplay, NothingLiveOrNothingOfItsOwn) {
-    Lane named = lane("A", {1, 2});
+    Lane named = recordLane("A", {1, 2});
     named.name = "Work";
     named.nameSource = "user";
     EXPECT_EQ(LaneReplay::restore({named}, {}), std::nullopt);
-    EXPECT_EQ(LaneReplay::restore({lane("A", {1, 2})}, liveAll({1, 2})), std::nullopt);
-    auto both = LaneReplay::restore({lane("A", {1, 2}), lane("B", {3})}, liveAll({1, 2, 3}));
+    EXPECT_EQ(LaneReplay::restore({recordLane("A", {1, 2})}, liveAll({1, 2})), std::nullopt);
+    auto both = LaneReplay::restore({recordLane("A", {1, 2}), recordLane("B", {3})}, liveAll({1, 2, 3}));
     ASSERT_TRUE(both);
     EXPECT_EQ(both->lanes.size(), 2u);
     EXPECT_EQ(both->order, (std::vector<uint32_t>{1, 2, 3}));
     // A second lane with nothing live is dropped, and the lone first lane is not a board.
-    EXPECT_EQ(LaneReplay::restore({lane("A", {1, 2}), lane("B", {3})}, liveAll({1, 2})), std::nullopt);
+    EXPECT_EQ(LaneReplay::restore({recordLane("A", {1, 2}), recordLane("B", {3})}, liveAll({1, 2})), std::nullopt);
 }
 
 TEST(LaneReplay, ClaimsByNumberAndApplication) {
-    Lane a = lane("A", {1, 2, 3});
+    Lane a = recordLane("A", {1, 2, 3});
     a.bundleIDs = {"mail", std::nullopt};  // 3 lies past the end: absent
-    Lane b = lane("B", {4, 1, 5}, "mail");
-    Lane c = lane("C", {6, 1});
+    Lane b = recordLane("B", {4, 1, 5}, "mail");
+    Lane c = recordLane("C", {6, 1});
     Live live{{1, "mail"}, {2, std::nullopt}, {3, std::nullopt}, {4, "other"}, {5, "mail"}, {6, "app"}};
     auto result = LaneReplay::restore({a, b, c}, live);
     ASSERT_TRUE(result);
@@ -102,7 +102,7 @@ TEST(LaneReplay, ClaimsByNumberAndApplication) {
 }
 
 TEST(LaneReplay, DuplicateLaneIdKeepsItsClaims) {
-    auto result = LaneReplay::restore({lane("A", {1}), lane("A", {2, 3}), lane("B", {3, 4})}, liveAll({1, 2, 3, 4}));
+    auto result = LaneReplay::restore({recordLane("A", {1}), recordLane("A", {2, 3}), recordLane("B", {3, 4})}, liveAll({1, 2, 3, 4}));
     ASSERT_TRUE(result);
     ASSERT_EQ(result->lanes.size(), 2u);
     EXPECT_EQ(result->lanes[1].windowIDs, (std::vector<uint32_t>{4}));
@@ -110,16 +110,16 @@ TEST(LaneReplay, DuplicateLaneIdKeepsItsClaims) {
 }
 
 TEST(LaneReplay, NamesAndFieldsCarried) {
-    Lane a = lane("A", {1});
+    Lane a = recordLane("A", {1});
     a.name = "Kept";
     a.nameSource = "app-default";
     a.scrollOffset = 12;
     a.heightFraction = 0.4;
     a.centeringMode = "nonsense";
-    Lane b = lane("B", {2});
+    Lane b = recordLane("B", {2});
     b.name = "Smart";
     b.smart = true;
-    Lane c = lane("C", {3});
+    Lane c = recordLane("C", {3});
     c.name = "Dropped";
     auto result = LaneReplay::restore({a, b, c}, liveAll({1, 2, 3}));
     ASSERT_TRUE(result);
@@ -135,7 +135,7 @@ TEST(LaneReplay, NamesAndFieldsCarried) {
 }
 
 TEST(LaneReplay, StackFiltering) {
-    Lane l = lane("A", {1, 2, 3, 4, 5, 6, 7});
+    Lane l = recordLane("A", {1, 2, 3, 4, 5, 6, 7});
     l.stacks = std::vector<Stack>{
         {"S1", {1, 2, 3}, {0.2, 0.3, 0.5}, 7, std::vector<uint32_t>{3, 2, 1}},  // 2 gone: 1, 3
         {"S2", {3, 4}, {0.5, 0.5}, 0, std::nullopt},                            // 3 used by S1: one member
@@ -155,9 +155,9 @@ TEST(LaneReplay, StackFiltering) {
     EXPECT_EQ(*stacks, want);
 
     // Only one member survives: the lane's only stack is dropped and `stacks` becomes absent.
-    Lane single = lane("A", {1, 2});
+    Lane single = recordLane("A", {1, 2});
     single.stacks = std::vector<Stack>{{"S", {1, 2}, {}, 0, std::nullopt}};
-    auto lone = LaneReplay::restore({single, lane("B", {9})}, liveAll({1, 9}));
+    auto lone = LaneReplay::restore({single, recordLane("B", {9})}, liveAll({1, 9}));
     ASSERT_TRUE(lone);
     EXPECT_EQ(lone->lanes[0].stacks, std::nullopt);
 }

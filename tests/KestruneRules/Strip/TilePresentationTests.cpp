@@ -9,7 +9,7 @@
 using namespace kestrune;
 
 namespace {
-using Mode = TilePresentation::Mode;
+using TileMode = TilePresentation::Mode;
 const Rect visible{0, 25, 1440, 875};
 }  // namespace
 
@@ -19,17 +19,17 @@ TEST(TilePresentation, Modes) {
         Rect frame;
         Axis axis;
         double peek;
-        Mode expected;
+        TileMode expected;
     };
     const Row rows[] = {
-        {"inside", Rect(100, 25, 500, 875), Axis::horizontal, 40, Mode::native},
-        {"past the right edge", Rect(1200, 25, 500, 875), Axis::horizontal, 40, Mode::translated},
-        {"a sliver", Rect(1420, 25, 500, 875), Axis::horizontal, 40, Mode::hidden},
-        {"touching, no peek", Rect(1440, 25, 500, 875), Axis::horizontal, 0, Mode::translated},
-        {"touching, peek 1", Rect(1440, 25, 500, 875), Axis::horizontal, 1, Mode::hidden},
-        {"vertical, out below", Rect(0, 700, 1440, 400), Axis::vertical, 40, Mode::exclusive},
-        {"vertical, out above", Rect(0, -100, 1440, 400), Axis::vertical, 40, Mode::translated},
-        {"vertical, a sliver below", Rect(0, 890, 1440, 400), Axis::vertical, 40, Mode::hidden},
+        {"inside", Rect(100, 25, 500, 875), Axis::horizontal, 40, TileMode::native},
+        {"past the right edge", Rect(1200, 25, 500, 875), Axis::horizontal, 40, TileMode::translated},
+        {"a sliver", Rect(1420, 25, 500, 875), Axis::horizontal, 40, TileMode::hidden},
+        {"touching, no peek", Rect(1440, 25, 500, 875), Axis::horizontal, 0, TileMode::translated},
+        {"touching, peek 1", Rect(1440, 25, 500, 875), Axis::horizontal, 1, TileMode::hidden},
+        {"vertical, out below", Rect(0, 700, 1440, 400), Axis::vertical, 40, TileMode::exclusive},
+        {"vertical, out above", Rect(0, -100, 1440, 400), Axis::vertical, 40, TileMode::translated},
+        {"vertical, a sliver below", Rect(0, 890, 1440, 400), Axis::vertical, 40, TileMode::hidden},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
