@@ -7,6 +7,7 @@
 //
 // Each facade lives as long as its Host.
 
+#include "Platform/Accessibility/Accessibility.hpp"
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
@@ -30,6 +31,9 @@ public:
 
     virtual ProcessInfo& processInfo() = 0;
     virtual Defaults& defaults() = 0;
+
+    /// Other applications' windows and elements (HIServices).
+    virtual Accessibility& accessibility() = 0;
 };
 
 }  // namespace kestrune

@@ -93,6 +93,11 @@ std::optional<FaultEffect> Faults::hit(std::string_view operation, const FaultSu
     return std::nullopt;
 }
 
+bool Faults::empty() const {
+    std::lock_guard lock(mutex_);
+    return armed_.empty();
+}
+
 void Faults::clear() {
     std::lock_guard lock(mutex_);
     armed_.clear();

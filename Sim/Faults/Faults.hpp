@@ -29,6 +29,8 @@ public:
     /// to this call at `now`, counting one of its times.
     std::optional<FaultEffect> hit(std::string_view operation, const FaultSubject& call, double now);
     void clear();
+    /// No record is set: a call can skip building its subject.
+    bool empty() const;
 
     const std::vector<FaultOperation>& operations() const { return operations_; }
 

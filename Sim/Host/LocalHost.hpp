@@ -6,6 +6,7 @@
 // processes. Destroying a LocalHost whose process still runs ends it as a quit.
 
 #include "Platform/Host/Host.hpp"
+#include "Sim/Accessibility/LocalAccessibility.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
 #include "Sim/World/World.hpp"
@@ -27,6 +28,7 @@ public:
     NotificationCenter& notificationCenter() override { return notifications_; }
     ProcessInfo& processInfo() override { return *processInfo_; }
     Defaults& defaults() override { return *defaults_; }
+    Accessibility& accessibility() override { return *accessibility_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -42,6 +44,7 @@ private:
     NotificationCenter notifications_;
     std::unique_ptr<LocalProcessInfo> processInfo_;
     std::unique_ptr<LocalDefaults> defaults_;
+    std::unique_ptr<LocalAccessibility> accessibility_;
 };
 
 }  // namespace kestrune::sim

@@ -3,7 +3,7 @@
 namespace kestrune::sim {
 
 PlatformCall::PlatformCall(World& world, const Caller& caller, std::string method, FaultSubject fields,
-                           std::vector<std::string> arguments)
+                           std::vector<std::string> arguments, FaultLatency latency)
     : world_(world) {
     entry_.time = world.now();
     entry_.pid = caller.pid;
@@ -14,7 +14,7 @@ PlatformCall::PlatformCall(World& world, const Caller& caller, std::string metho
     auto effect = world.faults().hit(entry_.method, fields, entry_.time);
     if (!effect) return;
     entry_.fault = effect->text();
-    if (effect->kind == FaultEffectKind::latency) {
+    if (effect->kind == FaultEffectKind::latency && latency == FaultLatency::spend) {
         world.scheduler().spend(effect->seconds);
     } else {
         effect_ = std::move(effect);
@@ -22,6 +22,7 @@ PlatformCall::PlatformCall(World& world, const Caller& caller, std::string metho
 }
 
 void PlatformCall::finish(std::string result) {
+    if (!journalled()) return;
     entry_.result = std::move(result);
     entry_.seconds = world_.now() - entry_.time;
     world_.journal().record(std::move(entry_));

@@ -14,6 +14,7 @@ std::string JournalEntry::text() const {
 }
 
 void Journal::record(JournalEntry entry) {
+    if (!enabled_) return;
     std::lock_guard lock(mutex_);
     entries_.push_back(std::move(entry));
 }

@@ -10,6 +10,7 @@
 
 #include "Platform/Host/Identifiers.hpp"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ struct JournalEntry {
 
 class Journal {
 public:
+    /// Off, calls are not recorded (benchmarks compare the two). On by default.
+    void setEnabled(bool on) { enabled_ = on; }
+    bool enabled() const { return enabled_; }
+
     void record(JournalEntry entry);
     std::vector<JournalEntry> entries() const;
     /// One client's calls.
@@ -44,6 +49,7 @@ public:
     std::string text() const;
 
 private:
+    std::atomic<bool> enabled_{true};
     mutable std::mutex mutex_;
     std::vector<JournalEntry> entries_;
 };
