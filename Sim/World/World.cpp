@@ -1,6 +1,7 @@
 #include "Sim/World/World.hpp"
 
 #include "Sim/Faults/FaultCatalogue.hpp"
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
 #include "Sim/World/LineText.hpp"
 
 #include <cmath>
@@ -33,6 +34,7 @@ World::World(Scenario scenario)
         auto added = faults_.add(std::move(record), now());
         if (!added) throw std::invalid_argument("fault record: " + added.error());
     }
+    startLifecycle();
 }
 
 World::~World() = default;
@@ -62,6 +64,7 @@ Pid World::connect(ClientSpec spec) {
     Client client{std::move(spec)};
     client.lane = scheduler_.addLane("main " + std::to_string(client.spec.pid));
     clients_.push_back(std::move(client));
+    launchOrder_.push_back(clients_.back().spec.pid);
     return clients_.back().spec.pid;
 }
 
@@ -70,6 +73,11 @@ void World::disconnect(Pid pid, ClientEnding ending) {
         if (it->spec.pid != pid || it->status != Client::Status::running) continue;
         it->status = ending == ClientEnding::quit ? Client::Status::quit : Client::Status::crashed;
         scheduler_.endLane(it->lane);
+        if (declaresApp(*it)) {
+            auto next = frontmostLeaves(pid);
+            post(didTerminateApplicationNotification, pid);
+            if (next) post(didActivateApplicationNotification, *next);
+        }
         return;
     }
 }

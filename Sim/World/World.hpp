@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,76 @@ public:
 
     /// The text picture: the state (see sim::describe), then the processes.
     std::string describe() const;
+
+    // --- Lifecycle and focus (World+Lifecycle.cpp). Called by the driving
+    // thread or from a lane. Each change posts its workspace notification to
+    // every running client's main lane, where that client's observers of the
+    // name run; an observer gets the name and the application's pid.
+    using WorkspaceObserver = std::function<void(const std::string& name, std::optional<Pid> app)>;
+    /// An observer for running client `client`; the token removes it.
+    std::uint64_t addWorkspaceObserver(Pid client, std::string name, WorkspaceObserver observer);
+    /// Safe at any time: a removed observer is not called again.
+    void removeWorkspaceObserver(std::uint64_t token);
+
+    /// The application with this pid, running or quit; nullptr for none.
+    AppState* app(Pid pid);
+    const AppState* app(Pid pid) const;
+    /// A running application's window and its owner; nulls for none.
+    struct WindowRef {
+        AppState* app = nullptr;
+        WindowState* window = nullptr;
+    };
+    WindowRef window(WindowNumber number);
+    /// Running applications and clients with a bundle id, in workspace
+    /// (launch) order: the scenario's applications, then clients and
+    /// launched applications as they came.
+    std::vector<Pid> workspaceOrder() const;
+
+    /// Starts `app` (pid 0: one is handed out) with its windows in front of
+    /// the z-order; posts did launch. Refuses (std::invalid_argument) a pid or
+    /// a window number already used.
+    Pid launch(AppState app);
+    /// Ends a running application: its windows go, its elements turn
+    /// invalid, the next application becomes frontmost if it was; posts did
+    /// terminate. False for a pid that is not a running application.
+    bool quit(Pid pid);
+    /// Hides a running application (its windows leave the screen and the
+    /// lists; the next application becomes frontmost if it was); posts did
+    /// hide. False for a pid that is not a running application.
+    bool hide(Pid pid);
+    /// Shows a hidden application again; posts did unhide. False as hide.
+    bool unhide(Pid pid);
+    /// Makes a running application, or a client with a bundle id, frontmost:
+    /// a hidden one is unhidden first, its windows come to the front of the
+    /// z-order; posts did activate when the frontmost one changed. False for
+    /// an unknown pid or a prohibited application.
+    bool activate(Pid pid);
+    /// Sets an application's focused or main window (one of its own, or
+    /// none). False for an unknown pid or window.
+    bool setFocusedWindow(Pid pid, std::optional<WindowNumber> window);
+    bool setMainWindow(Pid pid, std::optional<WindowNumber> window);
+    /// Posts the application notification "screen parameters changed".
+    void screenParametersChanged();
+
+private:
+    void startLifecycle();
+    void post(std::string_view name, std::optional<Pid> app);
+    void deliver(LaneId lane, const std::string& name, std::optional<Pid> app);
+    void removeWindows(AppState& app);
+    /// When `pid` is frontmost, the next application takes its place; the one that did.
+    std::optional<Pid> frontmostLeaves(Pid pid);
+    bool declaresApp(const Client& client) const { return !client.spec.bundle.empty(); }
+
+    struct ObserverEntry {
+        LaneId lane = 0;
+        std::string name;
+        WorkspaceObserver observer;
+    };
+    std::mutex observersMutex_;
+    std::map<std::uint64_t, ObserverEntry> observers_;
+    std::uint64_t nextObserver_ = 1;
+    /// Apps and clients in the order they started.
+    std::vector<Pid> launchOrder_;
 
 private:
     WorldState state_;

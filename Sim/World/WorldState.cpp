@@ -3,6 +3,8 @@
 #include "KestruneRules/JSON/WireCoder.hpp"
 #include "Sim/World/LineText.hpp"
 
+#include <algorithm>
+
 namespace kestrune::sim {
 
 namespace {
@@ -88,6 +90,10 @@ std::string describe(const WorldState& state) {
         if (app.hidden) out += " hidden";
         if (app.hung) out += " hung";
         if (app.latency != 0) out += " latency " + numberText(app.latency);
+        if (app.terminated) out += " terminated";
+        if (state.frontmost == app.pid) out += " frontmost";
+        if (app.focusedWindow) out += " focused " + std::to_string(*app.focusedWindow);
+        if (app.mainWindow) out += " main " + std::to_string(*app.mainWindow);
         out += "\n";
         for (const auto& window : app.windows) {
             out += "  window " + std::to_string(window.id) + " " + quotedText(window.title) + " " + quotedText(window.role) +
@@ -106,6 +112,14 @@ std::string describe(const WorldState& state) {
             for (const auto& child : window.children) describeElement(out, "    ", child);
         }
     }
+    if (!state.zOrder.empty()) {
+        out += "z-order";
+        for (auto number : state.zOrder) out += " " + std::to_string(number);
+        out += "\n";
+    }
+    if (state.frontmost && std::none_of(state.apps.begin(), state.apps.end(),
+                                        [&](const AppState& app) { return app.pid == *state.frontmost; }))
+        out += "frontmost " + std::to_string(*state.frontmost) + "\n";
     return out;
 }
 

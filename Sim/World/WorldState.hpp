@@ -116,6 +116,17 @@ struct AppState {
     /// The application's behaviour switches, read by the facades that use them.
     JSONObject behaviour;
     std::vector<WindowState> windows;
+
+    // Lifecycle and focus, kept by the World's lifecycle operations.
+    /// Quit: its windows are gone and its elements are invalid; kept so that
+    /// the pid is never handed out again and notifications can name it.
+    bool terminated = false;
+    /// The uptime it was launched at (the World's start for a scenario's apps).
+    double launchUptime = 0;
+    /// Its focused and main windows, by number; absent: none.
+    std::optional<WindowNumber> focusedWindow;
+    std::optional<WindowNumber> mainWindow;
+
     friend bool operator==(const AppState&, const AppState&) = default;
 };
 
@@ -136,6 +147,14 @@ struct WorldState {
     TrustState trust;
     /// Other applications' preference domains: domain -> key -> value.
     std::map<std::string, PlistDictionary, std::less<>> preferences;
+
+    // Lifecycle and focus, kept by the World's lifecycle operations.
+    /// The active application (a simulated app or a client); absent: none.
+    std::optional<Pid> frontmost;
+    /// Every window of a running app, front to back: the one global z-order
+    /// that lists break ties with after layer and Space level.
+    std::vector<WindowNumber> zOrder;
+
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };
 

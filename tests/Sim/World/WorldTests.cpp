@@ -120,7 +120,8 @@ TEST(World, JournalAndPictureLinesNeverBreakWhateverTheTextHolds) {
         for (std::string line; std::getline(lines, line);) {
             EXPECT_TRUE(line.starts_with("1000 pid ") || line.starts_with("os ") || line.starts_with("display ") ||
                         line.starts_with("  desktops ") || line.starts_with("app ") || line.starts_with("  window ") ||
-                        line.starts_with("    attribute ") || line.starts_with("client "))
+                        line.starts_with("    attribute ") || line.starts_with("z-order ") ||
+                        line.starts_with("client "))
                 << line;
         }
     }

@@ -1,0 +1,254 @@
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
+#include "Sim/World/World.hpp"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace kestrune::sim {
+
+namespace {
+
+bool hasWindow(const AppState& app, std::optional<WindowNumber> window) {
+    if (!window) return true;
+    return std::any_of(app.windows.begin(), app.windows.end(), [&](const WindowState& w) { return w.id == *window; });
+}
+
+}  // namespace
+
+// The scenario's apps were all running when the World began: front to back in
+// the order the scenario lists them; the first regular app that is not hidden
+// is frontmost; each app's first window in the z-order that is not minimised
+// is its focused and main window.
+void World::startLifecycle() {
+    state_.zOrder.clear();
+    for (auto& app : state_.apps) {
+        app.launchUptime = state_.clock.uptime;
+        launchOrder_.push_back(app.pid);
+        for (const auto& window : app.windows) state_.zOrder.push_back(window.id);
+        for (const auto& window : app.windows) {
+            if (window.minimized) continue;
+            app.focusedWindow = app.mainWindow = window.id;
+            break;
+        }
+        if (!state_.frontmost && app.policy == ActivationPolicy::regular && !app.hidden) state_.frontmost = app.pid;
+    }
+}
+
+std::uint64_t World::addWorkspaceObserver(Pid client, std::string name, WorkspaceObserver observer) {
+    const LaneId lane = this->client(client).lane;
+    std::lock_guard lock(observersMutex_);
+    const std::uint64_t token = nextObserver_++;
+    observers_.emplace(token, ObserverEntry{lane, std::move(name), std::move(observer)});
+    return token;
+}
+
+void World::removeWorkspaceObserver(std::uint64_t token) {
+    std::lock_guard lock(observersMutex_);
+    observers_.erase(token);
+}
+
+void World::post(std::string_view name, std::optional<Pid> app) {
+    for (const auto& client : clients_) {
+        if (client.status != Client::Status::running) continue;
+        scheduler_.post(client.lane, 0,
+                        [this, lane = client.lane, name = std::string(name), app] { deliver(lane, name, app); });
+    }
+}
+
+void World::deliver(LaneId lane, const std::string& name, std::optional<Pid> app) {
+    std::vector<std::uint64_t> targets;
+    {
+        std::lock_guard lock(observersMutex_);
+        for (const auto& [token, entry] : observers_)
+            if (entry.lane == lane && entry.name == name) targets.push_back(token);
+    }
+    for (auto token : targets) {
+        WorkspaceObserver observer;
+        {
+            std::lock_guard lock(observersMutex_);
+            auto it = observers_.find(token);
+            if (it == observers_.end()) continue;  // removed by an earlier observer
+            observer = it->second.observer;
+        }
+        observer(name, app);
+    }
+}
+
+AppState* World::app(Pid pid) {
+    for (auto& app : state_.apps)
+        if (app.pid == pid) return &app;
+    return nullptr;
+}
+
+const AppState* World::app(Pid pid) const {
+    for (const auto& app : state_.apps)
+        if (app.pid == pid) return &app;
+    return nullptr;
+}
+
+World::WindowRef World::window(WindowNumber number) {
+    for (auto& app : state_.apps) {
+        if (app.terminated) continue;
+        for (auto& window : app.windows)
+            if (window.id == number) return {&app, &window};
+    }
+    return {};
+}
+
+std::vector<Pid> World::workspaceOrder() const {
+    std::vector<Pid> out;
+    std::set<Pid> seen;
+    for (Pid pid : launchOrder_) {
+        if (seen.count(pid)) continue;
+        bool running = false;
+        if (const AppState* found = app(pid)) {
+            running = !found->terminated;
+        } else {
+            for (const auto& client : clients_)
+                running = running || (client.spec.pid == pid && client.status == Client::Status::running &&
+                                      declaresApp(client));
+        }
+        if (running) {
+            out.push_back(pid);
+            seen.insert(pid);
+        }
+    }
+    return out;
+}
+
+Pid World::launch(AppState launched) {
+    const auto clientHas = [&](Pid pid) {
+        return std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) { return c.spec.pid == pid; });
+    };
+    if (launched.pid == 0) {
+        Pid next = Scenario::firstAppPid;
+        for (const auto& app : state_.apps) next = std::max(next, app.pid + 1);
+        while (clientHas(next)) ++next;
+        launched.pid = next;
+    } else if (launched.pid < 0 || app(launched.pid) || clientHas(launched.pid)) {
+        throw std::invalid_argument("pid " + std::to_string(launched.pid) + " is in use or not valid");
+    }
+    std::set<WindowNumber> numbers;
+    for (const auto& app : state_.apps)
+        for (const auto& window : app.windows) numbers.insert(window.id);
+    for (const auto& window : launched.windows) {
+        if (window.id == 0 || !numbers.insert(window.id).second)
+            throw std::invalid_argument("window number " + std::to_string(window.id) + " is in use or not valid");
+    }
+    launched.terminated = false;
+    launched.launchUptime = now();
+    launched.focusedWindow.reset();
+    launched.mainWindow.reset();
+    for (const auto& window : launched.windows) {
+        if (window.minimized) continue;
+        launched.focusedWindow = launched.mainWindow = window.id;
+        break;
+    }
+    std::vector<WindowNumber> front;
+    for (const auto& window : launched.windows) front.push_back(window.id);
+    state_.zOrder.insert(state_.zOrder.begin(), front.begin(), front.end());
+    const Pid pid = launched.pid;
+    state_.apps.push_back(std::move(launched));
+    launchOrder_.push_back(pid);
+    post(didLaunchApplicationNotification, pid);
+    return pid;
+}
+
+void World::removeWindows(AppState& app) {
+    std::erase_if(state_.zOrder, [&](WindowNumber number) {
+        return std::any_of(app.windows.begin(), app.windows.end(), [&](const WindowState& w) { return w.id == number; });
+    });
+    app.windows.clear();
+    app.focusedWindow.reset();
+    app.mainWindow.reset();
+}
+
+std::optional<Pid> World::frontmostLeaves(Pid pid) {
+    if (state_.frontmost != pid) return std::nullopt;
+    state_.frontmost.reset();
+    // The owner of the frontmost window that is left takes over.
+    for (WindowNumber number : state_.zOrder) {
+        WindowRef ref = window(number);
+        if (!ref.app || ref.app->pid == pid || ref.app->hidden || ref.app->policy != ActivationPolicy::regular ||
+            ref.window->minimized)
+            continue;
+        state_.frontmost = ref.app->pid;
+        return ref.app->pid;
+    }
+    return std::nullopt;
+}
+
+bool World::quit(Pid pid) {
+    AppState* found = app(pid);
+    if (!found || found->terminated) return false;
+    removeWindows(*found);
+    found->terminated = true;
+    auto next = frontmostLeaves(pid);
+    post(didTerminateApplicationNotification, pid);
+    if (next) post(didActivateApplicationNotification, *next);
+    return true;
+}
+
+bool World::hide(Pid pid) {
+    AppState* found = app(pid);
+    if (!found || found->terminated) return false;
+    if (found->hidden) return true;
+    found->hidden = true;
+    auto next = frontmostLeaves(pid);
+    post(didHideApplicationNotification, pid);
+    if (next) post(didActivateApplicationNotification, *next);
+    return true;
+}
+
+bool World::unhide(Pid pid) {
+    AppState* found = app(pid);
+    if (!found || found->terminated) return false;
+    if (!found->hidden) return true;
+    found->hidden = false;
+    post(didUnhideApplicationNotification, pid);
+    return true;
+}
+
+bool World::activate(Pid pid) {
+    AppState* found = app(pid);
+    if (found) {
+        if (found->terminated || found->policy == ActivationPolicy::prohibited) return false;
+        if (found->hidden) unhide(pid);
+        // Its windows come forward, in their own order.
+        std::vector<WindowNumber> own;
+        std::vector<WindowNumber> others;
+        for (WindowNumber number : state_.zOrder) (hasWindow(*found, number) ? own : others).push_back(number);
+        own.insert(own.end(), others.begin(), others.end());
+        state_.zOrder = std::move(own);
+    } else {
+        const bool client = std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) {
+            return c.spec.pid == pid && c.status == Client::Status::running && declaresApp(c) &&
+                   c.spec.policy != ActivationPolicy::prohibited;
+        });
+        if (!client) return false;
+    }
+    if (state_.frontmost == pid) return true;
+    state_.frontmost = pid;
+    post(didActivateApplicationNotification, pid);
+    return true;
+}
+
+bool World::setFocusedWindow(Pid pid, std::optional<WindowNumber> window) {
+    AppState* found = app(pid);
+    if (!found || found->terminated || !hasWindow(*found, window)) return false;
+    found->focusedWindow = window;
+    return true;
+}
+
+bool World::setMainWindow(Pid pid, std::optional<WindowNumber> window) {
+    AppState* found = app(pid);
+    if (!found || found->terminated || !hasWindow(*found, window)) return false;
+    found->mainWindow = window;
+    return true;
+}
+
+void World::screenParametersChanged() { post(didChangeScreenParametersNotification, std::nullopt); }
+
+}  // namespace kestrune::sim

@@ -1,0 +1,204 @@
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
+#include "Sim/Host/LocalHost.hpp"
+#include "Sim/World/World.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestrune::sim {
+namespace {
+
+WindowState windowOf(WindowNumber id, bool minimized = false) {
+    WindowState window;
+    window.id = id;
+    window.frame = Rect{0, 30, 400, 300};
+    window.spaces = {1};
+    window.minimized = minimized;
+    return window;
+}
+
+AppState appOf(Pid pid, std::string name, std::vector<WindowState> windows,
+               ActivationPolicy policy = ActivationPolicy::regular) {
+    AppState app;
+    app.pid = pid;
+    app.bundle = "com.example." + name;
+    app.name = std::move(name);
+    app.policy = policy;
+    app.windows = std::move(windows);
+    return app;
+}
+
+// An accessory app listed first, an editor with a minimised window in front
+// of its open one, a browser and a prohibited helper.
+Scenario threeApps() {
+    Scenario scenario;
+    DisplayState display;
+    display.id = 1;
+    display.frame = Rect{0, 0, 1440, 900};
+    display.desktops = {DesktopState{1, SpaceType::user, {}}};
+    display.current = 1;
+    scenario.state.displays.push_back(display);
+    scenario.state.apps.push_back(appOf(10, "menu", {windowOf(100)}, ActivationPolicy::accessory));
+    scenario.state.apps.push_back(appOf(20, "editor", {windowOf(200, true), windowOf(201)}));
+    scenario.state.apps.push_back(appOf(30, "browser", {windowOf(300)}));
+    scenario.state.apps.push_back(appOf(40, "helper", {}, ActivationPolicy::prohibited));
+    return scenario;
+}
+
+struct Heard {
+    std::string name;
+    std::optional<Pid> app;
+    bool onOwnLane = false;
+    friend bool operator==(const Heard&, const Heard&) = default;
+};
+
+// Records every lifecycle notification a host hears, checking the lane it ran on.
+std::vector<Heard>& listen(LocalHost& host, std::vector<Heard>& heard) {
+    for (auto name : {didLaunchApplicationNotification, didActivateApplicationNotification,
+                      didHideApplicationNotification, didUnhideApplicationNotification,
+                      didTerminateApplicationNotification, didChangeScreenParametersNotification}) {
+        host.world().addWorkspaceObserver(host.pid(), std::string(name), [&heard, &host](const std::string& n, auto app) {
+            heard.push_back({n, app, host.world().scheduler().currentLane() == host.lane()});
+        });
+    }
+    return heard;
+}
+
+TEST(Lifecycle, AScenarioStartsWithTheFirstRegularAppFrontAndEachAppsFirstOpenWindowFocused) {
+    World world(threeApps());
+    EXPECT_EQ(world.state().frontmost, Pid{20});
+    EXPECT_EQ(world.app(20)->focusedWindow, WindowNumber{201});
+    EXPECT_EQ(world.app(20)->mainWindow, WindowNumber{201});
+    EXPECT_EQ(world.state().zOrder, (std::vector<WindowNumber>{100, 200, 201, 300}));
+
+    LocalHost program(world, ClientSpec{});
+    ClientSpec tool;
+    tool.bundle = "";
+    LocalHost anonymous(world, tool);
+    EXPECT_EQ(world.workspaceOrder(), (std::vector<Pid>{10, 20, 30, 40, program.pid()}));
+}
+
+TEST(Lifecycle, ChangesArriveOnEachClientsMainLaneOnlyWhenItRuns) {
+    World world(threeApps());
+    LocalHost first(world, ClientSpec{});
+    LocalHost second(world, ClientSpec{});
+    std::vector<Heard> heardFirst;
+    std::vector<Heard> heardSecond;
+    listen(first, heardFirst);
+    listen(second, heardSecond);
+
+    EXPECT_TRUE(world.hide(30));
+    EXPECT_TRUE(world.unhide(30));
+    world.screenParametersChanged();
+    EXPECT_TRUE(heardFirst.empty()) << "delivered before the lane ran";
+    world.runUntilIdle();
+    const std::vector<Heard> expected{{std::string(didHideApplicationNotification), 30, true},
+                                      {std::string(didUnhideApplicationNotification), 30, true},
+                                      {std::string(didChangeScreenParametersNotification), std::nullopt, true}};
+    EXPECT_EQ(heardFirst, expected);
+    EXPECT_EQ(heardSecond, expected);
+}
+
+TEST(Lifecycle, QuittingOrHidingTheFrontmostAppHandsFocusToTheOwnerOfTheFrontWindowLeft) {
+    World world(threeApps());
+    LocalHost host(world, ClientSpec{});
+    std::vector<Heard> heard;
+    listen(host, heard);
+
+    EXPECT_TRUE(world.quit(20));
+    world.runUntilIdle();
+    EXPECT_EQ(world.state().frontmost, Pid{30});
+    EXPECT_TRUE(world.app(20)->terminated);
+    EXPECT_TRUE(world.app(20)->windows.empty());
+    EXPECT_FALSE(world.app(20)->focusedWindow);
+    EXPECT_EQ(world.state().zOrder, (std::vector<WindowNumber>{100, 300}));
+    EXPECT_EQ(heard, (std::vector<Heard>{{std::string(didTerminateApplicationNotification), 20, true},
+                                         {std::string(didActivateApplicationNotification), 30, true}}));
+    EXPECT_EQ(world.workspaceOrder(), (std::vector<Pid>{10, 30, 40, host.pid()}));
+
+    // A quit app stays quit; nothing more is posted for it.
+    heard.clear();
+    EXPECT_FALSE(world.quit(20));
+    EXPECT_FALSE(world.hide(20));
+    EXPECT_FALSE(world.activate(20));
+    EXPECT_FALSE(world.setFocusedWindow(20, std::nullopt));
+
+    // Hiding the last regular app leaves nothing frontmost: an accessory app does not take over.
+    EXPECT_TRUE(world.hide(30));
+    EXPECT_FALSE(world.state().frontmost);
+    world.runUntilIdle();
+    EXPECT_EQ(heard, (std::vector<Heard>{{std::string(didHideApplicationNotification), 30, true}}));
+}
+
+TEST(Lifecycle, ActivatingUnhidesAndBringsTheAppsWindowsForwardInTheirOwnOrder) {
+    World world(threeApps());
+    LocalHost host(world, ClientSpec{});
+    std::vector<Heard> heard;
+    listen(host, heard);
+    EXPECT_TRUE(world.hide(30));
+    world.runUntilIdle();
+    heard.clear();
+
+    EXPECT_TRUE(world.activate(30));
+    EXPECT_TRUE(world.activate(30));  // already frontmost: nothing more posted
+    world.runUntilIdle();
+    EXPECT_FALSE(world.app(30)->hidden);
+    EXPECT_EQ(world.state().frontmost, Pid{30});
+    EXPECT_EQ(heard, (std::vector<Heard>{{std::string(didUnhideApplicationNotification), 30, true},
+                                         {std::string(didActivateApplicationNotification), 30, true}}));
+    EXPECT_TRUE(world.activate(20));
+    EXPECT_EQ(world.state().zOrder, (std::vector<WindowNumber>{200, 201, 300, 100}));
+
+    EXPECT_FALSE(world.activate(40)) << "a prohibited app";
+    EXPECT_FALSE(world.activate(999)) << "an unknown pid";
+    EXPECT_TRUE(world.activate(host.pid())) << "the program itself";
+    EXPECT_EQ(world.state().frontmost, host.pid());
+
+    EXPECT_TRUE(world.setFocusedWindow(20, 200));
+    EXPECT_FALSE(world.setMainWindow(20, 300)) << "another app's window";
+    EXPECT_EQ(world.app(20)->focusedWindow, WindowNumber{200});
+    EXPECT_EQ(world.app(20)->mainWindow, WindowNumber{201});
+}
+
+TEST(Lifecycle, LaunchAndClientEndsArePostedToTheOtherClients) {
+    World world(threeApps());
+    LocalHost watcher(world, ClientSpec{});
+    std::vector<Heard> heard;
+    listen(watcher, heard);
+    auto program = std::make_unique<LocalHost>(world, ClientSpec{});
+    const Pid programPid = program->pid();
+    EXPECT_TRUE(world.activate(programPid));
+    world.runUntilIdle();
+    heard.clear();
+
+    const Pid launched = world.launch(appOf(0, "viewer", {windowOf(500)}));
+    EXPECT_EQ(world.state().zOrder.front(), WindowNumber{500});
+    EXPECT_EQ(world.app(launched)->focusedWindow, WindowNumber{500});
+    EXPECT_THROW(world.launch(appOf(0, "copy", {windowOf(300)})), std::invalid_argument);
+    EXPECT_THROW(world.launch(appOf(launched, "again", {})), std::invalid_argument);
+
+    program->disconnect(ClientEnding::crash);
+    world.runUntilIdle();
+    EXPECT_EQ(world.state().frontmost, launched);
+    EXPECT_EQ(heard, (std::vector<Heard>{{std::string(didLaunchApplicationNotification), launched, true},
+                                         {std::string(didTerminateApplicationNotification), programPid, true},
+                                         {std::string(didActivateApplicationNotification), launched, true}}));
+}
+
+TEST(Lifecycle, ARemovedObserverIsNotCalledEvenWithADeliveryPending) {
+    World world(threeApps());
+    LocalHost host(world, ClientSpec{});
+    int calls = 0;
+    auto token = world.addWorkspaceObserver(host.pid(), std::string(didHideApplicationNotification),
+                                            [&](const std::string&, auto) { ++calls; });
+    EXPECT_TRUE(world.hide(30));
+    world.removeWorkspaceObserver(token);
+    world.runUntilIdle();
+    EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace kestrune::sim
