@@ -2,6 +2,7 @@
 
 #include "KestruneRules/JSON/KeyedRecord.hpp"
 #include "KestruneRules/JSON/WireCoder.hpp"
+#include "Sim/Accessibility/AppBehaviour.hpp"
 #include "Sim/Faults/FaultCatalogue.hpp"
 #include "Sim/Faults/Faults.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
@@ -335,8 +336,11 @@ private:
                 app.attributeLatency[attribute] = numberAt(seconds, memberPath(at, attribute), 0, longestLatency);
         }
         if (auto* hung = member(object, "hung")) app.hung = boolAt(*hung, memberPath(path, "hung"));
-        if (auto* behaviour = member(object, "behaviour"))
-            app.behaviour = objectAt(*behaviour, memberPath(path, "behaviour"));
+        if (auto* behaviour = member(object, "behaviour")) {
+            const std::string at = memberPath(path, "behaviour");
+            app.behaviour = objectAt(*behaviour, at);
+            if (auto read = AppBehaviour::read(app.behaviour, at); !read) fail(read.error().path, read.error().message);
+        }
         if (auto* windows = member(object, "windows")) {
             const std::string at = memberPath(path, "windows");
             const JSONArray& array = arrayAt(*windows, at);
