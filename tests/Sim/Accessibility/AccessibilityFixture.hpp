@@ -52,6 +52,14 @@ auto onLane(LocalHost& host, F fn) {
     return *result;
 }
 
+// The listed window with this number.
+inline AXElement listedWindow(Accessibility& ax, Pid pid, WindowNumber number) {
+    auto windows = ax.copyAttribute(ax.application(pid), "AXWindows");
+    for (const auto& element : *windows.value->array())
+        if (ax.windowNumber(*element.element()).number == number) return *element.element();
+    throw std::runtime_error("window " + std::to_string(number) + " is not listed");
+}
+
 inline std::vector<std::string> names(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
 
 }  // namespace kestrune::sim
