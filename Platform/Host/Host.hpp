@@ -9,10 +9,12 @@
 
 #include "Platform/Accessibility/Accessibility.hpp"
 #include "Platform/Defaults/Defaults.hpp"
+#include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
 #include "Platform/Threads/Waits.hpp"
+#include "Platform/Workspace/Workspace.hpp"
 
 namespace kestrune {
 
@@ -34,6 +36,8 @@ public:
 
     /// Other applications' windows and elements (HIServices).
     virtual Accessibility& accessibility() = 0;
+    virtual Workspace& workspace() = 0;
+    virtual Graphics& graphics() = 0;
 };
 
 }  // namespace kestrune

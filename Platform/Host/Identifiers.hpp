@@ -10,6 +10,8 @@ namespace kestrune {
 using Pid = std::int32_t;
 /// A window-server window number.
 using WindowNumber = std::uint32_t;
+/// A display number (CGDirectDisplayID, "NSScreenNumber").
+using DisplayId = std::uint32_t;
 /// A Space id (the whole unsigned range is valid; 0 means none).
 using SpaceId = std::uint64_t;
 

@@ -51,10 +51,50 @@ std::vector<FaultOperation> accessibilityFaultOperations() {
     };
 }
 
+std::vector<FaultOperation> workspaceFaultOperations() {
+    using enum FaultEffectKind;
+    const std::vector<std::string> process{"pid", "bundle"};
+    const std::vector<std::string> target{"pid", "bundle", "app"};
+    return {
+        {"workspace.runningApplications", process, {latency}},
+        {"workspace.frontmostApplication", process, {latency}},
+        {"workspace.application", target, {latency}},
+        {"workspace.currentApplication", process, {latency}},
+        {"workspace.activate", target, {latency, error}},
+        {"workspace.hide", target, {latency, error}},
+        {"workspace.unhide", target, {latency, error}},
+        {"workspace.observe", process, {latency}},
+        {"workspace.screens", process, {latency}},
+        {"workspace.mainScreen", process, {latency, null}},
+        {"workspace.screensHaveSeparateSpaces", process, {latency}},
+    };
+}
+
+std::vector<FaultOperation> graphicsFaultOperations() {
+    using enum FaultEffectKind;
+    const std::vector<std::string> process{"pid", "bundle"};
+    const std::vector<std::string> display{"pid", "bundle", "display"};
+    return {
+        {"graphics.windowList", {"pid", "bundle", "options"}, {latency, null, notArray}},
+        {"graphics.describeWindows", process, {latency, null, notArray}},
+        {"graphics.windowListEntry", {"pid", "bundle", "window", "key"}, {missing}},
+        {"graphics.windowLevelForKey", {"pid", "bundle", "key"}, {latency}},
+        {"graphics.activeDisplayList", process, {latency, error}},
+        {"graphics.displayBounds", display, {latency}},
+        {"graphics.displayUUID", display, {latency, null}},
+        {"graphics.displayIsMain", display, {latency}},
+        {"graphics.cursorLocation", process, {latency}},
+        {"graphics.mouseLocation", process, {latency}},
+        {"graphics.warpCursor", process, {latency, error}},
+    };
+}
+
 std::vector<FaultOperation> allFaultOperations() {
     auto all = processInfoFaultOperations();
     for (auto& operation : defaultsFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : accessibilityFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : workspaceFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : graphicsFaultOperations()) all.push_back(std::move(operation));
     return all;
 }
 

@@ -21,6 +21,16 @@ std::vector<FaultOperation> defaultsFaultOperations();
 /// (its id) and the "attribute" or "action" named.
 std::vector<FaultOperation> accessibilityFaultOperations();
 
+/// "workspace.*": every Workspace call; activate, hide and unhide refused
+/// with `error`, no main screen with `null`.
+std::vector<FaultOperation> workspaceFaultOperations();
+/// "graphics.*": every Graphics call; window lists and descriptions `null` or
+/// `notArray`; "graphics.windowListEntry" takes one key ("kCGWindowNumber",
+/// "kCGWindowLayer", "kCGWindowBounds", or "X", "Y", "Width", "Height" of
+/// the bounds) out of matching windows' entries; a `null` display UUID; a
+/// display list failing with `error`.
+std::vector<FaultOperation> graphicsFaultOperations();
+
 std::vector<FaultOperation> allFaultOperations();
 
 }  // namespace kestrune::sim

@@ -3,7 +3,21 @@
 #include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/World/LineText.hpp"
 
+#include <algorithm>
+
 namespace kestrune::sim {
+
+namespace {
+
+// The Dock's "autohide" is the World's one Dock setting, not a stored preference.
+constexpr std::string_view dockDomain = "com.apple.dock";
+constexpr std::string_view dockAutohideKey = "autohide";
+
+bool isDockAutohide(std::string_view domain, std::string_view key) {
+    return domain == dockDomain && key == dockAutohideKey;
+}
+
+}  // namespace
 
 LocalDefaults::LocalDefaults(World& world, const ClientSpec& spec)
     : world_(world),
@@ -16,6 +30,8 @@ std::optional<PlistValue> LocalDefaults::value(std::string_view domain, std::str
     std::optional<PlistValue> answer;
     if (isOwn(domain)) {
         answer = suites_.standard()->object(key);
+    } else if (isDockAutohide(domain, key)) {
+        if (auto hides = world_.state().dockAutohide) answer = PlistValue(*hides);
     } else if (auto found = world_.state().preferences.find(domain); found != world_.state().preferences.end()) {
         if (auto entry = found->second.find(key); entry != found->second.end()) answer = entry->second;
     }
@@ -34,6 +50,9 @@ std::vector<std::string> LocalDefaults::keys(std::string_view domain) {
         answer = suites_.standard()->keys();
     } else if (auto found = world_.state().preferences.find(domain); found != world_.state().preferences.end()) {
         for (const auto& [key, value] : found->second) answer.push_back(key);
+    }
+    if (domain == dockDomain && world_.state().dockAutohide) {
+        answer.insert(std::lower_bound(answer.begin(), answer.end(), dockAutohideKey), std::string(dockAutohideKey));
     }
     if (call.hit(FaultEffectKind::missing)) answer.clear();
     call.finish(std::to_string(answer.size()) + " keys");

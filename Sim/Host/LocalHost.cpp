@@ -9,6 +9,8 @@ LocalHost::LocalHost(World& world, ClientSpec spec)
     processInfo_ = std::make_unique<LocalProcessInfo>(world, client.spec);
     defaults_ = std::make_unique<LocalDefaults>(world, client.spec);
     accessibility_ = std::make_unique<LocalAccessibility>(world, client.spec);
+    workspace_ = std::make_unique<LocalWorkspace>(world, client.spec);
+    graphics_ = std::make_unique<LocalGraphics>(world, client.spec);
 }
 
 LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }

@@ -7,8 +7,10 @@
 
 #include "Platform/Host/Host.hpp"
 #include "Sim/Accessibility/LocalAccessibility.hpp"
+#include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
+#include "Sim/Workspace/LocalWorkspace.hpp"
 #include "Sim/World/World.hpp"
 
 #include <memory>
@@ -29,6 +31,8 @@ public:
     ProcessInfo& processInfo() override { return *processInfo_; }
     Defaults& defaults() override { return *defaults_; }
     Accessibility& accessibility() override { return *accessibility_; }
+    Workspace& workspace() override { return *workspace_; }
+    Graphics& graphics() override { return *graphics_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -45,6 +49,8 @@ private:
     std::unique_ptr<LocalProcessInfo> processInfo_;
     std::unique_ptr<LocalDefaults> defaults_;
     std::unique_ptr<LocalAccessibility> accessibility_;
+    std::unique_ptr<LocalWorkspace> workspace_;
+    std::unique_ptr<LocalGraphics> graphics_;
 };
 
 }  // namespace kestrune::sim

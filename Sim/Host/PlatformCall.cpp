@@ -21,6 +21,10 @@ PlatformCall::PlatformCall(World& world, const Caller& caller, std::string metho
     }
 }
 
+void PlatformCall::noteFault(const std::string& text) {
+    entry_.fault = entry_.fault ? *entry_.fault + ", " + text : text;
+}
+
 void PlatformCall::finish(std::string result) {
     if (!journalled()) return;
     entry_.result = std::move(result);

@@ -38,6 +38,8 @@ public:
     bool hit(FaultEffectKind kind) const { return effect_ && effect_->kind == kind; }
     /// Whether finish() records anything (the journal may be off).
     bool journalled() const { return world_.journal().enabled(); }
+    /// Names in the journal a fault that hit part of the answer (one entry of a list).
+    void noteFault(const std::string& text);
     /// Journals the call with its result text.
     void finish(std::string result);
 

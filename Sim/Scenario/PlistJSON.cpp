@@ -20,7 +20,8 @@ Result<PlistValue, PathError> number(const JSONValue& json, std::string_view pat
     if (std::trunc(d) != d) return PlistValue(d);
     // Whole but beyond the signed range: an unsigned 64-bit integer, read exactly.
     auto u = decodeJSON<std::uint64_t>(json);
-    if (!u) return fail(path, "whole number outside the 64-bit integer range");
+    if (!u)
+        return fail(path, "not a 64-bit integer, and too large or too fine for a plain real (tag reals as {\"$real\": n})");
     return PlistValue(*u);
 }
 

@@ -9,6 +9,7 @@
 #include "Sim/World/LineText.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -140,7 +141,8 @@ public:
     Scenario read(const JSONValue& root) {
         const std::string path = "$";
         const JSONObject& top = objectAt(root, path);
-        onlyKeys(top, path, {"format", "os", "clock", "displays", "apps", "trust", "preferences", "faults", "knobs"});
+        onlyKeys(top, path,
+                 {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "faults", "knobs"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             fail(memberPath(path, "format"), "only format 1 is known");
@@ -148,12 +150,14 @@ public:
         Scenario scenario;
         if (auto* os = member(top, "os")) scenario.state.os = readOS(*os, memberPath(path, "os"));
         if (auto* clock = member(top, "clock")) scenario.state.clock = readClock(*clock, memberPath(path, "clock"));
+        if (auto* spaces = member(top, "spaces")) readSpaces(*spaces, memberPath(path, "spaces"), scenario);
         if (auto* displays = member(top, "displays")) readDisplays(*displays, memberPath(path, "displays"), scenario);
         if (auto* apps = member(top, "apps")) readApps(*apps, memberPath(path, "apps"), scenario);
         if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));
         if (auto* preferences = member(top, "preferences"))
             readPreferences(*preferences, memberPath(path, "preferences"), scenario);
         if (auto* faults = member(top, "faults")) readFaults(*faults, memberPath(path, "faults"), scenario);
+        scenario.state.dockAutohide = dockAutohide_;
         if (auto* knobs = member(top, "knobs")) {
             auto applied = scenario.knobs.apply(*knobs, memberPath(path, "knobs"));
             if (!applied) fail(applied.error().path, applied.error().message);
@@ -249,7 +253,8 @@ private:
                 fail(at, "expected \"bottom\", \"left\" or \"right\"");
         }
         if (auto* size = member(object, "size")) dock.size = numberAt(*size, memberPath(path, "size"), 0, 1000);
-        if (auto* autohide = member(object, "autohide")) dock.autohide = boolAt(*autohide, memberPath(path, "autohide"));
+        if (auto* autohide = member(object, "autohide"))
+            readDockAutohide(boolAt(*autohide, memberPath(path, "autohide")), memberPath(path, "autohide"));
         return dock;
     }
 
@@ -437,6 +442,10 @@ private:
             if (domain.empty()) fail(at, "a domain has a name");
             PlistDictionary values;
             for (const auto& [key, value] : objectAt(keys, at)) {
+                if (domain == "com.apple.dock" && key == "autohide") {
+                    readDockAutohide(boolAt(value, memberPath(at, key)), memberPath(at, key));
+                    continue;
+                }
                 auto plist = plistFromJSON(value, memberPath(at, key));
                 if (!plist) fail(plist.error().path, plist.error().message);
                 values.emplace(key, std::move(*plist));
@@ -482,8 +491,27 @@ private:
         }
     }
 
+    void readSpaces(const JSONValue& json, const std::string& path, Scenario& scenario) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"spansDisplays"});
+        if (auto* spans = member(object, "spansDisplays"))
+            scenario.state.separateSpaces = !boolAt(*spans, memberPath(path, "spansDisplays"));
+    }
+
+    // Every display's Dock and the Dock's preference read one setting, so
+    // they must agree.
+    void readDockAutohide(bool hides, const std::string& path) {
+        if (dockAutohide_ && *dockAutohide_ != hides)
+            fail(path, std::string("the Dock hides or not for every display and its preference alike; ") +
+                           dockAutohideAt_ + " says " + (*dockAutohide_ ? "true" : "false"));
+        if (!dockAutohide_) dockAutohideAt_ = path;
+        dockAutohide_ = hides;
+    }
+
     Faults faults_;
     std::set<SpaceId> desktops_;
+    std::optional<bool> dockAutohide_;
+    std::string dockAutohideAt_;
 };
 
 }  // namespace
@@ -491,6 +519,12 @@ private:
 std::string ScenarioError::text() const { return file + ": " + path + ": " + message; }
 
 Result<Scenario, ScenarioError> Scenario::read(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return ScenarioError{path, "$", "no such file"};
+    if (error) return ScenarioError{path, "$", "cannot open the file: " + error.message()};
+    // Not a folder, nor a pipe that would wait for a writer.
+    if (status.type() != std::filesystem::file_type::regular) return ScenarioError{path, "$", "not a regular file"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return ScenarioError{path, "$", "cannot open the file"};
     in.seekg(0, std::ios::end);

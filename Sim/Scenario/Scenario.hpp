@@ -5,7 +5,7 @@
 // problem is one ScenarioError naming the file, the JSON path and what is
 // wrong, and no World is made from a document that has one.
 //
-// Top-level keys: "format" (1, required), "os", "clock", "displays", "apps",
+// Top-level keys: "format" (1, required), "os", "clock", "spaces", "displays", "apps",
 // "trust", "preferences", "faults" and "knobs"; Sim/README.md lists the fields
 // of each. A key not listed there is refused, so a misspelt key is caught.
 

@@ -265,14 +265,13 @@ std::optional<LaneId> SchedulerCore::choose() {
     return best->id;
 }
 
-void SchedulerCore::handOff(std::optional<LaneId> next) {
+std::condition_variable& SchedulerCore::handOff(std::optional<LaneId> next) {
     running_ = next;
     if (next) {
-        find(*next)->cv.notify_one();
-    } else {
-        batonHome_ = true;
-        driverCv_.notify_one();
+        return find(*next)->cv;
     }
+    batonHome_ = true;
+    return driverCv_;
 }
 
 void SchedulerCore::awaitBaton(Lock& lock, Lane& lane) {
@@ -297,7 +296,11 @@ void SchedulerCore::yieldBaton(Lock& lock, Lane& lane, bool ranCode) {
     if (next == lane.id) {
         return;
     }
-    handOff(next);
+    std::condition_variable& wake = handOff(next);
+    // Woken after the lock is free, so the next runner need not wait for it.
+    lock.unlock();
+    wake.notify_one();
+    lock.lock();
     awaitBaton(lock, lane);
 }
 
@@ -331,7 +334,7 @@ void SchedulerCore::laneMain(Lane& lane) {
     }
     lane.state = LaneState::finished;
     lane.awake = false;
-    handOff(choose());
+    handOff(choose()).notify_one();
 }
 
 void SchedulerCore::notifyObservers(Lock& lock, Lane& lane, LoopActivity activity) {
@@ -585,7 +588,7 @@ void SchedulerCore::prepareDrive() {
 void SchedulerCore::runPass(Lock& lock, double target) {
     target_ = target;
     batonHome_ = false;
-    handOff(choose());
+    handOff(choose()).notify_one();
     driverCv_.wait(lock, [&] { return batonHome_; });
     if (failure_) {
         auto error = std::exchange(failure_, nullptr);
@@ -721,7 +724,7 @@ void SchedulerCore::shutdown() {
         target_ = never;
         batonHome_ = false;
         driving_ = true;
-        handOff(choose());
+        handOff(choose()).notify_one();
         driverCv_.wait(lock, [&] { return batonHome_; });
         driving_ = false;
         failure_ = nullptr;

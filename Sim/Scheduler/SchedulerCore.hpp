@@ -105,7 +105,8 @@ private:
     double readyTime(const Lane& lane) const;
     std::optional<double> nextReadyTime() const;
     std::optional<LaneId> choose();
-    void handOff(std::optional<LaneId> next);
+    // Passes the baton; the caller wakes the condition it returns.
+    std::condition_variable& handOff(std::optional<LaneId> next);
     void awaitBaton(Lock& lock, Lane& lane);
     void yieldBaton(Lock& lock, Lane& lane, bool ranCode);
     bool resume(Lane& lane);

@@ -25,26 +25,28 @@ std::string_view toString(AXWindowsScope scope) {
 Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view path) {
     const JSONObject* object = json.asObject();
     if (!object) return fail(std::string(path), "expected an object of knobs");
+    // All or nothing: the knobs change only when every one named is good.
+    Knobs knobs = *this;
     for (const auto& [name, value] : *object) {
         const std::string at = memberPath(path, name);
         if (name == "axWindowsScope") {
             const std::string* text = value.asString();
             if (text && *text == "live-spaces") {
-                axWindowsScope = AXWindowsScope::liveSpaces;
+                knobs.axWindowsScope = AXWindowsScope::liveSpaces;
             } else if (text && *text == "with-hidden-containers") {
-                axWindowsScope = AXWindowsScope::withHiddenContainers;
+                knobs.axWindowsScope = AXWindowsScope::withHiddenContainers;
             } else {
                 return fail(at, "expected \"live-spaces\" or \"with-hidden-containers\"");
             }
         } else if (name == "untrustedCode") {
             auto code = decodeJSON<std::int32_t>(value);
             if (!code) return fail(at, "expected a 32-bit integer");
-            untrustedCode = *code;
+            knobs.untrustedCode = *code;
         } else if (name == "messagingTimeout") {
             auto seconds = value.doubleValue();
             if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
                 return fail(at, "expected seconds above 0, at most 86400");
-            messagingTimeout = *seconds;
+            knobs.messagingTimeout = *seconds;
         } else if (name == "levels") {
             const JSONObject* entries = value.asObject();
             if (!entries) return fail(at, "expected an object of level key -> level");
@@ -56,12 +58,13 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
                     return fail(levelAt, "a level key is a 32-bit integer");
                 auto decoded = decodeJSON<std::int32_t>(level);
                 if (!decoded) return fail(levelAt, "expected a 32-bit integer level");
-                levels[key] = *decoded;
+                knobs.levels[key] = *decoded;
             }
         } else {
             return fail(at, "unknown knob " + quotedText(name));
         }
     }
+    *this = std::move(knobs);
     return {};
 }
 

@@ -32,7 +32,7 @@ struct Knobs {
         {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}};
 
     /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
-    /// value of the wrong kind is refused.
+    /// value of the wrong kind is refused, and then none changes.
     Result<void, PathError> apply(const JSONValue& json, std::string_view path);
 
     friend bool operator==(const Knobs&, const Knobs&) = default;

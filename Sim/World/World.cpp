@@ -34,6 +34,7 @@ World::World(Scenario scenario)
         auto added = faults_.add(std::move(record), now());
         if (!added) throw std::invalid_argument("fault record: " + added.error());
     }
+    startDisplays();
     startLifecycle();
 }
 

@@ -140,7 +140,29 @@ public:
     /// Posts the application notification "screen parameters changed".
     void screenParametersChanged();
 
+    // --- Displays and the pointer (World+Displays.cpp). Geometry is top-left
+    // global; the platform's bottom-left forms flip by the primary display's height.
+    /// The display with this number; nullptr for none.
+    const DisplayState* display(DisplayId id) const;
+    /// The first display's height, 0 without displays.
+    double primaryHeight() const;
+    /// A top-left global rectangle (or point) in the bottom-left form, and back.
+    Rect flipped(const Rect& rect) const;
+    Point flipped(Point point) const;
+    /// The display's frame less its menu bar and, unless the Dock hides, its Dock.
+    Rect visibleFrame(const DisplayState& display) const;
+    bool dockHides() const { return state_.dockAutohide.value_or(false); }
+    /// Sets whether the Dock hides (for every display and the preference);
+    /// posts "screen parameters changed".
+    void setDockAutohide(bool hides);
+    /// Neither minimised nor hidden, and on the current Desktop of a display.
+    bool isOnScreen(const AppState& app, const WindowState& window) const;
+    /// Every window of a running application, front to back: layer, then the
+    /// level of the Space that draws it (Desktops 0), then the z-order.
+    std::vector<WindowRef> windowsFrontToBack();
+
 private:
+    void startDisplays();
     void startLifecycle();
     void post(std::string_view name, std::optional<Pid> app);
     void deliver(LaneId lane, const std::string& name, std::optional<Pid> app);

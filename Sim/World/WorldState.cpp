@@ -72,7 +72,7 @@ std::string describe(const WorldState& state) {
                " frame " + frameText(display.frame) + " menuBar " + numberText(display.menuBar);
         if (display.dock) {
             out += " dock " + display.dock->edge + " " + numberText(display.dock->size);
-            if (display.dock->autohide) out += " autohide";
+            if (state.dockAutohide.value_or(false)) out += " autohide";
         }
         out += " scale " + numberText(display.scale) + " fps " + numberText(display.fps);
         if (display.polarityQuirk) out += " polarityQuirk";

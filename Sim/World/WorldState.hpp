@@ -13,6 +13,7 @@
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
+#include "Platform/Workspace/ActivationPolicy.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -37,7 +38,6 @@ struct ClockState {
 struct DockState {
     std::string edge = "bottom";  // "bottom", "left" or "right"
     double size = 64;
-    bool autohide = false;
     friend bool operator==(const DockState&, const DockState&) = default;
 };
 
@@ -100,7 +100,6 @@ struct WindowState {
     friend bool operator==(const WindowState&, const WindowState&) = default;
 };
 
-enum class ActivationPolicy { regular, accessory, prohibited };
 std::string_view toString(ActivationPolicy policy);
 
 struct AppState {
@@ -154,6 +153,16 @@ struct WorldState {
     /// Every window of a running app, front to back: the one global z-order
     /// that lists break ties with after layer and Space level.
     std::vector<WindowNumber> zOrder;
+
+    // Displays and the pointer.
+    /// Whether the Dock hides: the one setting behind every display's Dock
+    /// and the "autohide" key of "com.apple.dock"; absent: never set, so it
+    /// does not hide and the key is absent.
+    std::optional<bool> dockAutohide;
+    /// Whether each display has Spaces of its own ("spansDisplays" off).
+    bool separateSpaces = true;
+    /// The pointer, top-left global.
+    Point pointer;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };

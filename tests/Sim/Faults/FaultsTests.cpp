@@ -24,6 +24,7 @@ TEST(FaultEffect, TextFormsReadAndWriteBack) {
         {"value:9223372036854775808", FaultEffect::answer(PlistValue(std::uint64_t{9223372036854775808u}))},
         {"refuse:silent", FaultEffect::refuse(false)},
         {"refuse:reported", FaultEffect::refuse(true)},
+        {"value:18446744073709551615", FaultEffect::answer(PlistValue(std::uint64_t{18446744073709551615u}))},
     };
     for (const auto& c : cases) {
         auto parsed = FaultEffect::parse(c.text);

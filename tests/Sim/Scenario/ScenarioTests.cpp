@@ -53,7 +53,8 @@ TEST(Scenario, ReadsEveryPart) {
     EXPECT_EQ(state.clock.timeZone, "Europe/Berlin");
 
     ASSERT_EQ(state.displays.size(), 2u);
-    EXPECT_EQ(state.displays[0].dock, (DockState{"bottom", 64, false}));
+    EXPECT_EQ(state.displays[0].dock, (DockState{"bottom", 64}));
+    EXPECT_EQ(state.dockAutohide, false);
     EXPECT_EQ(state.displays[0].desktops[1], (DesktopState{7, SpaceType::fullScreen, "F7"}));
     EXPECT_EQ(state.displays[1].frame, (Rect{1512, -98, 1920, 1080}));
     EXPECT_FALSE(state.displays[1].dock);
@@ -103,6 +104,14 @@ TEST(Scenario, TheSmallestScenarioHasTheDefaults) {
               (std::map<std::int32_t, std::int32_t>{{3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}}));
 }
 
+TEST(Scenario, KnobsChangeAllOrNothing) {
+    Knobs knobs;
+    auto json = WireCoder::decode(R"({"messagingTimeout": 1, "untrustedCode": "x"})");
+    ASSERT_TRUE(json);
+    EXPECT_FALSE(knobs.apply(*json, "$.knobs"));
+    EXPECT_EQ(knobs, Knobs{});
+}
+
 // A display and an app wrapped around the piece under test.
 std::string withWindow(const std::string& window) {
     return R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 100, 100], "desktops": [1]}],
@@ -145,6 +154,15 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
          "$.displays[0].desktops[0]", "Space id"},
         {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 5, 5], "desktops": [-1]}]})",
          "$.displays[0].desktops[0]", "Space id"},
+        {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 5, 5], "desktops": [1], "dock": {"autohide": true}},
+                                      {"id": 2, "frame": [5, 0, 5, 5], "desktops": [2], "dock": {"autohide": false}}]})",
+         "$.displays[1].dock.autohide", "$.displays[0].dock.autohide says true"},
+        {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 5, 5], "desktops": [1], "dock": {"autohide": false}}],
+             "preferences": {"com.apple.dock": {"autohide": true}}})",
+         "$.preferences[\"com.apple.dock\"].autohide", "its preference alike"},
+        {R"({"format": 1, "preferences": {"com.apple.dock": {"autohide": 1}}})",
+         "$.preferences[\"com.apple.dock\"].autohide", "expected true or false"},
+        {R"({"format": 1, "spaces": {"spansDisplays": true, "cap": 16}})", "$.spaces", "unknown key \"cap\""},
         {R"({"format": 1, "apps": [{"pid": 7}, {"pid": 7}]})", "$.apps[1].pid", "pid used twice"},
         {R"({"format": 1, "apps": [{"pid": 0}]})", "$.apps[0].pid", "outside"},
         {R"({"format": 1, "apps": [{"pid": 4294967296}]})", "$.apps[0].pid", "expected a whole number"},
@@ -200,6 +218,27 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
     }
 }
 
+TEST(Scenario, SpaceIdsAreReadExactlyOverTheWholeUnsignedRange) {
+    auto scenario = Scenario::decode(R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 10, 10],
+        "desktops": [1, 9007199254740993, 9223372036854775809, 18446744073709551615], "current": 18446744073709551615}],
+        "apps": [{"windows": [{"id": 1, "frame": [0, 0, 1, 1], "spaces": [9223372036854775809]}]}],
+        "preferences": {"com.apple.spaces": {"id64": 18446744073709551614}}})",
+                                     "wide.json");
+    ASSERT_TRUE(scenario) << scenario.error().text();
+    const DisplayState& display = scenario->state.displays[0];
+    EXPECT_EQ(display.desktops[1].id, 9007199254740993u);
+    EXPECT_EQ(display.desktops[2].id, 9223372036854775809u);
+    EXPECT_EQ(display.desktops[3].id, 18446744073709551615u);
+    EXPECT_EQ(display.current, 18446744073709551615u);
+    EXPECT_EQ(scenario->state.apps[0].windows[0].spaces, std::vector<SpaceId>{9223372036854775809u});
+    EXPECT_EQ(scenario->state.preferences.at("com.apple.spaces").at("id64"),
+              PlistValue(std::uint64_t{18446744073709551614u}));
+    // Ids that differ only past a double's precision are two Desktops, not one listed twice.
+    EXPECT_TRUE(Scenario::decode(R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 10, 10],
+        "desktops": [18446744073709551614, 18446744073709551615]}]})",
+                                 "close.json"));
+}
+
 TEST(Scenario, NegativePositionsAreDisplaysAndWindowsLeftOfOrAboveThePrimary) {
     auto scenario = Scenario::decode(R"({"format": 1, "displays": [
         {"id": 1, "frame": [0, 0, 1512, 982], "desktops": [1]},
@@ -226,6 +265,10 @@ TEST(Scenario, ReadsAFileAndRefusesOneTooLargeUnread) {
     auto missing = Scenario::read(good + ".absent");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().path, "$");
+    EXPECT_EQ(missing.error().message, "no such file");
+    auto folder = Scenario::read(directory.string());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().message, "not a regular file");
     std::remove(good.c_str());
     std::remove(large.c_str());
 }
@@ -239,6 +282,7 @@ TEST(PlistJSON, TagsGiveTheKindsJSONLacks) {
         {"true", PlistValue(true), "true"},
         {"-3", PlistValue(std::int64_t{-3}), "-3"},
         {"2.0", PlistValue(std::int64_t{2}), "2"},
+        {"18446744073709551615", PlistValue(std::uint64_t{18446744073709551615u}), "18446744073709551615"},
         {"2.5", PlistValue(2.5), "2.5"},
         {R"({"$real": 2})", PlistValue(2.0), R"({"$real":2})"},
         {R"({"$data": "AP97"})", PlistValue(PlistData{0x00, 0xff, 0x7b}), R"({"$data":"AP97"})"},
@@ -270,6 +314,8 @@ TEST(PlistJSON, TagsGiveTheKindsJSONLacks) {
         {R"({"$set": [1]})", R"($["$set"])"},
         {R"({"$real": 2, "other": 1})", R"($["$real"])"},
         {"1e300", "$"},
+        {"9007199254740992.5", "$"},
+        {"18446744073709551616", "$"},
         {"-18446744073709551616", "$"},
     };
     for (const auto& b : bad) {

@@ -1,6 +1,7 @@
 // The MainQueue contract, run against the queue for tests without a World and
-// against a lane's queue on the scheduler.
+// against a lane's queue on the scheduler, and against a simulated process's queue.
 #include "Platform/Queue/VirtualMainQueue.hpp"
+#include "Sim/Host/LocalHost.hpp"
 #include "Sim/Scheduler/Scheduler.hpp"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,29 @@ struct LaneHarness {
     std::shared_ptr<MainQueue> queue;
 };
 
+// A simulated process's main queue, reached as the program reaches it: through its Host.
+struct LocalHostHarness {
+    static sim::Scenario startingAt(double start) {
+        sim::Scenario scenario;
+        scenario.state.clock.uptime = start;
+        return scenario;
+    }
+    explicit LocalHostHarness(double start) : world(startingAt(start)), host(world) {}
+    MainQueue& mainQueue() { return host.mainQueue(); }
+    void runReady() { world.advance(0); }
+    void advance(double seconds) { world.advance(seconds); }
+    bool runUntilIdle(double limit) { return world.runUntilIdle(limit); }
+
+    sim::World world;
+    sim::LocalHost host;
+};
+
 struct HarnessNames {
     template <class T>
     static std::string GetName(int) {
-        return std::is_same_v<T, VirtualHarness> ? "VirtualMainQueue" : "LaneMainQueue";
+        if constexpr (std::is_same_v<T, VirtualHarness>) return "VirtualMainQueue";
+        if constexpr (std::is_same_v<T, LaneHarness>) return "LaneMainQueue";
+        return "LocalHostMainQueue";
     }
 };
 
@@ -69,7 +89,7 @@ protected:
     }
 };
 
-using Harnesses = ::testing::Types<VirtualHarness, LaneHarness>;
+using Harnesses = ::testing::Types<VirtualHarness, LaneHarness, LocalHostHarness>;
 TYPED_TEST_SUITE(MainQueueContract, Harnesses, HarnessNames);
 
 TYPED_TEST(MainQueueContract, RunsDueWorkInDeadlineOrderIncludingWorkScheduledByWork) {

@@ -56,7 +56,7 @@ TEST(World, DescribesATwoDisplayScenarioAsTheGoldenText) {
 TEST(World, TheSameScenarioAndCallsGiveTheSameJournalAndPicture) {
     const auto run = [] {
         Scenario scenario = twoDisplays();
-        scenario.state.preferences["com.apple.dock"]["autohide"] = PlistValue(true);
+        scenario.state.dockAutohide = true;
         World world(std::move(scenario));
         EXPECT_TRUE(world.addFault({"defaults.value", {}, FaultEffect::latency(0.125), 2, 0, std::nullopt}));
         EXPECT_TRUE(world.addFault({"process.uptime", {{"pid", "1001"}}, FaultEffect::latency(0.5), std::nullopt, 0,
@@ -244,7 +244,8 @@ TEST(World, ProcessInfoAndDefaultsAnswerFromTheScenarioUnlessAFaultHits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scenario scenario = twoDisplays();
-        scenario.state.preferences["com.apple.dock"] = {{"autohide", PlistValue(true)}, {"tilesize", PlistValue(64)}};
+        scenario.state.dockAutohide = true;
+        scenario.state.preferences["com.apple.dock"] = {{"tilesize", PlistValue(64)}};
         World world(std::move(scenario));
         LocalHost a(world, client({{"KESTRUNE_CONFIG", "/cfg/a.toml"}}));
         const double start = world.now();

@@ -1,0 +1,63 @@
+#pragma once
+
+// CoreGraphics: window lists, window levels, displays and the pointer.
+// Geometry is top-left global unless a name says bottom-left. Any thread;
+// never throws.
+
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Defaults/PlistValue.hpp"
+#include "Platform/Graphics/DisplayIds.hpp"
+#include "Platform/Host/Identifiers.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kestrune {
+
+/// CGWindowListOption bits.
+namespace windowListOption {
+inline constexpr std::uint32_t all = 0;
+inline constexpr std::uint32_t onScreenOnly = 1;
+inline constexpr std::uint32_t includingWindow = 8;
+inline constexpr std::uint32_t excludeDesktopElements = 16;
+}  // namespace windowListOption
+
+/// CGError kCGErrorIllegalArgument.
+inline constexpr std::int32_t cgErrorIllegalArgument = 1001;
+
+class Graphics {
+public:
+    virtual ~Graphics() = default;
+
+    /// CGWindowListCopyWindowInfo: an array of window dictionaries
+    /// ("kCGWindowNumber", "kCGWindowLayer", "kCGWindowBounds" with "X", "Y",
+    /// "Width", "Height", "kCGWindowAlpha", "kCGWindowOwnerPID",
+    /// "kCGWindowOwnerName", "kCGWindowIsOnscreen" when on screen, and
+    /// "kCGWindowName" with screen-capture permission), front to back; absent
+    /// when the call gives nothing. The answer is a PlistValue so that a
+    /// wrong kind or a missing key can come back.
+    virtual std::optional<PlistValue> windowList(std::uint32_t options, WindowNumber relativeTo) = 0;
+    /// CGWindowListCreateDescriptionFromArray: the same dictionaries for the
+    /// windows named that exist, in the order named.
+    virtual std::optional<PlistValue> describeWindows(std::span<const WindowNumber> windows) = 0;
+    /// CGWindowLevelForKey.
+    virtual std::int32_t windowLevelForKey(std::int32_t key) = 0;
+    /// CGGetActiveDisplayList with room for `maxDisplays`.
+    virtual DisplayIds activeDisplayList(std::uint32_t maxDisplays) = 0;
+    /// CGDisplayBounds: the display's frame; the zero rectangle for an unknown display.
+    virtual Rect displayBounds(DisplayId display) = 0;
+    /// CGDisplayCreateUUIDFromDisplayID with CFUUIDCreateString; absent when none can be made.
+    virtual std::optional<std::string> displayUUID(DisplayId display) = 0;
+    /// CGDisplayIsMain.
+    virtual bool displayIsMain(DisplayId display) = 0;
+    /// CGEventGetLocation of a new event (CGEventCreate(NULL)): the pointer.
+    virtual Point cursorLocation() = 0;
+    /// NSEvent.mouseLocation: the pointer, bottom-left.
+    virtual Point mouseLocationBottomLeft() = 0;
+    /// CGWarpMouseCursorPosition: moves the pointer and posts no event; a CGError.
+    virtual std::int32_t warpCursor(Point location) = 0;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,60 @@
+#pragma once
+
+// Running applications, workspace and application notifications, and screens
+// (NSWorkspace, NSRunningApplication, NSScreen). Main thread only; never throws.
+
+#include "Platform/Workspace/RunningApp.hpp"
+#include "Platform/Workspace/Screen.hpp"
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
+#include "Platform/Workspace/WorkspaceSubscription.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrune {
+
+/// What an observer receives: the notification's name and, for workspace
+/// notifications about an application, that application (NSWorkspaceApplicationKey).
+struct WorkspaceNotification {
+    std::string name;
+    std::optional<RunningApp> application;
+    friend bool operator==(const WorkspaceNotification&, const WorkspaceNotification&) = default;
+};
+
+class Workspace {
+public:
+    using Observer = std::function<void(const WorkspaceNotification&)>;
+
+    virtual ~Workspace() = default;
+
+    /// NSWorkspace.runningApplications, in the workspace's order.
+    virtual std::vector<RunningApp> runningApplications() = 0;
+    /// NSWorkspace.frontmostApplication; absent when none is.
+    virtual std::optional<RunningApp> frontmostApplication() = 0;
+    /// NSRunningApplication(processIdentifier:); absent for a pid that is not running.
+    virtual std::optional<RunningApp> application(Pid pid) = 0;
+    /// NSRunningApplication.current: this process.
+    virtual RunningApp currentApplication() = 0;
+    /// NSRunningApplication.activate(options:): false when refused.
+    virtual bool activate(Pid pid, std::uint32_t options = 0) = 0;
+    /// NSRunningApplication.hide(): false when refused.
+    virtual bool hide(Pid pid) = 0;
+    /// NSRunningApplication.unhide(): false when refused.
+    virtual bool unhide(Pid pid) = 0;
+    /// NSWorkspace.notificationCenter.addObserver (workspace notifications)
+    /// or NotificationCenter.default.addObserver for the application
+    /// notification "screen parameters changed"; delivered on the main queue.
+    virtual WorkspaceSubscription observe(std::string_view name, Observer observer) = 0;
+    /// NSScreen.screens, the primary first.
+    virtual std::vector<Screen> screens() = 0;
+    /// NSScreen.main; absent when there is none.
+    virtual std::optional<Screen> mainScreen() = 0;
+    /// NSScreen.screensHaveSeparateSpaces.
+    virtual bool screensHaveSeparateSpaces() = 0;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,207 @@
+#include "Sim/Graphics/LocalGraphics.hpp"
+
+#include "Sim/World/LineText.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace kestrune::sim {
+
+namespace {
+
+std::string pointText(Point point) { return numberText(point.x) + "," + numberText(point.y); }
+
+std::string rectText(const Rect& rect) {
+    return pointText(rect.origin) + " " + numberText(rect.size.width) + "x" + numberText(rect.size.height);
+}
+
+// Desktop elements sit below the normal window layer.
+bool isDesktopElement(const WindowState& window) { return window.layer < 0; }
+
+}  // namespace
+
+LocalGraphics::LocalGraphics(World& world, const ClientSpec& spec) : world_(world), caller_{spec.pid, spec.bundle} {}
+
+PlistValue LocalGraphics::entry(PlatformCall& call, const AppState& app, const WindowState& window, bool showsTitles) {
+    const std::string number = std::to_string(window.id);
+    const auto kept = [&](const char* key) {
+        FaultSubject subject{{"pid", std::to_string(caller_.pid)}, {"bundle", caller_.bundle}, {"window", number},
+                             {"key", key}};
+        auto effect = world_.faults().hit("graphics.windowListEntry", subject, world_.now());
+        if (effect) call.noteFault(effect->text() + " " + number + " " + key);
+        return !effect;
+    };
+    PlistDictionary bounds;
+    if (kept("X")) bounds.emplace("X", window.frame.origin.x);
+    if (kept("Y")) bounds.emplace("Y", window.frame.origin.y);
+    if (kept("Width")) bounds.emplace("Width", window.frame.size.width);
+    if (kept("Height")) bounds.emplace("Height", window.frame.size.height);
+    PlistDictionary out;
+    if (kept("kCGWindowNumber")) out.emplace("kCGWindowNumber", std::int64_t{window.id});
+    if (kept("kCGWindowLayer")) out.emplace("kCGWindowLayer", std::int64_t{window.layer});
+    if (kept("kCGWindowBounds")) out.emplace("kCGWindowBounds", std::move(bounds));
+    out.emplace("kCGWindowAlpha", window.alpha);
+    out.emplace("kCGWindowOwnerPID", std::int64_t{app.pid});
+    out.emplace("kCGWindowOwnerName", app.name);
+    if (world_.isOnScreen(app, window)) out.emplace("kCGWindowIsOnscreen", true);
+    if (showsTitles) out.emplace("kCGWindowName", window.title);
+    return out;
+}
+
+std::optional<PlistValue> LocalGraphics::listAnswer(const PlatformCall& call, PlistArray entries,
+                                                    std::string& text) const {
+    if (call.hit(FaultEffectKind::null)) {
+        text = "null";
+        return std::nullopt;
+    }
+    if (call.hit(FaultEffectKind::notArray)) {
+        text = "not an array";
+        return PlistValue(PlistDictionary{});
+    }
+    text = "[";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto* dictionary = entries[i].asDictionary();
+        auto found = dictionary->find("kCGWindowNumber");
+        text += (i ? " " : "") + (found == dictionary->end() ? std::string("?") : std::to_string(*found->second.asInteger()));
+    }
+    text += "]";
+    return PlistValue(std::move(entries));
+}
+
+// Options 0 (every window), 1 (on screen only), 8 (the one window named) and
+// 17 (on screen, no desktop elements). The windows above or below another
+// are not modelled yet: those options answer nothing.
+std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, WindowNumber relativeTo) {
+    PlatformCall call(world_, caller_, "graphics.windowList", {{"options", std::to_string(options)}},
+                      {std::to_string(options), std::to_string(relativeTo)});
+    const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
+    const bool onScreenOnly = options & windowListOption::onScreenOnly;
+    const bool including = options & windowListOption::includingWindow;
+    const bool noDesktop = options & windowListOption::excludeDesktopElements;
+    std::string text;
+    std::optional<PlistValue> answer;
+    if (options & ~(windowListOption::onScreenOnly | windowListOption::includingWindow |
+                    windowListOption::excludeDesktopElements)) {
+        text = "null";
+    } else {
+        PlistArray entries;
+        for (const World::WindowRef& ref : world_.windowsFrontToBack()) {
+            if (including && ref.window->id != relativeTo) continue;
+            if (onScreenOnly && !world_.isOnScreen(*ref.app, *ref.window)) continue;
+            if (noDesktop && isDesktopElement(*ref.window)) continue;
+            entries.push_back(entry(call, *ref.app, *ref.window, showsTitles));
+        }
+        answer = listAnswer(call, std::move(entries), text);
+    }
+    call.finish(text);
+    return answer;
+}
+
+std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowNumber> windows) {
+    std::string named = "[";
+    for (std::size_t i = 0; i < windows.size(); ++i) named += (i ? " " : "") + std::to_string(windows[i]);
+    PlatformCall call(world_, caller_, "graphics.describeWindows", {}, {named + "]"});
+    const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
+    PlistArray entries;
+    for (WindowNumber number : windows) {
+        World::WindowRef ref = world_.window(number);
+        if (ref.window) entries.push_back(entry(call, *ref.app, *ref.window, showsTitles));
+    }
+    std::string text;
+    auto answer = listAnswer(call, std::move(entries), text);
+    call.finish(text);
+    return answer;
+}
+
+// A key the table does not hold answers level 0 (choice).
+std::int32_t LocalGraphics::windowLevelForKey(std::int32_t key) {
+    PlatformCall call(world_, caller_, "graphics.windowLevelForKey", {{"key", std::to_string(key)}},
+                      {std::to_string(key)});
+    const auto& levels = world_.knobs().levels;
+    auto found = levels.find(key);
+    const std::int32_t answer = found == levels.end() ? 0 : found->second;
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
+DisplayIds LocalGraphics::activeDisplayList(std::uint32_t maxDisplays) {
+    PlatformCall call(world_, caller_, "graphics.activeDisplayList", {}, {std::to_string(maxDisplays)});
+    DisplayIds answer;
+    if (call.hit(FaultEffectKind::error)) {
+        answer.error = call.effect()->code;
+    } else {
+        for (const auto& display : world_.state().displays) {
+            if (answer.ids.size() >= maxDisplays) break;
+            answer.ids.push_back(display.id);
+        }
+    }
+    std::string text = answer.error ? "error " + std::to_string(answer.error) : "[";
+    if (!answer.error) {
+        for (std::size_t i = 0; i < answer.ids.size(); ++i) text += (i ? " " : "") + std::to_string(answer.ids[i]);
+        text += "]";
+    }
+    call.finish(text);
+    return answer;
+}
+
+Rect LocalGraphics::displayBounds(DisplayId display) {
+    PlatformCall call(world_, caller_, "graphics.displayBounds", {{"display", std::to_string(display)}},
+                      {std::to_string(display)});
+    const DisplayState* found = world_.display(display);
+    const Rect answer = found ? found->frame : Rect::zero();
+    call.finish(rectText(answer));
+    return answer;
+}
+
+// A display whose scenario uuid is empty has none.
+std::optional<std::string> LocalGraphics::displayUUID(DisplayId display) {
+    PlatformCall call(world_, caller_, "graphics.displayUUID", {{"display", std::to_string(display)}},
+                      {std::to_string(display)});
+    std::optional<std::string> answer;
+    const DisplayState* found = world_.display(display);
+    if (found && !found->uuid.empty() && !call.hit(FaultEffectKind::null)) answer = found->uuid;
+    call.finish(answer ? quotedText(*answer) : "null");
+    return answer;
+}
+
+// The main display is the primary one, the first.
+bool LocalGraphics::displayIsMain(DisplayId display) {
+    PlatformCall call(world_, caller_, "graphics.displayIsMain", {{"display", std::to_string(display)}},
+                      {std::to_string(display)});
+    const auto& displays = world_.state().displays;
+    const bool answer = !displays.empty() && displays.front().id == display;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+Point LocalGraphics::cursorLocation() {
+    PlatformCall call(world_, caller_, "graphics.cursorLocation", {}, {});
+    const Point answer = world_.state().pointer;
+    call.finish(pointText(answer));
+    return answer;
+}
+
+Point LocalGraphics::mouseLocationBottomLeft() {
+    PlatformCall call(world_, caller_, "graphics.mouseLocation", {}, {});
+    const Point answer = world_.flipped(world_.state().pointer);
+    call.finish(pointText(answer));
+    return answer;
+}
+
+// A location that is not finite is refused: the World never holds one.
+std::int32_t LocalGraphics::warpCursor(Point location) {
+    PlatformCall call(world_, caller_, "graphics.warpCursor", {}, {pointText(location)});
+    std::int32_t answer = 0;
+    if (call.hit(FaultEffectKind::error)) {
+        answer = call.effect()->code;
+    } else if (!std::isfinite(location.x) || !std::isfinite(location.y)) {
+        answer = cgErrorIllegalArgument;
+    } else {
+        world_.state().pointer = location;
+    }
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
+}  // namespace kestrune::sim

@@ -1,0 +1,164 @@
+#include "Sim/Workspace/LocalWorkspace.hpp"
+
+#include "Sim/World/LineText.hpp"
+
+namespace kestrune::sim {
+
+namespace {
+
+std::string rectText(const Rect& rect) {
+    return numberText(rect.origin.x) + "," + numberText(rect.origin.y) + " " + numberText(rect.size.width) + "x" +
+           numberText(rect.size.height);
+}
+
+}  // namespace
+
+std::string runningAppText(const std::optional<RunningApp>& app) {
+    if (!app) return "absent";
+    return "pid " + std::to_string(app->pid) + " " + (app->bundleIdentifier ? quotedText(*app->bundleIdentifier) : "-");
+}
+
+LocalWorkspace::LocalWorkspace(World& world, const ClientSpec& spec) : world_(world), caller_{spec.pid, spec.bundle} {}
+
+std::optional<RunningApp> LocalWorkspace::runningApp(Pid pid) const {
+    const WorldState& state = world_.state();
+    const auto launchDate = [&](double uptime) {
+        const auto micros = std::chrono::microseconds(static_cast<std::int64_t>((uptime - state.clock.uptime) * 1e6));
+        return std::chrono::system_clock::time_point(state.clock.wall) + micros;
+    };
+    if (const AppState* app = world_.app(pid)) {
+        RunningApp out;
+        out.pid = pid;
+        out.bundleIdentifier = app->bundle;
+        out.localizedName = app->name;
+        out.policy = app->policy;
+        out.hidden = app->hidden;
+        out.terminated = app->terminated;
+        out.active = state.frontmost == pid;
+        out.launchDate = launchDate(app->launchUptime);
+        return out;
+    }
+    if (!world_.isRunning(pid)) return std::nullopt;
+    const ClientSpec& spec = world_.client(pid).spec;
+    if (spec.bundle.empty()) return std::nullopt;
+    RunningApp out;
+    out.pid = pid;
+    out.bundleIdentifier = spec.bundle;
+    out.localizedName = spec.name;
+    out.policy = spec.policy;
+    out.active = state.frontmost == pid;
+    return out;
+}
+
+std::vector<RunningApp> LocalWorkspace::runningApplications() {
+    PlatformCall call(world_, caller_, "workspace.runningApplications", {}, {});
+    std::vector<RunningApp> answer;
+    for (Pid pid : world_.workspaceOrder())
+        if (auto app = runningApp(pid)) answer.push_back(std::move(*app));
+    call.finish(std::to_string(answer.size()) + " applications");
+    return answer;
+}
+
+std::optional<RunningApp> LocalWorkspace::frontmostApplication() {
+    PlatformCall call(world_, caller_, "workspace.frontmostApplication", {}, {});
+    std::optional<RunningApp> answer;
+    if (auto pid = world_.state().frontmost) answer = runningApp(*pid);
+    call.finish(runningAppText(answer));
+    return answer;
+}
+
+std::optional<RunningApp> LocalWorkspace::application(Pid pid) {
+    PlatformCall call(world_, caller_, "workspace.application", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
+    auto answer = runningApp(pid);
+    if (answer && answer->terminated) answer.reset();
+    call.finish(runningAppText(answer));
+    return answer;
+}
+
+RunningApp LocalWorkspace::currentApplication() {
+    PlatformCall call(world_, caller_, "workspace.currentApplication", {}, {});
+    RunningApp answer;
+    answer.pid = caller_.pid;
+    if (auto own = runningApp(caller_.pid)) answer = *own;
+    call.finish(runningAppText(answer));
+    return answer;
+}
+
+bool LocalWorkspace::activate(Pid pid, std::uint32_t options) {
+    PlatformCall call(world_, caller_, "workspace.activate", {{"app", std::to_string(pid)}},
+                      {std::to_string(pid), std::to_string(options)});
+    const bool answer = !call.hit(FaultEffectKind::error) && world_.activate(pid);
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+bool LocalWorkspace::hide(Pid pid) {
+    PlatformCall call(world_, caller_, "workspace.hide", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
+    const bool answer = !call.hit(FaultEffectKind::error) && world_.hide(pid);
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+bool LocalWorkspace::unhide(Pid pid) {
+    PlatformCall call(world_, caller_, "workspace.unhide", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
+    const bool answer = !call.hit(FaultEffectKind::error) && world_.unhide(pid);
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer observer) {
+    PlatformCall call(world_, caller_, "workspace.observe", {}, {quotedText(name)});
+    // The application is read as delivery finds it, so a terminated one says so.
+    const auto token = world_.addWorkspaceObserver(
+        caller_.pid, std::string(name),
+        [this, observer = std::move(observer)](const std::string& noteName, std::optional<Pid> app) {
+            WorkspaceNotification note{noteName, std::nullopt};
+            if (app) note.application = runningApp(*app);
+            observer(note);
+        });
+    call.finish("subscribed");
+    return WorkspaceSubscription([&world = world_, token] { world.removeWorkspaceObserver(token); });
+}
+
+Screen LocalWorkspace::screen(const DisplayState& display) const {
+    Screen out;
+    out.number = display.id;
+    out.frame = world_.flipped(display.frame);
+    out.visibleFrame = world_.flipped(world_.visibleFrame(display));
+    out.backingScaleFactor = display.scale;
+    out.maximumFramesPerSecond = display.fps;
+    out.localizedName = display.name;
+    return out;
+}
+
+std::vector<Screen> LocalWorkspace::screens() {
+    PlatformCall call(world_, caller_, "workspace.screens", {}, {});
+    std::vector<Screen> answer;
+    std::string text = "[";
+    for (const auto& display : world_.state().displays) {
+        answer.push_back(screen(display));
+        text += (answer.size() > 1 ? ", " : "") + std::to_string(display.id) + " " + rectText(answer.back().frame);
+    }
+    call.finish(text + "]");
+    return answer;
+}
+
+// The main screen is the primary display's (choice: the World has no key
+// window to follow yet).
+std::optional<Screen> LocalWorkspace::mainScreen() {
+    PlatformCall call(world_, caller_, "workspace.mainScreen", {}, {});
+    std::optional<Screen> answer;
+    if (!world_.state().displays.empty() && !call.hit(FaultEffectKind::null))
+        answer = screen(world_.state().displays.front());
+    call.finish(answer ? std::to_string(*answer->number) + " " + rectText(answer->frame) : "absent");
+    return answer;
+}
+
+bool LocalWorkspace::screensHaveSeparateSpaces() {
+    PlatformCall call(world_, caller_, "workspace.screensHaveSeparateSpaces", {}, {});
+    const bool answer = world_.state().separateSpaces;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+}  // namespace kestrune::sim

@@ -1,0 +1,43 @@
+#pragma once
+
+// Workspace of a client on a World: running applications from the World's
+// lifecycle state, its operations behind activate, hide and unhide, and
+// screens from its displays. Calls are journalled and can be hit by the
+// "workspace.*" faults.
+
+#include "Platform/Workspace/Workspace.hpp"
+#include "Sim/Host/PlatformCall.hpp"
+#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/World.hpp"
+
+namespace kestrune::sim {
+
+class LocalWorkspace final : public Workspace {
+public:
+    LocalWorkspace(World& world, const ClientSpec& spec);
+
+    std::vector<RunningApp> runningApplications() override;
+    std::optional<RunningApp> frontmostApplication() override;
+    std::optional<RunningApp> application(Pid pid) override;
+    RunningApp currentApplication() override;
+    bool activate(Pid pid, std::uint32_t options = 0) override;
+    bool hide(Pid pid) override;
+    bool unhide(Pid pid) override;
+    WorkspaceSubscription observe(std::string_view name, Observer observer) override;
+    std::vector<Screen> screens() override;
+    std::optional<Screen> mainScreen() override;
+    bool screensHaveSeparateSpaces() override;
+
+private:
+    /// The application or client with this pid as the World has it now.
+    std::optional<RunningApp> runningApp(Pid pid) const;
+    Screen screen(const DisplayState& display) const;
+
+    World& world_;
+    Caller caller_;
+};
+
+/// "pid 812 "com.example.editor"", or "absent", for the journal.
+std::string runningAppText(const std::optional<RunningApp>& app);
+
+}  // namespace kestrune::sim

@@ -1,0 +1,92 @@
+#include "Sim/World/World.hpp"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace kestrune::sim {
+
+// The Dock's preference and the displays' Docks read one setting: a state
+// that holds the preference as well moves it there. The pointer starts at the
+// primary display's centre.
+void World::startDisplays() {
+    if (auto dock = state_.preferences.find("com.apple.dock"); dock != state_.preferences.end()) {
+        if (auto key = dock->second.find("autohide"); key != dock->second.end()) {
+            const bool hides = key->second.boolReading();
+            if (state_.dockAutohide && *state_.dockAutohide != hides)
+                throw std::invalid_argument("the Dock's autohide preference and the displays' Docks disagree");
+            state_.dockAutohide = hides;
+            dock->second.erase(key);
+        }
+    }
+    if (!state_.displays.empty()) {
+        const Rect& frame = state_.displays.front().frame;
+        state_.pointer = Point{frame.midX(), frame.midY()};
+    }
+}
+
+const DisplayState* World::display(DisplayId id) const {
+    for (const auto& display : state_.displays)
+        if (display.id == id) return &display;
+    return nullptr;
+}
+
+double World::primaryHeight() const {
+    return state_.displays.empty() ? 0 : state_.displays.front().frame.height();
+}
+
+Rect World::flipped(const Rect& rect) const {
+    return Rect{rect.origin.x, primaryHeight() - rect.origin.y - rect.size.height, rect.size.width, rect.size.height};
+}
+
+Point World::flipped(Point point) const { return Point{point.x, primaryHeight() - point.y}; }
+
+Rect World::visibleFrame(const DisplayState& display) const {
+    Rect visible = display.frame;
+    visible.origin.y += display.menuBar;
+    visible.size.height -= display.menuBar;
+    if (display.dock && !dockHides()) {
+        const double size = display.dock->size;
+        if (display.dock->edge == "left") {
+            visible.origin.x += size;
+            visible.size.width -= size;
+        } else if (display.dock->edge == "right") {
+            visible.size.width -= size;
+        } else {
+            visible.size.height -= size;
+        }
+    }
+    visible.size.width = std::max(0.0, visible.size.width);
+    visible.size.height = std::max(0.0, visible.size.height);
+    return visible;
+}
+
+void World::setDockAutohide(bool hides) {
+    state_.dockAutohide = hides;
+    screenParametersChanged();
+}
+
+bool World::isOnScreen(const AppState& app, const WindowState& window) const {
+    if (app.terminated || app.hidden || window.minimized) return false;
+    for (const auto& display : state_.displays)
+        if (std::find(window.spaces.begin(), window.spaces.end(), display.current) != window.spaces.end()) return true;
+    return false;
+}
+
+std::vector<World::WindowRef> World::windowsFrontToBack() {
+    std::map<WindowNumber, WindowRef> byNumber;
+    for (auto& app : state_.apps) {
+        if (app.terminated) continue;
+        for (auto& window : app.windows) byNumber.emplace(window.id, WindowRef{&app, &window});
+    }
+    std::vector<WindowRef> out;
+    out.reserve(byNumber.size());
+    for (WindowNumber number : state_.zOrder)
+        if (auto it = byNumber.find(number); it != byNumber.end()) out.push_back(it->second);
+    // Every Space is a Desktop for now, so the level never separates two windows.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const WindowRef& a, const WindowRef& b) { return a.window->layer > b.window->layer; });
+    return out;
+}
+
+}  // namespace kestrune::sim

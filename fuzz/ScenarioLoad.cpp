@@ -1,0 +1,57 @@
+// A scenario file is outside input: any bytes either load or give one error
+// on one line, and a loaded scenario is whole: its ids are unique, every
+// window's Space is a listed Desktop, every current Desktop is listed, and
+// its picture has no line a title could break.
+#include "Sim/Scenario/Scenario.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+using namespace kestrune;
+using namespace kestrune::sim;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto scenario = Scenario::decode(text, "fuzz.json");
+    if (!scenario) {
+        if (scenario.error().text().find('\n') != std::string::npos || scenario.error().path.empty()) std::abort();
+        return 0;
+    }
+    const WorldState& state = scenario->state;
+    std::set<SpaceId> desktops;
+    std::set<std::uint32_t> displays;
+    for (const auto& display : state.displays) {
+        if (!displays.insert(display.id).second || display.desktops.empty()) std::abort();
+        bool currentListed = false;
+        for (const auto& desktop : display.desktops) {
+            if (desktop.id == 0 || !desktops.insert(desktop.id).second) std::abort();
+            currentListed = currentListed || desktop.id == display.current;
+        }
+        if (!currentListed) std::abort();
+    }
+    std::set<Pid> pids;
+    std::set<WindowNumber> windows;
+    for (const auto& app : state.apps) {
+        if (app.pid <= 0 || !pids.insert(app.pid).second) std::abort();
+        for (const auto& window : app.windows) {
+            if (!windows.insert(window.id).second) std::abort();
+            for (auto space : window.spaces)
+                if (!desktops.count(space)) std::abort();
+            if (window.frame.size.width < 0 || window.frame.size.height < 0) std::abort();
+        }
+    }
+    // Every line of the picture starts as one of its own lines do.
+    const std::string picture = describe(state);
+    std::size_t start = 0;
+    while (start < picture.size()) {
+        const auto end = picture.find('\n', start);
+        const std::string_view line(picture.data() + start, (end == std::string::npos ? picture.size() : end) - start);
+        const bool known = line.starts_with("os ") || line.starts_with("display ") || line.starts_with("  desktops") ||
+                           line.starts_with("app ") || line.starts_with("  window ") || line.starts_with("    ");
+        if (!known) std::abort();
+        start = end == std::string::npos ? picture.size() : end + 1;
+    }
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include "Sim/Host/LocalHost.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestrune::sim {
+namespace {
+
+// A primary display of 1440 x 900 and a second of 1920 x 1080 to its right,
+// tops aligned: its bottom-left origin is (1440, -180).
+std::string twoDisplays(std::string primaryDock = R"({"edge": "bottom", "size": 64})", std::string extra = "") {
+    return R"({"format": 1,
+      "displays": [
+        {"id": 1, "uuid": "A", "frame": [0, 0, 1440, 900], "menuBar": 25, "dock": )" + primaryDock + R"(,
+         "desktops": [1]},
+        {"id": 2, "uuid": "B", "frame": [1440, 0, 1920, 1080], "menuBar": 25, "scale": 1, "desktops": [2]}],
+      "apps": [
+        {"pid": 10, "bundle": "com.example.editor", "name": "Editor", "windows": [{"id": 100, "frame": [0, 25, 400, 300]}]},
+        {"pid": 20, "bundle": "com.example.browser", "name": "Browser", "windows": [{"id": 200, "frame": [0, 25, 400, 300]}]},
+        {"pid": 30, "name": "No Bundle", "policy": "accessory"}])" +
+           extra + "}";
+}
+
+Scenario scenarioOf(const std::string& text) {
+    auto scenario = Scenario::decode(text, "test.json");
+    if (!scenario) throw std::runtime_error(scenario.error().text());
+    return *scenario;
+}
+
+std::vector<Pid> pidsOf(const std::vector<RunningApp>& apps) {
+    std::vector<Pid> out;
+    for (const auto& app : apps) out.push_back(app.pid);
+    return out;
+}
+
+TEST(Workspace, ScreensAreBottomLeftFramesFlippedByThePrimaryHeight) {
+    World world(scenarioOf(twoDisplays()));
+    LocalHost host(world);
+    EXPECT_EQ(host.graphics().displayBounds(1), (Rect{0, 0, 1440, 900}));
+    EXPECT_EQ(host.graphics().displayBounds(2), (Rect{1440, 0, 1920, 1080}));
+
+    auto screens = host.workspace().screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0].number, DisplayId{1});
+    EXPECT_EQ(screens[0].frame, (Rect{0, 0, 1440, 900}));
+    EXPECT_EQ(screens[1].frame, (Rect{1440, -180, 1920, 1080}));
+    // The second has a menu bar and no Dock.
+    EXPECT_EQ(screens[1].visibleFrame, (Rect{1440, -180, 1920, 1055}));
+    EXPECT_EQ(screens[1].backingScaleFactor, 1);
+    EXPECT_EQ(host.workspace().mainScreen(), screens[0]);
+}
+
+TEST(Workspace, AVisibleFrameLeavesOutTheMenuBarAndADockThatDoesNotHide) {
+    struct Case {
+        std::string dock;
+        Rect visible;  // bottom-left
+    } cases[] = {
+        {R"({"edge": "bottom", "size": 64})", {0, 64, 1440, 811}},
+        {R"({"edge": "left", "size": 80})", {80, 0, 1360, 875}},
+        {R"({"edge": "right", "size": 80})", {0, 0, 1360, 875}},
+        {R"({"edge": "bottom", "size": 64, "autohide": true})", {0, 0, 1440, 875}},
+    };
+    for (const auto& c : cases) {
+        World world(scenarioOf(twoDisplays(c.dock)));
+        LocalHost host(world);
+        EXPECT_EQ(host.workspace().screens().at(0).visibleFrame, c.visible) << c.dock;
+    }
+}
+
+TEST(Workspace, TheDockAutohideIsOneSettingForTheScreensAndTheDocksPreference) {
+    World world(scenarioOf(twoDisplays(R"({"edge": "bottom", "size": 64})",
+                                       R"(, "preferences": {"com.apple.dock": {"autohide": false, "tilesize": 48}})")));
+    LocalHost host(world);
+    int changes = 0;
+    auto subscription = host.workspace().observe(didChangeScreenParametersNotification,
+                                                 [&](const WorkspaceNotification& note) {
+                                                     EXPECT_FALSE(note.application);
+                                                     ++changes;
+                                                 });
+    EXPECT_EQ(host.defaults().value("com.apple.dock", "autohide"), PlistValue(false));
+    EXPECT_EQ(host.defaults().keys("com.apple.dock"), (std::vector<std::string>{"autohide", "tilesize"}));
+
+    world.setDockAutohide(true);
+    world.runUntilIdle();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(host.defaults().value("com.apple.dock", "autohide"), PlistValue(true));
+    EXPECT_EQ(host.workspace().screens().at(0).visibleFrame, (Rect{0, 0, 1440, 875}));
+
+    // Without a word from the scenario the Dock does not hide and the key is absent.
+    World plain(scenarioOf(R"({"format": 1})"));
+    LocalHost other(plain);
+    EXPECT_FALSE(other.defaults().value("com.apple.dock", "autohide"));
+    EXPECT_TRUE(other.workspace().screens().empty());
+    EXPECT_FALSE(other.workspace().mainScreen());
+    EXPECT_TRUE(other.workspace().screensHaveSeparateSpaces());
+    World spanning(scenarioOf(R"({"format": 1, "spaces": {"spansDisplays": true}})"));
+    LocalHost third(spanning);
+    EXPECT_FALSE(third.workspace().screensHaveSeparateSpaces());
+}
+
+TEST(Workspace, RunningApplicationsFollowTheWorldsLifecycleAndNotificationsCarryTheApp) {
+    World world(scenarioOf(twoDisplays()));
+    LocalHost host(world);
+    ClientSpec helperSpec;
+    helperSpec.bundle = "";
+    LocalHost helper(world, helperSpec);  // declares no application
+    Workspace& workspace = host.workspace();
+
+    EXPECT_EQ(pidsOf(workspace.runningApplications()), (std::vector<Pid>{10, 20, 30, host.pid()}));
+    EXPECT_EQ(workspace.frontmostApplication()->pid, 10);
+    EXPECT_FALSE(workspace.application(30)->bundleIdentifier);
+    EXPECT_EQ(workspace.currentApplication().bundleIdentifier, "org.kestrune.Kestrune");
+    EXPECT_FALSE(workspace.application(helper.pid()));
+
+    std::vector<WorkspaceNotification> heard;
+    std::vector<WorkspaceSubscription> subscriptions;
+    for (auto name : {didActivateApplicationNotification, didHideApplicationNotification,
+                      didTerminateApplicationNotification})
+        subscriptions.push_back(workspace.observe(name, [&](const WorkspaceNotification& note) { heard.push_back(note); }));
+
+    host.mainQueue().async([&] {
+        EXPECT_TRUE(workspace.activate(20));
+        EXPECT_TRUE(workspace.hide(10));
+        EXPECT_FALSE(workspace.activate(999));
+        EXPECT_FALSE(workspace.unhide(999));
+    });
+    world.runUntilIdle();
+    auto front = workspace.frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->pid, 20);
+    EXPECT_TRUE(front->active);
+    EXPECT_TRUE(workspace.application(10)->hidden);
+
+    world.quit(20);
+    world.runUntilIdle();
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].name, didActivateApplicationNotification);
+    EXPECT_EQ(heard[0].application->pid, 20);
+    EXPECT_EQ(heard[1].name, didHideApplicationNotification);
+    EXPECT_EQ(heard[2].name, didTerminateApplicationNotification);
+    EXPECT_TRUE(heard[2].application->terminated);
+    EXPECT_FALSE(workspace.application(20)) << "a quit application is not running";
+    EXPECT_FALSE(workspace.frontmostApplication()) << "the only regular app left is hidden";
+
+    // An ended subscription hears nothing more.
+    subscriptions.clear();
+    world.activate(10);
+    world.runUntilIdle();
+    EXPECT_EQ(heard.size(), 3u);
+}
+
+TEST(Workspace, FaultsRefuseChangesAndTakeTheMainScreenAway) {
+    const std::string faults = R"(, "faults": [
+        {"on": "workspace.activate", "match": {"app": 20}, "effect": "error:-1"},
+        {"on": "workspace.hide", "effect": "error:-1", "times": 1},
+        {"on": "workspace.mainScreen", "effect": "null"}])";
+    World world(scenarioOf(twoDisplays(R"({"edge": "bottom", "size": 64})", faults)));
+    LocalHost host(world);
+    EXPECT_FALSE(host.workspace().activate(20));
+    EXPECT_EQ(world.state().frontmost, Pid{10});
+    EXPECT_FALSE(host.workspace().hide(10));
+    EXPECT_FALSE(world.app(10)->hidden);
+    EXPECT_TRUE(host.workspace().hide(10)) << "the refusal was for one call";
+    EXPECT_FALSE(host.workspace().mainScreen());
+    EXPECT_EQ(host.workspace().screens().size(), 2u);
+}
+
+}  // namespace
+}  // namespace kestrune::sim
