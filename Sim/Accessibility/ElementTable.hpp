@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrune::sim {
@@ -38,7 +39,8 @@ struct AXNode {
 
 struct AXAppTable {
     std::uint64_t nextId = 1;
-    std::map<std::uint64_t, AXNode> nodes;
+    // Looked up by id only, never walked in order.
+    std::unordered_map<std::uint64_t, AXNode> nodes;
     std::map<WindowNumber, std::uint64_t> windowElements;
     /// "AXEnhancedUserInterface" and "AXManualAccessibility" of the application.
     bool enhancedUserInterface = false;
@@ -67,7 +69,7 @@ private:
 
     std::map<Pid, AXAppTable> tables_;
     // Where each window was last found: (app index, window index), checked on use.
-    std::map<WindowNumber, std::pair<std::size_t, std::size_t>> windowIndex_;
+    std::unordered_map<WindowNumber, std::pair<std::size_t, std::size_t>> windowIndex_;
     std::uint64_t nextInstance_ = 1;
 };
 

@@ -58,6 +58,8 @@ AXValue wrongTypeOf(const std::optional<AXValue>& value) {
 LocalAccessibility::LocalAccessibility(World& world, const ClientSpec& spec)
     : world_(world), caller_{spec.pid, spec.bundle} {}
 
+bool LocalAccessibility::journalling() const { return world_.journal().enabled(); }
+
 bool LocalAccessibility::trusted() const { return world_.state().trust.accessibility.count(caller_.bundle) != 0; }
 
 bool LocalAccessibility::isProcessTrusted(bool prompt) {
@@ -100,6 +102,7 @@ LocalAccessibility::Target LocalAccessibility::resolve(const AXElement& element)
 
 FaultSubject LocalAccessibility::subject(const AXElement& element, const Target& target) const {
     FaultSubject fields;
+    if (world_.faults().empty()) return fields;
     fields["app"] = std::to_string(element.pid);
     fields["element"] = std::to_string(element.id);
     if (target.window) fields["window"] = std::to_string(target.window->id);
@@ -170,13 +173,14 @@ AXResult LocalAccessibility::read(const Target& target, std::string_view name) {
         return unsupported;
     }
     AppState& app = *target.app;
-    AXAppTable& table = world_.elements().table(state, app);
     const AXNode& node = *target.node;
+    const auto tableOf = [&]() -> AXAppTable& { return world_.elements().table(state, app); };
 
     if (node.kind == AXNode::Kind::application) {
         if (name == "AXRole") return value("AXApplication");
         if (name == "AXTitle") return value(app.name);
         if (name == "AXWindows") {
+            AXAppTable& table = tableOf();
             AXArray windows;
             for (const WindowState* window : axWindows(world_, app))
                 windows.push_back(handOut(app.pid, world_.elements().elementOf(table, *window)));
@@ -184,17 +188,16 @@ AXResult LocalAccessibility::read(const Target& target, std::string_view name) {
         }
         if (name == "AXFocusedWindow") {
             const WindowState* focused = focusedWindow(world_, app);
-            return focused ? value(handOut(app.pid, world_.elements().elementOf(table, *focused))) : noValue;
+            return focused ? value(handOut(app.pid, world_.elements().elementOf(tableOf(), *focused))) : noValue;
         }
         if (name == "AXFrontmost") return value(frontmostPid(world_) == app.pid);
         if (name == "AXHidden") return value(app.hidden);
-        if (name == "AXEnhancedUserInterface") return value(table.enhancedUserInterface);
-        if (name == "AXManualAccessibility") return value(table.manualAccessibility);
+        if (name == "AXEnhancedUserInterface") return value(tableOf().enhancedUserInterface);
+        if (name == "AXManualAccessibility") return value(tableOf().manualAccessibility);
         return unsupported;
     }
 
     const WindowState& window = *target.window;
-    const std::uint64_t windowId = world_.elements().elementOf(table, window);
     const auto children = [&] {
         AXArray out;
         for (std::uint64_t child : node.children) out.push_back(handOut(app.pid, child));
@@ -227,6 +230,7 @@ AXResult LocalAccessibility::read(const Target& target, std::string_view name) {
         if (name == "AXChildren") return children();
         if (name == "AXParent") return value(handOut(app.pid, 0));
         if (among(buttonAttributes, name)) {
+            const AXAppTable& table = tableOf();
             for (std::uint64_t child : node.children) {
                 const AXNode& button = table.nodes.at(child);
                 if (button.subrole == name) return value(handOut(app.pid, child));
@@ -237,10 +241,11 @@ AXResult LocalAccessibility::read(const Target& target, std::string_view name) {
     }
 
     // A child.
+    AXAppTable& table = tableOf();
     if (name == "AXRole") return value(node.role);
     if (name == "AXSubrole") return node.subrole.empty() ? unsupported : value(node.subrole);
     if (name == "AXTitle" && node.title) return value(*node.title);
-    if (name == "AXWindow") return value(handOut(app.pid, windowId));
+    if (name == "AXWindow") return value(handOut(app.pid, world_.elements().elementOf(table, window)));
     if (name == "AXChildren") return children();
     return scenario(node.attributes);
 }
@@ -292,15 +297,16 @@ bool LocalAccessibility::settable(const Target& target, std::string_view name) {
 AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string_view name) {
     Target target = resolve(element);
     FaultSubject fields = subject(element, target);
-    fields["attribute"] = std::string(name);
-    PlatformCall call(world_, caller_, "ax.copyAttribute", std::move(fields), {axElementText(element), quotedText(name)},
+    if (!fields.empty()) fields["attribute"] = std::string(name);
+    PlatformCall call(world_, caller_, "ax.copyAttribute", std::move(fields), journalling() ? std::vector<std::string>{axElementText(element), quotedText(name)} : std::vector<std::string>{},
                       FaultLatency::toFacade);
     const std::string names[] = {std::string(name)};
     AXResult result = [&]() -> AXResult {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
         if (target.error) return {target.error, std::nullopt};
-        if (wait(call, element, target, names).timedOut) return {axError::cannotComplete, std::nullopt};
-        target = resolve(element);  // the application may have quit meanwhile
+        const Answer waited = wait(call, element, target, names);
+        if (waited.timedOut) return {axError::cannotComplete, std::nullopt};
+        if (waited.latency > 0) target = resolve(element);  // the application may have quit meanwhile
         if (target.error) return {target.error, std::nullopt};
         AXResult answer = read(target, name);
         if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
@@ -317,29 +323,30 @@ AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string
 AXBatch LocalAccessibility::copyMultipleAttributes(const AXElement& element, std::span<const std::string> names) {
     Target target = resolve(element);
     PlatformCall call(world_, caller_, "ax.copyMultipleAttributes", subject(element, target),
-                      {axElementText(element), namesText(names)}, FaultLatency::toFacade);
+                      journalling() ? std::vector<std::string>{axElementText(element), namesText(names)} : std::vector<std::string>{}, FaultLatency::toFacade);
     AXBatch batch = [&]() -> AXBatch {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
         if (target.error) return {target.error, std::nullopt};
-        if (wait(call, element, target, names).timedOut) return {axError::cannotComplete, std::nullopt};
-        target = resolve(element);
+        const Answer waited = wait(call, element, target, names);
+        if (waited.timedOut) return {axError::cannotComplete, std::nullopt};
+        if (waited.latency > 0) target = resolve(element);
         if (target.error) return {target.error, std::nullopt};
         if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
         if (call.hit(FaultEffectKind::notArray)) return {axError::success, std::nullopt};
         std::vector<AXValue> values;
         values.reserve(names.size());
         // Each entry answers as the attribute's own read would, faults on it included.
-        FaultSubject fields;
+        FaultSubject fields = subject(element, target);
+        if (!fields.empty()) {
+            fields["pid"] = std::to_string(caller_.pid);
+            fields["bundle"] = caller_.bundle;
+        }
         for (const auto& name : names) {
             AXResult answer = read(target, name);
-            if (!world_.faults().empty()) {
-                if (fields.empty()) {
-                    fields = subject(element, target);
-                    fields["pid"] = std::to_string(caller_.pid);
-                    fields["bundle"] = caller_.bundle;
-                }
+            if (!fields.empty()) {
                 fields["attribute"] = name;
                 if (auto effect = world_.faults().hit("ax.copyAttribute", fields, world_.now())) {
+                    call.noteFault(quotedText(name) + " " + effect->text());
                     if (effect->kind == FaultEffectKind::error) answer = {effect->code, std::nullopt};
                     if (effect->kind == FaultEffectKind::missing) answer = {axError::noValue, std::nullopt};
                     if (effect->kind == FaultEffectKind::wrongType && answer.error == axError::success)
@@ -368,9 +375,9 @@ AXBatch LocalAccessibility::copyMultipleAttributes(const AXElement& element, std
 AXBool LocalAccessibility::isAttributeSettable(const AXElement& element, std::string_view name) {
     Target target = resolve(element);
     FaultSubject fields = subject(element, target);
-    fields["attribute"] = std::string(name);
+    if (!fields.empty()) fields["attribute"] = std::string(name);
     PlatformCall call(world_, caller_, "ax.isAttributeSettable", std::move(fields),
-                      {axElementText(element), quotedText(name)}, FaultLatency::toFacade);
+                      journalling() ? std::vector<std::string>{axElementText(element), quotedText(name)} : std::vector<std::string>{}, FaultLatency::toFacade);
     const std::string names[] = {std::string(name)};
     AXBool result = [&]() -> AXBool {
         if (!trusted()) return {world_.knobs().untrustedCode, false};
@@ -412,9 +419,9 @@ AXErr LocalAccessibility::checkWrite(const Target& target, std::string_view name
 AXErr LocalAccessibility::setAttribute(const AXElement& element, std::string_view name, const AXValue& value) {
     Target target = resolve(element);
     FaultSubject fields = subject(element, target);
-    fields["attribute"] = std::string(name);
+    if (!fields.empty()) fields["attribute"] = std::string(name);
     PlatformCall call(world_, caller_, "ax.setAttribute", std::move(fields),
-                      {axElementText(element), quotedText(name), axValueText(value)}, FaultLatency::toFacade);
+                      journalling() ? std::vector<std::string>{axElementText(element), quotedText(name), axValueText(value)} : std::vector<std::string>{}, FaultLatency::toFacade);
     const std::string names[] = {std::string(name)};
     const double start = world_.now();
     const AXErr code = [&]() -> AXErr {
@@ -494,7 +501,7 @@ void LocalAccessibility::apply(const AXElement& element, const std::string& name
 AXErr LocalAccessibility::performAction(const AXElement& element, std::string_view action) {
     Target target = resolve(element);
     FaultSubject fields = subject(element, target);
-    fields["action"] = std::string(action);
+    if (!fields.empty()) fields["action"] = std::string(action);
     PlatformCall call(world_, caller_, "ax.performAction", std::move(fields),
                       {axElementText(element), quotedText(action)}, FaultLatency::toFacade);
     const AXErr code = [&]() -> AXErr {

@@ -59,6 +59,7 @@ private:
     };
 
     bool trusted() const;
+    bool journalling() const;
     Target resolve(const AXElement& element);
     FaultSubject subject(const AXElement& element, const Target& target) const;
     double timeoutFor(const AXElement& element) const;

@@ -9,6 +9,7 @@
 #include "KestruneRules/Support/Result.hpp"
 #include "Sim/Faults/FaultRecord.hpp"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,6 +48,7 @@ private:
     std::vector<FaultOperation> operations_;
     mutable std::mutex mutex_;
     std::vector<Armed> armed_;
+    std::atomic<std::size_t> armedCount_{0};
 };
 
 }  // namespace kestrune::sim

@@ -2,16 +2,19 @@
 
 namespace kestrune::sim {
 
-PlatformCall::PlatformCall(World& world, const Caller& caller, std::string method, FaultSubject fields,
+PlatformCall::PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
                            std::vector<std::string> arguments, FaultLatency latency)
     : world_(world) {
     entry_.time = world.now();
-    entry_.pid = caller.pid;
-    entry_.method = std::move(method);
-    entry_.arguments = std::move(arguments);
+    if (journalled()) {
+        entry_.pid = caller.pid;
+        entry_.method = std::string(method);
+        entry_.arguments = std::move(arguments);
+    }
+    if (world.faults().empty()) return;
     fields["pid"] = std::to_string(caller.pid);
     fields["bundle"] = caller.bundle;
-    auto effect = world.faults().hit(entry_.method, fields, entry_.time);
+    auto effect = world.faults().hit(method, fields, entry_.time);
     if (!effect) return;
     entry_.fault = effect->text();
     if (effect->kind == FaultEffectKind::latency && latency == FaultLatency::spend) {

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune::sim {
@@ -30,7 +31,8 @@ class PlatformCall {
 public:
     /// `fields` are the call's own matchable fields besides "pid" and "bundle";
     /// `arguments` its journal texts.
-    PlatformCall(World& world, const Caller& caller, std::string method, FaultSubject fields,
+    /// While no fault is set and the journal is off, a call builds nothing.
+    PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
                  std::vector<std::string> arguments, FaultLatency latency = FaultLatency::spend);
 
     /// The fault effect the facade applies; a latency only when left to the facade.

@@ -21,7 +21,7 @@ void Journal::record(JournalEntry entry) {
 
 std::vector<JournalEntry> Journal::entries() const {
     std::lock_guard lock(mutex_);
-    return entries_;
+    return {entries_.begin(), entries_.end()};
 }
 
 std::vector<JournalEntry> Journal::entries(Pid pid) const {

@@ -11,6 +11,7 @@
 #include "Platform/Host/Identifiers.hpp"
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,7 +52,8 @@ public:
 private:
     std::atomic<bool> enabled_{true};
     mutable std::mutex mutex_;
-    std::vector<JournalEntry> entries_;
+    // A deque: recording never moves the entries already kept.
+    std::deque<JournalEntry> entries_;
 };
 
 }  // namespace kestrune::sim
