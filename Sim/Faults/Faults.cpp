@@ -99,6 +99,11 @@ std::optional<FaultEffect> Faults::hit(std::string_view operation, const FaultSu
 
 bool Faults::empty() const { return armedCount_ == 0; }
 
+bool Faults::armedFor(std::string_view operation) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(armed_.begin(), armed_.end(), [&](const Armed& armed) { return armed.record.on == operation; });
+}
+
 void Faults::clear() {
     std::lock_guard lock(mutex_);
     armed_.clear();

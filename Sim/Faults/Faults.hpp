@@ -32,6 +32,9 @@ public:
     void clear();
     /// No record is set: a call can skip building its subject.
     bool empty() const;
+    /// Whether any record for `operation` is set, so a call that would ask
+    /// many times (once per list entry) can skip asking.
+    bool armedFor(std::string_view operation) const;
 
     const std::vector<FaultOperation>& operations() const { return operations_; }
 

@@ -25,9 +25,13 @@ LocalGraphics::LocalGraphics(World& world, const ClientSpec& spec) : world_(worl
 
 PlistValue LocalGraphics::entry(PlatformCall& call, const AppState& app, const WindowState& window, bool showsTitles) {
     const std::string number = std::to_string(window.id);
+    const bool entryFaults = world_.faults().armedFor("graphics.windowListEntry");
+    FaultSubject subject;
+    if (entryFaults)
+        subject = {{"pid", std::to_string(caller_.pid)}, {"bundle", caller_.bundle}, {"window", number}, {"key", ""}};
     const auto kept = [&](const char* key) {
-        FaultSubject subject{{"pid", std::to_string(caller_.pid)}, {"bundle", caller_.bundle}, {"window", number},
-                             {"key", key}};
+        if (!entryFaults) return true;
+        subject["key"] = key;
         auto effect = world_.faults().hit("graphics.windowListEntry", subject, world_.now());
         if (effect) call.noteFault(effect->text() + " " + number + " " + key);
         return !effect;
@@ -63,7 +67,8 @@ std::optional<PlistValue> LocalGraphics::listAnswer(const PlatformCall& call, Pl
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto* dictionary = entries[i].asDictionary();
         auto found = dictionary->find("kCGWindowNumber");
-        text += (i ? " " : "") + (found == dictionary->end() ? std::string("?") : std::to_string(*found->second.asInteger()));
+        if (i) text += ' ';
+        text += found == dictionary->end() ? std::string("?") : std::to_string(*found->second.asInteger());
     }
     text += "]";
     return PlistValue(std::move(entries));
@@ -100,7 +105,10 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
 
 std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowNumber> windows) {
     std::string named = "[";
-    for (std::size_t i = 0; i < windows.size(); ++i) named += (i ? " " : "") + std::to_string(windows[i]);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (i) named += ' ';
+        named += std::to_string(windows[i]);
+    }
     PlatformCall call(world_, caller_, "graphics.describeWindows", {}, {named + "]"});
     const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
     PlistArray entries;
@@ -138,7 +146,10 @@ DisplayIds LocalGraphics::activeDisplayList(std::uint32_t maxDisplays) {
     }
     std::string text = answer.error ? "error " + std::to_string(answer.error) : "[";
     if (!answer.error) {
-        for (std::size_t i = 0; i < answer.ids.size(); ++i) text += (i ? " " : "") + std::to_string(answer.ids[i]);
+        for (std::size_t i = 0; i < answer.ids.size(); ++i) {
+            if (i) text += ' ';
+            text += std::to_string(answer.ids[i]);
+        }
         text += "]";
     }
     call.finish(text);

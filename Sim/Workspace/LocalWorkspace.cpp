@@ -137,7 +137,8 @@ std::vector<Screen> LocalWorkspace::screens() {
     std::string text = "[";
     for (const auto& display : world_.state().displays) {
         answer.push_back(screen(display));
-        text += (answer.size() > 1 ? ", " : "") + std::to_string(display.id) + " " + rectText(answer.back().frame);
+        if (answer.size() > 1) text += ", ";
+        text += std::to_string(display.id) + " " + rectText(answer.back().frame);
     }
     call.finish(text + "]");
     return answer;
