@@ -77,26 +77,26 @@ AXElement LocalAccessibility::systemWide() { return handOut(0, 0); }
 
 AXElement LocalAccessibility::application(Pid pid) { return handOut(pid, 0); }
 
-LocalAccessibility::Target LocalAccessibility::resolve(const AXElement& element) {
+LocalAccessibility::Target LocalAccessibility::resolveIn(World& world, const AXElement& element) {
     Target target;
     if (element.pid == 0) {
         if (element.id != 0) target.error = axError::invalidUIElement;
         return target;
     }
-    ElementTable& elements = world_.elements();
-    target.app = elements.app(world_.state(), element.pid);
-    if (!target.app || !isRunning(world_, *target.app)) {
+    ElementTable& elements = world.elements();
+    target.app = elements.app(world.state(), element.pid);
+    if (!target.app || !isRunning(world, *target.app)) {
         target.error = axError::invalidUIElement;
         target.app = nullptr;
         return target;
     }
-    target.node = elements.node(world_.state(), *target.app, element.id);
+    target.node = elements.node(world.state(), *target.app, element.id);
     if (!target.node) {
         target.error = axError::invalidUIElement;
         return target;
     }
     if (target.node->kind != AXNode::Kind::application)
-        target.window = elements.window(world_.state(), element.pid, target.node->window);
+        target.window = elements.window(world.state(), element.pid, target.node->window);
     return target;
 }
 
@@ -449,31 +449,32 @@ AXErr LocalAccessibility::setAttribute(const AXElement& element, std::string_vie
 
 void LocalAccessibility::land(const AXElement& element, std::string name, AXValue value, double delay) {
     if (delay <= 0) {
-        apply(element, name, value);
+        apply(world_, element, name, value);
         return;
     }
-    world_.scheduler().post(world_.worldLane(), delay, [this, element, name = std::move(name), value = std::move(value)] {
-        apply(element, name, value);
+    World& world = world_;
+    world.scheduler().post(world.worldLane(), delay, [&world, element, name = std::move(name), value = std::move(value)] {
+        apply(world, element, name, value);
     });
 }
 
-void LocalAccessibility::apply(const AXElement& element, const std::string& name, const AXValue& value) {
+void LocalAccessibility::apply(World& world, const AXElement& element, const std::string& name, const AXValue& value) {
     // The element may have gone while the write was on its way.
-    const Target target = resolve(element);
+    const Target target = resolveIn(world, element);
     if (target.error || !target.app) return;
     AppState& app = *target.app;
-    AXAppTable& table = world_.elements().table(world_.state(), app);
+    AXAppTable& table = world.elements().table(world.state(), app);
     if (target.node->kind == AXNode::Kind::application) {
         if (name == "AXEnhancedUserInterface") table.enhancedUserInterface = *value.boolean();
         if (name == "AXManualAccessibility") table.manualAccessibility = *value.boolean();
-        if (name == "AXHidden") setHidden(world_, app, *value.boolean());
-        if (name == "AXFrontmost" && *value.boolean()) activate(world_, app);
+        if (name == "AXHidden") setHidden(world, app, *value.boolean());
+        if (name == "AXFrontmost" && *value.boolean()) activate(world, app);
         return;
     }
     WindowState& window = *target.window;
     if (target.node->kind == AXNode::Kind::window) {
         if (name == "AXPosition") {
-            window.frame.origin = takenOrigin(AppBehaviour::of(app), world_.state(), *value.as<Point>());
+            window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
             return;
         }
         if (name == "AXSize") {
@@ -485,7 +486,7 @@ void LocalAccessibility::apply(const AXElement& element, const std::string& name
             return;
         }
         if (name == "AXMain" || name == "AXFocused") {
-            if (*value.boolean()) focusWindow(world_, app, window, name == "AXMain");
+            if (*value.boolean()) focusWindow(world, app, window, name == "AXMain");
             return;
         }
         if (auto json = jsonFromAXValue(value)) window.attributes[name] = std::move(*json);
@@ -514,9 +515,9 @@ AXErr LocalAccessibility::performAction(const AXElement& element, std::string_vi
         if (takesEffect && std::isfinite(answer.latency) && action == "AXRaise") {
             const Pid pid = element.pid;
             const WindowNumber number = target.window->id;
-            const auto raise = [this, pid, number] {
-                if (WindowState* window = world_.elements().window(world_.state(), pid, number))
-                    raiseWindow(world_, *window);
+            World& world = world_;
+            const auto raise = [&world, pid, number] {
+                if (WindowState* window = world.elements().window(world.state(), pid, number)) raiseWindow(world, *window);
             };
             if (answer.timedOut) world_.scheduler().post(world_.worldLane(), answer.latency - timeoutFor(element), raise);
             else raise();

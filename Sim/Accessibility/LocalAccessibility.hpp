@@ -60,7 +60,9 @@ private:
 
     bool trusted() const;
     bool journalling() const;
-    Target resolve(const AXElement& element);
+    Target resolve(const AXElement& element) { return resolveIn(world_, element); }
+    // Static: a write that lands later must not need this client, which may be gone by then.
+    static Target resolveIn(World& world, const AXElement& element);
     FaultSubject subject(const AXElement& element, const Target& target) const;
     double timeoutFor(const AXElement& element) const;
     double latencyOf(const AppState& app, std::span<const std::string> names) const;
@@ -76,7 +78,7 @@ private:
     AXErr checkWrite(const Target& target, std::string_view name, const AXValue& value);
     // Applies a write once it lands: at once when `delay` is 0, else on the World's lane.
     void land(const AXElement& element, std::string name, AXValue value, double delay);
-    void apply(const AXElement& element, const std::string& name, const AXValue& value);
+    static void apply(World& world, const AXElement& element, const std::string& name, const AXValue& value);
 
     World& world_;
     Caller caller_;

@@ -3,6 +3,7 @@
 #include "Sim/Accessibility/AppBehaviour.hpp"
 
 #include <cmath>
+#include <memory>
 #include <limits>
 
 namespace kestrune::sim {
@@ -80,6 +81,17 @@ TEST_F(Writes, WithEnhancedUserInterfaceOnAWriteLandsAfterTheLag) {
     ASSERT_EQ(ax.setAttribute(app, "AXEnhancedUserInterface", AXValue(false)), 0);
     EXPECT_EQ(ax.setAttribute(notes, "AXPosition", AXValue(Point{300, 300})), 0);
     EXPECT_EQ(frame(11).origin, (Point{300, 300}));
+}
+
+TEST_F(Writes, AWriteOnItsWayLandsAfterTheWriterHasGone) {
+    {
+        auto gone = std::make_unique<LocalHost>(world);
+        Accessibility& access = gone->accessibility();
+        ASSERT_EQ(access.setAttribute(access.application(501), "AXEnhancedUserInterface", AXValue(true)), 0);
+        ASSERT_EQ(access.setAttribute(AXElement{501, 7, 0}, "AXSize", AXValue(Size{605, 505})), 0);
+    }
+    world.advance(0.3);
+    EXPECT_EQ(frame(11).size, (Size{596, 496}));
 }
 
 TEST_F(Writes, ASlowApplicationTimesOutOnTheVirtualClockWhileOtherLanesRun) {
@@ -187,6 +199,40 @@ TEST_F(Writes, BadWritesAreRefusedAndChangeNothing) {
     EXPECT_EQ(ax.copyMultipleAttributes(AXElement{501, 9999, 0}, names({"AXRole"})).error, axError::invalidUIElement);
     EXPECT_EQ(ax.performAction(notes, "AXPress"), axError::actionUnsupported);
     EXPECT_EQ(ax.windowNumber(ax.application(99999)).error, axError::invalidUIElement);
+}
+
+}  // namespace
+}  // namespace kestrune::sim
+
+namespace kestrune::sim {
+namespace {
+
+TEST(AccessibilityScenario, BehaviourKeysAndElementIdsAreCheckedOnLoad) {
+    struct Case {
+        const char* app;
+        const char* path;
+    } cases[] = {
+        {R"("behaviour": { "sizeQuantum": [0, 14] })", "$.apps[0].behaviour.sizeQuantum"},
+        {R"("behaviour": { "shortfall": 33 })", "$.apps[0].behaviour.shortfall"},
+        {R"("behaviour": { "originClamp": "dock" })", "$.apps[0].behaviour.originClamp"},
+        {R"("behaviour": { "euiLag": -1 })", "$.apps[0].behaviour.euiLag"},
+        {R"("behaviour": { "ignoreSize": true })", "$.apps[0].behaviour.ignoreSize"},
+        {R"("windows": [ { "id": 1, "element": 4, "frame": [0, 0, 9, 9] },
+                         { "id": 2, "element": 4, "frame": [0, 0, 9, 9] } ])",
+         "$.apps[0].windows[1].element"},
+        {R"("windows": [ { "id": 1, "element": 0, "frame": [0, 0, 9, 9] } ])", "$.apps[0].windows[0].element"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({ "format": 1, "apps": [ { "bundle": "a", )") + c.app + " } ] }";
+        auto scenario = Scenario::decode(text, "bad.json");
+        ASSERT_FALSE(scenario) << c.app;
+        EXPECT_EQ(scenario.error().path, c.path) << scenario.error().text();
+    }
+    auto good = Scenario::decode(
+        R"({ "format": 1, "apps": [ { "behaviour": { "shortfall": [2, 32], "ignoresSize": false, "euiLag": 0 } } ] })",
+        "good.json");
+    ASSERT_TRUE(good) << good.error().text();
+    EXPECT_EQ(AppBehaviour::of(good->state.apps[0]).shortfall, (Size{2, 32}));
 }
 
 }  // namespace
