@@ -90,6 +90,12 @@ void tomlParserAssertHandler(const char* function, const char* file, std::int32_
     const char* check = expression ? expression : "unknown";
     if (auto* job = static_cast<Job*>(pthread_getspecific(key()))) {
         job->failedCheck = check;
+        // A jump, not a throw: the failed check may sit in one of the library's
+        // noexcept frames (its UTF-8 reader, its look-back buffer), where a
+        // throw, or the forced unwind of pthread_exit, ends the whole process in
+        // std::terminate. The price is that nothing the parse allocated is freed,
+        // which is why the configuration fuzz target runs without leak checks
+        // (fuzz/ConfigDocumentDecode.options).
         std::longjmp(job->exit, 1);
     }
     std::fprintf(stderr, "Assertion failed: (%s), function %s, file %s, line %d.\n", check,

@@ -44,3 +44,13 @@ void LoopObservers::notify(LoopActivity activity) {
 }
 
 } // namespace kestrune
+
+namespace kestrune {
+
+void LoopObservers::clear() {
+    std::map<uint64_t, Observer> released; // destroyed unlocked
+    std::lock_guard lock(mutex_);
+    released.swap(observers_);
+}
+
+} // namespace kestrune

@@ -19,6 +19,8 @@ public:
     ObserverId add(LoopActivity activity, std::function<void()> fn);
     void remove(ObserverId id);
     void notify(LoopActivity activity);
+    // Drops every observer (their captures may hold the queue itself).
+    void clear();
 
 private:
     struct Observer {

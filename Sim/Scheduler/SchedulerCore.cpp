@@ -737,6 +737,17 @@ void SchedulerCore::shutdown() {
     for (auto& thread : threads) {
         thread.join();
     }
+    // Observers may hold a lane's queue, and with it this core.
+    std::vector<LoopObservers*> observers;
+    {
+        Lock lock(mutex_);
+        for (auto& [id, lane] : lanes_) {
+            observers.push_back(&lane->observers);
+        }
+    }
+    for (auto* list : observers) {
+        list->clear();
+    }
 }
 
 } // namespace kestrune::sim

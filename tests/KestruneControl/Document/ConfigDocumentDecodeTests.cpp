@@ -46,6 +46,35 @@ TEST(ConfigDocumentDecode, SyntaxErrorUsesNothing) {
     EXPECT_GE(d.column.value_or(0), 1);
 }
 
+// Non-ASCII characters where the parser looks for whitespace: once a path to
+// undefined behaviour inside the TOML library.
+TEST(ConfigDocumentDecode, NonASCIIWhereWhitespaceMayStand) {
+    const struct {
+        const char* text;
+        std::int64_t line;
+        std::int64_t column;
+    } invalid[] = {
+        {"\u03BC = 1", 1, 1},
+        {"[t\u00E9\nb = 1\n", 1, 3},
+        {"\xCC\xAA", 1, 1},
+        {"a = 1 \u00A7\n", 1, 7},
+    };
+    for (const auto& c : invalid) {
+        const ConfigDecodeResult result = ConfigDocument::decode(c.text);
+        EXPECT_TRUE(result.parseFailed) << c.text;
+        ASSERT_EQ(result.diagnostics.size(), 1u) << c.text;
+        const ConfigDiagnostic& d = result.diagnostics[0];
+        EXPECT_TRUE(d.message.starts_with("config parse error: ")) << d.message;
+        EXPECT_EQ(d.message.find("parser check"), std::string::npos) << d.message;
+        EXPECT_EQ(d.line, c.line) << c.text << ": " << d.message;
+        EXPECT_EQ(d.column, c.column) << c.text << ": " << d.message;
+    }
+    // A line-ending backslash trims whitespace only; the value is "§".
+    const ConfigDecodeResult valid = ConfigDocument::decode("s = \"\"\"\\\n\u00A7\"\"\"");
+    EXPECT_FALSE(valid.parseFailed) << (valid.diagnostics.empty() ? "" : valid.diagnostics[0].message);
+    EXPECT_EQ(unknownPaths(valid), std::vector<std::string>{"s = \"\u00A7\""});
+}
+
 TEST(ConfigDocumentDecode, SchemaVersion) {
     const struct {
         const char* text;

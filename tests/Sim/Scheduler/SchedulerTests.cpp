@@ -296,6 +296,13 @@ TEST_F(SchedulerTest, AnEndedLaneDropsItsWorkUnwindsFromItsWaitAndTakesNoMore) {
     });
     scheduler.advance(10);
     EXPECT_EQ(runs.size(), 1u);
+
+    // What a lane keeps that holds its own queue goes with the scheduler (the
+    // leak checker sees it otherwise).
+    auto queue = scheduler.mainQueue(holder);
+    queue->addObserver(LoopActivity::afterWaking, [queue] {});
+    queue->after(100, [queue] {});
+    queue->repeating(1, [queue] {});
 }
 
 TEST_F(SchedulerTest, AnExceptionInLaneWorkEndsTheDrivingCallAndTheLaneGoesOn) {
