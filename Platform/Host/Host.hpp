@@ -7,6 +7,7 @@
 //
 // Each facade lives as long as its Host.
 
+#include "Platform/Accessibility/Accessibility.hpp"
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
@@ -33,6 +34,8 @@ public:
     virtual ProcessInfo& processInfo() = 0;
     virtual Defaults& defaults() = 0;
 
+    /// Other applications' windows and elements (HIServices).
+    virtual Accessibility& accessibility() = 0;
     virtual Workspace& workspace() = 0;
     virtual Graphics& graphics() = 0;
 };

@@ -27,6 +27,30 @@ std::vector<FaultOperation> defaultsFaultOperations() {
     };
 }
 
+std::vector<FaultOperation> accessibilityFaultOperations() {
+    using enum FaultEffectKind;
+    const std::vector<std::string> element{"pid", "bundle", "app", "window", "element"};
+    const auto with = [&](std::string key) {
+        auto keys = element;
+        keys.push_back(std::move(key));
+        return keys;
+    };
+    return {
+        {"ax.isProcessTrusted", {"pid", "bundle"}, {latency}},
+        {"ax.setMessagingTimeout", element, {error}},
+        {"ax.copyAttribute", with("attribute"), {latency, hung, error, missing, wrongType, value}},
+        {"ax.copyMultipleAttributes", element, {latency, hung, error, notArray, shortValue}},
+        {"ax.isAttributeSettable", with("attribute"), {latency, hung, error}},
+        {"ax.setAttribute", with("attribute"), {latency, hung, error, refuse}},
+        {"ax.performAction", with("action"), {latency, hung, error, refuse}},
+        {"ax.copyActionNames", element, {latency, hung, error}},
+        {"ax.copyAttributeNames", element, {latency, hung, error}},
+        {"ax.pidOf", element, {error}},
+        {"ax.elementAtPosition", {"pid", "bundle", "app", "window", "element"}, {latency, error}},
+        {"ax.windowNumber", element, {latency, hung, error, value}, FaultValueKind::integer},
+    };
+}
+
 std::vector<FaultOperation> workspaceFaultOperations() {
     using enum FaultEffectKind;
     const std::vector<std::string> process{"pid", "bundle"};
@@ -68,6 +92,7 @@ std::vector<FaultOperation> graphicsFaultOperations() {
 std::vector<FaultOperation> allFaultOperations() {
     auto all = processInfoFaultOperations();
     for (auto& operation : defaultsFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : accessibilityFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : workspaceFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : graphicsFaultOperations()) all.push_back(std::move(operation));
     return all;

@@ -16,6 +16,10 @@ std::vector<FaultOperation> processInfoFaultOperations();
 /// application's domain, or a store's synchronize) and "defaults.save" (a
 /// store saving a domain).
 std::vector<FaultOperation> defaultsFaultOperations();
+/// "ax.*": one per Accessibility call. Besides the caller's "pid" and "bundle",
+/// records match the target "app" (its pid), "window" (its number), "element"
+/// (its id) and the "attribute" or "action" named.
+std::vector<FaultOperation> accessibilityFaultOperations();
 
 /// "workspace.*": every Workspace call; activate, hide and unhide refused
 /// with `error`, no main screen with `null`.

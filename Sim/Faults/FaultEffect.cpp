@@ -20,11 +20,12 @@ constexpr std::pair<FaultEffectKind, std::string_view> names[] = {
     {FaultEffectKind::latency, "latency"},     {FaultEffectKind::hung, "hung"},
     {FaultEffectKind::wrongType, "wrongType"}, {FaultEffectKind::null, "null"},
     {FaultEffectKind::notArray, "notArray"},   {FaultEffectKind::shortValue, "short"},
-    {FaultEffectKind::value, "value"},
+    {FaultEffectKind::value, "value"},         {FaultEffectKind::refuse, "refuse"},
 };
 
 bool takesArgument(FaultEffectKind kind) {
-    return kind == FaultEffectKind::error || kind == FaultEffectKind::latency || kind == FaultEffectKind::value;
+    return kind == FaultEffectKind::error || kind == FaultEffectKind::latency || kind == FaultEffectKind::value ||
+           kind == FaultEffectKind::refuse;
 }
 
 }  // namespace
@@ -66,6 +67,12 @@ Result<FaultEffect, std::string> FaultEffect::parse(std::string_view text) {
             effect.seconds = seconds;
             break;
         }
+        case FaultEffectKind::refuse: {
+            if (*argument != "silent" && *argument != "reported")
+                return "refuse takes \"silent\" or \"reported\", not " + quotedText(*argument);
+            effect.reported = *argument == "reported";
+            break;
+        }
         case FaultEffectKind::value: {
             auto json = WireCoder::decode(*argument);
             if (!json) return "value is not JSON: " + json.error().message();
@@ -84,6 +91,7 @@ std::string FaultEffect::text() const {
     if (kind == FaultEffectKind::error) out += ":" + std::to_string(code);
     if (kind == FaultEffectKind::latency) out += ":" + numberText(seconds);
     if (kind == FaultEffectKind::value && value) out += ":" + plistText(*value);
+    if (kind == FaultEffectKind::refuse) out += reported ? ":reported" : ":silent";
     return out;
 }
 

@@ -2,7 +2,7 @@
 
 // What a fault does to the call it hits. Written as text in scenarios and
 // journals: "missing", "error:-25204", "latency:0.5", "hung", "wrongType",
-// "null", "notArray", "short", "value:<JSON>" (the JSON as PlistJSON reads it,
+// "null", "notArray", "short", "refuse:silent", "refuse:reported", "value:<JSON>" (the JSON as PlistJSON reads it,
 // so "value:14", "value:\"text\"", "value:{\"$date\":\"2024-05-01T12:30:00Z\"}").
 
 #include "KestruneRules/Support/Result.hpp"
@@ -25,6 +25,7 @@ enum class FaultEffectKind {
     notArray,   // a list answer is not a list
     shortValue, // the answer is cut short
     value,      // the answer is `value`
+    refuse,     // a write does nothing; `reported` tells whether the call says so
 };
 
 std::string_view toString(FaultEffectKind kind);
@@ -34,13 +35,15 @@ struct FaultEffect {
     std::int32_t code = 0;            // error
     double seconds = 0;               // latency: finite, not negative
     std::optional<PlistValue> value;  // value
+    bool reported = false;            // refuse
 
-    static FaultEffect of(FaultEffectKind kind) { return {kind, 0, 0, std::nullopt}; }
+    static FaultEffect of(FaultEffectKind kind) { return {kind, 0, 0, std::nullopt, false}; }
     static FaultEffect missing() { return of(FaultEffectKind::missing); }
-    static FaultEffect error(std::int32_t code) { return {FaultEffectKind::error, code, 0, std::nullopt}; }
-    static FaultEffect latency(double seconds) { return {FaultEffectKind::latency, 0, seconds, std::nullopt}; }
+    static FaultEffect error(std::int32_t code) { return {FaultEffectKind::error, code, 0, std::nullopt, false}; }
+    static FaultEffect latency(double seconds) { return {FaultEffectKind::latency, 0, seconds, std::nullopt, false}; }
+    static FaultEffect refuse(bool reported) { return {FaultEffectKind::refuse, 0, 0, std::nullopt, reported}; }
     static FaultEffect wrongType() { return of(FaultEffectKind::wrongType); }
-    static FaultEffect answer(PlistValue value) { return {FaultEffectKind::value, 0, 0, std::move(value)}; }
+    static FaultEffect answer(PlistValue value) { return {FaultEffectKind::value, 0, 0, std::move(value), false}; }
 
     /// The text form; the error says what is wrong with it.
     static Result<FaultEffect, std::string> parse(std::string_view text);

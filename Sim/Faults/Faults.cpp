@@ -74,6 +74,7 @@ Result<void, std::string> Faults::add(FaultRecord record, double now) {
     armed.record = std::move(record);
     std::lock_guard lock(mutex_);
     armed_.push_back(std::move(armed));
+    armedCount_ = armed_.size();
     return {};
 }
 
@@ -87,11 +88,16 @@ std::optional<FaultEffect> Faults::hit(std::string_view operation, const FaultSu
         });
         if (!matches) continue;
         FaultEffect effect = it->record.effect;
-        if (it->remaining && --*it->remaining == 0) armed_.erase(it);
+        if (it->remaining && --*it->remaining == 0) {
+            armed_.erase(it);
+            armedCount_ = armed_.size();
+        }
         return effect;
     }
     return std::nullopt;
 }
+
+bool Faults::empty() const { return armedCount_ == 0; }
 
 bool Faults::armedFor(std::string_view operation) const {
     std::lock_guard lock(mutex_);
@@ -101,6 +107,7 @@ bool Faults::armedFor(std::string_view operation) const {
 void Faults::clear() {
     std::lock_guard lock(mutex_);
     armed_.clear();
+    armedCount_ = 0;
 }
 
 }  // namespace kestrune::sim

@@ -9,6 +9,7 @@
 #include "KestruneRules/Support/Result.hpp"
 #include "Sim/Faults/FaultRecord.hpp"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ public:
     /// to this call at `now`, counting one of its times.
     std::optional<FaultEffect> hit(std::string_view operation, const FaultSubject& call, double now);
     void clear();
+    /// No record is set: a call can skip building its subject.
+    bool empty() const;
     /// Whether any record for `operation` is set, so a call that would ask
     /// many times (once per list entry) can skip asking.
     bool armedFor(std::string_view operation) const;
@@ -48,6 +51,7 @@ private:
     std::vector<FaultOperation> operations_;
     mutable std::mutex mutex_;
     std::vector<Armed> armed_;
+    std::atomic<std::size_t> armedCount_{0};
 };
 
 }  // namespace kestrune::sim

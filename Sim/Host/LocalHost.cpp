@@ -8,6 +8,7 @@ LocalHost::LocalHost(World& world, ClientSpec spec)
     mainQueue_ = world.scheduler().mainQueue(client.lane);
     processInfo_ = std::make_unique<LocalProcessInfo>(world, client.spec);
     defaults_ = std::make_unique<LocalDefaults>(world, client.spec);
+    accessibility_ = std::make_unique<LocalAccessibility>(world, client.spec);
     workspace_ = std::make_unique<LocalWorkspace>(world, client.spec);
     graphics_ = std::make_unique<LocalGraphics>(world, client.spec);
 }

@@ -6,6 +6,7 @@
 // processes. Destroying a LocalHost whose process still runs ends it as a quit.
 
 #include "Platform/Host/Host.hpp"
+#include "Sim/Accessibility/LocalAccessibility.hpp"
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
@@ -29,6 +30,7 @@ public:
     NotificationCenter& notificationCenter() override { return notifications_; }
     ProcessInfo& processInfo() override { return *processInfo_; }
     Defaults& defaults() override { return *defaults_; }
+    Accessibility& accessibility() override { return *accessibility_; }
     Workspace& workspace() override { return *workspace_; }
     Graphics& graphics() override { return *graphics_; }
 
@@ -46,6 +48,7 @@ private:
     NotificationCenter notifications_;
     std::unique_ptr<LocalProcessInfo> processInfo_;
     std::unique_ptr<LocalDefaults> defaults_;
+    std::unique_ptr<LocalAccessibility> accessibility_;
     std::unique_ptr<LocalWorkspace> workspace_;
     std::unique_ptr<LocalGraphics> graphics_;
 };

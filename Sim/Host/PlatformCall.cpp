@@ -2,19 +2,22 @@
 
 namespace kestrune::sim {
 
-PlatformCall::PlatformCall(World& world, const Caller& caller, std::string method, FaultSubject fields,
-                           std::vector<std::string> arguments)
+PlatformCall::PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
+                           std::vector<std::string> arguments, FaultLatency latency)
     : world_(world) {
     entry_.time = world.now();
-    entry_.pid = caller.pid;
-    entry_.method = std::move(method);
-    entry_.arguments = std::move(arguments);
+    if (journalled()) {
+        entry_.pid = caller.pid;
+        entry_.method = std::string(method);
+        entry_.arguments = std::move(arguments);
+    }
+    if (world.faults().empty()) return;
     fields["pid"] = std::to_string(caller.pid);
     fields["bundle"] = caller.bundle;
-    auto effect = world.faults().hit(entry_.method, fields, entry_.time);
+    auto effect = world.faults().hit(method, fields, entry_.time);
     if (!effect) return;
     entry_.fault = effect->text();
-    if (effect->kind == FaultEffectKind::latency) {
+    if (effect->kind == FaultEffectKind::latency && latency == FaultLatency::spend) {
         world.scheduler().spend(effect->seconds);
     } else {
         effect_ = std::move(effect);
@@ -26,6 +29,7 @@ void PlatformCall::noteFault(const std::string& text) {
 }
 
 void PlatformCall::finish(std::string result) {
+    if (!journalled()) return;
     entry_.result = std::move(result);
     entry_.seconds = world_.now() - entry_.time;
     world_.journal().record(std::move(entry_));

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune::sim {
@@ -22,16 +23,23 @@ struct Caller {
     std::string bundle;
 };
 
+/// What becomes of a latency fault: spent before the call answers, or left to
+/// the facade (which weighs it against a timeout).
+enum class FaultLatency { spend, toFacade };
+
 class PlatformCall {
 public:
     /// `fields` are the call's own matchable fields besides "pid" and "bundle";
     /// `arguments` its journal texts.
-    PlatformCall(World& world, const Caller& caller, std::string method, FaultSubject fields,
-                 std::vector<std::string> arguments);
+    /// While no fault is set and the journal is off, a call builds nothing.
+    PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
+                 std::vector<std::string> arguments, FaultLatency latency = FaultLatency::spend);
 
-    /// The fault effect the facade applies; never a latency (already spent).
+    /// The fault effect the facade applies; a latency only when left to the facade.
     const std::optional<FaultEffect>& effect() const { return effect_; }
     bool hit(FaultEffectKind kind) const { return effect_ && effect_->kind == kind; }
+    /// Whether finish() records anything (the journal may be off).
+    bool journalled() const { return world_.journal().enabled(); }
     /// Names in the journal a fault that hit part of the answer (one entry of a list).
     void noteFault(const std::string& text);
     /// Journals the call with its result text.

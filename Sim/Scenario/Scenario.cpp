@@ -2,6 +2,7 @@
 
 #include "KestruneRules/JSON/KeyedRecord.hpp"
 #include "KestruneRules/JSON/WireCoder.hpp"
+#include "Sim/Accessibility/AppBehaviour.hpp"
 #include "Sim/Faults/FaultCatalogue.hpp"
 #include "Sim/Faults/Faults.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
@@ -287,9 +288,13 @@ private:
             AppState app = readApp(array[i], at, scenario.state);
             given.push_back(app.pid != 0);
             if (app.pid != 0 && !pids.insert(app.pid).second) fail(memberPath(at, "pid"), "pid used twice");
+            std::set<std::uint64_t> elements;
             for (std::size_t w = 0; w < app.windows.size(); ++w) {
                 if (!windows.insert(app.windows[w].id).second)
                     fail(memberPath(indexPath(memberPath(at, "windows"), w), "id"), "window number used twice");
+                if (app.windows[w].element && !elements.insert(app.windows[w].element).second)
+                    fail(memberPath(indexPath(memberPath(at, "windows"), w), "element"),
+                         "element id used twice in one application");
             }
             scenario.state.apps.push_back(std::move(app));
         }
@@ -336,8 +341,11 @@ private:
                 app.attributeLatency[attribute] = numberAt(seconds, memberPath(at, attribute), 0, longestLatency);
         }
         if (auto* hung = member(object, "hung")) app.hung = boolAt(*hung, memberPath(path, "hung"));
-        if (auto* behaviour = member(object, "behaviour"))
-            app.behaviour = objectAt(*behaviour, memberPath(path, "behaviour"));
+        if (auto* behaviour = member(object, "behaviour")) {
+            const std::string at = memberPath(path, "behaviour");
+            app.behaviour = objectAt(*behaviour, at);
+            if (auto read = AppBehaviour::read(app.behaviour, at); !read) fail(read.error().path, read.error().message);
+        }
         if (auto* windows = member(object, "windows")) {
             const std::string at = memberPath(path, "windows");
             const JSONArray& array = arrayAt(*windows, at);
@@ -350,11 +358,13 @@ private:
     WindowState readWindow(const JSONValue& json, const std::string& path, const WorldState& state) {
         const JSONObject& object = objectAt(json, path);
         onlyKeys(object, path,
-                 {"id", "title", "role", "subrole", "frame", "min", "max", "spaces", "layer", "alpha", "minimized",
-                  "modal", "attributes", "settable", "children"});
+                 {"id", "element", "title", "role", "subrole", "frame", "min", "max", "spaces", "layer", "alpha",
+                  "minimized", "modal", "attributes", "settable", "children"});
         WindowState window;
         window.id = integerAt<WindowNumber>(required(object, "id", path), memberPath(path, "id"), 1);
         window.frame = frameAt(required(object, "frame", path), memberPath(path, "frame"));
+        if (auto* element = member(object, "element"))
+            window.element = integerAt<std::uint64_t>(*element, memberPath(path, "element"), 1);
         if (auto* title = member(object, "title")) window.title = stringAt(*title, memberPath(path, "title"));
         if (auto* role = member(object, "role")) window.role = stringAt(*role, memberPath(path, "role"));
         if (auto* subrole = member(object, "subrole")) window.subrole = stringAt(*subrole, memberPath(path, "subrole"));

@@ -14,13 +14,14 @@ std::string JournalEntry::text() const {
 }
 
 void Journal::record(JournalEntry entry) {
+    if (!enabled_) return;
     std::lock_guard lock(mutex_);
     entries_.push_back(std::move(entry));
 }
 
 std::vector<JournalEntry> Journal::entries() const {
     std::lock_guard lock(mutex_);
-    return entries_;
+    return {entries_.begin(), entries_.end()};
 }
 
 std::vector<JournalEntry> Journal::entries(Pid pid) const {

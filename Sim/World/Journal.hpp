@@ -10,6 +10,8 @@
 
 #include "Platform/Host/Identifiers.hpp"
 
+#include <atomic>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,6 +38,10 @@ struct JournalEntry {
 
 class Journal {
 public:
+    /// Off, calls are not recorded (benchmarks compare the two). On by default.
+    void setEnabled(bool on) { enabled_ = on; }
+    bool enabled() const { return enabled_; }
+
     void record(JournalEntry entry);
     std::vector<JournalEntry> entries() const;
     /// One client's calls.
@@ -44,8 +50,10 @@ public:
     std::string text() const;
 
 private:
+    std::atomic<bool> enabled_{true};
     mutable std::mutex mutex_;
-    std::vector<JournalEntry> entries_;
+    // A deque: recording never moves the entries already kept.
+    std::deque<JournalEntry> entries_;
 };
 
 }  // namespace kestrune::sim

@@ -10,6 +10,7 @@
 // advanceUntil): the test's. Hosts bound to a World must be gone before it.
 
 #include "Platform/Defaults/DefaultsBackend.hpp"
+#include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Faults/Faults.hpp"
 #include "Sim/Scenario/Scenario.hpp"
 #include "Sim/Scheduler/Scheduler.hpp"
@@ -82,6 +83,9 @@ public:
     /// World (a value outlives the process that set it). Any thread.
     DefaultsDomainValues programDefaults(const std::string& domain) const;
     void setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values);
+
+    /// Accessibility elements of the applications, shared by every client.
+    ElementTable& elements() { return elements_; }
 
     /// The text picture: the state (see sim::describe), then the processes.
     std::string describe() const;
@@ -186,6 +190,7 @@ private:
     std::vector<Client> clients_;
     mutable std::mutex defaultsMutex_;
     std::map<std::string, DefaultsDomainValues> programDefaults_;
+    ElementTable elements_;
     // Last, so that its lanes stop before anything they use goes.
     Scheduler scheduler_;
     LaneId worldLane_ = 0;

@@ -81,6 +81,8 @@ struct ElementState {
 
 struct WindowState {
     WindowNumber id = 0;
+    /// The window's Accessibility element id within its application; 0: one is handed out.
+    std::uint64_t element = 0;
     std::string title;
     std::string role = "AXWindow";
     std::string subrole = "AXStandardWindow";

@@ -22,6 +22,8 @@ TEST(FaultEffect, TextFormsReadAndWriteBack) {
         {"value:14", FaultEffect::answer(PlistValue(std::int64_t{14}))},
         {R"(value:"line\nbreak")", FaultEffect::answer(PlistValue("line\nbreak"))},
         {"value:9223372036854775808", FaultEffect::answer(PlistValue(std::uint64_t{9223372036854775808u}))},
+        {"refuse:silent", FaultEffect::refuse(false)},
+        {"refuse:reported", FaultEffect::refuse(true)},
         {"value:18446744073709551615", FaultEffect::answer(PlistValue(std::uint64_t{18446744073709551615u}))},
     };
     for (const auto& c : cases) {
@@ -31,7 +33,8 @@ TEST(FaultEffect, TextFormsReadAndWriteBack) {
         EXPECT_EQ(parsed->text(), c.text);
     }
     for (const char* bad : {"", "Missing", "missing:1", "error", "error:x", "error:2147483648", "latency:-1",
-                            "latency:1e9", "latency:nan", "value:", "value:{", "value:null", "hung:1"}) {
+                            "latency:1e9", "latency:nan", "value:", "value:{", "value:null", "hung:1", "refuse",
+                            "refuse:loud"}) {
         EXPECT_FALSE(FaultEffect::parse(bad)) << bad;
     }
 }
@@ -89,7 +92,7 @@ TEST_F(FaultsOnTheClock, RecordsNoOperationCanHonourAreRefused) {
         FaultRecord record;
         const char* problem;
     } cases[] = {
-        {record("ax.copyAttribute", {}, FaultEffect::missing()), "unknown operation"},
+        {record("ax.observe", {}, FaultEffect::missing()), "unknown operation"},
         {record("process.uptime", {}, FaultEffect::missing()), "no effect missing"},
         {record("defaults.value", {}, FaultEffect::error(-1)), "no effect error"},
         {record("process.uptime", {{"domain", "x"}}, FaultEffect::latency(1)), "cannot match"},

@@ -1,0 +1,127 @@
+#include "Sim/Accessibility/ElementTable.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace kestrune::sim {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> buttonSubroles{"AXCloseButton", "AXMinimizeButton", "AXZoomButton",
+                                                         "AXFullScreenButton"};
+
+bool isButton(const ElementState& element) {
+    return std::find(buttonSubroles.begin(), buttonSubroles.end(), element.subrole) != buttonSubroles.end();
+}
+
+AXNode childNode(WindowNumber window, const ElementState& element) {
+    AXNode node;
+    node.kind = AXNode::Kind::child;
+    node.window = window;
+    node.role = element.role;
+    node.subrole = element.subrole;
+    node.title = element.title;
+    node.attributes = element.attributes;
+    node.settable = element.settable;
+    return node;
+}
+
+}  // namespace
+
+AppState* ElementTable::app(WorldState& state, Pid pid) {
+    for (auto& app : state.apps)
+        if (app.pid == pid) return &app;
+    return nullptr;
+}
+
+WindowState* ElementTable::window(WorldState& state, Pid pid, WindowNumber number) {
+    if (auto it = windowIndex_.find(number); it != windowIndex_.end()) {
+        auto [a, w] = it->second;
+        if (a < state.apps.size() && state.apps[a].pid == pid && w < state.apps[a].windows.size() &&
+            state.apps[a].windows[w].id == number)
+            return &state.apps[a].windows[w];
+    }
+    windowIndex_.clear();
+    WindowState* found = nullptr;
+    for (std::size_t a = 0; a < state.apps.size(); ++a) {
+        for (std::size_t w = 0; w < state.apps[a].windows.size(); ++w) {
+            const WindowState& each = state.apps[a].windows[w];
+            windowIndex_[each.id] = {a, w};
+            if (state.apps[a].pid == pid && each.id == number) found = &state.apps[a].windows[w];
+        }
+    }
+    return found;
+}
+
+AXAppTable& ElementTable::table(WorldState&, AppState& app) {
+    auto [it, made] = tables_.try_emplace(app.pid);
+    AXAppTable& table = it->second;
+    if (!made) return table;
+    table.nodes[0].kind = AXNode::Kind::application;
+    if (auto eui = app.behaviour.find("enhancedUserInterface"); eui != app.behaviour.end())
+        table.enhancedUserInterface = eui->second.boolValue().value_or(false);
+    // Ids the scenario gives windows are kept; the others come after the largest of them.
+    for (const auto& window : app.windows) table.nextId = std::max(table.nextId, window.element + 1);
+    for (const auto& window : app.windows) elementOf(table, window);
+    return table;
+}
+
+std::uint64_t ElementTable::elementOf(AXAppTable& table, const WindowState& window) {
+    if (auto it = table.windowElements.find(window.id); it != table.windowElements.end()) return it->second;
+    std::uint64_t id = window.element;
+    if (id == 0 || table.nodes.count(id)) id = table.nextId;
+    table.nextId = std::max(table.nextId, id + 1);
+    addWindow(table, window, id);
+    return id;
+}
+
+void ElementTable::addWindow(AXAppTable& table, const WindowState& window, std::uint64_t id) {
+    table.windowElements[window.id] = id;
+    AXNode& node = table.nodes[id];
+    node.kind = AXNode::Kind::window;
+    node.window = window.id;
+
+    // Breadth first with an explicit queue: a tree of any depth costs no stack.
+    struct Pending {
+        std::uint64_t parent;
+        const ElementState* element;
+    };
+    std::vector<Pending> queue;
+    for (const auto& child : window.children) queue.push_back({id, &child});
+    bool scenarioButtons = false;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const std::uint64_t childId = table.nextId++;
+        table.nodes[childId] = childNode(window.id, *queue[i].element);
+        table.nodes[queue[i].parent].children.push_back(childId);
+        if (queue[i].parent == id && isButton(*queue[i].element)) scenarioButtons = true;
+        for (const auto& grandchild : queue[i].element->children) queue.push_back({childId, &grandchild});
+    }
+    // A standard window has the four title-bar buttons unless the scenario names its own.
+    if (scenarioButtons || window.subrole != "AXStandardWindow") return;
+    const bool resizable = !(window.min && window.max && *window.min == *window.max);
+    for (auto subrole : buttonSubroles) {
+        ElementState button;
+        button.role = "AXButton";
+        button.subrole = std::string(subrole);
+        button.attributes["AXEnabled"] = JSONValue(subrole == "AXZoomButton" ? resizable : true);
+        const std::uint64_t buttonId = table.nextId++;
+        table.nodes[buttonId] = childNode(window.id, button);
+        table.nodes[id].children.push_back(buttonId);
+    }
+}
+
+const AXNode* ElementTable::node(WorldState& state, AppState& app, std::uint64_t id) {
+    AXAppTable& table = this->table(state, app);
+    auto it = table.nodes.find(id);
+    if (it == table.nodes.end()) {
+        // A window the table has not met yet may carry this id from the scenario.
+        for (const auto& window : app.windows) elementOf(table, window);
+        it = table.nodes.find(id);
+        if (it == table.nodes.end()) return nullptr;
+    }
+    if (it->second.kind != AXNode::Kind::application && !window(state, app.pid, it->second.window)) return nullptr;
+    return &it->second;
+}
+
+}  // namespace kestrune::sim

@@ -1,0 +1,76 @@
+#pragma once
+
+// The Accessibility elements of each application: the application element
+// (id 0), one element per window and one per child (scenario children and
+// the window buttons). Ids are per pid and never reused, so an element of a
+// closed window stays dead. Windows are read from the World's state by
+// number; a window first gets its element when something looks for it.
+//
+// Children are flattened here without recursion, however deep the
+// scenario's tree is.
+
+#include "KestruneRules/JSON/JSONValue.hpp"
+#include "Platform/Host/Identifiers.hpp"
+#include "Sim/World/WorldState.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrune::sim {
+
+struct AXNode {
+    enum class Kind { application, window, child };
+    Kind kind = Kind::application;
+    /// The window this element is or belongs to (window and child).
+    WindowNumber window = 0;
+    // A child's own data, copied from the scenario or made for a button.
+    std::string role;
+    std::string subrole;
+    std::optional<std::string> title;
+    std::map<std::string, JSONValue> attributes;
+    std::map<std::string, bool> settable;
+    std::vector<std::uint64_t> children;
+};
+
+struct AXAppTable {
+    std::uint64_t nextId = 1;
+    // Looked up by id only, never walked in order.
+    std::unordered_map<std::uint64_t, AXNode> nodes;
+    std::map<WindowNumber, std::uint64_t> windowElements;
+    /// "AXEnhancedUserInterface" and "AXManualAccessibility" of the application.
+    bool enhancedUserInterface = false;
+    bool manualAccessibility = false;
+};
+
+class ElementTable {
+public:
+    /// The running application with this pid, or null.
+    AppState* app(WorldState& state, Pid pid);
+    /// The window of `pid` with this number, or null.
+    WindowState* window(WorldState& state, Pid pid, WindowNumber number);
+
+    /// The table of a running application (made on first use).
+    AXAppTable& table(WorldState& state, AppState& app);
+    /// The element id of a window, made when it has none yet.
+    std::uint64_t elementOf(AXAppTable& table, const WindowState& window);
+    /// The node with this id, or null when it was never issued or its window is gone.
+    const AXNode* node(WorldState& state, AppState& app, std::uint64_t id);
+
+    /// A new object number for an element handed out.
+    std::uint64_t nextInstance() { return nextInstance_++; }
+
+private:
+    void addWindow(AXAppTable& table, const WindowState& window, std::uint64_t id);
+
+    std::map<Pid, AXAppTable> tables_;
+    // Where each window was last found: (app index, window index), checked on use.
+    std::unordered_map<WindowNumber, std::pair<std::size_t, std::size_t>> windowIndex_;
+    std::uint64_t nextInstance_ = 1;
+};
+
+}  // namespace kestrune::sim

@@ -1,0 +1,641 @@
+#include "Sim/Accessibility/LocalAccessibility.hpp"
+
+#include "Sim/Accessibility/AXValues.hpp"
+#include "Sim/Accessibility/WorldFocus.hpp"
+#include "Sim/World/LineText.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace kestrune::sim {
+
+namespace {
+
+constexpr double never = std::numeric_limits<double>::infinity();
+
+constexpr std::array<std::string_view, 4> buttonAttributes{"AXCloseButton", "AXMinimizeButton", "AXZoomButton",
+                                                           "AXFullScreenButton"};
+
+// Attributes every window has; the settable ones first.
+constexpr std::array<std::string_view, 4> windowSettable{"AXPosition", "AXSize", "AXMinimized", "AXMain"};
+constexpr std::array<std::string_view, 12> windowComputed{"AXRole",      "AXSubrole",   "AXTitle",  "AXPosition",
+                                                          "AXSize",      "AXMinimized", "AXFullScreen", "AXMain",
+                                                          "AXFocused",   "AXModal",     "AXChildren", "AXParent"};
+constexpr std::array<std::string_view, 8> appComputed{"AXRole",   "AXTitle",  "AXWindows", "AXFocusedWindow",
+                                                      "AXFrontmost", "AXHidden", "AXEnhancedUserInterface",
+                                                      "AXManualAccessibility"};
+constexpr std::array<std::string_view, 4> appSettable{"AXFrontmost", "AXHidden", "AXEnhancedUserInterface",
+                                                      "AXManualAccessibility"};
+
+template <std::size_t N>
+bool among(const std::array<std::string_view, N>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool isGeometry(std::string_view name) { return name == "AXPosition" || name == "AXSize"; }
+
+std::string namesText(std::span<const std::string> names) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + quotedText(names[i]);
+    return out + "]";
+}
+
+std::string resultText(const AXResult& result) {
+    if (result.error != axError::success) return "error " + std::to_string(result.error);
+    return result.value ? axValueText(*result.value) : "no value";
+}
+
+// A value of another kind than the one the attribute holds.
+AXValue wrongTypeOf(const std::optional<AXValue>& value) {
+    if (value && value->string()) return AXValue(std::int64_t{1});
+    return AXValue(std::string("wrong type"));
+}
+
+}  // namespace
+
+LocalAccessibility::LocalAccessibility(World& world, const ClientSpec& spec)
+    : world_(world), caller_{spec.pid, spec.bundle} {}
+
+bool LocalAccessibility::journalling() const { return world_.journal().enabled(); }
+
+bool LocalAccessibility::trusted() const { return world_.state().trust.accessibility.count(caller_.bundle) != 0; }
+
+bool LocalAccessibility::isProcessTrusted(bool prompt) {
+    PlatformCall call(world_, caller_, "ax.isProcessTrusted", {}, {prompt ? "prompt" : "no prompt"});
+    const bool answer = trusted();
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+AXElement LocalAccessibility::handOut(Pid pid, std::uint64_t id) {
+    return AXElement{pid, id, world_.elements().nextInstance()};
+}
+
+AXElement LocalAccessibility::systemWide() { return handOut(0, 0); }
+
+AXElement LocalAccessibility::application(Pid pid) { return handOut(pid, 0); }
+
+LocalAccessibility::Target LocalAccessibility::resolveIn(World& world, const AXElement& element) {
+    Target target;
+    if (element.pid == 0) {
+        if (element.id != 0) target.error = axError::invalidUIElement;
+        return target;
+    }
+    ElementTable& elements = world.elements();
+    target.app = elements.app(world.state(), element.pid);
+    if (!target.app || !isRunning(world, *target.app)) {
+        target.error = axError::invalidUIElement;
+        target.app = nullptr;
+        return target;
+    }
+    target.node = elements.node(world.state(), *target.app, element.id);
+    if (!target.node) {
+        target.error = axError::invalidUIElement;
+        return target;
+    }
+    if (target.node->kind != AXNode::Kind::application)
+        target.window = elements.window(world.state(), element.pid, target.node->window);
+    return target;
+}
+
+FaultSubject LocalAccessibility::subject(const AXElement& element, const Target& target) const {
+    FaultSubject fields;
+    if (world_.faults().empty()) return fields;
+    fields["app"] = std::to_string(element.pid);
+    fields["element"] = std::to_string(element.id);
+    if (target.window) fields["window"] = std::to_string(target.window->id);
+    return fields;
+}
+
+double LocalAccessibility::timeoutFor(const AXElement& element) const {
+    if (auto it = elementTimeouts_.find(element); it != elementTimeouts_.end()) return it->second;
+    return processTimeout_.value_or(world_.knobs().messagingTimeout);
+}
+
+double LocalAccessibility::latencyOf(const AppState& app, std::span<const std::string> names) const {
+    if (app.hung) return never;
+    double latency = names.empty() ? app.latency : 0;
+    for (const auto& name : names) {
+        auto it = app.attributeLatency.find(name);
+        latency = std::max(latency, it == app.attributeLatency.end() ? app.latency : it->second);
+    }
+    return latency;
+}
+
+LocalAccessibility::Answer LocalAccessibility::wait(const PlatformCall& call, const AXElement& element,
+                                                    const Target& target, std::span<const std::string> names) {
+    Answer answer;
+    if (target.app) answer.latency = latencyOf(*target.app, names);
+    if (call.hit(FaultEffectKind::latency)) answer.latency += call.effect()->seconds;
+    if (call.hit(FaultEffectKind::hung)) answer.latency = never;
+    if (answer.latency == 0) return answer;  // keeps the baton
+    const double timeout = timeoutFor(element);
+    answer.timedOut = answer.latency >= timeout;
+    world_.scheduler().spend(answer.timedOut ? timeout : answer.latency);
+    return answer;
+}
+
+AXErr LocalAccessibility::setMessagingTimeout(const AXElement& element, double seconds) {
+    PlatformCall call(world_, caller_, "ax.setMessagingTimeout", subject(element, {}),
+                      {axElementText(element), numberText(seconds)});
+    AXErr code = axError::success;
+    if (!trusted()) {
+        code = world_.knobs().untrustedCode;
+    } else if (!std::isfinite(seconds) || seconds < 0) {
+        code = axError::illegalArgument;
+    } else if (call.hit(FaultEffectKind::error)) {
+        code = call.effect()->code;
+    } else if (element.isSystemWide()) {
+        processTimeout_ = seconds == 0 ? std::nullopt : std::optional(seconds);
+    } else if (seconds == 0) {
+        elementTimeouts_.erase(element);
+    } else {
+        elementTimeouts_[element] = seconds;
+    }
+    call.finish(std::to_string(code));
+    return code;
+}
+
+AXResult LocalAccessibility::read(const Target& target, std::string_view name) {
+    const auto value = [](AXValue v) { return AXResult{axError::success, std::move(v)}; };
+    const AXResult unsupported{axError::attributeUnsupported, std::nullopt};
+    const AXResult noValue{axError::noValue, std::nullopt};
+    WorldState& state = world_.state();
+
+    if (!target.app) {  // the system-wide element
+        if (name == "AXRole") return value("AXSystemWide");
+        if (name == "AXFocusedApplication") {
+            auto front = frontmostPid(world_);
+            return front ? value(handOut(*front, 0)) : noValue;
+        }
+        return unsupported;
+    }
+    AppState& app = *target.app;
+    const AXNode& node = *target.node;
+    const auto tableOf = [&]() -> AXAppTable& { return world_.elements().table(state, app); };
+
+    if (node.kind == AXNode::Kind::application) {
+        if (name == "AXRole") return value("AXApplication");
+        if (name == "AXTitle") return value(app.name);
+        if (name == "AXWindows") {
+            AXAppTable& table = tableOf();
+            AXArray windows;
+            for (const WindowState* window : axWindows(world_, app))
+                windows.push_back(handOut(app.pid, world_.elements().elementOf(table, *window)));
+            return value(std::move(windows));
+        }
+        if (name == "AXFocusedWindow") {
+            const WindowState* focused = focusedWindow(world_, app);
+            return focused ? value(handOut(app.pid, world_.elements().elementOf(tableOf(), *focused))) : noValue;
+        }
+        if (name == "AXFrontmost") return value(frontmostPid(world_) == app.pid);
+        if (name == "AXHidden") return value(app.hidden);
+        if (name == "AXEnhancedUserInterface") return value(tableOf().enhancedUserInterface);
+        if (name == "AXManualAccessibility") return value(tableOf().manualAccessibility);
+        return unsupported;
+    }
+
+    const WindowState& window = *target.window;
+    const auto children = [&] {
+        AXArray out;
+        for (std::uint64_t child : node.children) out.push_back(handOut(app.pid, child));
+        return value(std::move(out));
+    };
+    const auto scenario = [&](const std::map<std::string, JSONValue>& attributes) {
+        auto it = attributes.find(std::string(name));
+        if (it == attributes.end()) return unsupported;
+        auto converted = axValueFromJSON(it->second);
+        return converted ? value(std::move(*converted)) : noValue;
+    };
+
+    if (node.kind == AXNode::Kind::window) {
+        if (name == "AXRole") return value(window.role);
+        if (name == "AXSubrole") return window.subrole.empty() ? noValue : value(window.subrole);
+        if (name == "AXTitle") return value(window.title);
+        if (name == "AXPosition") return value(window.frame.origin);
+        if (name == "AXSize") return value(window.frame.size);
+        if (name == "AXMinimized") return value(window.minimized);
+        if (name == "AXFullScreen") return value(isFullScreen(state, window));
+        if (name == "AXMain") {
+            const WindowState* main = mainWindow(world_, app);
+            return value(main && main->id == window.id);
+        }
+        if (name == "AXFocused") {
+            const WindowState* focused = focusedWindow(world_, app);
+            return value(focused && focused->id == window.id);
+        }
+        if (name == "AXModal") return value(window.modal);
+        if (name == "AXChildren") return children();
+        if (name == "AXParent") return value(handOut(app.pid, 0));
+        if (among(buttonAttributes, name)) {
+            const AXAppTable& table = tableOf();
+            for (std::uint64_t child : node.children) {
+                const AXNode& button = table.nodes.at(child);
+                if (button.subrole == name) return value(handOut(app.pid, child));
+            }
+            return noValue;
+        }
+        return scenario(window.attributes);
+    }
+
+    // A child.
+    AXAppTable& table = tableOf();
+    if (name == "AXRole") return value(node.role);
+    if (name == "AXSubrole") return node.subrole.empty() ? unsupported : value(node.subrole);
+    if (name == "AXTitle" && node.title) return value(*node.title);
+    if (name == "AXWindow") return value(handOut(app.pid, world_.elements().elementOf(table, window)));
+    if (name == "AXChildren") return children();
+    return scenario(node.attributes);
+}
+
+std::vector<std::string> LocalAccessibility::attributeNames(const Target& target) {
+    std::vector<std::string> names;
+    if (!target.app) return {"AXRole", "AXFocusedApplication"};
+    const AXNode& node = *target.node;
+    const auto add = [&](const auto& list) {
+        for (auto name : list) names.emplace_back(name);
+    };
+    if (node.kind == AXNode::Kind::application) {
+        add(appComputed);
+        return names;
+    }
+    AXAppTable& table = world_.elements().table(world_.state(), *target.app);
+    if (node.kind == AXNode::Kind::window) {
+        add(windowComputed);
+        for (std::uint64_t child : node.children)
+            if (among(buttonAttributes, table.nodes.at(child).subrole)) names.push_back(table.nodes.at(child).subrole);
+        for (const auto& [name, value] : target.window->attributes)
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        return names;
+    }
+    names = {"AXRole", "AXWindow", "AXChildren"};
+    if (!node.subrole.empty()) names.emplace_back("AXSubrole");
+    if (node.title) names.emplace_back("AXTitle");
+    for (const auto& [name, value] : node.attributes)
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> LocalAccessibility::actionNames(const Target& target) const {
+    if (!target.node || target.node->kind == AXNode::Kind::application) return {};
+    if (target.node->kind == AXNode::Kind::window) return {"AXRaise"};
+    if (target.node->role == "AXButton") return {"AXPress"};
+    return {};
+}
+
+bool LocalAccessibility::settable(const Target& target, std::string_view name) {
+    if (!target.app) return false;
+    const AXNode& node = *target.node;
+    if (node.kind == AXNode::Kind::application) return among(appSettable, name);
+    const auto& flags = node.kind == AXNode::Kind::window ? target.window->settable : node.settable;
+    if (auto it = flags.find(std::string(name)); it != flags.end()) return it->second;
+    return node.kind == AXNode::Kind::window && (among(windowSettable, name) || name == "AXFocused");
+}
+
+AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string_view name) {
+    Target target = resolve(element);
+    FaultSubject fields = subject(element, target);
+    if (!fields.empty()) fields["attribute"] = std::string(name);
+    PlatformCall call(world_, caller_, "ax.copyAttribute", std::move(fields), journalling() ? std::vector<std::string>{axElementText(element), quotedText(name)} : std::vector<std::string>{},
+                      FaultLatency::toFacade);
+    const std::string names[] = {std::string(name)};
+    AXResult result = [&]() -> AXResult {
+        if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
+        if (target.error) return {target.error, std::nullopt};
+        const Answer waited = wait(call, element, target, names);
+        if (waited.timedOut) return {axError::cannotComplete, std::nullopt};
+        if (waited.latency > 0) target = resolve(element);  // the application may have quit meanwhile
+        if (target.error) return {target.error, std::nullopt};
+        AXResult answer = read(target, name);
+        if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
+        if (call.hit(FaultEffectKind::missing)) return {axError::noValue, std::nullopt};
+        if (call.hit(FaultEffectKind::wrongType) && answer.error == axError::success)
+            answer.value = wrongTypeOf(answer.value);
+        if (call.hit(FaultEffectKind::value)) answer = {axError::success, axValueFromPlist(*call.effect()->value)};
+        return answer;
+    }();
+    if (call.journalled()) call.finish(resultText(result));
+    return result;
+}
+
+AXBatch LocalAccessibility::copyMultipleAttributes(const AXElement& element, std::span<const std::string> names) {
+    Target target = resolve(element);
+    PlatformCall call(world_, caller_, "ax.copyMultipleAttributes", subject(element, target),
+                      journalling() ? std::vector<std::string>{axElementText(element), namesText(names)} : std::vector<std::string>{}, FaultLatency::toFacade);
+    AXBatch batch = [&]() -> AXBatch {
+        if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
+        if (target.error) return {target.error, std::nullopt};
+        const Answer waited = wait(call, element, target, names);
+        if (waited.timedOut) return {axError::cannotComplete, std::nullopt};
+        if (waited.latency > 0) target = resolve(element);
+        if (target.error) return {target.error, std::nullopt};
+        if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
+        if (call.hit(FaultEffectKind::notArray)) return {axError::success, std::nullopt};
+        std::vector<AXValue> values;
+        values.reserve(names.size());
+        // Each entry answers as the attribute's own read would, faults on it included.
+        FaultSubject fields = subject(element, target);
+        if (!fields.empty()) {
+            fields["pid"] = std::to_string(caller_.pid);
+            fields["bundle"] = caller_.bundle;
+        }
+        for (const auto& name : names) {
+            AXResult answer = read(target, name);
+            if (!fields.empty()) {
+                fields["attribute"] = name;
+                if (auto effect = world_.faults().hit("ax.copyAttribute", fields, world_.now())) {
+                    call.noteFault(quotedText(name) + " " + effect->text());
+                    if (effect->kind == FaultEffectKind::error) answer = {effect->code, std::nullopt};
+                    if (effect->kind == FaultEffectKind::missing) answer = {axError::noValue, std::nullopt};
+                    if (effect->kind == FaultEffectKind::wrongType && answer.error == axError::success)
+                        answer.value = wrongTypeOf(answer.value);
+                    if (effect->kind == FaultEffectKind::value)
+                        answer = {axError::success, axValueFromPlist(*effect->value)};
+                }
+            }
+            if (answer.error != axError::success || !answer.value) {
+                values.emplace_back(AXErrorValue{answer.error == axError::success ? axError::noValue : answer.error});
+            } else {
+                values.push_back(std::move(*answer.value));
+            }
+        }
+        if (call.hit(FaultEffectKind::shortValue) && !values.empty()) values.pop_back();
+        return {axError::success, std::move(values)};
+    }();
+    if (call.journalled()) {
+        if (batch.error != axError::success) call.finish("error " + std::to_string(batch.error));
+        else if (!batch.values) call.finish("not a list");
+        else call.finish(axValueText(AXValue(AXArray(*batch.values))));
+    }
+    return batch;
+}
+
+AXBool LocalAccessibility::isAttributeSettable(const AXElement& element, std::string_view name) {
+    Target target = resolve(element);
+    FaultSubject fields = subject(element, target);
+    if (!fields.empty()) fields["attribute"] = std::string(name);
+    PlatformCall call(world_, caller_, "ax.isAttributeSettable", std::move(fields),
+                      journalling() ? std::vector<std::string>{axElementText(element), quotedText(name)} : std::vector<std::string>{}, FaultLatency::toFacade);
+    const std::string names[] = {std::string(name)};
+    AXBool result = [&]() -> AXBool {
+        if (!trusted()) return {world_.knobs().untrustedCode, false};
+        if (target.error) return {target.error, false};
+        if (wait(call, element, target, names).timedOut) return {axError::cannotComplete, false};
+        target = resolve(element);
+        if (target.error) return {target.error, false};
+        if (call.hit(FaultEffectKind::error)) return {call.effect()->code, false};
+        if (read(target, name).error == axError::attributeUnsupported)
+            return {axError::attributeUnsupported, false};
+        return {axError::success, settable(target, name)};
+    }();
+    call.finish(result.error ? "error " + std::to_string(result.error) : (result.value ? "true" : "false"));
+    return result;
+}
+
+AXErr LocalAccessibility::checkWrite(const Target& target, std::string_view name, const AXValue& value) {
+    if (!target.app) return axError::attributeUnsupported;
+    const AXResult current = read(target, name);
+    if (current.error == axError::attributeUnsupported || !settable(target, name)) return axError::attributeUnsupported;
+    // Our choice: a value of the wrong kind, or a frame that is not finite, is refused as a failure.
+    if (name == "AXPosition") {
+        const Point* p = value.as<Point>();
+        return p && std::isfinite(p->x) && std::isfinite(p->y) ? axError::success : axError::failure;
+    }
+    if (name == "AXSize") {
+        const Size* s = value.as<Size>();
+        return s && std::isfinite(s->width) && std::isfinite(s->height) && s->width >= 0 && s->height >= 0
+                   ? axError::success
+                   : axError::failure;
+    }
+    if (current.value && current.value->boolean()) return value.boolean() ? axError::success : axError::failure;
+    if (current.value && current.value->number())
+        return value.number() && std::isfinite(*value.number()) ? axError::success : axError::failure;
+    if (current.value && current.value->string()) return value.string() ? axError::success : axError::failure;
+    return jsonFromAXValue(value) ? axError::success : axError::failure;
+}
+
+AXErr LocalAccessibility::setAttribute(const AXElement& element, std::string_view name, const AXValue& value) {
+    Target target = resolve(element);
+    FaultSubject fields = subject(element, target);
+    if (!fields.empty()) fields["attribute"] = std::string(name);
+    PlatformCall call(world_, caller_, "ax.setAttribute", std::move(fields),
+                      journalling() ? std::vector<std::string>{axElementText(element), quotedText(name), axValueText(value)} : std::vector<std::string>{}, FaultLatency::toFacade);
+    const std::string names[] = {std::string(name)};
+    const double start = world_.now();
+    const AXErr code = [&]() -> AXErr {
+        if (!trusted()) return world_.knobs().untrustedCode;
+        if (target.error) return target.error;
+        if (AXErr refused = checkWrite(target, name, value)) return refused;
+        const Answer answer = wait(call, element, target, names);
+        const bool takesEffect = !call.hit(FaultEffectKind::error) && !call.hit(FaultEffectKind::refuse);
+        // The application applies the write when it gets to it, even after the caller gave up.
+        if (takesEffect && std::isfinite(answer.latency)) {
+            double lands = start + answer.latency - world_.now();
+            if (isGeometry(name) && world_.elements().table(world_.state(), *target.app).enhancedUserInterface)
+                lands += AppBehaviour::of(*target.app).euiLag;
+            land(element, std::string(name), value, std::max(0.0, lands));
+        }
+        if (answer.timedOut) return axError::cannotComplete;
+        if (call.hit(FaultEffectKind::error)) return call.effect()->code;
+        if (call.hit(FaultEffectKind::refuse)) return call.effect()->reported ? axError::failure : axError::success;
+        target = resolve(element);
+        return target.error;
+    }();
+    call.finish(std::to_string(code));
+    return code;
+}
+
+void LocalAccessibility::land(const AXElement& element, std::string name, AXValue value, double delay) {
+    if (delay <= 0) {
+        apply(world_, element, name, value);
+        return;
+    }
+    World& world = world_;
+    world.scheduler().post(world.worldLane(), delay, [&world, element, name = std::move(name), value = std::move(value)] {
+        apply(world, element, name, value);
+    });
+}
+
+void LocalAccessibility::apply(World& world, const AXElement& element, const std::string& name, const AXValue& value) {
+    // The element may have gone while the write was on its way.
+    const Target target = resolveIn(world, element);
+    if (target.error || !target.app) return;
+    AppState& app = *target.app;
+    AXAppTable& table = world.elements().table(world.state(), app);
+    if (target.node->kind == AXNode::Kind::application) {
+        if (name == "AXEnhancedUserInterface") table.enhancedUserInterface = *value.boolean();
+        if (name == "AXManualAccessibility") table.manualAccessibility = *value.boolean();
+        if (name == "AXHidden") setHidden(world, app, *value.boolean());
+        if (name == "AXFrontmost" && *value.boolean()) activate(world, app);
+        return;
+    }
+    WindowState& window = *target.window;
+    if (target.node->kind == AXNode::Kind::window) {
+        if (name == "AXPosition") {
+            window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
+            return;
+        }
+        if (name == "AXSize") {
+            window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
+            return;
+        }
+        if (name == "AXMinimized") {
+            window.minimized = *value.boolean();
+            return;
+        }
+        if (name == "AXMain" || name == "AXFocused") {
+            if (*value.boolean()) focusWindow(world, app, window, name == "AXMain");
+            return;
+        }
+        if (auto json = jsonFromAXValue(value)) window.attributes[name] = std::move(*json);
+        return;
+    }
+    if (auto json = jsonFromAXValue(value)) {
+        // Children are copied into the table; a write changes the copy.
+        auto it = table.nodes.find(element.id);
+        if (it != table.nodes.end()) it->second.attributes[name] = std::move(*json);
+    }
+}
+
+AXErr LocalAccessibility::performAction(const AXElement& element, std::string_view action) {
+    Target target = resolve(element);
+    FaultSubject fields = subject(element, target);
+    if (!fields.empty()) fields["action"] = std::string(action);
+    PlatformCall call(world_, caller_, "ax.performAction", std::move(fields),
+                      {axElementText(element), quotedText(action)}, FaultLatency::toFacade);
+    const AXErr code = [&]() -> AXErr {
+        if (!trusted()) return world_.knobs().untrustedCode;
+        if (target.error) return target.error;
+        const auto actions = actionNames(target);
+        if (std::find(actions.begin(), actions.end(), action) == actions.end()) return axError::actionUnsupported;
+        const Answer answer = wait(call, element, target, {});
+        const bool takesEffect = !call.hit(FaultEffectKind::error) && !call.hit(FaultEffectKind::refuse);
+        if (takesEffect && std::isfinite(answer.latency) && action == "AXRaise") {
+            const Pid pid = element.pid;
+            const WindowNumber number = target.window->id;
+            World& world = world_;
+            const auto raise = [&world, pid, number] {
+                if (WindowState* window = world.elements().window(world.state(), pid, number)) raiseWindow(world, *window);
+            };
+            if (answer.timedOut) world_.scheduler().post(world_.worldLane(), answer.latency - timeoutFor(element), raise);
+            else raise();
+        }
+        if (answer.timedOut) return axError::cannotComplete;
+        if (call.hit(FaultEffectKind::error)) return call.effect()->code;
+        if (call.hit(FaultEffectKind::refuse)) return call.effect()->reported ? axError::failure : axError::success;
+        return resolve(element).error;
+    }();
+    call.finish(std::to_string(code));
+    return code;
+}
+
+AXNames LocalAccessibility::copyActionNames(const AXElement& element) {
+    Target target = resolve(element);
+    PlatformCall call(world_, caller_, "ax.copyActionNames", subject(element, target), {axElementText(element)},
+                      FaultLatency::toFacade);
+    AXNames result = [&]() -> AXNames {
+        if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
+        if (target.error) return {target.error, std::nullopt};
+        if (wait(call, element, target, {}).timedOut) return {axError::cannotComplete, std::nullopt};
+        target = resolve(element);
+        if (target.error) return {target.error, std::nullopt};
+        if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
+        return {axError::success, actionNames(target)};
+    }();
+    call.finish(result.names ? namesText(*result.names) : "error " + std::to_string(result.error));
+    return result;
+}
+
+AXNames LocalAccessibility::copyAttributeNames(const AXElement& element) {
+    Target target = resolve(element);
+    PlatformCall call(world_, caller_, "ax.copyAttributeNames", subject(element, target), {axElementText(element)},
+                      FaultLatency::toFacade);
+    AXNames result = [&]() -> AXNames {
+        if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
+        if (target.error) return {target.error, std::nullopt};
+        if (wait(call, element, target, {}).timedOut) return {axError::cannotComplete, std::nullopt};
+        target = resolve(element);
+        if (target.error) return {target.error, std::nullopt};
+        if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
+        return {axError::success, attributeNames(target)};
+    }();
+    call.finish(result.names ? namesText(*result.names) : "error " + std::to_string(result.error));
+    return result;
+}
+
+AXPid LocalAccessibility::pidOf(const AXElement& element) {
+    PlatformCall call(world_, caller_, "ax.pidOf", subject(element, {}), {axElementText(element)});
+    AXPid result{axError::success, element.pid};
+    if (!trusted()) result = {world_.knobs().untrustedCode, 0};
+    else if (call.hit(FaultEffectKind::error)) result = {call.effect()->code, 0};
+    call.finish(result.error ? "error " + std::to_string(result.error) : std::to_string(result.pid));
+    return result;
+}
+
+AXResult LocalAccessibility::elementAtPosition(Point point) {
+    // The application under the point answers, with its latency.
+    const WindowState* hit = windowAt(world_, point);
+    AppState* owner = hit ? ownerOf(world_, *hit) : nullptr;
+    AXElement element{owner ? owner->pid : 0, 0, 0};
+    Target target = owner ? resolve(element) : Target{};
+    FaultSubject fields = owner ? subject(element, target) : FaultSubject{};
+    if (hit) fields["window"] = std::to_string(hit->id);
+    PlatformCall call(world_, caller_, "ax.elementAtPosition", std::move(fields),
+                      {"(" + numberText(point.x) + ", " + numberText(point.y) + ")"}, FaultLatency::toFacade);
+    AXResult result = [&]() -> AXResult {
+        if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
+        if (!std::isfinite(point.x) || !std::isfinite(point.y)) return {axError::illegalArgument, std::nullopt};
+        if (!hit || target.error) return {axError::noValue, std::nullopt};
+        if (wait(call, systemWide(), target, {}).timedOut) return {axError::cannotComplete, std::nullopt};
+        if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
+        const WindowState* window = windowAt(world_, point);
+        if (!window || window != hit) return {axError::noValue, std::nullopt};
+        AXAppTable& table = world_.elements().table(world_.state(), *owner);
+        // The deepest child whose own frame holds the point, walked without recursion.
+        std::uint64_t deepest = world_.elements().elementOf(table, *window);
+        for (bool deeper = true; deeper;) {
+            deeper = false;
+            for (std::uint64_t child : table.nodes.at(deepest).children) {
+                const AXNode& node = table.nodes.at(child);
+                auto position = node.attributes.find("AXPosition");
+                auto size = node.attributes.find("AXSize");
+                if (position == node.attributes.end() || size == node.attributes.end()) continue;
+                auto p = axValueFromJSON(position->second);
+                auto s = axValueFromJSON(size->second);
+                if (!p || !s || !p->as<Point>() || !s->as<Size>()) continue;
+                if (!Rect(*p->as<Point>(), *s->as<Size>()).contains(point)) continue;
+                deepest = child;
+                deeper = true;
+                break;
+            }
+        }
+        return {axError::success, AXValue(handOut(owner->pid, deepest))};
+    }();
+    call.finish(resultText(result));
+    return result;
+}
+
+AXWindow LocalAccessibility::windowNumber(const AXElement& element) {
+    Target target = resolve(element);
+    PlatformCall call(world_, caller_, "ax.windowNumber", subject(element, target), {axElementText(element)},
+                      FaultLatency::toFacade);
+    AXWindow result = [&]() -> AXWindow {
+        if (!trusted()) return {world_.knobs().untrustedCode, 0};
+        if (target.error) return {target.error, 0};
+        if (wait(call, element, target, {}).timedOut) return {axError::cannotComplete, 0};
+        target = resolve(element);
+        if (target.error) return {target.error, 0};
+        if (call.hit(FaultEffectKind::error)) return {call.effect()->code, 0};
+        if (call.hit(FaultEffectKind::value)) {
+            auto number = call.effect()->value->integerReading().value_or(0);
+            return {axError::success, static_cast<WindowNumber>(std::clamp<std::int64_t>(number, 0, UINT32_MAX))};
+        }
+        return {axError::success, target.window ? target.window->id : 0};
+    }();
+    call.finish(result.error ? "error " + std::to_string(result.error) : std::to_string(result.number));
+    return result;
+}
+
+}  // namespace kestrune::sim
