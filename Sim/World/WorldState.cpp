@@ -102,7 +102,10 @@ std::string describe(const WorldState& state) {
             if (window.max) out += " max " + sizeText(*window.max);
             out += " spaces";
             if (window.spaces.empty()) out += " none";
-            for (auto space : window.spaces) out += " " + std::to_string(space);
+            for (auto space : window.spaces) {
+                out += ' ';  // appended apart: GCC 12 warns falsely on " " + to_string here
+                out += std::to_string(space);
+            }
             if (window.layer != 0) out += " layer " + std::to_string(window.layer);
             if (window.alpha != 1) out += " alpha " + numberText(window.alpha);
             if (window.minimized) out += " minimized";
