@@ -12,7 +12,7 @@ namespace {
 
 constexpr double longestTimeout = 86400;
 
-Result<void, PathError> fail(std::string path, std::string message) {
+Result<void, PathError> knobFailure(std::string path, std::string message) {
     return PathError{std::move(path), std::move(message)};
 }
 
@@ -24,7 +24,7 @@ std::string_view toString(AXWindowsScope scope) {
 
 Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view path) {
     const JSONObject* object = json.asObject();
-    if (!object) return fail(std::string(path), "expected an object of knobs");
+    if (!object) return knobFailure(std::string(path), "expected an object of knobs");
     // All or nothing: the knobs change only when every one named is good.
     Knobs knobs = *this;
     for (const auto& [name, value] : *object) {
@@ -36,32 +36,32 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             } else if (text && *text == "with-hidden-containers") {
                 knobs.axWindowsScope = AXWindowsScope::withHiddenContainers;
             } else {
-                return fail(at, "expected \"live-spaces\" or \"with-hidden-containers\"");
+                return knobFailure(at, "expected \"live-spaces\" or \"with-hidden-containers\"");
             }
         } else if (name == "untrustedCode") {
             auto code = decodeJSON<std::int32_t>(value);
-            if (!code) return fail(at, "expected a 32-bit integer");
+            if (!code) return knobFailure(at, "expected a 32-bit integer");
             knobs.untrustedCode = *code;
         } else if (name == "messagingTimeout") {
             auto seconds = value.doubleValue();
             if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
-                return fail(at, "expected seconds above 0, at most 86400");
+                return knobFailure(at, "expected seconds above 0, at most 86400");
             knobs.messagingTimeout = *seconds;
         } else if (name == "levels") {
             const JSONObject* entries = value.asObject();
-            if (!entries) return fail(at, "expected an object of level key -> level");
+            if (!entries) return knobFailure(at, "expected an object of level key -> level");
             for (const auto& [keyText, level] : *entries) {
                 const std::string levelAt = memberPath(at, keyText);
                 std::int32_t key = 0;
                 auto [end, ec] = std::from_chars(keyText.data(), keyText.data() + keyText.size(), key);
                 if (ec != std::errc{} || end != keyText.data() + keyText.size() || keyText.empty())
-                    return fail(levelAt, "a level key is a 32-bit integer");
+                    return knobFailure(levelAt, "a level key is a 32-bit integer");
                 auto decoded = decodeJSON<std::int32_t>(level);
-                if (!decoded) return fail(levelAt, "expected a 32-bit integer level");
+                if (!decoded) return knobFailure(levelAt, "expected a 32-bit integer level");
                 knobs.levels[key] = *decoded;
             }
         } else {
-            return fail(at, "unknown knob " + quotedText(name));
+            return knobFailure(at, "unknown knob " + quotedText(name));
         }
     }
     *this = std::move(knobs);
