@@ -409,7 +409,7 @@ std::vector<ConfigKeyDescriptor> buildScalarKeys() {
     // scratchpad
     add(numberKey<InSection<&K::scratchpad, &ScratchpadSection::backdropOpacity>>(
         "scratchpad.backdrop-opacity", 0.0, 1.0, refused, 1.0,
-        "Scratchpad backdrop (blur + tint) opacity: 0 (unbounded; clicks reach the Desktop) … 1."));
+        "Scratchpad backdrop (blur + tint) opacity: 0 (none; clicks reach the Desktop) … 1."));
 
     // border
     using B = BorderSection;
@@ -429,7 +429,7 @@ std::vector<ConfigKeyDescriptor> buildScalarKeys() {
     add(tokenKey<InSection<&K::zoom, &ZoomSection::laneAlignment>>(
         "zoom.lane-alignment", "current-row",
         "Advanced. Where strips line up in Overview: current-row (the strip you are on stays put, the others line "
-        "up with it) | left-edge (every strip from its start) | unbounded (nothing slides). Read at Overview entry; the "
+        "up with it) | left-edge (every strip from its start) | none (nothing slides). Read at Overview entry; the "
         "config key remains zoom.lane-alignment."));
     add(boolKey<InSection<&K::zoom, &ZoomSection::interact>>(
         "zoom.interact", false, "Reserved experimental value; Overview currently uses navigation only."));
