@@ -44,9 +44,10 @@ if command -v clang++ >/dev/null && [ -n "$(ls fuzz/*.cpp 2>/dev/null | grep -v 
   cmake --build build/fuzz --target fuzzers -j "$jobs"
 fi
 
-# Line tables (-g1) are enough for the sanitizers' reports and cost far less than -g.
+# -Og compiles in about half the time of -O1 with the same sanitizer checks, and
+# line tables (-g1) are enough for the sanitizers' reports at a fraction of -g.
 cmake -S . -B build/test -G Ninja "${launcher[@]}" "${unity[@]}" -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DKESTRUNE_SANITIZE=ON >/dev/null
+  -DCMAKE_CXX_FLAGS="-Og" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DKESTRUNE_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$jobs"
 cd build/test
 ctest --output-on-failure -j "$jobs"
