@@ -31,9 +31,9 @@ std::string JournalEntry::text() const {
 
 namespace {
 
-constexpr std::size_t firstChunk = std::size_t{1} << 16;
+constexpr std::size_t firstJournalChunk = std::size_t{1} << 16;
 constexpr std::size_t hugePage = std::size_t{1} << 21;
-constexpr std::size_t largestChunk = 4 * hugePage;
+constexpr std::size_t largestJournalChunk = 4 * hugePage;
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void Journal::record(JournalEntry entry) {
     std::lock_guard lock(mutex_);
     // Written where the last chunk has room, else into a new one, twice as large
     // as the last (up to a bound) and as large as the entry needs.
-    std::size_t size = chunks_.empty() ? firstChunk : std::min(chunks_.back().size * 2, largestChunk);
+    std::size_t size = chunks_.empty() ? firstJournalChunk : std::min(chunks_.back().size * 2, largestJournalChunk);
     for (;; size *= 2) {
         if (!chunks_.empty()) {
             Chunk& chunk = chunks_.back();

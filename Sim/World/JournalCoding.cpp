@@ -8,10 +8,10 @@ namespace kestrune::sim {
 
 namespace {
 
-enum class Tag : char { text, falseValue, trueValue, whole, real, string, point, size, element, array, error };
+enum class ValueTag : char { text, falseValue, trueValue, whole, real, string, point, size, element, array, error };
 
 // Writes into a fixed span; past its end it only notes that the entry did not fit.
-struct Writer {
+struct EntryWriter {
     char* at;
     char* end;
     bool fits = true;
@@ -34,7 +34,7 @@ struct Writer {
         std::memcpy(at, &value, sizeof value);
         at += sizeof value;
     }
-    void tag(Tag tag) { put(tag); }
+    void tag(ValueTag tag) { put(tag); }
     void text(std::string_view text) {
         put(static_cast<std::uint32_t>(text.size()));
         bytes(text.data(), text.size());
@@ -42,27 +42,27 @@ struct Writer {
 
     void value(const AXValue& value) {
         struct Put {
-            Writer& out;
-            void operator()(bool flag) const { out.tag(flag ? Tag::trueValue : Tag::falseValue); }
-            void operator()(std::int64_t whole) const { out.tag(Tag::whole), out.put(whole); }
-            void operator()(double real) const { out.tag(Tag::real), out.put(real); }
-            void operator()(const std::string& text) const { out.tag(Tag::string), out.text(text); }
-            void operator()(const Point& p) const { out.tag(Tag::point), out.put(p); }
-            void operator()(const Size& s) const { out.tag(Tag::size), out.put(s); }
+            EntryWriter& out;
+            void operator()(bool flag) const { out.tag(flag ? ValueTag::trueValue : ValueTag::falseValue); }
+            void operator()(std::int64_t whole) const { out.tag(ValueTag::whole), out.put(whole); }
+            void operator()(double real) const { out.tag(ValueTag::real), out.put(real); }
+            void operator()(const std::string& text) const { out.tag(ValueTag::string), out.text(text); }
+            void operator()(const Point& p) const { out.tag(ValueTag::point), out.put(p); }
+            void operator()(const Size& s) const { out.tag(ValueTag::size), out.put(s); }
             void operator()(const AXElement& element) const {
-                out.tag(Tag::element), out.put(element.pid), out.put(element.id);
+                out.tag(ValueTag::element), out.put(element.pid), out.put(element.id);
             }
             void operator()(const AXArray& array) const {
-                out.tag(Tag::array), out.put(static_cast<std::uint32_t>(array.size()));
+                out.tag(ValueTag::array), out.put(static_cast<std::uint32_t>(array.size()));
                 for (const auto& item : array) out.value(item);
             }
-            void operator()(const AXErrorValue& error) const { out.tag(Tag::error), out.put(error.code); }
+            void operator()(const AXErrorValue& error) const { out.tag(ValueTag::error), out.put(error.code); }
         };
         std::visit(Put{*this}, value.storage);
     }
     void journalValue(const JournalValue& value) {
         if (const auto* text = std::get_if<std::string>(&value.value)) {
-            tag(Tag::text);
+            tag(ValueTag::text);
             this->text(*text);
         } else {
             this->value(std::get<AXValue>(value.value));
@@ -71,7 +71,7 @@ struct Writer {
 };
 
 // Reads back what the functions above wrote, in order.
-struct Reader {
+struct EntryReader {
     std::string_view in;
 
     template <class T>
@@ -87,36 +87,36 @@ struct Reader {
         in.remove_prefix(size);
         return out;
     }
-    Tag tag() { return static_cast<Tag>(get<char>()); }
+    ValueTag tag() { return static_cast<ValueTag>(get<char>()); }
 
-    AXValue value(Tag kind) {
+    AXValue value(ValueTag kind) {
         switch (kind) {
-            case Tag::falseValue: return false;
-            case Tag::trueValue: return true;
-            case Tag::whole: return get<std::int64_t>();
-            case Tag::real: return get<double>();
-            case Tag::string: return text();
-            case Tag::point: return get<Point>();
-            case Tag::size: return get<Size>();
-            case Tag::element: {
+            case ValueTag::falseValue: return false;
+            case ValueTag::trueValue: return true;
+            case ValueTag::whole: return get<std::int64_t>();
+            case ValueTag::real: return get<double>();
+            case ValueTag::string: return text();
+            case ValueTag::point: return get<Point>();
+            case ValueTag::size: return get<Size>();
+            case ValueTag::element: {
                 AXElement element;
                 element.pid = get<Pid>();
                 element.id = get<std::uint64_t>();
                 return element;
             }
-            case Tag::array: {
+            case ValueTag::array: {
                 AXArray array(get<std::uint32_t>());
                 for (auto& item : array) item = value(tag());
                 return array;
             }
-            case Tag::error: return AXErrorValue{get<AXErr>()};
-            case Tag::text: break;
+            case ValueTag::error: return AXErrorValue{get<AXErr>()};
+            case ValueTag::text: break;
         }
         return {};
     }
     JournalValue journalValue() {
-        const Tag next = tag();
-        if (next == Tag::text) return text();
+        const ValueTag next = tag();
+        if (next == ValueTag::text) return text();
         return value(next);
     }
 };
@@ -124,7 +124,7 @@ struct Reader {
 }  // namespace
 
 std::size_t encodeJournalEntry(const JournalEntry& entry, std::span<char> out) {
-    Writer writer{out.data(), out.data() + out.size()};
+    EntryWriter writer{out.data(), out.data() + out.size()};
     writer.put(entry.time);
     writer.put(entry.seconds);
     writer.put(entry.pid);
@@ -138,7 +138,7 @@ std::size_t encodeJournalEntry(const JournalEntry& entry, std::span<char> out) {
 }
 
 JournalEntry decodeJournalEntry(std::string_view in) {
-    Reader reader{in};
+    EntryReader reader{in};
     JournalEntry entry;
     entry.time = reader.get<double>();
     entry.seconds = reader.get<double>();
