@@ -36,15 +36,13 @@ bool among(const std::array<std::string_view, N>& names, std::string_view name) 
 
 bool isGeometry(std::string_view name) { return name == "AXPosition" || name == "AXSize"; }
 
-std::string namesText(std::span<const std::string> names) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + quotedText(names[i]);
-    return out + "]";
-}
+// Names are journalled as a list of strings: ["AXRole", "AXTitle"].
+AXValue namesValue(std::span<const std::string> names) { return AXArray(names.begin(), names.end()); }
 
-std::string resultText(const AXResult& result) {
+JournalValue resultValue(const AXResult& result) {
     if (result.error != axError::success) return "error " + std::to_string(result.error);
-    return result.value ? axValueText(*result.value) : "no value";
+    if (!result.value) return "no value";
+    return *result.value;
 }
 
 // A value of another kind than the one the attribute holds.
@@ -116,6 +114,7 @@ double LocalAccessibility::timeoutFor(const AXElement& element) const {
 
 double LocalAccessibility::latencyOf(const AppState& app, std::span<const std::string> names) const {
     if (app.hung) return never;
+    if (app.attributeLatency.empty()) return names.empty() ? app.latency : std::max(0.0, app.latency);
     double latency = names.empty() ? app.latency : 0;
     for (const auto& name : names) {
         auto it = app.attributeLatency.find(name);
@@ -139,7 +138,7 @@ LocalAccessibility::Answer LocalAccessibility::wait(const PlatformCall& call, co
 
 AXErr LocalAccessibility::setMessagingTimeout(const AXElement& element, double seconds) {
     PlatformCall call(world_, caller_, "ax.setMessagingTimeout", subject(element, {}),
-                      {axElementText(element), numberText(seconds)});
+                      {AXValue(element), AXValue(seconds)});
     AXErr code = axError::success;
     if (!trusted()) {
         code = world_.knobs().untrustedCode;
@@ -298,7 +297,7 @@ AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string
     Target target = resolve(element);
     FaultSubject fields = subject(element, target);
     if (!fields.empty()) fields["attribute"] = std::string(name);
-    PlatformCall call(world_, caller_, "ax.copyAttribute", std::move(fields), journalling() ? std::vector<std::string>{axElementText(element), quotedText(name)} : std::vector<std::string>{},
+    PlatformCall call(world_, caller_, "ax.copyAttribute", std::move(fields), journalling() ? std::vector<JournalValue>{AXValue(element), AXValue(std::string(name))} : std::vector<JournalValue>{},
                       FaultLatency::toFacade);
     const std::string names[] = {std::string(name)};
     AXResult result = [&]() -> AXResult {
@@ -316,14 +315,14 @@ AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string
         if (call.hit(FaultEffectKind::value)) answer = {axError::success, axValueFromPlist(*call.effect()->value)};
         return answer;
     }();
-    if (call.journalled()) call.finish(resultText(result));
+    if (call.journalled()) call.finish(resultValue(result));
     return result;
 }
 
 AXBatch LocalAccessibility::copyMultipleAttributes(const AXElement& element, std::span<const std::string> names) {
     Target target = resolve(element);
     PlatformCall call(world_, caller_, "ax.copyMultipleAttributes", subject(element, target),
-                      journalling() ? std::vector<std::string>{axElementText(element), namesText(names)} : std::vector<std::string>{}, FaultLatency::toFacade);
+                      journalling() ? std::vector<JournalValue>{AXValue(element), namesValue(names)} : std::vector<JournalValue>{}, FaultLatency::toFacade);
     AXBatch batch = [&]() -> AXBatch {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
         if (target.error) return {target.error, std::nullopt};
@@ -367,7 +366,7 @@ AXBatch LocalAccessibility::copyMultipleAttributes(const AXElement& element, std
     if (call.journalled()) {
         if (batch.error != axError::success) call.finish("error " + std::to_string(batch.error));
         else if (!batch.values) call.finish("not a list");
-        else call.finish(axValueText(AXValue(AXArray(*batch.values))));
+        else call.finish(AXValue(AXArray(*batch.values)));
     }
     return batch;
 }
@@ -377,7 +376,7 @@ AXBool LocalAccessibility::isAttributeSettable(const AXElement& element, std::st
     FaultSubject fields = subject(element, target);
     if (!fields.empty()) fields["attribute"] = std::string(name);
     PlatformCall call(world_, caller_, "ax.isAttributeSettable", std::move(fields),
-                      journalling() ? std::vector<std::string>{axElementText(element), quotedText(name)} : std::vector<std::string>{}, FaultLatency::toFacade);
+                      journalling() ? std::vector<JournalValue>{AXValue(element), AXValue(std::string(name))} : std::vector<JournalValue>{}, FaultLatency::toFacade);
     const std::string names[] = {std::string(name)};
     AXBool result = [&]() -> AXBool {
         if (!trusted()) return {world_.knobs().untrustedCode, false};
@@ -421,7 +420,7 @@ AXErr LocalAccessibility::setAttribute(const AXElement& element, std::string_vie
     FaultSubject fields = subject(element, target);
     if (!fields.empty()) fields["attribute"] = std::string(name);
     PlatformCall call(world_, caller_, "ax.setAttribute", std::move(fields),
-                      journalling() ? std::vector<std::string>{axElementText(element), quotedText(name), axValueText(value)} : std::vector<std::string>{}, FaultLatency::toFacade);
+                      journalling() ? std::vector<JournalValue>{AXValue(element), AXValue(std::string(name)), value} : std::vector<JournalValue>{}, FaultLatency::toFacade);
     const std::string names[] = {std::string(name)};
     const double start = world_.now();
     const AXErr code = [&]() -> AXErr {
@@ -504,7 +503,7 @@ AXErr LocalAccessibility::performAction(const AXElement& element, std::string_vi
     FaultSubject fields = subject(element, target);
     if (!fields.empty()) fields["action"] = std::string(action);
     PlatformCall call(world_, caller_, "ax.performAction", std::move(fields),
-                      {axElementText(element), quotedText(action)}, FaultLatency::toFacade);
+                      {AXValue(element), AXValue(std::string(action))}, FaultLatency::toFacade);
     const AXErr code = [&]() -> AXErr {
         if (!trusted()) return world_.knobs().untrustedCode;
         if (target.error) return target.error;
@@ -533,7 +532,7 @@ AXErr LocalAccessibility::performAction(const AXElement& element, std::string_vi
 
 AXNames LocalAccessibility::copyActionNames(const AXElement& element) {
     Target target = resolve(element);
-    PlatformCall call(world_, caller_, "ax.copyActionNames", subject(element, target), {axElementText(element)},
+    PlatformCall call(world_, caller_, "ax.copyActionNames", subject(element, target), {AXValue(element)},
                       FaultLatency::toFacade);
     AXNames result = [&]() -> AXNames {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
@@ -544,13 +543,13 @@ AXNames LocalAccessibility::copyActionNames(const AXElement& element) {
         if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
         return {axError::success, actionNames(target)};
     }();
-    call.finish(result.names ? namesText(*result.names) : "error " + std::to_string(result.error));
+    call.finish(result.names ? JournalValue(namesValue(*result.names)) : "error " + std::to_string(result.error));
     return result;
 }
 
 AXNames LocalAccessibility::copyAttributeNames(const AXElement& element) {
     Target target = resolve(element);
-    PlatformCall call(world_, caller_, "ax.copyAttributeNames", subject(element, target), {axElementText(element)},
+    PlatformCall call(world_, caller_, "ax.copyAttributeNames", subject(element, target), {AXValue(element)},
                       FaultLatency::toFacade);
     AXNames result = [&]() -> AXNames {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
@@ -561,12 +560,12 @@ AXNames LocalAccessibility::copyAttributeNames(const AXElement& element) {
         if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
         return {axError::success, attributeNames(target)};
     }();
-    call.finish(result.names ? namesText(*result.names) : "error " + std::to_string(result.error));
+    call.finish(result.names ? JournalValue(namesValue(*result.names)) : "error " + std::to_string(result.error));
     return result;
 }
 
 AXPid LocalAccessibility::pidOf(const AXElement& element) {
-    PlatformCall call(world_, caller_, "ax.pidOf", subject(element, {}), {axElementText(element)});
+    PlatformCall call(world_, caller_, "ax.pidOf", subject(element, {}), {AXValue(element)});
     AXPid result{axError::success, element.pid};
     if (!trusted()) result = {world_.knobs().untrustedCode, 0};
     else if (call.hit(FaultEffectKind::error)) result = {call.effect()->code, 0};
@@ -583,7 +582,7 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
     FaultSubject fields = owner ? subject(element, target) : FaultSubject{};
     if (hit) fields["window"] = std::to_string(hit->id);
     PlatformCall call(world_, caller_, "ax.elementAtPosition", std::move(fields),
-                      {"(" + numberText(point.x) + ", " + numberText(point.y) + ")"}, FaultLatency::toFacade);
+                      {AXValue(point)}, FaultLatency::toFacade);
     AXResult result = [&]() -> AXResult {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
         if (!std::isfinite(point.x) || !std::isfinite(point.y)) return {axError::illegalArgument, std::nullopt};
@@ -613,13 +612,13 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
         }
         return {axError::success, AXValue(handOut(owner->pid, deepest))};
     }();
-    call.finish(resultText(result));
+    call.finish(resultValue(result));
     return result;
 }
 
 AXWindow LocalAccessibility::windowNumber(const AXElement& element) {
     Target target = resolve(element);
-    PlatformCall call(world_, caller_, "ax.windowNumber", subject(element, target), {axElementText(element)},
+    PlatformCall call(world_, caller_, "ax.windowNumber", subject(element, target), {AXValue(element)},
                       FaultLatency::toFacade);
     AXWindow result = [&]() -> AXWindow {
         if (!trusted()) return {world_.knobs().untrustedCode, 0};

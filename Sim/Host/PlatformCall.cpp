@@ -3,12 +3,12 @@
 namespace kestrune::sim {
 
 PlatformCall::PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
-                           std::vector<std::string> arguments, FaultLatency latency)
-    : world_(world) {
+                           std::vector<JournalValue> arguments, FaultLatency latency)
+    : world_(world), journalled_(world.journal().enabled()) {
     entry_.time = world.now();
-    if (journalled()) {
+    if (journalled_) {
         entry_.pid = caller.pid;
-        entry_.method = std::string(method);
+        entry_.method = method;
         entry_.arguments = std::move(arguments);
     }
     if (world.faults().empty()) return;
@@ -28,8 +28,8 @@ void PlatformCall::noteFault(const std::string& text) {
     entry_.fault = entry_.fault ? *entry_.fault + ", " + text : text;
 }
 
-void PlatformCall::finish(std::string result) {
-    if (!journalled()) return;
+void PlatformCall::finish(JournalValue result) {
+    if (!journalled_) return;
     entry_.result = std::move(result);
     entry_.seconds = world_.now() - entry_.time;
     world_.journal().record(std::move(entry_));

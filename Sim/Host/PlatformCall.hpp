@@ -29,24 +29,25 @@ enum class FaultLatency { spend, toFacade };
 
 class PlatformCall {
 public:
-    /// `fields` are the call's own matchable fields besides "pid" and "bundle";
-    /// `arguments` its journal texts.
+    /// `method` is a static name, kept as it is; `fields` are the call's own
+    /// matchable fields besides "pid" and "bundle"; `arguments` what the journal writes.
     /// While no fault is set and the journal is off, a call builds nothing.
     PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
-                 std::vector<std::string> arguments, FaultLatency latency = FaultLatency::spend);
+                 std::vector<JournalValue> arguments, FaultLatency latency = FaultLatency::spend);
 
     /// The fault effect the facade applies; a latency only when left to the facade.
     const std::optional<FaultEffect>& effect() const { return effect_; }
     bool hit(FaultEffectKind kind) const { return effect_ && effect_->kind == kind; }
     /// Whether finish() records anything (the journal may be off).
-    bool journalled() const { return world_.journal().enabled(); }
+    bool journalled() const { return journalled_; }
     /// Names in the journal a fault that hit part of the answer (one entry of a list).
     void noteFault(const std::string& text);
-    /// Journals the call with its result text.
-    void finish(std::string result);
+    /// Journals the call with its result (a text, or a value written when the journal is read).
+    void finish(JournalValue result);
 
 private:
     World& world_;
+    bool journalled_;
     JournalEntry entry_;
     std::optional<FaultEffect> effect_;
 };

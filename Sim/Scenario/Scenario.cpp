@@ -31,17 +31,17 @@ struct Failure {
     std::string message;
 };
 
-[[noreturn]] void fail(std::string path, std::string message) { throw Failure{std::move(path), std::move(message)}; }
+[[noreturn]] void failScenario(std::string path, std::string message) { throw Failure{std::move(path), std::move(message)}; }
 
 const JSONObject& objectAt(const JSONValue& json, const std::string& path) {
     const JSONObject* object = json.asObject();
-    if (!object) fail(path, "expected an object, found " + std::string(toString(json.kind())));
+    if (!object) failScenario(path, "expected an object, found " + std::string(toString(json.kind())));
     return *object;
 }
 
 const JSONArray& arrayAt(const JSONValue& json, const std::string& path) {
     const JSONArray* array = json.asArray();
-    if (!array) fail(path, "expected an array, found " + std::string(toString(json.kind())));
+    if (!array) failScenario(path, "expected an array, found " + std::string(toString(json.kind())));
     return *array;
 }
 
@@ -49,7 +49,7 @@ void onlyKeys(const JSONObject& object, const std::string& path, std::initialize
     for (const auto& [key, value] : object) {
         bool found = false;
         for (auto name : known) found = found || name == key;
-        if (!found) fail(path, "unknown key " + quotedText(key));
+        if (!found) failScenario(path, "unknown key " + quotedText(key));
     }
 }
 
@@ -60,27 +60,27 @@ const JSONValue* member(const JSONObject& object, std::string_view key) {
 
 const JSONValue& required(const JSONObject& object, std::string_view key, const std::string& path) {
     const JSONValue* value = member(object, key);
-    if (!value) fail(path, "missing key " + quotedText(key));
+    if (!value) failScenario(path, "missing key " + quotedText(key));
     return *value;
 }
 
 std::string stringAt(const JSONValue& json, const std::string& path) {
     const std::string* text = json.asString();
-    if (!text) fail(path, "expected a string, found " + std::string(toString(json.kind())));
+    if (!text) failScenario(path, "expected a string, found " + std::string(toString(json.kind())));
     return *text;
 }
 
 bool boolAt(const JSONValue& json, const std::string& path) {
     auto value = json.boolValue();
-    if (!value) fail(path, "expected true or false, found " + std::string(toString(json.kind())));
+    if (!value) failScenario(path, "expected true or false, found " + std::string(toString(json.kind())));
     return *value;
 }
 
 double numberAt(const JSONValue& json, const std::string& path, double low, double high) {
     auto value = json.doubleValue();
-    if (!value) fail(path, "expected a number, found " + std::string(toString(json.kind())));
+    if (!value) failScenario(path, "expected a number, found " + std::string(toString(json.kind())));
     if (!std::isfinite(*value) || *value < low || *value > high)
-        fail(path, numberText(*value) + " is outside " + numberText(low) + " to " + numberText(high));
+        failScenario(path, numberText(*value) + " is outside " + numberText(low) + " to " + numberText(high));
     return *value;
 }
 
@@ -88,23 +88,23 @@ template <class I>
 I integerAt(const JSONValue& json, const std::string& path, I low = std::numeric_limits<I>::min(),
             I high = std::numeric_limits<I>::max()) {
     auto value = decodeJSON<I>(json);
-    if (!value) fail(path, "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    if (!value) failScenario(path, "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
     if (*value < low || *value > high)
-        fail(path, std::to_string(*value) + " is outside " + std::to_string(low) + " to " + std::to_string(high));
+        failScenario(path, std::to_string(*value) + " is outside " + std::to_string(low) + " to " + std::to_string(high));
     return *value;
 }
 
 // Space ids use the whole unsigned 64-bit range; 0 means none.
 SpaceId spaceIdAt(const JSONValue& json, const std::string& path) {
     auto value = decodeJSON<std::uint64_t>(json);
-    if (!value) fail(path, "expected a Space id, a whole number from 1 to 18446744073709551615");
-    if (*value == 0) fail(path, "Space id 0 means none");
+    if (!value) failScenario(path, "expected a Space id, a whole number from 1 to 18446744073709551615");
+    if (*value == 0) failScenario(path, "Space id 0 means none");
     return *value;
 }
 
 std::vector<double> numbersAt(const JSONValue& json, const std::string& path, std::size_t count) {
     const JSONArray& array = arrayAt(json, path);
-    if (array.size() != count) fail(path, "expected " + std::to_string(count) + " numbers");
+    if (array.size() != count) failScenario(path, "expected " + std::to_string(count) + " numbers");
     std::vector<double> out;
     for (std::size_t i = 0; i < count; ++i)
         out.push_back(numberAt(array[i], indexPath(path, i), -largestCoordinate, largestCoordinate));
@@ -113,13 +113,13 @@ std::vector<double> numbersAt(const JSONValue& json, const std::string& path, st
 
 Rect frameAt(const JSONValue& json, const std::string& path) {
     auto n = numbersAt(json, path, 4);
-    if (n[2] < 0 || n[3] < 0) fail(path, "negative size");
+    if (n[2] < 0 || n[3] < 0) failScenario(path, "negative size");
     return Rect{n[0], n[1], n[2], n[3]};
 }
 
 Size sizeAt(const JSONValue& json, const std::string& path) {
     auto n = numbersAt(json, path, 2);
-    if (n[0] < 0 || n[1] < 0) fail(path, "negative size");
+    if (n[0] < 0 || n[1] < 0) failScenario(path, "negative size");
     return Size{n[0], n[1]};
 }
 
@@ -145,7 +145,7 @@ public:
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "faults", "knobs"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
-            fail(memberPath(path, "format"), "only format 1 is known");
+            failScenario(memberPath(path, "format"), "only format 1 is known");
 
         Scenario scenario;
         if (auto* os = member(top, "os")) scenario.state.os = readOS(*os, memberPath(path, "os"));
@@ -160,7 +160,7 @@ public:
         scenario.state.dockAutohide = dockAutohide_;
         if (auto* knobs = member(top, "knobs")) {
             auto applied = scenario.knobs.apply(*knobs, memberPath(path, "knobs"));
-            if (!applied) fail(applied.error().path, applied.error().message);
+            if (!applied) failScenario(applied.error().path, applied.error().message);
         }
         return scenario;
     }
@@ -183,7 +183,7 @@ private:
         if (auto* wall = member(object, "wall")) {
             const std::string at = memberPath(path, "wall");
             auto date = WireCoder::parseDate(stringAt(*wall, at));
-            if (!date) fail(at, "expected a date such as \"2024-05-01T12:30:00Z\"");
+            if (!date) failScenario(at, "expected a date such as \"2024-05-01T12:30:00Z\"");
             clock.wall = *date;
         }
         if (auto* zone = member(object, "timeZone")) clock.timeZone = stringAt(*zone, memberPath(path, "timeZone"));
@@ -197,10 +197,10 @@ private:
         for (std::size_t i = 0; i < array.size(); ++i) {
             const std::string at = indexPath(path, i);
             DisplayState display = readDisplay(array[i], at);
-            if (!ids.insert(display.id).second) fail(memberPath(at, "id"), "display id used twice");
+            if (!ids.insert(display.id).second) failScenario(memberPath(at, "id"), "display id used twice");
             for (std::size_t d = 0; d < display.desktops.size(); ++d) {
                 if (!desktops_.insert(display.desktops[d].id).second)
-                    fail(indexPath(memberPath(at, "desktops"), d), "Desktop " + std::to_string(display.desktops[d].id) +
+                    failScenario(indexPath(memberPath(at, "desktops"), d), "Desktop " + std::to_string(display.desktops[d].id) +
                                                                        " is listed twice");
             }
             scenario.state.displays.push_back(std::move(display));
@@ -228,7 +228,7 @@ private:
 
         const std::string desktopsPath = memberPath(path, "desktops");
         const JSONArray& desktops = arrayAt(required(object, "desktops", path), desktopsPath);
-        if (desktops.empty()) fail(desktopsPath, "a display has at least one Desktop");
+        if (desktops.empty()) failScenario(desktopsPath, "a display has at least one Desktop");
         for (std::size_t i = 0; i < desktops.size(); ++i)
             display.desktops.push_back(readDesktop(desktops[i], indexPath(desktopsPath, i)));
         display.current = display.desktops.front().id;
@@ -237,7 +237,7 @@ private:
             display.current = spaceIdAt(*current, at);
             bool listed = false;
             for (const auto& desktop : display.desktops) listed = listed || desktop.id == display.current;
-            if (!listed) fail(at, "Desktop " + std::to_string(display.current) + " is not in this display's desktops");
+            if (!listed) failScenario(at, "Desktop " + std::to_string(display.current) + " is not in this display's desktops");
         }
         return display;
     }
@@ -250,7 +250,7 @@ private:
             const std::string at = memberPath(path, "edge");
             dock.edge = stringAt(*edge, at);
             if (dock.edge != "bottom" && dock.edge != "left" && dock.edge != "right")
-                fail(at, "expected \"bottom\", \"left\" or \"right\"");
+                failScenario(at, "expected \"bottom\", \"left\" or \"right\"");
         }
         if (auto* size = member(object, "size")) dock.size = numberAt(*size, memberPath(path, "size"), 0, 1000);
         if (auto* autohide = member(object, "autohide"))
@@ -271,7 +271,7 @@ private:
             } else if (text == "fullScreen") {
                 desktop.type = SpaceType::fullScreen;
             } else {
-                fail(at, "expected \"user\" or \"fullScreen\"");
+                failScenario(at, "expected \"user\" or \"fullScreen\"");
             }
         }
         if (auto* uuid = member(object, "uuid")) desktop.uuid = stringAt(*uuid, memberPath(path, "uuid"));
@@ -287,13 +287,13 @@ private:
             const std::string at = indexPath(path, i);
             AppState app = readApp(array[i], at, scenario.state);
             given.push_back(app.pid != 0);
-            if (app.pid != 0 && !pids.insert(app.pid).second) fail(memberPath(at, "pid"), "pid used twice");
+            if (app.pid != 0 && !pids.insert(app.pid).second) failScenario(memberPath(at, "pid"), "pid used twice");
             std::set<std::uint64_t> elements;
             for (std::size_t w = 0; w < app.windows.size(); ++w) {
                 if (!windows.insert(app.windows[w].id).second)
-                    fail(memberPath(indexPath(memberPath(at, "windows"), w), "id"), "window number used twice");
+                    failScenario(memberPath(indexPath(memberPath(at, "windows"), w), "id"), "window number used twice");
                 if (app.windows[w].element && !elements.insert(app.windows[w].element).second)
-                    fail(memberPath(indexPath(memberPath(at, "windows"), w), "element"),
+                    failScenario(memberPath(indexPath(memberPath(at, "windows"), w), "element"),
                          "element id used twice in one application");
             }
             scenario.state.apps.push_back(std::move(app));
@@ -329,7 +329,7 @@ private:
             } else if (text == "prohibited") {
                 app.policy = ActivationPolicy::prohibited;
             } else {
-                fail(at, "expected \"regular\", \"accessory\" or \"prohibited\"");
+                failScenario(at, "expected \"regular\", \"accessory\" or \"prohibited\"");
             }
         }
         if (auto* hidden = member(object, "hidden")) app.hidden = boolAt(*hidden, memberPath(path, "hidden"));
@@ -344,7 +344,7 @@ private:
         if (auto* behaviour = member(object, "behaviour")) {
             const std::string at = memberPath(path, "behaviour");
             app.behaviour = objectAt(*behaviour, at);
-            if (auto read = AppBehaviour::read(app.behaviour, at); !read) fail(read.error().path, read.error().message);
+            if (auto read = AppBehaviour::read(app.behaviour, at); !read) failScenario(read.error().path, read.error().message);
         }
         if (auto* windows = member(object, "windows")) {
             const std::string at = memberPath(path, "windows");
@@ -372,13 +372,13 @@ private:
         if (auto* max = member(object, "max")) window.max = sizeAt(*max, memberPath(path, "max"));
         if (window.min && window.max &&
             (window.min->width > window.max->width || window.min->height > window.max->height))
-            fail(memberPath(path, "min"), "the minimum size is above the maximum");
+            failScenario(memberPath(path, "min"), "the minimum size is above the maximum");
         if (auto* spaces = member(object, "spaces")) {
             const std::string at = memberPath(path, "spaces");
             const JSONArray& array = arrayAt(*spaces, at);
             for (std::size_t i = 0; i < array.size(); ++i) {
                 SpaceId id = spaceIdAt(array[i], indexPath(at, i));
-                if (!desktops_.count(id)) fail(indexPath(at, i), "no display has Desktop " + std::to_string(id));
+                if (!desktops_.count(id)) failScenario(indexPath(at, i), "no display has Desktop " + std::to_string(id));
                 window.spaces.push_back(id);
             }
         } else if (!state.displays.empty()) {
@@ -439,7 +439,7 @@ private:
     void readPreferences(const JSONValue& json, const std::string& path, Scenario& scenario) {
         for (const auto& [domain, keys] : objectAt(json, path)) {
             const std::string at = memberPath(path, domain);
-            if (domain.empty()) fail(at, "a domain has a name");
+            if (domain.empty()) failScenario(at, "a domain has a name");
             PlistDictionary values;
             for (const auto& [key, value] : objectAt(keys, at)) {
                 if (domain == "com.apple.dock" && key == "autohide") {
@@ -447,7 +447,7 @@ private:
                     continue;
                 }
                 auto plist = plistFromJSON(value, memberPath(at, key));
-                if (!plist) fail(plist.error().path, plist.error().message);
+                if (!plist) failScenario(plist.error().path, plist.error().message);
                 values.emplace(key, std::move(*plist));
             }
             scenario.state.preferences.emplace(domain, std::move(values));
@@ -464,7 +464,7 @@ private:
             record.on = stringAt(required(object, "on", at), memberPath(at, "on"));
             const std::string effectAt = memberPath(at, "effect");
             auto effect = FaultEffect::parse(stringAt(required(object, "effect", at), effectAt));
-            if (!effect) fail(effectAt, effect.error());
+            if (!effect) failScenario(effectAt, effect.error());
             record.effect = std::move(*effect);
             if (auto* match = member(object, "match")) {
                 const std::string matchAt = memberPath(at, "match");
@@ -474,7 +474,7 @@ private:
                     } else if (auto number = decodeJSON<std::int64_t>(value)) {
                         record.match[key] = std::to_string(*number);
                     } else {
-                        fail(memberPath(matchAt, key), "expected a string or a whole number");
+                        failScenario(memberPath(matchAt, key), "expected a string or a whole number");
                     }
                 }
             }
@@ -484,9 +484,9 @@ private:
                 record.after = numberAt(*after, memberPath(at, "after"), 0, latestUptime);
             if (auto* during = member(object, "during")) {
                 record.during = numberAt(*during, memberPath(at, "during"), 0, latestUptime);
-                if (*record.during == 0) fail(memberPath(at, "during"), "a fault applies for more than 0 seconds");
+                if (*record.during == 0) failScenario(memberPath(at, "during"), "a fault applies for more than 0 seconds");
             }
-            if (auto problem = faults_.check(record)) fail(at, *problem);
+            if (auto problem = faults_.check(record)) failScenario(at, *problem);
             scenario.faults.push_back(std::move(record));
         }
     }
@@ -502,7 +502,7 @@ private:
     // they must agree.
     void readDockAutohide(bool hides, const std::string& path) {
         if (dockAutohide_ && *dockAutohide_ != hides)
-            fail(path, std::string("the Dock hides or not for every display and its preference alike; ") +
+            failScenario(path, std::string("the Dock hides or not for every display and its preference alike; ") +
                            dockAutohideAt_ + " says " + (*dockAutohide_ ? "true" : "false"));
         if (!dockAutohide_) dockAutohideAt_ = path;
         dockAutohide_ = hides;

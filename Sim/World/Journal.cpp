@@ -1,41 +1,99 @@
 #include "Sim/World/Journal.hpp"
 
+#include "Sim/Accessibility/AXValues.hpp"
+#include "Sim/World/JournalCoding.hpp"
 #include "Sim/World/LineText.hpp"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
 
 namespace kestrune::sim {
 
+std::string JournalValue::text() const {
+    if (const auto* written = std::get_if<std::string>(&value)) return *written;
+    return axValueText(std::get<AXValue>(value));
+}
+
 std::string JournalEntry::text() const {
-    std::string out = numberText(time) + " pid " + std::to_string(pid) + " " + method + "(";
-    for (std::size_t i = 0; i < arguments.size(); ++i) out += (i ? ", " : "") + arguments[i];
-    out += ") -> " + result;
+    std::string out = numberText(time) + " pid " + std::to_string(pid) + " ";
+    out += method;
+    out += "(";
+    for (std::size_t i = 0; i < arguments.size(); ++i) out += (i ? ", " : "") + arguments[i].text();
+    out += ") -> " + result.text();
     if (seconds != 0) out += " took " + numberText(seconds);
     if (fault) out += " fault " + *fault;
     return out;
 }
 
+namespace {
+
+constexpr std::size_t firstJournalChunk = std::size_t{1} << 16;
+constexpr std::size_t hugePage = std::size_t{1} << 21;
+constexpr std::size_t largestJournalChunk = 4 * hugePage;
+
+}  // namespace
+
+Journal::Chunk Journal::newChunk(std::size_t size) {
+    // A long journal spends most of its recording faulting in fresh pages; its
+    // large chunks ask for huge pages, which cost one fault where small ones cost 512.
+    const bool huge = size >= hugePage;
+    if (huge) size = (size + hugePage - 1) / hugePage * hugePage;
+    void* bytes = huge ? std::aligned_alloc(hugePage, size) : std::malloc(size);
+    if (!bytes) throw std::bad_alloc();
+    if (huge) madvise(bytes, size, MADV_HUGEPAGE);  // a hint: without it the chunk works as well
+    return {std::unique_ptr<char, FreeBytes>(static_cast<char*>(bytes)), size, 0};
+}
+
 void Journal::record(JournalEntry entry) {
-    if (!enabled_) return;
+    if (!enabled()) return;
     std::lock_guard lock(mutex_);
-    entries_.push_back(std::move(entry));
+    // Written where the last chunk has room, else into a new one, twice as large
+    // as the last (up to a bound) and as large as the entry needs.
+    std::size_t size = chunks_.empty() ? firstJournalChunk : std::min(chunks_.back().size * 2, largestJournalChunk);
+    for (;; size *= 2) {
+        if (!chunks_.empty()) {
+            Chunk& chunk = chunks_.back();
+            const std::span<char> room(chunk.bytes.get() + chunk.used, chunk.size - chunk.used);
+            if (const std::size_t written = encodeJournalEntry(entry, room)) {
+                places_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(chunk.used)});
+                chunk.used += written;
+                return;
+            }
+            if (chunk.used == 0) chunks_.pop_back();  // too small even alone
+        }
+        chunks_.push_back(newChunk(size));
+    }
+}
+
+JournalEntry Journal::entryAt(Place place) const {
+    const Chunk& chunk = chunks_[place.chunk];
+    return decodeJournalEntry(std::string_view(chunk.bytes.get() + place.offset, chunk.used - place.offset));
 }
 
 std::vector<JournalEntry> Journal::entries() const {
     std::lock_guard lock(mutex_);
-    return {entries_.begin(), entries_.end()};
+    std::vector<JournalEntry> out;
+    out.reserve(places_.size());
+    for (const Place place : places_) out.push_back(entryAt(place));
+    return out;
 }
 
 std::vector<JournalEntry> Journal::entries(Pid pid) const {
     std::lock_guard lock(mutex_);
     std::vector<JournalEntry> out;
-    for (const auto& entry : entries_)
-        if (entry.pid == pid) out.push_back(entry);
+    for (const Place place : places_)
+        if (JournalEntry entry = entryAt(place); entry.pid == pid) out.push_back(std::move(entry));
     return out;
 }
 
 std::string Journal::text() const {
     std::lock_guard lock(mutex_);
     std::string out;
-    for (const auto& entry : entries_) out += entry.text() + "\n";
+    for (const Place place : places_) out += entryAt(place).text() + "\n";
     return out;
 }
 

@@ -2,29 +2,50 @@
 
 // Every platform call a client makes, in the order made: when (the World's
 // uptime as the call began), who, what with which arguments, what came back,
-// how long it took and which fault hit it. Arguments and results are already
-// one-line texts (quotedText() strings, plistText() values), so a title holding a
-// line break never breaks a line of text().
+// how long it took and which fault hit it. Arguments and results are kept as
+// values and written only when the journal is read, so recording a call costs
+// little; their text is one line (quotedText() strings, plistText() values),
+// so a title holding a line break never breaks a line of text().
 //
 // Safe from any thread.
 
+#include "Platform/Accessibility/AXValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace kestrune::sim {
 
+/// An argument or result: text already written, or a value written as
+/// axValueText() does when the journal is read.
+struct JournalValue {
+    std::variant<std::string, AXValue> value;
+
+    JournalValue(std::string text) : value(std::move(text)) {}  // NOLINT: texts convert implicitly
+    JournalValue(const char* text) : value(std::string(text)) {}  // NOLINT
+    JournalValue(AXValue v) : value(std::move(v)) {}  // NOLINT
+
+    std::string text() const;
+    friend bool operator==(const JournalValue&, const JournalValue&) = default;
+};
+
 struct JournalEntry {
     double time = 0;
     Pid pid = 0;
-    std::string method;
-    std::vector<std::string> arguments;
-    std::string result;
+    /// A static name: "defaults.value", "ax.copyAttribute", ...
+    std::string_view method;
+    std::vector<JournalValue> arguments;
+    JournalValue result{std::string()};
     /// Simulated seconds the call took.
     double seconds = 0;
     /// The effect of the fault that hit the call.
@@ -40,7 +61,7 @@ class Journal {
 public:
     /// Off, calls are not recorded (benchmarks compare the two). On by default.
     void setEnabled(bool on) { enabled_ = on; }
-    bool enabled() const { return enabled_; }
+    bool enabled() const { return enabled_.load(std::memory_order_relaxed); }
 
     void record(JournalEntry entry);
     std::vector<JournalEntry> entries() const;
@@ -50,10 +71,27 @@ public:
     std::string text() const;
 
 private:
+    struct FreeBytes {
+        void operator()(char* bytes) const { std::free(bytes); }
+    };
+    struct Chunk {
+        std::unique_ptr<char, FreeBytes> bytes;
+        std::size_t size = 0;
+        std::size_t used = 0;
+    };
+    // Where an entry's bytes lie.
+    struct Place {
+        std::uint32_t chunk = 0;
+        std::uint32_t offset = 0;
+    };
+    static Chunk newChunk(std::size_t size);
+    JournalEntry entryAt(Place place) const;
+
     std::atomic<bool> enabled_{true};
     mutable std::mutex mutex_;
-    // A deque: recording never moves the entries already kept.
-    std::deque<JournalEntry> entries_;
+    // Entries packed as bytes, in chunks that never move.
+    std::vector<Chunk> chunks_;
+    std::deque<Place> places_;
 };
 
 }  // namespace kestrune::sim

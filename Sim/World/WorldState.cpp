@@ -4,6 +4,8 @@
 #include "Sim/World/LineText.hpp"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kestrune::sim {
 
@@ -43,13 +45,54 @@ void describeDetails(std::string& out, const std::string& indent, const std::map
         out += indent + "settable " + quotedText(name) + " " + (flag ? "true" : "false") + "\n";
 }
 
-void describeElement(std::string& out, const std::string& indent, const ElementState& element) {
-    out += indent + "child " + quotedText(element.role);
-    if (!element.subrole.empty()) out += " " + quotedText(element.subrole);
-    if (element.title) out += " title " + quotedText(*element.title);
-    out += "\n";
-    describeDetails(out, indent + "  ", element.attributes, element.settable);
-    for (const auto& child : element.children) describeElement(out, indent + "  ", child);
+// Levels of children a picture shows below a window; deeper ones are summed up
+// in one line, so a deep tree neither recurses nor gives a picture as large as
+// its depth squared.
+constexpr std::size_t shownLevels = 32;
+
+// How many levels of children lie below `element`, counted without recursion.
+std::size_t levelsBelow(const ElementState& element) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const ElementState*, std::size_t>> pending{{&element, 0}};
+    while (!pending.empty()) {
+        const auto [at, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const auto& child : at->children) pending.emplace_back(&child, depth + 1);
+    }
+    return deepest;
+}
+
+// A window's children, each followed by its own, two more spaces in a level.
+void describeChildren(std::string& out, const std::vector<ElementState>& children) {
+    std::vector<std::pair<const ElementState*, std::size_t>> pending;  // a stack, the next one last
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(&*it, 0);
+    while (!pending.empty()) {
+        const auto [element, level] = pending.back();
+        pending.pop_back();
+        const std::string indent(4 + 2 * level, ' ');
+        // Appended piece by piece: GCC 12 warns falsely on " " + quotedText() here.
+        out += indent;
+        out += "child ";
+        out += quotedText(element->role);
+        if (!element->subrole.empty()) {
+            out += ' ';
+            out += quotedText(element->subrole);
+        }
+        if (element->title) {
+            out += " title ";
+            out += quotedText(*element->title);
+        }
+        out += '\n';
+        describeDetails(out, indent + "  ", element->attributes, element->settable);
+        if (element->children.empty()) continue;
+        if (level + 1 == shownLevels) {
+            out += indent + "  \u2026 " + std::to_string(levelsBelow(*element)) + " more levels\n";
+            continue;
+        }
+        for (auto it = element->children.rbegin(); it != element->children.rend(); ++it)
+            pending.emplace_back(&*it, level + 1);
+    }
 }
 
 }  // namespace
@@ -78,8 +121,13 @@ std::string describe(const WorldState& state) {
         if (display.polarityQuirk) out += " polarityQuirk";
         out += "\n  desktops";
         for (const auto& desktop : display.desktops) {
-            out += " " + std::to_string(desktop.id);
-            if (desktop.type != SpaceType::user) out += "(" + std::string(toString(desktop.type)) + ")";
+            out += ' ';  // appended apart, as below: GCC 12 warns falsely on " " + to_string
+            out += std::to_string(desktop.id);
+            if (desktop.type != SpaceType::user) {
+                out += '(';
+                out += toString(desktop.type);
+                out += ')';
+            }
             if (desktop.id == display.current) out += "*";
         }
         out += "\n";
@@ -112,7 +160,7 @@ std::string describe(const WorldState& state) {
             if (window.modal) out += " modal";
             out += "\n";
             describeDetails(out, "    ", window.attributes, window.settable);
-            for (const auto& child : window.children) describeElement(out, "    ", child);
+            describeChildren(out, window.children);
         }
     }
     if (!state.zOrder.empty()) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -51,6 +52,43 @@ TEST(World, DescribesATwoDisplayScenarioAsTheGoldenText) {
     app.disconnect(ClientEnding::crash);
     const std::string expected = readText(dataPath("two-displays.describe.txt"));
     EXPECT_EQ(world.describe(), expected) << world.describe();
+}
+
+TEST(World, PictureOfADeepTreeStopsAtABoundedDepthAndKeepsItsSiblings) {
+    struct Case {
+        int depth;
+        std::string marker;  // empty: the whole chain is shown
+    };
+    for (const Case& c : {Case{32, ""}, Case{33, "\u2026 1 more levels"}, Case{10000, "\u2026 9968 more levels"}}) {
+        Scenario scenario = twoDisplays();
+        auto& children = scenario.state.apps[0].windows[0].children;
+        children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}});
+        ElementState* deepest = &children.back();
+        for (int i = 1; i < c.depth; ++i) {
+            deepest->children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}});
+            deepest = &deepest->children.back();
+        }
+        children.push_back(ElementState{"AXStaticText", "", "after", {}, {}, {}});
+        const std::string picture = World(std::move(scenario)).describe();
+
+        std::size_t groups = 0;
+        for (std::size_t at = picture.find("\"AXGroup\""); at != std::string::npos;
+             at = picture.find("\"AXGroup\"", at + 1))
+            ++groups;
+        EXPECT_EQ(groups, static_cast<std::size_t>(std::min(c.depth, 32))) << c.depth;
+        const std::size_t marker = picture.find("more levels");
+        if (c.marker.empty()) {
+            EXPECT_EQ(marker, std::string::npos) << c.depth;
+        } else {
+            // One line, under the last child shown and two spaces further in.
+            EXPECT_NE(picture.find("\n" + std::string(4 + 2 * 32, ' ') + c.marker + "\n"), std::string::npos)
+                << c.depth;
+        }
+        // The sibling after the deep branch is still written at its own level, after it.
+        const std::size_t after = picture.find("\n    child \"AXStaticText\" title \"after\"\n");
+        ASSERT_NE(after, std::string::npos) << c.depth;
+        EXPECT_GT(after, picture.rfind("\"AXGroup\"")) << c.depth;
+    }
 }
 
 TEST(World, TheSameScenarioAndCallsGiveTheSameJournalAndPicture) {
