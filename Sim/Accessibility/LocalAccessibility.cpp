@@ -53,8 +53,8 @@ AXValue wrongTypeOf(const std::optional<AXValue>& value) {
 
 }  // namespace
 
-LocalAccessibility::LocalAccessibility(World& world, const ClientSpec& spec)
-    : world_(world), caller_{spec.pid, spec.bundle} {}
+LocalAccessibility::LocalAccessibility(World& world, const ClientSpec& setup)
+    : world_(world), caller_{setup.pid, setup.bundle} {}
 
 bool LocalAccessibility::journalling() const { return world_.journal().enabled(); }
 

@@ -27,7 +27,7 @@ namespace kestrune::sim {
 
 class LocalAccessibility final : public Accessibility {
 public:
-    LocalAccessibility(World& world, const ClientSpec& spec);
+    LocalAccessibility(World& world, const ClientSpec& setup);
 
     bool isProcessTrusted(bool prompt = false) override;
     AXElement systemWide() override;

@@ -21,7 +21,7 @@ bool isDesktopElement(const WindowState& window) { return window.layer < 0; }
 
 }  // namespace
 
-LocalGraphics::LocalGraphics(World& world, const ClientSpec& spec) : world_(world), caller_{spec.pid, spec.bundle} {}
+LocalGraphics::LocalGraphics(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
 PlistValue LocalGraphics::entry(PlatformCall& call, const AppState& app, const WindowState& window, bool showsTitles) {
     const std::string number = std::to_string(window.id);

@@ -13,7 +13,7 @@ namespace kestrune::sim {
 
 class LocalGraphics final : public Graphics {
 public:
-    LocalGraphics(World& world, const ClientSpec& spec);
+    LocalGraphics(World& world, const ClientSpec& setup);
 
     std::optional<PlistValue> windowList(std::uint32_t options, WindowNumber relativeTo) override;
     std::optional<PlistValue> describeWindows(std::span<const WindowNumber> windows) override;

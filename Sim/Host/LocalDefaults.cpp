@@ -19,9 +19,9 @@ bool isDockAutohide(std::string_view domain, std::string_view key) {
 
 }  // namespace
 
-LocalDefaults::LocalDefaults(World& world, const ClientSpec& spec)
+LocalDefaults::LocalDefaults(World& world, const ClientSpec& setup)
     : world_(world),
-      caller_{spec.pid, spec.bundle},
+      caller_{setup.pid, setup.bundle},
       suites_(std::make_shared<ClientDefaultsBackend>(world, caller_)) {}
 
 std::optional<PlistValue> LocalDefaults::value(std::string_view domain, std::string_view key) {

@@ -17,7 +17,7 @@ namespace kestrune::sim {
 
 class LocalDefaults final : public Defaults {
 public:
-    LocalDefaults(World& world, const ClientSpec& spec);
+    LocalDefaults(World& world, const ClientSpec& setup);
 
     UserDefaultsSuites& userDefaults() override { return suites_; }
     std::optional<PlistValue> value(std::string_view domain, std::string_view key) override;

@@ -2,15 +2,15 @@
 
 namespace kestrune::sim {
 
-LocalHost::LocalHost(World& world, ClientSpec spec)
-    : world_(world), pid_(world.connect(std::move(spec))), lane_(world.client(pid_).lane) {
+LocalHost::LocalHost(World& world, ClientSpec setup)
+    : world_(world), pid_(world.connect(std::move(setup))), lane_(world.client(pid_).lane) {
     const World::Client& client = world.client(pid_);
     mainQueue_ = world.scheduler().mainQueue(client.lane);
-    processInfo_ = std::make_unique<LocalProcessInfo>(world, client.spec);
-    defaults_ = std::make_unique<LocalDefaults>(world, client.spec);
-    accessibility_ = std::make_unique<LocalAccessibility>(world, client.spec);
-    workspace_ = std::make_unique<LocalWorkspace>(world, client.spec);
-    graphics_ = std::make_unique<LocalGraphics>(world, client.spec);
+    processInfo_ = std::make_unique<LocalProcessInfo>(world, client.setup);
+    defaults_ = std::make_unique<LocalDefaults>(world, client.setup);
+    accessibility_ = std::make_unique<LocalAccessibility>(world, client.setup);
+    workspace_ = std::make_unique<LocalWorkspace>(world, client.setup);
+    graphics_ = std::make_unique<LocalGraphics>(world, client.setup);
 }
 
 LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }

@@ -19,7 +19,7 @@ namespace kestrune::sim {
 
 class LocalHost final : public Host {
 public:
-    LocalHost(World& world, ClientSpec spec = {});
+    LocalHost(World& world, ClientSpec setup = {});
     ~LocalHost() override;
     LocalHost(const LocalHost&) = delete;
     LocalHost& operator=(const LocalHost&) = delete;

@@ -20,8 +20,8 @@ std::string wallClockText(std::chrono::system_clock::time_point time) {
     return text.substr(0, text.size() - 1) + "." + fraction + "Z";
 }
 
-LocalProcessInfo::LocalProcessInfo(World& world, const ClientSpec& spec)
-    : world_(world), caller_{spec.pid, spec.bundle}, environment_(world, caller_, spec) {}
+LocalProcessInfo::LocalProcessInfo(World& world, const ClientSpec& setup)
+    : world_(world), caller_{setup.pid, setup.bundle}, environment_(world, caller_, setup) {}
 
 double LocalProcessInfo::uptime() {
     PlatformCall call(world_, caller_, "process.uptime", {}, {});
@@ -66,11 +66,11 @@ Pid LocalProcessInfo::ownPid() {
     return answer;
 }
 
-LocalProcessInfo::Environment::Environment(World& world, Caller caller, const ClientSpec& spec)
+LocalProcessInfo::Environment::Environment(World& world, Caller caller, const ClientSpec& setup)
     : world_(world), caller_(std::move(caller)) {
-    fixed_.variables = spec.environment;
-    fixed_.home = spec.home;
-    fixed_.argv = spec.arguments;
+    fixed_.variables = setup.environment;
+    fixed_.home = setup.home;
+    fixed_.argv = setup.arguments;
 }
 
 std::optional<std::string> LocalProcessInfo::Environment::variable(const std::string& name) const {

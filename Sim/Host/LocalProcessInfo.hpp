@@ -13,7 +13,7 @@ namespace kestrune::sim {
 
 class LocalProcessInfo final : public ProcessInfo {
 public:
-    LocalProcessInfo(World& world, const ClientSpec& spec);
+    LocalProcessInfo(World& world, const ClientSpec& setup);
 
     double uptime() override;
     std::chrono::system_clock::time_point wallClock() override;
@@ -25,7 +25,7 @@ private:
     /// The ClientSpec's environment, read through the journal and the faults.
     class Environment final : public ProcessEnvironment {
     public:
-        Environment(World& world, Caller caller, const ClientSpec& spec);
+        Environment(World& world, Caller caller, const ClientSpec& setup);
         std::optional<std::string> variable(const std::string& name) const override;
         std::string homeDirectory() const override;
         std::vector<std::string> arguments() const override;

@@ -18,7 +18,7 @@ std::string runningAppText(const std::optional<RunningApp>& app) {
     return "pid " + std::to_string(app->pid) + " " + (app->bundleIdentifier ? quotedText(*app->bundleIdentifier) : "-");
 }
 
-LocalWorkspace::LocalWorkspace(World& world, const ClientSpec& spec) : world_(world), caller_{spec.pid, spec.bundle} {}
+LocalWorkspace::LocalWorkspace(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
 std::optional<RunningApp> LocalWorkspace::runningApp(Pid pid) const {
     const WorldState& state = world_.state();
@@ -39,13 +39,13 @@ std::optional<RunningApp> LocalWorkspace::runningApp(Pid pid) const {
         return out;
     }
     if (!world_.isRunning(pid)) return std::nullopt;
-    const ClientSpec& spec = world_.client(pid).spec;
-    if (spec.bundle.empty()) return std::nullopt;
+    const ClientSpec& setup = world_.client(pid).setup;
+    if (setup.bundle.empty()) return std::nullopt;
     RunningApp out;
     out.pid = pid;
-    out.bundleIdentifier = spec.bundle;
-    out.localizedName = spec.name;
-    out.policy = spec.policy;
+    out.bundleIdentifier = setup.bundle;
+    out.localizedName = setup.name;
+    out.policy = setup.policy;
     out.active = state.frontmost == pid;
     return out;
 }

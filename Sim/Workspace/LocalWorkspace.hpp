@@ -14,7 +14,7 @@ namespace kestrune::sim {
 
 class LocalWorkspace final : public Workspace {
 public:
-    LocalWorkspace(World& world, const ClientSpec& spec);
+    LocalWorkspace(World& world, const ClientSpec& setup);
 
     std::vector<RunningApp> runningApplications() override;
     std::optional<RunningApp> frontmostApplication() override;

@@ -107,7 +107,7 @@ std::vector<Pid> World::workspaceOrder() const {
             running = !found->terminated;
         } else {
             for (const auto& client : clients_)
-                running = running || (client.spec.pid == pid && client.status == Client::Status::running &&
+                running = running || (client.setup.pid == pid && client.status == Client::Status::running &&
                                       declaresApp(client));
         }
         if (running) {
@@ -120,7 +120,7 @@ std::vector<Pid> World::workspaceOrder() const {
 
 Pid World::launch(AppState launched) {
     const auto clientHas = [&](Pid pid) {
-        return std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) { return c.spec.pid == pid; });
+        return std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) { return c.setup.pid == pid; });
     };
     if (launched.pid == 0) {
         Pid next = Scenario::firstAppPid;
@@ -224,8 +224,8 @@ bool World::activate(Pid pid) {
         state_.zOrder = std::move(own);
     } else {
         const bool client = std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) {
-            return c.spec.pid == pid && c.status == Client::Status::running && declaresApp(c) &&
-                   c.spec.policy != ActivationPolicy::prohibited;
+            return c.setup.pid == pid && c.status == Client::Status::running && declaresApp(c) &&
+                   c.setup.policy != ActivationPolicy::prohibited;
         });
         if (!client) return false;
     }

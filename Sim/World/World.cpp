@@ -46,32 +46,32 @@ std::chrono::system_clock::time_point World::wallClock() const {
     return std::chrono::system_clock::time_point(state_.clock.wall) + micros;
 }
 
-Pid World::connect(ClientSpec spec) {
+Pid World::connect(ClientSpec setup) {
     const auto taken = [&](Pid pid) {
         for (const auto& app : state_.apps)
             if (app.pid == pid) return true;
         for (const auto& client : clients_)
-            if (client.spec.pid == pid && client.status == Client::Status::running) return true;
+            if (client.setup.pid == pid && client.status == Client::Status::running) return true;
         return false;
     };
-    if (spec.pid == 0) {
+    if (setup.pid == 0) {
         Pid next = firstClientPid;
-        for (const auto& client : clients_) next = std::max(next, client.spec.pid + 1);
+        for (const auto& client : clients_) next = std::max(next, client.setup.pid + 1);
         while (taken(next)) ++next;
-        spec.pid = next;
-    } else if (spec.pid < 0 || taken(spec.pid)) {
-        throw std::invalid_argument("pid " + std::to_string(spec.pid) + " is in use or not valid");
+        setup.pid = next;
+    } else if (setup.pid < 0 || taken(setup.pid)) {
+        throw std::invalid_argument("pid " + std::to_string(setup.pid) + " is in use or not valid");
     }
-    Client client{std::move(spec)};
-    client.lane = scheduler_.addLane("main " + std::to_string(client.spec.pid));
+    Client client{std::move(setup)};
+    client.lane = scheduler_.addLane("main " + std::to_string(client.setup.pid));
     clients_.push_back(std::move(client));
-    launchOrder_.push_back(clients_.back().spec.pid);
-    return clients_.back().spec.pid;
+    launchOrder_.push_back(clients_.back().setup.pid);
+    return clients_.back().setup.pid;
 }
 
 void World::disconnect(Pid pid, ClientEnding ending) {
     for (auto it = clients_.rbegin(); it != clients_.rend(); ++it) {
-        if (it->spec.pid != pid || it->status != Client::Status::running) continue;
+        if (it->setup.pid != pid || it->status != Client::Status::running) continue;
         it->status = ending == ClientEnding::quit ? Client::Status::quit : Client::Status::crashed;
         scheduler_.endLane(it->lane);
         if (declaresApp(*it)) {
@@ -85,13 +85,13 @@ void World::disconnect(Pid pid, ClientEnding ending) {
 
 const World::Client& World::client(Pid pid) const {
     for (auto it = clients_.rbegin(); it != clients_.rend(); ++it)
-        if (it->spec.pid == pid) return *it;
+        if (it->setup.pid == pid) return *it;
     throw std::out_of_range("no client with pid " + std::to_string(pid));
 }
 
 bool World::isRunning(Pid pid) const {
     for (const auto& client : clients_)
-        if (client.spec.pid == pid && client.status == Client::Status::running) return true;
+        if (client.setup.pid == pid && client.status == Client::Status::running) return true;
     return false;
 }
 
@@ -109,8 +109,8 @@ void World::setProgramDefaults(const std::string& domain, const DefaultsDomainVa
 std::string World::describe() const {
     std::string out = sim::describe(state_);
     for (const auto& client : clients_) {
-        out += "client " + std::to_string(client.spec.pid) + " " + quotedText(client.spec.bundle) + " " +
-               quotedText(client.spec.role) + " " + std::string(toString(client.status)) + "\n";
+        out += "client " + std::to_string(client.setup.pid) + " " + quotedText(client.setup.bundle) + " " +
+               quotedText(client.setup.role) + " " + std::string(toString(client.status)) + "\n";
     }
     return out;
 }

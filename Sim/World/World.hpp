@@ -33,7 +33,7 @@ class World {
 public:
     /// A connected process, as the World sees it.
     struct Client {
-        ClientSpec spec;
+        ClientSpec setup;
         LaneId lane = 0;
         enum class Status { running, quit, crashed } status = Status::running;
     };
@@ -60,7 +60,7 @@ public:
     // --- Processes.
     /// A new process with a lane of its own; its pid. Refuses (std::invalid_argument)
     /// a pid that a running client or an application already has.
-    Pid connect(ClientSpec spec);
+    Pid connect(ClientSpec setup);
     /// Ends the process: its lane stops, its pending work is dropped and later
     /// posts to it do nothing. Nothing for a client already gone.
     void disconnect(Pid pid, ClientEnding ending);
@@ -169,7 +169,7 @@ private:
     void removeWindows(AppState& app);
     /// When `pid` is frontmost, the next application takes its place; the one that did.
     std::optional<Pid> frontmostLeaves(Pid pid);
-    bool declaresApp(const Client& client) const { return !client.spec.bundle.empty(); }
+    bool declaresApp(const Client& client) const { return !client.setup.bundle.empty(); }
 
     struct ObserverEntry {
         LaneId lane = 0;

@@ -35,8 +35,8 @@ protected:
         char pattern[] = "/tmp/kestrune-context-XXXXXX";
         root = mkdtemp(pattern);
         nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        first = std::make_unique<LocalHost>(world, spec("a"));
-        second = std::make_unique<LocalHost>(world, spec("b"));
+        first = std::make_unique<LocalHost>(world, setup("a"));
+        second = std::make_unique<LocalHost>(world, setup("b"));
     }
     void TearDown() override {
         contexts.clear();
@@ -46,12 +46,12 @@ protected:
         close(nullFD);
     }
 
-    ClientSpec spec(const std::string& name) {
-        ClientSpec spec;
-        spec.home = root + "/home";
-        spec.environment["KESTRUNE_CONFIG"] = configPath(name);
-        if (name == "a") spec.environment["KESTRUNE_DEV_LOG"] = "1";
-        return spec;
+    ClientSpec setup(const std::string& name) {
+        ClientSpec setup;
+        setup.home = root + "/home";
+        setup.environment["KESTRUNE_CONFIG"] = configPath(name);
+        if (name == "a") setup.environment["KESTRUNE_DEV_LOG"] = "1";
+        return setup;
     }
     std::string configPath(const std::string& name) const { return root + "/" + name + "/config.toml"; }
     std::string logDirectory(LocalHost& host) const { return root + "/log-" + std::to_string(host.pid()); }

@@ -114,9 +114,9 @@ TEST(AccessibilityTrust, AnUntrustedClientGetsTheKnobsCodeFromEveryCall) {
         text.insert(text.rfind('}'), knobs);
         World world(scenarioOf(text));
         LocalHost trusted(world);
-        ClientSpec spec;
-        spec.bundle = "org.example.intruder";
-        LocalHost untrusted(world, spec);
+        ClientSpec setup;
+        setup.bundle = "org.example.intruder";
+        LocalHost untrusted(world, setup);
         Accessibility& ax = untrusted.accessibility();
         const AXElement notes{501, 7, 0};
         EXPECT_FALSE(ax.isProcessTrusted());

@@ -29,10 +29,10 @@ Scenario twoDisplays() {
 }
 
 ClientSpec client(std::map<std::string, std::string> environment = {}, std::string role = "app") {
-    ClientSpec spec;
-    spec.environment = std::move(environment);
-    spec.role = std::move(role);
-    return spec;
+    ClientSpec setup;
+    setup.environment = std::move(environment);
+    setup.role = std::move(role);
+    return setup;
 }
 
 // Runs `fn` on the host's lane and lets the World run until it is idle.
