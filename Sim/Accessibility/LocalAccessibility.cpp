@@ -531,26 +531,17 @@ AXErr LocalAccessibility::performAction(const AXElement& element, std::string_vi
 }
 
 AXNames LocalAccessibility::copyActionNames(const AXElement& element) {
-    Target target = resolve(element);
-    PlatformCall call(world_, caller_, "ax.copyActionNames", subject(element, target), {AXValue(element)},
-                      FaultLatency::toFacade);
-    AXNames result = [&]() -> AXNames {
-        if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
-        if (target.error) return {target.error, std::nullopt};
-        if (wait(call, element, target, {}).timedOut) return {axError::cannotComplete, std::nullopt};
-        target = resolve(element);
-        if (target.error) return {target.error, std::nullopt};
-        if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
-        return {axError::success, actionNames(target)};
-    }();
-    call.finish(result.names ? JournalValue(namesValue(*result.names)) : "error " + std::to_string(result.error));
-    return result;
+    return copyNames(element, "ax.copyActionNames", [this](const Target& target) { return actionNames(target); });
 }
 
 AXNames LocalAccessibility::copyAttributeNames(const AXElement& element) {
+    return copyNames(element, "ax.copyAttributeNames", [this](const Target& target) { return attributeNames(target); });
+}
+
+AXNames LocalAccessibility::copyNames(const AXElement& element, const char* method,
+                                      const std::function<std::vector<std::string>(const Target&)>& names) {
     Target target = resolve(element);
-    PlatformCall call(world_, caller_, "ax.copyAttributeNames", subject(element, target), {AXValue(element)},
-                      FaultLatency::toFacade);
+    PlatformCall call(world_, caller_, method, subject(element, target), {AXValue(element)}, FaultLatency::toFacade);
     AXNames result = [&]() -> AXNames {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
         if (target.error) return {target.error, std::nullopt};
@@ -558,7 +549,7 @@ AXNames LocalAccessibility::copyAttributeNames(const AXElement& element) {
         target = resolve(element);
         if (target.error) return {target.error, std::nullopt};
         if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
-        return {axError::success, attributeNames(target)};
+        return {axError::success, names(target)};
     }();
     call.finish(result.names ? JournalValue(namesValue(*result.names)) : "error " + std::to_string(result.error));
     return result;

@@ -20,6 +20,7 @@
 #include "Sim/World/ClientSpec.hpp"
 #include "Sim/World/World.hpp"
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -74,6 +75,9 @@ private:
     AXResult read(const Target& target, std::string_view name);
     std::vector<std::string> attributeNames(const Target& target);
     std::vector<std::string> actionNames(const Target& target) const;
+    // The two name-list reads differ only in the list they answer.
+    AXNames copyNames(const AXElement& element, const char* method,
+                      const std::function<std::vector<std::string>(const Target&)>& names);
     bool settable(const Target& target, std::string_view name);
     AXErr checkWrite(const Target& target, std::string_view name, const AXValue& value);
     // Applies a write once it lands: at once when `delay` is 0, else on the World's lane.
