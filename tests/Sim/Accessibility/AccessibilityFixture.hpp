@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Sim/OnLane.hpp"
 #include "Sim/Host/LocalHost.hpp"
 #include "Sim/World/World.hpp"
 
@@ -40,16 +41,6 @@ inline Scenario scenarioOf(std::string_view text) {
     auto scenario = Scenario::decode(text, "test.json");
     if (!scenario) throw std::runtime_error(scenario.error().text());
     return *scenario;
-}
-
-// Runs `fn` on the host's main lane and lets the World run until it is idle.
-template <class F>
-auto onLane(LocalHost& host, F fn) {
-    std::optional<decltype(fn())> result;
-    host.mainQueue().async([&] { result = fn(); });
-    host.world().runUntilIdle();
-    if (!result) throw std::runtime_error("the lane did not run");
-    return *result;
 }
 
 // The listed window with this number.

@@ -1,3 +1,4 @@
+#include "tests/Sim/OnLane.hpp"
 #include "Sim/Host/LocalHost.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/World/LineText.hpp"
@@ -33,16 +34,6 @@ ClientSpec client(std::map<std::string, std::string> environment = {}, std::stri
     setup.environment = std::move(environment);
     setup.role = std::move(role);
     return setup;
-}
-
-// Runs `fn` on the host's lane and lets the World run until it is idle.
-template <class F>
-auto onLane(LocalHost& host, F fn) {
-    std::optional<decltype(fn())> result;
-    host.mainQueue().async([&] { result = fn(); });
-    host.world().runUntilIdle();
-    if (!result) throw std::runtime_error("the lane did not run");
-    return *result;
 }
 
 TEST(World, DescribesATwoDisplayScenarioAsTheGoldenText) {
