@@ -111,17 +111,19 @@ void ElementTable::addWindow(AXAppTable& table, const WindowState& window, std::
     }
 }
 
-const AXNode* ElementTable::node(WorldState& state, AppState& app, std::uint64_t id) {
+ElementTable::Found ElementTable::find(WorldState& state, AppState& app, std::uint64_t id) {
     AXAppTable& table = this->table(state, app);
     auto it = table.nodes.find(id);
     if (it == table.nodes.end()) {
         // A window the table has not met yet may carry this id from the scenario.
         for (const auto& window : app.windows) elementOf(table, window);
         it = table.nodes.find(id);
-        if (it == table.nodes.end()) return nullptr;
+        if (it == table.nodes.end()) return {};
     }
-    if (it->second.kind != AXNode::Kind::application && !window(state, app.pid, it->second.window)) return nullptr;
-    return &it->second;
+    if (it->second.kind == AXNode::Kind::application) return {&it->second, nullptr};
+    WindowState* owner = window(state, app.pid, it->second.window);
+    if (!owner) return {};
+    return {&it->second, owner};
 }
 
 }  // namespace kestrune::sim

@@ -58,8 +58,13 @@ public:
     AXAppTable& table(WorldState& state, AppState& app);
     /// The element id of a window, made when it has none yet.
     std::uint64_t elementOf(AXAppTable& table, const WindowState& window);
-    /// The node with this id, or null when it was never issued or its window is gone.
-    const AXNode* node(WorldState& state, AppState& app, std::uint64_t id);
+    /// An element's node, with the window it is or belongs to (none for the application element).
+    struct Found {
+        const AXNode* node = nullptr;
+        WindowState* window = nullptr;
+    };
+    /// The element with this id; no node when it was never issued or its window is gone.
+    Found find(WorldState& state, AppState& app, std::uint64_t id);
 
     /// A new object number for an element handed out.
     std::uint64_t nextInstance() { return nextInstance_++; }

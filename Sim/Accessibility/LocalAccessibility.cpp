@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace kestrune::sim {
@@ -34,15 +35,39 @@ bool among(const std::array<std::string_view, N>& names, std::string_view name) 
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// Reads match a name against many attributes. A literal's length is known
+// here, so each match compiles to a length check and a few word compares.
+template <std::size_t N>
+bool named(std::string_view name, const char (&literal)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 bool isGeometry(std::string_view name) { return name == "AXPosition" || name == "AXSize"; }
 
-// Names are journalled as a list of strings: ["AXRole", "AXTitle"].
-AXValue namesValue(std::span<const std::string> names) { return AXArray(names.begin(), names.end()); }
+// Journals a read with what it answered: the value, "no value" or "error <code>".
+void finishRead(PlatformCall& call, std::initializer_list<JournalView> arguments, const AXResult& result) {
+    if (!call.journalled()) return;
+    if (result.error != axError::success) call.finish(arguments, "error " + std::to_string(result.error));
+    else if (!result.value) call.finish(arguments, "no value");
+    else call.finish(arguments, *result.value);
+}
 
-JournalValue resultValue(const AXResult& result) {
-    if (result.error != axError::success) return "error " + std::to_string(result.error);
-    if (!result.value) return "no value";
-    return *result.value;
+// The value is made in place: a batched read moves each one only into its list.
+template <class T>
+AXResult answered(T&& value) {
+    AXResult result;
+    result.value.emplace(std::forward<T>(value));
+    return result;
+}
+AXResult unsupportedAttribute() { return {axError::attributeUnsupported, std::nullopt}; }
+AXResult noAttributeValue() { return {axError::noValue, std::nullopt}; }
+
+// An attribute the scenario gives an element.
+AXResult scenarioAttribute(const std::map<std::string, JSONValue>& attributes, std::string_view name) {
+    auto it = attributes.find(std::string(name));
+    if (it == attributes.end()) return unsupportedAttribute();
+    auto converted = axValueFromJSON(it->second);
+    return converted ? answered(std::move(*converted)) : noAttributeValue();
 }
 
 // A value of another kind than the one the attribute holds.
@@ -56,14 +81,12 @@ AXValue wrongTypeOf(const std::optional<AXValue>& value) {
 LocalAccessibility::LocalAccessibility(World& world, const ClientSpec& setup)
     : world_(world), caller_{setup.pid, setup.bundle} {}
 
-bool LocalAccessibility::journalling() const { return world_.journal().enabled(); }
-
 bool LocalAccessibility::trusted() const { return world_.state().trust.accessibility.count(caller_.bundle) != 0; }
 
 bool LocalAccessibility::isProcessTrusted(bool prompt) {
-    PlatformCall call(world_, caller_, "ax.isProcessTrusted", {}, {prompt ? "prompt" : "no prompt"});
+    PlatformCall call(world_, caller_, "ax.isProcessTrusted", {});
     const bool answer = trusted();
-    call.finish(answer ? "true" : "false");
+    call.finish({prompt ? "prompt" : "no prompt"}, answer ? "true" : "false");
     return answer;
 }
 
@@ -88,13 +111,13 @@ LocalAccessibility::Target LocalAccessibility::resolveIn(World& world, const AXE
         target.app = nullptr;
         return target;
     }
-    target.node = elements.node(world.state(), *target.app, element.id);
-    if (!target.node) {
+    const auto found = elements.find(world.state(), *target.app, element.id);
+    if (!found.node) {
         target.error = axError::invalidUIElement;
         return target;
     }
-    if (target.node->kind != AXNode::Kind::application)
-        target.window = elements.window(world.state(), element.pid, target.node->window);
+    target.node = found.node;
+    target.window = found.window;
     return target;
 }
 
@@ -137,8 +160,7 @@ LocalAccessibility::Answer LocalAccessibility::wait(const PlatformCall& call, co
 }
 
 AXErr LocalAccessibility::setMessagingTimeout(const AXElement& element, double seconds) {
-    PlatformCall call(world_, caller_, "ax.setMessagingTimeout", subject(element, {}),
-                      {AXValue(element), AXValue(seconds)});
+    PlatformCall call(world_, caller_, "ax.setMessagingTimeout", subject(element, {}));
     AXErr code = axError::success;
     if (!trusted()) {
         code = world_.knobs().untrustedCode;
@@ -153,100 +175,100 @@ AXErr LocalAccessibility::setMessagingTimeout(const AXElement& element, double s
     } else {
         elementTimeouts_[element] = seconds;
     }
-    call.finish(std::to_string(code));
+    call.finish({AXValue(element), AXValue(seconds)}, std::to_string(code));
     return code;
 }
 
 AXResult LocalAccessibility::read(const Target& target, std::string_view name) {
-    const auto value = [](AXValue v) { return AXResult{axError::success, std::move(v)}; };
-    const AXResult unsupported{axError::attributeUnsupported, std::nullopt};
-    const AXResult noValue{axError::noValue, std::nullopt};
-    WorldState& state = world_.state();
-
-    if (!target.app) {  // the system-wide element
-        if (name == "AXRole") return value("AXSystemWide");
-        if (name == "AXFocusedApplication") {
-            auto front = frontmostPid(world_);
-            return front ? value(handOut(*front, 0)) : noValue;
-        }
-        return unsupported;
+    if (!target.app) return readSystemWide(name);
+    switch (target.node->kind) {
+        case AXNode::Kind::application: return readApplication(*target.app, name);
+        case AXNode::Kind::window: return readWindow(*target.app, *target.node, *target.window, name);
+        case AXNode::Kind::child: return readChild(*target.app, *target.node, *target.window, name);
     }
-    AppState& app = *target.app;
-    const AXNode& node = *target.node;
-    const auto tableOf = [&]() -> AXAppTable& { return world_.elements().table(state, app); };
+    return unsupportedAttribute();
+}
 
-    if (node.kind == AXNode::Kind::application) {
-        if (name == "AXRole") return value("AXApplication");
-        if (name == "AXTitle") return value(app.name);
-        if (name == "AXWindows") {
-            AXAppTable& table = tableOf();
-            AXArray windows;
-            for (const WindowState* window : axWindows(world_, app))
-                windows.push_back(handOut(app.pid, world_.elements().elementOf(table, *window)));
-            return value(std::move(windows));
-        }
-        if (name == "AXFocusedWindow") {
-            const WindowState* focused = focusedWindow(world_, app);
-            return focused ? value(handOut(app.pid, world_.elements().elementOf(tableOf(), *focused))) : noValue;
-        }
-        if (name == "AXFrontmost") return value(frontmostPid(world_) == app.pid);
-        if (name == "AXHidden") return value(app.hidden);
-        if (name == "AXEnhancedUserInterface") return value(tableOf().enhancedUserInterface);
-        if (name == "AXManualAccessibility") return value(tableOf().manualAccessibility);
-        return unsupported;
+AXResult LocalAccessibility::readSystemWide(std::string_view name) {
+    if (named(name, "AXRole")) return answered("AXSystemWide");
+    if (named(name, "AXFocusedApplication")) {
+        auto front = frontmostPid(world_);
+        return front ? answered(handOut(*front, 0)) : noAttributeValue();
     }
+    return unsupportedAttribute();
+}
 
-    const WindowState& window = *target.window;
-    const auto children = [&] {
-        AXArray out;
-        for (std::uint64_t child : node.children) out.push_back(handOut(app.pid, child));
-        return value(std::move(out));
-    };
-    const auto scenario = [&](const std::map<std::string, JSONValue>& attributes) {
-        auto it = attributes.find(std::string(name));
-        if (it == attributes.end()) return unsupported;
-        auto converted = axValueFromJSON(it->second);
-        return converted ? value(std::move(*converted)) : noValue;
-    };
-
-    if (node.kind == AXNode::Kind::window) {
-        if (name == "AXRole") return value(window.role);
-        if (name == "AXSubrole") return window.subrole.empty() ? noValue : value(window.subrole);
-        if (name == "AXTitle") return value(window.title);
-        if (name == "AXPosition") return value(window.frame.origin);
-        if (name == "AXSize") return value(window.frame.size);
-        if (name == "AXMinimized") return value(window.minimized);
-        if (name == "AXFullScreen") return value(isFullScreen(state, window));
-        if (name == "AXMain") {
-            const WindowState* main = mainWindow(world_, app);
-            return value(main && main->id == window.id);
-        }
-        if (name == "AXFocused") {
-            const WindowState* focused = focusedWindow(world_, app);
-            return value(focused && focused->id == window.id);
-        }
-        if (name == "AXModal") return value(window.modal);
-        if (name == "AXChildren") return children();
-        if (name == "AXParent") return value(handOut(app.pid, 0));
-        if (among(buttonAttributes, name)) {
-            const AXAppTable& table = tableOf();
-            for (std::uint64_t child : node.children) {
-                const AXNode& button = table.nodes.at(child);
-                if (button.subrole == name) return value(handOut(app.pid, child));
-            }
-            return noValue;
-        }
-        return scenario(window.attributes);
+AXResult LocalAccessibility::readApplication(AppState& app, std::string_view name) {
+    const auto table = [&]() -> AXAppTable& { return world_.elements().table(world_.state(), app); };
+    if (named(name, "AXRole")) return answered("AXApplication");
+    if (named(name, "AXTitle")) return answered(app.name);
+    if (named(name, "AXWindows")) {
+        AXAppTable& windowTable = table();
+        AXArray windows;
+        for (const WindowState* window : axWindows(world_, app))
+            windows.push_back(handOut(app.pid, world_.elements().elementOf(windowTable, *window)));
+        return answered(std::move(windows));
     }
+    if (named(name, "AXFocusedWindow")) {
+        const WindowState* focused = focusedWindow(world_, app);
+        if (!focused) return noAttributeValue();
+        return answered(handOut(app.pid, world_.elements().elementOf(table(), *focused)));
+    }
+    if (named(name, "AXFrontmost")) return answered(frontmostPid(world_) == app.pid);
+    if (named(name, "AXHidden")) return answered(app.hidden);
+    if (named(name, "AXEnhancedUserInterface")) return answered(table().enhancedUserInterface);
+    if (named(name, "AXManualAccessibility")) return answered(table().manualAccessibility);
+    return unsupportedAttribute();
+}
 
-    // A child.
-    AXAppTable& table = tableOf();
-    if (name == "AXRole") return value(node.role);
-    if (name == "AXSubrole") return node.subrole.empty() ? unsupported : value(node.subrole);
-    if (name == "AXTitle" && node.title) return value(*node.title);
-    if (name == "AXWindow") return value(handOut(app.pid, world_.elements().elementOf(table, window)));
-    if (name == "AXChildren") return children();
-    return scenario(node.attributes);
+AXResult LocalAccessibility::readWindow(AppState& app, const AXNode& node, const WindowState& window,
+                                        std::string_view name) {
+    if (named(name, "AXRole")) return answered(window.role);
+    if (named(name, "AXSubrole")) return window.subrole.empty() ? noAttributeValue() : answered(window.subrole);
+    if (named(name, "AXTitle")) return answered(window.title);
+    if (named(name, "AXPosition")) return answered(window.frame.origin);
+    if (named(name, "AXSize")) return answered(window.frame.size);
+    if (named(name, "AXMinimized")) return answered(window.minimized);
+    if (named(name, "AXFullScreen")) return answered(isFullScreen(world_.state(), window));
+    if (named(name, "AXMain")) {
+        const WindowState* main = mainWindow(world_, app);
+        return answered(main && main->id == window.id);
+    }
+    if (named(name, "AXFocused")) {
+        const WindowState* focused = focusedWindow(world_, app);
+        return answered(focused && focused->id == window.id);
+    }
+    if (named(name, "AXModal")) return answered(window.modal);
+    if (named(name, "AXChildren")) return children(app, node);
+    if (named(name, "AXParent")) return answered(handOut(app.pid, 0));
+    if (among(buttonAttributes, name)) {
+        const AXAppTable& table = world_.elements().table(world_.state(), app);
+        for (std::uint64_t child : node.children) {
+            const AXNode& button = table.nodes.at(child);
+            if (button.subrole == name) return answered(handOut(app.pid, child));
+        }
+        return noAttributeValue();
+    }
+    return scenarioAttribute(window.attributes, name);
+}
+
+AXResult LocalAccessibility::readChild(AppState& app, const AXNode& node, const WindowState& window,
+                                       std::string_view name) {
+    if (named(name, "AXRole")) return answered(node.role);
+    if (named(name, "AXSubrole")) return node.subrole.empty() ? unsupportedAttribute() : answered(node.subrole);
+    if (named(name, "AXTitle") && node.title) return answered(*node.title);
+    if (named(name, "AXWindow")) {
+        AXAppTable& table = world_.elements().table(world_.state(), app);
+        return answered(handOut(app.pid, world_.elements().elementOf(table, window)));
+    }
+    if (named(name, "AXChildren")) return children(app, node);
+    return scenarioAttribute(node.attributes, name);
+}
+
+AXResult LocalAccessibility::children(const AppState& app, const AXNode& node) {
+    AXArray out;
+    for (std::uint64_t child : node.children) out.push_back(handOut(app.pid, child));
+    return answered(std::move(out));
 }
 
 std::vector<std::string> LocalAccessibility::attributeNames(const Target& target) {
@@ -297,8 +319,7 @@ AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string
     Target target = resolve(element);
     FaultSubject fields = subject(element, target);
     if (!fields.empty()) fields["attribute"] = std::string(name);
-    PlatformCall call(world_, caller_, "ax.copyAttribute", std::move(fields), journalling() ? std::vector<JournalValue>{AXValue(element), AXValue(std::string(name))} : std::vector<JournalValue>{},
-                      FaultLatency::toFacade);
+    PlatformCall call(world_, caller_, "ax.copyAttribute", std::move(fields), FaultLatency::toFacade);
     const std::string names[] = {std::string(name)};
     AXResult result = [&]() -> AXResult {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
@@ -315,14 +336,13 @@ AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string
         if (call.hit(FaultEffectKind::value)) answer = {axError::success, axValueFromPlist(*call.effect()->value)};
         return answer;
     }();
-    if (call.journalled()) call.finish(resultValue(result));
+    finishRead(call, {AXValue(element), AXValue(std::string(name))}, result);
     return result;
 }
 
 AXBatch LocalAccessibility::copyMultipleAttributes(const AXElement& element, std::span<const std::string> names) {
     Target target = resolve(element);
-    PlatformCall call(world_, caller_, "ax.copyMultipleAttributes", subject(element, target),
-                      journalling() ? std::vector<JournalValue>{AXValue(element), namesValue(names)} : std::vector<JournalValue>{}, FaultLatency::toFacade);
+    PlatformCall call(world_, caller_, "ax.copyMultipleAttributes", subject(element, target), FaultLatency::toFacade);
     AXBatch batch = [&]() -> AXBatch {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
         if (target.error) return {target.error, std::nullopt};
@@ -364,9 +384,10 @@ AXBatch LocalAccessibility::copyMultipleAttributes(const AXElement& element, std
         return {axError::success, std::move(values)};
     }();
     if (call.journalled()) {
-        if (batch.error != axError::success) call.finish("error " + std::to_string(batch.error));
-        else if (!batch.values) call.finish("not a list");
-        else call.finish(AXValue(AXArray(*batch.values)));
+        const AXValue journalled(element);
+        if (batch.error != axError::success) call.finish({journalled, names}, "error " + std::to_string(batch.error));
+        else if (!batch.values) call.finish({journalled, names}, "not a list");
+        else call.finish({journalled, names}, std::span<const AXValue>(*batch.values));
     }
     return batch;
 }
@@ -375,8 +396,7 @@ AXBool LocalAccessibility::isAttributeSettable(const AXElement& element, std::st
     Target target = resolve(element);
     FaultSubject fields = subject(element, target);
     if (!fields.empty()) fields["attribute"] = std::string(name);
-    PlatformCall call(world_, caller_, "ax.isAttributeSettable", std::move(fields),
-                      journalling() ? std::vector<JournalValue>{AXValue(element), AXValue(std::string(name))} : std::vector<JournalValue>{}, FaultLatency::toFacade);
+    PlatformCall call(world_, caller_, "ax.isAttributeSettable", std::move(fields), FaultLatency::toFacade);
     const std::string names[] = {std::string(name)};
     AXBool result = [&]() -> AXBool {
         if (!trusted()) return {world_.knobs().untrustedCode, false};
@@ -389,7 +409,8 @@ AXBool LocalAccessibility::isAttributeSettable(const AXElement& element, std::st
             return {axError::attributeUnsupported, false};
         return {axError::success, settable(target, name)};
     }();
-    call.finish(result.error ? "error " + std::to_string(result.error) : (result.value ? "true" : "false"));
+    call.finish({AXValue(element), AXValue(std::string(name))},
+                result.error ? "error " + std::to_string(result.error) : (result.value ? "true" : "false"));
     return result;
 }
 
@@ -419,8 +440,7 @@ AXErr LocalAccessibility::setAttribute(const AXElement& element, std::string_vie
     Target target = resolve(element);
     FaultSubject fields = subject(element, target);
     if (!fields.empty()) fields["attribute"] = std::string(name);
-    PlatformCall call(world_, caller_, "ax.setAttribute", std::move(fields),
-                      journalling() ? std::vector<JournalValue>{AXValue(element), AXValue(std::string(name)), value} : std::vector<JournalValue>{}, FaultLatency::toFacade);
+    PlatformCall call(world_, caller_, "ax.setAttribute", std::move(fields), FaultLatency::toFacade);
     const std::string names[] = {std::string(name)};
     const double start = world_.now();
     const AXErr code = [&]() -> AXErr {
@@ -442,7 +462,7 @@ AXErr LocalAccessibility::setAttribute(const AXElement& element, std::string_vie
         target = resolve(element);
         return target.error;
     }();
-    call.finish(std::to_string(code));
+    call.finish({AXValue(element), AXValue(std::string(name)), value}, std::to_string(code));
     return code;
 }
 
@@ -502,8 +522,7 @@ AXErr LocalAccessibility::performAction(const AXElement& element, std::string_vi
     Target target = resolve(element);
     FaultSubject fields = subject(element, target);
     if (!fields.empty()) fields["action"] = std::string(action);
-    PlatformCall call(world_, caller_, "ax.performAction", std::move(fields),
-                      {AXValue(element), AXValue(std::string(action))}, FaultLatency::toFacade);
+    PlatformCall call(world_, caller_, "ax.performAction", std::move(fields), FaultLatency::toFacade);
     const AXErr code = [&]() -> AXErr {
         if (!trusted()) return world_.knobs().untrustedCode;
         if (target.error) return target.error;
@@ -526,7 +545,7 @@ AXErr LocalAccessibility::performAction(const AXElement& element, std::string_vi
         if (call.hit(FaultEffectKind::refuse)) return call.effect()->reported ? axError::failure : axError::success;
         return resolve(element).error;
     }();
-    call.finish(std::to_string(code));
+    call.finish({AXValue(element), AXValue(std::string(action))}, std::to_string(code));
     return code;
 }
 
@@ -541,7 +560,7 @@ AXNames LocalAccessibility::copyAttributeNames(const AXElement& element) {
 AXNames LocalAccessibility::copyNames(const AXElement& element, const char* method,
                                       const std::function<std::vector<std::string>(const Target&)>& names) {
     Target target = resolve(element);
-    PlatformCall call(world_, caller_, method, subject(element, target), {AXValue(element)}, FaultLatency::toFacade);
+    PlatformCall call(world_, caller_, method, subject(element, target), FaultLatency::toFacade);
     AXNames result = [&]() -> AXNames {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
         if (target.error) return {target.error, std::nullopt};
@@ -551,16 +570,18 @@ AXNames LocalAccessibility::copyNames(const AXElement& element, const char* meth
         if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
         return {axError::success, names(target)};
     }();
-    call.finish(result.names ? JournalValue(namesValue(*result.names)) : "error " + std::to_string(result.error));
+    if (result.names) call.finish({AXValue(element)}, std::span<const std::string>(*result.names));
+    else call.finish({AXValue(element)}, "error " + std::to_string(result.error));
     return result;
 }
 
 AXPid LocalAccessibility::pidOf(const AXElement& element) {
-    PlatformCall call(world_, caller_, "ax.pidOf", subject(element, {}), {AXValue(element)});
+    PlatformCall call(world_, caller_, "ax.pidOf", subject(element, {}));
     AXPid result{axError::success, element.pid};
     if (!trusted()) result = {world_.knobs().untrustedCode, 0};
     else if (call.hit(FaultEffectKind::error)) result = {call.effect()->code, 0};
-    call.finish(result.error ? "error " + std::to_string(result.error) : std::to_string(result.pid));
+    call.finish({AXValue(element)},
+                result.error ? "error " + std::to_string(result.error) : std::to_string(result.pid));
     return result;
 }
 
@@ -572,8 +593,7 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
     Target target = owner ? resolve(element) : Target{};
     FaultSubject fields = owner ? subject(element, target) : FaultSubject{};
     if (hit) fields["window"] = std::to_string(hit->id);
-    PlatformCall call(world_, caller_, "ax.elementAtPosition", std::move(fields),
-                      {AXValue(point)}, FaultLatency::toFacade);
+    PlatformCall call(world_, caller_, "ax.elementAtPosition", std::move(fields), FaultLatency::toFacade);
     AXResult result = [&]() -> AXResult {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
         if (!std::isfinite(point.x) || !std::isfinite(point.y)) return {axError::illegalArgument, std::nullopt};
@@ -603,14 +623,13 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
         }
         return {axError::success, AXValue(handOut(owner->pid, deepest))};
     }();
-    call.finish(resultValue(result));
+    finishRead(call, {AXValue(point)}, result);
     return result;
 }
 
 AXWindow LocalAccessibility::windowNumber(const AXElement& element) {
     Target target = resolve(element);
-    PlatformCall call(world_, caller_, "ax.windowNumber", subject(element, target), {AXValue(element)},
-                      FaultLatency::toFacade);
+    PlatformCall call(world_, caller_, "ax.windowNumber", subject(element, target), FaultLatency::toFacade);
     AXWindow result = [&]() -> AXWindow {
         if (!trusted()) return {world_.knobs().untrustedCode, 0};
         if (target.error) return {target.error, 0};
@@ -624,7 +643,8 @@ AXWindow LocalAccessibility::windowNumber(const AXElement& element) {
         }
         return {axError::success, target.window ? target.window->id : 0};
     }();
-    call.finish(result.error ? "error " + std::to_string(result.error) : std::to_string(result.number));
+    call.finish({AXValue(element)},
+                result.error ? "error " + std::to_string(result.error) : std::to_string(result.number));
     return result;
 }
 

@@ -60,7 +60,6 @@ private:
     };
 
     bool trusted() const;
-    bool journalling() const;
     Target resolve(const AXElement& element) { return resolveIn(world_, element); }
     // Static: a write that lands later must not need this client, which may be gone by then.
     static Target resolveIn(World& world, const AXElement& element);
@@ -73,6 +72,11 @@ private:
 
     AXElement handOut(Pid pid, std::uint64_t id);
     AXResult read(const Target& target, std::string_view name);
+    AXResult readSystemWide(std::string_view name);
+    AXResult readApplication(AppState& app, std::string_view name);
+    AXResult readWindow(AppState& app, const AXNode& node, const WindowState& window, std::string_view name);
+    AXResult readChild(AppState& app, const AXNode& node, const WindowState& window, std::string_view name);
+    AXResult children(const AppState& app, const AXNode& node);
     std::vector<std::string> attributeNames(const Target& target);
     std::vector<std::string> actionNames(const Target& target) const;
     // The two name-list reads differ only in the list they answer.

@@ -63,14 +63,16 @@ std::optional<PlistValue> LocalGraphics::listAnswer(const PlatformCall& call, Pl
         text = "not an array";
         return PlistValue(PlistDictionary{});
     }
-    text = "[";
+    // Appended rather than assigned, clear of GCC's false -Wrestrict.
+    text.clear();
+    text += '[';
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto* dictionary = entries[i].asDictionary();
         auto found = dictionary->find("kCGWindowNumber");
         if (i) text += ' ';
         text += found == dictionary->end() ? std::string("?") : std::to_string(*found->second.asInteger());
     }
-    text += "]";
+    text += ']';
     return PlistValue(std::move(entries));
 }
 
@@ -78,8 +80,7 @@ std::optional<PlistValue> LocalGraphics::listAnswer(const PlatformCall& call, Pl
 // 17 (on screen, no desktop elements). The windows above or below another
 // are not modelled yet: those options answer nothing.
 std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, WindowNumber relativeTo) {
-    PlatformCall call(world_, caller_, "graphics.windowList", {{"options", std::to_string(options)}},
-                      {std::to_string(options), std::to_string(relativeTo)});
+    PlatformCall call(world_, caller_, "graphics.windowList", {{"options", std::to_string(options)}});
     const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
     const bool onScreenOnly = options & windowListOption::onScreenOnly;
     const bool including = options & windowListOption::includingWindow;
@@ -99,7 +100,7 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
         }
         answer = listAnswer(call, std::move(entries), text);
     }
-    call.finish(text);
+    call.finish({std::to_string(options), std::to_string(relativeTo)}, text);
     return answer;
 }
 
@@ -109,7 +110,7 @@ std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowN
         if (i) named += ' ';
         named += std::to_string(windows[i]);
     }
-    PlatformCall call(world_, caller_, "graphics.describeWindows", {}, {named + "]"});
+    PlatformCall call(world_, caller_, "graphics.describeWindows", {});
     const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
     PlistArray entries;
     for (WindowNumber number : windows) {
@@ -118,23 +119,22 @@ std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowN
     }
     std::string text;
     auto answer = listAnswer(call, std::move(entries), text);
-    call.finish(text);
+    call.finish({named + "]"}, text);
     return answer;
 }
 
 // A key the table does not hold answers level 0 (choice).
 std::int32_t LocalGraphics::windowLevelForKey(std::int32_t key) {
-    PlatformCall call(world_, caller_, "graphics.windowLevelForKey", {{"key", std::to_string(key)}},
-                      {std::to_string(key)});
+    PlatformCall call(world_, caller_, "graphics.windowLevelForKey", {{"key", std::to_string(key)}});
     const auto& levels = world_.knobs().levels;
     auto found = levels.find(key);
     const std::int32_t answer = found == levels.end() ? 0 : found->second;
-    call.finish(std::to_string(answer));
+    call.finish({std::to_string(key)}, std::to_string(answer));
     return answer;
 }
 
 DisplayIds LocalGraphics::activeDisplayList(std::uint32_t maxDisplays) {
-    PlatformCall call(world_, caller_, "graphics.activeDisplayList", {}, {std::to_string(maxDisplays)});
+    PlatformCall call(world_, caller_, "graphics.activeDisplayList", {});
     DisplayIds answer;
     if (call.hit(FaultEffectKind::error)) {
         answer.error = call.effect()->code;
@@ -152,57 +152,54 @@ DisplayIds LocalGraphics::activeDisplayList(std::uint32_t maxDisplays) {
         }
         text += "]";
     }
-    call.finish(text);
+    call.finish({std::to_string(maxDisplays)}, text);
     return answer;
 }
 
 Rect LocalGraphics::displayBounds(DisplayId display) {
-    PlatformCall call(world_, caller_, "graphics.displayBounds", {{"display", std::to_string(display)}},
-                      {std::to_string(display)});
+    PlatformCall call(world_, caller_, "graphics.displayBounds", {{"display", std::to_string(display)}});
     const DisplayState* found = world_.display(display);
     const Rect answer = found ? found->frame : Rect::zero();
-    call.finish(rectText(answer));
+    call.finish({std::to_string(display)}, rectText(answer));
     return answer;
 }
 
 // A display whose scenario uuid is empty has none.
 std::optional<std::string> LocalGraphics::displayUUID(DisplayId display) {
-    PlatformCall call(world_, caller_, "graphics.displayUUID", {{"display", std::to_string(display)}},
-                      {std::to_string(display)});
+    PlatformCall call(world_, caller_, "graphics.displayUUID", {{"display", std::to_string(display)}});
     std::optional<std::string> answer;
     const DisplayState* found = world_.display(display);
     if (found && !found->uuid.empty() && !call.hit(FaultEffectKind::null)) answer = found->uuid;
-    call.finish(answer ? quotedText(*answer) : "null");
+    call.finish({std::to_string(display)}, answer ? quotedText(*answer) : "null");
     return answer;
 }
 
 // The main display is the primary one, the first.
 bool LocalGraphics::displayIsMain(DisplayId display) {
-    PlatformCall call(world_, caller_, "graphics.displayIsMain", {{"display", std::to_string(display)}},
-                      {std::to_string(display)});
+    PlatformCall call(world_, caller_, "graphics.displayIsMain", {{"display", std::to_string(display)}});
     const auto& displays = world_.state().displays;
     const bool answer = !displays.empty() && displays.front().id == display;
-    call.finish(answer ? "true" : "false");
+    call.finish({std::to_string(display)}, answer ? "true" : "false");
     return answer;
 }
 
 Point LocalGraphics::cursorLocation() {
-    PlatformCall call(world_, caller_, "graphics.cursorLocation", {}, {});
+    PlatformCall call(world_, caller_, "graphics.cursorLocation", {});
     const Point answer = world_.state().pointer;
-    call.finish(pointText(answer));
+    call.finish({}, pointText(answer));
     return answer;
 }
 
 Point LocalGraphics::mouseLocationBottomLeft() {
-    PlatformCall call(world_, caller_, "graphics.mouseLocation", {}, {});
+    PlatformCall call(world_, caller_, "graphics.mouseLocation", {});
     const Point answer = world_.flipped(world_.state().pointer);
-    call.finish(pointText(answer));
+    call.finish({}, pointText(answer));
     return answer;
 }
 
 // A location that is not finite is refused: the World never holds one.
 std::int32_t LocalGraphics::warpCursor(Point location) {
-    PlatformCall call(world_, caller_, "graphics.warpCursor", {}, {pointText(location)});
+    PlatformCall call(world_, caller_, "graphics.warpCursor", {});
     std::int32_t answer = 0;
     if (call.hit(FaultEffectKind::error)) {
         answer = call.effect()->code;
@@ -211,7 +208,7 @@ std::int32_t LocalGraphics::warpCursor(Point location) {
     } else {
         world_.state().pointer = location;
     }
-    call.finish(std::to_string(answer));
+    call.finish({pointText(location)}, std::to_string(answer));
     return answer;
 }
 

@@ -3,20 +3,14 @@
 namespace kestrune::sim {
 
 PlatformCall::PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
-                           std::vector<JournalValue> arguments, FaultLatency latency)
-    : world_(world), journalled_(world.journal().enabled()) {
-    entry_.time = world.now();
-    if (journalled_) {
-        entry_.pid = caller.pid;
-        entry_.method = method;
-        entry_.arguments = std::move(arguments);
-    }
+                           FaultLatency latency)
+    : world_(world), journalled_(world.journal().enabled()), pid_(caller.pid), method_(method), start_(world.now()) {
     if (world.faults().empty()) return;
     fields["pid"] = std::to_string(caller.pid);
     fields["bundle"] = caller.bundle;
-    auto effect = world.faults().hit(method, fields, entry_.time);
+    auto effect = world.faults().hit(method, fields, start_);
     if (!effect) return;
-    entry_.fault = effect->text();
+    fault_ = effect->text();
     if (effect->kind == FaultEffectKind::latency && latency == FaultLatency::spend) {
         world.scheduler().spend(effect->seconds);
     } else {
@@ -25,14 +19,20 @@ PlatformCall::PlatformCall(World& world, const Caller& caller, std::string_view 
 }
 
 void PlatformCall::noteFault(const std::string& text) {
-    entry_.fault = entry_.fault ? *entry_.fault + ", " + text : text;
+    fault_ = fault_ ? *fault_ + ", " + text : text;
 }
 
-void PlatformCall::finish(JournalValue result) {
+void PlatformCall::finish(std::initializer_list<JournalView> arguments, const JournalView& result) {
     if (!journalled_) return;
-    entry_.result = std::move(result);
-    entry_.seconds = world_.now() - entry_.time;
-    world_.journal().record(std::move(entry_));
+    JournalRecord record;
+    record.time = start_;
+    record.pid = pid_;
+    record.method = method_;
+    record.arguments = std::span<const JournalView>(arguments.begin(), arguments.size());
+    record.result = result;
+    record.seconds = world_.now() - start_;
+    if (fault_) record.fault = *fault_;
+    world_.journal().record(record);
 }
 
 }  // namespace kestrune::sim

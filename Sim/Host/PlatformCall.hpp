@@ -3,17 +3,17 @@
 // One platform call a client makes: the fault that hits it (a latency is
 // spent here, giving the baton back), then its entry in the World's journal.
 //
-//   PlatformCall call(world, client, "process.uptime", {}, {});
+//   PlatformCall call(world, client, "process.uptime", {});
 //   double answer = ...;            // apply call.effect() when it has one
-//   call.finish(numberText(answer));
+//   call.finish({}, numberText(answer));
 
 #include "Sim/Faults/FaultRecord.hpp"
 #include "Sim/World/World.hpp"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestrune::sim {
 
@@ -30,10 +30,10 @@ enum class FaultLatency { spend, toFacade };
 class PlatformCall {
 public:
     /// `method` is a static name, kept as it is; `fields` are the call's own
-    /// matchable fields besides "pid" and "bundle"; `arguments` what the journal writes.
+    /// matchable fields besides "pid" and "bundle".
     /// While no fault is set and the journal is off, a call builds nothing.
     PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
-                 std::vector<JournalValue> arguments, FaultLatency latency = FaultLatency::spend);
+                 FaultLatency latency = FaultLatency::spend);
 
     /// The fault effect the facade applies; a latency only when left to the facade.
     const std::optional<FaultEffect>& effect() const { return effect_; }
@@ -42,13 +42,18 @@ public:
     bool journalled() const { return journalled_; }
     /// Names in the journal a fault that hit part of the answer (one entry of a list).
     void noteFault(const std::string& text);
-    /// Journals the call with its result (a text, or a value written when the journal is read).
-    void finish(JournalValue result);
+    /// Journals the call with the arguments it was made with and its result
+    /// (texts, or values written when the journal is read). They are only
+    /// viewed, and packed before this returns.
+    void finish(std::initializer_list<JournalView> arguments, const JournalView& result);
 
 private:
     World& world_;
     bool journalled_;
-    JournalEntry entry_;
+    Pid pid_;
+    std::string_view method_;
+    double start_;
+    std::optional<std::string> fault_;
     std::optional<FaultEffect> effect_;
 };
 

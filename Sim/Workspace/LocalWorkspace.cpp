@@ -51,63 +51,62 @@ std::optional<RunningApp> LocalWorkspace::runningApp(Pid pid) const {
 }
 
 std::vector<RunningApp> LocalWorkspace::runningApplications() {
-    PlatformCall call(world_, caller_, "workspace.runningApplications", {}, {});
+    PlatformCall call(world_, caller_, "workspace.runningApplications", {});
     std::vector<RunningApp> answer;
     for (Pid pid : world_.workspaceOrder())
         if (auto app = runningApp(pid)) answer.push_back(std::move(*app));
-    call.finish(std::to_string(answer.size()) + " applications");
+    call.finish({}, std::to_string(answer.size()) + " applications");
     return answer;
 }
 
 std::optional<RunningApp> LocalWorkspace::frontmostApplication() {
-    PlatformCall call(world_, caller_, "workspace.frontmostApplication", {}, {});
+    PlatformCall call(world_, caller_, "workspace.frontmostApplication", {});
     std::optional<RunningApp> answer;
     if (auto pid = world_.state().frontmost) answer = runningApp(*pid);
-    call.finish(runningAppText(answer));
+    call.finish({}, runningAppText(answer));
     return answer;
 }
 
 std::optional<RunningApp> LocalWorkspace::application(Pid pid) {
-    PlatformCall call(world_, caller_, "workspace.application", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
+    PlatformCall call(world_, caller_, "workspace.application", {{"app", std::to_string(pid)}});
     auto answer = runningApp(pid);
     if (answer && answer->terminated) answer.reset();
-    call.finish(runningAppText(answer));
+    call.finish({std::to_string(pid)}, runningAppText(answer));
     return answer;
 }
 
 RunningApp LocalWorkspace::currentApplication() {
-    PlatformCall call(world_, caller_, "workspace.currentApplication", {}, {});
+    PlatformCall call(world_, caller_, "workspace.currentApplication", {});
     RunningApp answer;
     answer.pid = caller_.pid;
     if (auto own = runningApp(caller_.pid)) answer = *own;
-    call.finish(runningAppText(answer));
+    call.finish({}, runningAppText(answer));
     return answer;
 }
 
 bool LocalWorkspace::activate(Pid pid, std::uint32_t options) {
-    PlatformCall call(world_, caller_, "workspace.activate", {{"app", std::to_string(pid)}},
-                      {std::to_string(pid), std::to_string(options)});
+    PlatformCall call(world_, caller_, "workspace.activate", {{"app", std::to_string(pid)}});
     const bool answer = !call.hit(FaultEffectKind::error) && world_.activate(pid);
-    call.finish(answer ? "true" : "false");
+    call.finish({std::to_string(pid), std::to_string(options)}, answer ? "true" : "false");
     return answer;
 }
 
 bool LocalWorkspace::hide(Pid pid) {
-    PlatformCall call(world_, caller_, "workspace.hide", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
+    PlatformCall call(world_, caller_, "workspace.hide", {{"app", std::to_string(pid)}});
     const bool answer = !call.hit(FaultEffectKind::error) && world_.hide(pid);
-    call.finish(answer ? "true" : "false");
+    call.finish({std::to_string(pid)}, answer ? "true" : "false");
     return answer;
 }
 
 bool LocalWorkspace::unhide(Pid pid) {
-    PlatformCall call(world_, caller_, "workspace.unhide", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
+    PlatformCall call(world_, caller_, "workspace.unhide", {{"app", std::to_string(pid)}});
     const bool answer = !call.hit(FaultEffectKind::error) && world_.unhide(pid);
-    call.finish(answer ? "true" : "false");
+    call.finish({std::to_string(pid)}, answer ? "true" : "false");
     return answer;
 }
 
 WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer observer) {
-    PlatformCall call(world_, caller_, "workspace.observe", {}, {quotedText(name)});
+    PlatformCall call(world_, caller_, "workspace.observe", {});
     // The application is read as delivery finds it, so a terminated one says so.
     const auto token = world_.addWorkspaceObserver(
         caller_.pid, std::string(name),
@@ -116,7 +115,7 @@ WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer ob
             if (app) note.application = runningApp(*app);
             observer(note);
         });
-    call.finish("subscribed");
+    call.finish({quotedText(name)}, "subscribed");
     return WorkspaceSubscription([&world = world_, token] { world.removeWorkspaceObserver(token); });
 }
 
@@ -132,7 +131,7 @@ Screen LocalWorkspace::screen(const DisplayState& display) const {
 }
 
 std::vector<Screen> LocalWorkspace::screens() {
-    PlatformCall call(world_, caller_, "workspace.screens", {}, {});
+    PlatformCall call(world_, caller_, "workspace.screens", {});
     std::vector<Screen> answer;
     std::string text = "[";
     for (const auto& display : world_.state().displays) {
@@ -140,25 +139,25 @@ std::vector<Screen> LocalWorkspace::screens() {
         if (answer.size() > 1) text += ", ";
         text += std::to_string(display.id) + " " + rectText(answer.back().frame);
     }
-    call.finish(text + "]");
+    call.finish({}, text + "]");
     return answer;
 }
 
 // The main screen is the primary display's (choice: the World has no key
 // window to follow yet).
 std::optional<Screen> LocalWorkspace::mainScreen() {
-    PlatformCall call(world_, caller_, "workspace.mainScreen", {}, {});
+    PlatformCall call(world_, caller_, "workspace.mainScreen", {});
     std::optional<Screen> answer;
     if (!world_.state().displays.empty() && !call.hit(FaultEffectKind::null))
         answer = screen(world_.state().displays.front());
-    call.finish(answer ? std::to_string(*answer->number) + " " + rectText(answer->frame) : "absent");
+    call.finish({}, answer ? std::to_string(*answer->number) + " " + rectText(answer->frame) : "absent");
     return answer;
 }
 
 bool LocalWorkspace::screensHaveSeparateSpaces() {
-    PlatformCall call(world_, caller_, "workspace.screensHaveSeparateSpaces", {}, {});
+    PlatformCall call(world_, caller_, "workspace.screensHaveSeparateSpaces", {});
     const bool answer = world_.state().separateSpaces;
-    call.finish(answer ? "true" : "false");
+    call.finish({}, answer ? "true" : "false");
     return answer;
 }
 

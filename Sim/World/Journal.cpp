@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <new>
 
-
 namespace kestrune::sim {
 
 std::string JournalValue::text() const {
     if (const auto* written = std::get_if<std::string>(&value)) return *written;
     return axValueText(std::get<AXValue>(value));
+}
+
+JournalView::JournalView(const JournalValue& value) : view(std::string_view()) {
+    if (const auto* written = std::get_if<std::string>(&value.value)) view = std::string_view(*written);
+    else view = &std::get<AXValue>(value.value);
 }
 
 std::string JournalEntry::text() const {
@@ -48,7 +52,7 @@ Journal::Chunk Journal::newChunk(std::size_t size) {
     return {std::unique_ptr<char, FreeBytes>(static_cast<char*>(bytes)), size, 0};
 }
 
-void Journal::record(JournalEntry entry) {
+void Journal::record(const JournalRecord& call) {
     if (!enabled()) return;
     std::lock_guard lock(mutex_);
     // Written where the last chunk has room, else into a new one, twice as large
@@ -58,8 +62,7 @@ void Journal::record(JournalEntry entry) {
         if (!chunks_.empty()) {
             Chunk& chunk = chunks_.back();
             const std::span<char> room(chunk.bytes.get() + chunk.used, chunk.size - chunk.used);
-            if (const std::size_t written = encodeJournalEntry(entry, room)) {
-                places_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(chunk.used)});
+            if (const std::size_t written = encodeJournalEntry(call, values_, room)) {
                 chunk.used += written;
                 return;
             }
@@ -69,31 +72,34 @@ void Journal::record(JournalEntry entry) {
     }
 }
 
-JournalEntry Journal::entryAt(Place place) const {
-    const Chunk& chunk = chunks_[place.chunk];
-    return decodeJournalEntry(std::string_view(chunk.bytes.get() + place.offset, chunk.used - place.offset));
+template <class Visit>
+void Journal::eachEntry(Visit&& visit) const {
+    for (const Chunk& chunk : chunks_) {
+        std::string_view bytes(chunk.bytes.get(), chunk.used);
+        while (!bytes.empty()) visit(decodeJournalEntry(bytes, values_));
+    }
 }
 
 std::vector<JournalEntry> Journal::entries() const {
     std::lock_guard lock(mutex_);
     std::vector<JournalEntry> out;
-    out.reserve(places_.size());
-    for (const Place place : places_) out.push_back(entryAt(place));
+    eachEntry([&](JournalEntry entry) { out.push_back(std::move(entry)); });
     return out;
 }
 
 std::vector<JournalEntry> Journal::entries(Pid pid) const {
     std::lock_guard lock(mutex_);
     std::vector<JournalEntry> out;
-    for (const Place place : places_)
-        if (JournalEntry entry = entryAt(place); entry.pid == pid) out.push_back(std::move(entry));
+    eachEntry([&](JournalEntry entry) {
+        if (entry.pid == pid) out.push_back(std::move(entry));
+    });
     return out;
 }
 
 std::string Journal::text() const {
     std::lock_guard lock(mutex_);
     std::string out;
-    for (const Place place : places_) out += entryAt(place).text() + "\n";
+    eachEntry([&](const JournalEntry& entry) { out += entry.text() + "\n"; });
     return out;
 }
 

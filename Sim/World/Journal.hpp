@@ -7,18 +7,23 @@
 // little; their text is one line (quotedText() strings, plistText() values),
 // so a title holding a line break never breaks a line of text().
 //
+// A call is recorded from views of what the caller holds, packed at once, so
+// recording copies nothing into temporaries; a value that is not short is
+// kept once however often calls repeat it.
+//
 // Safe from any thread.
 
 #include "Platform/Accessibility/AXValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Sim/World/JournalValues.hpp"
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -57,13 +62,40 @@ struct JournalEntry {
     friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };
 
+/// An argument or result as a call records it: a view, valid until record()
+/// returns. It reads back as a JournalValue: text as text, a value as itself,
+/// a list of names or of values as an AXArray.
+struct JournalView {
+    std::variant<std::string_view, const AXValue*, std::span<const std::string>, std::span<const AXValue>> view;
+
+    JournalView(std::string_view text) : view(text) {}  // NOLINT: views convert implicitly
+    JournalView(const char* text) : view(std::string_view(text)) {}  // NOLINT
+    JournalView(const std::string& text) : view(std::string_view(text)) {}  // NOLINT
+    JournalView(const AXValue& value) : view(&value) {}  // NOLINT
+    JournalView(std::span<const std::string> names) : view(names) {}  // NOLINT
+    JournalView(std::span<const AXValue> values) : view(values) {}  // NOLINT
+    JournalView(const JournalValue& value);  // NOLINT
+};
+
+/// A call as it is recorded, its values as views.
+struct JournalRecord {
+    double time = 0;
+    Pid pid = 0;
+    /// A static name, kept by reference.
+    std::string_view method;
+    std::span<const JournalView> arguments;
+    JournalView result{std::string_view()};
+    double seconds = 0;
+    std::optional<std::string_view> fault;
+};
+
 class Journal {
 public:
     /// Off, calls are not recorded (benchmarks compare the two). On by default.
     void setEnabled(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_.load(std::memory_order_relaxed); }
 
-    void record(JournalEntry entry);
+    void record(const JournalRecord& call);
     std::vector<JournalEntry> entries() const;
     /// One client's calls.
     std::vector<JournalEntry> entries(Pid pid) const;
@@ -79,19 +111,16 @@ private:
         std::size_t size = 0;
         std::size_t used = 0;
     };
-    // Where an entry's bytes lie.
-    struct Place {
-        std::uint32_t chunk = 0;
-        std::uint32_t offset = 0;
-    };
     static Chunk newChunk(std::size_t size);
-    JournalEntry entryAt(Place place) const;
+    // Every entry, decoded in order; call with the lock held.
+    template <class Visit>
+    void eachEntry(Visit&& visit) const;
 
     std::atomic<bool> enabled_{true};
     mutable std::mutex mutex_;
-    // Entries packed as bytes, in chunks that never move.
+    // Entries packed as bytes one after another, in chunks that never move.
     std::vector<Chunk> chunks_;
-    std::deque<Place> places_;
+    JournalValues values_;
 };
 
 }  // namespace kestrune::sim

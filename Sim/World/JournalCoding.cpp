@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 namespace kestrune::sim {
@@ -9,6 +10,22 @@ namespace kestrune::sim {
 namespace {
 
 enum class ValueTag : char { text, falseValue, trueValue, whole, real, string, point, size, element, array, error };
+
+// Bits of an entry's flags byte: which optional fields follow.
+constexpr char hasSeconds = 1;
+constexpr char hasFault = 2;
+
+// Values shorter than this are written in place: kept once, each would cost
+// the journal more than its bytes.
+constexpr std::size_t shortValue = 16;
+
+// Signed numbers as unsigned ones, small magnitudes small: 0, -1, 1, -2 as 0, 1, 2, 3.
+std::uint64_t zigzag(std::int64_t value) {
+    return (static_cast<std::uint64_t>(value) << 1) ^ (value < 0 ? ~std::uint64_t{0} : 0);
+}
+std::int64_t unzigzag(std::uint64_t value) {
+    return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
+}
 
 // Writes into a fixed span; past its end it only notes that the entry did not fit.
 struct EntryWriter {
@@ -27,16 +44,16 @@ struct EntryWriter {
     template <class T>
         requires std::is_trivially_copyable_v<T>
     void put(const T& value) {
-        if (static_cast<std::size_t>(end - at) < sizeof value) {
-            fits = false;
-            return;
-        }
-        std::memcpy(at, &value, sizeof value);
-        at += sizeof value;
+        bytes(&value, sizeof value);
+    }
+    // Seven bits a byte, low ones first; the top bit says more follow.
+    void count(std::uint64_t value) {
+        for (; value >= 0x80; value >>= 7) put(static_cast<char>((value & 0x7f) | 0x80));
+        put(static_cast<char>(value));
     }
     void tag(ValueTag tag) { put(tag); }
     void text(std::string_view text) {
-        put(static_cast<std::uint32_t>(text.size()));
+        count(text.size());
         bytes(text.data(), text.size());
     }
 
@@ -44,35 +61,59 @@ struct EntryWriter {
         struct Put {
             EntryWriter& out;
             void operator()(bool flag) const { out.tag(flag ? ValueTag::trueValue : ValueTag::falseValue); }
-            void operator()(std::int64_t whole) const { out.tag(ValueTag::whole), out.put(whole); }
+            void operator()(std::int64_t whole) const { out.tag(ValueTag::whole), out.count(zigzag(whole)); }
             void operator()(double real) const { out.tag(ValueTag::real), out.put(real); }
             void operator()(const std::string& text) const { out.tag(ValueTag::string), out.text(text); }
             void operator()(const Point& p) const { out.tag(ValueTag::point), out.put(p); }
             void operator()(const Size& s) const { out.tag(ValueTag::size), out.put(s); }
             void operator()(const AXElement& element) const {
-                out.tag(ValueTag::element), out.put(element.pid), out.put(element.id);
+                out.tag(ValueTag::element), out.count(zigzag(element.pid)), out.count(element.id);
             }
-            void operator()(const AXArray& array) const {
-                out.tag(ValueTag::array), out.put(static_cast<std::uint32_t>(array.size()));
-                for (const auto& item : array) out.value(item);
+            void operator()(const AXArray& array) const { out.list(array); }
+            void operator()(const AXErrorValue& error) const {
+                out.tag(ValueTag::error), out.count(zigzag(error.code));
             }
-            void operator()(const AXErrorValue& error) const { out.tag(ValueTag::error), out.put(error.code); }
         };
         std::visit(Put{*this}, value.storage);
     }
-    void journalValue(const JournalValue& value) {
-        if (const auto* text = std::get_if<std::string>(&value.value)) {
-            tag(ValueTag::text);
-            this->text(*text);
-        } else {
-            this->value(std::get<AXValue>(value.value));
+    void list(std::span<const AXValue> values) {
+        tag(ValueTag::array);
+        count(values.size());
+        for (const auto& item : values) value(item);
+    }
+    void view(const JournalView& item) {
+        struct Put {
+            EntryWriter& out;
+            void operator()(std::string_view text) const { out.tag(ValueTag::text), out.text(text); }
+            void operator()(const AXValue* value) const { out.value(*value); }
+            void operator()(std::span<const std::string> names) const {
+                out.tag(ValueTag::array), out.count(names.size());
+                for (const auto& name : names) out.tag(ValueTag::string), out.text(name);
+            }
+            void operator()(std::span<const AXValue> values) const { out.list(values); }
+        };
+        std::visit(Put{*this}, item.view);
+    }
+    // A value in place (odd reference: its length), or the number it is kept under (even).
+    void reference(const JournalView& item, JournalValues& values) {
+        char* const start = at;
+        put(char{0});  // the reference of a short value, filled in below
+        view(item);
+        if (!fits) return;
+        const auto size = static_cast<std::size_t>(at - start - 1);
+        if (size < shortValue) {
+            *start = static_cast<char>(size << 1 | 1);
+            return;
         }
+        const std::uint32_t id = values.keep(std::string_view(start + 1, size));
+        at = start;
+        count(std::uint64_t{id} << 1);
     }
 };
 
 // Reads back what the functions above wrote, in order.
 struct EntryReader {
-    std::string_view in;
+    std::string_view& in;
 
     template <class T>
     T get() {
@@ -81,8 +122,16 @@ struct EntryReader {
         in.remove_prefix(sizeof value);
         return value;
     }
+    std::uint64_t count() {
+        std::uint64_t value = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(get<char>());
+            value |= std::uint64_t{byte & 0x7fu} << shift;
+            if (byte < 0x80) return value;
+        }
+    }
     std::string text() {
-        const auto size = get<std::uint32_t>();
+        const auto size = count();
         std::string out(in.substr(0, size));
         in.remove_prefix(size);
         return out;
@@ -93,23 +142,23 @@ struct EntryReader {
         switch (kind) {
             case ValueTag::falseValue: return false;
             case ValueTag::trueValue: return true;
-            case ValueTag::whole: return get<std::int64_t>();
+            case ValueTag::whole: return unzigzag(count());
             case ValueTag::real: return get<double>();
             case ValueTag::string: return text();
             case ValueTag::point: return get<Point>();
             case ValueTag::size: return get<Size>();
             case ValueTag::element: {
                 AXElement element;
-                element.pid = get<Pid>();
-                element.id = get<std::uint64_t>();
+                element.pid = static_cast<Pid>(unzigzag(count()));
+                element.id = count();
                 return element;
             }
             case ValueTag::array: {
-                AXArray array(get<std::uint32_t>());
+                AXArray array(count());
                 for (auto& item : array) item = value(tag());
                 return array;
             }
-            case ValueTag::error: return AXErrorValue{get<AXErr>()};
+            case ValueTag::error: return AXErrorValue{static_cast<AXErr>(unzigzag(count()))};
             case ValueTag::text: break;
         }
         return {};
@@ -119,36 +168,48 @@ struct EntryReader {
         if (next == ValueTag::text) return text();
         return value(next);
     }
+    JournalValue reference(const JournalValues& values) {
+        const auto reference = count();
+        std::string_view bytes;
+        if (reference & 1) {
+            bytes = in.substr(0, reference >> 1);
+            in.remove_prefix(reference >> 1);
+        } else {
+            bytes = values.bytes(static_cast<std::uint32_t>(reference >> 1));
+        }
+        return EntryReader{bytes}.journalValue();
+    }
 };
 
 }  // namespace
 
-std::size_t encodeJournalEntry(const JournalEntry& entry, std::span<char> out) {
+std::size_t encodeJournalEntry(const JournalRecord& call, JournalValues& values, std::span<char> out) {
     EntryWriter writer{out.data(), out.data() + out.size()};
-    writer.put(entry.time);
-    writer.put(entry.seconds);
-    writer.put(entry.pid);
-    writer.put(entry.method);
-    writer.put(static_cast<std::uint32_t>(entry.arguments.size()));
-    for (const auto& argument : entry.arguments) writer.journalValue(argument);
-    writer.journalValue(entry.result);
-    writer.put(static_cast<char>(entry.fault ? 1 : 0));
-    if (entry.fault) writer.text(*entry.fault);
+    writer.put(call.time);
+    writer.put(static_cast<char>((call.seconds != 0 ? hasSeconds : 0) | (call.fault ? hasFault : 0)));
+    if (call.seconds != 0) writer.put(call.seconds);
+    writer.count(zigzag(call.pid));
+    writer.count(values.methodId(call.method));
+    writer.count(call.arguments.size());
+    for (const auto& argument : call.arguments) writer.reference(argument, values);
+    writer.reference(call.result, values);
+    if (call.fault) writer.reference(*call.fault, values);
     return writer.fits ? static_cast<std::size_t>(writer.at - out.data()) : 0;
 }
 
-JournalEntry decodeJournalEntry(std::string_view in) {
+JournalEntry decodeJournalEntry(std::string_view& in, const JournalValues& values) {
     EntryReader reader{in};
     JournalEntry entry;
     entry.time = reader.get<double>();
-    entry.seconds = reader.get<double>();
-    entry.pid = reader.get<Pid>();
-    entry.method = reader.get<std::string_view>();
-    const auto count = reader.get<std::uint32_t>();
+    const char flags = reader.get<char>();
+    if (flags & hasSeconds) entry.seconds = reader.get<double>();
+    entry.pid = static_cast<Pid>(unzigzag(reader.count()));
+    entry.method = values.method(static_cast<std::uint32_t>(reader.count()));
+    const auto count = reader.count();
     entry.arguments.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) entry.arguments.push_back(reader.journalValue());
-    entry.result = reader.journalValue();
-    if (reader.get<char>()) entry.fault = reader.text();
+    for (std::uint64_t i = 0; i < count; ++i) entry.arguments.push_back(reader.reference(values));
+    entry.result = reader.reference(values);
+    if (flags & hasFault) entry.fault = std::get<std::string>(reader.reference(values).value);
     return entry;
 }
 

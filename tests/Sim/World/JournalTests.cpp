@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace kestrune::sim {
 namespace {
@@ -17,6 +18,20 @@ JournalEntry entryWith(std::vector<JournalValue> arguments, JournalValue result)
     return entry;
 }
 
+// Records `entry` as a call would, from views of its values.
+void record(Journal& journal, const JournalEntry& entry) {
+    std::vector<JournalView> arguments(entry.arguments.begin(), entry.arguments.end());
+    JournalRecord call;
+    call.time = entry.time;
+    call.pid = entry.pid;
+    call.method = entry.method;
+    call.arguments = arguments;
+    call.result = entry.result;
+    call.seconds = entry.seconds;
+    if (entry.fault) call.fault = *entry.fault;
+    journal.record(call);
+}
+
 TEST(Journal, KeepsEveryKindOfValueAndWritesItOnlyWhenRead) {
     Journal journal;
     const AXArray nested{AXValue(true), AXValue(false), AXValue(std::int64_t{-7}), AXValue(0.25),
@@ -29,7 +44,7 @@ TEST(Journal, KeepsEveryKindOfValueAndWritesItOnlyWhenRead) {
     JournalEntry large = entryWith({AXValue(std::string(300000, 'x'))}, "no value");
     JournalEntry small = entryWith({}, "");
     small.pid = 9;
-    for (const auto* entry : {&all, &large, &small}) journal.record(*entry);
+    for (const auto* entry : {&all, &large, &small}) record(journal, *entry);
 
     EXPECT_EQ(journal.entries(), (std::vector<JournalEntry>{all, large, small}));
     EXPECT_EQ(journal.entries(9), std::vector<JournalEntry>{small});
@@ -40,8 +55,52 @@ TEST(Journal, KeepsEveryKindOfValueAndWritesItOnlyWhenRead) {
     EXPECT_EQ(journal.entries()[2].text(), "1000.5 pid 9 ax.copyAttribute() -> ");
 
     journal.setEnabled(false);
-    journal.record(small);
+    record(journal, small);
     EXPECT_EQ(journal.entries().size(), 3u);
+}
+
+TEST(Journal, ListsOfNamesAndValuesReadBackAsArraysAndTextStaysText) {
+    Journal journal;
+    const std::vector<std::string> names{"AXRole", "AXTitle", "AXRole"};
+    const std::vector<AXValue> values{AXValue("AXWindow"), AXValue(AXErrorValue{-25205})};
+    const AXValue element(AXElement{600, 3, 9});
+    const JournalView arguments[] = {element, std::span<const std::string>(names)};
+    JournalRecord call;
+    call.method = "ax.copyMultipleAttributes";
+    call.arguments = arguments;
+    call.result = std::span<const AXValue>(values);
+    journal.record(call);
+    // A text and a string value of the same characters stay apart.
+    const AXValue quoted("AXRole");
+    call.arguments = {};
+    call.result = "AXRole";
+    journal.record(call);
+    call.result = quoted;
+    journal.record(call);
+
+    const auto entries = journal.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].arguments,
+              (std::vector<JournalValue>{AXValue(AXElement{600, 3, 0}),
+                                         AXValue(AXArray{AXValue("AXRole"), AXValue("AXTitle"), AXValue("AXRole")})}));
+    EXPECT_EQ(entries[0].result, JournalValue(AXValue(AXArray(values))));
+    EXPECT_EQ(entries[1].text(), "0 pid 0 ax.copyMultipleAttributes() -> AXRole");
+    EXPECT_EQ(entries[2].text(), "0 pid 0 ax.copyMultipleAttributes() -> \"AXRole\"");
+}
+
+TEST(Journal, ManyCallsAcrossChunksReadBackInOrder) {
+    Journal journal;
+    std::vector<JournalEntry> expected;
+    for (int i = 0; i < 20000; ++i) {
+        JournalEntry entry = entryWith({AXValue("Window " + std::to_string(i % 700)), AXValue(std::int64_t{-i})},
+                                       AXValue(Point{double(i), -0.5}));
+        entry.time = i * 0.001;
+        entry.pid = i % 3 - 1;
+        expected.push_back(entry);
+        record(journal, entry);
+    }
+    EXPECT_EQ(journal.entries(), expected);
+    EXPECT_EQ(journal.entries(-1).size(), 6667u);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#include "Sim/World/JournalValues.hpp"
+
+namespace kestrune::sim {
+
+std::uint32_t JournalValues::keep(std::string_view bytes) {
+    if (auto it = valueIds_.find(bytes); it != valueIds_.end()) return it->second;
+    const auto id = static_cast<std::uint32_t>(values_.size());
+    valueIds_.emplace(values_.emplace_back(bytes), id);
+    return id;
+}
+
+std::uint32_t JournalValues::methodId(std::string_view method) {
+    if (auto it = methodIds_.find(method); it != methodIds_.end()) return it->second;
+    const auto id = static_cast<std::uint32_t>(methods_.size());
+    methods_.push_back(method);
+    methodIds_.emplace(method, id);
+    return id;
+}
+
+}  // namespace kestrune::sim

@@ -1,0 +1,35 @@
+#pragma once
+
+// The larger values of a journal's entries and its method names, each kept
+// once and referred to by number. A client polls the same windows over and
+// over: the names it asks for and most of what it gets back repeat from call
+// to call, and the journal keeps every call.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrune::sim {
+
+class JournalValues {
+public:
+    /// The number of a value's bytes, kept from now on when they are new.
+    std::uint32_t keep(std::string_view bytes);
+    std::string_view bytes(std::uint32_t id) const { return values_[id]; }
+
+    /// The number of a method; methods are static names, kept by reference.
+    std::uint32_t methodId(std::string_view method);
+    std::string_view method(std::uint32_t id) const { return methods_[id]; }
+
+private:
+    // A deque never moves its strings, so the map's keys stay valid.
+    std::deque<std::string> values_;
+    std::unordered_map<std::string_view, std::uint32_t> valueIds_;
+    std::vector<std::string_view> methods_;
+    std::unordered_map<std::string_view, std::uint32_t> methodIds_;
+};
+
+}  // namespace kestrune::sim
