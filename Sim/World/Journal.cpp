@@ -62,8 +62,9 @@ void Journal::record(const JournalRecord& call) {
         if (!chunks_.empty()) {
             Chunk& chunk = chunks_.back();
             const std::span<char> room(chunk.bytes.get() + chunk.used, chunk.size - chunk.used);
-            if (const std::size_t written = encodeJournalEntry(call, values_, room)) {
+            if (const std::size_t written = encodeJournalEntry(call, lastTime_, values_, room)) {
                 chunk.used += written;
+                lastTime_ = call.time;
                 return;
             }
             if (chunk.used == 0) chunks_.pop_back();  // too small even alone
@@ -74,9 +75,14 @@ void Journal::record(const JournalRecord& call) {
 
 template <class Visit>
 void Journal::eachEntry(Visit&& visit) const {
+    std::optional<double> time;
     for (const Chunk& chunk : chunks_) {
         std::string_view bytes(chunk.bytes.get(), chunk.used);
-        while (!bytes.empty()) visit(decodeJournalEntry(bytes, values_));
+        while (!bytes.empty()) {
+            JournalEntry entry = decodeJournalEntry(bytes, time, values_);
+            time = entry.time;
+            visit(std::move(entry));
+        }
     }
 }
 

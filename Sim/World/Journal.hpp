@@ -121,6 +121,8 @@ private:
     // Entries packed as bytes one after another, in chunks that never move.
     std::vector<Chunk> chunks_;
     JournalValues values_;
+    // The time of the last entry written.
+    std::optional<double> lastTime_;
 };
 
 }  // namespace kestrune::sim

@@ -1,5 +1,6 @@
 #include "Sim/World/JournalCoding.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -14,6 +15,12 @@ enum class ValueTag : char { text, falseValue, trueValue, whole, real, string, p
 // Bits of an entry's flags byte: which optional fields follow.
 constexpr char hasSeconds = 1;
 constexpr char hasFault = 2;
+// Calls that take no time follow each other at one moment: the time is written once.
+constexpr char sameTime = 4;
+
+bool sameMoment(double time, std::optional<double> previous) {
+    return previous && std::bit_cast<std::uint64_t>(time) == std::bit_cast<std::uint64_t>(*previous);
+}
 
 // Values shorter than this are written in place: kept once, each would cost
 // the journal more than its bytes.
@@ -183,10 +190,13 @@ struct EntryReader {
 
 }  // namespace
 
-std::size_t encodeJournalEntry(const JournalRecord& call, JournalValues& values, std::span<char> out) {
+std::size_t encodeJournalEntry(const JournalRecord& call, std::optional<double> previousTime, JournalValues& values,
+                               std::span<char> out) {
     EntryWriter writer{out.data(), out.data() + out.size()};
-    writer.put(call.time);
-    writer.put(static_cast<char>((call.seconds != 0 ? hasSeconds : 0) | (call.fault ? hasFault : 0)));
+    const bool timeKnown = sameMoment(call.time, previousTime);
+    writer.put(static_cast<char>((call.seconds != 0 ? hasSeconds : 0) | (call.fault ? hasFault : 0) |
+                                 (timeKnown ? sameTime : 0)));
+    if (!timeKnown) writer.put(call.time);
     if (call.seconds != 0) writer.put(call.seconds);
     writer.count(zigzag(call.pid));
     writer.count(values.methodId(call.method));
@@ -197,11 +207,12 @@ std::size_t encodeJournalEntry(const JournalRecord& call, JournalValues& values,
     return writer.fits ? static_cast<std::size_t>(writer.at - out.data()) : 0;
 }
 
-JournalEntry decodeJournalEntry(std::string_view& in, const JournalValues& values) {
+JournalEntry decodeJournalEntry(std::string_view& in, std::optional<double> previousTime,
+                                const JournalValues& values) {
     EntryReader reader{in};
     JournalEntry entry;
-    entry.time = reader.get<double>();
     const char flags = reader.get<char>();
+    entry.time = (flags & sameTime) ? previousTime.value_or(0) : reader.get<double>();
     if (flags & hasSeconds) entry.seconds = reader.get<double>();
     entry.pid = static_cast<Pid>(unzigzag(reader.count()));
     entry.method = values.method(static_cast<std::uint32_t>(reader.count()));

@@ -10,10 +10,11 @@ std::uint32_t JournalValues::keep(std::string_view bytes) {
 }
 
 std::uint32_t JournalValues::methodId(std::string_view method) {
-    if (auto it = methodIds_.find(method); it != methodIds_.end()) return it->second;
+    auto it = methodIds_.find(method.data());
+    if (it != methodIds_.end() && methods_[it->second].size() == method.size()) return it->second;
     const auto id = static_cast<std::uint32_t>(methods_.size());
     methods_.push_back(method);
-    methodIds_.emplace(method, id);
+    methodIds_[method.data()] = id;
     return id;
 }
 

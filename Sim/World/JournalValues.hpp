@@ -20,7 +20,9 @@ public:
     std::uint32_t keep(std::string_view bytes);
     std::string_view bytes(std::uint32_t id) const { return values_[id]; }
 
-    /// The number of a method; methods are static names, kept by reference.
+    /// The number of a method. Methods are static names, kept by reference and
+    /// known by where they lie: a name found at two places has two numbers,
+    /// each reading back as the name.
     std::uint32_t methodId(std::string_view method);
     std::string_view method(std::uint32_t id) const { return methods_[id]; }
 
@@ -29,7 +31,7 @@ private:
     std::deque<std::string> values_;
     std::unordered_map<std::string_view, std::uint32_t> valueIds_;
     std::vector<std::string_view> methods_;
-    std::unordered_map<std::string_view, std::uint32_t> methodIds_;
+    std::unordered_map<const char*, std::uint32_t> methodIds_;
 };
 
 }  // namespace kestrune::sim

@@ -94,7 +94,7 @@ TEST(Journal, ManyCallsAcrossChunksReadBackInOrder) {
     for (int i = 0; i < 20000; ++i) {
         JournalEntry entry = entryWith({AXValue("Window " + std::to_string(i % 700)), AXValue(std::int64_t{-i})},
                                        AXValue(Point{double(i), -0.5}));
-        entry.time = i * 0.001;
+        entry.time = (i / 3) * 0.001;  // calls that take no time share a moment
         entry.pid = i % 3 - 1;
         expected.push_back(entry);
         record(journal, entry);
