@@ -34,17 +34,22 @@ std::int64_t unzigzag(std::uint64_t value) {
     return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
 }
 
-// Writes into a fixed span; past its end it only notes that the entry did not fit.
+// The most bytes a count takes.
+constexpr std::size_t longestCount = 10;
+
+// Writes into a fixed span. Each piece first asks for the room it may need;
+// once one does not fit, nothing more is written and the entry is refused.
 struct EntryWriter {
     char* at;
     char* end;
     bool fits = true;
 
+    bool room(std::size_t size) {
+        fits = fits && static_cast<std::size_t>(end - at) >= size;
+        return fits;
+    }
+    // The puts below write into room already asked for.
     void bytes(const void* data, std::size_t size) {
-        if (static_cast<std::size_t>(end - at) < size) {
-            fits = false;
-            return;
-        }
         std::memcpy(at, data, size);
         at += size;
     }
@@ -55,11 +60,13 @@ struct EntryWriter {
     }
     // Seven bits a byte, low ones first; the top bit says more follow.
     void count(std::uint64_t value) {
-        for (; value >= 0x80; value >>= 7) put(static_cast<char>((value & 0x7f) | 0x80));
-        put(static_cast<char>(value));
+        for (; value >= 0x80; value >>= 7) *at++ = static_cast<char>((value & 0x7f) | 0x80);
+        *at++ = static_cast<char>(value);
     }
-    void tag(ValueTag tag) { put(tag); }
-    void text(std::string_view text) {
+    void tag(ValueTag tag) { *at++ = static_cast<char>(tag); }
+    void text(ValueTag kind, std::string_view text) {
+        if (!room(1 + longestCount + text.size())) return;
+        tag(kind);
         count(text.size());
         bytes(text.data(), text.size());
     }
@@ -67,23 +74,35 @@ struct EntryWriter {
     void value(const AXValue& value) {
         struct Put {
             EntryWriter& out;
-            void operator()(bool flag) const { out.tag(flag ? ValueTag::trueValue : ValueTag::falseValue); }
-            void operator()(std::int64_t whole) const { out.tag(ValueTag::whole), out.count(zigzag(whole)); }
-            void operator()(double real) const { out.tag(ValueTag::real), out.put(real); }
-            void operator()(const std::string& text) const { out.tag(ValueTag::string), out.text(text); }
-            void operator()(const Point& p) const { out.tag(ValueTag::point), out.put(p); }
-            void operator()(const Size& s) const { out.tag(ValueTag::size), out.put(s); }
+            void operator()(bool flag) const {
+                if (out.room(1)) out.tag(flag ? ValueTag::trueValue : ValueTag::falseValue);
+            }
+            void operator()(std::int64_t whole) const {
+                if (out.room(1 + longestCount)) out.tag(ValueTag::whole), out.count(zigzag(whole));
+            }
+            void operator()(double real) const {
+                if (out.room(1 + sizeof real)) out.tag(ValueTag::real), out.put(real);
+            }
+            void operator()(const std::string& text) const { out.text(ValueTag::string, text); }
+            void operator()(const Point& p) const {
+                if (out.room(1 + sizeof p)) out.tag(ValueTag::point), out.put(p);
+            }
+            void operator()(const Size& s) const {
+                if (out.room(1 + sizeof s)) out.tag(ValueTag::size), out.put(s);
+            }
             void operator()(const AXElement& element) const {
-                out.tag(ValueTag::element), out.count(zigzag(element.pid)), out.count(element.id);
+                if (out.room(1 + 2 * longestCount))
+                    out.tag(ValueTag::element), out.count(zigzag(element.pid)), out.count(element.id);
             }
             void operator()(const AXArray& array) const { out.list(array); }
             void operator()(const AXErrorValue& error) const {
-                out.tag(ValueTag::error), out.count(zigzag(error.code));
+                if (out.room(1 + longestCount)) out.tag(ValueTag::error), out.count(zigzag(error.code));
             }
         };
         std::visit(Put{*this}, value.storage);
     }
     void list(std::span<const AXValue> values) {
+        if (!room(1 + longestCount)) return;
         tag(ValueTag::array);
         count(values.size());
         for (const auto& item : values) value(item);
@@ -91,11 +110,12 @@ struct EntryWriter {
     void view(const JournalView& item) {
         struct Put {
             EntryWriter& out;
-            void operator()(std::string_view text) const { out.tag(ValueTag::text), out.text(text); }
+            void operator()(std::string_view text) const { out.text(ValueTag::text, text); }
             void operator()(const AXValue* value) const { out.value(*value); }
             void operator()(std::span<const std::string> names) const {
+                if (!out.room(1 + longestCount)) return;
                 out.tag(ValueTag::array), out.count(names.size());
-                for (const auto& name : names) out.tag(ValueTag::string), out.text(name);
+                for (const auto& name : names) out.text(ValueTag::string, name);
             }
             void operator()(std::span<const AXValue> values) const { out.list(values); }
         };
@@ -103,8 +123,9 @@ struct EntryWriter {
     }
     // A value in place (odd reference: its length), or the number it is kept under (even).
     void reference(const JournalView& item, JournalValues& values) {
+        if (!room(1)) return;
         char* const start = at;
-        put(char{0});  // the reference of a short value, filled in below
+        *at++ = 0;  // the reference of a short value, filled in below
         view(item);
         if (!fits) return;
         const auto size = static_cast<std::size_t>(at - start - 1);
@@ -113,7 +134,7 @@ struct EntryWriter {
             return;
         }
         const std::uint32_t id = values.keep(std::string_view(start + 1, size));
-        at = start;
+        at = start;  // the value took more room than its number takes
         count(std::uint64_t{id} << 1);
     }
 };
@@ -193,6 +214,7 @@ struct EntryReader {
 std::size_t encodeJournalEntry(const JournalRecord& call, std::optional<double> previousTime, JournalValues& values,
                                std::span<char> out) {
     EntryWriter writer{out.data(), out.data() + out.size()};
+    if (!writer.room(1 + sizeof call.time + sizeof call.seconds + 3 * longestCount)) return 0;
     const bool timeKnown = sameMoment(call.time, previousTime);
     writer.put(static_cast<char>((call.seconds != 0 ? hasSeconds : 0) | (call.fault ? hasFault : 0) |
                                  (timeKnown ? sameTime : 0)));

@@ -32,6 +32,8 @@ private:
     std::unordered_map<std::string_view, std::uint32_t> valueIds_;
     std::vector<std::string_view> methods_;
     std::unordered_map<const char*, std::uint32_t> methodIds_;
+    // The method named last: calls of one method tend to come in runs.
+    std::uint32_t lastMethod_ = 0;
 };
 
 }  // namespace kestrune::sim
