@@ -62,9 +62,8 @@ void Journal::record(const JournalRecord& call) {
         if (!chunks_.empty()) {
             Chunk& chunk = chunks_.back();
             const std::span<char> room(chunk.bytes.get() + chunk.used, chunk.size - chunk.used);
-            if (const std::size_t written = encodeJournalEntry(call, lastTime_, values_, room)) {
+            if (const std::size_t written = encodeJournalEntry(call, last_, values_, room)) {
                 chunk.used += written;
-                lastTime_ = call.time;
                 return;
             }
             if (chunk.used == 0) chunks_.pop_back();  // too small even alone
@@ -75,14 +74,10 @@ void Journal::record(const JournalRecord& call) {
 
 template <class Visit>
 void Journal::eachEntry(Visit&& visit) const {
-    std::optional<double> time;
+    std::optional<JournalHeader> last;
     for (const Chunk& chunk : chunks_) {
         std::string_view bytes(chunk.bytes.get(), chunk.used);
-        while (!bytes.empty()) {
-            JournalEntry entry = decodeJournalEntry(bytes, time, values_);
-            time = entry.time;
-            visit(std::move(entry));
-        }
+        while (!bytes.empty()) visit(decodeJournalEntry(bytes, last, values_));
     }
 }
 

@@ -89,6 +89,16 @@ struct JournalRecord {
     std::optional<std::string_view> fault;
 };
 
+/// The leading fields of an entry. Calls come in runs (one client, one method,
+/// at one moment), so an entry writes each only when it differs from the
+/// entry before.
+struct JournalHeader {
+    double time = 0;
+    Pid pid = 0;
+    /// The method's number among the journal's methods.
+    std::uint32_t method = 0;
+};
+
 class Journal {
 public:
     /// Off, calls are not recorded (benchmarks compare the two). On by default.
@@ -121,8 +131,8 @@ private:
     // Entries packed as bytes one after another, in chunks that never move.
     std::vector<Chunk> chunks_;
     JournalValues values_;
-    // The time of the last entry written.
-    std::optional<double> lastTime_;
+    // The header of the last entry written.
+    std::optional<JournalHeader> last_;
 };
 
 }  // namespace kestrune::sim

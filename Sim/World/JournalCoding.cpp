@@ -12,15 +12,15 @@ namespace {
 
 enum class ValueTag : char { text, falseValue, trueValue, whole, real, string, point, size, element, array, error };
 
-// Bits of an entry's flags byte: which optional fields follow.
+// Bits of an entry's flags byte: which fields follow.
 constexpr char hasSeconds = 1;
 constexpr char hasFault = 2;
-// Calls that take no time follow each other at one moment: the time is written once.
 constexpr char sameTime = 4;
+constexpr char samePid = 8;
+constexpr char sameMethod = 16;
 
-bool sameMoment(double time, std::optional<double> previous) {
-    return previous && std::bit_cast<std::uint64_t>(time) == std::bit_cast<std::uint64_t>(*previous);
-}
+// Times are the same when their bits are: -0 is not 0.
+bool sameTimes(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Values shorter than this are written in place: kept once, each would cost
 // the journal more than its bytes.
@@ -211,33 +211,44 @@ struct EntryReader {
 
 }  // namespace
 
-std::size_t encodeJournalEntry(const JournalRecord& call, std::optional<double> previousTime, JournalValues& values,
+std::size_t encodeJournalEntry(const JournalRecord& call, std::optional<JournalHeader>& last, JournalValues& values,
                                std::span<char> out) {
     EntryWriter writer{out.data(), out.data() + out.size()};
     if (!writer.room(1 + sizeof call.time + sizeof call.seconds + 3 * longestCount)) return 0;
-    const bool timeKnown = sameMoment(call.time, previousTime);
-    writer.put(static_cast<char>((call.seconds != 0 ? hasSeconds : 0) | (call.fault ? hasFault : 0) |
-                                 (timeKnown ? sameTime : 0)));
-    if (!timeKnown) writer.put(call.time);
+    const JournalHeader header{call.time, call.pid, values.methodId(call.method)};
+    auto flags = static_cast<char>((call.seconds != 0 ? hasSeconds : 0) | (call.fault ? hasFault : 0));
+    if (last && sameTimes(header.time, last->time)) flags |= sameTime;
+    if (last && header.pid == last->pid) flags |= samePid;
+    if (last && header.method == last->method) flags |= sameMethod;
+    writer.put(flags);
+    if (!(flags & sameTime)) writer.put(header.time);
     if (call.seconds != 0) writer.put(call.seconds);
-    writer.count(zigzag(call.pid));
-    writer.count(values.methodId(call.method));
+    if (!(flags & samePid)) writer.count(zigzag(header.pid));
+    if (!(flags & sameMethod)) writer.count(header.method);
     writer.count(call.arguments.size());
     for (const auto& argument : call.arguments) writer.reference(argument, values);
     writer.reference(call.result, values);
     if (call.fault) writer.reference(*call.fault, values);
-    return writer.fits ? static_cast<std::size_t>(writer.at - out.data()) : 0;
+    if (!writer.fits) return 0;
+    last = header;
+    return static_cast<std::size_t>(writer.at - out.data());
 }
 
-JournalEntry decodeJournalEntry(std::string_view& in, std::optional<double> previousTime,
+JournalEntry decodeJournalEntry(std::string_view& in, std::optional<JournalHeader>& last,
                                 const JournalValues& values) {
     EntryReader reader{in};
-    JournalEntry entry;
     const char flags = reader.get<char>();
-    entry.time = (flags & sameTime) ? previousTime.value_or(0) : reader.get<double>();
+    // Only the first entry has no header before it, and it writes every field.
+    JournalHeader header = last.value_or(JournalHeader{});
+    if (!(flags & sameTime)) header.time = reader.get<double>();
+    JournalEntry entry;
     if (flags & hasSeconds) entry.seconds = reader.get<double>();
-    entry.pid = static_cast<Pid>(unzigzag(reader.count()));
-    entry.method = values.method(static_cast<std::uint32_t>(reader.count()));
+    if (!(flags & samePid)) header.pid = static_cast<Pid>(unzigzag(reader.count()));
+    if (!(flags & sameMethod)) header.method = static_cast<std::uint32_t>(reader.count());
+    last = header;
+    entry.time = header.time;
+    entry.pid = header.pid;
+    entry.method = values.method(header.method);
     const auto count = reader.count();
     entry.arguments.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) entry.arguments.push_back(reader.reference(values));

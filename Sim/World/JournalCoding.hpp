@@ -1,7 +1,8 @@
 #pragma once
 
 // The journal's compact form of an entry: its fields packed as bytes, counts,
-// numbers and codes as variable-length integers, the time only when it moved. A value is written in place
+// numbers and codes as variable-length integers, the time, pid and method only
+// when they differ from the entry before. A value is written in place
 // when it is short, else kept once in the journal's JournalValues and written
 // as its number there. An element keeps its pid and id (what the journal
 // writes), not which object it was.
@@ -16,14 +17,15 @@
 
 namespace kestrune::sim {
 
-/// Writes `call`, made after a call at `previousTime` (none for the first),
-/// at the start of `out`: the bytes written, or 0 when it does not fit (its
-/// long values are kept in `values` either way).
-std::size_t encodeJournalEntry(const JournalRecord& call, std::optional<double> previousTime, JournalValues& values,
+/// Writes `call` at the start of `out`, after the entry whose header is
+/// `last` (none for the first), which then becomes the call's: the bytes
+/// written, or 0 when it does not fit (its long values are kept in `values`
+/// either way).
+std::size_t encodeJournalEntry(const JournalRecord& call, std::optional<JournalHeader>& last, JournalValues& values,
                                std::span<char> out);
 /// The entry whose bytes begin `in`, which then starts after them; entries
-/// are read in the order written, each after the one at `previousTime`.
-JournalEntry decodeJournalEntry(std::string_view& in, std::optional<double> previousTime,
+/// are read in the order written, `last` as for writing.
+JournalEntry decodeJournalEntry(std::string_view& in, std::optional<JournalHeader>& last,
                                 const JournalValues& values);
 
 }  // namespace kestrune::sim

@@ -94,13 +94,15 @@ TEST(Journal, ManyCallsAcrossChunksReadBackInOrder) {
     for (int i = 0; i < 20000; ++i) {
         JournalEntry entry = entryWith({AXValue("Window " + std::to_string(i % 700)), AXValue(std::int64_t{-i})},
                                        AXValue(Point{double(i), -0.5}));
-        entry.time = (i / 3) * 0.001;  // calls that take no time share a moment
-        entry.pid = i % 3 - 1;
+        // Calls come in runs of one moment, one client and one method, which change apart.
+        entry.time = (i / 3) * 0.001;
+        entry.pid = (i / 5) % 3 - 1;
+        if ((i / 7) % 2) entry.method = "process.uptime";
         expected.push_back(entry);
         record(journal, entry);
     }
     EXPECT_EQ(journal.entries(), expected);
-    EXPECT_EQ(journal.entries(-1).size(), 6667u);
+    EXPECT_EQ(journal.entries(-1).size(), 6670u);
 }
 
 }  // namespace
