@@ -188,7 +188,8 @@ TEST(AXClientReads, LayerAndAlphaComeFromTheWindowsOwnListEntry) {
     constexpr const char* scenario = R"({ "format": 1,
       "displays": [ { "id": 1, "frame": [0, 0, 1440, 900], "desktops": [1] } ],
       "apps": [ { "pid": 501, "windows": [ { "id": 11, "frame": [40, 60, 900, 700], "layer": 3, "alpha": 0.5 },
-                                           { "id": 12, "frame": [40, 60, 900, 700] } ] } ] })";
+                                           { "id": 12, "frame": [40, 60, 900, 700] } ] } ],
+      "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
     ProgramOnWorld program(scenario);
     using LayerAndAlpha = AXClient::LayerAndAlpha;
     EXPECT_EQ(program.onLane([&] { return program.client().windowLayerAndAlpha(11); }), (LayerAndAlpha{3, 0.5}));
