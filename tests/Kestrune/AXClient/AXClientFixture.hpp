@@ -36,6 +36,10 @@ inline constexpr const char* axClientScenario = R"({ "format": 1,
       "windows": [ { "id": 31, "element": 3, "title": "", "frame": [10, 800, 40, 40] } ] } ],
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
+// The editor's notes window and its Find dialog.
+inline constexpr AXElement notesWindow{501, 7, 0};
+inline constexpr AXElement findDialog{501, 8, 0};
+
 inline sim::Scenario scenarioFrom(std::string_view text) {
     auto scenario = sim::Scenario::decode(text, "test.json");
     if (!scenario) throw std::runtime_error(scenario.error().text());

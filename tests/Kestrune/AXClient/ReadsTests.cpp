@@ -5,8 +5,6 @@ namespace {
 
 using Kind = WindowAdmission::WindowKind;
 using Writability = AXClient::GeometryWritability;
-const AXElement notesWindow{501, 7, 0};
-const AXElement findDialog{501, 8, 0};
 
 TEST(AXClientReads, BatchedReadsGiveTheEntriesThatAnsweredOrNothingForAMalformedAnswer) {
     struct Row {
