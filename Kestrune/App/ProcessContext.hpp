@@ -12,6 +12,7 @@
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
 #include "Kestrune/Diagnostics/NavTrace.hpp"
+#include "Kestrune/DisplayModel/DisplayModel.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneControl/Log/SessionLogSettings.hpp"
@@ -45,6 +46,8 @@ public:
     Logger& logger() const { return *logger_; }
     ConfigStore& configStore() const { return *configStore_; }
     const std::shared_ptr<ConfigStore>& sharedConfigStore() const { return configStore_; }
+    /// The display list's caches and its screen-change observer.
+    DisplayModel& displayModel() const { return *displayModel_; }
 
     BenchSwitches& benchSwitches() { return benchSwitches_; }
     NavTrace& navTrace() { return navTrace_; }
@@ -62,6 +65,7 @@ private:
     MainThreadOperationLabels operationLabels_;
     BenchLatency benchLatency_;
     std::unique_ptr<AXClient> axClient_;
+    std::unique_ptr<DisplayModel> displayModel_;
 };
 
 }  // namespace kestrune
