@@ -1,6 +1,7 @@
 #pragma once
 
-// The geometry of one stack column as the last placement pass laid it out.
+// Where one stack column lay at the last placement pass, so that readers need
+// not recompute the column. Made whole by the layout engine, never edited.
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 
@@ -10,6 +11,7 @@ namespace kestrune {
 
 struct StackFrame {
     Rect box;
+    /// Through which the members are seen; its height is the column's cross extent.
     Rect viewport;
     double offset = 0;
     double content = 0;
