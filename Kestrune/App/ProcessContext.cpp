@@ -32,6 +32,7 @@ ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
     ProcessInfo& info = host.processInfo();
     configStore_ = ConfigStore::create(ConfigStoreServices{host.mainQueue(), *logger_, host.notificationCenter(),
                                                            info.environment(), [&info] { return info.wallClock(); }});
+    displayModel_ = std::make_unique<DisplayModel>(host, configStore_);
 }
 
 }  // namespace kestrune

@@ -6,6 +6,7 @@
 // once per Host by the process entry, or by a test for each simulated
 // process; nothing here is static, so two contexts are two processes.
 
+#include "Kestrune/DisplayModel/DisplayModel.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneControl/Log/SessionLogSettings.hpp"
@@ -39,11 +40,14 @@ public:
     Logger& logger() const { return *logger_; }
     ConfigStore& configStore() const { return *configStore_; }
     const std::shared_ptr<ConfigStore>& sharedConfigStore() const { return configStore_; }
+    /// The display list's caches and its screen-change observer.
+    DisplayModel& displayModel() const { return *displayModel_; }
 
 private:
     Host& host_;
     std::unique_ptr<Logger> logger_;
     std::shared_ptr<ConfigStore> configStore_;
+    std::unique_ptr<DisplayModel> displayModel_;
 };
 
 }  // namespace kestrune

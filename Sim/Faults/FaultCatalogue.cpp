@@ -65,6 +65,7 @@ std::vector<FaultOperation> workspaceFaultOperations() {
         {"workspace.unhide", target, {latency, error}},
         {"workspace.observe", process, {latency}},
         {"workspace.screens", process, {latency}},
+        {"workspace.screenNumber", {"pid", "bundle", "display"}, {missing}},
         {"workspace.mainScreen", process, {latency, null}},
         {"workspace.screensHaveSeparateSpaces", process, {latency}},
     };

@@ -11,6 +11,10 @@ std::string rectText(const Rect& rect) {
            numberText(rect.size.height);
 }
 
+std::string screenText(const Screen& screen) {
+    return (screen.number ? std::to_string(*screen.number) : std::string("-")) + " " + rectText(screen.frame);
+}
+
 }  // namespace
 
 std::string runningAppText(const std::optional<RunningApp>& app) {
@@ -120,9 +124,20 @@ WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer ob
     return WorkspaceSubscription([&world = world_, token] { world.removeWorkspaceObserver(token); });
 }
 
-Screen LocalWorkspace::screen(const DisplayState& display) const {
+// A "workspace.screenNumber" fault takes "NSScreenNumber" out of the
+// matching display's device description.
+Screen LocalWorkspace::screen(PlatformCall& call, const DisplayState& display) const {
     Screen out;
     out.number = display.id;
+    if (world_.faults().armedFor("workspace.screenNumber")) {
+        const FaultSubject subject{{"pid", std::to_string(caller_.pid)},
+                                   {"bundle", caller_.bundle},
+                                   {"display", std::to_string(display.id)}};
+        if (auto effect = world_.faults().hit("workspace.screenNumber", subject, world_.now())) {
+            call.noteFault(effect->text() + " " + std::to_string(display.id) + " NSScreenNumber");
+            out.number.reset();
+        }
+    }
     out.frame = world_.flipped(display.frame);
     out.visibleFrame = world_.flipped(world_.visibleFrame(display));
     out.backingScaleFactor = display.scale;
@@ -136,9 +151,9 @@ std::vector<Screen> LocalWorkspace::screens() {
     std::vector<Screen> answer;
     std::string text = "[";
     for (const auto& display : world_.state().displays) {
-        answer.push_back(screen(display));
+        answer.push_back(screen(call, display));
         if (answer.size() > 1) text += ", ";
-        text += std::to_string(display.id) + " " + rectText(answer.back().frame);
+        text += screenText(answer.back());
     }
     call.finish(text + "]");
     return answer;
@@ -150,8 +165,8 @@ std::optional<Screen> LocalWorkspace::mainScreen() {
     PlatformCall call(world_, caller_, "workspace.mainScreen", {}, {});
     std::optional<Screen> answer;
     if (!world_.state().displays.empty() && !call.hit(FaultEffectKind::null))
-        answer = screen(world_.state().displays.front());
-    call.finish(answer ? std::to_string(*answer->number) + " " + rectText(answer->frame) : "absent");
+        answer = screen(call, world_.state().displays.front());
+    call.finish(answer ? screenText(*answer) : "absent");
     return answer;
 }
 

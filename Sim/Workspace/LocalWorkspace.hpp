@@ -31,7 +31,7 @@ public:
 private:
     /// The application or client with this pid as the World has it now.
     std::optional<RunningApp> runningApp(Pid pid) const;
-    Screen screen(const DisplayState& display) const;
+    Screen screen(PlatformCall& call, const DisplayState& display) const;
 
     World& world_;
     Caller caller_;
