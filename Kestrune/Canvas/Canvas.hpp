@@ -14,6 +14,7 @@
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "KestruneRules/Groups/GroupBoard.hpp"
 #include "KestruneRules/Groups/WindowGroups.hpp"
+#include "KestruneRules/Identity/UUID.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
 #include "KestruneRules/Lanes/LaneNameSource.hpp"
 #include "KestruneRules/Stack/StackEdit.hpp"
@@ -25,6 +26,7 @@
 #include "KestruneRules/Strip/StripSelection.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -149,6 +151,31 @@ public:
     void normalizeStacks();
     void unifyStackWidths();
     void refocus(std::optional<WindowID> id);
+
+    // ---- Lanes off and held sets.
+
+    /// The active strip's held group.
+    std::optional<WindowSet> heldGroup() const;
+    /// Whether the window's stack head is in any held group, of any lane.
+    bool isHeld(WindowID id) const;
+    /// Drops every held group holding the window or its stack head, whole, and its retired width.
+    void releaseHold(WindowID id);
+    /// Folds every lane into one strip: the active lane's offset, hold and solo
+    /// latch carry over, other lanes' holds retire, lane and stack tables empty.
+    void disableLanes();
+    void clearSoloStretch(const LaneID& lane);
+
+    // ---- Column edits.
+
+    /// A source of fresh UUIDs, for new stack ids.
+    using MakeUUID = std::function<UUID()>;
+    /// Writes a new column arrangement of one strip (the lane's; the whole
+    /// tiled list with lanes off): stacks, holds, retained stack members,
+    /// window order and groups follow, and focus stays on its window.
+    /// `joining` is the window stacked onto a neighbour; `grouping` marks a
+    /// merge of several columns into one stack.
+    void applyColumns(const StackEdit::Columns& columns, const LaneID& lane, std::optional<WindowID> joining,
+                      bool grouping, const MakeUUID& newID);
 
 private:
     bool hasLane(const LaneID& lane) const;

@@ -31,4 +31,12 @@ StripLayout::Configuration currentLayoutConfiguration(const Settings& settings) 
     return configuration;
 }
 
+StripLayout::Configuration laneConfiguration(const Canvas& canvas, const LaneID& lane,
+                                             StripLayout::Configuration base) {
+    if (!canvas.lanesEnabled) return base;
+    if (const auto centering = canvas.laneCentering.find(lane); centering != canvas.laneCentering.end())
+        base.centeringMode = centering->second;
+    return base;
+}
+
 }  // namespace kestrune

@@ -3,6 +3,7 @@
 // The strip layout configuration of every layout computation, rebuilt from the
 // settings on each call so that a changed setting counts at the next pass.
 
+#include "Kestrune/Canvas/Canvas.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "KestruneRules/Strip/StripLayout.hpp"
 
@@ -20,5 +21,10 @@ struct LayoutConstants {
 /// Gaps are taken as the file gives them: no clamping, so zero and negative
 /// gaps pass through. Main thread only (reads the configuration store).
 StripLayout::Configuration currentLayoutConfiguration(const Settings& settings);
+
+/// The base configuration with the lane's own centring mode, when lanes are on
+/// and the lane has one.
+StripLayout::Configuration laneConfiguration(const Canvas& canvas, const LaneID& lane,
+                                             StripLayout::Configuration base);
 
 }  // namespace kestrune
