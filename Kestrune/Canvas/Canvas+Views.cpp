@@ -105,6 +105,10 @@ Canvas::WindowList Canvas::navigationOrder(const StripLayout::Configuration& con
     WindowList base = severalLanes ? windowsInLane(activeLane()) : tiledWindows();
     if (!lanesEnabled || stackOf.empty()) return base;
 
+    std::map<StackID, WindowList> stacks;
+    for (const auto& w : base) {
+        if (const auto stack = stackOf.find(w->windowID); stack != stackOf.end()) stacks[stack->second].push_back(w);
+    }
     const WindowRef focused = focusedWindow();
     std::set<StackID> seen;
     WindowList order;
@@ -115,10 +119,7 @@ Canvas::WindowList Canvas::navigationOrder(const StripLayout::Configuration& con
             continue;
         }
         if (!seen.insert(stack->second).second) continue;
-        const WindowList members = filtered(base, [&](const ManagedWindow& m) {
-            const auto found = stackOf.find(m.windowID);
-            return found != stackOf.end() && found->second == stack->second;
-        });
+        const WindowList& members = stacks.at(stack->second);
         WindowRef chosen;
         if (focused && std::find(members.begin(), members.end(), focused) != members.end()) {
             chosen = focused;

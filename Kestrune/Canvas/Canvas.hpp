@@ -177,6 +177,19 @@ public:
     void applyColumns(const StackEdit::Columns& columns, const LaneID& lane, std::optional<WindowID> joining,
                       bool grouping, const MakeUUID& newID);
 
+    // ---- Window removal and re-keying.
+
+    /// Takes every record with this id off the canvas; focus stays on its
+    /// window, or on the one that takes the removed one's place.
+    void removeWindow(WindowID id);
+    /// Forgets the id in the tables that would keep it alive; stack and lane
+    /// memory is left to the next normalization.
+    void dropWindowReferences(WindowID id, bool keepGroups);
+    /// Moves the side-table entries of a window that came back under a new number.
+    void reKeyWindow(WindowID from, WindowID to);
+    /// Moves everything keyed by a lane to a new id; nothing when the new id is taken.
+    void renameLane(const LaneID& from, const LaneID& to);
+
 private:
     bool hasLane(const LaneID& lane) const;
 };
