@@ -23,7 +23,8 @@
 //  - groups are formed, left and moved between lanes as whole columns and whole
 //    groups, and stack edits leave grouped windows alone (the group rules refuse
 //    them), so no stack holds windows of two groups;
-//  - held sets name column heads, as the arrange command makes them.
+//  - held sets name column heads, as the arrange command makes them;
+//  - a re-keyed window takes an id no window of the canvas has.
 
 namespace kestrune {
 namespace {
@@ -48,13 +49,16 @@ enum class EditKind : std::uint8_t {
     rehome,
     split,
     scroll,
+    vanish,
+    reKey,
+    renameLane,
     count,
 };
 
 constexpr const char* editNames[] = {"add",     "remove",    "floating",  "minimized", "hidden", "fullscreen",
                                      "focus",   "stackEdit", "reorder",   "lanesOn",   "lanesOff",
                                      "toLane",  "hold",      "release",   "group",     "ungroup", "rehome",
-                                     "split",   "scroll"};
+                                     "split",   "scroll",    "vanish",    "reKey",     "renameLane"};
 
 // One step: its kind and raw numbers that choose its targets in the canvas as it is then.
 struct Edit {
@@ -121,10 +125,32 @@ protected:
         }
         case EditKind::remove:
             if (!w) break;
-            // The window leaves; its table entries are left for normalisation to prune.
+            canvas.removeWindow(w->windowID);
+            run.present.erase(w->windowID);
+            break;
+        case EditKind::vanish:
+            if (!w) break;
+            // Gone without a word: its table entries are left for normalisation to prune.
             std::erase_if(canvas.windows, [&](const auto& x) { return x == w; });
             run.present.erase(w->windowID);
             break;
+        case EditKind::reKey: {
+            if (!w) break;
+            const std::uint32_t id = run.nextWindow++;
+            canvas.reKeyWindow(w->windowID, id);
+            run.present.erase(w->windowID);
+            w->windowID = id;
+            run.present.insert(id);
+            break;
+        }
+        case EditKind::renameLane: {
+            if (canvas.laneOrder.empty()) break;
+            const LaneID from = canvas.laneOrder[e.a % canvas.laneOrder.size()];
+            const LaneID to = e.b % 4 == 0 ? canvas.laneOrder[e.b % canvas.laneOrder.size()]
+                                           : LaneID("L" + std::to_string(run.nextName++));
+            canvas.renameLane(from, to);
+            break;
+        }
         case EditKind::toggleFloating:
             if (w) w->setFloating(!w->isFloating());
             break;
@@ -390,7 +416,7 @@ protected:
 // Adds come often enough that canvases grow towards the cap, and stack edits
 // and lane moves often enough that stacks and lanes are the usual case.
 std::uint32_t pickKind(std::mt19937& random) {
-    static constexpr std::uint32_t weights[] = {8, 2, 1, 1, 1, 1, 2, 10, 2, 3, 1, 3, 1, 1, 2, 1, 1, 1, 1};
+    static constexpr std::uint32_t weights[] = {8, 2, 1, 1, 1, 1, 2, 10, 2, 3, 1, 3, 1, 1, 2, 1, 1, 1, 1, 1, 2, 1};
     static_assert(std::size(weights) == static_cast<std::size_t>(EditKind::count));
     std::uint32_t total = 0;
     for (std::uint32_t w : weights) total += w;
