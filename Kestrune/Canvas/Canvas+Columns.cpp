@@ -4,8 +4,8 @@
 #include "KestruneRules/Strip/StripArrangement.hpp"
 #include "KestruneRules/Strip/StripReorder.hpp"
 
+#include <algorithm>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace kestrune {
@@ -15,6 +15,18 @@ std::vector<Canvas::WindowID> flattenedColumns(const StackEdit::Columns& columns
     std::vector<Canvas::WindowID> ids;
     for (const auto& column : columns) ids.insert(ids.end(), column.begin(), column.end());
     return ids;
+}
+
+// A set of window ids as a sorted vector: these sets are built and read on
+// every column edit, so they are kept clear of per-element allocations.
+std::vector<Canvas::WindowID> sortedWindowIDs(std::vector<Canvas::WindowID> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+bool holdsWindowID(const std::vector<Canvas::WindowID>& sorted, Canvas::WindowID id) {
+    return std::binary_search(sorted.begin(), sorted.end(), id);
 }
 
 std::vector<Canvas::WindowID> idsOfWindows(const Canvas::WindowList& windows) {
@@ -29,17 +41,17 @@ std::vector<Canvas::WindowID> idsOfWindows(const Canvas::WindowList& windows) {
 void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane, std::optional<WindowID> joining,
                           bool grouping, const MakeUUID& newID) {
     const WindowRef focused = focusedWindow();
-    const std::optional<WindowID> focusedID = focused ? std::optional(focused->windowID) : std::nullopt;
+    const WindowID focusedID = focused ? focused->windowID : 0;
     const std::vector<WindowID> previousOrder = idsOfWindows(windows);
 
     const std::vector<WindowID> laneIDs = flattenedColumns(this->columns(lane));
-    const WindowSet laneSet(laneIDs.begin(), laneIDs.end());
+    const std::vector<WindowID> laneSet = sortedWindowIDs(laneIDs);
 
     StackEdit::Columns requested;
     for (const auto& column : columns) {
         StackEdit::Column kept;
         for (WindowID id : column) {
-            if (laneSet.contains(id)) kept.push_back(id);
+            if (holdsWindowID(laneSet, id)) kept.push_back(id);
         }
         if (!kept.empty()) requested.push_back(std::move(kept));
     }
@@ -51,23 +63,23 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
     for (const auto& column : oldColumns) {
         StackEdit::Column kept;
         for (WindowID id : column) {
-            if (!laneSet.contains(id)) kept.push_back(id);
+            if (!holdsWindowID(laneSet, id)) kept.push_back(id);
         }
         if (!kept.empty()) newColumns.push_back(std::move(kept));
     }
     newColumns.insert(newColumns.end(), requested.begin(), requested.end());
 
     // Holds that do not survive the edit are retired with the widths their columns have now.
-    std::map<WindowID, double> tiledWidth;
-    for (const auto& window : tiled) tiledWidth.try_emplace(window->windowID, window->clampedRequestedWidth());
+    const auto retireWidth = [&](WindowID id) {
+        const auto window = std::find_if(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == id; });
+        if (window != tiled.end()) retiredHolds[id] = (*window)->clampedRequestedWidth();
+    };
     const auto remapOrRetire = [&](const WindowSet& held) {
         auto remapped = StripArrangement::remappedHold(held, oldColumns, newColumns);
         if (!remapped) {
             for (const auto& column : oldColumns) {
                 if (column.empty() || !held.contains(column.front())) continue;
-                for (WindowID id : column) {
-                    if (const auto width = tiledWidth.find(id); width != tiledWidth.end()) retiredHolds[id] = width->second;
-                }
+                for (WindowID id : column) retireWidth(id);
             }
         }
         return remapped;
@@ -95,18 +107,19 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
     const StackEdit::Columns result =
         StackEdit::includingRetainedMembers(columns, stackOf, retained, laneOrderIDs, joining, grouping);
 
-    WindowSet keep = laneSet;
-    for (const auto& column : result) keep.insert(column.begin(), column.end());
+    std::vector<WindowID> keepIDs = laneIDs;
+    for (const auto& column : result) keepIDs.insert(keepIDs.end(), column.begin(), column.end());
+    const std::vector<WindowID> keep = sortedWindowIDs(std::move(keepIDs));
     StackEdit::StackMap previousStacks;
     for (const auto& [id, stack] : stackOf) {
-        if (keep.contains(id)) previousStacks.emplace(id, stack);
+        if (holdsWindowID(keep, id)) previousStacks.emplace(id, stack);
     }
     std::map<StackID, std::int64_t> elsewhere;
     for (const auto& window : windows) {
-        if (!WindowClass::arranged(*window) || keep.contains(window->windowID)) continue;
+        if (!WindowClass::arranged(*window) || holdsWindowID(keep, window->windowID)) continue;
         if (const auto entry = stackOf.find(window->windowID); entry != stackOf.end()) ++elsewhere[entry->second];
     }
-    std::erase_if(stackOf, [&](const auto& entry) { return keep.contains(entry.first); });
+    std::erase_if(stackOf, [&](const auto& entry) { return holdsWindowID(keep, entry.first); });
     const auto assigned = StackEdit::assign(result, previousStacks, elsewhere,
                                             [&] { return StackID(newID().uuidString()); });
     for (const auto& [id, stack] : assigned) stackOf[id] = stack;
@@ -120,11 +133,11 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
             target.insert(target.end(), ids.begin(), ids.end());
         }
     }
-    const std::set<WindowID> inTarget(target.begin(), target.end());
+    const std::vector<WindowID> inTarget = sortedWindowIDs(target);
     windows = StripReorder::applyOrder(
         windows, [](const WindowRef& w) { return w->windowID; },
         [&](const WindowRef& w) {
-            return WindowClass::tiled(*w) || (WindowClass::suspended(*w) && inTarget.contains(w->windowID));
+            return WindowClass::tiled(*w) || (WindowClass::suspended(*w) && holdsWindowID(inTarget, w->windowID));
         },
         target);
 
@@ -135,10 +148,10 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
     }
     normalizeArrangement();
 
-    if (focusedID) {
+    if (focused) {
         const WindowList now = tiledWindows();
         for (std::size_t i = 0; i < now.size(); ++i) {
-            if (now[i]->windowID != *focusedID) continue;
+            if (now[i]->windowID != focusedID) continue;
             if (static_cast<std::int64_t>(i) != focusedIndex) {
                 focusedIndex = static_cast<std::int64_t>(i);
                 recordFocusSelection();

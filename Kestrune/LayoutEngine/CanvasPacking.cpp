@@ -7,7 +7,14 @@ namespace kestrune {
 namespace {
 
 // Writes the packed positions back; runs and slots are paired while both last.
-void writeCanvasX(const std::vector<Canvas::WindowList>& runs, const StripLayout::Strip& packed) {
+void writeCanvasX(const Canvas::WindowList& windows, const Canvas& canvas, const StripLayout::Strip& packed) {
+    if (!canvas.lanesEnabled || canvas.stackOf.empty()) {
+        // Every window is a run of its own: no need to build the runs.
+        const std::size_t count = std::min(windows.size(), packed.slots.size());
+        for (std::size_t i = 0; i < count; ++i) windows[i]->canvasX = packed.slots[i].canvasX;
+        return;
+    }
+    const auto runs = columnRuns(windows, canvas);
     const std::size_t count = std::min(runs.size(), packed.slots.size());
     for (std::size_t i = 0; i < count; ++i) {
         for (const auto& window : runs[i]) window->canvasX = packed.slots[i].canvasX;
@@ -123,12 +130,12 @@ void pack(Canvas& canvas, const StripLayout::Configuration& configuration, Logge
         for (const LaneID& lane : canvas.occupiedLanes()) {
             const Canvas::WindowList windows = canvas.windowsInLane(lane);
             const auto packed = StripLayout::packStrip(laneStrip(canvas, lane, windows), configuration);
-            writeCanvasX(columnRuns(windows, canvas), packed);
+            writeCanvasX(windows, canvas, packed);
         }
     } else {
         const Canvas::WindowList tiled = canvas.tiledWindows();
         const auto packed = StripLayout::packStrip(layoutStrip(tiled, canvas), configuration);
-        writeCanvasX(columnRuns(tiled, canvas), packed);
+        writeCanvasX(tiled, canvas, packed);
     }
     if (tracing) logger.log(LogLevel::info, "layout-probe end kind=pack");
 }
