@@ -46,6 +46,7 @@ TEST_F(StackFittingTest, AChildKeepsTheHeightItTookForTheSamePlan) {
 TEST_F(StackFittingTest, OverflowingStacksSpillTheirBottomChildren) {
     addAll({1, 2, 3, 4, 5, 6});
     for (std::uint32_t id : {1, 2, 3}) window(id)->minCross = 400;
+    for (std::uint32_t id : {5, 6}) window(id)->minCross = 600;
     lanes({{"A", {1, 2, 3, 4}}, {"B", {5, 6}}});
     stack("S", {1, 2, 3});
     stack("T", {5, 6});
@@ -54,14 +55,14 @@ TEST_F(StackFittingTest, OverflowingStacksSpillTheirBottomChildren) {
     ASSERT_LT(bandCross, 3 * 400 + 2 * 8);
 
     splitOverflowingStacks(*canvas, display, configuration, *logger, std::ref(uuids));
-    EXPECT_EQ(picture(*canvas), "A:[1+2 3 4] B:[5+6] | f:1");
+    EXPECT_EQ(picture(*canvas), "A:[1+2 3 4] B:[5 6] | f:1");
     EXPECT_EQ(logged("splits: bottommost children moved to adjacent columns on "
                      "SpaceKey(displayUUID: \"5A1F0C3E-DISPLAY\", spaceID: 42)"),
-              1);
+              2);
     EXPECT_EQ(window(3)->canvasX, window(1)->canvasX + 600 + 8);  // repacked
 
     splitOverflowingStacks(*canvas, display, configuration, *logger, std::ref(uuids));
-    EXPECT_EQ(logged("splits: "), 1);
+    EXPECT_EQ(logged("splits: "), 2);
 }
 
 TEST_F(StackFittingTest, NothingSplitsWithLanesOffOrWithoutStacks) {
