@@ -113,18 +113,16 @@ struct Promise<void> : PromiseBase<void> {
     void return_void() noexcept {}
 };
 
-// Reads the running task's context without suspending.
-template <class Read>
-struct ContextProbe {
-    Read read;
-    decltype(read(std::declval<Context&>())) result{};
+// Reads whether the running task was cancelled, without suspending.
+struct CancelledProbe {
+    bool cancelled = false;
     bool await_ready() noexcept { return false; }
     template <class Promise>
     bool await_suspend(std::coroutine_handle<Promise> handle) noexcept {
-        result = read(*handle.promise().state->context);
+        cancelled = handle.promise().state->context->cancelled;
         return false;
     }
-    auto await_resume() noexcept { return result; }
+    bool await_resume() noexcept { return cancelled; }
 };
 
 struct YieldAwaiter {
@@ -249,9 +247,7 @@ inline task_detail::YieldAwaiter yield() { return {}; }
 /// Resumes after `seconds`, or at once when cancelled; true when the sleep ran its course.
 inline task_detail::SleepAwaiter sleep(double seconds) { return {seconds, nullptr}; }
 /// Whether the running task was cancelled; does not suspend.
-inline auto isCancelled() {
-    return task_detail::ContextProbe{[](task_detail::Context& context) { return context.cancelled; }};
-}
+inline task_detail::CancelledProbe isCancelled() { return {}; }
 
 }  // namespace task
 
