@@ -9,7 +9,9 @@
 // Operations by area: AXClient+Core (elements, clean-up, tracing),
 // AXClient+Reads (batched and typed reads, window kinds and signals, frames),
 // AXClient+Windows (candidate scan, window lists, focus), AXClient+EnhancedUI
-// (suppression), AXClient+Writes (frame writes, raise, buttons).
+// (suppression), AXClient+Writes (frame writes, raise, buttons),
+// AXClient+Toolbar (drag areas of title bars and toolbars), AXClient+SelfTest
+// (the health self-test), AXClient+Titles (documents, tab titles, the browser walk).
 //
 // Main thread only; the process context makes one on first use. Accessibility
 // failures never raise: each operation turns them into an absent result, an
@@ -29,6 +31,7 @@
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
+#include "Platform/Queue/Task.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
 #include <cstdint>
@@ -289,6 +292,80 @@ public:
     AXErr raise(const AXElement& element);
     bool pressCloseButton(const AXElement& element);
     std::optional<bool> hasFullScreenButton(const AXElement& element);
+
+    // --- Toolbar and title-bar reads (AXClient+Toolbar). Each read has the short time-out.
+
+    /// The title label and the uncovered toolbar, in the window's own
+    /// coordinates, clipped to its frame.
+    std::vector<Rect> titleBarDragAreas(const AXElement& window, const Rect& windowFrame);
+    /// The frame of a title element that is a plain label.
+    std::optional<Rect> titleElementFrame(const AXElement& window);
+    /// The uncovered background of the window's one toolbar, in global
+    /// coordinates; empty when anything it needs cannot be read.
+    std::vector<Rect> toolbarDragAreas(const AXElement& window);
+    /// "AXChildren"; absent on error or when it is not a list of elements.
+    std::optional<std::vector<AXElement>> children(const AXElement& element);
+    std::optional<AXElement> titleUIElement(const AXElement& window);
+    std::optional<std::vector<std::string>> actionNames(const AXElement& element);
+    std::optional<std::vector<std::string>> attributeNames(const AXElement& element);
+    /// True only when "AXChildren" reads as an empty list.
+    bool hasNoChildren(const AXElement& element);
+
+    // --- Health self-test (AXClient+SelfTest).
+
+    enum class AXHealth { ok, notTrusted, readsBroken };
+    struct SelfTestCounts {
+        /// Listed windows, less those that read as scroll areas.
+        int raw = 0;
+        /// Listed windows that read as standard windows.
+        int standard = 0;
+        friend bool operator==(const SelfTestCounts&, const SelfTestCounts&) = default;
+    };
+    /// Counts the windows of every other regular application; never fails.
+    SelfTestCounts selfTestWindowCounts();
+    /// The verdict from trust and the counts.
+    static AXHealth health(bool trusted, const SelfTestCounts& counts);
+    /// The line's text after "AX self-test: ", for the running macOS version.
+    static std::string selfTestLine(bool trusted, const SelfTestCounts& counts, int osMajor);
+    /// Asks for trust, runs the counts and logs the line (INFO).
+    void logSelfTest();
+
+    // --- Window titles and document locations (AXClient+Titles).
+
+    struct BrowserPage {
+        /// An absolute address: the page's, else the address field's.
+        std::optional<std::string> url;
+        /// In the order found, without duplicates that differ only in letter case.
+        std::vector<std::string> tabTitles;
+        friend bool operator==(const BrowserPage&, const BrowserPage&) = default;
+    };
+    struct TitleAndDocument {
+        std::optional<std::string> title;
+        std::optional<std::string> document;
+        friend bool operator==(const TitleAndDocument&, const TitleAndDocument&) = default;
+    };
+    static constexpr int browserWalkBudget = 4000;
+    static constexpr double browserWalkDeadline = 1.0;
+    static constexpr double browserNodeTimeout = 0.01;
+    static constexpr int browserWalkDepth = 12;
+    static constexpr std::size_t browserChildrenPerNode = 40;
+    static constexpr double browserWalkSlice = 0.004;
+
+    /// "AXDocument"; an empty one is absent.
+    std::optional<std::string> documentPath(const AXElement& window);
+    /// The document's path when it is a "file://" location (percent-decoded;
+    /// absent when it does not parse); any other document unchanged.
+    std::optional<std::string> documentFilePath(const AXElement& window);
+    TitleAndDocument titleAndDocument(const AXElement& window);
+    /// "https://" and the host of text that looks like a typed address.
+    static std::optional<std::string> hostURL(std::string_view text);
+    /// A tab's title without a trailing "- Audio playing" and the like; trimmed.
+    static std::string cleanTabTitle(std::string_view title);
+    /// The page address and tab titles of a browser window, by a bounded walk
+    /// of its tree that gives the main queue back every 4 ms of work. No
+    /// result on cancellation, on the node budget, at the deadline or on the
+    /// first hard error.
+    Task<std::optional<BrowserPage>> browserPageInfo(AXElement window);
 
 private:
     void recordTrace(std::string_view site, double start);

@@ -10,6 +10,7 @@
 #include "KestruneRules/Stack/StackLayout.hpp"
 #include "Platform/Accessibility/AXElement.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Queue/Task.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
 
 #include <limits>
@@ -68,7 +69,7 @@ public:
     std::optional<SpaceId> nativeFullscreenSpace;
     std::optional<Point> parkedOrigin;
     std::optional<PortraitSnapshot> portraitSnapshot;
-    std::optional<PortraitCaptureTask> portraitCapture;
+    std::optional<Task<void>> portraitCapture;
     double portraitCaptureAt = 0;
     std::optional<Size> portraitRefusedSize;
     std::optional<PortraitPeek> portraitPeek;

@@ -24,11 +24,6 @@ struct PortraitSnapshot {
     friend bool operator==(const PortraitSnapshot&, const PortraitSnapshot&) = default;
 };
 
-/// Stands for the capture task in flight until the task type exists; nothing starts one yet.
-struct PortraitCaptureTask {
-    void cancel() {}
-};
-
 struct PortraitPeek {
     Rect logical;
     Rect visible;

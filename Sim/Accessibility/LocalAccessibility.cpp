@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace kestrune::sim {
 
@@ -203,6 +204,8 @@ AXResult LocalAccessibility::read(const Target& target, std::string_view name) {
         return value(std::move(out));
     };
     const auto scenario = [&](const std::map<std::string, JSONValue>& attributes) {
+        if (auto element = node.elementAttributes.find(std::string(name)); element != node.elementAttributes.end())
+            return value(handOut(app.pid, element->second));
         auto it = attributes.find(std::string(name));
         if (it == attributes.end()) return unsupported;
         auto converted = axValueFromJSON(it->second);
@@ -280,6 +283,7 @@ std::vector<std::string> LocalAccessibility::attributeNames(const Target& target
 std::vector<std::string> LocalAccessibility::actionNames(const Target& target) const {
     if (!target.node || target.node->kind == AXNode::Kind::application) return {};
     if (target.node->kind == AXNode::Kind::window) return {"AXRaise"};
+    if (target.node->actions) return *target.node->actions;
     if (target.node->role == "AXButton") return {"AXPress"};
     return {};
 }
@@ -588,9 +592,11 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
         AXAppTable& table = world_.elements().table(world_.state(), *owner);
         // The deepest child whose own frame holds the point, walked without recursion.
         std::uint64_t deepest = world_.elements().elementOf(table, *window);
+        std::set<std::uint64_t> visited{deepest};  // a tree may hold a cycle
         for (bool deeper = true; deeper;) {
             deeper = false;
             for (std::uint64_t child : table.nodes.at(deepest).children) {
+                if (visited.count(child)) continue;
                 const AXNode& node = table.nodes.at(child);
                 auto position = node.attributes.find("AXPosition");
                 auto size = node.attributes.find("AXSize");
@@ -600,6 +606,7 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
                 if (!p || !s || !p->as<Point>() || !s->as<Size>()) continue;
                 if (!Rect(*p->as<Point>(), *s->as<Size>()).contains(point)) continue;
                 deepest = child;
+                visited.insert(child);
                 deeper = true;
                 break;
             }

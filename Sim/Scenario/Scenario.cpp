@@ -3,6 +3,7 @@
 #include "KestruneRules/JSON/KeyedRecord.hpp"
 #include "KestruneRules/JSON/WireCoder.hpp"
 #include "Sim/Accessibility/AppBehaviour.hpp"
+#include "Sim/Accessibility/ElementReferences.hpp"
 #include "Sim/Faults/FaultCatalogue.hpp"
 #include "Sim/Faults/Faults.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
@@ -415,7 +416,35 @@ private:
             window.settable = settableAt(*settable, memberPath(path, "settable"));
         if (auto* children = member(object, "children"))
             window.children = readChildren(*children, memberPath(path, "children"));
+        checkReferences(window, path);
         return window;
+    }
+
+    // Every element path in the window's tree must lead to the window or one of its elements.
+    void checkReferences(const WindowState& window, const std::string& path) {
+        const auto check = [&](const std::vector<std::size_t>& reference, const std::string& at) {
+            if (!elementAt(window.children, reference)) failScenario(at, "the path leads to no element of the window");
+        };
+        const auto checkAttributes = [&](const std::map<std::string, JSONValue>& attributes, const std::string& at) {
+            for (const auto& [name, value] : attributes)
+                if (auto reference = childPath(value)) check(*reference, memberPath(memberPath(at, "attributes"), name));
+        };
+        checkAttributes(window.attributes, path);
+        // Without recursion: a scenario's tree may be deep.
+        std::vector<std::pair<const ElementState*, std::string>> pending;
+        for (std::size_t i = 0; i < window.children.size(); ++i)
+            pending.emplace_back(&window.children[i], indexPath(memberPath(path, "children"), i));
+        while (!pending.empty()) {
+            auto [element, at] = std::move(pending.back());
+            pending.pop_back();
+            if (element->reference) {
+                check(*element->reference, at);
+                continue;
+            }
+            checkAttributes(element->attributes, at);
+            for (std::size_t i = 0; i < element->children.size(); ++i)
+                pending.emplace_back(&element->children[i], indexPath(memberPath(at, "children"), i));
+        }
     }
 
     std::vector<ElementState> readChildren(const JSONValue& json, const std::string& path) {
@@ -424,7 +453,15 @@ private:
         for (std::size_t i = 0; i < array.size(); ++i) {
             const std::string at = indexPath(path, i);
             const JSONObject& object = objectAt(array[i], at);
-            onlyKeys(object, at, {"role", "subrole", "title", "attributes", "settable", "children"});
+            if (member(object, "$child")) {
+                auto reference = childPath(array[i]);
+                if (!reference) failScenario(at, "a reference is {\"$child\": [index, ...]} alone");
+                ElementState entry;
+                entry.reference = std::move(*reference);
+                children.push_back(std::move(entry));
+                continue;
+            }
+            onlyKeys(object, at, {"role", "subrole", "title", "attributes", "settable", "actions", "children"});
             ElementState child;
             child.role = stringAt(required(object, "role", at), memberPath(at, "role"));
             if (auto* subrole = member(object, "subrole")) child.subrole = stringAt(*subrole, memberPath(at, "subrole"));
@@ -433,6 +470,13 @@ private:
                 child.attributes = attributesAt(*attributes, memberPath(at, "attributes"));
             if (auto* settable = member(object, "settable"))
                 child.settable = settableAt(*settable, memberPath(at, "settable"));
+            if (auto* actions = member(object, "actions")) {
+                const std::string actionsPath = memberPath(at, "actions");
+                const JSONArray& names = arrayAt(*actions, actionsPath);
+                child.actions.emplace();
+                for (std::size_t n = 0; n < names.size(); ++n)
+                    child.actions->push_back(stringAt(names[n], indexPath(actionsPath, n)));
+            }
             if (auto* nested = member(object, "children")) child.children = readChildren(*nested, memberPath(at, "children"));
             children.push_back(std::move(child));
         }

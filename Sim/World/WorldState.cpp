@@ -73,6 +73,15 @@ void describeChildren(std::string& out, const std::vector<ElementState>& childre
         const std::string indent(4 + 2 * level, ' ');
         // Appended piece by piece: GCC 12 warns falsely on " " + quotedText() here.
         out += indent;
+        if (element->reference) {
+            out += "child again [";
+            for (std::size_t i = 0; i < element->reference->size(); ++i) {
+                if (i) out += ", ";
+                out += std::to_string((*element->reference)[i]);
+            }
+            out += "]\n";
+            continue;
+        }
         out += "child ";
         out += quotedText(element->role);
         if (!element->subrole.empty()) {
@@ -84,6 +93,14 @@ void describeChildren(std::string& out, const std::vector<ElementState>& childre
             out += quotedText(*element->title);
         }
         out += '\n';
+        if (element->actions) {
+            out += indent + "  actions";
+            for (const auto& action : *element->actions) {
+                out += ' ';
+                out += quotedText(action);
+            }
+            out += '\n';
+        }
         describeDetails(out, indent + "  ", element->attributes, element->settable);
         if (element->children.empty()) continue;
         if (level + 1 == shownLevels) {

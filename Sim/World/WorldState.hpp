@@ -85,6 +85,12 @@ struct ElementState {
     /// Attributes whose settable flag differs from the default.
     std::map<std::string, bool> settable;
     std::vector<ElementState> children;
+    /// Its action names; absent: "AXPress" for a button, none otherwise.
+    std::optional<std::vector<std::string>> actions;
+    /// Set on an entry that lists an element of the window again (a path of
+    /// child indices from the window; empty: the window), which makes a shared
+    /// node or a cycle; such an entry has nothing else.
+    std::optional<std::vector<std::size_t>> reference;
     friend bool operator==(const ElementState&, const ElementState&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "Kestrune/ManagedWindow/ChordInputDisplay.hpp"
 #include "Kestrune/ManagedWindow/ManagedWindow.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Platform/Queue/VirtualMainQueue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -242,9 +243,18 @@ TEST(ManagedWindow, IsTiledOnlyWhenNothingTakesItOutOfTheStrip) {
     }
 }
 
-TEST(ManagedWindow, ResetPortraitKeepsTheRefusedSizeAndTheCaptureTime) {
+Task<void> slowCapture(bool& finished) {
+    finished = co_await task::sleep(30);
+}
+
+TEST(ManagedWindow, ResetPortraitCancelsTheCaptureAndKeepsTheRefusedSizeAndTheCaptureTime) {
+    VirtualMainQueue queue;
+    bool finished = true;
     auto window = makeWindow();
-    window->portraitCapture = PortraitCaptureTask{};
+    window->portraitCapture = slowCapture(finished);
+    window->portraitCapture->start(queue);
+    queue.advance(1);
+    ASSERT_TRUE(window->portraitCapture->isRunning());
     window->portraitSnapshot = PortraitSnapshot{PortraitImage{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}}, Size{1, 0.5}};
     window->portraitPeek = PortraitPeek{Rect{0, 0, 100, 200}, Rect{0, 0, 100, 150}};
     window->portraitRefusedSize = Size{640, 480};
@@ -253,6 +263,10 @@ TEST(ManagedWindow, ResetPortraitKeepsTheRefusedSizeAndTheCaptureTime) {
     EXPECT_FALSE(window->portraitCapture || window->portraitSnapshot || window->portraitPeek);
     EXPECT_EQ(window->portraitRefusedSize, (Size{640, 480}));
     EXPECT_EQ(window->portraitCaptureAt, 31);
+    // Dropping the handle alone would have let it sleep on.
+    queue.runReady();
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(queue.pendingCount(), 0u);
 }
 
 TEST(SpaceKey, EqualOnlyWhenDisplayAndSpaceAgreeAndHashedAlike) {

@@ -155,12 +155,12 @@ TEST(AccessibilityInput, WideDeepAndHostileTreesStayBoundedAndIntact) {
     hostile += std::string(1 << 20, 'x');
     Scenario scenario = scenarioOf(editorScenario);
     WindowState& notes = scenario.state.apps[0].windows[0];
-    for (int i = 0; i < 10000; ++i) notes.children.push_back(ElementState{"AXStaticText", "", std::to_string(i), {}, {}, {}});
+    for (int i = 0; i < 10000; ++i) notes.children.push_back(ElementState{"AXStaticText", "", std::to_string(i), {}, {}, {}, {}, {}});
     WindowState& dialog = scenario.state.apps[0].windows[1];
     dialog.title = hostile;
     ElementState* deepest = &dialog.children[1];
     for (int i = 0; i < 10000; ++i) {
-        deepest->children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}});
+        deepest->children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}, {}, {}});
         deepest = &deepest->children.back();
     }
     World world(std::move(scenario));
