@@ -11,9 +11,11 @@
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
+#include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
 #include "Platform/Threads/Waits.hpp"
+#include "Platform/WindowServer/WindowServer.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
 namespace kestrune {
@@ -38,6 +40,10 @@ public:
     virtual Accessibility& accessibility() = 0;
     virtual Workspace& workspace() = 0;
     virtual Graphics& graphics() = 0;
+    /// The private window server (SkyLight).
+    virtual WindowServer& windowServer() = 0;
+    /// The process's own windows.
+    virtual Panels& panels() = 0;
 };
 
 }  // namespace kestrune

@@ -472,16 +472,19 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
     }
     WindowState& window = *target.window;
     if (target.node->kind == AXNode::Kind::window) {
-        if (name == "AXPosition") {
-            window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
-            return;
-        }
-        if (name == "AXSize") {
-            window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
+        if (name == "AXPosition" || name == "AXSize") {
+            const Rect before = window.frame;
+            if (name == "AXPosition") {
+                window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
+            } else {
+                window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
+            }
+            if (!(window.frame == before)) world.windowMoved(window.id);
             return;
         }
         if (name == "AXMinimized") {
             window.minimized = *value.boolean();
+            world.noteVisibleChange();
             return;
         }
         if (name == "AXMain" || name == "AXFocused") {

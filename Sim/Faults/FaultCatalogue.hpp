@@ -31,6 +31,14 @@ std::vector<FaultOperation> workspaceFaultOperations();
 /// display list failing with `error`.
 std::vector<FaultOperation> graphicsFaultOperations();
 
+/// "ws.*": every WindowServer call (`latency`; `null`, `notArray` or `value`
+/// for answers, `error` for statuses, `refuse` for setters), and the parts of
+/// answers and events: "ws.managedSpace" (one Space entry of the managed
+/// display spaces: `missing`, `duplicate`), "ws.managedSpaceKey" (one key of a
+/// display or Space entry: `missing`, `wrongType`, `value`) and "ws.event"
+/// (one event to one client: `drop`, `duplicate`, `short`).
+std::vector<FaultOperation> windowServerFaultOperations();
+
 std::vector<FaultOperation> allFaultOperations();
 
 }  // namespace kestrune::sim

@@ -10,6 +10,8 @@
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
+#include "Sim/Panels/LocalPanels.hpp"
+#include "Sim/WindowServer/LocalWindowServer.hpp"
 #include "Sim/Workspace/LocalWorkspace.hpp"
 #include "Sim/World/World.hpp"
 
@@ -33,6 +35,8 @@ public:
     Accessibility& accessibility() override { return *accessibility_; }
     Workspace& workspace() override { return *workspace_; }
     Graphics& graphics() override { return *graphics_; }
+    WindowServer& windowServer() override { return *windowServer_; }
+    Panels& panels() override { return *panels_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -51,6 +55,8 @@ private:
     std::unique_ptr<LocalAccessibility> accessibility_;
     std::unique_ptr<LocalWorkspace> workspace_;
     std::unique_ptr<LocalGraphics> graphics_;
+    std::unique_ptr<LocalWindowServer> windowServer_;
+    std::unique_ptr<LocalPanels> panels_;
 };
 
 }  // namespace kestrune::sim
