@@ -93,7 +93,10 @@ PlistArray managedDisplaySpaces(World& world, const Caller& caller, PlatformCall
                 spaces.emplace_back(std::move(entry));
             }
         }
-        PlistDictionary entry{{"Display Identifier", identifier}, {"Spaces", std::move(spaces)}};
+        // Emplaced, not listed: an initialiser list would copy every Space.
+        PlistDictionary entry;
+        entry.emplace("Display Identifier", identifier);
+        entry.emplace("Spaces", std::move(spaces));
         if (current) entry.emplace("Current Space", PlistValue(spaceEntry(*current)));
         faults.apply(entry, identifier, "");
         out.push_back(std::move(entry));
