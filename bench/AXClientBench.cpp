@@ -30,7 +30,7 @@ Scenario spreadWindows(int windows) {
     DisplayState display;
     display.id = 1;
     display.frame = Rect{0, 0, 1440, 900};
-    display.desktops.push_back(DesktopState{1, SpaceType::user, {}});
+    display.desktops.push_back(DesktopState{1, sim::SpaceType::user, {}});
     display.current = 1;
     scenario.state.displays.push_back(display);
     for (int a = 0; a < appCount; ++a) {

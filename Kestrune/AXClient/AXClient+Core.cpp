@@ -32,9 +32,4 @@ void AXClient::enableManualAccessibility(Pid pid) {
     services_.accessibility.setAttribute(appElement(pid), "AXManualAccessibility", AXValue(true));
 }
 
-void AXClient::recordTrace(std::string_view site, double start) {
-    const double seconds = services_.processInfo.uptime() - start;
-    services_.navTrace.record(site, NavTrace::Kind::ax, services_.mainQueue.isCurrent(), seconds);
-}
-
 }  // namespace kestrune

@@ -22,6 +22,7 @@
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
 #include "Kestrune/Diagnostics/NavTrace.hpp"
+#include "Kestrune/Diagnostics/TimedPlatformCall.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneRules/Admission/AXRetryBackoff.hpp"
@@ -179,20 +180,10 @@ public:
     /// under the label "ax:" + site; else bare.
     template <class Call>
     std::invoke_result_t<Call&> traced(std::string_view site, Call&& call) {
-        const BenchSwitches& switches = services_.benchSwitches;
-        if (switches.isOn(BenchSwitch::navtrace)) [[unlikely]] {
-            const double start = services_.processInfo.uptime();
-            auto result = call();
-            recordTrace(site, start);
-            return result;
-        }
-        if (switches.isOn(BenchSwitch::benchlog)) [[unlikely]] {
-            const bool pushed = services_.operationLabels.push(std::string("ax:").append(site));
-            auto result = call();
-            if (pushed) services_.operationLabels.pop();
-            return result;
-        }
-        return call();
+        return timedPlatformCall(TimedCallServices{services_.benchSwitches, services_.navTrace,
+                                                   services_.operationLabels, services_.processInfo,
+                                                   services_.mainQueue},
+                                 NavTrace::Kind::ax, site, std::forward<Call>(call));
     }
 
     // --- State others share.
@@ -368,7 +359,6 @@ public:
     Task<std::optional<BrowserPage>> browserPageInfo(AXElement window);
 
 private:
-    void recordTrace(std::string_view site, double start);
     double now() { return services_.processInfo.uptime(); }
     const WindowLevels& windowLevels();
     bool manageAccessoryWindows() const;

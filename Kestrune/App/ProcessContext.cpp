@@ -36,6 +36,9 @@ ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
     configStore_ = ConfigStore::create(ConfigStoreServices{host.mainQueue(), *logger_, host.notificationCenter(),
                                                            info.environment(), [&info] { return info.wallClock(); }});
     displayModel_ = std::make_unique<DisplayModel>(host, configStore_);
+    skyLight_ = std::make_unique<SkyLight>(SkyLightServices{
+        host.windowServer(), host.graphics(), host.workspace(), host.sync(), host.mainQueue(), *logger_,
+        TimedCallServices{benchSwitches_, navTrace_, operationLabels_, info, host.mainQueue()}});
 }
 
 AXClient& ProcessContext::axClient() {

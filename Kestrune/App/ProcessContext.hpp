@@ -2,10 +2,10 @@
 
 // Everything one process of the program has once: its Host, its Logger, its
 // ConfigStore, the developer bench switches and the diagnostics stores they
-// gate, and the Accessibility client (and, as they come, the Space mover's
-// gates and registry and the window server's function table). Made
-// once per Host by the process entry, or by a test for each simulated
-// process; nothing here is static, so two contexts are two processes.
+// gate, the Accessibility client and the window server's wrapper (and, as
+// they come, the Space mover's gates and registry). Made once per Host by the
+// process entry, or by a test for each simulated process; nothing here is
+// static, so two contexts are two processes.
 
 #include "Kestrune/AXClient/AXClient.hpp"
 #include "Kestrune/Diagnostics/BenchLatency.hpp"
@@ -13,6 +13,7 @@
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
 #include "Kestrune/Diagnostics/NavTrace.hpp"
 #include "Kestrune/DisplayModel/DisplayModel.hpp"
+#include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneControl/Log/SessionLogSettings.hpp"
@@ -55,6 +56,9 @@ public:
     BenchLatency& benchLatency() { return benchLatency_; }
     /// The process's one Accessibility client, made on first use. Main thread.
     AXClient& axClient();
+    /// The process's window-server wrapper: its function table, pass
+    /// snapshots, hold depth and notification state. Any thread.
+    SkyLight& skyLight() const { return *skyLight_; }
 
 private:
     Host& host_;
@@ -66,6 +70,7 @@ private:
     BenchLatency benchLatency_;
     std::unique_ptr<AXClient> axClient_;
     std::unique_ptr<DisplayModel> displayModel_;
+    std::unique_ptr<SkyLight> skyLight_;
 };
 
 }  // namespace kestrune
