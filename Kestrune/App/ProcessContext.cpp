@@ -28,11 +28,23 @@ LoggerOptions loggerOptions(Host& host, ProcessContextOptions& options) {
 }  // namespace
 
 ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
-    : host_(host), logger_(std::make_unique<Logger>(loggerOptions(host, options))) {
+    : host_(host),
+      logger_(std::make_unique<Logger>(loggerOptions(host, options))),
+      operationLabels_(benchSwitches_, host.mainQueue()),
+      benchLatency_(benchSwitches_, host.mainQueue(), host.processInfo(), *logger_) {
     ProcessInfo& info = host.processInfo();
     configStore_ = ConfigStore::create(ConfigStoreServices{host.mainQueue(), *logger_, host.notificationCenter(),
                                                            info.environment(), [&info] { return info.wallClock(); }});
     displayModel_ = std::make_unique<DisplayModel>(host, configStore_);
+}
+
+AXClient& ProcessContext::axClient() {
+    if (!axClient_)
+        axClient_ = std::make_unique<AXClient>(AXClientServices{host_.accessibility(), host_.workspace(),
+                                                                host_.graphics(), host_.processInfo(),
+                                                                host_.mainQueue(), *logger_, *configStore_,
+                                                                benchSwitches_, navTrace_, operationLabels_});
+    return *axClient_;
 }
 
 }  // namespace kestrune

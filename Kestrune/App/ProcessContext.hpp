@@ -1,11 +1,17 @@
 #pragma once
 
-// Everything one process of the program has once: its Host, its Logger and
-// its ConfigStore (and, as they come, the Accessibility client, the Space
-// mover's gates and registry and the window server's function table). Made
+// Everything one process of the program has once: its Host, its Logger, its
+// ConfigStore, the developer bench switches and the diagnostics stores they
+// gate, and the Accessibility client (and, as they come, the Space mover's
+// gates and registry and the window server's function table). Made
 // once per Host by the process entry, or by a test for each simulated
 // process; nothing here is static, so two contexts are two processes.
 
+#include "Kestrune/AXClient/AXClient.hpp"
+#include "Kestrune/Diagnostics/BenchLatency.hpp"
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
+#include "Kestrune/Diagnostics/NavTrace.hpp"
 #include "Kestrune/DisplayModel/DisplayModel.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
@@ -43,11 +49,23 @@ public:
     /// The display list's caches and its screen-change observer.
     DisplayModel& displayModel() const { return *displayModel_; }
 
+    BenchSwitches& benchSwitches() { return benchSwitches_; }
+    NavTrace& navTrace() { return navTrace_; }
+    MainThreadOperationLabels& operationLabels() { return operationLabels_; }
+    BenchLatency& benchLatency() { return benchLatency_; }
+    /// The process's one Accessibility client, made on first use. Main thread.
+    AXClient& axClient();
+
 private:
     Host& host_;
     std::unique_ptr<Logger> logger_;
     std::shared_ptr<ConfigStore> configStore_;
     std::unique_ptr<DisplayModel> displayModel_;
+    BenchSwitches benchSwitches_;
+    NavTrace navTrace_;
+    MainThreadOperationLabels operationLabels_;
+    BenchLatency benchLatency_;
+    std::unique_ptr<AXClient> axClient_;
 };
 
 }  // namespace kestrune
