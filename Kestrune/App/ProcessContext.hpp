@@ -60,12 +60,12 @@ private:
     Host& host_;
     std::unique_ptr<Logger> logger_;
     std::shared_ptr<ConfigStore> configStore_;
-    std::unique_ptr<DisplayModel> displayModel_;
     BenchSwitches benchSwitches_;
     NavTrace navTrace_;
     MainThreadOperationLabels operationLabels_;
     BenchLatency benchLatency_;
     std::unique_ptr<AXClient> axClient_;
+    std::unique_ptr<DisplayModel> displayModel_;
 };
 
 }  // namespace kestrune
