@@ -10,6 +10,7 @@
 #include "Platform/Accessibility/Accessibility.hpp"
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/Graphics/Graphics.hpp"
+#include "Platform/Loader/Loader.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
@@ -38,6 +39,8 @@ public:
     virtual Accessibility& accessibility() = 0;
     virtual Workspace& workspace() = 0;
     virtual Graphics& graphics() = 0;
+    /// Libraries and the images mapped into the process (dlopen, dyld).
+    virtual Loader& loader() = 0;
 };
 
 }  // namespace kestrune

@@ -54,7 +54,7 @@ AXValue wrongTypeOf(const std::optional<AXValue>& value) {
 }  // namespace
 
 LocalAccessibility::LocalAccessibility(World& world, const ClientSpec& setup)
-    : world_(world), caller_{setup.pid, setup.bundle} {}
+    : world_(world), caller_{setup.pid, setup.bundle}, lane_(world.client(setup.pid).lane) {}
 
 bool LocalAccessibility::journalling() const { return world_.journal().enabled(); }
 
@@ -473,15 +473,22 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
     WindowState& window = *target.window;
     if (target.node->kind == AXNode::Kind::window) {
         if (name == "AXPosition") {
+            const Point before = window.frame.origin;
             window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
+            if (window.frame.origin != before) world.notifyWindow(app.pid, window.id, "AXWindowMoved");
             return;
         }
         if (name == "AXSize") {
+            const Size before = window.frame.size;
             window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
+            if (window.frame.size != before) world.notifyWindow(app.pid, window.id, "AXWindowResized");
             return;
         }
         if (name == "AXMinimized") {
+            const bool before = window.minimized;
             window.minimized = *value.boolean();
+            if (window.minimized != before)
+                world.notifyWindow(app.pid, window.id, before ? "AXWindowDeminiaturized" : "AXWindowMiniaturized");
             return;
         }
         if (name == "AXMain" || name == "AXFocused") {

@@ -48,6 +48,12 @@ std::vector<FaultOperation> accessibilityFaultOperations() {
         {"ax.pidOf", element, {error}},
         {"ax.elementAtPosition", {"pid", "bundle", "app", "window", "element"}, {latency, error}},
         {"ax.windowNumber", element, {latency, hung, error, value}, FaultValueKind::integer},
+        {"ax.createObserver", {"pid", "bundle", "app"}, {latency, error}},
+        {"ax.addNotification", with("notification"), {latency, hung, error}},
+        {"ax.removeNotification", with("notification"), {latency, error}},
+        {"ax.releaseObserver", {"pid", "bundle"}, {latency}},
+        {"ax.remoteTokenCreate", element, {latency, missing, shortValue}},
+        {"ax.createWithRemoteToken", {"pid", "bundle", "app", "element"}, {latency, missing}},
     };
 }
 
@@ -90,12 +96,21 @@ std::vector<FaultOperation> graphicsFaultOperations() {
     };
 }
 
+std::vector<FaultOperation> loaderFaultOperations() {
+    using enum FaultEffectKind;
+    return {
+        {"loader.openLibrary", {"pid", "bundle", "path"}, {latency, missing}},
+        {"loader.loadedImages", {"pid", "bundle"}, {latency}},
+    };
+}
+
 std::vector<FaultOperation> allFaultOperations() {
     auto all = processInfoFaultOperations();
     for (auto& operation : defaultsFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : accessibilityFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : workspaceFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : graphicsFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : loaderFaultOperations()) all.push_back(std::move(operation));
     return all;
 }
 

@@ -11,6 +11,7 @@ LocalHost::LocalHost(World& world, ClientSpec setup)
     accessibility_ = std::make_unique<LocalAccessibility>(world, client.setup);
     workspace_ = std::make_unique<LocalWorkspace>(world, client.setup);
     graphics_ = std::make_unique<LocalGraphics>(world, client.setup);
+    loader_ = std::make_unique<LocalLoader>(world, client.setup);
 }
 
 LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }

@@ -10,6 +10,7 @@
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
+#include "Sim/Loader/LocalLoader.hpp"
 #include "Sim/Workspace/LocalWorkspace.hpp"
 #include "Sim/World/World.hpp"
 
@@ -33,6 +34,9 @@ public:
     Accessibility& accessibility() override { return *accessibility_; }
     Workspace& workspace() override { return *workspace_; }
     Graphics& graphics() override { return *graphics_; }
+    Loader& loader() override { return *loader_; }
+    /// The same loader, to add images in tests.
+    LocalLoader& localLoader() { return *loader_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -51,6 +55,7 @@ private:
     std::unique_ptr<LocalAccessibility> accessibility_;
     std::unique_ptr<LocalWorkspace> workspace_;
     std::unique_ptr<LocalGraphics> graphics_;
+    std::unique_ptr<LocalLoader> loader_;
 };
 
 }  // namespace kestrune::sim

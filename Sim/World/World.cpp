@@ -74,6 +74,7 @@ void World::disconnect(Pid pid, ClientEnding ending) {
         if (it->setup.pid != pid || it->status != Client::Status::running) continue;
         it->status = ending == ClientEnding::quit ? Client::Status::quit : Client::Status::crashed;
         scheduler_.endLane(it->lane);
+        axObservers_.releaseLane(it->lane);
         if (declaresApp(*it)) {
             auto next = frontmostLeaves(pid);
             post(didTerminateApplicationNotification, pid);
