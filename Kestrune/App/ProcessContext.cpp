@@ -47,4 +47,11 @@ AXClient& ProcessContext::axClient() {
     return *axClient_;
 }
 
+AXPrivate& ProcessContext::axPrivate() {
+    if (!axPrivate_)
+        axPrivate_ = std::make_unique<AXPrivate>(AXPrivateServices{host_.accessibility(), host_.loader(),
+                                                                   host_.processInfo()});
+    return *axPrivate_;
+}
+
 }  // namespace kestrune

@@ -2,12 +2,13 @@
 
 // Everything one process of the program has once: its Host, its Logger, its
 // ConfigStore, the developer bench switches and the diagnostics stores they
-// gate, and the Accessibility client (and, as they come, the Space mover's
-// gates and registry and the window server's function table). Made
-// once per Host by the process entry, or by a test for each simulated
-// process; nothing here is static, so two contexts are two processes.
+// gate, the Accessibility client and its private functions (and, as they
+// come, the Space mover's gates and registry and the window server's function
+// table). Made once per Host by the process entry, or by a test for each
+// simulated process; nothing here is static, so two contexts are two processes.
 
 #include "Kestrune/AXClient/AXClient.hpp"
+#include "Kestrune/AXPrivate/AXPrivate.hpp"
 #include "Kestrune/Diagnostics/BenchLatency.hpp"
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
@@ -55,6 +56,8 @@ public:
     BenchLatency& benchLatency() { return benchLatency_; }
     /// The process's one Accessibility client, made on first use. Main thread.
     AXClient& axClient();
+    /// The private Accessibility functions with their once-per-process lookups.
+    AXPrivate& axPrivate();
 
 private:
     Host& host_;
@@ -65,6 +68,7 @@ private:
     MainThreadOperationLabels operationLabels_;
     BenchLatency benchLatency_;
     std::unique_ptr<AXClient> axClient_;
+    std::unique_ptr<AXPrivate> axPrivate_;
     std::unique_ptr<DisplayModel> displayModel_;
 };
 
