@@ -35,9 +35,11 @@ AXPrivate::ProbeResult AXPrivate::windowElementsByRemoteToken(Pid pid, const std
     ProbeResult result;
     result.continueId = firstId;
     for (std::uint64_t id = firstId; id < endId;) {
-        if (result.windows.size() >= wanted.size() || info.uptime() >= deadline) break;
-        const RemoteToken token = remoteToken(pid, id);
+        if (result.windows.size() >= wanted.size()) break;
+        // The step's time is noted once: building its token takes none.
         const double start = info.uptime();
+        if (start >= deadline) break;
+        const RemoteToken token = remoteToken(pid, id);
         result.continueId = ++id;
         const auto element = axCreateWithRemoteToken(token);
         // An element of another process or id than the token named is not the one asked for.
@@ -48,13 +50,15 @@ AXPrivate::ProbeResult AXPrivate::windowElementsByRemoteToken(Pid pid, const std
             result.slow = true;
             return result;
         }
-        if (!number || !wanted.count(*number) || result.windows.count(*number)) continue;
+        if (!number || !wanted.count(*number)) continue;
+        const auto place = result.windows.lower_bound(*number);
+        if (place != result.windows.end() && place->first == *number) continue;
         const AXResult role = ax.copyAttribute(*element, "AXRole");
         if (role.error != axError::success || !role.value || !role.value->string() ||
             *role.value->string() != "AXWindow")
             continue;
         ax.setMessagingTimeout(*element, keptElementTimeout);
-        result.windows.emplace(*number, *element);
+        result.windows.emplace_hint(place, *number, *element);
     }
     return result;
 }

@@ -1,7 +1,8 @@
 #include "Sim/Loader/MachOImage.hpp"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
+#include <string_view>
 
 namespace kestrune::sim {
 
@@ -22,8 +23,10 @@ public:
         for (std::size_t i = 0; i < sizeof(T); ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
     void name16(const char* name) {
+        // A 16-byte field: the name, padded with NULs.
         std::array<char, 16> field{};
-        std::strncpy(field.data(), name, field.size());
+        std::string_view text(name);
+        std::copy_n(text.begin(), std::min(text.size(), field.size()), field.begin());
         out_.insert(out_.end(), field.begin(), field.end());
     }
 
