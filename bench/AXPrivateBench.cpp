@@ -8,7 +8,7 @@
 
 #include "Kestrune/AXPrivate/AXPrivate.hpp"
 #include "Sim/Host/LocalHost.hpp"
-#include "Sim/Loader/MachOImage.hpp"
+#include "Sim/WindowServer/MachOImage.hpp"
 #include "Sim/World/World.hpp"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +52,7 @@ Scenario manyWindows() {
 }
 
 struct Probing {
-    Probing() : world(manyWindows()), host(world), ax(AXPrivateServices{host.accessibility(), host.loader(), host.processInfo()}) {
+    Probing() : world(manyWindows()), host(world), ax(AXPrivateServices{host.accessibility(), host.windowServer(), host.processInfo()}) {
         world.journal().setEnabled(false);
         for (WindowNumber n = 511; n < idCount; n += 512) wanted.insert(n);
     }
@@ -101,8 +101,8 @@ void BM_ImageSymbolAddress(benchmark::State& state) {
     World world;
     LocalHost host(world);
     world.journal().setEnabled(false);
-    host.localLoader().addImage(MachOImage::loaded("/x/Big", symbols, 0x10000));
-    AXPrivate ax(AXPrivateServices{host.accessibility(), host.loader(), host.processInfo()});
+    host.localWindowServer().addImage(MachOImage::loaded("/x/Big", symbols, 0x10000));
+    AXPrivate ax(AXPrivateServices{host.accessibility(), host.windowServer(), host.processInfo()});
     for (auto _ : state) {
         auto address = ax.imageSymbolAddress("/x/Big", sought);
         if (!address) state.SkipWithError("the symbol was not found");

@@ -7,13 +7,20 @@
 
 namespace kestrune {
 
-std::optional<LibraryHandle> AXPrivate::hiServicesHandle() {
+std::optional<Library> AXPrivate::hiServicesHandle() {
     if (!hiServices_) hiServices_ = services_.loader.openLibrary(hiServicesPath);
     return *hiServices_;
 }
 
+std::optional<Symbol> AXPrivate::hiServicesSymbol(std::string_view name) {
+    const auto handle = hiServicesHandle();
+    if (!handle) return std::nullopt;
+    return services_.loader.lookup(*handle, name);
+}
+
 std::optional<RemoteToken> AXPrivate::axRemoteTokenCreate(const AXElement& element) {
-    if (!hiServicesHandle()) return std::nullopt;
+    if (!hasRemoteTokenCreate_) hasRemoteTokenCreate_ = hiServicesSymbol("_AXUIElementRemoteTokenCreate").has_value();
+    if (!*hasRemoteTokenCreate_) return std::nullopt;
     const auto bytes = services_.accessibility.remoteTokenCreate(element);
     // Another process's answer: only a token's length is taken.
     if (!bytes || bytes->size() != RemoteToken().size()) return std::nullopt;
@@ -23,7 +30,9 @@ std::optional<RemoteToken> AXPrivate::axRemoteTokenCreate(const AXElement& eleme
 }
 
 std::optional<AXElement> AXPrivate::axCreateWithRemoteToken(const RemoteToken& token) {
-    if (!hiServicesHandle()) return std::nullopt;
+    if (!hasCreateWithRemoteToken_)
+        hasCreateWithRemoteToken_ = hiServicesSymbol("_AXUIElementCreateWithRemoteToken").has_value();
+    if (!*hasCreateWithRemoteToken_) return std::nullopt;
     return services_.accessibility.createWithRemoteToken(token);
 }
 

@@ -6,15 +6,15 @@
 // lookup of a symbol an image does not export. (The window number of an
 // element is axWindowNumber, beside this file.)
 //
-// One per process, in its context: the library handle is looked up once and
-// kept, a failed lookup included. Main thread only; nothing here logs, and
+// One per process, in its context: the library handle and the two token
+// functions are looked up once and kept, a failed lookup included. Main thread only; nothing here logs, and
 // every unavailable function or unreadable element gives an absent value or
 // a skipped element.
 
 #include "Kestrune/AXPrivate/RemoteToken.hpp"
 #include "Platform/Accessibility/Accessibility.hpp"
-#include "Platform/Loader/Loader.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
+#include "Platform/WindowServer/WindowServer.hpp"
 
 #include <cstdint>
 #include <map>
@@ -27,7 +27,8 @@ namespace kestrune {
 /// What the private functions need of their process; all outlive them.
 struct AXPrivateServices {
     Accessibility& accessibility;
-    Loader& loader;
+    /// The loader: dlopen, dlsym and the loaded images.
+    WindowServer& loader;
     ProcessInfo& processInfo;
 };
 
@@ -53,12 +54,14 @@ public:
     AXPrivate(const AXPrivate&) = delete;
     AXPrivate& operator=(const AXPrivate&) = delete;
 
-    /// HIServices opened by its absolute path with immediate binding, once.
-    std::optional<LibraryHandle> hiServicesHandle();
-    /// _AXUIElementRemoteTokenCreate; absent without HIServices, and for an
+    /// HIServices opened by its absolute path, once.
+    std::optional<Library> hiServicesHandle();
+    /// A name in HIServices; absent without the library.
+    std::optional<Symbol> hiServicesSymbol(std::string_view name);
+    /// _AXUIElementRemoteTokenCreate; absent without the function, and for an
     /// answer that is not a token's 20 bytes.
     std::optional<RemoteToken> axRemoteTokenCreate(const AXElement& element);
-    /// _AXUIElementCreateWithRemoteToken; absent without HIServices.
+    /// _AXUIElementCreateWithRemoteToken; absent without the function.
     std::optional<AXElement> axCreateWithRemoteToken(const RemoteToken& token);
 
     /// Tries element ids of `pid` from `firstId` while below `endId` for the
@@ -72,7 +75,10 @@ public:
 
 private:
     AXPrivateServices services_;
-    std::optional<std::optional<LibraryHandle>> hiServices_;
+    // Outer absent: not looked up yet.
+    std::optional<std::optional<Library>> hiServices_;
+    std::optional<bool> hasRemoteTokenCreate_;
+    std::optional<bool> hasCreateWithRemoteToken_;
 };
 
 }  // namespace kestrune

@@ -49,7 +49,7 @@ AXClient& ProcessContext::axClient() {
 
 AXPrivate& ProcessContext::axPrivate() {
     if (!axPrivate_)
-        axPrivate_ = std::make_unique<AXPrivate>(AXPrivateServices{host_.accessibility(), host_.loader(),
+        axPrivate_ = std::make_unique<AXPrivate>(AXPrivateServices{host_.accessibility(), host_.windowServer(),
                                                                    host_.processInfo()});
     return *axPrivate_;
 }

@@ -10,11 +10,12 @@
 #include "Platform/Accessibility/Accessibility.hpp"
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/Graphics/Graphics.hpp"
-#include "Platform/Loader/Loader.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
+#include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
 #include "Platform/Threads/Waits.hpp"
+#include "Platform/WindowServer/WindowServer.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
 namespace kestrune {
@@ -39,8 +40,10 @@ public:
     virtual Accessibility& accessibility() = 0;
     virtual Workspace& workspace() = 0;
     virtual Graphics& graphics() = 0;
-    /// Libraries and the images mapped into the process (dlopen, dyld).
-    virtual Loader& loader() = 0;
+    /// The private window server (SkyLight).
+    virtual WindowServer& windowServer() = 0;
+    /// The process's own windows.
+    virtual Panels& panels() = 0;
 };
 
 }  // namespace kestrune

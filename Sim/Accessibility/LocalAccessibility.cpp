@@ -472,21 +472,22 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
     }
     WindowState& window = *target.window;
     if (target.node->kind == AXNode::Kind::window) {
-        if (name == "AXPosition") {
-            const Point before = window.frame.origin;
-            window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
-            if (window.frame.origin != before) world.notifyWindow(app.pid, window.id, "AXWindowMoved");
-            return;
-        }
-        if (name == "AXSize") {
-            const Size before = window.frame.size;
-            window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
-            if (window.frame.size != before) world.notifyWindow(app.pid, window.id, "AXWindowResized");
+        if (name == "AXPosition" || name == "AXSize") {
+            const Rect before = window.frame;
+            if (name == "AXPosition") {
+                window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
+            } else {
+                window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
+            }
+            if (!(window.frame == before)) world.windowMoved(window.id);
+            if (window.frame.origin != before.origin) world.notifyWindow(app.pid, window.id, "AXWindowMoved");
+            if (window.frame.size != before.size) world.notifyWindow(app.pid, window.id, "AXWindowResized");
             return;
         }
         if (name == "AXMinimized") {
             const bool before = window.minimized;
             window.minimized = *value.boolean();
+            world.noteVisibleChange();
             if (window.minimized != before)
                 world.notifyWindow(app.pid, window.id, before ? "AXWindowDeminiaturized" : "AXWindowMiniaturized");
             return;

@@ -98,6 +98,7 @@ void raiseWindow(World& world, const WindowState& window) {
     auto& order = world.state().zOrder;
     std::erase(order, window.id);
     order.insert(order.begin(), window.id);
+    world.noteVisibleChange();
 }
 
 }  // namespace kestrune::sim

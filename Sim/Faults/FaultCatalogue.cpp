@@ -96,11 +96,41 @@ std::vector<FaultOperation> graphicsFaultOperations() {
     };
 }
 
-std::vector<FaultOperation> loaderFaultOperations() {
+std::vector<FaultOperation> windowServerFaultOperations() {
     using enum FaultEffectKind;
+    const std::vector<std::string> process{"pid", "bundle"};
+    const std::vector<std::string> space{"pid", "bundle", "space"};
+    const std::vector<std::string> window{"pid", "bundle", "window"};
+    const std::vector<std::string> property{"pid", "bundle", "window", "key"};
     return {
-        {"loader.openLibrary", {"pid", "bundle", "path"}, {latency, missing}},
-        {"loader.loadedImages", {"pid", "bundle"}, {latency}},
+        {"ws.openLibrary", {"pid", "bundle", "path"}, {latency, missing}},
+        {"ws.lookup", {"pid", "bundle", "library", "name"}, {latency, missing}},
+        {"ws.loadedImages", {"pid", "bundle"}, {latency}},
+        {"ws.mainConnectionID", process, {latency, value}, FaultValueKind::integer},
+        {"ws.copyManagedDisplaySpaces", process, {latency, null, notArray, value}},
+        {"ws.managedSpace", {"pid", "bundle", "display", "space"}, {missing, duplicate}},
+        {"ws.managedSpaceKey", {"pid", "bundle", "display", "space", "key"}, {missing, wrongType, value}},
+        {"ws.managedDisplayGetCurrentSpace", {"pid", "bundle", "display"}, {latency, value}, FaultValueKind::integer},
+        {"ws.copySpacesForWindows", process, {latency, null, notArray}},
+        {"ws.copyWindowsWithOptionsAndTags", {"pid", "bundle", "options"}, {latency, null, notArray}},
+        {"ws.spaceGetType", space, {latency, value}, FaultValueKind::integer},
+        {"ws.copySpaces", process, {latency, null, notArray}},
+        {"ws.spaceCopyName", space, {latency, null, value}, FaultValueKind::string},
+        {"ws.getSpaceManagementMode", process, {latency, value}, FaultValueKind::integer},
+        {"ws.disableUpdate", process, {latency, error}},
+        {"ws.reenableUpdate", process, {latency, error}},
+        {"ws.registerNotifyProc", {"pid", "bundle", "code"}, {latency, error}},
+        {"ws.registerConnectionNotifyProc", {"pid", "bundle", "code"}, {latency, error}},
+        {"ws.requestNotificationsForWindows", process, {latency, error}},
+        {"ws.event", {"pid", "bundle", "code", "window"}, {drop, duplicate, shortValue}},
+        {"ws.setConnectionProperty", {"pid", "bundle", "key"}, {latency, error, refuse}},
+        {"ws.setWindowProperty", property, {latency, error, refuse}},
+        {"ws.copyWindowProperty", property, {latency, error, null, value}},
+        {"ws.setMenuBarUseBlurredAppearance", process, {latency, error, refuse}},
+        {"ws.getMenuBarUseBlurredAppearance", process, {latency, value}, FaultValueKind::integer},
+        {"ws.setWindowListBrightness", process, {latency, error}},
+        {"ws.moveWindow", window, {latency, error, refuse}},
+        {"ws.packagesEnableWindowOcclusionNotifications", window, {latency, error}},
     };
 }
 
@@ -110,7 +140,7 @@ std::vector<FaultOperation> allFaultOperations() {
     for (auto& operation : accessibilityFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : workspaceFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : graphicsFaultOperations()) all.push_back(std::move(operation));
-    for (auto& operation : loaderFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : windowServerFaultOperations()) all.push_back(std::move(operation));
     return all;
 }
 

@@ -33,8 +33,14 @@ std::vector<FaultOperation> workspaceFaultOperations();
 /// the bounds) out of matching windows' entries; a `null` display UUID; a
 /// display list failing with `error`.
 std::vector<FaultOperation> graphicsFaultOperations();
-/// "loader.*": a library path that does not open (`missing`, matched by "path").
-std::vector<FaultOperation> loaderFaultOperations();
+
+/// "ws.*": every WindowServer call (`latency`; `null`, `notArray` or `value`
+/// for answers, `error` for statuses, `refuse` for setters), and the parts of
+/// answers and events: "ws.managedSpace" (one Space entry of the managed
+/// display spaces: `missing`, `duplicate`), "ws.managedSpaceKey" (one key of a
+/// display or Space entry: `missing`, `wrongType`, `value`) and "ws.event"
+/// (one event to one client: `drop`, `duplicate`, `short`).
+std::vector<FaultOperation> windowServerFaultOperations();
 
 std::vector<FaultOperation> allFaultOperations();
 

@@ -21,11 +21,15 @@ constexpr std::pair<FaultEffectKind, std::string_view> names[] = {
     {FaultEffectKind::wrongType, "wrongType"}, {FaultEffectKind::null, "null"},
     {FaultEffectKind::notArray, "notArray"},   {FaultEffectKind::shortValue, "short"},
     {FaultEffectKind::value, "value"},         {FaultEffectKind::refuse, "refuse"},
+    {FaultEffectKind::drop, "drop"},           {FaultEffectKind::duplicate, "duplicate"},
 };
+
+// An event duplicated arrives at least twice, and a thousand copies are a mistake.
+constexpr std::uint32_t mostCopies = 1000;
 
 bool takesArgument(FaultEffectKind kind) {
     return kind == FaultEffectKind::error || kind == FaultEffectKind::latency || kind == FaultEffectKind::value ||
-           kind == FaultEffectKind::refuse;
+           kind == FaultEffectKind::refuse || kind == FaultEffectKind::duplicate;
 }
 
 }  // namespace
@@ -67,6 +71,13 @@ Result<FaultEffect, std::string> FaultEffect::parse(std::string_view text) {
             effect.seconds = seconds;
             break;
         }
+        case FaultEffectKind::duplicate: {
+            auto [end, ec] = std::from_chars(argument->data(), argument->data() + argument->size(), effect.count);
+            if (ec != std::errc{} || end != argument->data() + argument->size() || argument->empty() ||
+                effect.count < 2 || effect.count > mostCopies)
+                return "duplicate " + quotedText(*argument) + " is not a count of copies from 2 to 1000";
+            break;
+        }
         case FaultEffectKind::refuse: {
             if (*argument != "silent" && *argument != "reported")
                 return "refuse takes \"silent\" or \"reported\", not " + quotedText(*argument);
@@ -92,6 +103,7 @@ std::string FaultEffect::text() const {
     if (kind == FaultEffectKind::latency) out += ":" + numberText(seconds);
     if (kind == FaultEffectKind::value && value) out += ":" + plistText(*value);
     if (kind == FaultEffectKind::refuse) out += reported ? ":reported" : ":silent";
+    if (kind == FaultEffectKind::duplicate) out += ":" + std::to_string(count);
     return out;
 }
 

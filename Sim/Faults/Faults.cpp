@@ -58,6 +58,8 @@ std::optional<std::string> Faults::check(const FaultRecord& record) const {
     if (record.effect.kind == FaultEffectKind::latency &&
         !(std::isfinite(record.effect.seconds) && record.effect.seconds >= 0))
         return "latency must be a finite number of seconds, not negative";
+    if (record.effect.kind == FaultEffectKind::duplicate && (record.effect.count < 2 || record.effect.count > 1000))
+        return "duplicate takes a count of copies from 2 to 1000";
     if (record.times && *record.times == 0) return "times must be at least 1";
     if (!std::isfinite(record.after) || record.after < 0) return "after must be a finite number of seconds, not negative";
     if (record.during && (!std::isfinite(*record.during) || *record.during <= 0))

@@ -23,7 +23,8 @@ bool isDesktopElement(const WindowState& window) { return window.layer < 0; }
 
 LocalGraphics::LocalGraphics(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
-PlistValue LocalGraphics::entry(PlatformCall& call, const AppState& app, const WindowState& window, bool showsTitles) {
+PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles) {
+    const WindowState& window = *ref.window;
     const std::string number = std::to_string(window.id);
     const bool entryFaults = world_.faults().armedFor("graphics.windowListEntry");
     FaultSubject subject;
@@ -46,9 +47,11 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const AppState& app, const W
     if (kept("kCGWindowLayer")) out.emplace("kCGWindowLayer", std::int64_t{window.layer});
     if (kept("kCGWindowBounds")) out.emplace("kCGWindowBounds", std::move(bounds));
     out.emplace("kCGWindowAlpha", window.alpha);
-    out.emplace("kCGWindowOwnerPID", std::int64_t{app.pid});
-    out.emplace("kCGWindowOwnerName", app.name);
-    if (world_.isOnScreen(app, window)) out.emplace("kCGWindowIsOnscreen", true);
+    // A panel's owner is the client that made it.
+    const Pid owner = ref.app ? ref.app->pid : world_.state().panels.at(window.id).owner;
+    out.emplace("kCGWindowOwnerPID", std::int64_t{owner});
+    out.emplace("kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
+    if (world_.isOnScreen(ref)) out.emplace("kCGWindowIsOnscreen", true);
     if (showsTitles) out.emplace("kCGWindowName", window.title);
     return out;
 }
@@ -93,9 +96,9 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
         PlistArray entries;
         for (const World::WindowRef& ref : world_.windowsFrontToBack()) {
             if (including && ref.window->id != relativeTo) continue;
-            if (onScreenOnly && !world_.isOnScreen(*ref.app, *ref.window)) continue;
+            if (onScreenOnly && !world_.isOnScreen(ref)) continue;
             if (noDesktop && isDesktopElement(*ref.window)) continue;
-            entries.push_back(entry(call, *ref.app, *ref.window, showsTitles));
+            entries.push_back(entry(call, ref, showsTitles));
         }
         answer = listAnswer(call, std::move(entries), text);
     }
@@ -114,7 +117,8 @@ std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowN
     PlistArray entries;
     for (WindowNumber number : windows) {
         World::WindowRef ref = world_.window(number);
-        if (ref.window) entries.push_back(entry(call, *ref.app, *ref.window, showsTitles));
+        if (PanelState* panel = ref.window ? nullptr : world_.panel(number)) ref.window = &panel->window;
+        if (ref.window) entries.push_back(entry(call, ref, showsTitles));
     }
     std::string text;
     auto answer = listAnswer(call, std::move(entries), text);

@@ -28,7 +28,7 @@ public:
 
 private:
     /// One window's dictionary, less the keys a fault takes out.
-    PlistValue entry(PlatformCall& call, const AppState& app, const WindowState& window, bool showsTitles);
+    PlistValue entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles);
     /// A list answer as a fault leaves it, with its journal text.
     std::optional<PlistValue> listAnswer(const PlatformCall& call, PlistArray entries, std::string& text) const;
 

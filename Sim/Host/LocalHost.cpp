@@ -11,7 +11,8 @@ LocalHost::LocalHost(World& world, ClientSpec setup)
     accessibility_ = std::make_unique<LocalAccessibility>(world, client.setup);
     workspace_ = std::make_unique<LocalWorkspace>(world, client.setup);
     graphics_ = std::make_unique<LocalGraphics>(world, client.setup);
-    loader_ = std::make_unique<LocalLoader>(world, client.setup);
+    windowServer_ = std::make_unique<LocalWindowServer>(world, client.setup);
+    panels_ = std::make_unique<LocalPanels>(world, client.setup);
 }
 
 LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }

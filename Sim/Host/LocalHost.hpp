@@ -10,7 +10,8 @@
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
-#include "Sim/Loader/LocalLoader.hpp"
+#include "Sim/Panels/LocalPanels.hpp"
+#include "Sim/WindowServer/LocalWindowServer.hpp"
 #include "Sim/Workspace/LocalWorkspace.hpp"
 #include "Sim/World/World.hpp"
 
@@ -34,9 +35,10 @@ public:
     Accessibility& accessibility() override { return *accessibility_; }
     Workspace& workspace() override { return *workspace_; }
     Graphics& graphics() override { return *graphics_; }
-    Loader& loader() override { return *loader_; }
-    /// The same loader, to add images in tests.
-    LocalLoader& localLoader() { return *loader_; }
+    WindowServer& windowServer() override { return *windowServer_; }
+    /// The same window server, to map images into the process in tests.
+    LocalWindowServer& localWindowServer() { return *windowServer_; }
+    Panels& panels() override { return *panels_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -55,7 +57,8 @@ private:
     std::unique_ptr<LocalAccessibility> accessibility_;
     std::unique_ptr<LocalWorkspace> workspace_;
     std::unique_ptr<LocalGraphics> graphics_;
-    std::unique_ptr<LocalLoader> loader_;
+    std::unique_ptr<LocalWindowServer> windowServer_;
+    std::unique_ptr<LocalPanels> panels_;
 };
 
 }  // namespace kestrune::sim

@@ -142,7 +142,8 @@ public:
         const std::string path = "$";
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
-                 {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "faults", "knobs"});
+                 {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "faults",
+                  "knobs"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -156,6 +157,8 @@ public:
         if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));
         if (auto* preferences = member(top, "preferences"))
             readPreferences(*preferences, memberPath(path, "preferences"), scenario);
+        if (auto* symbols = member(top, "symbols"))
+            scenario.state.symbols = readSymbols(*symbols, memberPath(path, "symbols"));
         if (auto* faults = member(top, "faults")) readFaults(*faults, memberPath(path, "faults"), scenario);
         scenario.state.dockAutohide = dockAutohide_;
         if (auto* knobs = member(top, "knobs")) {
@@ -196,7 +199,8 @@ private:
         std::set<std::uint32_t> ids;
         for (std::size_t i = 0; i < array.size(); ++i) {
             const std::string at = indexPath(path, i);
-            DisplayState display = readDisplay(array[i], at);
+            // Displays that share Spaces share the first one's.
+            DisplayState display = readDisplay(array[i], at, !scenario.state.separateSpaces && i > 0);
             if (!ids.insert(display.id).second) failScenario(memberPath(at, "id"), "display id used twice");
             for (std::size_t d = 0; d < display.desktops.size(); ++d) {
                 if (!desktops_.insert(display.desktops[d].id).second)
@@ -207,7 +211,7 @@ private:
         }
     }
 
-    DisplayState readDisplay(const JSONValue& json, const std::string& path) {
+    DisplayState readDisplay(const JSONValue& json, const std::string& path, bool sharesSpaces) {
         const JSONObject& object = objectAt(json, path);
         onlyKeys(object, path,
                  {"uuid", "id", "frame", "menuBar", "dock", "scale", "fps", "name", "desktops", "current",
@@ -226,6 +230,11 @@ private:
         if (auto* quirk = member(object, "polarityQuirk"))
             display.polarityQuirk = boolAt(*quirk, memberPath(path, "polarityQuirk"));
 
+        if (sharesSpaces) {
+            if (member(object, "desktops") || member(object, "current"))
+                failScenario(path, "with spansDisplays only the first display lists Desktops");
+            return display;
+        }
         const std::string desktopsPath = memberPath(path, "desktops");
         const JSONArray& desktops = arrayAt(required(object, "desktops", path), desktopsPath);
         if (desktops.empty()) failScenario(desktopsPath, "a display has at least one Desktop");
@@ -265,13 +274,24 @@ private:
         DesktopState desktop{spaceIdAt(required(object, "id", path), memberPath(path, "id")), SpaceType::user, {}};
         if (auto* type = member(object, "type")) {
             const std::string at = memberPath(path, "type");
-            const std::string text = stringAt(*type, at);
-            if (text == "user") {
-                desktop.type = SpaceType::user;
-            } else if (text == "fullScreen") {
-                desktop.type = SpaceType::fullScreen;
+            if (const std::string* text = type->asString()) {
+                if (*text == "user") {
+                    desktop.type = SpaceType::user;
+                } else if (*text == "fullScreen") {
+                    desktop.type = SpaceType::fullScreen;
+                } else if (*text == "system") {
+                    desktop.type = SpaceType::system;
+                } else {
+                    failScenario(at, "expected \"user\", \"fullScreen\", \"system\" or a raw type number");
+                }
             } else {
-                failScenario(at, "expected \"user\" or \"fullScreen\"");
+                const auto raw = decodeJSON<std::int32_t>(*type);
+                if (!raw) failScenario(at, "expected \"user\", \"fullScreen\", \"system\" or a raw type number");
+                desktop.type = *raw == 0   ? SpaceType::user
+                               : *raw == 4 ? SpaceType::fullScreen
+                               : *raw == 2 ? SpaceType::system
+                                           : SpaceType::unknown;
+                if (desktop.type == SpaceType::unknown) desktop.unknownType = *raw;
             }
         }
         if (auto* uuid = member(object, "uuid")) desktop.uuid = stringAt(*uuid, memberPath(path, "uuid"));
@@ -489,6 +509,39 @@ private:
             if (auto problem = faults_.check(record)) failScenario(at, *problem);
             scenario.faults.push_back(std::move(record));
         }
+    }
+
+    SymbolMap readSymbols(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"missing", "cgsOnly", "unopenable", "libraries"});
+        const auto names = [&](const JSONValue& list, const std::string& at) {
+            std::set<std::string> out;
+            const JSONArray& array = arrayAt(list, at);
+            for (std::size_t i = 0; i < array.size(); ++i) {
+                std::string name = stringAt(array[i], indexPath(at, i));
+                if (name.empty()) failScenario(indexPath(at, i), "a name is not empty");
+                out.insert(std::move(name));
+            }
+            return out;
+        };
+        SymbolMap symbols;
+        if (auto* missing = member(object, "missing")) symbols.missing = names(*missing, memberPath(path, "missing"));
+        if (auto* cgsOnly = member(object, "cgsOnly")) {
+            const std::string at = memberPath(path, "cgsOnly");
+            symbols.cgsOnly = names(*cgsOnly, at);
+            for (const auto& name : symbols.cgsOnly)
+                if (name.rfind("SLS", 0) != 0) failScenario(at, quotedText(name) + " is not an \"SLS\" name");
+        }
+        if (auto* unopenable = member(object, "unopenable"))
+            symbols.unopenable = names(*unopenable, memberPath(path, "unopenable"));
+        if (auto* libraries = member(object, "libraries")) {
+            const std::string at = memberPath(path, "libraries");
+            for (const auto& [library, list] : objectAt(*libraries, at)) {
+                if (library.empty()) failScenario(at, "a library has a path");
+                symbols.libraries[library] = names(list, memberPath(at, library));
+            }
+        }
+        return symbols;
     }
 
     void readSpaces(const JSONValue& json, const std::string& path, Scenario& scenario) {

@@ -47,6 +47,11 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
                 return knobFailure(at, "expected seconds above 0, at most 86400");
             knobs.messagingTimeout = *seconds;
+        } else if (name == "holdTimeout") {
+            auto seconds = value.doubleValue();
+            if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
+                return knobFailure(at, "expected seconds above 0, at most 86400");
+            knobs.holdTimeout = *seconds;
         } else if (name == "levels") {
             const JSONObject* entries = value.asObject();
             if (!entries) return knobFailure(at, "expected an object of level key -> level");

@@ -27,6 +27,9 @@ struct Knobs {
     /// Seconds an Accessibility call waits when neither the element nor the
     /// process set a timeout.
     double messagingTimeout = 6.0;
+    /// Seconds a connection's update hold may stay unchanged before the window
+    /// server ends it (a hazard).
+    double holdTimeout = 1.0;
     /// windowLevelForKey: level key -> window level. A scenario sets single keys.
     std::map<std::int32_t, std::int32_t> levels{
         {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}};

@@ -46,20 +46,20 @@ void World::notifyWindow(Pid pid, WindowNumber number, std::string_view name) {
 std::optional<WindowNumber> World::openWindow(Pid pid, WindowState window) {
     AppState* found = app(pid);
     if (!found || found->terminated) return std::nullopt;
-    WindowNumber largest = 0;
-    for (const auto& each : state_.apps)
-        for (const auto& other : each.windows) {
-            if (window.id != 0 && other.id == window.id) return std::nullopt;
-            largest = std::max(largest, other.id);
-        }
-    if (window.id == 0) {
-        if (largest == UINT32_MAX) return std::nullopt;
-        window.id = largest + 1;
+    if (window.id != 0) {
+        if (state_.panels.count(window.id)) return std::nullopt;
+        for (const auto& each : state_.apps)
+            for (const auto& other : each.windows)
+                if (other.id == window.id) return std::nullopt;
+        lastWindowNumber_ = std::max(lastWindowNumber_, window.id);
+    } else {
+        window.id = newWindowNumber();
     }
     if (window.spaces.empty() && !state_.displays.empty()) window.spaces.push_back(state_.displays.front().current);
     const WindowNumber number = window.id;
     found->windows.push_back(std::move(window));
     state_.zOrder.insert(state_.zOrder.begin(), number);
+    noteVisibleChange();
     notifyApplication(pid, "AXWindowCreated", number);
     return number;
 }

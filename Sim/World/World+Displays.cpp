@@ -68,10 +68,23 @@ void World::setDockAutohide(bool hides) {
 
 bool World::isOnScreen(const AppState& app, const WindowState& window) const {
     if (app.terminated || app.hidden || window.minimized) return false;
-    for (const auto& display : state_.displays)
-        if (std::find(window.spaces.begin(), window.spaces.end(), display.current) != window.spaces.end()) return true;
-    return false;
+    return std::any_of(window.spaces.begin(), window.spaces.end(), [&](SpaceId id) { return isCurrentSpace(id); });
 }
+
+bool World::isOnScreen(const WindowRef& ref) const {
+    if (ref.app) return isOnScreen(*ref.app, *ref.window);
+    const PanelState* panel = state_.panels.count(ref.window->id) ? &state_.panels.at(ref.window->id) : nullptr;
+    if (!panel || !panel->visible) return false;
+    return panel->joinsAllSpaces || std::any_of(ref.window->spaces.begin(), ref.window->spaces.end(),
+                                                [&](SpaceId id) { return isCurrentSpace(id); });
+}
+
+PanelState* World::panel(WindowNumber number) {
+    auto found = state_.panels.find(number);
+    return found == state_.panels.end() ? nullptr : &found->second;
+}
+
+WindowNumber World::newWindowNumber() { return ++lastWindowNumber_; }
 
 std::vector<World::WindowRef> World::windowsFrontToBack() {
     std::map<WindowNumber, WindowRef> byNumber;
@@ -79,6 +92,7 @@ std::vector<World::WindowRef> World::windowsFrontToBack() {
         if (app.terminated) continue;
         for (auto& window : app.windows) byNumber.emplace(window.id, WindowRef{&app, &window});
     }
+    for (auto& [number, panel] : state_.panels) byNumber.emplace(number, WindowRef{nullptr, &panel.window});
     std::vector<WindowRef> out;
     out.reserve(byNumber.size());
     for (WindowNumber number : state_.zOrder)

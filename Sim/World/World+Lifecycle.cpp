@@ -50,6 +50,8 @@ void World::removeWorkspaceObserver(std::uint64_t token) {
 }
 
 void World::post(std::string_view name, std::optional<Pid> app) {
+    // Every lifecycle change posts, and each may change what shows.
+    noteVisibleChange();
     for (const auto& client : clients_) {
         if (client.status != Client::Status::running) continue;
         scheduler_.post(client.lane, 0,
@@ -133,10 +135,12 @@ Pid World::launch(AppState launched) {
     std::set<WindowNumber> numbers;
     for (const auto& app : state_.apps)
         for (const auto& window : app.windows) numbers.insert(window.id);
+    for (const auto& [number, panel] : state_.panels) numbers.insert(number);
     for (const auto& window : launched.windows) {
         if (window.id == 0 || !numbers.insert(window.id).second)
             throw std::invalid_argument("window number " + std::to_string(window.id) + " is in use or not valid");
     }
+    for (const auto& window : launched.windows) lastWindowNumber_ = std::max(lastWindowNumber_, window.id);
     launched.terminated = false;
     launched.launchUptime = now();
     launched.focusedWindow.reset();

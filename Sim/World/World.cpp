@@ -36,6 +36,7 @@ World::World(Scenario scenario)
     }
     startDisplays();
     startLifecycle();
+    startWindowServer();
 }
 
 World::~World() = default;
@@ -62,8 +63,10 @@ Pid World::connect(ClientSpec setup) {
     } else if (setup.pid < 0 || taken(setup.pid)) {
         throw std::invalid_argument("pid " + std::to_string(setup.pid) + " is in use or not valid");
     }
-    Client client{std::move(setup)};
+    Client client;
+    client.setup = std::move(setup);
     client.lane = scheduler_.addLane("main " + std::to_string(client.setup.pid));
+    client.connection.cid = nextConnection_++;
     clients_.push_back(std::move(client));
     launchOrder_.push_back(clients_.back().setup.pid);
     return clients_.back().setup.pid;
@@ -75,6 +78,18 @@ void World::disconnect(Pid pid, ClientEnding ending) {
         it->status = ending == ClientEnding::quit ? Client::Status::quit : Client::Status::crashed;
         scheduler_.endLane(it->lane);
         axObservers_.releaseLane(it->lane);
+        // Its windows go with it.
+        for (auto panel = state_.panels.begin(); panel != state_.panels.end();) {
+            if (panel->second.owner != pid) {
+                ++panel;
+                continue;
+            }
+            std::erase(state_.zOrder, panel->first);
+            panel = state_.panels.erase(panel);
+            pictureStale_ = true;
+        }
+        endConnection(*it);
+        present();
         if (declaresApp(*it)) {
             auto next = frontmostLeaves(pid);
             post(didTerminateApplicationNotification, pid);

@@ -11,6 +11,7 @@
 
 #include "Platform/Defaults/DefaultsBackend.hpp"
 #include "Sim/Accessibility/AXObservers.hpp"
+#include "Platform/WindowServer/WindowServerTypes.hpp"
 #include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Faults/Faults.hpp"
 #include "Sim/Scenario/Scenario.hpp"
@@ -25,18 +26,46 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrune::sim {
 
 class World {
 public:
+    /// A process's window-server connection.
+    struct Connection {
+        Cid cid = 0;
+        /// The lane its notification procedures run on, made at the first registration.
+        std::optional<LaneId> deliveryLane;
+        /// SLSDisableUpdate calls not yet re-enabled.
+        std::int32_t disableCount = 0;
+        /// Counts changes of disableCount, so a timeout sees whether it changed.
+        std::uint64_t holdChanges = 0;
+        /// Ends a hold left unchanged for knob `holdTimeout`.
+        WorkItem holdTimer;
+        /// Windows whose moves it hears of (806).
+        std::set<WindowNumber> moveSet;
+        /// Registered procedures by event code, in registration order.
+        std::vector<std::pair<std::uint32_t, NotifyProc>> procs;
+        PlistDictionary properties;
+    };
+
     /// A connected process, as the World sees it.
     struct Client {
         ClientSpec setup;
         LaneId lane = 0;
         enum class Status { running, quit, crashed } status = Status::running;
+        Connection connection;
+    };
+
+    /// One presented picture and when it began to show.
+    struct Presented {
+        double time = 0;
+        std::string picture;
+        friend bool operator==(const Presented&, const Presented&) = default;
     };
 
     /// The World of `scenario`; its fault records are set at the start.
@@ -176,13 +205,77 @@ public:
     void setDockAutohide(bool hides);
     /// Neither minimised nor hidden, and on the current Desktop of a display.
     bool isOnScreen(const AppState& app, const WindowState& window) const;
-    /// Every window of a running application, front to back: layer, then the
-    /// level of the Space that draws it (Desktops 0), then the z-order.
+    /// Every window of a running application and every client's panel, front
+    /// to back: layer, then the level of the Space that draws it (Desktops 0),
+    /// then the z-order. A panel's reference has no app.
     std::vector<WindowRef> windowsFrontToBack();
+    /// Whether the window shows: an application's as isOnScreen says, a panel
+    /// when ordered in on a current Space (or on every Space).
+    bool isOnScreen(const WindowRef& ref) const;
+    /// A client's panel by window number; nullptr for none.
+    PanelState* panel(WindowNumber number);
+    /// A window number no window has had.
+    WindowNumber newWindowNumber();
+
+    // --- Spaces (World+Spaces.cpp).
+    /// The display whose Spaces hold `space` (the first display for every
+    /// Space while displays share them) and the Space; nulls for none.
+    struct SpaceRef {
+        DisplayState* display = nullptr;
+        DesktopState* desktop = nullptr;
+    };
+    SpaceRef space(SpaceId id);
+    /// The display that owns the Spaces `display` shows: itself, or the first
+    /// display while Spaces are shared.
+    DisplayState* spacesOwner(DisplayState& display);
+    /// Whether `id` is a display's current Space.
+    bool isCurrentSpace(SpaceId id) const;
+    /// Switches the display that owns `to` straight to it (a test's switch):
+    /// 1329 for the Space left (flag 0) and the one arrived at (flag 1), then
+    /// "active Space changed". False when no display has `to`; nothing
+    /// happens when it is already current.
+    bool switchDesktop(SpaceId to);
+    /// Opens or closes Mission Control (a test's trigger): 1327 to every
+    /// registered client. Nothing when it already is so.
+    void setMissionControlOpen(bool open);
+
+    // --- The window server (World+WindowServer.cpp).
+    /// The running client with this pid, or with this connection; nullptr for none.
+    Client* runningClient(Pid pid);
+    Client* clientWithConnection(Cid cid);
+    /// A window's native frame changed: 806 to every connection whose move
+    /// set holds it, and the presented picture follows.
+    void windowMoved(WindowNumber number);
+    /// Queues event `code` with `payload` on the client's delivery lane, once
+    /// for each procedure it registered for the code, as "ws.event" faults leave it.
+    void sendEvent(Client& client, std::uint32_t code, std::vector<std::uint8_t> payload,
+                   std::optional<WindowNumber> window);
+    /// SLSDisableUpdate and SLSReenableUpdate on a client's connection.
+    /// Neither blocks; a re-enable without a hold leaves the count at 0.
+    void disableUpdate(Client& client);
+    void reenableUpdate(Client& client);
+    /// While any connection's disable count is above 0 the presented picture stays as it was.
+    bool updatesFrozen() const;
+    /// Something that shows changed: it is presented now, or when updates thaw.
+    void noteVisibleChange();
+    /// What the screens show now: each display's current Space and every
+    /// window on screen, front to back.
+    std::string picture();
+    /// Every picture presented, in order, the first the World's start.
+    const std::vector<Presented>& presentationLog() const { return presented_; }
+    /// How often a user would have noticed something ("holdTimedOut").
+    std::uint64_t hazards(std::string_view kind) const;
 
 private:
     void startDisplays();
     void startLifecycle();
+    void startWindowServer();
+    /// Ends a client's connection: its holds, registrations, move set and properties.
+    void endConnection(Client& client);
+    void armHoldTimer(Client& client);
+    /// Presents the picture when updates are not frozen and it changed.
+    void present();
+    void countHazard(std::string_view kind);
     void post(std::string_view name, std::optional<Pid> app);
     void deliver(LaneId lane, const std::string& name, std::optional<Pid> app);
     void removeWindows(AppState& app);
@@ -211,6 +304,11 @@ private:
     std::map<std::string, DefaultsDomainValues> programDefaults_;
     ElementTable elements_;
     AXObservers axObservers_;
+    Cid nextConnection_ = 0;
+    WindowNumber lastWindowNumber_ = 0;
+    std::vector<Presented> presented_;
+    bool pictureStale_ = false;
+    std::map<std::string, std::uint64_t, std::less<>> hazards_;
     // Last, so that its lanes stop before anything they use goes.
     Scheduler scheduler_;
     LaneId worldLane_ = 0;

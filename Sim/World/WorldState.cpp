@@ -97,7 +97,25 @@ void describeChildren(std::string& out, const std::vector<ElementState>& childre
 
 }  // namespace
 
-std::string_view toString(SpaceType type) { return type == SpaceType::user ? "user" : "fullScreen"; }
+std::string_view toString(SpaceType type) {
+    switch (type) {
+        case SpaceType::user: return "user";
+        case SpaceType::fullScreen: return "fullScreen";
+        case SpaceType::system: return "system";
+        case SpaceType::unknown: return "unknown";
+    }
+    return "?";
+}
+
+std::int32_t rawSpaceType(const DesktopState& desktop) {
+    switch (desktop.type) {
+        case SpaceType::user: return 0;
+        case SpaceType::fullScreen: return 4;
+        case SpaceType::system: return 2;
+        case SpaceType::unknown: return desktop.unknownType;
+    }
+    return desktop.unknownType;
+}
 
 std::string_view toString(ActivationPolicy policy) {
     switch (policy) {
@@ -120,12 +138,13 @@ std::string describe(const WorldState& state) {
         out += " scale " + numberText(display.scale) + " fps " + numberText(display.fps);
         if (display.polarityQuirk) out += " polarityQuirk";
         out += "\n  desktops";
+        if (display.desktops.empty()) out += " shared";
         for (const auto& desktop : display.desktops) {
             out += ' ';  // appended apart, as below: GCC 12 warns falsely on " " + to_string
             out += std::to_string(desktop.id);
             if (desktop.type != SpaceType::user) {
                 out += '(';
-                out += toString(desktop.type);
+                out += desktop.type == SpaceType::unknown ? std::to_string(desktop.unknownType) : toString(desktop.type);
                 out += ')';
             }
             if (desktop.id == display.current) out += "*";
@@ -162,6 +181,15 @@ std::string describe(const WorldState& state) {
             describeDetails(out, "    ", window.attributes, window.settable);
             describeChildren(out, window.children);
         }
+    }
+    for (const auto& [number, panel] : state.panels) {
+        out += "panel " + std::to_string(number) + " owner " + std::to_string(panel.owner) + " " +
+               quotedText(panel.window.title) + " frame " + frameText(panel.window.frame) + " level " +
+               std::to_string(panel.window.layer);
+        if (panel.window.alpha != 1) out += " alpha " + numberText(panel.window.alpha);
+        out += panel.visible ? " visible" : " hidden";
+        if (panel.joinsAllSpaces) out += " all-spaces";
+        out += "\n";
     }
     if (!state.zOrder.empty()) {
         out += "z-order";

@@ -41,15 +41,22 @@ struct DockState {
     friend bool operator==(const DockState&, const DockState&) = default;
 };
 
-enum class SpaceType { user, fullScreen };
+/// The kinds of a display's Spaces: user Desktops (raw type 0), full-screen
+/// Spaces (4), system Spaces (2) and any other raw type the scenario gives.
+enum class SpaceType { user, fullScreen, system, unknown };
 std::string_view toString(SpaceType type);
 
 struct DesktopState {
     SpaceId id = 0;
     SpaceType type = SpaceType::user;
     std::string uuid;
+    /// The raw type of an unknown kind.
+    std::int32_t unknownType = 0;
     friend bool operator==(const DesktopState&, const DesktopState&) = default;
 };
+
+/// The window server's type number of a Space.
+std::int32_t rawSpaceType(const DesktopState& desktop);
 
 struct DisplayState {
     std::uint32_t id = 0;
@@ -60,8 +67,10 @@ struct DisplayState {
     std::optional<DockState> dock;  // absent: no Dock on this display
     double scale = 2;
     double fps = 60;
-    /// In Mission Control order; never empty.
+    /// In Mission Control order; never empty, except on a display after the
+    /// first while displays share one list of Spaces (the first one's).
     std::vector<DesktopState> desktops;
+    /// 0 on a display that shares the first one's Spaces.
     SpaceId current = 0;
     bool polarityQuirk = false;
     friend bool operator==(const DisplayState&, const DisplayState&) = default;
@@ -129,6 +138,31 @@ struct AppState {
     friend bool operator==(const AppState&, const AppState&) = default;
 };
 
+/// What the simulated loader resolves. By default every path opens and
+/// every name resolves through every handle.
+struct SymbolMap {
+    /// Names that resolve nowhere; an "SLS" or "CGS" name takes its other form with it.
+    std::set<std::string> missing;
+    /// "SLS" names found only under their "CGS" form.
+    std::set<std::string> cgsOnly;
+    /// Library paths that do not open.
+    std::set<std::string> unopenable;
+    /// Library path -> names that resolve only through that library's handle.
+    std::map<std::string, std::set<std::string>> libraries;
+    friend bool operator==(const SymbolMap&, const SymbolMap&) = default;
+};
+
+/// A window of a client (a panel): its owner, its id in the client's Panels,
+/// whether it is ordered in, and whether it shows on every current Space.
+struct PanelState {
+    Pid owner = 0;
+    std::uint64_t id = 0;
+    WindowState window;
+    bool visible = false;
+    bool joinsAllSpaces = false;
+    friend bool operator==(const PanelState&, const PanelState&) = default;
+};
+
 /// Bundle ids granted each permission.
 struct TrustState {
     std::set<std::string> accessibility;
@@ -163,6 +197,20 @@ struct WorldState {
     bool separateSpaces = true;
     /// The pointer, top-left global.
     Point pointer;
+
+    // The window server.
+    SymbolMap symbols;
+    /// Clients' windows, by number.
+    std::map<WindowNumber, PanelState> panels;
+    /// Window-list brightness set per window.
+    std::map<WindowNumber, float> brightness;
+    /// Window properties: window -> key -> value.
+    std::map<WindowNumber, PlistDictionary> windowProperties;
+    /// Windows whose occlusion notifications are muted.
+    std::set<WindowNumber> occlusionMuted;
+    /// The menu bar's blurred-appearance flag.
+    bool menuBarBlurred = false;
+    bool missionControlOpen = false;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };

@@ -2,7 +2,7 @@
 
 #include "Kestrune/AXPrivate/AXPrivate.hpp"
 #include "Kestrune/AXPrivate/MachOSymbolTable.hpp"
-#include "Sim/Loader/MachOImage.hpp"
+#include "Sim/WindowServer/MachOImage.hpp"
 
 #include <functional>
 #include <limits>
@@ -101,7 +101,7 @@ TEST(ImageSymbolAddress, FindsTheHiddenFunctionInTheLoadedImageOfExactlyThatPath
         return std::tuple(ax.imageSymbolAddress(MachOImage::skyLightPath, MachOImage::hiddenPerformSymbol),
                           ax.imageSymbolAddress(lower, MachOImage::hiddenPerformSymbol),
                           ax.imageSymbolAddress(MachOImage::skyLightPath, "_SLSMissing"),
-                          program.host->loader().loadedImages().front());
+                          program.host->windowServer().loadedImages().front());
     });
     EXPECT_EQ(found, MachOImage::hiddenPerformValue + static_cast<std::uint64_t>(image.slide));
     EXPECT_FALSE(casing);

@@ -97,7 +97,7 @@ TEST_F(Probe, SkipsElementsThatDieOrAnswerWronglyOnTheWay) {
 
 TEST(RemoteTokenFunctions, WithoutHIServicesThereAreNoTokensAndItIsOpenedOnce) {
     ProgramOnWorld program(probeScenario);
-    program.addFault(axFault("loader.openLibrary", {{"path", AXPrivate::hiServicesPath}}, "missing"));
+    program.addFault(axFault("ws.openLibrary", {{"path", AXPrivate::hiServicesPath}}, "missing"));
     const auto [token, found] = program.onLane([&] {
         AXPrivate& ax = program.context->axPrivate();
         auto made = ax.axRemoteTokenCreate(AXElement{501, 7, 0});
@@ -106,7 +106,24 @@ TEST(RemoteTokenFunctions, WithoutHIServicesThereAreNoTokensAndItIsOpenedOnce) {
     });
     EXPECT_FALSE(token);
     EXPECT_TRUE(found.windows.empty());
-    EXPECT_EQ(program.calls("loader.openLibrary").size(), 1u);
+    EXPECT_EQ(program.calls("ws.openLibrary").size(), 1u);
+    EXPECT_TRUE(program.calls("ax.createWithRemoteToken").empty());
+}
+
+TEST(RemoteTokenFunctions, AFunctionHIServicesLacksIsLookedUpOnceAndFindsNothing) {
+    ProgramOnWorld program(probeScenario);
+    program.addFault(axFault("ws.lookup", {{"name", "_AXUIElementCreateWithRemoteToken"}}, "missing"));
+    const auto [first, second, token] = program.onLane([&] {
+        AXPrivate& ax = program.context->axPrivate();
+        const double deadline = program.host->processInfo().uptime() + 1;
+        auto a = ax.windowElementsByRemoteToken(501, {11}, 0, 64, deadline);
+        auto b = ax.windowElementsByRemoteToken(501, {11}, 0, 64, deadline);
+        return std::tuple(a, b, ax.axRemoteTokenCreate(AXElement{501, 7, 0}));
+    });
+    EXPECT_TRUE(first.windows.empty());
+    EXPECT_TRUE(second.windows.empty());
+    EXPECT_EQ(token, remoteToken(501, 7));  // the other function is there
+    EXPECT_EQ(program.calls("ws.lookup").size(), 2u);
     EXPECT_TRUE(program.calls("ax.createWithRemoteToken").empty());
 }
 
