@@ -2,7 +2,9 @@
 // simulated Mac and the observer center to its receiver, on a fresh program
 // (Arg 0) and on one that has already received 10,000 (Arg 10000). The cost
 // per event must not grow with what was delivered before: the second within
-// 1.2x the first.
+// 1.2x the first (and after 40,000 as well). The lanes are threads under one
+// baton, so on a busy machine real time is noisy; the CPU time of the whole
+// process (perf stat) shows the cost plainly.
 
 #include "Kestrune/AXObserverCenter/AXObserverCenter.hpp"
 #include "Sim/Host/LocalHost.hpp"
@@ -10,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,6 +53,7 @@ Scenario oneWindow() {
 // One program process with an observer center that counts what it receives.
 struct Program {
     Program() : world(oneWindow()) {
+        world.journal().setEnabled(false);
         char pattern[] = "/tmp/kestrune-axobserve-XXXXXX";
         root = mkdtemp(pattern);
         nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -78,9 +82,12 @@ struct Program {
         std::filesystem::remove_all(root);
         close(nullFD);
     }
+    // In batches, so that what waits on the lane is the same each time.
     void deliver(int count) {
-        for (int i = 0; i < count; ++i) world.notifyWindow(600, 1, "AXWindowMoved");
-        world.runUntilIdle();
+        for (int done = 0; done < count; done += batch) {
+            for (int i = done; i < std::min(count, done + batch); ++i) world.notifyWindow(600, 1, "AXWindowMoved");
+            world.runUntilIdle();
+        }
     }
 
     World world;
@@ -107,6 +114,6 @@ void BM_ObserverDelivery(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * batch);
 }
 // The lanes are threads of their own, so the time that counts is real time.
-BENCHMARK(BM_ObserverDelivery)->Arg(0)->Arg(batch)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ObserverDelivery)->Arg(0)->Arg(batch)->Arg(4 * batch)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
