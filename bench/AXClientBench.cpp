@@ -120,6 +120,12 @@ public:
     AXPid pidOf(const AXElement& element) override { return {0, element.pid}; }
     AXResult elementAtPosition(Point) override { return {}; }
     AXWindow windowNumber(const AXElement&) override { return {}; }
+    AXObserverResult createObserver(Pid, AXObserverCallback) override { return {}; }
+    AXErr addNotification(AXObserverId, const AXElement&, std::string_view) override { return 0; }
+    AXErr removeNotification(AXObserverId, const AXElement&, std::string_view) override { return 0; }
+    void releaseObserver(AXObserverId) override {}
+    std::optional<std::vector<std::uint8_t>> remoteTokenCreate(const AXElement&) override { return {}; }
+    std::optional<AXElement> createWithRemoteToken(std::span<const std::uint8_t>) override { return {}; }
 };
 
 struct TracedCall {

@@ -50,4 +50,11 @@ AXClient& ProcessContext::axClient() {
     return *axClient_;
 }
 
+AXPrivate& ProcessContext::axPrivate() {
+    if (!axPrivate_)
+        axPrivate_ = std::make_unique<AXPrivate>(AXPrivateServices{host_.accessibility(), host_.windowServer(),
+                                                                   host_.processInfo()});
+    return *axPrivate_;
+}
+
 }  // namespace kestrune

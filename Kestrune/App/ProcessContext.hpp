@@ -2,12 +2,13 @@
 
 // Everything one process of the program has once: its Host, its Logger, its
 // ConfigStore, the developer bench switches and the diagnostics stores they
-// gate, the Accessibility client and the window server's wrapper (and, as
-// they come, the Space mover's gates and registry). Made once per Host by the
-// process entry, or by a test for each simulated process; nothing here is
-// static, so two contexts are two processes.
+// gate, the Accessibility client and its private functions, and the window
+// server's wrapper (and, as they come, the Space mover's gates and registry).
+// Made once per Host by the process entry, or by a test for each simulated
+// process; nothing here is static, so two contexts are two processes.
 
 #include "Kestrune/AXClient/AXClient.hpp"
+#include "Kestrune/AXPrivate/AXPrivate.hpp"
 #include "Kestrune/Diagnostics/BenchLatency.hpp"
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
@@ -59,6 +60,8 @@ public:
     /// The process's window-server wrapper: its function table, pass
     /// snapshots, hold depth and notification state. Any thread.
     SkyLight& skyLight() const { return *skyLight_; }
+    /// The private Accessibility functions with their once-per-process lookups.
+    AXPrivate& axPrivate();
 
 private:
     Host& host_;
@@ -69,6 +72,7 @@ private:
     MainThreadOperationLabels operationLabels_;
     BenchLatency benchLatency_;
     std::unique_ptr<AXClient> axClient_;
+    std::unique_ptr<AXPrivate> axPrivate_;
     std::unique_ptr<DisplayModel> displayModel_;
     std::unique_ptr<SkyLight> skyLight_;
 };

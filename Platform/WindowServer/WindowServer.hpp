@@ -11,6 +11,7 @@
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/WindowServer/LoadedImage.hpp"
 #include "Platform/WindowServer/WindowServerTypes.hpp"
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrune {
 
@@ -30,6 +32,9 @@ public:
     virtual std::optional<Library> openLibrary(std::string_view path) = 0;
     /// dlsym(handle, name), RTLD_DEFAULT for Library::process(); absent when the name does not resolve there.
     virtual std::optional<Symbol> lookup(Library library, std::string_view name) = 0;
+    /// _dyld_image_count with _dyld_get_image_name, _dyld_get_image_header and
+    /// _dyld_get_image_vmaddr_slide for each: the images mapped into the process, in load order.
+    virtual std::vector<LoadedImage> loadedImages() = 0;
 
     // --- Connection and queries.
     /// SLSMainConnectionID.

@@ -55,7 +55,7 @@ AXValue wrongTypeOf(const std::optional<AXValue>& value) {
 }  // namespace
 
 LocalAccessibility::LocalAccessibility(World& world, const ClientSpec& setup)
-    : world_(world), caller_{setup.pid, setup.bundle} {}
+    : world_(world), caller_{setup.pid, setup.bundle}, lane_(world.client(setup.pid).lane) {}
 
 bool LocalAccessibility::journalling() const { return world_.journal().enabled(); }
 
@@ -484,11 +484,16 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
                 window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
             }
             if (!(window.frame == before)) world.windowMoved(window.id);
+            if (window.frame.origin != before.origin) world.notifyWindow(app.pid, window.id, "AXWindowMoved");
+            if (window.frame.size != before.size) world.notifyWindow(app.pid, window.id, "AXWindowResized");
             return;
         }
         if (name == "AXMinimized") {
+            const bool before = window.minimized;
             window.minimized = *value.boolean();
             world.noteVisibleChange();
+            if (window.minimized != before)
+                world.notifyWindow(app.pid, window.id, before ? "AXWindowDeminiaturized" : "AXWindowMiniaturized");
             return;
         }
         if (name == "AXMain" || name == "AXFocused") {

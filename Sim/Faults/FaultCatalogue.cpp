@@ -48,6 +48,12 @@ std::vector<FaultOperation> accessibilityFaultOperations() {
         {"ax.pidOf", element, {error}},
         {"ax.elementAtPosition", {"pid", "bundle", "app", "window", "element"}, {latency, error}},
         {"ax.windowNumber", element, {latency, hung, error, value}, FaultValueKind::integer},
+        {"ax.createObserver", {"pid", "bundle", "app"}, {latency, error}},
+        {"ax.addNotification", with("notification"), {latency, hung, error}},
+        {"ax.removeNotification", with("notification"), {latency, error}},
+        {"ax.releaseObserver", {"pid", "bundle"}, {latency}},
+        {"ax.remoteTokenCreate", element, {latency, missing, shortValue}},
+        {"ax.createWithRemoteToken", {"pid", "bundle", "app", "element"}, {latency, missing}},
     };
 }
 
@@ -99,6 +105,7 @@ std::vector<FaultOperation> windowServerFaultOperations() {
     return {
         {"ws.openLibrary", {"pid", "bundle", "path"}, {latency, missing}},
         {"ws.lookup", {"pid", "bundle", "library", "name"}, {latency, missing}},
+        {"ws.loadedImages", {"pid", "bundle"}, {latency}},
         {"ws.mainConnectionID", process, {latency, value}, FaultValueKind::integer},
         {"ws.copyManagedDisplaySpaces", process, {latency, null, notArray, value}},
         {"ws.managedSpace", {"pid", "bundle", "display", "space"}, {missing, duplicate}},

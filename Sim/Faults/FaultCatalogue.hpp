@@ -18,7 +18,10 @@ std::vector<FaultOperation> processInfoFaultOperations();
 std::vector<FaultOperation> defaultsFaultOperations();
 /// "ax.*": one per Accessibility call. Besides the caller's "pid" and "bundle",
 /// records match the target "app" (its pid), "window" (its number), "element"
-/// (its id) and the "attribute" or "action" named.
+/// (its id) and the "attribute", "action" or "notification" named.
+/// Registrations answer `error` (-25204, -25207, -25209) and register nothing;
+/// an observer is refused with `error`; remote tokens go `missing`, take
+/// `latency`, or come one byte `short`.
 std::vector<FaultOperation> accessibilityFaultOperations();
 
 /// "workspace.*": every Workspace call; activate, hide and unhide refused

@@ -36,6 +36,8 @@ public:
     Workspace& workspace() override { return *workspace_; }
     Graphics& graphics() override { return *graphics_; }
     WindowServer& windowServer() override { return *windowServer_; }
+    /// The same window server, to map images into the process in tests.
+    LocalWindowServer& localWindowServer() { return *windowServer_; }
     Panels& panels() override { return *panels_; }
 
     World& world() { return world_; }

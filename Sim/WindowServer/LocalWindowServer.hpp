@@ -25,6 +25,11 @@ public:
 
     std::optional<Library> openLibrary(std::string_view path) override;
     std::optional<Symbol> lookup(Library library, std::string_view name) override;
+    /// SkyLight (a synthetic Mach-O image with its hidden perform function,
+    /// slid per process), then what addImage added (LocalWindowServer+Images.cpp).
+    std::vector<LoadedImage> loadedImages() override;
+    /// Maps one more image into the process, after the others.
+    void addImage(LoadedImage image);
     Cid mainConnectionID() override;
     std::optional<PlistValue> copyManagedDisplaySpaces(Cid cid) override;
     SpaceId managedDisplayGetCurrentSpace(Cid cid, std::string_view displayIdentifier) override;
@@ -70,6 +75,9 @@ private:
     LaneId lane_;
     /// Libraries this process opened: handle -> path.
     std::map<std::uint32_t, std::string> libraries_;
+    /// SkyLight is mapped on first use.
+    std::vector<LoadedImage>& images();
+    std::vector<LoadedImage> images_;
 };
 
 }  // namespace kestrune::sim

@@ -179,6 +179,7 @@ std::optional<Pid> World::frontmostLeaves(Pid pid) {
             ref.window->minimized)
             continue;
         state_.frontmost = ref.app->pid;
+        notifyApplication(ref.app->pid, "AXApplicationActivated");
         return ref.app->pid;
     }
     return std::nullopt;
@@ -187,6 +188,7 @@ std::optional<Pid> World::frontmostLeaves(Pid pid) {
 bool World::quit(Pid pid) {
     AppState* found = app(pid);
     if (!found || found->terminated) return false;
+    for (const auto& window : found->windows) notifyWindow(pid, window.id, "AXUIElementDestroyed");
     removeWindows(*found);
     found->terminated = true;
     auto next = frontmostLeaves(pid);
@@ -235,6 +237,7 @@ bool World::activate(Pid pid) {
     }
     if (state_.frontmost == pid) return true;
     state_.frontmost = pid;
+    if (found) notifyApplication(pid, "AXApplicationActivated");
     post(didActivateApplicationNotification, pid);
     return true;
 }
@@ -242,7 +245,9 @@ bool World::activate(Pid pid) {
 bool World::setFocusedWindow(Pid pid, std::optional<WindowNumber> window) {
     AppState* found = app(pid);
     if (!found || found->terminated || !hasWindow(*found, window)) return false;
+    const bool changed = found->focusedWindow != window;
     found->focusedWindow = window;
+    if (changed && window) notifyApplication(pid, "AXFocusedWindowChanged", window);
     return true;
 }
 

@@ -77,6 +77,7 @@ void World::disconnect(Pid pid, ClientEnding ending) {
         if (it->setup.pid != pid || it->status != Client::Status::running) continue;
         it->status = ending == ClientEnding::quit ? Client::Status::quit : Client::Status::crashed;
         scheduler_.endLane(it->lane);
+        axObservers_.releaseLane(it->lane);
         // Its windows go with it.
         for (auto panel = state_.panels.begin(); panel != state_.panels.end();) {
             if (panel->second.owner != pid) {

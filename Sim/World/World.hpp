@@ -10,6 +10,7 @@
 // advanceUntil): the test's. Hosts bound to a World must be gone before it.
 
 #include "Platform/Defaults/DefaultsBackend.hpp"
+#include "Sim/Accessibility/AXObservers.hpp"
 #include "Platform/WindowServer/WindowServerTypes.hpp"
 #include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Faults/Faults.hpp"
@@ -169,6 +170,24 @@ public:
     /// Posts the application notification "screen parameters changed".
     void screenParametersChanged();
 
+    // --- Accessibility notifications (World+AXNotifications.cpp). Each reaches
+    // the observers registered for it on its observer's main lane, after the
+    // change it reports, so it is readable when it arrives.
+    AXObservers& axObservers() { return axObservers_; }
+    /// `name` ("AXWindowCreated", "AXFocusedWindowChanged",
+    /// "AXApplicationActivated") on the application element of `pid`, arriving
+    /// with the element of window `about`, or the application element.
+    void notifyApplication(Pid pid, std::string_view name, std::optional<WindowNumber> about = std::nullopt);
+    /// `name` ("AXWindowMoved", "AXWindowResized", "AXUIElementDestroyed",
+    /// "AXWindowMiniaturized", "AXWindowDeminiaturized") on the window's element.
+    void notifyWindow(Pid pid, WindowNumber window, std::string_view name);
+    /// Opens a window in a running application, in front of the z-order;
+    /// number 0 takes the next free one, no Spaces the primary display's
+    /// current Desktop. Focus stays where it was (choice). Sends
+    /// "AXWindowCreated". Absent for an application that is not running or a
+    /// number in use.
+    std::optional<WindowNumber> openWindow(Pid pid, WindowState window);
+
     // --- Displays and the pointer (World+Displays.cpp). Geometry is top-left
     // global; the platform's bottom-left forms flip by the primary display's height.
     /// The display with this number; nullptr for none.
@@ -284,6 +303,7 @@ private:
     mutable std::mutex defaultsMutex_;
     std::map<std::string, DefaultsDomainValues> programDefaults_;
     ElementTable elements_;
+    AXObservers axObservers_;
     Cid nextConnection_ = 0;
     WindowNumber lastWindowNumber_ = 0;
     std::vector<Presented> presented_;
