@@ -21,7 +21,7 @@ Scenario spacesOver(int spaces) {
         display.uuid = "UUID-" + std::to_string(d);
         display.frame = Rect{1512.0 * d, 0, 1512, 982};
         for (int s = 0; s < spaces / displays; ++s)
-            display.desktops.push_back(DesktopState{next++, s % 7 == 3 ? SpaceType::fullScreen : SpaceType::user, {}});
+            display.desktops.push_back(DesktopState{next++, s % 7 == 3 ? sim::SpaceType::fullScreen : sim::SpaceType::user, {}});
         display.current = display.desktops.front().id;
         scenario.state.displays.push_back(std::move(display));
     }
