@@ -104,6 +104,20 @@ TEST(Scenario, TheSmallestScenarioHasTheDefaults) {
               (std::map<std::int32_t, std::int32_t>{{3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}}));
 }
 
+TEST(Scenario, ReadsTheBridgeOverridesAndTheContainerKnobs) {
+    auto scenario = Scenario::decode(R"({"format": 1,
+        "bridge": {"missing": ["SLSBridgedSpaceSetAlphaOperation"],
+                   "encodings": {"SLSBridgedSpaceCreateOperation initWithOptions:values:": "@28@0:8Q16@20"}},
+        "knobs": {"destroyDelay": 0.5, "orphanTo": "nowhere"}})",
+                                     "bridge.json");
+    ASSERT_TRUE(scenario) << scenario.error().text();
+    EXPECT_EQ(scenario->state.bridge.missing, (std::set<std::string>{"SLSBridgedSpaceSetAlphaOperation"}));
+    EXPECT_EQ(scenario->state.bridge.encodings.at("SLSBridgedSpaceCreateOperation initWithOptions:values:"),
+              "@28@0:8Q16@20");
+    EXPECT_EQ(scenario->knobs.destroyDelay, 0.5);
+    EXPECT_EQ(scenario->knobs.orphanTo, OrphanTo::nowhere);
+}
+
 TEST(Scenario, KnobsChangeAllOrNothing) {
     Knobs knobs;
     auto json = WireCoder::decode(R"({"messagingTimeout": 1, "untrustedCode": "x"})");
@@ -217,6 +231,13 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
         {R"({"format": 1, "knobs": {"axWindowsScope": "all"}})", "$.knobs.axWindowsScope", "live-spaces"},
         {R"({"format": 1, "knobs": {"levels": {"x": 1}}})", "$.knobs.levels.x", "level key"},
         {R"({"format": 1, "knobs": {"untrustedCode": 2147483648}})", "$.knobs.untrustedCode", "32-bit"},
+        {R"({"format": 1, "knobs": {"destroyDelay": -1}})", "$.knobs.destroyDelay", "seconds from 0"},
+        {R"({"format": 1, "knobs": {"orphanTo": "dock"}})", "$.knobs.orphanTo", "current-desktop"},
+        {R"({"format": 1, "bridge": {"missing": [""]}})", "$.bridge.missing[0]", "not empty"},
+        {R"({"format": 1, "bridge": {"encodings": {"NoSelector": "v16@0:8"}}})", "$.bridge.encodings.NoSelector",
+         "Class selector"},
+        {R"({"format": 1, "faults": [{"on": "bridge.performAsync", "effect": "delay:-1"}]})", "$.faults[0].effect",
+         "seconds"},
         {std::string(600, '[') + std::string(600, ']'), "$", "nesting deeper than 512"},
         {"{\"format\": 1, \"apps\": [" + std::string(5 * 1024 * 1024, ' ') + "]}", "$", "more than the"},
     };
