@@ -8,6 +8,7 @@
 // Each facade lives as long as its Host.
 
 #include "Platform/Accessibility/Accessibility.hpp"
+#include "Platform/Bridge/Bridge.hpp"
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
@@ -42,6 +43,8 @@ public:
     virtual Graphics& graphics() = 0;
     /// The private window server (SkyLight).
     virtual WindowServer& windowServer() = 0;
+    /// The window server's bridged window-management operations (SkyLight, through the Objective-C runtime).
+    virtual Bridge& bridge() = 0;
     /// The process's own windows.
     virtual Panels& panels() = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "Platform/Host/Host.hpp"
 #include "Sim/Accessibility/LocalAccessibility.hpp"
+#include "Sim/Bridge/LocalBridge.hpp"
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
@@ -38,6 +39,7 @@ public:
     WindowServer& windowServer() override { return *windowServer_; }
     /// The same window server, to map images into the process in tests.
     LocalWindowServer& localWindowServer() { return *windowServer_; }
+    Bridge& bridge() override { return *bridge_; }
     Panels& panels() override { return *panels_; }
 
     World& world() { return world_; }
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<LocalWorkspace> workspace_;
     std::unique_ptr<LocalGraphics> graphics_;
     std::unique_ptr<LocalWindowServer> windowServer_;
+    std::unique_ptr<LocalBridge> bridge_;
     std::unique_ptr<LocalPanels> panels_;
 };
 
