@@ -46,8 +46,9 @@ public:
         return m->second;
     }
     RegionResult newRegion(Rect rect) override {
+        if (regionFails == 2) return {regionStatus, 0};
         ++regionsMade;
-        if (regionFails) return {regionStatus, regionFails == 2 ? RegionId{0} : nextRegion++};
+        if (regionFails) return {regionStatus, nextRegion++};
         regions[nextRegion] = rect;
         return {0, nextRegion++};
     }
