@@ -106,6 +106,7 @@ std::vector<FaultOperation> windowServerFaultOperations() {
         {"ws.openLibrary", {"pid", "bundle", "path"}, {latency, missing}},
         {"ws.lookup", {"pid", "bundle", "library", "name"}, {latency, missing}},
         {"ws.loadedImages", {"pid", "bundle"}, {latency}},
+        {"ws.hiddenPerform", {"pid", "bundle"}, {missing}},
         {"ws.mainConnectionID", process, {latency, value}, FaultValueKind::integer},
         {"ws.copyManagedDisplaySpaces", process, {latency, null, notArray, value}},
         {"ws.managedSpace", {"pid", "bundle", "display", "space"}, {missing, duplicate}},
@@ -134,6 +135,20 @@ std::vector<FaultOperation> windowServerFaultOperations() {
     };
 }
 
+std::vector<FaultOperation> bridgeFaultOperations() {
+    using enum FaultEffectKind;
+    const std::vector<std::string> op{"pid", "bundle", "class", "selector"};
+    return {
+        {"bridge.classExists", {"pid", "bundle", "class"}, {latency, missing}},
+        {"bridge.instanceMethodEncoding", op, {latency, missing, value}, FaultValueKind::string},
+        {"bridge.newRegion", {"pid", "bundle"}, {latency, error, null}},
+        {"bridge.releaseRegion", {"pid", "bundle"}, {latency}},
+        {"bridge.init", op, {null}},
+        {"bridge.performSync", op, {latency, refuse, null, value, wrongType}},
+        {"bridge.performAsync", op, {latency, drop, delay}},
+    };
+}
+
 std::vector<FaultOperation> allFaultOperations() {
     auto all = processInfoFaultOperations();
     for (auto& operation : defaultsFaultOperations()) all.push_back(std::move(operation));
@@ -141,6 +156,7 @@ std::vector<FaultOperation> allFaultOperations() {
     for (auto& operation : workspaceFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : graphicsFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : windowServerFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : bridgeFaultOperations()) all.push_back(std::move(operation));
     return all;
 }
 

@@ -42,6 +42,14 @@ std::vector<FaultOperation> graphicsFaultOperations();
 /// (one event to one client: `drop`, `duplicate`, `short`).
 std::vector<FaultOperation> windowServerFaultOperations();
 
+/// "bridge.*": the runtime's answers ("bridge.classExists" `missing`,
+/// "bridge.instanceMethodEncoding" `missing` or `value` (another encoding)),
+/// regions (`error`, `null`: no region), init answering nil ("bridge.init"
+/// `null`), synchronous performs (`refuse`, a result `null`, `value` or
+/// `wrongType`) and asynchronous ones (`drop`, `delay`). Records match
+/// "class" and "selector" (the init message's).
+std::vector<FaultOperation> bridgeFaultOperations();
+
 std::vector<FaultOperation> allFaultOperations();
 
 }  // namespace kestrune::sim

@@ -2,7 +2,7 @@
 
 // What a fault does to the call it hits. Written as text in scenarios and
 // journals: "missing", "error:-25204", "latency:0.5", "hung", "wrongType",
-// "null", "notArray", "short", "refuse:silent", "refuse:reported", "drop", "duplicate:<n>", "value:<JSON>" (the JSON as PlistJSON reads it,
+// "null", "notArray", "short", "refuse:silent", "refuse:reported", "drop", "duplicate:<n>", "delay:<s>", "value:<JSON>" (the JSON as PlistJSON reads it,
 // so "value:14", "value:\"text\"", "value:{\"$date\":\"2024-05-01T12:30:00Z\"}").
 
 #include "KestruneRules/Support/Result.hpp"
@@ -28,6 +28,7 @@ enum class FaultEffectKind {
     refuse,     // a write does nothing; `reported` tells whether the call says so
     drop,       // an event is not delivered
     duplicate,  // an event arrives `count` times
+    delay,      // what the call hands over takes effect `seconds` later
 };
 
 std::string_view toString(FaultEffectKind kind);

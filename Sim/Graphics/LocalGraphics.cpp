@@ -37,16 +37,19 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref,
         if (effect) call.noteFault(effect->text() + " " + number + " " + key);
         return !effect;
     };
+    // Where the window is drawn: a container's transform and alpha apply.
+    const auto drawn = world_.drawing(ref);
+    const Rect frame = drawn ? drawn->bounds : window.frame;
     PlistDictionary bounds;
-    if (kept("X")) bounds.emplace("X", window.frame.origin.x);
-    if (kept("Y")) bounds.emplace("Y", window.frame.origin.y);
-    if (kept("Width")) bounds.emplace("Width", window.frame.size.width);
-    if (kept("Height")) bounds.emplace("Height", window.frame.size.height);
+    if (kept("X")) bounds.emplace("X", frame.origin.x);
+    if (kept("Y")) bounds.emplace("Y", frame.origin.y);
+    if (kept("Width")) bounds.emplace("Width", frame.size.width);
+    if (kept("Height")) bounds.emplace("Height", frame.size.height);
     PlistDictionary out;
     if (kept("kCGWindowNumber")) out.emplace("kCGWindowNumber", std::int64_t{window.id});
     if (kept("kCGWindowLayer")) out.emplace("kCGWindowLayer", std::int64_t{window.layer});
     if (kept("kCGWindowBounds")) out.emplace("kCGWindowBounds", std::move(bounds));
-    out.emplace("kCGWindowAlpha", window.alpha);
+    out.emplace("kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
     // A panel's owner is the client that made it.
     const Pid owner = ref.app ? ref.app->pid : world_.state().panels.at(window.id).owner;
     out.emplace("kCGWindowOwnerPID", std::int64_t{owner});

@@ -143,8 +143,8 @@ public:
         const std::string path = "$";
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
-                 {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "faults",
-                  "knobs"});
+                 {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
+                  "faults", "knobs"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -160,6 +160,8 @@ public:
             readPreferences(*preferences, memberPath(path, "preferences"), scenario);
         if (auto* symbols = member(top, "symbols"))
             scenario.state.symbols = readSymbols(*symbols, memberPath(path, "symbols"));
+        if (auto* bridge = member(top, "bridge"))
+            scenario.state.bridge = readBridge(*bridge, memberPath(path, "bridge"));
         if (auto* faults = member(top, "faults")) readFaults(*faults, memberPath(path, "faults"), scenario);
         scenario.state.dockAutohide = dockAutohide_;
         if (auto* knobs = member(top, "knobs")) {
@@ -586,6 +588,32 @@ private:
             }
         }
         return symbols;
+    }
+
+    // {"missing": ["Class" | "Class selector"], "encodings": {"Class selector": "encoding"}}.
+    BridgeOverrides readBridge(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"missing", "encodings"});
+        BridgeOverrides bridge;
+        if (auto* missing = member(object, "missing")) {
+            const std::string at = memberPath(path, "missing");
+            const JSONArray& array = arrayAt(*missing, at);
+            for (std::size_t i = 0; i < array.size(); ++i) {
+                std::string name = stringAt(array[i], indexPath(at, i));
+                if (name.empty()) failScenario(indexPath(at, i), "a class name is not empty");
+                bridge.missing.insert(std::move(name));
+            }
+        }
+        if (auto* encodings = member(object, "encodings")) {
+            const std::string at = memberPath(path, "encodings");
+            for (const auto& [method, encoding] : objectAt(*encodings, at)) {
+                const auto blank = method.find(' ');
+                if (blank == std::string::npos || blank == 0 || blank + 1 == method.size())
+                    failScenario(memberPath(at, method), "a method is named \"Class selector\"");
+                bridge.encodings[method] = stringAt(encoding, memberPath(at, method));
+            }
+        }
+        return bridge;
     }
 
     void readSpaces(const JSONValue& json, const std::string& path, Scenario& scenario) {

@@ -11,12 +11,28 @@ std::vector<LoadedImage>& LocalWindowServer::images() {
     return images_;
 }
 
+namespace {
+
+// Fault "ws.hiddenPerform" `missing`: this SkyLight lacks the asynchronous perform function.
+void stripHiddenPerform(std::vector<LoadedImage>& images) {
+    for (LoadedImage& image : images)
+        if (image.path == MachOImage::skyLightPath)
+            image = MachOImage::skyLight(image.slide, false);
+}
+
+}  // namespace
+
 void LocalWindowServer::addImage(LoadedImage image) { images().push_back(std::move(image)); }
 
 std::vector<LoadedImage> LocalWindowServer::loadedImages() {
     PlatformCall call(world_, caller_, "ws.loadedImages", {}, {});
-    if (call.journalled()) call.finish(std::to_string(images().size()) + " images");
-    return images();
+    std::vector<LoadedImage> answer = images();
+    if (!world_.faults().empty()) {
+        PlatformCall stripped(world_, caller_, "ws.hiddenPerform", {}, {});
+        if (stripped.hit(FaultEffectKind::missing)) stripHiddenPerform(answer);
+    }
+    if (call.journalled()) call.finish(std::to_string(answer.size()) + " images");
+    return answer;
 }
 
 }  // namespace kestrune::sim

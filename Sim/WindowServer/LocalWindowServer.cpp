@@ -272,7 +272,8 @@ std::optional<PlistValue> LocalWindowServer::copySpaces(Cid cid, std::uint32_t m
     return listAnswer(call, std::move(list));
 }
 
-// A Desktop's name is its UUID; one without a UUID has none (choice).
+// A Desktop's name is its UUID; one without a UUID has none (choice). A
+// container's is the name it was given.
 std::optional<std::string> LocalWindowServer::spaceCopyName(Cid cid, SpaceId space) {
     PlatformCall call(world_, caller_, "ws.spaceCopyName", {{"space", std::to_string(space)}},
                       {std::to_string(cid), std::to_string(space)});
@@ -282,6 +283,8 @@ std::optional<std::string> LocalWindowServer::spaceCopyName(Cid cid, SpaceId spa
             answer = *call.effect()->value->asString();
         } else if (World::SpaceRef ref = world_.space(space); ref.desktop && !ref.desktop->uuid.empty()) {
             answer = ref.desktop->uuid;
+        } else if (const ContainerState* container = world_.container(space)) {
+            answer = container->name;
         }
     }
     call.finish(answer ? quotedText(*answer) : std::string("null"));

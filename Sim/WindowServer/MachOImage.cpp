@@ -103,14 +103,15 @@ LoadedImage MachOImage::loaded(std::string path, std::span<const MachOSymbol> sy
     return image;
 }
 
-LoadedImage MachOImage::skyLight(std::int64_t slide) {
-    const std::vector<MachOSymbol> symbols{
+LoadedImage MachOImage::skyLight(std::int64_t slide, bool withHiddenPerform) {
+    std::vector<MachOSymbol> symbols{
         {"_SLSMainConnectionID", textAddress + 0x100},
         {"_SLSCopyManagedDisplaySpaces", textAddress + 0x180},
         {"__ZL21SLSBridgedOperationLogv", textAddress + 0x400},
         {hiddenPerformSymbol, hiddenPerformValue},
         {"_SLSDisableUpdate", textAddress + 0x800},
     };
+    if (!withHiddenPerform) std::erase_if(symbols, [](const MachOSymbol& s) { return s.name == hiddenPerformSymbol; });
     return loaded(skyLightPath, symbols, slide);
 }
 

@@ -39,8 +39,8 @@ struct MachOImage {
     static std::vector<std::uint8_t> build(std::span<const MachOSymbol> symbols);
     /// A loaded image of `symbols` at `path`, slid by `slide`.
     static LoadedImage loaded(std::string path, std::span<const MachOSymbol> symbols, std::int64_t slide);
-    /// SkyLight with a few exported functions and the hidden perform function.
-    static LoadedImage skyLight(std::int64_t slide);
+    /// SkyLight with a few exported functions and, unless told otherwise, the hidden perform function.
+    static LoadedImage skyLight(std::int64_t slide, bool withHiddenPerform = true);
 };
 
 }  // namespace kestrune::sim

@@ -20,6 +20,12 @@ enum class AXWindowsScope {
     withHiddenContainers,    // "with-hidden-containers": also those in hidden containers
 };
 
+/// Where a window goes when the only Space it was in is destroyed.
+enum class OrphanTo {
+    currentDesktop,  // "current-desktop": the current Desktop of the display under it
+    nowhere,         // "nowhere": it is left without a Space
+};
+
 struct Knobs {
     AXWindowsScope axWindowsScope = AXWindowsScope::liveSpaces;
     /// The Accessibility code for a process that is not trusted.
@@ -30,6 +36,9 @@ struct Knobs {
     /// Seconds a connection's update hold may stay unchanged before the window
     /// server ends it (a hazard).
     double holdTimeout = 1.0;
+    /// Seconds a destroyed container stays, findable by name, before it goes.
+    double destroyDelay = 0;
+    OrphanTo orphanTo = OrphanTo::currentDesktop;
     /// windowLevelForKey: level key -> window level. A scenario sets single keys.
     std::map<std::int32_t, std::int32_t> levels{
         {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}};
@@ -42,5 +51,6 @@ struct Knobs {
 };
 
 std::string_view toString(AXWindowsScope scope);
+std::string_view toString(OrphanTo place);
 
 }  // namespace kestrune::sim

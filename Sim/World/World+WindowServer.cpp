@@ -31,6 +31,8 @@ void World::startWindowServer() {
     nextConnection_ = firstConnection;
     for (const auto& app : state_.apps)
         for (const auto& window : app.windows) lastWindowNumber_ = std::max(lastWindowNumber_, window.id);
+    for (const auto& display : state_.displays)
+        for (const auto& desktop : display.desktops) lastSpaceId_ = std::max(lastSpaceId_, desktop.id);
     presented_.push_back(Presented{now(), picture()});
 }
 
@@ -157,10 +159,16 @@ std::string World::picture() {
     for (const WindowRef& ref : windowsFrontToBack()) {
         if (!isOnScreen(ref)) continue;
         const WindowState& window = *ref.window;
-        out += "window " + std::to_string(window.id) + " " + numberText(window.frame.origin.x) + "," +
-               numberText(window.frame.origin.y) + " " + numberText(window.frame.size.width) + "x" +
-               numberText(window.frame.size.height);
-        if (window.alpha != 1) out += " alpha " + numberText(window.alpha);
+        const Drawing drawn = *drawing(ref);
+        const auto rectText = [](const Rect& r) {
+            return numberText(r.origin.x) + "," + numberText(r.origin.y) + " " + numberText(r.size.width) + "x" +
+                   numberText(r.size.height);
+        };
+        out += "window " + std::to_string(window.id) + " " + rectText(drawn.bounds);
+        if (drawn.alpha != 1) out += " alpha " + numberText(drawn.alpha);
+        if (drawn.container) out += " space " + std::to_string(*drawn.container);
+        if (drawn.level != 0) out += " level " + std::to_string(drawn.level);
+        if (drawn.clip) out += " clip " + rectText(*drawn.clip);
         if (auto found = state_.brightness.find(window.id); found != state_.brightness.end())
             out += " brightness " + numberText(found->second);
         out += "\n";

@@ -89,6 +89,8 @@ void World::disconnect(Pid pid, ClientEnding ending) {
             pictureStale_ = true;
         }
         endConnection(*it);
+        // Its regions go with it; its Spaces and the memberships it changed stay.
+        std::erase_if(state_.regions, [&](const auto& entry) { return entry.second.owner == pid; });
         present();
         if (declaresApp(*it)) {
             auto next = frontmostLeaves(pid);

@@ -27,6 +27,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,6 +241,66 @@ public:
     /// registered client. Nothing when it already is so.
     void setMissionControlOpen(bool open);
 
+    // --- Containers and drawing (World+Containers.cpp): the Spaces programs
+    // make with the bridged operations, window membership across Desktops and
+    // containers, and where each window is drawn.
+    /// A new container: hidden, level 0, identity transform, unclipped,
+    /// alpha 1; its id (never one a Space had), 0 when ids ran out.
+    SpaceId createContainer();
+    /// The container with this id, destroyed ones until they go; nullptr for none.
+    ContainerState* container(SpaceId id);
+    const ContainerState* container(SpaceId id) const;
+    /// The lowest id of a container with this name; 0 for none.
+    SpaceId containerNamed(std::string_view name) const;
+    /// Something about a container changed that may show.
+    void containerChanged();
+    /// Removes the container after knob `destroyDelay` (at once for 0); a
+    /// member left in no Space goes where knob `orphanTo` says, an orphan.
+    /// False for an id that is not a container.
+    bool destroyContainer(SpaceId id);
+    /// Whether `id` is a Desktop (user or full screen) or a container.
+    bool spaceExists(SpaceId id);
+    /// An application's window or a panel; nullptr for none.
+    WindowState* anyWindow(WindowNumber number);
+    /// Options 7: the window is left in `space` alone; otherwise `space` is
+    /// added and its other Spaces kept. False for an unknown window or Space.
+    bool addWindowToSpace(WindowNumber window, SpaceId space, bool alone);
+    /// Takes the window out of the Spaces named. False for an unknown window.
+    bool removeWindowFromSpaces(WindowNumber window, std::span<const SpaceId> spaces);
+    /// Replaces the window's Desktops by `desktop`, keeping its containers.
+    /// False for an unknown window, or a Space that is not a Desktop.
+    bool moveWindowToManagedSpace(WindowNumber window, SpaceId desktop);
+    /// Every Space of the window, containers included, in the order it joined
+    /// them (a panel on every Space has every Desktop).
+    std::vector<SpaceId> spacesOfWindow(const WindowRef& ref) const;
+    /// A container that can show: shown, with no shape or a shape not empty, and alpha above 0.
+    bool isLive(const ContainerState& container) const;
+    /// Where a window is drawn, whether or not it shows now.
+    struct Drawing {
+        /// Its frame as the drawing Space maps it, top-left global.
+        Rect bounds;
+        /// The window's alpha times the Space's.
+        double alpha = 1;
+        /// The level of the Space that draws it (Desktops 0).
+        std::int32_t level = 0;
+        /// The part of the screen the Space lets it show in; absent: all of it.
+        std::optional<Rect> clip;
+        /// The container that draws it; absent: a Desktop.
+        std::optional<SpaceId> container;
+        friend bool operator==(const Drawing&, const Drawing&) = default;
+    };
+    /// A window with containers is drawn only through its live container of
+    /// highest level (then lowest id), never through its Desktops; another
+    /// through its Desktop when that is current on its display (or every
+    /// Desktop for a panel on every Space). Absent when nothing draws it.
+    std::optional<Drawing> drawing(const WindowRef& ref) const;
+    /// The same for a window's state; `everySpace` for a panel shown on every Space.
+    std::optional<Drawing> drawing(const WindowState& window, bool everySpace) const;
+    /// What a bridged set-current did: the display's current Space changes at
+    /// once, with 1329, and both Spaces are misarranged until the Dock restarts.
+    /// False when no display has `space` or the identifier names none.
+    bool setCurrentSpaceBridged(std::string_view displayIdentifier, SpaceId space);
+
     // --- The window server (World+WindowServer.cpp).
     /// The running client with this pid, or with this connection; nullptr for none.
     Client* runningClient(Pid pid);
@@ -270,6 +332,8 @@ private:
     void startDisplays();
     void startLifecycle();
     void startWindowServer();
+    /// Takes a destroyed container out of the World and its members' Spaces.
+    void removeContainer(SpaceId id);
     /// Ends a client's connection: its holds, registrations, move set and properties.
     void endConnection(Client& client);
     void armHoldTimer(Client& client);
@@ -306,6 +370,7 @@ private:
     AXObservers axObservers_;
     Cid nextConnection_ = 0;
     WindowNumber lastWindowNumber_ = 0;
+    SpaceId lastSpaceId_ = 0;
     std::vector<Presented> presented_;
     bool pictureStale_ = false;
     std::map<std::string, std::uint64_t, std::less<>> hazards_;

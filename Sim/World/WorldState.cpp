@@ -168,6 +168,17 @@ std::string describe(const WorldState& state) {
         }
         out += "\n";
     }
+    for (const auto& [id, container] : state.containers) {
+        const AffineTransform& t = container.transform;
+        out += "container " + std::to_string(id) + " " + quotedText(container.name) + " level " +
+               std::to_string(container.level) + (container.shown ? " shown" : " hidden") + " transform " +
+               numberText(t.a) + "," + numberText(t.b) + "," + numberText(t.c) + "," + numberText(t.d) + "," +
+               numberText(t.tx) + "," + numberText(t.ty);
+        if (container.shape) out += " shape " + frameText(*container.shape);
+        if (container.alpha != 1) out += " alpha " + numberText(container.alpha);
+        if (container.destroying) out += " destroying";
+        out += "\n";
+    }
     for (const auto& app : state.apps) {
         out += "app " + std::to_string(app.pid) + " " + (app.bundle ? quotedText(*app.bundle) : "-") + " " +
                quotedText(app.name) + " " + std::string(toString(app.policy));

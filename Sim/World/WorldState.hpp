@@ -10,6 +10,7 @@
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/JSON/JSONValue.hpp"
+#include "Platform/Bridge/AffineTransform.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
@@ -169,6 +170,40 @@ struct PanelState {
     friend bool operator==(const PanelState&, const PanelState&) = default;
 };
 
+/// A Space a program made with the bridged operations: it belongs to no
+/// display and draws its members through its transform, shape and alpha.
+struct ContainerState {
+    SpaceId id = 0;
+    std::string name;
+    std::int32_t level = 0;
+    bool shown = false;
+    AffineTransform transform;
+    /// Screen coordinates; absent: unclipped; an empty rectangle: nothing shows.
+    std::optional<Rect> shape;
+    double alpha = 1;
+    /// Destroyed, and gone once knob `destroyDelay` has passed.
+    bool destroying = false;
+    friend bool operator==(const ContainerState&, const ContainerState&) = default;
+};
+
+/// A window-server region a client made (CGSNewRegionWithRect) and has not released.
+struct RegionState {
+    Pid owner = 0;
+    Rect rect;
+    friend bool operator==(const RegionState&, const RegionState&) = default;
+};
+
+/// Where this Mac's Objective-C runtime differs from the operation classes
+/// the bridge knows.
+struct BridgeOverrides {
+    /// Class names ("SLSBridgedSpaceCreateOperation") and methods
+    /// ("SLSBridgedSpaceCreateOperation initWithOptions:values:") that are not there.
+    std::set<std::string> missing;
+    /// "Class selector" -> the type encoding the method reports instead.
+    std::map<std::string, std::string> encodings;
+    friend bool operator==(const BridgeOverrides&, const BridgeOverrides&) = default;
+};
+
 /// Bundle ids granted each permission.
 struct TrustState {
     std::set<std::string> accessibility;
@@ -217,6 +252,15 @@ struct WorldState {
     /// The menu bar's blurred-appearance flag.
     bool menuBarBlurred = false;
     bool missionControlOpen = false;
+
+    // The bridged operations.
+    BridgeOverrides bridge;
+    /// Containers by id; a window's `spaces` may name them besides Desktops.
+    std::map<SpaceId, ContainerState> containers;
+    std::map<std::uint64_t, RegionState> regions;
+    /// Spaces whose Mission Control arrangement a bridged set-current
+    /// disturbed, until the Dock restarts.
+    std::set<SpaceId> misarranged;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };
