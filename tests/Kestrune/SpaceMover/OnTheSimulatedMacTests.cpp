@@ -1,3 +1,4 @@
+#include "Kestrune/SpaceMover/SpaceCarriedPanels.hpp"
 #include "tests/Kestrune/SkyLight/SkyLightFixture.hpp"
 
 namespace kestrune {
@@ -60,6 +61,44 @@ TEST(SpaceMoverOnTheMac, ADestroyedHostIsNoLongerFoundByName) {
     ASSERT_TRUE(host);
     EXPECT_TRUE(program.onLane([&] { return program.mover().destroySpace(*host); }));
     EXPECT_EQ(program.onLane([&] { return program.mover().spaceIDNamed("host"); }), std::nullopt);
+}
+
+TEST(SpaceMoverOnTheMac, APlacedPanelAndItsSpaceChangeInOnePresentedState) {
+    MacProgram program;
+    StackBackdropController::Hosted hosted;
+    PanelId panel = 0;
+    WindowNumber window = 0;
+    program.onLane([&] {
+        hosted.space = program.mover().createTileHostSpace("chrome", {0, 0, 1440, 900}).value_or(0);
+        panel = program.host->panels().create(PanelSpec{"", Rect{0, 0, 100, 50}});
+        program.host->panels().orderFront(panel);
+        window = program.host->panels().windowNumber(panel);
+        return program.mover().addWindowsToSpace(window, hosted.space);
+    });
+    ASSERT_NE(hosted.space, 0u);
+    const std::size_t presented = program.world.presentationLog().size();
+    const bool placed = program.onLane([&] {
+        ProcessInfo& info = program.host->processInfo();
+        const SpaceCarriedPanelServices services{
+            program.mover(), program.skyLight(), program.host->panels(), program.host->workspace(), info,
+            program.context->logger(), [&] { return program.context->stackTraceEnabled(); },
+            AwaitTileResizeServices{program.host->graphics(), program.host->executors(), info,
+                                    program.context->logger()}};
+        return withUpdatesDisabledTraced(services, false, hosted, panel, window, "panel-frame", {1400, 100, 100, 50},
+                                         {0, 0, 1440, 900}, "backdrop")
+            .placed;
+    });
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(program.world.presentationLog().size(), presented + 1);
+    EXPECT_EQ(hosted.translation, (Point{60, 0}));
+    const auto list = program.onLane([&] { return program.host->graphics().windowList(0, 0); });
+    std::optional<double> drawnX;
+    for (const auto& entry : *list->asArray()) {
+        const auto& fields = *entry.asDictionary();
+        if (fields.at("kCGWindowNumber") != PlistValue(std::int64_t{window})) continue;
+        drawnX = *fields.at("kCGWindowBounds").asDictionary()->at("X").asReal();
+    }
+    EXPECT_EQ(drawnX, 1400.0);
 }
 
 }  // namespace
