@@ -31,13 +31,19 @@ ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
     : host_(host),
       logger_(std::make_unique<Logger>(loggerOptions(host, options))),
       operationLabels_(benchSwitches_, host.mainQueue()),
-      benchLatency_(benchSwitches_, host.mainQueue(), host.processInfo(), *logger_) {
+      benchLatency_(benchSwitches_, host.mainQueue(), host.processInfo(), *logger_),
+      stackTrace_(host.processInfo(), host.sync(), "KESTRUNE_STACK_TRACE") {
     ProcessInfo& info = host.processInfo();
     configStore_ = ConfigStore::create(ConfigStoreServices{host.mainQueue(), *logger_, host.notificationCenter(),
                                                            info.environment(), [&info] { return info.wallClock(); }});
     displayModel_ = std::make_unique<DisplayModel>(host, configStore_);
     skyLight_ = std::make_unique<SkyLight>(SkyLightServices{
         host.windowServer(), host.graphics(), host.workspace(), host.sync(), host.mainQueue(), *logger_,
+        TimedCallServices{benchSwitches_, navTrace_, operationLabels_, info, host.mainQueue()}});
+    // The Space mover finds the hidden perform function through it, from any thread.
+    axPrivate_ = std::make_unique<AXPrivate>(AXPrivateServices{host.accessibility(), host.windowServer(), info});
+    spaceMover_ = std::make_unique<SpaceMover>(SpaceMoverServices{
+        host.bridge(), host.windowServer(), *axPrivate_, *skyLight_, host.sync(), info, *logger_, benchLatency_,
         TimedCallServices{benchSwitches_, navTrace_, operationLabels_, info, host.mainQueue()}});
 }
 
@@ -50,11 +56,6 @@ AXClient& ProcessContext::axClient() {
     return *axClient_;
 }
 
-AXPrivate& ProcessContext::axPrivate() {
-    if (!axPrivate_)
-        axPrivate_ = std::make_unique<AXPrivate>(AXPrivateServices{host_.accessibility(), host_.windowServer(),
-                                                                   host_.processInfo()});
-    return *axPrivate_;
-}
+AXPrivate& ProcessContext::axPrivate() { return *axPrivate_; }
 
 }  // namespace kestrune

@@ -3,7 +3,7 @@
 // Everything one process of the program has once: its Host, its Logger, its
 // ConfigStore, the developer bench switches and the diagnostics stores they
 // gate, the Accessibility client and its private functions, and the window
-// server's wrapper (and, as they come, the Space mover's gates and registry).
+// server's wrapper and the Space mover with its gates and registry.
 // Made once per Host by the process entry, or by a test for each simulated
 // process; nothing here is static, so two contexts are two processes.
 
@@ -14,7 +14,9 @@
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
 #include "Kestrune/Diagnostics/NavTrace.hpp"
 #include "Kestrune/DisplayModel/DisplayModel.hpp"
+#include "Kestrune/App/EnvironmentOnce.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneControl/Log/SessionLogSettings.hpp"
@@ -62,6 +64,11 @@ public:
     SkyLight& skyLight() const { return *skyLight_; }
     /// The private Accessibility functions with their once-per-process lookups.
     AXPrivate& axPrivate();
+    /// The bridged Space operations: entry points, gates, the transform
+    /// registry and its lock, the restore fault switch. Any thread.
+    SpaceMover& spaceMover() const { return *spaceMover_; }
+    /// "KESTRUNE_STACK_TRACE" is "1", read once per process.
+    bool stackTraceEnabled() { return stackTrace_.value() == "1"; }
 
 private:
     Host& host_;
@@ -75,6 +82,8 @@ private:
     std::unique_ptr<AXPrivate> axPrivate_;
     std::unique_ptr<DisplayModel> displayModel_;
     std::unique_ptr<SkyLight> skyLight_;
+    std::unique_ptr<SpaceMover> spaceMover_;
+    EnvironmentOnce stackTrace_;
 };
 
 }  // namespace kestrune

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -50,7 +51,8 @@ inline sim::Scenario scenarioFrom(std::string_view text) {
 // from a scenario; `config` is written to its configuration file first.
 class ProgramOnWorld {
 public:
-    explicit ProgramOnWorld(std::string_view scenario, const std::string& config = "")
+    explicit ProgramOnWorld(std::string_view scenario, const std::string& config = "",
+                            const std::map<std::string, std::string>& environment = {})
         : world(scenarioFrom(scenario)) {
         char pattern[] = "/tmp/kestrune-axclient-XXXXXX";
         root_ = mkdtemp(pattern);
@@ -62,6 +64,7 @@ public:
         }
         sim::ClientSpec setup;
         setup.home = root_ + "/home";
+        setup.environment = environment;
         setup.environment["KESTRUNE_CONFIG"] = root_ + "/config.toml";
         host = std::make_unique<sim::LocalHost>(world, setup);
         ProcessContextOptions options;
