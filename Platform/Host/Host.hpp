@@ -11,6 +11,8 @@
 #include "Platform/Bridge/Bridge.hpp"
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/Graphics/Graphics.hpp"
+#include "Platform/HotKeys/HotKeys.hpp"
+#include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
@@ -47,6 +49,10 @@ public:
     virtual Bridge& bridge() = 0;
     /// The process's own windows.
     virtual Panels& panels() = 0;
+    /// System-wide hot keys (Carbon).
+    virtual HotKeys& hotKeys() = 0;
+    /// The keyboard layout (Text Input Sources).
+    virtual KeyboardLayouts& keyboardLayouts() = 0;
 };
 
 }  // namespace kestrune

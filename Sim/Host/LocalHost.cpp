@@ -14,6 +14,8 @@ LocalHost::LocalHost(World& world, ClientSpec setup)
     windowServer_ = std::make_unique<LocalWindowServer>(world, client.setup);
     bridge_ = std::make_unique<LocalBridge>(world, client.setup);
     panels_ = std::make_unique<LocalPanels>(world, client.setup);
+    hotKeys_ = std::make_unique<LocalHotKeys>(world, client.setup);
+    keyboardLayouts_ = std::make_unique<LocalKeyboardLayouts>(world, client.setup);
 }
 
 LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }

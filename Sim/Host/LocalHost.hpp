@@ -11,6 +11,8 @@
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
+#include "Sim/HotKeys/LocalHotKeys.hpp"
+#include "Sim/KeyboardLayouts/LocalKeyboardLayouts.hpp"
 #include "Sim/Panels/LocalPanels.hpp"
 #include "Sim/WindowServer/LocalWindowServer.hpp"
 #include "Sim/Workspace/LocalWorkspace.hpp"
@@ -41,6 +43,8 @@ public:
     LocalWindowServer& localWindowServer() { return *windowServer_; }
     Bridge& bridge() override { return *bridge_; }
     Panels& panels() override { return *panels_; }
+    HotKeys& hotKeys() override { return *hotKeys_; }
+    KeyboardLayouts& keyboardLayouts() override { return *keyboardLayouts_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -62,6 +66,8 @@ private:
     std::unique_ptr<LocalWindowServer> windowServer_;
     std::unique_ptr<LocalBridge> bridge_;
     std::unique_ptr<LocalPanels> panels_;
+    std::unique_ptr<LocalHotKeys> hotKeys_;
+    std::unique_ptr<LocalKeyboardLayouts> keyboardLayouts_;
 };
 
 }  // namespace kestrune::sim

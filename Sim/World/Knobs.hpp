@@ -26,6 +26,13 @@ enum class OrphanTo {
     nowhere,         // "nowhere": it is left without a Space
 };
 
+/// Auto-repeat of a held key: the first repeat after `delay` seconds, then one every `interval`.
+struct KeyRepeat {
+    double delay = 0.5;
+    double interval = 0.083;
+    friend bool operator==(const KeyRepeat&, const KeyRepeat&) = default;
+};
+
 struct Knobs {
     AXWindowsScope axWindowsScope = AXWindowsScope::liveSpaces;
     /// The Accessibility code for a process that is not trusted.
@@ -39,6 +46,9 @@ struct Knobs {
     /// Seconds a destroyed container stays, findable by name, before it goes.
     double destroyDelay = 0;
     OrphanTo orphanTo = OrphanTo::currentDesktop;
+    /// The status a hot-key registration gets for a chord already held.
+    std::int32_t hotKeyClash = -9878;
+    KeyRepeat keyRepeat;
     /// windowLevelForKey: level key -> window level. A scenario sets single keys.
     std::map<std::int32_t, std::int32_t> levels{
         {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}};
