@@ -10,6 +10,8 @@
 #include "Platform/Accessibility/Accessibility.hpp"
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/Graphics/Graphics.hpp"
+#include "Platform/HotKeys/HotKeys.hpp"
+#include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
@@ -44,6 +46,10 @@ public:
     virtual WindowServer& windowServer() = 0;
     /// The process's own windows.
     virtual Panels& panels() = 0;
+    /// System-wide hot keys (Carbon).
+    virtual HotKeys& hotKeys() = 0;
+    /// The keyboard layout (Text Input Sources).
+    virtual KeyboardLayouts& keyboardLayouts() = 0;
 };
 
 }  // namespace kestrune

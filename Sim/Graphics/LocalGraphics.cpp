@@ -219,4 +219,14 @@ std::int32_t LocalGraphics::warpCursor(Point location) {
     return answer;
 }
 
+bool LocalGraphics::keyState(EventSourceState, std::uint16_t) { return false; }
+
+std::uint64_t LocalGraphics::modifierFlags() { return 0; }
+
+std::optional<MonitorId> LocalGraphics::addGlobalMonitor(std::uint64_t, GlobalMonitor) { return std::nullopt; }
+
+std::optional<MonitorId> LocalGraphics::addLocalMonitor(std::uint64_t, LocalMonitor) { return std::nullopt; }
+
+void LocalGraphics::removeMonitor(MonitorId) {}
+
 }  // namespace kestrune::sim

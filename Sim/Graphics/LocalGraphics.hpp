@@ -25,6 +25,11 @@ public:
     Point cursorLocation() override;
     Point mouseLocationBottomLeft() override;
     std::int32_t warpCursor(Point location) override;
+    bool keyState(EventSourceState source, std::uint16_t keyCode) override;
+    std::uint64_t modifierFlags() override;
+    std::optional<MonitorId> addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) override;
+    std::optional<MonitorId> addLocalMonitor(std::uint64_t mask, LocalMonitor monitor) override;
+    void removeMonitor(MonitorId monitor) override;
 
 private:
     /// One window's dictionary, less the keys a fault takes out.

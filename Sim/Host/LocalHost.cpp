@@ -13,6 +13,8 @@ LocalHost::LocalHost(World& world, ClientSpec setup)
     graphics_ = std::make_unique<LocalGraphics>(world, client.setup);
     windowServer_ = std::make_unique<LocalWindowServer>(world, client.setup);
     panels_ = std::make_unique<LocalPanels>(world, client.setup);
+    hotKeys_ = std::make_unique<LocalHotKeys>(world, client.setup);
+    keyboardLayouts_ = std::make_unique<LocalKeyboardLayouts>(world, client.setup);
 }
 
 LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }

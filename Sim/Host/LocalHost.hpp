@@ -10,6 +10,8 @@
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
+#include "Sim/HotKeys/LocalHotKeys.hpp"
+#include "Sim/KeyboardLayouts/LocalKeyboardLayouts.hpp"
 #include "Sim/Panels/LocalPanels.hpp"
 #include "Sim/WindowServer/LocalWindowServer.hpp"
 #include "Sim/Workspace/LocalWorkspace.hpp"
@@ -39,6 +41,8 @@ public:
     /// The same window server, to map images into the process in tests.
     LocalWindowServer& localWindowServer() { return *windowServer_; }
     Panels& panels() override { return *panels_; }
+    HotKeys& hotKeys() override { return *hotKeys_; }
+    KeyboardLayouts& keyboardLayouts() override { return *keyboardLayouts_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -59,6 +63,8 @@ private:
     std::unique_ptr<LocalGraphics> graphics_;
     std::unique_ptr<LocalWindowServer> windowServer_;
     std::unique_ptr<LocalPanels> panels_;
+    std::unique_ptr<LocalHotKeys> hotKeys_;
+    std::unique_ptr<LocalKeyboardLayouts> keyboardLayouts_;
 };
 
 }  // namespace kestrune::sim

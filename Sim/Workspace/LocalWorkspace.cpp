@@ -177,4 +177,6 @@ bool LocalWorkspace::screensHaveSeparateSpaces() {
     return answer;
 }
 
+WorkspaceSubscription LocalWorkspace::observeDistributed(std::string_view, DistributedObserver) { return {}; }
+
 }  // namespace kestrune::sim

@@ -24,6 +24,7 @@ public:
     bool hide(Pid pid) override;
     bool unhide(Pid pid) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;
+    WorkspaceSubscription observeDistributed(std::string_view name, DistributedObserver observer) override;
     std::vector<Screen> screens() override;
     std::optional<Screen> mainScreen() override;
     bool screensHaveSeparateSpaces() override;
