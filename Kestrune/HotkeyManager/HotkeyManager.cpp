@@ -8,13 +8,6 @@
 
 namespace kestrune {
 
-namespace {
-
-constexpr OSStatus noErr = 0;
-constexpr OSStatus eventNotHandledErr = -9874;
-
-}  // namespace
-
 HotkeyManager::HotkeyManager(ProcessContext& process) : process_(process), state_(process.hotkeys()) {}
 
 void HotkeyManager::start(std::shared_ptr<KeybindingStore> store,
@@ -25,7 +18,7 @@ void HotkeyManager::start(std::shared_ptr<KeybindingStore> store,
         state_.handlerInstalled = true;
         ProcessContext* process = &process_;
         process_.host().hotKeys().installHandler(
-            {{kEventClassKeyboard, kEventHotKeyPressed}, {kEventClassKeyboard, kEventHotKeyReleased}},
+            {{eventClassKeyboard, hotKeyEventKind::pressed}, {eventClassKeyboard, hotKeyEventKind::released}},
             [process](const HotKeyEvent& event) { return handleHotKeyEvent(*process, event); });
     }
     registerAll();
@@ -140,7 +133,7 @@ void HotkeyManager::effectiveReservedDidChange(const std::set<KeyChord>& old) {
 OSStatus HotkeyManager::handleHotKeyEvent(ProcessContext& process, const HotKeyEvent& event) {
     if (!event.id || event.id->signature != signature) return eventNotHandledErr;
     const double age = process.host().hotKeys().currentEventTime() - event.time;
-    const bool released = event.kind == kEventHotKeyReleased;
+    const bool released = event.kind == hotKeyEventKind::released;
     return deliver(process.hotkeys(), event.id->id, released, age);
 }
 

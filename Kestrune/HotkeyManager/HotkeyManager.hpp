@@ -25,7 +25,7 @@ struct HotkeyProcessState;
 class HotkeyManager {
 public:
     /// "TKVH": the command family's hot-key signature.
-    static constexpr uint32_t signature = 0x544B5648;
+    static constexpr uint32_t signature = fourCharCode("TKVH");
 
     struct Failure {
         CommandIdentity command;

@@ -11,14 +11,6 @@
 
 namespace kestrune {
 
-namespace {
-
-constexpr OSStatus noErr = 0;
-constexpr OSStatus eventNotHandledErr = -9874;
-
-
-}  // namespace
-
 const std::array<uint32_t, 30>& QuickJumpController::slotKeyCodes() {
     static constexpr auto codes = [] {
         std::array<uint32_t, 30> c{};
@@ -49,15 +41,15 @@ bool QuickJumpController::enabled() const {
     const auto read = ConfigKeyPath::get(process_.configStore().config, "general.quick-jump-enabled");
     if (!read) return true;
     const auto& value = read.value();
-    return !(value.explicit_ && value.value.isBool() && !value.value.asBool());
+    return !(value.explicit_ && value.value.boolValue() == false);
 }
 
 uint32_t QuickJumpController::carbonBits(uint64_t flags) const {
     uint32_t bits = 0;
-    if (flags & ModifierFlag::control) bits |= KeyModifiers::controlBit;
-    if (flags & ModifierFlag::option) bits |= KeyModifiers::optionBit;
-    if (flags & ModifierFlag::shift) bits |= KeyModifiers::shiftBit;
-    if (flags & ModifierFlag::command) bits |= KeyModifiers::commandBit;
+    if (flags & modifierFlag::control) bits |= KeyModifiers::controlBit;
+    if (flags & modifierFlag::option) bits |= KeyModifiers::optionBit;
+    if (flags & modifierFlag::shift) bits |= KeyModifiers::shiftBit;
+    if (flags & modifierFlag::command) bits |= KeyModifiers::commandBit;
     return bits & KeyModifiers::all.rawValue;
 }
 
@@ -118,7 +110,7 @@ void QuickJumpController::refreshRegistration() {
     if (!shared_.handlerInstalled) {
         shared_.handlerInstalled = true;
         ProcessContext* process = &process_;
-        hotKeys.installHandler({{kEventClassKeyboard, kEventHotKeyPressed}, {kEventClassKeyboard, kEventHotKeyReleased}},
+        hotKeys.installHandler({{eventClassKeyboard, hotKeyEventKind::pressed}, {eventClassKeyboard, hotKeyEventKind::released}},
                                [process](const HotKeyEvent& event) { return quickJumpHotKeyHandler(*process, event); });
     }
     if (!layoutObserver_) {
@@ -148,12 +140,12 @@ void QuickJumpController::refreshRegistration() {
         const auto onFlags = [weak](uint64_t flags) {
             if (auto self = weak.lock()) self->flagsChanged(flags);
         };
-        if (auto id = graphics.addGlobalMonitor(EventMask::flagsChanged,
-                                                [onFlags](const MonitorEvent& e) { onFlags(e.flags); })) {
+        if (auto id = graphics.addGlobalMonitor(eventMask::flagsChanged,
+                                                [onFlags](const MonitorEvent& e) { onFlags(e.modifierFlags); })) {
             flagsMonitors_.push_back(*id);
         }
-        if (auto id = graphics.addLocalMonitor(EventMask::flagsChanged, [onFlags](const MonitorEvent& e) {
-                onFlags(e.flags);
+        if (auto id = graphics.addLocalMonitor(eventMask::flagsChanged, [onFlags](const MonitorEvent& e) {
+                onFlags(e.modifierFlags);
                 return std::optional<MonitorEvent>(e);
             })) {
             flagsMonitors_.push_back(*id);
@@ -199,7 +191,7 @@ std::optional<uint32_t> QuickJumpController::registerKey(uint32_t keyCode, uint3
     const uint32_t id = shared_.nextHotKeyID++;  // unsigned: wraps; a refused registration uses up its id
     const auto result = process_.host().hotKeys().registerHotKey(keyCode, modifiers, HotKeyID{signature, id}, true);
     if (result.status == noErr && result.ref) {
-        registrations_[id] = Registration{*result.ref, binding, keyCode};
+        registrations_.insert_or_assign(id, Registration{*result.ref, binding, keyCode});
         return id;
     }
     process_.logger().log(LogLevel::warn, "quick-jump: key=" + std::to_string(keyCode) + " modifiers=" +
@@ -218,7 +210,7 @@ void QuickJumpController::unregisterID(uint32_t id) {
 
 OSStatus QuickJumpController::quickJumpHotKeyHandler(ProcessContext& process, const HotKeyEvent& event) {
     if (!event.id) return eventNotHandledErr;
-    const bool released = event.kind == kEventHotKeyReleased;
+    const bool released = event.kind == hotKeyEventKind::released;
     const auto controller = process.quickJump().target.lock();
     if (!controller) return eventNotHandledErr;
     return controller->handleHotKey(event.id->id, event.id->signature, released) ? noErr : eventNotHandledErr;

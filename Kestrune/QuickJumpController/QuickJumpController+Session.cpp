@@ -26,7 +26,7 @@ void QuickJumpController::endSession() {
 
 void QuickJumpController::pruneReleasedKeys() {
     auto& graphics = process_.host().graphics();
-    std::erase_if(down_, [&](uint16_t code) { return !graphics.keyState(EventSource::combinedSessionState, code); });
+    std::erase_if(down_, [&](uint16_t code) { return !graphics.keyState(EventSourceState::combinedSessionState, code); });
     std::erase_if(pressedIDs_, [&](const auto& entry) { return !down_.contains(entry.second); });
 }
 

@@ -35,7 +35,7 @@ struct QuickJumpProcessState;
 class QuickJumpController : public std::enable_shared_from_this<QuickJumpController> {
 public:
     /// "TKVX": the direct hot keys' signature.
-    static constexpr uint32_t signature = 0x544B5658;
+    static constexpr uint32_t signature = fourCharCode("TKVX");
     static constexpr double pollInterval = 0.04;
     static constexpr uint16_t escapeKeyCode = 53;
     static constexpr const char* unreadableLayout = "Quick Jump unavailable: keyboard layout cannot be read.";

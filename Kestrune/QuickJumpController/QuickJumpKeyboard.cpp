@@ -28,8 +28,8 @@ QuickJumpKeyboard QuickJumpKeyboard::glyphTable(KeyboardLayouts& layouts, const 
     const uint32_t type = layouts.keyboardType();
     for (uint32_t code = 0; code < keyCodeCount; ++code) {
         uint32_t deadKeyState = 0;
-        const auto translated = layouts.translate(layout, static_cast<uint16_t>(code), kUCKeyActionDisplay, 0, type,
-                                                  kUCKeyTranslateNoDeadKeysMask, deadKeyState, maxUnits);
+        const auto translated = layouts.translate(layout, static_cast<uint16_t>(code), keyAction::display, 0, type,
+                                                  keyTranslateNoDeadKeysMask, deadKeyState, maxUnits);
         if (translated.status != 0 || translated.characters.empty()) continue;
         icu::UnicodeString text(reinterpret_cast<const UChar*>(translated.characters.data()),
                                 static_cast<int32_t>(translated.characters.size()));

@@ -4,7 +4,7 @@
 // which of the 30 slot keys can carry labels.
 
 #include "KestruneRules/Chords/KeyChord.hpp"
-#include "Platform/HotKeys/KeyboardLayouts.hpp"
+#include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
 
 #include <cstdint>
 #include <functional>
