@@ -26,14 +26,9 @@ protected:
                 context->sharedConfigStore(),
                 std::make_shared<UserDefaults>("org.kestrune.Kestrune", std::make_shared<MemoryDefaultsBackend>()));
             controller = QuickJumpController::create(*context, *settings);
-            controller->occupied = [this](const KeyChord& chord) {
-                for (const auto& [command, chords] : store->allBindings()) {
-                    for (const auto& c : chords) {
-                        if (c.keyCode == chord.keyCode && c.modifiers == chord.modifiers) return true;
-                    }
-                }
-                return false;
-            };
+            // The host's answer: any effective binding with exactly this key and mask.
+            for (const auto& [command, chords] : store->allBindings()) bound.insert(chords.begin(), chords.end());
+            controller->occupied = [this](const KeyChord& chord) { return bound.contains(chord); };
             controller->capture = [this](const std::set<int>& available) { return makeSnapshot(desktop, available); };
             controller->snapshot = [this](const SpaceKey& key, const std::set<int>& available) {
                 return makeSnapshot(key, available);
@@ -98,6 +93,7 @@ protected:
     std::shared_ptr<KeybindingStore> store;
     std::unique_ptr<Settings> settings;
     std::shared_ptr<QuickJumpController> controller;
+    std::set<KeyChord> bound;
     SpaceKey desktop{"display-1", 7};
     std::vector<uint32_t> lane{101, 102, 103};
     std::set<uint32_t> invalid;
