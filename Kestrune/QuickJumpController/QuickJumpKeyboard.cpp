@@ -2,6 +2,8 @@
 
 #include "Kestrune/QuickJumpController/QuickJumpController.hpp"
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -31,18 +33,24 @@ QuickJumpKeyboard QuickJumpKeyboard::glyphTable(KeyboardLayouts& layouts, const 
         const auto translated = layouts.translate(layout, static_cast<uint16_t>(code), keyAction::display, 0, type,
                                                   keyTranslateNoDeadKeysMask, deadKeyState, maxUnits);
         if (translated.status != 0 || translated.characters.empty()) continue;
-        icu::UnicodeString text(reinterpret_cast<const UChar*>(translated.characters.data()),
-                                static_cast<int32_t>(translated.characters.size()));
-        text.toUpper();
-        bool control = false;
-        for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-            // The platform's control-character set: categories Cc and Cf.
-            const auto type = u_charType(text.char32At(i));
-            if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR) control = true;
-        }
-        if (control) continue;
+        const auto& units = translated.characters;
         std::string utf8;
-        text.toUTF8String(utf8);
+        if (std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; })) {
+            // Plain ASCII, the usual answer: no need for ICU.
+            if (std::any_of(units.begin(), units.end(), [](char16_t u) { return u < 0x20 || u == 0x7f; })) continue;
+            for (char16_t u : units) utf8 += static_cast<char>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+        } else {
+            icu::UnicodeString text(reinterpret_cast<const UChar*>(units.data()), static_cast<int32_t>(units.size()));
+            text.toUpper();
+            bool control = false;
+            for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+                // The platform's control-character set: categories Cc and Cf.
+                const auto category = u_charType(text.char32At(i));
+                if (category == U_CONTROL_CHAR || category == U_FORMAT_CHAR) control = true;
+            }
+            if (control) continue;
+            text.toUTF8String(utf8);
+        }
         keyboard.glyphs.emplace(code, std::move(utf8));
     }
     return keyboard;

@@ -1,4 +1,4 @@
-#include "../KeysHost.hpp"
+#include "../KeysProcess.hpp"
 
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "KestruneControl/Commands/ChordString.hpp"

@@ -3,7 +3,7 @@
 // A Quick Jump controller on a hand-driven keyboard, with a host that labels
 // one desktop's lanes and records what gets selected.
 
-#include "../KeysHost.hpp"
+#include "../KeysProcess.hpp"
 
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpController.hpp"
