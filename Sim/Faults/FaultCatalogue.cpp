@@ -93,6 +93,34 @@ std::vector<FaultOperation> graphicsFaultOperations() {
         {"graphics.cursorLocation", process, {latency}},
         {"graphics.mouseLocation", process, {latency}},
         {"graphics.warpCursor", process, {latency, error}},
+        {"graphics.keyState", process, {latency}},
+        {"graphics.modifierFlags", process, {latency}},
+        {"graphics.addMonitor", {"pid", "bundle", "scope"}, {latency, null}},
+        {"graphics.removeMonitor", process, {latency}},
+    };
+}
+
+std::vector<FaultOperation> hotKeysFaultOperations() {
+    using enum FaultEffectKind;
+    const std::vector<std::string> process{"pid", "bundle"};
+    return {
+        {"hk.installHandler", process, {latency}},
+        {"hk.registerHotKey", {"pid", "bundle", "key", "modifiers", "signature"}, {latency, error, null}},
+        {"hk.unregisterHotKey", process, {latency, error}},
+        {"hk.currentEventTime", process, {latency}},
+        {"hk.isSecureEventInputEnabled", process, {latency}},
+        {"hk.event", {"pid", "bundle", "key", "modifiers", "signature", "kind"}, {drop, duplicate, missing, latency}},
+    };
+}
+
+std::vector<FaultOperation> keyboardLayoutsFaultOperations() {
+    using enum FaultEffectKind;
+    const std::vector<std::string> process{"pid", "bundle"};
+    return {
+        {"tis.currentLayout", process, {latency, null}},
+        {"tis.layoutData", process, {latency, missing, shortValue, value}, FaultValueKind::integer},
+        {"tis.translate", {"pid", "bundle", "key"}, {latency, error, missing, value}, FaultValueKind::string},
+        {"tis.keyboardType", process, {latency, value}, FaultValueKind::integer},
     };
 }
 
@@ -141,6 +169,8 @@ std::vector<FaultOperation> allFaultOperations() {
     for (auto& operation : workspaceFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : graphicsFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : windowServerFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : hotKeysFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : keyboardLayoutsFaultOperations()) all.push_back(std::move(operation));
     return all;
 }
 

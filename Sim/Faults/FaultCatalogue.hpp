@@ -31,7 +31,8 @@ std::vector<FaultOperation> workspaceFaultOperations();
 /// `notArray`; "graphics.windowListEntry" takes one key ("kCGWindowNumber",
 /// "kCGWindowLayer", "kCGWindowBounds", or "X", "Y", "Width", "Height" of
 /// the bounds) out of matching windows' entries; a `null` display UUID; a
-/// display list failing with `error`.
+/// display list failing with `error`; a refused monitor ("graphics.addMonitor"
+/// `null`, match "scope" "global" or "local").
 std::vector<FaultOperation> graphicsFaultOperations();
 
 /// "ws.*": every WindowServer call (`latency`; `null`, `notArray` or `value`
@@ -41,6 +42,18 @@ std::vector<FaultOperation> graphicsFaultOperations();
 /// display or Space entry: `missing`, `wrongType`, `value`) and "ws.event"
 /// (one event to one client: `drop`, `duplicate`, `short`).
 std::vector<FaultOperation> windowServerFaultOperations();
+
+/// "hk.*": every HotKeys call; a registration fails with `error` (its status)
+/// or succeeds without a reference (`null`). "hk.event" (match "key",
+/// "modifiers", "signature" as four characters, "kind" 5 or 6, and the
+/// receiver's "pid" and "bundle") drops an event, repeats it, takes its id
+/// away (`missing`) or holds it back (`latency`, so it arrives older).
+std::vector<FaultOperation> hotKeysFaultOperations();
+/// "tis.*": no current layout (`null`); layout data absent (`missing`), one
+/// byte under 40 (`short`) or of a given length (`value`); a translation
+/// failing (`error`), empty (`missing`) or giving a text (`value`, such as a
+/// control character); another keyboard type (`value`).
+std::vector<FaultOperation> keyboardLayoutsFaultOperations();
 
 std::vector<FaultOperation> allFaultOperations();
 

@@ -219,14 +219,43 @@ std::int32_t LocalGraphics::warpCursor(Point location) {
     return answer;
 }
 
-bool LocalGraphics::keyState(EventSourceState, std::uint16_t) { return false; }
+// A private source has no keys of its own down; the others read the keyboard.
+bool LocalGraphics::keyState(EventSourceState source, std::uint16_t keyCode) {
+    PlatformCall call(world_, caller_, "graphics.keyState", {},
+                      {std::to_string(static_cast<std::int32_t>(source)), std::to_string(keyCode)});
+    const bool answer =
+        source != EventSourceState::privateState && world_.state().keyboard.keysDown.count(keyCode) != 0;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
 
-std::uint64_t LocalGraphics::modifierFlags() { return 0; }
+std::uint64_t LocalGraphics::modifierFlags() {
+    PlatformCall call(world_, caller_, "graphics.modifierFlags", {}, {});
+    const std::uint64_t answer = world_.state().keyboard.flags & modifierFlag::deviceIndependentMask;
+    call.finish(std::to_string(answer));
+    return answer;
+}
 
-std::optional<MonitorId> LocalGraphics::addGlobalMonitor(std::uint64_t, GlobalMonitor) { return std::nullopt; }
+std::optional<MonitorId> LocalGraphics::addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) {
+    PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "global"}}, {"global", std::to_string(mask)});
+    std::optional<MonitorId> answer;
+    if (!call.hit(FaultEffectKind::null)) answer = world_.monitors().addGlobal(caller_.pid, mask, std::move(monitor));
+    call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
+    return answer;
+}
 
-std::optional<MonitorId> LocalGraphics::addLocalMonitor(std::uint64_t, LocalMonitor) { return std::nullopt; }
+std::optional<MonitorId> LocalGraphics::addLocalMonitor(std::uint64_t mask, LocalMonitor monitor) {
+    PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "local"}}, {"local", std::to_string(mask)});
+    std::optional<MonitorId> answer;
+    if (!call.hit(FaultEffectKind::null)) answer = world_.monitors().addLocal(caller_.pid, mask, std::move(monitor));
+    call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
+    return answer;
+}
 
-void LocalGraphics::removeMonitor(MonitorId) {}
+void LocalGraphics::removeMonitor(MonitorId monitor) {
+    PlatformCall call(world_, caller_, "graphics.removeMonitor", {}, {"monitor " + std::to_string(monitor.value)});
+    world_.monitors().remove(caller_.pid, monitor);
+    call.finish("removed");
+}
 
 }  // namespace kestrune::sim

@@ -6,9 +6,11 @@
 #include "Sim/Accessibility/ElementReferences.hpp"
 #include "Sim/Faults/FaultCatalogue.hpp"
 #include "Sim/Faults/Faults.hpp"
+#include "Sim/KeyboardLayouts/UTF16Text.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/World/LineText.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -144,7 +146,7 @@ public:
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "faults",
-                  "knobs"});
+                  "knobs", "hotKeysTaken", "keyboard"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -160,6 +162,10 @@ public:
             readPreferences(*preferences, memberPath(path, "preferences"), scenario);
         if (auto* symbols = member(top, "symbols"))
             scenario.state.symbols = readSymbols(*symbols, memberPath(path, "symbols"));
+        if (auto* taken = member(top, "hotKeysTaken"))
+            scenario.state.hotKeysTaken = readHotKeysTaken(*taken, memberPath(path, "hotKeysTaken"));
+        if (auto* keyboard = member(top, "keyboard"))
+            readKeyboard(*keyboard, memberPath(path, "keyboard"), scenario.state.keyboard);
         if (auto* faults = member(top, "faults")) readFaults(*faults, memberPath(path, "faults"), scenario);
         scenario.state.dockAutohide = dockAutohide_;
         if (auto* knobs = member(top, "knobs")) {
@@ -481,6 +487,72 @@ private:
             children.push_back(std::move(child));
         }
         return children;
+    }
+
+    std::set<std::pair<std::uint32_t, std::uint32_t>> readHotKeysTaken(const JSONValue& json, const std::string& path) {
+        std::set<std::pair<std::uint32_t, std::uint32_t>> taken;
+        const JSONArray& array = arrayAt(json, path);
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            const std::string at = indexPath(path, i);
+            const JSONArray& chord = arrayAt(array[i], at);
+            if (chord.size() != 2) failScenario(at, "expected [keyCode, carbonModifiers]");
+            taken.emplace(integerAt<std::uint32_t>(chord[0], indexPath(at, 0), 0, 127),
+                          integerAt<std::uint32_t>(chord[1], indexPath(at, 1), 0, 0xFFFF));
+        }
+        return taken;
+    }
+
+    void readKeyboard(const JSONValue& json, const std::string& path, KeyboardState& keyboard) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"layout", "layouts", "secureInput"});
+        if (auto* layouts = member(object, "layouts")) {
+            const std::string at = memberPath(path, "layouts");
+            for (const auto& [name, layout] : objectAt(*layouts, at)) {
+                if (name.empty()) failScenario(at, "a layout has a name");
+                keyboard.layouts[name] = readLayout(layout, memberPath(at, name));
+            }
+        }
+        if (auto* layout = member(object, "layout")) {
+            const std::string at = memberPath(path, "layout");
+            keyboard.layout = stringAt(*layout, at);
+            if (!keyboard.layout.empty() && !keyboard.layouts.count(keyboard.layout))
+                failScenario(at, "no layout named " + quotedText(keyboard.layout));
+        }
+        if (auto* secure = member(object, "secureInput"))
+            keyboard.secureInput = boolAt(*secure, memberPath(path, "secureInput"));
+    }
+
+    // {"dataLength": n or null, "keys": {"<code>": {"<modifier state>": "text"}}}
+    LayoutState readLayout(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"dataLength", "keys"});
+        LayoutState layout;
+        if (auto* length = member(object, "dataLength"); length && !length->isNull())
+            layout.dataLength = integerAt<std::size_t>(*length, memberPath(path, "dataLength"), 0, 1 << 24);
+        if (auto* keys = member(object, "keys")) {
+            const std::string at = memberPath(path, "keys");
+            for (const auto& [codeText, states] : objectAt(*keys, at)) {
+                const std::string codeAt = memberPath(at, codeText);
+                const auto code = wholeNumber(codeText, codeAt, 127);
+                auto& texts = layout.keys[static_cast<std::uint16_t>(code)];
+                for (const auto& [stateText, text] : objectAt(states, codeAt)) {
+                    const std::string stateAt = memberPath(codeAt, stateText);
+                    const auto state = wholeNumber(stateText, stateAt, 255);
+                    auto characters = utf16FromUTF8(stringAt(text, stateAt));
+                    if (!characters || characters->size() > 255) failScenario(stateAt, "expected at most 255 characters");
+                    texts[static_cast<std::uint32_t>(state)] = std::move(*characters);
+                }
+            }
+        }
+        return layout;
+    }
+
+    static std::uint32_t wholeNumber(const std::string& text, const std::string& path, std::uint32_t high) {
+        std::uint32_t value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value > high)
+            failScenario(path, "expected a whole number from 0 to " + std::to_string(high));
+        return value;
     }
 
     TrustState readTrust(const JSONValue& json, const std::string& path) {

@@ -177,6 +177,15 @@ bool LocalWorkspace::screensHaveSeparateSpaces() {
     return answer;
 }
 
-WorkspaceSubscription LocalWorkspace::observeDistributed(std::string_view, DistributedObserver) { return {}; }
+WorkspaceSubscription LocalWorkspace::observeDistributed(std::string_view name, DistributedObserver observer) {
+    PlatformCall call(world_, caller_, "workspace.observeDistributed", {}, {quotedText(name)});
+    const auto token = world_.addDistributedObserver(
+        caller_.pid, std::string(name),
+        [observer = std::move(observer)](const std::string& noteName, const std::optional<std::string>& object) {
+            observer(DistributedNotification{noteName, object});
+        });
+    call.finish("subscribed");
+    return WorkspaceSubscription([&world = world_, token] { world.removeDistributedObserver(token); });
+}
 
 }  // namespace kestrune::sim

@@ -42,6 +42,27 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             auto code = decodeJSON<std::int32_t>(value);
             if (!code) return knobFailure(at, "expected a 32-bit integer");
             knobs.untrustedCode = *code;
+        } else if (name == "hotKeyClash") {
+            auto code = decodeJSON<std::int32_t>(value);
+            if (!code) return knobFailure(at, "expected a 32-bit integer");
+            knobs.hotKeyClash = *code;
+        } else if (name == "keyRepeat") {
+            const JSONObject* repeat = value.asObject();
+            if (!repeat) return knobFailure(at, "expected an object with \"delay\" and \"interval\"");
+            for (const auto& [part, seconds] : *repeat) {
+                const std::string partAt = memberPath(at, part);
+                auto number = seconds.doubleValue();
+                // A repeat faster than a millisecond would flood the lanes.
+                if (!number || !(*number >= 0.001 && *number <= longestTimeout))
+                    return knobFailure(partAt, "expected seconds from 0.001 to 86400");
+                if (part == "delay") {
+                    knobs.keyRepeat.delay = *number;
+                } else if (part == "interval") {
+                    knobs.keyRepeat.interval = *number;
+                } else {
+                    return knobFailure(partAt, "unknown key " + quotedText(part));
+                }
+            }
         } else if (name == "messagingTimeout") {
             auto seconds = value.doubleValue();
             if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))

@@ -20,6 +20,13 @@ enum class AXWindowsScope {
     withHiddenContainers,    // "with-hidden-containers": also those in hidden containers
 };
 
+/// Auto-repeat of a held key: the first repeat after `delay` seconds, then one every `interval`.
+struct KeyRepeat {
+    double delay = 0.5;
+    double interval = 0.083;
+    friend bool operator==(const KeyRepeat&, const KeyRepeat&) = default;
+};
+
 struct Knobs {
     AXWindowsScope axWindowsScope = AXWindowsScope::liveSpaces;
     /// The Accessibility code for a process that is not trusted.
@@ -30,6 +37,9 @@ struct Knobs {
     /// Seconds a connection's update hold may stay unchanged before the window
     /// server ends it (a hazard).
     double holdTimeout = 1.0;
+    /// The status a hot-key registration gets for a chord already held.
+    std::int32_t hotKeyClash = -9878;
+    KeyRepeat keyRepeat;
     /// windowLevelForKey: level key -> window level. A scenario sets single keys.
     std::map<std::int32_t, std::int32_t> levels{
         {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}};

@@ -78,6 +78,8 @@ void World::disconnect(Pid pid, ClientEnding ending) {
         it->status = ending == ClientEnding::quit ? Client::Status::quit : Client::Status::crashed;
         scheduler_.endLane(it->lane);
         axObservers_.releaseLane(it->lane);
+        hotKeys_.endProcess(pid);
+        monitors_.endProcess(pid);
         // Its windows go with it.
         for (auto panel = state_.panels.begin(); panel != state_.panels.end();) {
             if (panel->second.owner != pid) {

@@ -14,6 +14,8 @@
 #include "Platform/WindowServer/WindowServerTypes.hpp"
 #include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Faults/Faults.hpp"
+#include "Sim/Graphics/EventMonitors.hpp"
+#include "Sim/HotKeys/HotKeyRegistry.hpp"
 #include "Sim/Scenario/Scenario.hpp"
 #include "Sim/Scheduler/Scheduler.hpp"
 #include "Sim/World/ClientSpec.hpp"
@@ -266,6 +268,59 @@ public:
     /// How often a user would have noticed something ("holdTimedOut").
     std::uint64_t hazards(std::string_view kind) const;
 
+    // --- Keys (World+Keys.cpp). The test calls stand for the user's keyboard;
+    // each runs the key path at once. Events go to the receivers' main lanes.
+    /// A key that reached the focused application (absent: none) rather than
+    /// the program: a stray keystroke.
+    struct Keystroke {
+        std::optional<Pid> app;
+        std::uint16_t keyCode = 0;
+        std::uint64_t flags = 0;
+        bool down = true;
+        bool autorepeat = false;
+        friend bool operator==(const Keystroke&, const Keystroke&) = default;
+    };
+    /// Presses a key. A modifier key (54 to 63) changes the modifier flags,
+    /// which flags-changed monitors see; any other key takes the key path and,
+    /// while held, repeats after knob `keyRepeat` with the autorepeat field
+    /// set. Nothing for a key already down.
+    void keyDown(std::uint16_t keyCode);
+    /// Releases a key; nothing for a key that is not down.
+    void keyUp(std::uint16_t keyCode);
+    /// Presses and releases the left modifier keys so that exactly these
+    /// Carbon modifiers are held.
+    void holdModifiers(std::uint32_t carbonModifiers);
+    /// The chord typed: the modifiers held, the key down and up, then the
+    /// modifiers held before.
+    void pressKey(std::uint16_t keyCode, std::uint32_t carbonModifiers);
+    /// The key path of one key event, pressed or posted, with the modifiers
+    /// held now. A chord other applications hold is theirs; a chord a
+    /// registered hot key holds goes to its owners (kind 5 down, 6 up, to the
+    /// owners the press reached); otherwise the focused application receives
+    /// it. Symbolic hot keys will go in front of the hot keys here.
+    void routeKey(std::uint16_t keyCode, bool down, bool autorepeat);
+    const std::vector<Keystroke>& strayKeystrokes() const { return strayKeystrokes_; }
+    HotKeyRegistry& hotKeys() { return hotKeys_; }
+    EventMonitors& monitors() { return monitors_; }
+    /// Makes the layout named ("" for none) current and posts the distributed
+    /// layout-change notification. False, and nothing changes, for a name the
+    /// World does not have.
+    bool selectLayout(const std::string& name);
+    /// The source id of a layout: its place among the World's layouts, from 1.
+    std::uint64_t layoutSource(const std::string& name) const;
+    /// The layout with that source id; nullptr for none.
+    const LayoutState* layout(std::uint64_t source) const;
+    void setSecureInput(bool on) { state_.keyboard.secureInput = on; }
+
+    // --- Distributed notifications (World+Distributed.cpp), delivered on the
+    // observer's main lane.
+    using DistributedObserver = std::function<void(const std::string& name, const std::optional<std::string>& object)>;
+    std::uint64_t addDistributedObserver(Pid client, std::string name, DistributedObserver observer);
+    /// Safe at any time: a removed observer is not called again.
+    void removeDistributedObserver(std::uint64_t token);
+    /// To every running client's observers of the name.
+    void postDistributed(const std::string& name, const std::optional<std::string>& object);
+
 private:
     void startDisplays();
     void startLifecycle();
@@ -293,6 +348,25 @@ private:
     std::uint64_t nextObserver_ = 1;
     /// Apps and clients in the order they started.
     std::vector<Pid> launchOrder_;
+    struct DistributedEntry {
+        LaneId lane = 0;
+        std::string name;
+        DistributedObserver observer;
+    };
+    std::map<std::uint64_t, DistributedEntry> distributedObservers_;
+
+    // Keys.
+    void sendHotKeyEvent(const HotKeyRegistration& registration, std::uint32_t kind);
+    void modifiersChanged(std::uint16_t keyCode);
+    void repeatKey(std::uint16_t keyCode, double delay);
+    HotKeyRegistry hotKeys_;
+    EventMonitors monitors_;
+    std::vector<Keystroke> strayKeystrokes_;
+    /// The hot keys each held key reached, so its release goes to them.
+    std::map<std::uint16_t, std::vector<HotKeyRegistration>> hotKeysDown_;
+    /// Held keys whose chord another application took.
+    std::set<std::uint16_t> takenDown_;
+    std::map<std::uint16_t, WorkItem> repeats_;
 
 private:
     WorldState state_;

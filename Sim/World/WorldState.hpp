@@ -14,12 +14,14 @@
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Workspace/ActivationPolicy.hpp"
+#include "Sim/KeyboardLayouts/BuiltInLayouts.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,21 @@ struct TrustState {
     friend bool operator==(const TrustState&, const TrustState&) = default;
 };
 
+/// The keyboard: its layouts and the current one, secure input, the type
+/// LMGetKbdType reports, and the keys and modifier flags held now.
+struct KeyboardState {
+    /// The current layout's name; "" for none.
+    std::string layout = "us";
+    std::map<std::string, LayoutState> layouts = builtInLayouts();
+    bool secureInput = false;
+    /// An ANSI keyboard's type (choice).
+    std::uint32_t type = 40;
+    std::set<std::uint16_t> keysDown;
+    /// NSEvent modifier flags of the modifier keys held.
+    std::uint64_t flags = 0;
+    friend bool operator==(const KeyboardState&, const KeyboardState&) = default;
+};
+
 struct WorldState {
     OSVersion os{15, 0, 0};
     ClockState clock;
@@ -217,6 +234,11 @@ struct WorldState {
     /// The menu bar's blurred-appearance flag.
     bool menuBarBlurred = false;
     bool missionControlOpen = false;
+
+    // Keys.
+    /// Chords other applications hold as hot keys: (key code, Carbon modifiers).
+    std::set<std::pair<std::uint32_t, std::uint32_t>> hotKeysTaken;
+    KeyboardState keyboard;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };
