@@ -13,6 +13,8 @@
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
 #include "Kestrune/Diagnostics/NavTrace.hpp"
+#include "Kestrune/HotkeyManager/HotkeyProcessState.hpp"
+#include "Kestrune/QuickJumpController/QuickJumpProcessState.hpp"
 #include "Kestrune/DisplayModel/DisplayModel.hpp"
 #include "Kestrune/App/EnvironmentOnce.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
@@ -57,6 +59,10 @@ public:
     NavTrace& navTrace() { return navTrace_; }
     MainThreadOperationLabels& operationLabels() { return operationLabels_; }
     BenchLatency& benchLatency() { return benchLatency_; }
+    /// What the process's hot-key managers share: handler, ids, held keys.
+    HotkeyProcessState& hotkeys() { return hotkeys_; }
+    /// What the process's Quick Jump controllers share: handler target and id counter.
+    QuickJumpProcessState& quickJump() { return quickJump_; }
     /// The process's one Accessibility client, made on first use. Main thread.
     AXClient& axClient();
     /// The process's window-server wrapper: its function table, pass
@@ -78,6 +84,8 @@ private:
     NavTrace navTrace_;
     MainThreadOperationLabels operationLabels_;
     BenchLatency benchLatency_;
+    HotkeyProcessState hotkeys_;
+    QuickJumpProcessState quickJump_;
     std::unique_ptr<AXClient> axClient_;
     std::unique_ptr<AXPrivate> axPrivate_;
     std::unique_ptr<DisplayModel> displayModel_;
