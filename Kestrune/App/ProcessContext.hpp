@@ -10,9 +10,13 @@
 #include "Kestrune/AXClient/AXClient.hpp"
 #include "Kestrune/Diagnostics/BenchLatency.hpp"
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Kestrune/Diagnostics/BenchTuning.hpp"
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
 #include "Kestrune/Diagnostics/NavTrace.hpp"
+#include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
 #include "Kestrune/DisplayModel/DisplayModel.hpp"
+#include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
+#include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneControl/Log/SessionLogSettings.hpp"
@@ -56,6 +60,18 @@ public:
     /// The process's one Accessibility client, made on first use. Main thread.
     AXClient& axClient();
 
+    PhaseTimeLedger& phaseTimes() { return phaseTimes_; }
+    BenchTuning& benchTuning() { return benchTuning_; }
+    FrameWriteState& frameWriteState() { return frameWriteState_; }
+    /// The login-session epoch as the platform gives it now.
+    std::string currentSessionEpoch();
+    /// The platform reads of a window's recovery identity.
+    RecoveryIdentityProbe recoveryIdentityProbe();
+    /// The frame recovery store, made (and loaded) on first use. Main thread.
+    WindowFrameRecovery& windowFrameRecovery();
+    /// What the layout engine writes windows with. Main thread.
+    FrameWriteServices frameWriteServices();
+
 private:
     Host& host_;
     std::unique_ptr<Logger> logger_;
@@ -66,6 +82,10 @@ private:
     BenchLatency benchLatency_;
     std::unique_ptr<AXClient> axClient_;
     std::unique_ptr<DisplayModel> displayModel_;
+    PhaseTimeLedger phaseTimes_;
+    BenchTuning benchTuning_;
+    FrameWriteState frameWriteState_;
+    std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
 };
 
 }  // namespace kestrune

@@ -58,6 +58,10 @@ public:
     virtual Point mouseLocationBottomLeft() = 0;
     /// CGWarpMouseCursorPosition: moves the pointer and posts no event; a CGError.
     virtual std::int32_t warpCursor(Point location) = 0;
+    /// CGSessionCopyCurrentDictionary: the login session's dictionary
+    /// ("kCGSSessionOnConsoleKey", "CGSSessionScreenIsLocked",
+    /// "CGSSessionUniqueSessionUUID"); absent when there is none.
+    virtual std::optional<PlistValue> sessionDictionary() = 0;
 };
 
 }  // namespace kestrune

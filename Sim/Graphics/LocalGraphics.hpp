@@ -25,6 +25,8 @@ public:
     Point cursorLocation() override;
     Point mouseLocationBottomLeft() override;
     std::int32_t warpCursor(Point location) override;
+    /// LocalGraphics+Session.cpp.
+    std::optional<PlistValue> sessionDictionary() override;
 
 private:
     /// One window's dictionary, less the keys a fault takes out.

@@ -14,6 +14,7 @@
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Workspace/ActivationPolicy.hpp"
+#include "Sim/World/SessionState.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -163,6 +164,9 @@ struct WorldState {
     bool separateSpaces = true;
     /// The pointer, top-left global.
     Point pointer;
+
+    /// Boot and login session.
+    SessionState session;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };
