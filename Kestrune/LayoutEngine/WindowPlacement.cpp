@@ -57,6 +57,17 @@ bool sizeLimitsChanged(const Canvas::WindowList& tiled, const std::vector<SizeLi
     return false;
 }
 
+std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWindowID(
+    const std::vector<StripLayout::ItemPlan>& items, const Canvas::WindowList& tiled) {
+    std::map<Canvas::WindowID, const Canvas::WindowRef*> byID;
+    for (const auto& w : tiled) byID.emplace(w->windowID, &w);
+    std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairs;
+    pairs.reserve(items.size());
+    for (const auto& item : items)
+        if (auto found = byID.find(item.id); found != byID.end()) pairs.emplace_back(&item, *found->second);
+    return pairs;
+}
+
 void placeWindows(const FrameWriteServices& services, const PlacementEnvironment& environment, Canvas& canvas,
                   const DisplayInfo& display, std::span<const DisplayInfo> allDisplays,
                   const PlacementRequest& request) {
@@ -130,15 +141,10 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
 
     // Each item goes to the window of its own id, never to the one at its
     // position: lists out of step must not write one window's frame onto another.
-    std::map<Canvas::WindowID, const Canvas::WindowRef*> byID;
-    for (const auto& w : tiled) byID.emplace(w->windowID, &w);
-
     bool rerunNeeded = false;
     const FrameWriteFlags flags{!request.hosted.empty(), request.allowSlide, request.verifyBeforeWrite};
-    for (const StripLayout::ItemPlan& item : items) {
-        const auto found = byID.find(item.id);
-        if (found == byID.end()) continue;
-        const Canvas::WindowRef& ref = *found->second;
+    for (const auto& [itemPointer, ref] : pairByWindowID(items, tiled)) {
+        const StripLayout::ItemPlan& item = *itemPointer;
         ManagedWindow& w = *ref;
         if (request.shouldPlace && !request.shouldPlace(w)) continue;
         w.portraitPeek.reset();

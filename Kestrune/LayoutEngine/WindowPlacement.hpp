@@ -69,4 +69,9 @@ struct SizeLimits {
 };
 bool sizeLimitsChanged(const Canvas::WindowList& tiled, const std::vector<SizeLimits>& snapshot);
 
+/// Each plan item with the tiled window of its id, in item order; items and
+/// windows without a partner are left out.
+std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWindowID(
+    const std::vector<StripLayout::ItemPlan>& items, const Canvas::WindowList& tiled);
+
 }  // namespace kestrune
