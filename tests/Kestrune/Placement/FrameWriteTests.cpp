@@ -6,15 +6,6 @@
 namespace kestrune {
 namespace {
 
-StripLayout::Configuration layoutConfiguration() {
-    return StripLayout::Configuration{.innerGap = 8,
-                                      .minVisibleMain = 40,
-                                      .neighborMinHomeFraction = 0.6,
-                                      .neighborHysteresis = 0.05,
-                                      .parkSliver = 1,
-                                      .minLaneCross = 360};
-}
-
 struct Placer {
     PlacementProgram& program;
     Canvas canvas{SpaceKey{"AAAAAAAA-1111", 1}};
@@ -28,7 +19,7 @@ struct Placer {
         StripLayout::Place place{target, clipped, trimmed, std::move(trimPark)};
         StripLayout::ItemPlan item{w.windowID, logical.value_or(target), place};
         program.onLane([&] {
-            placeWindow(program.services(), canvas, w, item, place, display, neighbours, layoutConfiguration(), flags,
+            placeWindow(program.services(), canvas, w, item, place, display, neighbours, placementConfiguration(), flags,
                         rerunNeeded);
             return true;
         });

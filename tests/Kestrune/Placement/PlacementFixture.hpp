@@ -130,4 +130,13 @@ inline DisplayInfo placementDisplay(bool primary = true) {
     return d;
 }
 
+inline StripLayout::Configuration placementConfiguration() {
+    return StripLayout::Configuration{.innerGap = 8,
+                                      .minVisibleMain = 40,
+                                      .neighborMinHomeFraction = 0.6,
+                                      .neighborHysteresis = 0.05,
+                                      .parkSliver = 1,
+                                      .minLaneCross = 360};
+}
+
 }  // namespace kestrune

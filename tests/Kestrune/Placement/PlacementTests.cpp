@@ -27,15 +27,6 @@ std::string manyWindows(int count, bool hung) {
     return out.str();
 }
 
-StripLayout::Configuration layoutConfiguration() {
-    return StripLayout::Configuration{.innerGap = 8,
-                                      .minVisibleMain = 40,
-                                      .neighborMinHomeFraction = 0.6,
-                                      .neighborHysteresis = 0.05,
-                                      .parkSliver = 1,
-                                      .minLaneCross = 360};
-}
-
 struct Pass {
     PlacementProgram& program;
     Canvas canvas{SpaceKey{"AAAAAAAA-1111", 1}};
@@ -44,7 +35,7 @@ struct Pass {
     void add(const std::shared_ptr<ManagedWindow>& w) { canvas.windows.push_back(w); }
     void run(PlacementRequest request) {
         program.onLane([&] {
-            PlacementEnvironment environment{layoutConfiguration(), program.context->logger(),
+            PlacementEnvironment environment{placementConfiguration(), program.context->logger(),
                                              [] { return UUID::random(); }, std::nullopt};
             pack(canvas, environment.configuration, environment.logger);
             placeWindows(program.services(), environment, canvas, displays[0], displays, request);
