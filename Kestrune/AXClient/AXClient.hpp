@@ -224,6 +224,9 @@ public:
                                                                 std::optional<GeometryWritability> known,
                                                                 const Rect& frame);
     std::optional<Rect> readFrame(const AXElement& element);
+    /// The frame read after a park write (AXClient+Park): like readFrame, with
+    /// the 0.25 s time-out held until both values are decoded.
+    std::optional<Rect> readFrameForPark(const AXElement& element);
     std::optional<RoleAndFrame> readRoleAndFrame(const AXElement& element, bool withRole);
     /// A point or a size out of an attribute value (T is Point or Size).
     template <class T>

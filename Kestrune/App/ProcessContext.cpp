@@ -1,5 +1,8 @@
 #include "Kestrune/App/ProcessContext.hpp"
 
+#include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+#include "Platform/Process/SessionEpoch.hpp"
+
 #include <deque>
 #include <string>
 
@@ -57,5 +60,39 @@ AXClient& ProcessContext::axClient() {
 }
 
 AXPrivate& ProcessContext::axPrivate() { return *axPrivate_; }
+
+std::string ProcessContext::currentSessionEpoch() {
+    return kestrune::currentSessionEpoch(SessionIdentifiers::read(host_.processInfo(), host_.graphics()));
+}
+
+RecoveryIdentityProbe ProcessContext::recoveryIdentityProbe() {
+    RecoveryIdentityProbe probe;
+    probe.sessionEpoch = [this] { return currentSessionEpoch(); };
+    probe.processStamp = [this](Pid pid) { return host_.processInfo().processStamp(pid); };
+    // The remote-token calls come with the private Accessibility functions;
+    // until then every identity is unavailable and no window is parked.
+    probe.windowNumber = [this](const AXElement& element) {
+        AXClient::TimeoutBracket bracket(host_.accessibility(), element, AXClient::processTimeout);
+        return axWindowNumber(host_.accessibility(), element);
+    };
+    probe.launchDate = [this](Pid pid) -> std::optional<RecoveryIdentityProbe::Date> {
+        auto app = host_.workspace().application(pid);
+        if (!app) return std::nullopt;
+        return app->launchDate;
+    };
+    return probe;
+}
+
+WindowFrameRecovery& ProcessContext::windowFrameRecovery() {
+    if (!windowFrameRecovery_)
+        windowFrameRecovery_ = std::make_unique<WindowFrameRecovery>(
+            host_.defaults().userDefaults().standard(), *logger_, recoveryIdentityProbe());
+    return *windowFrameRecovery_;
+}
+
+FrameWriteServices ProcessContext::frameWriteServices() {
+    return FrameWriteServices{axClient(),   host_.accessibility(), host_.processInfo(), *logger_,
+                              windowFrameRecovery(), phaseTimes_,  frameWriteState_};
+}
 
 }  // namespace kestrune

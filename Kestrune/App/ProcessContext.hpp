@@ -11,12 +11,16 @@
 #include "Kestrune/AXPrivate/AXPrivate.hpp"
 #include "Kestrune/Diagnostics/BenchLatency.hpp"
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Kestrune/Diagnostics/BenchTuning.hpp"
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
 #include "Kestrune/Diagnostics/NavTrace.hpp"
-#include "Kestrune/HotkeyManager/HotkeyProcessState.hpp"
-#include "Kestrune/QuickJumpController/QuickJumpProcessState.hpp"
-#include "Kestrune/DisplayModel/DisplayModel.hpp"
 #include "Kestrune/App/EnvironmentOnce.hpp"
+#include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
+#include "Kestrune/DisplayModel/DisplayModel.hpp"
+#include "Kestrune/HotkeyManager/HotkeyProcessState.hpp"
+#include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
+#include "Kestrune/QuickJumpController/QuickJumpProcessState.hpp"
+#include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
@@ -76,6 +80,18 @@ public:
     /// "KESTRUNE_STACK_TRACE" is "1", read once per process.
     bool stackTraceEnabled() { return stackTrace_.value() == "1"; }
 
+    PhaseTimeLedger& phaseTimes() { return phaseTimes_; }
+    BenchTuning& benchTuning() { return benchTuning_; }
+    FrameWriteState& frameWriteState() { return frameWriteState_; }
+    /// The login-session epoch as the platform gives it now.
+    std::string currentSessionEpoch();
+    /// The platform reads of a window's recovery identity.
+    RecoveryIdentityProbe recoveryIdentityProbe();
+    /// The frame recovery store, made (and loaded) on first use. Main thread.
+    WindowFrameRecovery& windowFrameRecovery();
+    /// What the layout engine writes windows with. Main thread.
+    FrameWriteServices frameWriteServices();
+
 private:
     Host& host_;
     std::unique_ptr<Logger> logger_;
@@ -92,6 +108,10 @@ private:
     std::unique_ptr<SkyLight> skyLight_;
     std::unique_ptr<SpaceMover> spaceMover_;
     EnvironmentOnce stackTrace_;
+    PhaseTimeLedger phaseTimes_;
+    BenchTuning benchTuning_;
+    FrameWriteState frameWriteState_;
+    std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
 };
 
 }  // namespace kestrune

@@ -71,6 +71,10 @@ public:
     virtual std::optional<MonitorId> addLocalMonitor(std::uint64_t mask, LocalMonitor monitor) = 0;
     /// NSEvent.removeMonitor; nothing for a monitor already removed.
     virtual void removeMonitor(MonitorId monitor) = 0;
+    /// CGSessionCopyCurrentDictionary: the login session's dictionary
+    /// ("kCGSSessionOnConsoleKey", "CGSSessionScreenIsLocked",
+    /// "CGSSessionUniqueSessionUUID"); absent when there is none.
+    virtual std::optional<PlistValue> sessionDictionary() = 0;
 };
 
 }  // namespace kestrune

@@ -13,6 +13,9 @@ std::vector<FaultOperation> processInfoFaultOperations() {
         {"process.environment", {"pid", "bundle", "name"}, {latency, missing, value}, FaultValueKind::string},
         {"process.homeDirectory", process, {latency, value}, FaultValueKind::string},
         {"process.arguments", process, {latency}},
+        {"process.bootSessionUUID", process, {latency, missing, value}, FaultValueKind::string},
+        {"process.processStamp", {"pid", "bundle", "target"}, {latency, missing, shortValue}},
+        {"process.newUUID", process, {latency}},
     };
 }
 
@@ -83,6 +86,7 @@ std::vector<FaultOperation> graphicsFaultOperations() {
     const std::vector<std::string> display{"pid", "bundle", "display"};
     return {
         {"graphics.windowList", {"pid", "bundle", "options"}, {latency, null, notArray}},
+        {"graphics.sessionDictionary", process, {latency, missing}},
         {"graphics.describeWindows", process, {latency, null, notArray}},
         {"graphics.windowListEntry", {"pid", "bundle", "window", "key"}, {missing}},
         {"graphics.windowLevelForKey", {"pid", "bundle", "key"}, {latency}},

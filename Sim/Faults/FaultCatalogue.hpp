@@ -10,7 +10,10 @@
 namespace kestrune::sim {
 
 /// "process.uptime", "process.wallClock", "process.osVersion", "process.ownPid",
-/// "process.environment", "process.homeDirectory", "process.arguments".
+/// "process.environment", "process.homeDirectory", "process.arguments",
+/// "process.bootSessionUUID" (`missing`: unreadable; `value`: the buffer's
+/// text, cut at 64 bytes), "process.processStamp" (`missing` or `short`:
+/// the kernel's answer is short; matches the "target" pid) and "process.newUUID".
 std::vector<FaultOperation> processInfoFaultOperations();
 /// "defaults.value", "defaults.keys", "defaults.synchronize" (another
 /// application's domain, or a store's synchronize) and "defaults.save" (a
@@ -31,8 +34,9 @@ std::vector<FaultOperation> workspaceFaultOperations();
 /// `notArray`; "graphics.windowListEntry" takes one key ("kCGWindowNumber",
 /// "kCGWindowLayer", "kCGWindowBounds", or "X", "Y", "Width", "Height" of
 /// the bounds) out of matching windows' entries; a `null` display UUID; a
-/// display list failing with `error`; a refused monitor ("graphics.addMonitor"
-/// `null`, match "scope" "global" or "local").
+/// display list failing with `error`; no session dictionary with `missing`;
+/// a refused monitor ("graphics.addMonitor" `null`, match "scope" "global" or
+/// "local").
 std::vector<FaultOperation> graphicsFaultOperations();
 
 /// "ws.*": every WindowServer call (`latency`; `null`, `notArray` or `value`

@@ -30,6 +30,8 @@ public:
     std::optional<MonitorId> addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) override;
     std::optional<MonitorId> addLocalMonitor(std::uint64_t mask, LocalMonitor monitor) override;
     void removeMonitor(MonitorId monitor) override;
+    /// LocalGraphics+Session.cpp.
+    std::optional<PlistValue> sessionDictionary() override;
 
 private:
     /// One window's dictionary, less the keys a fault takes out.

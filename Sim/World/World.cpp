@@ -116,14 +116,11 @@ bool World::isRunning(Pid pid) const {
 }
 
 DefaultsDomainValues World::programDefaults(const std::string& domain) const {
-    std::lock_guard lock(defaultsMutex_);
-    auto it = programDefaults_.find(domain);
-    return it == programDefaults_.end() ? DefaultsDomainValues{} : it->second;
+    return programDefaults_.load(domain);
 }
 
-void World::setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values) {
-    std::lock_guard lock(defaultsMutex_);
-    programDefaults_[domain] = values;
+bool World::setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values) {
+    return programDefaults_.save(domain, values);
 }
 
 std::string World::describe() const {

@@ -21,6 +21,7 @@
 #include "Sim/World/ClientSpec.hpp"
 #include "Sim/World/Journal.hpp"
 #include "Sim/World/Knobs.hpp"
+#include "Sim/World/ProgramDefaultsFiles.hpp"
 #include "Sim/World/WorldState.hpp"
 
 #include <chrono>
@@ -114,9 +115,11 @@ public:
     const Journal& journal() const { return journal_; }
 
     /// The program's own user-defaults domains, kept for every process of the
-    /// World (a value outlives the process that set it). Any thread.
+    /// World in files (a value outlives the process that set it). Any thread.
     DefaultsDomainValues programDefaults(const std::string& domain) const;
-    void setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values);
+    /// False when the file could not be written.
+    bool setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values);
+    const std::string& programDefaultsDirectory() const { return programDefaults_.directory(); }
 
     /// Accessibility elements of the applications, shared by every client.
     ElementTable& elements() { return elements_; }
@@ -438,8 +441,7 @@ private:
     Faults faults_;
     Journal journal_;
     std::vector<Client> clients_;
-    mutable std::mutex defaultsMutex_;
-    std::map<std::string, DefaultsDomainValues> programDefaults_;
+    mutable ProgramDefaultsFiles programDefaults_;
     ElementTable elements_;
     AXObservers axObservers_;
     Cid nextConnection_ = 0;

@@ -16,6 +16,7 @@
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Workspace/ActivationPolicy.hpp"
 #include "Sim/KeyboardLayouts/BuiltInLayouts.hpp"
+#include "Sim/World/SessionState.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -282,6 +283,8 @@ struct WorldState {
     /// Chords other applications hold as hot keys: (key code, Carbon modifiers).
     std::set<std::pair<std::uint32_t, std::uint32_t>> hotKeysTaken;
     KeyboardState keyboard;
+    /// Boot and login session.
+    SessionState session;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };
