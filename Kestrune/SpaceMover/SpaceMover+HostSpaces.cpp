@@ -74,7 +74,7 @@ std::optional<SpaceId> SpaceMover::createFloatHostSpace(const std::string& name)
         destroySpace(space);
         return std::nullopt;
     }
-    performWithObject(bridgedClass::show, "initWithSpaces:", SpaceList{{space}});
+    performWithObject(bridgedClass::show, "initWithSpaces:", BridgeSpaceList{{space}});
     return space;
 }
 
@@ -89,12 +89,12 @@ bool SpaceMover::destroySpace(SpaceId space) {
 
 bool SpaceMover::showSpaces(std::span<const SpaceId> spaces) {
     if (!tileHostGate() || spaces.empty()) return false;
-    return performWithObject(bridgedClass::show, "initWithSpaces:", SpaceList{{spaces.begin(), spaces.end()}});
+    return performWithObject(bridgedClass::show, "initWithSpaces:", BridgeSpaceList{{spaces.begin(), spaces.end()}});
 }
 
 bool SpaceMover::hideSpaces(std::span<const SpaceId> spaces) {
     if (!tileHostGate() || spaces.empty()) return false;
-    return performWithObject(bridgedClass::hide, "initWithSpaces:", SpaceList{{spaces.begin(), spaces.end()}});
+    return performWithObject(bridgedClass::hide, "initWithSpaces:", BridgeSpaceList{{spaces.begin(), spaces.end()}});
 }
 
 bool SpaceMover::setAbsoluteLevel(SpaceId space, std::int32_t level) {

@@ -25,7 +25,7 @@ bool SpaceMover::addWindowsToSpace(WindowNumber window, SpaceId space) {
 
 bool SpaceMover::removeWindowsFromSpaces(WindowNumber window, SpaceId space) {
     return performWithTwoObjects(bridgedClass::removeWindows, "initWithWindows:spaces:", WindowList{{window}},
-                                 SpaceList{{space}});
+                                 BridgeSpaceList{{space}});
 }
 
 std::optional<std::vector<SpaceId>> SpaceMover::bridgedSpacesForWindow(WindowNumber window) {

@@ -32,9 +32,9 @@ struct BridgeNil {
     friend bool operator==(const BridgeNil&, const BridgeNil&) = default;
 };
 /// An NSArray of NSNumber numberWithUnsignedLongLong: Space ids.
-struct SpaceList {
+struct BridgeSpaceList {
     std::vector<SpaceId> spaces;
-    friend bool operator==(const SpaceList&, const SpaceList&) = default;
+    friend bool operator==(const BridgeSpaceList&, const BridgeSpaceList&) = default;
 };
 /// An NSArray of NSNumber numberWithUnsignedInt: window numbers.
 struct WindowList {
@@ -57,7 +57,7 @@ struct RegionArg {
 /// list or nil), ^{CGSRegionObject=} (a region), {CGAffineTransform=dddddd}.
 /// A string is an NSString (a name or a display identifier).
 using BridgeArg = std::variant<BridgeNil, std::uint64_t, std::uint32_t, std::int32_t, float, bool, std::string,
-                               SpaceList, WindowList, SignedWindowList, RegionArg, AffineTransform>;
+                               BridgeSpaceList, WindowList, SignedWindowList, RegionArg, AffineTransform>;
 
 /// One operation object: `[[cls alloc] initSelector args...]`.
 struct BridgedOp {

@@ -73,7 +73,7 @@ bool argumentFits(const BridgeArg& arg, BridgeArgKind kind) {
         case transform: return std::holds_alternative<AffineTransform>(arg);
         case object:
             return std::holds_alternative<BridgeNil>(arg) || std::holds_alternative<std::string>(arg) ||
-                   std::holds_alternative<SpaceList>(arg) || std::holds_alternative<WindowList>(arg) ||
+                   std::holds_alternative<BridgeSpaceList>(arg) || std::holds_alternative<WindowList>(arg) ||
                    std::holds_alternative<SignedWindowList>(arg);
     }
     return false;

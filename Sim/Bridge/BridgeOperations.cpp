@@ -30,7 +30,7 @@ std::vector<WindowNumber> windowsArg(const BridgedOp& op, std::size_t index) {
 }
 
 std::vector<SpaceId> spacesArg(const BridgedOp& op, std::size_t index) {
-    const auto* list = arg<SpaceList>(op, index);
+    const auto* list = arg<BridgeSpaceList>(op, index);
     return list ? list->spaces : std::vector<SpaceId>{};
 }
 

@@ -40,7 +40,7 @@ std::string argText(const BridgeArg& arg) {
         std::string operator()(float v) const { return numberText(v) + "f"; }
         std::string operator()(bool v) const { return v ? "YES" : "NO"; }
         std::string operator()(const std::string& v) const { return quotedText(v); }
-        std::string operator()(const SpaceList& v) const { return "spaces " + listText(v.spaces); }
+        std::string operator()(const BridgeSpaceList& v) const { return "spaces " + listText(v.spaces); }
         std::string operator()(const WindowList& v) const { return "windows " + listText(v.windows); }
         std::string operator()(const SignedWindowList& v) const { return "cfwindows " + listText(v.windows); }
         std::string operator()(const RegionArg& v) const { return "region " + std::to_string(v.region); }

@@ -152,7 +152,7 @@ private:
         } else if (cls == bridgedClass::setAlpha) {
             if (spaces.contains(space)) spaces[space].alpha = arg<float>(op, 1);
         } else if (cls == bridgedClass::show || cls == bridgedClass::hide) {
-            for (SpaceId id : arg<SpaceList>(op, 0).spaces)
+            for (SpaceId id : arg<BridgeSpaceList>(op, 0).spaces)
                 if (spaces.contains(id)) spaces[id].shown = cls == bridgedClass::show;
         } else if (cls == bridgedClass::destroy) {
             spaces.erase(space);

@@ -45,7 +45,7 @@ TEST(WindowMoves, SendsEachOperationWithItsArguments) {
         {"SLSBridgedSpaceAddWindowsAndRemoveFromSpacesOperation",
          "initWithSpaceID:windows:options:",
          {std::uint64_t{1000}, WindowList{{101}}, std::uint32_t{7}}},
-        {"SLSBridgedRemoveWindowsFromSpacesOperation", "initWithWindows:spaces:", {WindowList{{101}}, SpaceList{{1000}}}},
+        {"SLSBridgedRemoveWindowsFromSpacesOperation", "initWithWindows:spaces:", {WindowList{{101}}, BridgeSpaceList{{1000}}}},
     };
     EXPECT_EQ(program.bridge.sent, expected);
     EXPECT_EQ(program.bridge.asyncSent,

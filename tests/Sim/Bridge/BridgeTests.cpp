@@ -27,7 +27,7 @@ struct BridgeTest : WindowServerTest {
     void setName(SpaceId space, const std::string& name) {
         send("SLSBridgedSpaceSetNameOperation", "initWithSpaceID:name:", {space, name});
     }
-    void show(SpaceId space) { send("SLSBridgedShowSpacesOperation", "initWithSpaces:", {SpaceList{{space}}}); }
+    void show(SpaceId space) { send("SLSBridgedShowSpacesOperation", "initWithSpaces:", {BridgeSpaceList{{space}}}); }
     void host7(WindowNumber window, SpaceId space) {
         send("SLSBridgedSpaceAddWindowsAndRemoveFromSpacesOperation", "initWithSpaceID:windows:options:",
              {space, WindowList{{window}}, 7u});
@@ -170,7 +170,7 @@ TEST_F(BridgeTest, MembershipReadsBackAsEachOperationLeavesIt) {
     EXPECT_EQ(idsOf(ws.copySpacesForWindows(cid, 7, std::vector<WindowNumber>{102})),
               (std::vector<std::uint64_t>{space, 11}));
     send("SLSBridgedRemoveWindowsFromSpacesOperation", "initWithWindows:spaces:",
-         {WindowList{{102}}, SpaceList{{space}}});
+         {WindowList{{102}}, BridgeSpaceList{{space}}});
     EXPECT_EQ(idsOf(spacesFor(102)), (std::vector<std::uint64_t>{11}));
     // The asynchronous move, with its signed CFNumber, lands on the World lane.
     EXPECT_TRUE(bridge.performAsync(BridgedOp{"SLSBridgedMoveWindowsToManagedSpaceOperation",
@@ -213,7 +213,7 @@ TEST_F(BridgeTest, AHostedWindowIsDrawnThroughItsLiveContainerOnly) {
               std::string("display 1 space 1\ndisplay 2 space 11\n").size());
     // A hidden container hides its members even on the current Desktop.
     send("SLSBridgedMoveWindowsToManagedSpaceOperation", "initWithWindows:spaceID:", {WindowList{{101}}, SpaceId{1}});
-    send("SLSBridgedHideSpacesOperation", "initWithSpaces:", {SpaceList{{space}}});
+    send("SLSBridgedHideSpacesOperation", "initWithSpaces:", {BridgeSpaceList{{space}}});
     EXPECT_EQ(listedBounds(101), std::nullopt);
 }
 
@@ -294,7 +294,7 @@ TEST_F(BridgeTest, AsynchronousSendsAreAcceptedAndAppliedLaterOrNever) {
     fault("bridge.performAsync", {{"class", "SLSBridgedShowSpacesOperation"}},
           FaultEffect{FaultEffectKind::delay, 0, 0.25, std::nullopt, false, 0});
     fault("bridge.performAsync", {{"class", "SLSBridgedSpaceDestroyOperation"}}, FaultEffect::of(FaultEffectKind::drop));
-    EXPECT_TRUE(bridge.performAsync({"SLSBridgedShowSpacesOperation", "initWithSpaces:", {SpaceList{{space}}}}));
+    EXPECT_TRUE(bridge.performAsync({"SLSBridgedShowSpacesOperation", "initWithSpaces:", {BridgeSpaceList{{space}}}}));
     EXPECT_TRUE(bridge.performAsync({"SLSBridgedSpaceDestroyOperation", "initWithSpaceID:", {space}}));
     world.advance(0.2);
     EXPECT_FALSE(world.container(space)->shown);
