@@ -36,7 +36,7 @@ Scenario editorWindows(int windows) {
         display.id = d;
         display.uuid = d == 1 ? "AAAAAAAA-1111" : "BBBBBBBB-2222";
         display.frame = Rect{(d - 1) * 1600.0, 0, 1600, 1000};
-        display.desktops.push_back(DesktopState{d, SpaceType::user, {}});
+        display.desktops.push_back(DesktopState{d, sim::SpaceType::user, {}});
         display.current = d;
         scenario.state.displays.push_back(display);
     }

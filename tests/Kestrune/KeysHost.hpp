@@ -104,6 +104,7 @@ struct FakeKeys final : HotKeys, KeyboardLayouts {
 class KeysGraphics final : public Graphics {
 public:
     explicit KeysGraphics(Graphics& base) : base_(base) {}
+    std::optional<PlistValue> sessionDictionary() override { return base_.sessionDictionary(); }
     std::optional<PlistValue> windowList(uint32_t o, WindowNumber r) override { return base_.windowList(o, r); }
     std::optional<PlistValue> describeWindows(std::span<const WindowNumber> w) override {
         return base_.describeWindows(w);
