@@ -203,6 +203,7 @@ public:
     Workspace& workspace() override { return workspace_; }
     Graphics& graphics() override { return graphics_; }
     WindowServer& windowServer() override { return base_.windowServer(); }
+    Bridge& bridge() override { return base_.bridge(); }
     Panels& panels() override { return base_.panels(); }
     HotKeys& hotKeys() override { return keys; }
     KeyboardLayouts& keyboardLayouts() override { return keys; }
