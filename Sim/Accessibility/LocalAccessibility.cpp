@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 
 namespace kestrune::sim {
 
@@ -45,8 +46,8 @@ bool named(std::string_view name, const char (&literal)[N]) {
 bool isGeometry(std::string_view name) { return name == "AXPosition" || name == "AXSize"; }
 
 // Journals a read with what it answered: the value, "no value" or "error <code>".
+// Callers check call.journalled() first, so no arguments are made while it is off.
 void finishRead(PlatformCall& call, std::initializer_list<JournalView> arguments, const AXResult& result) {
-    if (!call.journalled()) return;
     if (result.error != axError::success) call.finish(arguments, "error " + std::to_string(result.error));
     else if (!result.value) call.finish(arguments, "no value");
     else call.finish(arguments, *result.value);
@@ -62,14 +63,6 @@ AXResult answered(T&& value) {
 AXResult unsupportedAttribute() { return {axError::attributeUnsupported, std::nullopt}; }
 AXResult noAttributeValue() { return {axError::noValue, std::nullopt}; }
 
-// An attribute the scenario gives an element.
-AXResult scenarioAttribute(const std::map<std::string, JSONValue>& attributes, std::string_view name) {
-    auto it = attributes.find(std::string(name));
-    if (it == attributes.end()) return unsupportedAttribute();
-    auto converted = axValueFromJSON(it->second);
-    return converted ? answered(std::move(*converted)) : noAttributeValue();
-}
-
 // A value of another kind than the one the attribute holds.
 AXValue wrongTypeOf(const std::optional<AXValue>& value) {
     if (value && value->string()) return AXValue(std::int64_t{1});
@@ -79,7 +72,9 @@ AXValue wrongTypeOf(const std::optional<AXValue>& value) {
 }  // namespace
 
 LocalAccessibility::LocalAccessibility(World& world, const ClientSpec& setup)
-    : world_(world), caller_{setup.pid, setup.bundle} {}
+    : world_(world), caller_{setup.pid, setup.bundle}, lane_(world.client(setup.pid).lane) {}
+
+bool LocalAccessibility::journalling() const { return world_.journal().enabled(); }
 
 bool LocalAccessibility::trusted() const { return world_.state().trust.accessibility.count(caller_.bundle) != 0; }
 
@@ -249,7 +244,7 @@ AXResult LocalAccessibility::readWindow(AppState& app, const AXNode& node, const
         }
         return noAttributeValue();
     }
-    return scenarioAttribute(window.attributes, name);
+    return scenarioAttribute(app, node, window.attributes, name);
 }
 
 AXResult LocalAccessibility::readChild(AppState& app, const AXNode& node, const WindowState& window,
@@ -262,7 +257,20 @@ AXResult LocalAccessibility::readChild(AppState& app, const AXNode& node, const 
         return answered(handOut(app.pid, world_.elements().elementOf(table, window)));
     }
     if (named(name, "AXChildren")) return children(app, node);
-    return scenarioAttribute(node.attributes, name);
+    return scenarioAttribute(app, node, node.attributes, name);
+}
+
+// An attribute the scenario gives an element: another element, or a value.
+AXResult LocalAccessibility::scenarioAttribute(const AppState& app, const AXNode& node,
+                                               const std::map<std::string, JSONValue>& attributes,
+                                               std::string_view name) {
+    const std::string key(name);
+    if (auto element = node.elementAttributes.find(key); element != node.elementAttributes.end())
+        return answered(handOut(app.pid, element->second));
+    auto it = attributes.find(key);
+    if (it == attributes.end()) return unsupportedAttribute();
+    auto converted = axValueFromJSON(it->second);
+    return converted ? answered(std::move(*converted)) : noAttributeValue();
 }
 
 AXResult LocalAccessibility::children(const AppState& app, const AXNode& node) {
@@ -302,6 +310,7 @@ std::vector<std::string> LocalAccessibility::attributeNames(const Target& target
 std::vector<std::string> LocalAccessibility::actionNames(const Target& target) const {
     if (!target.node || target.node->kind == AXNode::Kind::application) return {};
     if (target.node->kind == AXNode::Kind::window) return {"AXRaise"};
+    if (target.node->actions) return *target.node->actions;
     if (target.node->role == "AXButton") return {"AXPress"};
     return {};
 }
@@ -336,7 +345,7 @@ AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string
         if (call.hit(FaultEffectKind::value)) answer = {axError::success, axValueFromPlist(*call.effect()->value)};
         return answer;
     }();
-    finishRead(call, {AXValue(element), AXValue(std::string(name))}, result);
+    if (call.journalled()) finishRead(call, {AXValue(element), AXValue(std::string(name))}, result);
     return result;
 }
 
@@ -409,8 +418,9 @@ AXBool LocalAccessibility::isAttributeSettable(const AXElement& element, std::st
             return {axError::attributeUnsupported, false};
         return {axError::success, settable(target, name)};
     }();
-    call.finish({AXValue(element), AXValue(std::string(name))},
-                result.error ? "error " + std::to_string(result.error) : (result.value ? "true" : "false"));
+    if (call.journalled())
+        call.finish({AXValue(element), AXValue(std::string(name))},
+                    result.error ? "error " + std::to_string(result.error) : (result.value ? "true" : "false"));
     return result;
 }
 
@@ -462,7 +472,7 @@ AXErr LocalAccessibility::setAttribute(const AXElement& element, std::string_vie
         target = resolve(element);
         return target.error;
     }();
-    call.finish({AXValue(element), AXValue(std::string(name)), value}, std::to_string(code));
+    if (call.journalled()) call.finish({AXValue(element), AXValue(std::string(name)), value}, std::to_string(code));
     return code;
 }
 
@@ -492,16 +502,24 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
     }
     WindowState& window = *target.window;
     if (target.node->kind == AXNode::Kind::window) {
-        if (name == "AXPosition") {
-            window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
-            return;
-        }
-        if (name == "AXSize") {
-            window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
+        if (name == "AXPosition" || name == "AXSize") {
+            const Rect before = window.frame;
+            if (name == "AXPosition") {
+                window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
+            } else {
+                window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
+            }
+            if (!(window.frame == before)) world.windowMoved(window.id);
+            if (window.frame.origin != before.origin) world.notifyWindow(app.pid, window.id, "AXWindowMoved");
+            if (window.frame.size != before.size) world.notifyWindow(app.pid, window.id, "AXWindowResized");
             return;
         }
         if (name == "AXMinimized") {
+            const bool before = window.minimized;
             window.minimized = *value.boolean();
+            world.noteVisibleChange();
+            if (window.minimized != before)
+                world.notifyWindow(app.pid, window.id, before ? "AXWindowDeminiaturized" : "AXWindowMiniaturized");
             return;
         }
         if (name == "AXMain" || name == "AXFocused") {
@@ -605,9 +623,11 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
         AXAppTable& table = world_.elements().table(world_.state(), *owner);
         // The deepest child whose own frame holds the point, walked without recursion.
         std::uint64_t deepest = world_.elements().elementOf(table, *window);
+        std::set<std::uint64_t> visited{deepest};  // a tree may hold a cycle
         for (bool deeper = true; deeper;) {
             deeper = false;
             for (std::uint64_t child : table.nodes.at(deepest).children) {
+                if (visited.count(child)) continue;
                 const AXNode& node = table.nodes.at(child);
                 auto position = node.attributes.find("AXPosition");
                 auto size = node.attributes.find("AXSize");
@@ -617,13 +637,14 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
                 if (!p || !s || !p->as<Point>() || !s->as<Size>()) continue;
                 if (!Rect(*p->as<Point>(), *s->as<Size>()).contains(point)) continue;
                 deepest = child;
+                visited.insert(child);
                 deeper = true;
                 break;
             }
         }
         return {axError::success, AXValue(handOut(owner->pid, deepest))};
     }();
-    finishRead(call, {AXValue(point)}, result);
+    if (call.journalled()) finishRead(call, {AXValue(point)}, result);
     return result;
 }
 

@@ -23,7 +23,8 @@ bool isDesktopElement(const WindowState& window) { return window.layer < 0; }
 
 LocalGraphics::LocalGraphics(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
-PlistValue LocalGraphics::entry(PlatformCall& call, const AppState& app, const WindowState& window, bool showsTitles) {
+PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles) {
+    const WindowState& window = *ref.window;
     const std::string number = std::to_string(window.id);
     const bool entryFaults = world_.faults().armedFor("graphics.windowListEntry");
     FaultSubject subject;
@@ -36,19 +37,24 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const AppState& app, const W
         if (effect) call.noteFault(effect->text() + " " + number + " " + key);
         return !effect;
     };
+    // Where the window is drawn: a container's transform and alpha apply.
+    const auto drawn = world_.drawing(ref);
+    const Rect frame = drawn ? drawn->bounds : window.frame;
     PlistDictionary bounds;
-    if (kept("X")) bounds.emplace("X", window.frame.origin.x);
-    if (kept("Y")) bounds.emplace("Y", window.frame.origin.y);
-    if (kept("Width")) bounds.emplace("Width", window.frame.size.width);
-    if (kept("Height")) bounds.emplace("Height", window.frame.size.height);
+    if (kept("X")) bounds.emplace("X", frame.origin.x);
+    if (kept("Y")) bounds.emplace("Y", frame.origin.y);
+    if (kept("Width")) bounds.emplace("Width", frame.size.width);
+    if (kept("Height")) bounds.emplace("Height", frame.size.height);
     PlistDictionary out;
     if (kept("kCGWindowNumber")) out.emplace("kCGWindowNumber", std::int64_t{window.id});
     if (kept("kCGWindowLayer")) out.emplace("kCGWindowLayer", std::int64_t{window.layer});
     if (kept("kCGWindowBounds")) out.emplace("kCGWindowBounds", std::move(bounds));
-    out.emplace("kCGWindowAlpha", window.alpha);
-    out.emplace("kCGWindowOwnerPID", std::int64_t{app.pid});
-    out.emplace("kCGWindowOwnerName", app.name);
-    if (world_.isOnScreen(app, window)) out.emplace("kCGWindowIsOnscreen", true);
+    out.emplace("kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
+    // A panel's owner is the client that made it.
+    const Pid owner = ref.app ? ref.app->pid : world_.state().panels.at(window.id).owner;
+    out.emplace("kCGWindowOwnerPID", std::int64_t{owner});
+    out.emplace("kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
+    if (world_.isOnScreen(ref)) out.emplace("kCGWindowIsOnscreen", true);
     if (showsTitles) out.emplace("kCGWindowName", window.title);
     return out;
 }
@@ -63,16 +69,16 @@ std::optional<PlistValue> LocalGraphics::listAnswer(const PlatformCall& call, Pl
         text = "not an array";
         return PlistValue(PlistDictionary{});
     }
-    // Appended rather than assigned, clear of GCC's false -Wrestrict.
-    text.clear();
-    text += '[';
+    // The list's text is made only for the journal.
+    if (!call.journalled()) return PlistValue(std::move(entries));
+    text = "[";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto* dictionary = entries[i].asDictionary();
         auto found = dictionary->find("kCGWindowNumber");
         if (i) text += ' ';
         text += found == dictionary->end() ? std::string("?") : std::to_string(*found->second.asInteger());
     }
-    text += ']';
+    text += "]";
     return PlistValue(std::move(entries));
 }
 
@@ -94,47 +100,52 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
         PlistArray entries;
         for (const World::WindowRef& ref : world_.windowsFrontToBack()) {
             if (including && ref.window->id != relativeTo) continue;
-            if (onScreenOnly && !world_.isOnScreen(*ref.app, *ref.window)) continue;
+            if (onScreenOnly && !world_.isOnScreen(ref)) continue;
             if (noDesktop && isDesktopElement(*ref.window)) continue;
-            entries.push_back(entry(call, *ref.app, *ref.window, showsTitles));
+            entries.push_back(entry(call, ref, showsTitles));
         }
         answer = listAnswer(call, std::move(entries), text);
     }
-    call.finish({std::to_string(options), std::to_string(relativeTo)}, text);
+    if (call.journalled()) call.finish({std::to_string(options), std::to_string(relativeTo)}, text);
     return answer;
 }
 
 std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowNumber> windows) {
-    std::string named = "[";
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (i) named += ' ';
-        named += std::to_string(windows[i]);
-    }
     PlatformCall call(world_, caller_, "graphics.describeWindows", {});
     const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
     PlistArray entries;
     for (WindowNumber number : windows) {
         World::WindowRef ref = world_.window(number);
-        if (ref.window) entries.push_back(entry(call, *ref.app, *ref.window, showsTitles));
+        if (PanelState* panel = ref.window ? nullptr : world_.panel(number)) ref.window = &panel->window;
+        if (ref.window) entries.push_back(entry(call, ref, showsTitles));
     }
     std::string text;
     auto answer = listAnswer(call, std::move(entries), text);
-    call.finish({named + "]"}, text);
+    if (call.journalled()) {
+        std::string named = "[";
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            if (i) named += ' ';
+            named += std::to_string(windows[i]);
+        }
+        named += ']';
+        call.finish({named}, text);
+    }
     return answer;
 }
 
 // A key the table does not hold answers level 0 (choice).
 std::int32_t LocalGraphics::windowLevelForKey(std::int32_t key) {
-    PlatformCall call(world_, caller_, "graphics.windowLevelForKey", {{"key", std::to_string(key)}});
+    PlatformCall call(world_, caller_, "graphics.windowLevelForKey", {{"key", std::to_string(key)}},
+                      {std::to_string(key)});
     const auto& levels = world_.knobs().levels;
     auto found = levels.find(key);
     const std::int32_t answer = found == levels.end() ? 0 : found->second;
-    call.finish({std::to_string(key)}, std::to_string(answer));
+    call.finish(std::to_string(answer));
     return answer;
 }
 
 DisplayIds LocalGraphics::activeDisplayList(std::uint32_t maxDisplays) {
-    PlatformCall call(world_, caller_, "graphics.activeDisplayList", {});
+    PlatformCall call(world_, caller_, "graphics.activeDisplayList", {}, {std::to_string(maxDisplays)});
     DisplayIds answer;
     if (call.hit(FaultEffectKind::error)) {
         answer.error = call.effect()->code;
@@ -152,54 +163,57 @@ DisplayIds LocalGraphics::activeDisplayList(std::uint32_t maxDisplays) {
         }
         text += "]";
     }
-    call.finish({std::to_string(maxDisplays)}, text);
+    call.finish(text);
     return answer;
 }
 
 Rect LocalGraphics::displayBounds(DisplayId display) {
-    PlatformCall call(world_, caller_, "graphics.displayBounds", {{"display", std::to_string(display)}});
+    PlatformCall call(world_, caller_, "graphics.displayBounds", {{"display", std::to_string(display)}},
+                      {std::to_string(display)});
     const DisplayState* found = world_.display(display);
     const Rect answer = found ? found->frame : Rect::zero();
-    call.finish({std::to_string(display)}, rectText(answer));
+    call.finish(rectText(answer));
     return answer;
 }
 
 // A display whose scenario uuid is empty has none.
 std::optional<std::string> LocalGraphics::displayUUID(DisplayId display) {
-    PlatformCall call(world_, caller_, "graphics.displayUUID", {{"display", std::to_string(display)}});
+    PlatformCall call(world_, caller_, "graphics.displayUUID", {{"display", std::to_string(display)}},
+                      {std::to_string(display)});
     std::optional<std::string> answer;
     const DisplayState* found = world_.display(display);
     if (found && !found->uuid.empty() && !call.hit(FaultEffectKind::null)) answer = found->uuid;
-    call.finish({std::to_string(display)}, answer ? quotedText(*answer) : "null");
+    call.finish(answer ? quotedText(*answer) : "null");
     return answer;
 }
 
 // The main display is the primary one, the first.
 bool LocalGraphics::displayIsMain(DisplayId display) {
-    PlatformCall call(world_, caller_, "graphics.displayIsMain", {{"display", std::to_string(display)}});
+    PlatformCall call(world_, caller_, "graphics.displayIsMain", {{"display", std::to_string(display)}},
+                      {std::to_string(display)});
     const auto& displays = world_.state().displays;
     const bool answer = !displays.empty() && displays.front().id == display;
-    call.finish({std::to_string(display)}, answer ? "true" : "false");
+    call.finish(answer ? "true" : "false");
     return answer;
 }
 
 Point LocalGraphics::cursorLocation() {
-    PlatformCall call(world_, caller_, "graphics.cursorLocation", {});
+    PlatformCall call(world_, caller_, "graphics.cursorLocation", {}, {});
     const Point answer = world_.state().pointer;
-    call.finish({}, pointText(answer));
+    call.finish(pointText(answer));
     return answer;
 }
 
 Point LocalGraphics::mouseLocationBottomLeft() {
-    PlatformCall call(world_, caller_, "graphics.mouseLocation", {});
+    PlatformCall call(world_, caller_, "graphics.mouseLocation", {}, {});
     const Point answer = world_.flipped(world_.state().pointer);
-    call.finish({}, pointText(answer));
+    call.finish(pointText(answer));
     return answer;
 }
 
 // A location that is not finite is refused: the World never holds one.
 std::int32_t LocalGraphics::warpCursor(Point location) {
-    PlatformCall call(world_, caller_, "graphics.warpCursor", {});
+    PlatformCall call(world_, caller_, "graphics.warpCursor", {}, {pointText(location)});
     std::int32_t answer = 0;
     if (call.hit(FaultEffectKind::error)) {
         answer = call.effect()->code;
@@ -208,8 +222,47 @@ std::int32_t LocalGraphics::warpCursor(Point location) {
     } else {
         world_.state().pointer = location;
     }
-    call.finish({pointText(location)}, std::to_string(answer));
+    call.finish(std::to_string(answer));
     return answer;
+}
+
+// A private source has no keys of its own down; the others read the keyboard.
+bool LocalGraphics::keyState(EventSourceState source, std::uint16_t keyCode) {
+    PlatformCall call(world_, caller_, "graphics.keyState", {},
+                      {std::to_string(static_cast<std::int32_t>(source)), std::to_string(keyCode)});
+    const bool answer =
+        source != EventSourceState::privateState && world_.state().keyboard.keysDown.count(keyCode) != 0;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+std::uint64_t LocalGraphics::modifierFlags() {
+    PlatformCall call(world_, caller_, "graphics.modifierFlags", {}, {});
+    const std::uint64_t answer = world_.state().keyboard.flags & modifierFlag::deviceIndependentMask;
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
+std::optional<MonitorId> LocalGraphics::addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) {
+    PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "global"}}, {"global", std::to_string(mask)});
+    std::optional<MonitorId> answer;
+    if (!call.hit(FaultEffectKind::null)) answer = world_.monitors().addGlobal(caller_.pid, mask, std::move(monitor));
+    call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
+    return answer;
+}
+
+std::optional<MonitorId> LocalGraphics::addLocalMonitor(std::uint64_t mask, LocalMonitor monitor) {
+    PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "local"}}, {"local", std::to_string(mask)});
+    std::optional<MonitorId> answer;
+    if (!call.hit(FaultEffectKind::null)) answer = world_.monitors().addLocal(caller_.pid, mask, std::move(monitor));
+    call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
+    return answer;
+}
+
+void LocalGraphics::removeMonitor(MonitorId monitor) {
+    PlatformCall call(world_, caller_, "graphics.removeMonitor", {}, {"monitor " + std::to_string(monitor.value)});
+    world_.monitors().remove(caller_.pid, monitor);
+    call.finish("removed");
 }
 
 }  // namespace kestrune::sim

@@ -5,26 +5,25 @@
 namespace kestrune::sim {
 
 DefaultsDomainValues ClientDefaultsBackend::load(const std::string& domain) {
-    PlatformCall call(world_, caller_, "defaults.load", {{"domain", domain}});
+    PlatformCall call(world_, caller_, "defaults.load", {{"domain", domain}}, {quotedText(domain)});
     auto values = world_.programDefaults(domain);
-    call.finish({quotedText(domain)}, std::to_string(values.size()) + " keys");
+    call.finish(std::to_string(values.size()) + " keys");
     return values;
 }
 
 bool ClientDefaultsBackend::save(const std::string& domain, const DefaultsDomainValues& values) {
-    PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}});
-    const bool refused = call.hit(FaultEffectKind::error);
-    if (!refused) world_.setProgramDefaults(domain, values);
-    call.finish({quotedText(domain)}, refused ? "false" : "true");
+    PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}}, {quotedText(domain)});
+    const bool refused = call.hit(FaultEffectKind::error) || !world_.setProgramDefaults(domain, values);
+    call.finish(refused ? "false" : "true");
     return !refused;
 }
 
 bool ClientDefaultsBackend::synchronize(const std::string& domain, const DefaultsDomainValues& values) {
     bool refused = false;
     {
-        PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", domain}});
+        PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", domain}}, {quotedText(domain)});
         refused = call.hit(FaultEffectKind::error);
-        call.finish({quotedText(domain)}, refused ? "false" : "saving");
+        call.finish(refused ? "false" : "saving");
     }
     return !refused && save(domain, values);
 }

@@ -25,7 +25,8 @@ LocalDefaults::LocalDefaults(World& world, const ClientSpec& setup)
       suites_(std::make_shared<ClientDefaultsBackend>(world, caller_)) {}
 
 std::optional<PlistValue> LocalDefaults::value(std::string_view domain, std::string_view key) {
-    PlatformCall call(world_, caller_, "defaults.value", {{"domain", std::string(domain)}, {"key", std::string(key)}});
+    PlatformCall call(world_, caller_, "defaults.value", {{"domain", std::string(domain)}, {"key", std::string(key)}},
+                      {quotedText(domain), quotedText(key)});
     std::optional<PlistValue> answer;
     if (isOwn(domain)) {
         answer = suites_.standard()->object(key);
@@ -38,12 +39,12 @@ std::optional<PlistValue> LocalDefaults::value(std::string_view domain, std::str
     if (call.hit(FaultEffectKind::value)) answer = call.effect()->value;
     if (call.hit(FaultEffectKind::wrongType))
         answer = answer && answer->asString() ? PlistValue(std::int64_t{1}) : PlistValue("wrong type");
-    call.finish({quotedText(domain), quotedText(key)}, answer ? plistText(*answer) : "absent");
+    call.finish(answer ? plistText(*answer) : "absent");
     return answer;
 }
 
 std::vector<std::string> LocalDefaults::keys(std::string_view domain) {
-    PlatformCall call(world_, caller_, "defaults.keys", {{"domain", std::string(domain)}});
+    PlatformCall call(world_, caller_, "defaults.keys", {{"domain", std::string(domain)}}, {quotedText(domain)});
     std::vector<std::string> answer;
     if (isOwn(domain)) {
         answer = suites_.standard()->keys();
@@ -54,16 +55,16 @@ std::vector<std::string> LocalDefaults::keys(std::string_view domain) {
         answer.insert(std::lower_bound(answer.begin(), answer.end(), dockAutohideKey), std::string(dockAutohideKey));
     }
     if (call.hit(FaultEffectKind::missing)) answer.clear();
-    call.finish({quotedText(domain)}, std::to_string(answer.size()) + " keys");
+    call.finish(std::to_string(answer.size()) + " keys");
     return answer;
 }
 
 bool LocalDefaults::synchronize(std::string_view domain) {
     // The own domain is the standard store: its synchronize is the store's.
     if (isOwn(domain)) return suites_.standard()->synchronize();
-    PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", std::string(domain)}});
+    PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", std::string(domain)}}, {quotedText(domain)});
     const bool answer = !call.hit(FaultEffectKind::error);
-    call.finish({quotedText(domain)}, answer ? "true" : "false");
+    call.finish(answer ? "true" : "false");
     return answer;
 }
 

@@ -24,7 +24,7 @@ LocalProcessInfo::LocalProcessInfo(World& world, const ClientSpec& setup)
     : world_(world), caller_{setup.pid, setup.bundle}, environment_(world, caller_, setup) {}
 
 double LocalProcessInfo::uptime() {
-    PlatformCall call(world_, caller_, "process.uptime", {});
+    PlatformCall call(world_, caller_, "process.uptime", {}, {});
     double answer = world_.now();
     if (call.hit(FaultEffectKind::value)) {
         const PlistValue& value = *call.effect()->value;
@@ -32,38 +32,38 @@ double LocalProcessInfo::uptime() {
         else if (auto integer = value.integerReading()) answer = static_cast<double>(*integer);
         else if (auto whole = value.unsignedReading()) answer = static_cast<double>(*whole);
     }
-    call.finish({}, numberText(answer));
+    // The clock is read often; its text is made only for the journal.
+    if (call.journalled()) call.finish(numberText(answer));
     return answer;
 }
 
 std::chrono::system_clock::time_point LocalProcessInfo::wallClock() {
-    PlatformCall call(world_, caller_, "process.wallClock", {});
+    PlatformCall call(world_, caller_, "process.wallClock", {}, {});
     auto answer = world_.wallClock();
     if (call.hit(FaultEffectKind::value)) answer = call.effect()->value->asDate()->time;
-    call.finish({}, wallClockText(answer));
+    call.finish(wallClockText(answer));
     return answer;
 }
 
 OSVersion LocalProcessInfo::osVersion() {
-    PlatformCall call(world_, caller_, "process.osVersion", {});
+    PlatformCall call(world_, caller_, "process.osVersion", {}, {});
     OSVersion answer = world_.state().os;
     if (call.hit(FaultEffectKind::value)) {
         auto major = call.effect()->value->integerReading();
         answer = OSVersion{static_cast<int>(std::clamp<std::int64_t>(major.value_or(0), INT32_MIN, INT32_MAX)), 0, 0};
     }
-    call.finish({},
-                std::to_string(answer.major) + "." + std::to_string(answer.minor) + "." + std::to_string(answer.patch));
+    call.finish(std::to_string(answer.major) + "." + std::to_string(answer.minor) + "." + std::to_string(answer.patch));
     return answer;
 }
 
 Pid LocalProcessInfo::ownPid() {
-    PlatformCall call(world_, caller_, "process.ownPid", {});
+    PlatformCall call(world_, caller_, "process.ownPid", {}, {});
     Pid answer = caller_.pid;
     if (call.hit(FaultEffectKind::value)) {
         auto pid = call.effect()->value->integerReading();
         answer = static_cast<Pid>(std::clamp<std::int64_t>(pid.value_or(0), INT32_MIN, INT32_MAX));
     }
-    call.finish({}, std::to_string(answer));
+    call.finish(std::to_string(answer));
     return answer;
 }
 
@@ -75,28 +75,28 @@ LocalProcessInfo::Environment::Environment(World& world, Caller caller, const Cl
 }
 
 std::optional<std::string> LocalProcessInfo::Environment::variable(const std::string& name) const {
-    PlatformCall call(world_, caller_, "process.environment", {{"name", name}});
+    PlatformCall call(world_, caller_, "process.environment", {{"name", name}}, {quotedText(name)});
     auto answer = fixed_.variable(name);
     if (call.hit(FaultEffectKind::missing)) answer.reset();
     if (call.hit(FaultEffectKind::value)) answer = *call.effect()->value->asString();
-    call.finish({quotedText(name)}, answer ? quotedText(*answer) : "unset");
+    call.finish(answer ? quotedText(*answer) : "unset");
     return answer;
 }
 
 std::string LocalProcessInfo::Environment::homeDirectory() const {
-    PlatformCall call(world_, caller_, "process.homeDirectory", {});
+    PlatformCall call(world_, caller_, "process.homeDirectory", {}, {});
     auto answer = fixed_.homeDirectory();
     if (call.hit(FaultEffectKind::value)) answer = *call.effect()->value->asString();
-    call.finish({}, quotedText(answer));
+    call.finish(quotedText(answer));
     return answer;
 }
 
 std::vector<std::string> LocalProcessInfo::Environment::arguments() const {
-    PlatformCall call(world_, caller_, "process.arguments", {});
+    PlatformCall call(world_, caller_, "process.arguments", {}, {});
     auto answer = fixed_.arguments();
     std::string text = "[";
     for (std::size_t i = 0; i < answer.size(); ++i) text += (i ? ", " : "") + quotedText(answer[i]);
-    call.finish({}, text + "]");
+    call.finish(text + "]");
     return answer;
 }
 

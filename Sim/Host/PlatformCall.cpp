@@ -18,17 +18,32 @@ PlatformCall::PlatformCall(World& world, const Caller& caller, std::string_view 
     }
 }
 
+PlatformCall::PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
+                           std::vector<JournalValue> arguments, FaultLatency latency)
+    : PlatformCall(world, caller, method, std::move(fields), latency) {
+    if (journalled_) arguments_ = std::move(arguments);
+}
+
 void PlatformCall::noteFault(const std::string& text) {
     fault_ = fault_ ? *fault_ + ", " + text : text;
 }
 
 void PlatformCall::finish(std::initializer_list<JournalView> arguments, const JournalView& result) {
+    if (journalled_) record(std::span<const JournalView>(arguments.begin(), arguments.size()), result);
+}
+
+void PlatformCall::finish(const JournalValue& result) {
     if (!journalled_) return;
+    const std::vector<JournalView> arguments(arguments_.begin(), arguments_.end());
+    record(arguments, result);
+}
+
+void PlatformCall::record(std::span<const JournalView> arguments, const JournalView& result) {
     JournalRecord record;
     record.time = start_;
     record.pid = pid_;
     record.method = method_;
-    record.arguments = std::span<const JournalView>(arguments.begin(), arguments.size());
+    record.arguments = arguments;
     record.result = result;
     record.seconds = world_.now() - start_;
     if (fault_) record.fault = *fault_;

@@ -6,14 +6,20 @@
 //   PlatformCall call(world, client, "process.uptime", {});
 //   double answer = ...;            // apply call.effect() when it has one
 //   call.finish({}, numberText(answer));
+//
+// The arguments may instead be given up front as values, with finish(result)
+// then: the same entry, at the cost of building the values even while the
+// journal is off. Calls made often give them to finish().
 
 #include "Sim/Faults/FaultRecord.hpp"
 #include "Sim/World/World.hpp"
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrune::sim {
 
@@ -34,6 +40,9 @@ public:
     /// While no fault is set and the journal is off, a call builds nothing.
     PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
                  FaultLatency latency = FaultLatency::spend);
+    /// The same call, its `arguments` given now and journalled by finish(result).
+    PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
+                 std::vector<JournalValue> arguments, FaultLatency latency = FaultLatency::spend);
 
     /// The fault effect the facade applies; a latency only when left to the facade.
     const std::optional<FaultEffect>& effect() const { return effect_; }
@@ -46,8 +55,12 @@ public:
     /// (texts, or values written when the journal is read). They are only
     /// viewed, and packed before this returns.
     void finish(std::initializer_list<JournalView> arguments, const JournalView& result);
+    /// Journals the call with the arguments given when it was made.
+    void finish(const JournalValue& result);
 
 private:
+    void record(std::span<const JournalView> arguments, const JournalView& result);
+
     World& world_;
     bool journalled_;
     Pid pid_;
@@ -55,6 +68,7 @@ private:
     double start_;
     std::optional<std::string> fault_;
     std::optional<FaultEffect> effect_;
+    std::vector<JournalValue> arguments_;
 };
 
 }  // namespace kestrune::sim

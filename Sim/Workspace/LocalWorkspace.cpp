@@ -11,6 +11,10 @@ std::string rectText(const Rect& rect) {
            numberText(rect.size.height);
 }
 
+std::string screenText(const Screen& screen) {
+    return (screen.number ? std::to_string(*screen.number) : std::string("-")) + " " + rectText(screen.frame);
+}
+
 }  // namespace
 
 std::string runningAppText(const std::optional<RunningApp>& app) {
@@ -51,62 +55,63 @@ std::optional<RunningApp> LocalWorkspace::runningApp(Pid pid) const {
 }
 
 std::vector<RunningApp> LocalWorkspace::runningApplications() {
-    PlatformCall call(world_, caller_, "workspace.runningApplications", {});
+    PlatformCall call(world_, caller_, "workspace.runningApplications", {}, {});
     std::vector<RunningApp> answer;
     for (Pid pid : world_.workspaceOrder())
         if (auto app = runningApp(pid)) answer.push_back(std::move(*app));
-    call.finish({}, std::to_string(answer.size()) + " applications");
+    call.finish(std::to_string(answer.size()) + " applications");
     return answer;
 }
 
 std::optional<RunningApp> LocalWorkspace::frontmostApplication() {
-    PlatformCall call(world_, caller_, "workspace.frontmostApplication", {});
+    PlatformCall call(world_, caller_, "workspace.frontmostApplication", {}, {});
     std::optional<RunningApp> answer;
     if (auto pid = world_.state().frontmost) answer = runningApp(*pid);
-    call.finish({}, runningAppText(answer));
+    call.finish(runningAppText(answer));
     return answer;
 }
 
 std::optional<RunningApp> LocalWorkspace::application(Pid pid) {
-    PlatformCall call(world_, caller_, "workspace.application", {{"app", std::to_string(pid)}});
+    PlatformCall call(world_, caller_, "workspace.application", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
     auto answer = runningApp(pid);
     if (answer && answer->terminated) answer.reset();
-    call.finish({std::to_string(pid)}, runningAppText(answer));
+    call.finish(runningAppText(answer));
     return answer;
 }
 
 RunningApp LocalWorkspace::currentApplication() {
-    PlatformCall call(world_, caller_, "workspace.currentApplication", {});
+    PlatformCall call(world_, caller_, "workspace.currentApplication", {}, {});
     RunningApp answer;
     answer.pid = caller_.pid;
     if (auto own = runningApp(caller_.pid)) answer = *own;
-    call.finish({}, runningAppText(answer));
+    call.finish(runningAppText(answer));
     return answer;
 }
 
 bool LocalWorkspace::activate(Pid pid, std::uint32_t options) {
-    PlatformCall call(world_, caller_, "workspace.activate", {{"app", std::to_string(pid)}});
+    PlatformCall call(world_, caller_, "workspace.activate", {{"app", std::to_string(pid)}},
+                      {std::to_string(pid), std::to_string(options)});
     const bool answer = !call.hit(FaultEffectKind::error) && world_.activate(pid);
-    call.finish({std::to_string(pid), std::to_string(options)}, answer ? "true" : "false");
+    call.finish(answer ? "true" : "false");
     return answer;
 }
 
 bool LocalWorkspace::hide(Pid pid) {
-    PlatformCall call(world_, caller_, "workspace.hide", {{"app", std::to_string(pid)}});
+    PlatformCall call(world_, caller_, "workspace.hide", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
     const bool answer = !call.hit(FaultEffectKind::error) && world_.hide(pid);
-    call.finish({std::to_string(pid)}, answer ? "true" : "false");
+    call.finish(answer ? "true" : "false");
     return answer;
 }
 
 bool LocalWorkspace::unhide(Pid pid) {
-    PlatformCall call(world_, caller_, "workspace.unhide", {{"app", std::to_string(pid)}});
+    PlatformCall call(world_, caller_, "workspace.unhide", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
     const bool answer = !call.hit(FaultEffectKind::error) && world_.unhide(pid);
-    call.finish({std::to_string(pid)}, answer ? "true" : "false");
+    call.finish(answer ? "true" : "false");
     return answer;
 }
 
 WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer observer) {
-    PlatformCall call(world_, caller_, "workspace.observe", {});
+    PlatformCall call(world_, caller_, "workspace.observe", {}, {quotedText(name)});
     // The application is read as delivery finds it, so a terminated one says so.
     const auto token = world_.addWorkspaceObserver(
         caller_.pid, std::string(name),
@@ -115,13 +120,24 @@ WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer ob
             if (app) note.application = runningApp(*app);
             observer(note);
         });
-    call.finish({quotedText(name)}, "subscribed");
+    call.finish("subscribed");
     return WorkspaceSubscription([&world = world_, token] { world.removeWorkspaceObserver(token); });
 }
 
-Screen LocalWorkspace::screen(const DisplayState& display) const {
+// A "workspace.screenNumber" fault takes "NSScreenNumber" out of the
+// matching display's device description.
+Screen LocalWorkspace::screen(PlatformCall& call, const DisplayState& display) const {
     Screen out;
     out.number = display.id;
+    if (world_.faults().armedFor("workspace.screenNumber")) {
+        const FaultSubject subject{{"pid", std::to_string(caller_.pid)},
+                                   {"bundle", caller_.bundle},
+                                   {"display", std::to_string(display.id)}};
+        if (auto effect = world_.faults().hit("workspace.screenNumber", subject, world_.now())) {
+            call.noteFault(effect->text() + " " + std::to_string(display.id) + " NSScreenNumber");
+            out.number.reset();
+        }
+    }
     out.frame = world_.flipped(display.frame);
     out.visibleFrame = world_.flipped(world_.visibleFrame(display));
     out.backingScaleFactor = display.scale;
@@ -131,34 +147,45 @@ Screen LocalWorkspace::screen(const DisplayState& display) const {
 }
 
 std::vector<Screen> LocalWorkspace::screens() {
-    PlatformCall call(world_, caller_, "workspace.screens", {});
+    PlatformCall call(world_, caller_, "workspace.screens", {}, {});
     std::vector<Screen> answer;
     std::string text = "[";
     for (const auto& display : world_.state().displays) {
-        answer.push_back(screen(display));
+        answer.push_back(screen(call, display));
         if (answer.size() > 1) text += ", ";
-        text += std::to_string(display.id) + " " + rectText(answer.back().frame);
+        text += screenText(answer.back());
     }
-    call.finish({}, text + "]");
+    call.finish(text + "]");
     return answer;
 }
 
 // The main screen is the primary display's (choice: the World has no key
 // window to follow yet).
 std::optional<Screen> LocalWorkspace::mainScreen() {
-    PlatformCall call(world_, caller_, "workspace.mainScreen", {});
+    PlatformCall call(world_, caller_, "workspace.mainScreen", {}, {});
     std::optional<Screen> answer;
     if (!world_.state().displays.empty() && !call.hit(FaultEffectKind::null))
-        answer = screen(world_.state().displays.front());
-    call.finish({}, answer ? std::to_string(*answer->number) + " " + rectText(answer->frame) : "absent");
+        answer = screen(call, world_.state().displays.front());
+    call.finish(answer ? screenText(*answer) : "absent");
     return answer;
 }
 
 bool LocalWorkspace::screensHaveSeparateSpaces() {
-    PlatformCall call(world_, caller_, "workspace.screensHaveSeparateSpaces", {});
+    PlatformCall call(world_, caller_, "workspace.screensHaveSeparateSpaces", {}, {});
     const bool answer = world_.state().separateSpaces;
-    call.finish({}, answer ? "true" : "false");
+    call.finish(answer ? "true" : "false");
     return answer;
+}
+
+WorkspaceSubscription LocalWorkspace::observeDistributed(std::string_view name, DistributedObserver observer) {
+    PlatformCall call(world_, caller_, "workspace.observeDistributed", {}, {quotedText(name)});
+    const auto token = world_.addDistributedObserver(
+        caller_.pid, std::string(name),
+        [observer = std::move(observer)](const std::string& noteName, const std::optional<std::string>& object) {
+            observer(DistributedNotification{noteName, object});
+        });
+    call.finish("subscribed");
+    return WorkspaceSubscription([&world = world_, token] { world.removeDistributedObserver(token); });
 }
 
 }  // namespace kestrune::sim

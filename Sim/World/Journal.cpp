@@ -81,6 +81,20 @@ void Journal::eachEntry(Visit&& visit) const {
     }
 }
 
+void Journal::record(const JournalEntry& entry) {
+    if (!enabled()) return;
+    const std::vector<JournalView> arguments(entry.arguments.begin(), entry.arguments.end());
+    JournalRecord call;
+    call.time = entry.time;
+    call.pid = entry.pid;
+    call.method = entry.method;
+    call.arguments = arguments;
+    call.result = entry.result;
+    call.seconds = entry.seconds;
+    if (entry.fault) call.fault = *entry.fault;
+    record(call);
+}
+
 std::vector<JournalEntry> Journal::entries() const {
     std::lock_guard lock(mutex_);
     std::vector<JournalEntry> out;

@@ -106,6 +106,8 @@ public:
     bool enabled() const { return enabled_.load(std::memory_order_relaxed); }
 
     void record(const JournalRecord& call);
+    /// The same, from an entry that holds its values.
+    void record(const JournalEntry& entry);
     std::vector<JournalEntry> entries() const;
     /// One client's calls.
     std::vector<JournalEntry> entries(Pid pid) const;

@@ -18,20 +18,6 @@ JournalEntry entryWith(std::vector<JournalValue> arguments, JournalValue result)
     return entry;
 }
 
-// Records `entry` as a call would, from views of its values.
-void record(Journal& journal, const JournalEntry& entry) {
-    std::vector<JournalView> arguments(entry.arguments.begin(), entry.arguments.end());
-    JournalRecord call;
-    call.time = entry.time;
-    call.pid = entry.pid;
-    call.method = entry.method;
-    call.arguments = arguments;
-    call.result = entry.result;
-    call.seconds = entry.seconds;
-    if (entry.fault) call.fault = *entry.fault;
-    journal.record(call);
-}
-
 TEST(Journal, KeepsEveryKindOfValueAndWritesItOnlyWhenRead) {
     Journal journal;
     const AXArray nested{AXValue(true), AXValue(false), AXValue(std::int64_t{-7}), AXValue(0.25),
@@ -44,7 +30,7 @@ TEST(Journal, KeepsEveryKindOfValueAndWritesItOnlyWhenRead) {
     JournalEntry large = entryWith({AXValue(std::string(300000, 'x'))}, "no value");
     JournalEntry small = entryWith({}, "");
     small.pid = 9;
-    for (const auto* entry : {&all, &large, &small}) record(journal, *entry);
+    for (const auto* entry : {&all, &large, &small}) journal.record(*entry);
 
     EXPECT_EQ(journal.entries(), (std::vector<JournalEntry>{all, large, small}));
     EXPECT_EQ(journal.entries(9), std::vector<JournalEntry>{small});
@@ -55,7 +41,7 @@ TEST(Journal, KeepsEveryKindOfValueAndWritesItOnlyWhenRead) {
     EXPECT_EQ(journal.entries()[2].text(), "1000.5 pid 9 ax.copyAttribute() -> ");
 
     journal.setEnabled(false);
-    record(journal, small);
+    journal.record(small);
     EXPECT_EQ(journal.entries().size(), 3u);
 }
 
@@ -99,7 +85,7 @@ TEST(Journal, ManyCallsAcrossChunksReadBackInOrder) {
         entry.pid = (i / 5) % 3 - 1;
         if ((i / 7) % 2) entry.method = "process.uptime";
         expected.push_back(entry);
-        record(journal, entry);
+        journal.record(entry);
     }
     EXPECT_EQ(journal.entries(), expected);
     EXPECT_EQ(journal.entries(-1).size(), 6670u);
