@@ -101,14 +101,16 @@ TEST(SessionActive, TheDictionaryRule) {
 TEST(SessionActive, AskedAtMostTwiceASecondAndNotWhileTilingIsPaused) {
     ManagerProgram program;
     const auto active = [&] { return program.run([](WindowManager& wm) { return wm.isSessionActive(); }); };
+    // Making the manager read the session epoch already.
+    const std::size_t start = program.journalSize();
     EXPECT_TRUE(active());
     program.world.state().session.screenLocked = true;
     program.world.advance(0.4);
     EXPECT_TRUE(active());
-    EXPECT_EQ(program.count("graphics.sessionDictionary"), 1u);
+    EXPECT_EQ(program.count("graphics.sessionDictionary", start), 1u);
     program.world.advance(0.1);
     EXPECT_FALSE(active());
-    EXPECT_EQ(program.count("graphics.sessionDictionary"), 2u);
+    EXPECT_EQ(program.count("graphics.sessionDictionary", start), 2u);
 
     program.world.state().session.screenLocked = false;
     program.world.advance(1);
@@ -120,7 +122,7 @@ TEST(SessionActive, AskedAtMostTwiceASecondAndNotWhileTilingIsPaused) {
     });
     EXPECT_FALSE(cached.first);
     EXPECT_EQ(cached.second->value, false);
-    EXPECT_EQ(program.count("graphics.sessionDictionary"), 2u);
+    EXPECT_EQ(program.count("graphics.sessionDictionary", start), 2u);
 
     program.fault("graphics.sessionDictionary", {}, "missing");
     program.run([](WindowManager& wm) {
