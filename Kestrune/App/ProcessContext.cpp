@@ -3,6 +3,7 @@
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Platform/Process/SessionEpoch.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 
@@ -69,8 +70,17 @@ RecoveryIdentityProbe ProcessContext::recoveryIdentityProbe() {
     RecoveryIdentityProbe probe;
     probe.sessionEpoch = [this] { return currentSessionEpoch(); };
     probe.processStamp = [this](Pid pid) { return host_.processInfo().processStamp(pid); };
-    // The remote-token calls come with the private Accessibility functions;
-    // until then every identity is unavailable and no window is parked.
+    probe.remoteToken = [this](const AXElement& element) -> std::optional<Bytes> {
+        const auto token = axPrivate().axRemoteTokenCreate(element);
+        if (!token) return std::nullopt;
+        return Bytes(token->begin(), token->end());
+    };
+    probe.elementForToken = [this](const Bytes& bytes) -> std::optional<AXElement> {
+        RemoteToken token;
+        if (bytes.size() != token.size()) return std::nullopt;
+        std::copy(bytes.begin(), bytes.end(), token.begin());
+        return axPrivate().axCreateWithRemoteToken(token);
+    };
     probe.windowNumber = [this](const AXElement& element) {
         AXClient::TimeoutBracket bracket(host_.accessibility(), element, AXClient::processTimeout);
         return axWindowNumber(host_.accessibility(), element);

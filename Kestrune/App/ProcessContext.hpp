@@ -23,6 +23,7 @@
 #include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
+#include "Kestrune/WindowManager/ProcessWideDeadlines.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneControl/Log/SessionLogSettings.hpp"
@@ -83,6 +84,8 @@ public:
     PhaseTimeLedger& phaseTimes() { return phaseTimes_; }
     BenchTuning& benchTuning() { return benchTuning_; }
     FrameWriteState& frameWriteState() { return frameWriteState_; }
+    /// The window manager's deadlines that the rest of the process reads.
+    ProcessWideDeadlines& deadlines() { return deadlines_; }
     /// The login-session epoch as the platform gives it now.
     std::string currentSessionEpoch();
     /// The platform reads of a window's recovery identity.
@@ -111,6 +114,7 @@ private:
     PhaseTimeLedger phaseTimes_;
     BenchTuning benchTuning_;
     FrameWriteState frameWriteState_;
+    ProcessWideDeadlines deadlines_;
     std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
 };
 

@@ -43,6 +43,10 @@ public:
     static void drawContent(std::string_view label, PanelId panel, double width, double height,
                             const DragDestinationCue& cue);
 
+    /// Forgets the handle the cue was shown for; ordering the panel out comes
+    /// with its drawing.
+    void hide() { handle.reset(); }
+
     std::optional<Stage> stage;
     std::optional<Handle> handle;
     /// None until the cue has been revealed over the current drag.

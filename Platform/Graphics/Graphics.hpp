@@ -60,6 +60,10 @@ public:
     virtual Point mouseLocationBottomLeft() = 0;
     /// CGWarpMouseCursorPosition: moves the pointer and posts no event; a CGError.
     virtual std::int32_t warpCursor(Point location) = 0;
+    /// CGAssociateMouseAndMouseCursorPosition: whether mouse motion moves the pointer; a CGError.
+    virtual std::int32_t associateMouseAndCursor(bool connected) = 0;
+    /// CGPreflightScreenCaptureAccess: whether screen capture is allowed, asking nobody.
+    virtual bool preflightScreenCaptureAccess() = 0;
     /// CGEventSourceKeyState: whether the key is down in that state.
     virtual bool keyState(EventSourceState source, std::uint16_t keyCode) = 0;
     /// NSEvent.modifierFlags (the class property): the modifier keys held now.

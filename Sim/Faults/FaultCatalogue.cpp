@@ -97,6 +97,8 @@ std::vector<FaultOperation> graphicsFaultOperations() {
         {"graphics.cursorLocation", process, {latency}},
         {"graphics.mouseLocation", process, {latency}},
         {"graphics.warpCursor", process, {latency, error}},
+        {"graphics.associateMouse", process, {latency, error}},
+        {"graphics.preflightScreenCapture", process, {latency}},
         {"graphics.keyState", process, {latency}},
         {"graphics.modifierFlags", process, {latency}},
         {"graphics.addMonitor", {"pid", "bundle", "scope"}, {latency, null}},

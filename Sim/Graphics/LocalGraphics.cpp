@@ -226,6 +226,21 @@ std::int32_t LocalGraphics::warpCursor(Point location) {
     return answer;
 }
 
+// The simulated pointer has no mouse apart from it: the call is only journalled.
+std::int32_t LocalGraphics::associateMouseAndCursor(bool connected) {
+    PlatformCall call(world_, caller_, "graphics.associateMouse", {}, {connected ? "true" : "false"});
+    const std::int32_t answer = call.hit(FaultEffectKind::error) ? call.effect()->code : 0;
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
+bool LocalGraphics::preflightScreenCaptureAccess() {
+    PlatformCall call(world_, caller_, "graphics.preflightScreenCapture", {}, {});
+    const bool answer = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
 // A private source has no keys of its own down; the others read the keyboard.
 bool LocalGraphics::keyState(EventSourceState source, std::uint16_t keyCode) {
     PlatformCall call(world_, caller_, "graphics.keyState", {},

@@ -25,6 +25,8 @@ public:
     Point cursorLocation() override;
     Point mouseLocationBottomLeft() override;
     std::int32_t warpCursor(Point location) override;
+    std::int32_t associateMouseAndCursor(bool connected) override;
+    bool preflightScreenCaptureAccess() override;
     bool keyState(EventSourceState source, std::uint16_t keyCode) override;
     std::uint64_t modifierFlags() override;
     std::optional<MonitorId> addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) override;

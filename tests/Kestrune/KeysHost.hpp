@@ -117,6 +117,8 @@ public:
     Point cursorLocation() override { return base_.cursorLocation(); }
     Point mouseLocationBottomLeft() override { return base_.mouseLocationBottomLeft(); }
     int32_t warpCursor(Point p) override { return base_.warpCursor(p); }
+    int32_t associateMouseAndCursor(bool connected) override { return base_.associateMouseAndCursor(connected); }
+    bool preflightScreenCaptureAccess() override { return base_.preflightScreenCaptureAccess(); }
 
     bool keyState(EventSourceState, uint16_t keyCode) override { return keysDown.contains(keyCode); }
     uint64_t modifierFlags() override { return flags; }

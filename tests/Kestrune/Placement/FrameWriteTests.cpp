@@ -136,6 +136,37 @@ TEST(FrameWrites, ATrimmedWindowLandingMostlyOnTheNeighbourIsParked) {
     EXPECT_FALSE(program.frameOf(31).intersects(placementDisplay(false).frameFull));
 }
 
+TEST(FrameWrites, AVerticalStripPeekThatWillNotShrinkIsParkedAndThenParkedAtOnce) {
+    // A window that will not be shorter than 500 pt.
+    std::string scenario = placementScenario;
+    const std::string tall = R"({ "pid": 504, "bundle": "com.example.tall", "name": "Tall",
+      "windows": [ { "id": 41, "element": 1, "title": "Tall", "frame": [100, 100, 600, 600], "min": [100, 500] } ] },
+    { "pid": 502,)";
+    scenario.replace(scenario.find(R"({ "pid": 502,)"), std::string(R"({ "pid": 502,)").size(), tall);
+    PlacementProgram program(scenario);
+    auto w = program.window(504, 1, 41);
+    Placer placer{program};
+    placer.display.mainAxis = Axis::vertical;
+    const StripLayout::ParkPlan park{Size{600, 500}, std::nullopt, {}, Point{100, 5000}, std::nullopt, std::nullopt};
+
+    // Its top lies above what is shown: a peek trimmed to the display's top.
+    const Rect logical{100, -175, 600, 500};
+    const Rect target{100, 25, 600, 300};
+    placer.place(*w, target, {}, false, true, park, logical);
+    EXPECT_EQ(w->portraitRefusedSize, (Size{600, 500}));
+    EXPECT_TRUE(w->parked);
+    EXPECT_EQ(w->portraitPeek, (PortraitPeek{logical, target}));
+
+    // Same width, still shorter: parked at once, its peek recorded, no size asked.
+    const std::size_t start = program.journalSize();
+    const Rect shorter{100, 25, 600, 250};
+    placer.place(*w, shorter, {}, false, true, park, Rect{100, -225, 600, 500});
+    EXPECT_TRUE(w->parked);
+    EXPECT_EQ(w->portraitPeek, (PortraitPeek{Rect{100, -225, 600, 500}, shorter}));
+    EXPECT_EQ(program.frameWrites(start), program.positionWrites(start));
+    EXPECT_EQ(program.frameOf(41).size, (Size{600, 500}));
+}
+
 // Parking.
 
 struct Parker {

@@ -4,7 +4,8 @@
 // displays (menu bar 25, no Dock), an editor with ordinary windows, a
 // "narrow" application whose windows stop at 560 pt wide and a "wide" one
 // whose windows are at least 760 pt wide. The recovery store's remote tokens
-// are this fixture's own: the element's pid and id, read back the same way.
+// are this fixture's own: the element's pid and id, read back the same way;
+// without tokens the store has no token function at all.
 
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
 
@@ -61,7 +62,10 @@ public:
 
     RecoveryIdentityProbe probe(bool tokens) {
         RecoveryIdentityProbe p = context->recoveryIdentityProbe();
-        if (!tokens) return p;
+        if (!tokens) {
+            p.remoteToken = nullptr;
+            return p;
+        }
         p.remoteToken = [this](const AXElement& element) -> std::optional<Bytes> {
             ++tokenCalls;
             return fixtureToken(element);

@@ -114,6 +114,29 @@ TEST(FrameRecovery, AnUnavailableIdentityRefusesWithOneLinePerWindowObject) {
     EXPECT_EQ(program.loggedCount(line), 2u);
 }
 
+TEST(FrameRecovery, TheProcessStoreTakesItsIdentityFromTheSimulatedTokens) {
+    PlacementProgram program;
+    auto w = program.window(501, 1, 11);
+    EXPECT_TRUE(program.onLane([&] { return program.context->windowFrameRecovery().recordBeforePark(w, parkRequest(true)); }));
+    const auto record = program.onLane([&] { return program.context->windowFrameRecovery().records().at("11"); });
+    const RemoteToken token = remoteToken(501, 1);
+    EXPECT_EQ(record.reference, Bytes(token.begin(), token.end()));
+    EXPECT_EQ(record.pid, 501);
+    EXPECT_FALSE(program.logged("park/trim refused"));
+}
+
+TEST(FrameRecovery, WithoutTheTokenFunctionsTheProcessStoreRefuses) {
+    for (const char* name : {"_AXUIElementRemoteTokenCreate", "_AXUIElementCreateWithRemoteToken"}) {
+        PlacementProgram program;
+        program.addFault(axFault("ws.lookup", {{"name", name}}, "missing"));
+        auto w = program.window(501, 1, 11);
+        EXPECT_FALSE(
+            program.onLane([&] { return program.context->windowFrameRecovery().recordBeforePark(w, parkRequest(true)); }))
+            << name;
+        EXPECT_TRUE(program.logged("frame recovery: wid=11 park/trim refused (recovery identity unavailable)")) << name;
+    }
+}
+
 TEST(FrameRecovery, AShortProcessStampRefuses) {
     PlacementProgram program;
     program.addFault(axFault("process.processStamp", {{"target", "501"}}, "short"));

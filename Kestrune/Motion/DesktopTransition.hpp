@@ -1,0 +1,29 @@
+#pragma once
+
+// Animated desktop switches of one window manager, which owns it and outlives
+// it. Made with no markers, drivers or held gestures; the switches come with
+// motion.
+
+#include <set>
+#include <string>
+
+namespace kestrune {
+
+class WindowManager;
+
+class DesktopTransition {
+public:
+    explicit DesktopTransition(WindowManager& owner) : owner_(owner) {}
+    DesktopTransition(const DesktopTransition&) = delete;
+    DesktopTransition& operator=(const DesktopTransition&) = delete;
+
+    WindowManager& owner() const { return owner_; }
+    /// Displays with a switch the program itself started.
+    std::set<std::string> syntheticSwitches;
+    bool suspended = false;
+
+private:
+    WindowManager& owner_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,28 @@
+#pragma once
+
+// Click-to-focus preview panels of windows on portrait displays. Only what the
+// window manager creates and reads is here; the panels come with the peeks.
+
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Platform/Host/Identifiers.hpp"
+#include "Platform/Panels/Panels.hpp"
+
+#include <functional>
+#include <map>
+
+namespace kestrune {
+
+class PortraitPeekController {
+public:
+    struct Shown {
+        PanelId panel = 0;
+        SpaceKey key;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
+    std::map<WindowNumber, Shown> panels;
+    bool missionControlOpen = false;
+    std::function<void()> onActiveChanged;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,22 @@
+#pragma once
+
+// The container desktop of one tile-hosted window: the fields read outside
+// tile hosting. The rest comes with tile hosting.
+
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
+
+namespace kestrune {
+
+struct TileHost {
+    SpaceKey key;
+    /// The container desktop.
+    SpaceId space = 0;
+    /// Where the window is shown.
+    Rect presented;
+    bool admitted = false;
+    bool occlusionMuted = false;
+    friend bool operator==(const TileHost&, const TileHost&) = default;
+};
+
+}  // namespace kestrune

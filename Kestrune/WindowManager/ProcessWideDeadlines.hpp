@@ -1,0 +1,20 @@
+#pragma once
+
+// Deadlines in system-uptime seconds that the window manager writes and other
+// parts of the process read, and the realising-atomically flag. One per
+// process, in its context. Main thread.
+
+namespace kestrune {
+
+struct ProcessWideDeadlines {
+    /// The float z-order poll skips its ticks until then.
+    double floatPollQuietUntil = 0;
+    /// Navigation counts as active until then.
+    double navigationActiveUntil = 0;
+    /// Background polls (previews, prewarming, desktop content, overlays) do nothing until then.
+    double backgroundQuietUntil = 0;
+    /// True while a realised navigation's layout is applied.
+    bool realisingAtomically = false;
+};
+
+}  // namespace kestrune

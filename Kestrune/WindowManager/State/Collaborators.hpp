@@ -1,0 +1,45 @@
+#pragma once
+
+// What the application delegate connects to the window manager after making
+// it: the controllers it drives and the callbacks it reports through. All
+// start absent.
+
+#include "Kestrune/ManagedWindow/ChordInputDisplay.hpp"
+#include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/Overlays/BorderController.hpp"
+#include "Kestrune/Switcher/SwitcherController.hpp"
+#include "KestruneControl/Commands/CommandIdentity.hpp"
+#include "KestruneControl/Commands/CommandOrigin.hpp"
+#include "KestruneRules/Chords/KeyChord.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+struct Collaborators {
+    std::shared_ptr<MinimapController> minimap;
+    std::shared_ptr<BorderController> border;
+    std::shared_ptr<SwitcherController> switcher;
+
+    std::function<void()> onStarted;
+    /// Window id, application name ("Window" without one), title, desktop, one-based strip position.
+    std::function<void(WindowNumber, const std::string&, const std::string&, SpaceId, std::int64_t)> onWindowAdopted;
+    /// Not called for refused commands nor for those the scratchpad took.
+    std::function<void(const CommandIdentity&, bool, CommandOrigin)> onCommandPerformed;
+    std::function<void()> onGroupsChanged;
+    std::function<void(const std::vector<ChordInputDisplay>&)> onChordInputDisplaysChanged;
+    std::function<void()> onResizeSessionCancelled;
+    std::function<void(bool)> onTileHostingChanged;
+    std::function<void(bool)> onZoomChanged;
+    std::function<void(const std::set<KeyChord>&)> onZoomChordsReserved;
+    /// Before the manager shows a modal alert.
+    std::function<void()> willPresentModal;
+    std::function<void()> switcherOverlayClear;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,53 @@
+#pragma once
+
+// Window drags, resizes and their settling. (The chord drag, the resize
+// session and the group follow are watched and live with the manager's
+// watched fields.)
+
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "KestruneRules/Lanes/LaneID.hpp"
+#include "Platform/Queue/WorkItem.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace kestrune {
+
+struct DragState {
+    struct TitleDrag {
+        WindowNumber wid = 0;
+        double at = 0;
+        friend bool operator==(const TitleDrag&, const TitleDrag&) = default;
+    };
+
+    /// The tint shown over a window during a resize.
+    struct ResizeTint {
+        WindowNumber wid = 0;
+        SpaceId space = 0;
+        friend bool operator==(const ResizeTint&, const ResizeTint&) = default;
+    };
+    std::optional<ResizeTint> resizeTint;
+    /// Set while the dragged window is shown moving away from its place.
+    bool chordDragAway = false;
+    double chordDragLastResize = 0;
+    std::optional<WorkItem> floatDragEnd;
+    std::uint32_t nativeEdgeDragGeneration = 0;
+    std::optional<Point> nativeChordShift;
+    std::optional<double> nativeChordCross;
+    std::optional<WorkItem> nativeChordPress;
+    std::optional<WindowNumber> dragSettleTarget;
+    std::optional<WindowNumber> dragSettleClaim;
+    std::optional<WorkItem> dragSettleTick;
+    std::map<SpaceKey, std::set<WindowNumber>> reflowSkip;
+    std::set<SpaceKey> reflowThrottled;
+    std::set<SpaceKey> reflowTrailing;
+    std::set<SpaceKey> dragRestoreLayout;
+    std::map<SpaceKey, WorkItem> dragSettleWork;
+    std::map<SpaceKey, std::set<LaneID>> dragPinnedLanes;
+    std::optional<TitleDrag> userTitleDrag;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,38 @@
+#pragma once
+
+// Floating windows and the float host.
+
+#include "Kestrune/FloatingWindows/FloatHostPlan.hpp"
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Platform/Queue/WorkItem.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace kestrune {
+
+class ManagedWindow;
+
+struct FloatState {
+    std::optional<WorkItem> floatPollWork;
+    std::weak_ptr<ManagedWindow> recalledMinimizedFloat;
+    std::optional<SpaceId> floatHostSpace;
+    bool floatHostReleasePending = false;
+    FloatHostPlan::State floatHostState;
+    std::set<WindowNumber> floatHostFallback;
+    std::set<WindowNumber> floatHostScrimBlocked;
+    FloatHostPlan::State floatHostPanelState;
+    std::set<WindowNumber> floatHostScrimHosted;
+    bool floatHostDebugRefuseRelease = false;
+    std::map<WindowNumber, SpaceKey> floatHostSentAway;
+    std::int64_t floatHostFocusFallbackTicks = 0;
+    std::set<WindowNumber> floatHostLastBlocked;
+    std::int64_t floatHostTickCount = 0;
+    bool floatHostCreateFailed = false;
+    double lastFloatDimEvalAt = 0;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,48 @@
+#pragma once
+
+// The window manager's model: a canvas per desktop of each display, the tile
+// hosts, and what is kept of windows between events.
+
+#include "Kestrune/Canvas/Canvas.hpp"
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/TileHosting/TileHost.hpp"
+#include "Kestrune/WindowManager/WindowManagerRecords.hpp"
+#include "Platform/Queue/WorkItem.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+struct ModelState {
+    struct MenuFocus {
+        WindowNumber wid = 0;
+        std::optional<std::string> title;
+        friend bool operator==(const MenuFocus&, const MenuFocus&) = default;
+    };
+    struct MoveArrival {
+        double at = 0;
+        std::optional<SpaceKey> followTarget;
+        friend bool operator==(const MoveArrival&, const MoveArrival&) = default;
+    };
+
+    std::optional<MenuFocus> menuFocusCache;
+    /// Made on first use of a desktop; re-keyed or dropped when desktops change.
+    std::map<SpaceKey, std::shared_ptr<Canvas>> canvases;
+    std::map<WindowNumber, TileHost> tileHosts;
+    std::map<WindowNumber, RemovedWindowState> removedState;
+    std::map<WindowNumber, MoveArrival> moveArrivals;
+    std::uint64_t minimizedLandingGeneration = 0;
+    std::vector<PendingCreate> pendingCreates;
+    std::optional<SpaceKey> activeDesktopKey;
+    std::set<SpaceKey> lastCurrentSpaceKeys;
+    std::map<WindowNumber, ContentPolicyTitle> contentPolicyTitles;
+    std::optional<WorkItem> contentWork;
+};
+
+}  // namespace kestrune

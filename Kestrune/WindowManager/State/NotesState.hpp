@@ -1,0 +1,38 @@
+#pragma once
+
+// The zoom overview's generation, multi-window selections, batch sends and
+// action notes.
+
+#include "KestruneRules/Strip/StripSelection.hpp"
+#include "Platform/Host/Identifiers.hpp"
+#include "Platform/Queue/WorkItem.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+struct NotesState {
+    struct SwitcherSelection {
+        StripSelection selection;
+        std::vector<WindowNumber> order;
+    };
+    struct BatchSend {
+        WindowNumber windowID = 0;
+        SpaceId spaceID = 0;
+        friend bool operator==(const BatchSend&, const BatchSend&) = default;
+    };
+
+    std::int64_t zoomGeneration = 0;
+    std::optional<SwitcherSelection> switcherSelection;
+    std::vector<BatchSend> pendingBatchSends;
+    std::int64_t batchSendRetries = 0;
+    /// Why the last command did nothing; cleared when a command starts.
+    std::optional<std::string> lastActionNote;
+    double lastGroupDepartureNote = 0;
+    std::optional<WorkItem> splitNoteHide;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,34 @@
+#pragma once
+
+// Previews, capture and desktop naming.
+
+#include "Platform/Host/Identifiers.hpp"
+#include "Platform/Queue/Task.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kestrune {
+
+struct PreviewsState {
+    struct HarvestInput {
+        std::int64_t signature = 0;
+        double at = 0;
+        bool explicit_ = false;
+        friend bool operator==(const HarvestInput&, const HarvestInput&) = default;
+    };
+
+    /// An older title sweep gives up.
+    std::int64_t leaveSweepEpoch = 0;
+    std::optional<Task<>> appearanceRecapture;
+    std::map<SpaceId, std::int64_t> lastAutoNameSignature;
+    std::map<SpaceId, Task<>> autoNameHarvestTasks;
+    std::map<SpaceId, HarvestInput> autoNameHarvestInputs;
+    std::map<std::string, std::string> appCategoryUTICache;
+    /// A multi-line summary per desktop.
+    std::map<SpaceId, std::string> desktopSummaries;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,55 @@
+#pragma once
+
+// Layout recovery: readiness, the moves and visits it counts, and what the
+// user did meanwhile.
+
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/WindowManager/WindowManagerRecords.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "KestruneRules/Recovery/LayoutRecovery.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+struct RecoveryState {
+    struct UserMove {
+        LayoutRecovery::Desktop desktop;
+        double at = 0;
+    };
+    struct ArrivalFocusNote {
+        std::optional<FocusWindowIdentity> focus;
+        double at = 0;
+        friend bool operator==(const ArrivalFocusNote&, const ArrivalFocusNote&) = default;
+    };
+
+    LayoutRecovery::Readiness recoveryReadiness;
+    std::map<WindowNumber, std::int64_t> recoveryMoves;
+    std::map<WindowNumber, std::int64_t> recoveryPlacements;
+    std::map<std::string, std::int64_t> recoveryVisits;
+    std::map<std::string, std::int64_t> recoveryCurrentSwitches;
+    std::set<std::string> recoveryRestored;
+    std::set<std::string> recoveryDisturbed;
+    std::set<std::string> recoveryReportedFailures;
+    /// Edits are not recorded while a recovery is applied.
+    bool applyingRecovery = false;
+    bool recoverySleeping = false;
+    std::map<WindowNumber, UserMove> recoveryUserMoves;
+    /// Keyed by display UUID.
+    std::map<std::string, SpaceId> recoveryRequestedDesktop;
+    std::map<std::string, SpaceId> recoverySystemSwitches;
+    std::optional<Point> recoveryMCPress;
+    std::map<WindowNumber, std::set<SpaceId>> recoveryMCBefore;
+    bool recoveryMCDragConfirmed = false;
+    std::map<std::string, double> recoveryUserNavigation;
+    std::map<std::string, SpaceId> recoveryNavigationOrigin;
+    std::vector<LayoutRecovery::Canvas> recoveryPointerBefore;
+    std::map<SpaceKey, ArrivalFocusNote> recoveryArrivalFocus;
+};
+
+}  // namespace kestrune

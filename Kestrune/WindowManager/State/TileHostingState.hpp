@@ -1,0 +1,70 @@
+#pragma once
+
+// Tile hosting, its clean-up and back-off, the tiling switch and the pointer
+// zones last published. (The Desktop-switch holds are watched and live with
+// the manager's watched fields.)
+
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Queue/WorkItem.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+class ManagedWindow;
+
+struct TileHostingState {
+    struct HandBack {
+        bool hostsReleased = true;
+        bool floatsReleased = true;
+        bool framesRecovered = true;
+        friend bool operator==(const HandBack&, const HandBack&) = default;
+    };
+    struct Cooldown {
+        double until = 0;
+        double delay = 0;
+        friend bool operator==(const Cooldown&, const Cooldown&) = default;
+    };
+
+    bool tilingPaused = false;
+    /// By object identity.
+    std::set<std::weak_ptr<ManagedWindow>, std::owner_less<>> pausedHandBackPending;
+    std::optional<WorkItem> pausedReleaseRetry;
+    std::int64_t pausedReleaseAttempts = 0;
+    /// Hosting is off for the session, and the host-based features with it.
+    bool tileHostFailed = false;
+    std::set<WindowNumber> tileSizeChecks;
+    std::set<WindowNumber> tileSizeRefused;
+    std::map<WindowNumber, Size> tileSizeAccepted;
+    /// Container desktops by name.
+    std::map<std::string, SpaceId> tilePendingDestruction;
+    std::int64_t tilePendingCleanupAttempts = 0;
+    std::int64_t tileCleanupAttempts = 0;
+    std::optional<WorkItem> tileCleanupRetry;
+    std::int64_t staleFramesDeferred = 0;
+    HandBack lastHandBack;
+    std::map<SpaceKey, Cooldown> tileHostCooldown;
+    std::map<WindowNumber, Cooldown> tileWindowCooldown;
+    std::set<WindowNumber> tilePlacementHolds;
+    std::map<WindowNumber, WorkItem> tileBackoffWake;
+    std::map<WindowNumber, std::set<SpaceId>> tileDragSpaces;
+    std::map<WindowNumber, double> tileAdmissionDeadline;
+    std::map<WindowNumber, WorkItem> tileAdmissionPoll;
+    std::set<WindowNumber> tileOriginRetry;
+    std::set<WindowNumber> tileShowAfterLearn;
+    std::map<SpaceKey, WorkItem> homeRepairWork;
+    /// Containers held for Mission Control or App Exposé.
+    bool tileOverviewHeld = false;
+    std::map<WindowNumber, WorkItem> resizeRechecks;
+    std::map<WindowNumber, Rect> edgeChordWindows;
+    std::vector<Rect> edgeCovers;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,74 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+
+#include <chrono>
+
+namespace kestrune {
+
+std::shared_ptr<WindowManager> WindowManager::create(ProcessContext& context, const Settings& settings) {
+    auto manager = std::make_shared<WindowManager>(Private(), context);
+    manager->makeSubControllers(settings);
+    return manager;
+}
+
+WindowManager::WindowManager(Private, ProcessContext& context) : context_(context) {}
+
+WindowManager::~WindowManager() = default;
+
+// The order is the one in which the sub-controllers exist; the stores among
+// them load (and may log) as they are made.
+void WindowManager::makeSubControllers(const Settings& settings) {
+    Host& host = context_.host();
+    portraitPeeks_ = std::make_unique<PortraitPeekController>();
+    scratchpad_ = std::make_unique<Scratchpad>();
+    chordDrag_.reset();
+    resizeSession_.reset();
+    dragCue_ = std::make_unique<DragDestinationCue>();
+    physicalMissionControlCurtain_ = std::make_unique<JQX246MissionControlCurtain>();
+    reactiveMissionControlCurtain_ = std::make_unique<JQX246MissionControlCurtain>();
+    stackBackdrops_ = std::make_unique<StackBackdropController>();
+    observers_ = std::make_unique<AXObserverCenter>(context_);
+    snoozes_ = std::make_unique<WindowSnoozeController>();
+    warpGate_ = std::make_unique<WarpGate>();
+    quickJump_ = QuickJumpController::create(context_, settings);
+    rules = RulesStore::create(context_.sharedConfigStore());
+    desktopNames = std::make_shared<DesktopNamesStore>();
+    windowCaptureService_ = std::make_unique<WindowCaptureService>();
+    thumbnailCache_ = std::make_unique<WindowThumbnailCache>();
+
+    ProcessInfo& info = host.processInfo();
+    ProcessContext& context = context_;
+    stateMemory_ = WindowStateMemory::create(WindowStateMemoryServices{
+        host.mainQueue(), context_.logger(), info.environment(), host.defaults().userDefaults(),
+        [&info] {
+            return std::chrono::duration<double>(info.wallClock().time_since_epoch()).count();
+        },
+        [&context] { return context.currentSessionEpoch(); },
+        [&context] {
+            return context.configStore().onDiskUnparseable() || context.configStore().runningOnDefaults();
+        }});
+    sessionLayout_ = std::make_unique<SessionLayoutMemory>(
+        SessionLayoutMemory::openDefaults(host.defaults().userDefaults(),
+                                          info.environment().variable("KESTRUNE_RECOVERY_DEFAULTS_DOMAIN"),
+                                          context_.logger()),
+        context_.currentSessionEpoch(), context_.logger());
+}
+
+DesktopTransition& WindowManager::desktopTransition() {
+    if (!desktopTransition_) desktopTransition_ = std::make_unique<DesktopTransition>(*this);
+    return *desktopTransition_;
+}
+
+SnapshotScrollController& WindowManager::snapshotScroll() {
+    if (!snapshotScroll_) snapshotScroll_ = std::make_unique<SnapshotScrollController>(weak_from_this());
+    return *snapshotScroll_;
+}
+
+// Permission granted while the program runs is seen only after a restart.
+bool WindowManager::screenRecordingGranted() {
+    if (!screenRecordingGranted_) screenRecordingGranted_ = context_.host().graphics().preflightScreenCaptureAccess();
+    return *screenRecordingGranted_;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,232 @@
+#pragma once
+
+// The central controller: one per process, made by the application delegate
+// and kept until the process ends. It owns a canvas per desktop of each
+// display, the working tables of every manager-side feature (each feature's in
+// a state struct of its own), the sub-controllers only it drives, and the
+// collaborators the delegate connects. Main thread only; it has no lock.
+//
+// Making it installs no observer, starts no timer and touches no window; that
+// happens at start.
+
+#include "Kestrune/AXObserverCenter/AXObserverCenter.hpp"
+#include "Kestrune/Canvas/Canvas.hpp"
+#include "Kestrune/DesktopNaming/DesktopNamesStore.hpp"
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/DragSessions/ChordDragState.hpp"
+#include "Kestrune/DragSessions/GroupFollow.hpp"
+#include "Kestrune/DragSessions/ResizeSession.hpp"
+#include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
+#include "Kestrune/Motion/DesktopTransition.hpp"
+#include "Kestrune/Motion/SnapshotScrollController.hpp"
+#include "Kestrune/Overlays/DragDestinationCue.hpp"
+#include "Kestrune/Pointer/WarpGate.hpp"
+#include "Kestrune/PortraitPeek/PortraitPeekController.hpp"
+#include "Kestrune/Previews/WindowCaptureService.hpp"
+#include "Kestrune/Previews/WindowThumbnailCache.hpp"
+#include "Kestrune/QuickJumpController/QuickJumpController.hpp"
+#include "Kestrune/Recovery/WindowStateMemory.hpp"
+#include "Kestrune/Scratchpad/Scratchpad.hpp"
+#include "Kestrune/Scratchpad/WindowSnoozeController.hpp"
+#include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "Kestrune/Store/RulesStore.hpp"
+#include "Kestrune/Store/SessionLayoutMemory.hpp"
+#include "Kestrune/Store/Settings.hpp"
+#include "Kestrune/TileHosting/TileSpaceSwitchHold.hpp"
+#include "Kestrune/WindowManager/State/Collaborators.hpp"
+#include "Kestrune/WindowManager/State/DesktopState.hpp"
+#include "Kestrune/WindowManager/State/DragState.hpp"
+#include "Kestrune/WindowManager/State/FloatState.hpp"
+#include "Kestrune/WindowManager/State/FocusState.hpp"
+#include "Kestrune/WindowManager/State/MissionControlState.hpp"
+#include "Kestrune/WindowManager/State/ModelState.hpp"
+#include "Kestrune/WindowManager/State/NotesState.hpp"
+#include "Kestrune/WindowManager/State/PrewarmState.hpp"
+#include "Kestrune/WindowManager/State/PreviewsState.hpp"
+#include "Kestrune/WindowManager/State/RecoveryState.hpp"
+#include "Kestrune/WindowManager/State/RefreshState.hpp"
+#include "Kestrune/WindowManager/State/ScratchpadState.hpp"
+#include "Kestrune/WindowManager/State/ScrollState.hpp"
+#include "Kestrune/WindowManager/State/SmartStripState.hpp"
+#include "Kestrune/WindowManager/State/StartupState.hpp"
+#include "Kestrune/WindowManager/State/TileHostingState.hpp"
+#include "Kestrune/WindowManager/WindowManagerRecords.hpp"
+#include "Platform/Defaults/PlistValue.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kestrune {
+
+class ProcessContext;
+
+/// Whether a login-session dictionary says the session is on the console
+/// and the screen is not locked.
+bool sessionIsActive(const PlistDictionary& session);
+
+/// The first connected display with that UUID (compared as text).
+std::optional<DisplayInfo> displayInfoForUUID(DisplayModel& displays, std::string_view uuid);
+
+class WindowManager : public std::enable_shared_from_this<WindowManager> {
+public:
+    using RemovedWindowState = kestrune::RemovedWindowState;
+    using PendingCreate = kestrune::PendingCreate;
+    using AppHideView = kestrune::AppHideView;
+    using ArrivalFocus = kestrune::ArrivalFocus;
+    using DepartureGuard = kestrune::DepartureGuard;
+    using FocusRaiseIntent = kestrune::FocusRaiseIntent;
+    using SupersededFocusEcho = kestrune::SupersededFocusEcho;
+    using FocusWindowIdentity = kestrune::FocusWindowIdentity;
+    using HiddenScanQuiet = kestrune::HiddenScanQuiet;
+    using FlowSlot = kestrune::FlowSlot;
+    using ContentPolicyTitle = kestrune::ContentPolicyTitle;
+    using CanvasOnDisplay = std::pair<std::shared_ptr<Canvas>, DisplayInfo>;
+    using TileSpaceSwitches = std::map<std::string, TileSpaceSwitchHold>;
+
+    static constexpr double sessionCacheSeconds = 0.5;
+    static constexpr double warpQuietSeconds = 0.12;
+
+    /// Makes the sub-controllers in their fixed order; the stores load what
+    /// they persist. Call on the main thread of `context`'s Host.
+    static std::shared_ptr<WindowManager> create(ProcessContext& context, const Settings& settings);
+    /// Only create makes one.
+    struct Private {
+        explicit Private() = default;
+    };
+    WindowManager(Private, ProcessContext& context);
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    ~WindowManager();
+
+    ProcessContext& context() const { return context_; }
+
+    // ---- Working state, by feature.
+    ModelState model;
+    Collaborators collaborators;
+    StartupState startup;
+    DesktopState desktops;
+    FocusState focus;
+    RefreshState refreshing;
+    TileHostingState tileHosting;
+    MissionControlState missionControl;
+    PrewarmState prewarm;
+    ScratchpadState scratchpadHandBack;
+    DragState drag;
+    ScrollState scrolling;
+    FloatState floats;
+    SmartStripState smartStrips;
+    RecoveryState recovery;
+    NotesState notes;
+    PreviewsState previews;
+
+    // ---- Sub-controllers, kept for the manager's lifetime.
+    PortraitPeekController& portraitPeeks() { return *portraitPeeks_; }
+    Scratchpad& scratchpad() { return *scratchpad_; }
+    DragDestinationCue& dragCue() { return *dragCue_; }
+    JQX246MissionControlCurtain& physicalMissionControlCurtain() { return *physicalMissionControlCurtain_; }
+    JQX246MissionControlCurtain& reactiveMissionControlCurtain() { return *reactiveMissionControlCurtain_; }
+    StackBackdropController& stackBackdrops() { return *stackBackdrops_; }
+    AXObserverCenter& observers() { return *observers_; }
+    WindowSnoozeController& snoozes() { return *snoozes_; }
+    WarpGate& warpGate() { return *warpGate_; }
+    QuickJumpController& quickJump() { return *quickJump_; }
+    WindowCaptureService& windowCaptureService() { return *windowCaptureService_; }
+    WindowThumbnailCache& thumbnailCache() { return *thumbnailCache_; }
+    WindowStateMemory& stateMemory() { return *stateMemory_; }
+    SessionLayoutMemory& sessionLayout() { return *sessionLayout_; }
+    /// Replaceable.
+    std::shared_ptr<RulesStore> rules;
+    std::shared_ptr<DesktopNamesStore> desktopNames;
+
+    /// Made with the manager as owner on first read, then kept.
+    DesktopTransition& desktopTransition();
+    SnapshotScrollController& snapshotScroll();
+    /// The platform's screen-capture pre-flight, asked once per process.
+    bool screenRecordingGranted();
+
+    // ---- Watched fields: every change, in place or not, runs its observer.
+    const std::optional<ResizeSession>& resizeSession() const { return resizeSession_; }
+    void setResizeSession(std::optional<ResizeSession> session);
+    /// `change` edits a copy; returning false abandons it and nothing is stored.
+    void mutateResizeSession(const std::function<bool(std::optional<ResizeSession>&)>& change);
+    const std::optional<ChordDragState>& chordDrag() const { return chordDrag_; }
+    void setChordDrag(std::optional<ChordDragState> drag);
+    void mutateChordDrag(const std::function<bool(std::optional<ChordDragState>&)>& change);
+    const std::optional<GroupFollow>& groupFollow() const { return groupFollow_; }
+    void setGroupFollow(std::optional<GroupFollow> follow);
+    const TileSpaceSwitches& tileSpaceSwitches() const { return tileSpaceSwitches_; }
+    void setTileSpaceSwitches(TileSpaceSwitches holds);
+    void mutateTileSpaceSwitches(const std::function<bool(TileSpaceSwitches&)>& change);
+    const std::optional<WindowNumber>& flowAnchorID() const { return flowAnchorID_; }
+    void setFlowAnchorID(std::optional<WindowNumber> anchor);
+
+    // ---- Canvas and display lookup.
+    /// Every connected display's current user desktop with its canvas, made on first use.
+    std::vector<CanvasOnDisplay> currentCanvases();
+    /// None while the display shows a Space that is not a user desktop.
+    std::optional<CanvasOnDisplay> currentCanvas(const DisplayInfo& display);
+    /// An existing canvas with its connected display; never makes a canvas.
+    std::optional<CanvasOnDisplay> canvasAndDisplay(const SpaceKey& key);
+    /// Canvas after canvas, each in its stored order.
+    std::vector<std::shared_ptr<ManagedWindow>> allManagedWindows() const;
+    void warpPointer(const DisplayInfo& display);
+    bool isSessionActive();
+    bool previewsEnabled();
+    std::optional<std::string> desktopSummaryHeadline(SpaceId space) const;
+    void wireSwitcherQueries();
+
+    // ---- Services of neighbouring features, at their least.
+    /// The Space of the window's tile host.
+    std::optional<SpaceId> hostSpace(WindowNumber window) const;
+    /// Ends an edge resize with the reason, then any chord drag.
+    void cancelChordDrag(std::string_view reason);
+    void cancelResizeSession(std::string_view reason);
+    void hideResizeTint();
+    /// Republishes the minimap of every display's current canvas.
+    void publishAllMinimaps();
+
+private:
+    void makeSubControllers(const Settings& settings);
+
+    void updateMinimapGestureFlag();
+    void resizeSessionChanged();
+    void chordDragChanged(const std::optional<ChordDragState>& old);
+    void groupFollowChanged(const std::optional<GroupFollow>& old);
+    void tileSpaceSwitchesChanged(const TileSpaceSwitches& old);
+    void flowAnchorChanged(std::optional<WindowNumber> old);
+    std::optional<std::string> displayOfWindow(std::optional<WindowNumber> window) const;
+
+    ProcessContext& context_;
+
+    std::unique_ptr<PortraitPeekController> portraitPeeks_;
+    std::unique_ptr<Scratchpad> scratchpad_;
+    std::optional<ChordDragState> chordDrag_;
+    std::optional<ResizeSession> resizeSession_;
+    std::optional<GroupFollow> groupFollow_;
+    std::unique_ptr<DragDestinationCue> dragCue_;
+    std::unique_ptr<JQX246MissionControlCurtain> physicalMissionControlCurtain_;
+    std::unique_ptr<JQX246MissionControlCurtain> reactiveMissionControlCurtain_;
+    std::unique_ptr<StackBackdropController> stackBackdrops_;
+    std::unique_ptr<AXObserverCenter> observers_;
+    std::unique_ptr<WindowSnoozeController> snoozes_;
+    std::unique_ptr<WarpGate> warpGate_;
+    std::shared_ptr<QuickJumpController> quickJump_;
+    std::unique_ptr<WindowCaptureService> windowCaptureService_;
+    std::unique_ptr<WindowThumbnailCache> thumbnailCache_;
+    std::shared_ptr<WindowStateMemory> stateMemory_;
+    std::unique_ptr<SessionLayoutMemory> sessionLayout_;
+    TileSpaceSwitches tileSpaceSwitches_;
+    std::optional<WindowNumber> flowAnchorID_;
+
+    std::unique_ptr<DesktopTransition> desktopTransition_;
+    std::unique_ptr<SnapshotScrollController> snapshotScroll_;
+    std::optional<bool> screenRecordingGranted_;
+};
+
+}  // namespace kestrune
