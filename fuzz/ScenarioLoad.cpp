@@ -3,9 +3,11 @@
 // window's Space is a listed Desktop, every current Desktop is listed (only
 // the first display lists any while displays share their Spaces), every
 // CGS-only symbol is an "SLS" name, the current keyboard layout is one it has,
-// and its picture has no line a title could break.
+// its script steps are timed from the start, and its picture has no line a
+// title could break.
 #include "Sim/Scenario/Scenario.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -56,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [name, layout] : state.keyboard.layouts)
         for (const auto& [code, texts] : layout.keys)
             if (code > 127) std::abort();
+    // Script steps come at a time from the start on, and a self-move moves or resizes.
+    for (const auto& step : scenario->script) {
+        if (!std::isfinite(step.at) || step.at < 0) std::abort();
+        if (const auto* move = std::get_if<SelfMove>(&step.action); move && !move->position && !move->size) std::abort();
+    }
     // Every line of the picture starts as one of its own lines do.
     const std::string picture = describe(state);
     std::size_t start = 0;

@@ -51,10 +51,13 @@ Result<AppBehaviour, PathError> AppBehaviour::read(const JSONObject& json, std::
             } else {
                 return PathError{at, "expected \"menuBar\" or \"none\""};
             }
-        } else if (key == "euiLag") {
+        } else if (key == "euiLag" || key == "writeDelay" || key == "minimizeDelay" || key == "snapBack") {
             auto seconds = value.doubleValue();
             if (!seconds || !within(*seconds, 0, longestLag)) return PathError{at, "expected seconds from 0 to 3600"};
-            behaviour.euiLag = *seconds;
+            if (key == "euiLag") behaviour.euiLag = *seconds;
+            if (key == "writeDelay") behaviour.writeDelay = *seconds;
+            if (key == "minimizeDelay") behaviour.minimizeDelay = *seconds;
+            if (key == "snapBack") behaviour.snapBack = *seconds;
         } else {
             return PathError{at, "unknown behaviour " + quotedText(key)};
         }
@@ -68,6 +71,12 @@ AppBehaviour AppBehaviour::of(const AppState& app) {
     return behaviour ? *behaviour : AppBehaviour{};
 }
 
+double landingDelay(const AppBehaviour& behaviour, std::string_view name, bool applicationElement) {
+    if (!applicationElement && (name == "AXPosition" || name == "AXSize")) return behaviour.writeDelay;
+    if (applicationElement ? name == "AXHidden" : name == "AXMinimized") return behaviour.minimizeDelay;
+    return 0;
+}
+
 Size takenSize(const AppBehaviour& behaviour, const WindowState& window, Size asked) {
     if (behaviour.ignoresSize) return window.frame.size;
     Size size = asked;
@@ -75,7 +84,8 @@ Size takenSize(const AppBehaviour& behaviour, const WindowState& window, Size as
         size.width = std::floor(size.width / behaviour.sizeQuantum->width) * behaviour.sizeQuantum->width;
         size.height = std::floor(size.height / behaviour.sizeQuantum->height) * behaviour.sizeQuantum->height;
     }
-    if (window.min) {
+    // An app that snaps back takes the size first and grows to its minimum later.
+    if (window.min && !behaviour.snapBack) {
         size.width = std::max(size.width, window.min->width);
         size.height = std::max(size.height, window.min->height);
     }

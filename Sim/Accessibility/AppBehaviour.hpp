@@ -9,6 +9,10 @@
 //   "originClamp": "menuBar"  the top stays below the menu bar (x is free); "none": no clamp
 //   "euiLag": s               with "AXEnhancedUserInterface" on, writes land s seconds later (0.25)
 //   "enhancedUserInterface": true   the attribute starts on
+//   "writeDelay": s           position and size writes land s seconds after the app answers
+//   "minimizeDelay": s        "AXMinimized" and "AXHidden" writes land s seconds later (0.25)
+//   "snapBack": s             a size below the window's minimum is taken, then s seconds later
+//                             the app grows the window back to its minimum by itself
 
 #include "KestruneRules/JSON/JSONValue.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
@@ -32,6 +36,9 @@ struct AppBehaviour {
     OriginClamp originClamp = OriginClamp::menuBar;
     double euiLag = 0.25;
     bool enhancedUserInterface = false;
+    double writeDelay = 0;
+    double minimizeDelay = 0.25;
+    std::optional<double> snapBack;
 
     /// The behaviour `json` (at `path`) describes; an unknown key or a bad value is refused.
     static Result<AppBehaviour, PathError> read(const JSONObject& json, std::string_view path);
@@ -44,6 +51,10 @@ struct AppBehaviour {
 /// The size a window takes when `asked` is written: quantum, then the window's
 /// minimum and maximum, then the shortfall; its own size when it ignores sizes.
 Size takenSize(const AppBehaviour& behaviour, const WindowState& window, Size asked);
+
+/// Seconds after which a write of `name` lands once the app answered: the
+/// frame's `writeDelay`, the minimise and hide `minimizeDelay`, else 0.
+double landingDelay(const AppBehaviour& behaviour, std::string_view name, bool applicationElement);
 
 /// The origin a window takes when `asked` is written: with the menu-bar clamp,
 /// the top goes no higher than the bottom of the menu bar of the display

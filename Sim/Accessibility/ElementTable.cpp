@@ -62,6 +62,8 @@ AXAppTable& ElementTable::table(WorldState&, AppState& app) {
     AXAppTable& table = it->second;
     if (!made) return table;
     table.nodes[0].kind = AXNode::Kind::application;
+    if (auto retired = retiredIds_.find(app.pid); retired != retiredIds_.end())
+        table.firstId = table.nextId = retired->second;
     if (auto eui = app.behaviour.find("enhancedUserInterface"); eui != app.behaviour.end())
         table.enhancedUserInterface = eui->second.boolValue().value_or(false);
     // Ids the scenario gives windows are kept; the others come after the largest of them.
@@ -73,7 +75,7 @@ AXAppTable& ElementTable::table(WorldState&, AppState& app) {
 std::uint64_t ElementTable::elementOf(AXAppTable& table, const WindowState& window) {
     if (auto it = table.windowElements.find(window.id); it != table.windowElements.end()) return it->second;
     std::uint64_t id = window.element;
-    if (id == 0 || table.nodes.count(id)) id = table.nextId;
+    if (id == 0 || id < table.firstId || table.nodes.count(id)) id = table.nextId;
     table.nextId = std::max(table.nextId, id + 1);
     addWindow(table, window, id);
     return id;
@@ -143,6 +145,24 @@ void ElementTable::addWindow(AXAppTable& table, const WindowState& window, std::
         table.nodes[buttonId] = childNode(window.id, button);
         table.nodes[id].children.push_back(buttonId);
     }
+}
+
+void ElementTable::retireWindow(Pid pid, WindowNumber number) {
+    auto it = tables_.find(pid);
+    if (it == tables_.end()) return;
+    AXAppTable& table = it->second;
+    table.windowElements.erase(number);
+    std::erase_if(table.nodes, [&](const auto& entry) {
+        return entry.second.kind != AXNode::Kind::application && entry.second.window == number;
+    });
+}
+
+void ElementTable::retireApp(Pid pid) {
+    auto it = tables_.find(pid);
+    std::uint64_t next = it == tables_.end() ? 1 : it->second.nextId;
+    if (auto retired = retiredIds_.find(pid); retired != retiredIds_.end()) next = std::max(next, retired->second);
+    retiredIds_[pid] = next;
+    if (it != tables_.end()) tables_.erase(it);
 }
 
 ElementTable::Found ElementTable::find(WorldState& state, AppState& app, std::uint64_t id) {

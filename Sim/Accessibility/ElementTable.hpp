@@ -45,6 +45,8 @@ struct AXNode {
 
 struct AXAppTable {
     std::uint64_t nextId = 1;
+    /// Ids below this belonged to an app that had the pid before; none is given again.
+    std::uint64_t firstId = 1;
     // Looked up by id only, never walked in order.
     std::unordered_map<std::uint64_t, AXNode> nodes;
     std::map<WindowNumber, std::uint64_t> windowElements;
@@ -72,6 +74,14 @@ public:
     /// The element with this id; no node when it was never issued or its window is gone.
     Found find(WorldState& state, AppState& app, std::uint64_t id);
 
+    /// The window's elements go stale: its element and children are dropped,
+    /// and it gets new ones when next looked for (give the window's state no
+    /// `element` of its own, or it is used again).
+    void retireWindow(Pid pid, WindowNumber number);
+    /// The app with this pid is gone for good and another may take the pid:
+    /// its table goes, and the next app's ids start past every id it had.
+    void retireApp(Pid pid);
+
     /// A new object number for an element handed out.
     std::uint64_t nextInstance() { return nextInstance_++; }
 
@@ -79,6 +89,8 @@ private:
     void addWindow(AXAppTable& table, const WindowState& window, std::uint64_t id);
 
     std::map<Pid, AXAppTable> tables_;
+    /// For each pid an app gave up: the first id its successor may use.
+    std::map<Pid, std::uint64_t> retiredIds_;
     // Where each window was last found: (app index, window index), checked on use.
     std::unordered_map<WindowNumber, std::pair<std::size_t, std::size_t>> windowIndex_;
     std::uint64_t nextInstance_ = 1;

@@ -462,8 +462,10 @@ AXErr LocalAccessibility::setAttribute(const AXElement& element, std::string_vie
         // The application applies the write when it gets to it, even after the caller gave up.
         if (takesEffect && std::isfinite(answer.latency)) {
             double lands = start + answer.latency - world_.now();
+            const AppBehaviour behaviour = AppBehaviour::of(*target.app);
             if (isGeometry(name) && world_.elements().table(world_.state(), *target.app).enhancedUserInterface)
-                lands += AppBehaviour::of(*target.app).euiLag;
+                lands += behaviour.euiLag;
+            lands += landingDelay(behaviour, name, target.node->kind == AXNode::Kind::application);
             land(element, std::string(name), value, std::max(0.0, lands));
         }
         if (answer.timedOut) return axError::cannotComplete;
@@ -504,10 +506,12 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
     if (target.node->kind == AXNode::Kind::window) {
         if (name == "AXPosition" || name == "AXSize") {
             const Rect before = window.frame;
+            const AppBehaviour behaviour = AppBehaviour::of(app);
             if (name == "AXPosition") {
-                window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
+                window.frame.origin = takenOrigin(behaviour, world.state(), *value.as<Point>());
             } else {
-                window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
+                window.frame.size = takenSize(behaviour, window, *value.as<Size>());
+                if (behaviour.snapBack) world.snapToMinimumAfter(window.id, *behaviour.snapBack);
             }
             if (!(window.frame == before)) world.windowMoved(window.id);
             if (window.frame.origin != before.origin) world.notifyWindow(app.pid, window.id, "AXWindowMoved");

@@ -146,7 +146,7 @@ public:
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
-                  "faults", "knobs", "hotKeysTaken", "keyboard"});
+                  "faults", "knobs", "hotKeysTaken", "keyboard", "script"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -169,6 +169,7 @@ public:
         if (auto* keyboard = member(top, "keyboard"))
             readKeyboard(*keyboard, memberPath(path, "keyboard"), scenario.state.keyboard);
         if (auto* faults = member(top, "faults")) readFaults(*faults, memberPath(path, "faults"), scenario);
+        if (auto* script = member(top, "script")) readScript(*script, memberPath(path, "script"), scenario);
         scenario.state.dockAutohide = dockAutohide_;
         if (auto* knobs = member(top, "knobs")) {
             auto applied = scenario.knobs.apply(*knobs, memberPath(path, "knobs"));
@@ -626,6 +627,71 @@ private:
             }
             if (auto problem = faults_.check(record)) failScenario(at, *problem);
             scenario.faults.push_back(std::move(record));
+        }
+    }
+
+    void readScript(const JSONValue& json, const std::string& path, Scenario& scenario) {
+        const JSONArray& array = arrayAt(json, path);
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            const std::string at = indexPath(path, i);
+            const JSONObject& object = objectAt(array[i], at);
+            ScriptStep step;
+            step.at = numberAt(required(object, "at", at), memberPath(at, "at"), 0, latestUptime);
+            const std::string action = stringAt(required(object, "do", at), memberPath(at, "do"));
+            const auto window = [&](const char* key) {
+                return integerAt<WindowNumber>(required(object, key, at), memberPath(at, key), 1);
+            };
+            const auto pid = [&] {
+                return integerAt<Pid>(required(object, "app", at), memberPath(at, "app"), 1,
+                                      std::numeric_limits<Pid>::max());
+            };
+            const auto point = [&](const char* key) -> std::optional<Point> {
+                const JSONValue* value = member(object, key);
+                if (!value) return std::nullopt;
+                auto n = numbersAt(*value, memberPath(at, key), 2);
+                return Point{n[0], n[1]};
+            };
+            const auto seconds = [&](const char* key) {
+                const JSONValue* value = member(object, key);
+                return value ? numberAt(*value, memberPath(at, key), 0, longestLatency) : 0.0;
+            };
+            if (action == "self-move") {
+                onlyKeys(object, at, {"at", "do", "window", "position", "size"});
+                SelfMove move{window("window"), point("position"), std::nullopt};
+                if (auto* size = member(object, "size")) move.size = sizeAt(*size, memberPath(at, "size"));
+                if (!move.position && !move.size) failScenario(at, "a self-move has a \"position\" or a \"size\"");
+                step.action = move;
+            } else if (action == "close" || action == "stale-element") {
+                onlyKeys(object, at, {"at", "do", "window"});
+                if (action == "close") step.action = CloseWindow{window("window")};
+                else step.action = StaleElement{window("window")};
+            } else if (action == "reincarnate") {
+                onlyKeys(object, at, {"at", "do", "window", "as", "gap"});
+                Reincarnate again{window("window"), 0, seconds("gap")};
+                if (member(object, "as")) again.as = window("as");
+                step.action = again;
+            } else if (action == "tear-off") {
+                onlyKeys(object, at, {"at", "do", "window", "id", "frame", "title", "to", "seconds"});
+                TearOff tear{window("window"), 0, std::nullopt, std::nullopt, point("to"), seconds("seconds")};
+                if (member(object, "id")) tear.id = window("id");
+                if (auto* frame = member(object, "frame")) tear.frame = frameAt(*frame, memberPath(at, "frame"));
+                if (auto* title = member(object, "title")) tear.title = stringAt(*title, memberPath(at, "title"));
+                step.action = tear;
+            } else if (action == "steal-focus") {
+                onlyKeys(object, at, {"at", "do", "app", "window"});
+                StealFocus steal{pid(), std::nullopt};
+                if (member(object, "window")) steal.window = window("window");
+                step.action = steal;
+            } else if (action == "launch") {
+                onlyKeys(object, at, {"at", "do", "app"});
+                step.action = LaunchApp{readApp(required(object, "app", at), memberPath(at, "app"), scenario.state)};
+            } else if (action == "quit") {
+                onlyKeys(object, at, {"at", "do", "app"});
+                step.action = QuitApp{pid()};
+            } else {
+                failScenario(memberPath(at, "do"), "unknown action " + quotedText(action));
+            }
+            scenario.script.push_back(std::move(step));
         }
     }
 

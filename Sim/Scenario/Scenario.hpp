@@ -6,12 +6,13 @@
 // wrong, and no World is made from a document that has one.
 //
 // Top-level keys: "format" (1, required), "os", "clock", "spaces", "displays", "apps",
-// "trust", "preferences", "symbols", "bridge", "faults", "knobs", "hotKeysTaken" and "keyboard";
+// "trust", "preferences", "symbols", "bridge", "faults", "knobs", "hotKeysTaken", "keyboard" and "script";
 // Sim/README.md lists the fields
 // of each. A key not listed there is refused, so a misspelt key is caught.
 
 #include "KestruneRules/Support/Result.hpp"
 #include "Sim/Faults/FaultRecord.hpp"
+#include "Sim/Scenario/ScriptStep.hpp"
 #include "Sim/World/Knobs.hpp"
 #include "Sim/World/WorldState.hpp"
 
@@ -41,6 +42,8 @@ struct Scenario {
     WorldState state;
     std::vector<FaultRecord> faults;
     Knobs knobs;
+    /// What the applications do by themselves, in the order given.
+    std::vector<ScriptStep> script;
 
     /// Reads the file at `path`.
     static Result<Scenario, ScenarioError> read(const std::string& path);

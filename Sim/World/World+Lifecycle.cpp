@@ -129,7 +129,8 @@ Pid World::launch(AppState launched) {
         for (const auto& app : state_.apps) next = std::max(next, app.pid + 1);
         while (clientHas(next)) ++next;
         launched.pid = next;
-    } else if (launched.pid < 0 || app(launched.pid) || clientHas(launched.pid)) {
+    } else if (const AppState* old = app(launched.pid);
+               launched.pid < 0 || (old && !old->terminated) || clientHas(launched.pid)) {
         throw std::invalid_argument("pid " + std::to_string(launched.pid) + " is in use or not valid");
     }
     std::set<WindowNumber> numbers;
@@ -154,6 +155,13 @@ Pid World::launch(AppState launched) {
     for (const auto& window : launched.windows) front.push_back(window.id);
     state_.zOrder.insert(state_.zOrder.begin(), front.begin(), front.end());
     const Pid pid = launched.pid;
+    // A reused pid: the app that quit gives up its place, and its elements stay dead.
+    if (AppState* old = app(pid)) elements_.table(state_, *old);  // counts every id it had
+    if (std::erase_if(state_.apps, [&](const AppState& app) { return app.pid == pid; })) {
+        std::erase(launchOrder_, pid);
+        elements_.retireApp(pid);
+        journalApp(pid, "app.reusePid", {std::to_string(pid)}, "launched");
+    }
     state_.apps.push_back(std::move(launched));
     launchOrder_.push_back(pid);
     post(didLaunchApplicationNotification, pid);

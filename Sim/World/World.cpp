@@ -37,6 +37,8 @@ World::World(Scenario scenario)
     startDisplays();
     startLifecycle();
     startWindowServer();
+    for (auto& step : scenario.script)
+        scheduler_.post(worldLane_, step.at, [this, step = std::move(step)] { runScriptStep(step); });
 }
 
 World::~World() = default;

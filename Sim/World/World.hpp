@@ -152,8 +152,10 @@ public:
     std::vector<Pid> workspaceOrder() const;
 
     /// Starts `app` (pid 0: one is handed out) with its windows in front of
-    /// the z-order; posts did launch. Refuses (std::invalid_argument) a pid or
-    /// a window number already used.
+    /// the z-order; posts did launch. The pid of an app that quit may be
+    /// given again (the kernel reuses pids): the new app has a later launch
+    /// time and elements the old ones never name. Refuses
+    /// (std::invalid_argument) a pid in use or a window number already used.
     Pid launch(AppState app);
     /// Ends a running application: its windows go, its elements turn
     /// invalid, the next application becomes frontmost if it was; posts did
@@ -194,6 +196,41 @@ public:
     /// "AXWindowCreated". Absent for an application that is not running or a
     /// number in use.
     std::optional<WindowNumber> openWindow(Pid pid, WindowState window);
+
+    // --- What applications do by themselves (World+AppBehaviours.cpp). Each
+    // is journalled under the application's pid ("app.selfMove", ...) and
+    // sends the events a change of its kind sends. A scenario's `script` runs
+    // them at their times (World+Script.cpp).
+    /// The app moves or resizes its own window to `frame` as it is, with 806
+    /// and "AXWindowMoved"/"AXWindowResized". False for an unknown window.
+    bool selfMove(WindowNumber number, Rect frame);
+    /// After `seconds`, the app grows the window back to its minimum size if
+    /// it is smaller (a self-move).
+    void snapToMinimumAfter(WindowNumber number, double seconds);
+    /// The app closes the window: "AXUIElementDestroyed", its elements answer
+    /// -25202; its app's focused and main window fall to the front-most
+    /// remaining one. False for an unknown window.
+    bool closeWindow(WindowNumber number);
+    /// The window closes and comes back as a new window (number `as`, 0 the
+    /// next free one) with its frame, title and Spaces and a new element,
+    /// `gap` seconds later; it keeps being focused and main if it was. The new
+    /// number; absent for an unknown window or a number in use.
+    std::optional<WindowNumber> reincarnate(WindowNumber number, WindowNumber as = 0, double gap = 0);
+    /// The window's element goes stale: it answers -25202 while the window
+    /// lives on under a new element. False for an unknown window.
+    bool renewElement(WindowNumber number);
+    /// A tab torn out of `source`: its app opens `torn` (number 0: the next
+    /// free one; no Spaces: the source's), becomes frontmost and focuses it,
+    /// then moves it to `to` in steps of 0.05 s over `seconds`. The new
+    /// number; absent for an unknown source or a number in use.
+    std::optional<WindowNumber> tearOff(WindowNumber source, WindowState torn, std::optional<Point> to,
+                                        double seconds);
+    /// The app takes the focus without being asked: it becomes frontmost and
+    /// `window` (else its focused window) is focused, main and in front.
+    /// False for an app that is not running or a window not its own.
+    bool stealFocus(Pid pid, std::optional<WindowNumber> window);
+    /// Runs one step of a script now.
+    void runScriptStep(const ScriptStep& step);
 
     // --- Displays and the pointer (World+Displays.cpp). Geometry is top-left
     // global; the platform's bottom-left forms flip by the primary display's height.
@@ -398,6 +435,8 @@ private:
     /// Presents the picture when updates are not frozen and it changed.
     void present();
     void countHazard(std::string_view kind);
+    /// Journals what an application did by itself.
+    void journalApp(Pid pid, std::string_view method, std::vector<JournalValue> arguments, JournalValue result);
     void post(std::string_view name, std::optional<Pid> app);
     void deliver(LaneId lane, const std::string& name, std::optional<Pid> app);
     void removeWindows(AppState& app);

@@ -124,6 +124,7 @@ TEST_F(Elements, QuitHiddenAndFrontmostApplicationsAnswerAsTheWorldSays) {
     EXPECT_EQ(string(notes, "AXTitle"), "notes.md");
     EXPECT_EQ(ax.copyAttribute(app, "AXHidden").value, AXValue(true));
     EXPECT_EQ(ax.setAttribute(app, "AXHidden", AXValue(false)), 0);
+    world.runUntilIdle();  // the app unhides a moment after it answers
     EXPECT_EQ(windowNumbers(501), (std::vector<WindowNumber>{11, 12, 14}));
 
     // "AXFocusedApplication" follows the frontmost application, however it came to the front.

@@ -1,0 +1,19 @@
+#include "Sim/Scenario/ScriptStep.hpp"
+
+namespace kestrune::sim {
+
+std::string_view actionName(const ScriptAction& action) {
+    struct Name {
+        std::string_view operator()(const SelfMove&) const { return "self-move"; }
+        std::string_view operator()(const CloseWindow&) const { return "close"; }
+        std::string_view operator()(const Reincarnate&) const { return "reincarnate"; }
+        std::string_view operator()(const StaleElement&) const { return "stale-element"; }
+        std::string_view operator()(const TearOff&) const { return "tear-off"; }
+        std::string_view operator()(const StealFocus&) const { return "steal-focus"; }
+        std::string_view operator()(const LaunchApp&) const { return "launch"; }
+        std::string_view operator()(const QuitApp&) const { return "quit"; }
+    };
+    return std::visit(Name{}, action);
+}
+
+}  // namespace kestrune::sim

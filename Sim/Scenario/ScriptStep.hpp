@@ -1,0 +1,100 @@
+#pragma once
+
+// A timed step of a scenario's `script`: something an application does by
+// itself, `at` seconds after the World starts. The World runs each step on
+// its own lane and journals it under the application's pid.
+//
+//   {"at": s, "do": "self-move", "window": n, "position": [x, y], "size": [w, h]}
+//   {"at": s, "do": "close", "window": n}
+//   {"at": s, "do": "reincarnate", "window": n, "as": m, "gap": s}
+//   {"at": s, "do": "stale-element", "window": n}
+//   {"at": s, "do": "tear-off", "window": n, "id": m, "frame": [x, y, w, h], "title": t, "to": [x, y], "seconds": s}
+//   {"at": s, "do": "steal-focus", "app": pid, "window": n}
+//   {"at": s, "do": "launch", "app": {an `apps` entry}}   (a quit app's pid is reused)
+//   {"at": s, "do": "quit", "app": pid}
+
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "Sim/World/WorldState.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace kestrune::sim {
+
+/// The app moves or resizes its own window, with no write asking it to.
+struct SelfMove {
+    WindowNumber window = 0;
+    std::optional<Point> position;
+    std::optional<Size> size;
+    friend bool operator==(const SelfMove&, const SelfMove&) = default;
+};
+
+/// The app closes its window.
+struct CloseWindow {
+    WindowNumber window = 0;
+    friend bool operator==(const CloseWindow&, const CloseWindow&) = default;
+};
+
+/// The window closes and the same window comes back under a new number
+/// (`as`, 0: the next free one) and a new element, `gap` seconds later.
+struct Reincarnate {
+    WindowNumber window = 0;
+    WindowNumber as = 0;
+    double gap = 0;
+    friend bool operator==(const Reincarnate&, const Reincarnate&) = default;
+};
+
+/// The app rebuilds the window's Accessibility element: the window keeps its
+/// number, its old element answers -25202 and a new one is listed.
+struct StaleElement {
+    WindowNumber window = 0;
+    friend bool operator==(const StaleElement&, const StaleElement&) = default;
+};
+
+/// A tab is dragged out of `window`: the app opens a window for it (number
+/// `id`, 0: the next free one; `frame`, else the source's offset by 30 pt;
+/// `title`, else the source's), activates itself and focuses it, then moves
+/// it to `to` over `seconds` as the drag goes on.
+struct TearOff {
+    WindowNumber window = 0;
+    WindowNumber id = 0;
+    std::optional<Rect> frame;
+    std::optional<std::string> title;
+    std::optional<Point> to;
+    double seconds = 0;
+    friend bool operator==(const TearOff&, const TearOff&) = default;
+};
+
+/// The app makes itself frontmost and focuses `window` (its focused one when absent).
+struct StealFocus {
+    Pid app = 0;
+    std::optional<WindowNumber> window;
+    friend bool operator==(const StealFocus&, const StealFocus&) = default;
+};
+
+/// An app starts; it may take the pid of one that quit.
+struct LaunchApp {
+    AppState app;
+    friend bool operator==(const LaunchApp&, const LaunchApp&) = default;
+};
+
+struct QuitApp {
+    Pid app = 0;
+    friend bool operator==(const QuitApp&, const QuitApp&) = default;
+};
+
+using ScriptAction =
+    std::variant<SelfMove, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp, QuitApp>;
+
+struct ScriptStep {
+    double at = 0;
+    ScriptAction action;
+    friend bool operator==(const ScriptStep&, const ScriptStep&) = default;
+};
+
+/// The "do" text of an action.
+std::string_view actionName(const ScriptAction& action);
+
+}  // namespace kestrune::sim

@@ -1,0 +1,194 @@
+#include "Sim/World/World.hpp"
+
+#include "Sim/World/LineText.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune::sim {
+
+namespace {
+
+// A torn-off tab follows the pointer in steps this far apart (choice).
+constexpr double dragStep = 0.05;
+
+// As the picture writes a frame: "x,y wxh".
+std::string movedFrameText(const Rect& frame) {
+    return numberText(frame.origin.x) + "," + numberText(frame.origin.y) + " " + numberText(frame.size.width) + "x" +
+           numberText(frame.size.height);
+}
+
+}  // namespace
+
+void World::journalApp(Pid pid, std::string_view method, std::vector<JournalValue> arguments, JournalValue result) {
+    if (!journal_.enabled()) return;
+    JournalEntry entry;
+    entry.time = now();
+    entry.pid = pid;
+    entry.method = method;
+    entry.arguments = std::move(arguments);
+    entry.result = std::move(result);
+    journal_.record(std::move(entry));
+}
+
+bool World::selfMove(WindowNumber number, Rect frame) {
+    const WindowRef ref = window(number);
+    if (!ref.window || !std::isfinite(frame.origin.x) || !std::isfinite(frame.origin.y) ||
+        !std::isfinite(frame.size.width) || !std::isfinite(frame.size.height) || frame.size.width < 0 ||
+        frame.size.height < 0) {
+        journalApp(ref.app ? ref.app->pid : 0, "app.selfMove", {std::to_string(number), movedFrameText(frame)}, "refused");
+        return false;
+    }
+    const Pid pid = ref.app->pid;
+    const Rect before = ref.window->frame;
+    ref.window->frame = frame;
+    journalApp(pid, "app.selfMove", {std::to_string(number), movedFrameText(frame)}, "moved");
+    if (frame == before) return true;
+    windowMoved(number);
+    if (frame.origin != before.origin) notifyWindow(pid, number, "AXWindowMoved");
+    if (frame.size != before.size) notifyWindow(pid, number, "AXWindowResized");
+    return true;
+}
+
+void World::snapToMinimumAfter(WindowNumber number, double seconds) {
+    scheduler_.post(worldLane_, seconds, [this, number] {
+        const WindowRef ref = window(number);
+        if (!ref.window || !ref.window->min) return;
+        Rect frame = ref.window->frame;
+        frame.size.width = std::max(frame.size.width, ref.window->min->width);
+        frame.size.height = std::max(frame.size.height, ref.window->min->height);
+        if (frame != ref.window->frame) selfMove(number, frame);
+    });
+}
+
+bool World::closeWindow(WindowNumber number) {
+    const WindowRef ref = window(number);
+    if (!ref.window) {
+        journalApp(0, "app.closeWindow", {std::to_string(number)}, "no such window");
+        return false;
+    }
+    AppState& app = *ref.app;
+    notifyWindow(app.pid, number, "AXUIElementDestroyed");
+    std::erase_if(app.windows, [&](const WindowState& w) { return w.id == number; });
+    std::erase(state_.zOrder, number);
+    // Focus falls to the app's front-most window that is left (choice).
+    std::optional<WindowNumber> next;
+    for (WindowNumber each : state_.zOrder) {
+        const WindowRef other = window(each);
+        if (other.app == &app && !other.window->minimized) {
+            next = each;
+            break;
+        }
+    }
+    if (app.mainWindow == number) app.mainWindow = next;
+    if (app.focusedWindow == number) setFocusedWindow(app.pid, next);
+    journalApp(app.pid, "app.closeWindow", {std::to_string(number)}, "closed");
+    noteVisibleChange();
+    return true;
+}
+
+std::optional<WindowNumber> World::reincarnate(WindowNumber number, WindowNumber as, double gap) {
+    const WindowRef ref = window(number);
+    const bool numberFree = as == 0 || (!window(as).window && !state_.panels.count(as) && as > lastWindowNumber_);
+    if (!ref.window || !numberFree) {
+        journalApp(ref.app ? ref.app->pid : 0, "app.reincarnate", {std::to_string(number), std::to_string(as)},
+                   "refused");
+        return std::nullopt;
+    }
+    const Pid pid = ref.app->pid;
+    WindowState again = *ref.window;
+    again.id = as == 0 ? newWindowNumber() : as;
+    again.element = 0;
+    lastWindowNumber_ = std::max(lastWindowNumber_, again.id);
+    const bool focused = ref.app->focusedWindow == number;
+    const bool main = ref.app->mainWindow == number;
+    const WindowNumber newNumber = again.id;
+    journalApp(pid, "app.reincarnate", {std::to_string(number), std::to_string(newNumber)}, "closing");
+    closeWindow(number);
+    auto reappear = [this, pid, again = std::move(again), focused, main]() mutable {
+        const WindowNumber id = again.id;
+        if (!openWindow(pid, std::move(again))) return;
+        if (main) setMainWindow(pid, id);
+        if (focused) setFocusedWindow(pid, id);
+        journalApp(pid, "app.reincarnate", {std::to_string(id)}, "reappeared");
+    };
+    if (gap > 0) {
+        scheduler_.post(worldLane_, gap, std::move(reappear));
+    } else {
+        reappear();
+    }
+    return newNumber;
+}
+
+bool World::renewElement(WindowNumber number) {
+    const WindowRef ref = window(number);
+    if (!ref.window) {
+        journalApp(0, "app.renewElement", {std::to_string(number)}, "no such window");
+        return false;
+    }
+    // The scenario's element id must not come back either.
+    ref.window->element = 0;
+    elements_.retireWindow(ref.app->pid, number);
+    journalApp(ref.app->pid, "app.renewElement", {std::to_string(number)}, "renewed");
+    return true;
+}
+
+std::optional<WindowNumber> World::tearOff(WindowNumber source, WindowState torn, std::optional<Point> to,
+                                           double seconds) {
+    const WindowRef ref = window(source);
+    if (!ref.window) {
+        journalApp(0, "app.tearOff", {std::to_string(source)}, "no such window");
+        return std::nullopt;
+    }
+    const Pid pid = ref.app->pid;
+    if (torn.spaces.empty()) torn.spaces = ref.window->spaces;
+    const auto opened = openWindow(pid, std::move(torn));
+    if (!opened) {
+        journalApp(pid, "app.tearOff", {std::to_string(source)}, "refused");
+        return std::nullopt;
+    }
+    const WindowNumber number = *opened;
+    activate(pid);
+    setMainWindow(pid, number);
+    setFocusedWindow(pid, number);
+    journalApp(pid, "app.tearOff", {std::to_string(source)}, std::to_string(number));
+    if (!to) return number;
+    // The app moves the new window with the drag, then drops it at `to`.
+    const Point from = window(number).window->frame.origin;
+    const int steps = std::max(1, static_cast<int>(std::ceil(seconds / dragStep - 1e-9)));
+    for (int i = 1; i <= steps; ++i) {
+        const double share = static_cast<double>(i) / steps;
+        const Point at{from.x + (to->x - from.x) * share, from.y + (to->y - from.y) * share};
+        const auto move = [this, number, at] {
+            const WindowRef moved = window(number);
+            if (moved.window) selfMove(number, Rect(at, moved.window->frame.size));
+        };
+        if (seconds > 0) scheduler_.post(worldLane_, seconds * share, move);
+        else move();
+    }
+    return number;
+}
+
+bool World::stealFocus(Pid pid, std::optional<WindowNumber> number) {
+    AppState* found = app(pid);
+    const auto refuse = [&] {
+        journalApp(pid, "app.stealFocus", {number ? std::to_string(*number) : "focused"}, "refused");
+        return false;
+    };
+    if (!found || found->terminated) return refuse();
+    const std::optional<WindowNumber> target = number ? number : found->focusedWindow;
+    if (target && window(*target).app != found) return refuse();
+    if (!activate(pid)) return refuse();
+    if (target) {
+        std::erase(state_.zOrder, *target);
+        state_.zOrder.insert(state_.zOrder.begin(), *target);
+        setMainWindow(pid, target);
+        setFocusedWindow(pid, target);
+        noteVisibleChange();
+    }
+    journalApp(pid, "app.stealFocus", {number ? std::to_string(*number) : "focused"},
+               target ? std::to_string(*target) : "no window");
+    return true;
+}
+
+}  // namespace kestrune::sim

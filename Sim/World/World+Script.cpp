@@ -1,0 +1,53 @@
+#include "Sim/World/World.hpp"
+
+#include <stdexcept>
+
+namespace kestrune::sim {
+
+void World::runScriptStep(const ScriptStep& step) {
+    struct Run {
+        World& world;
+        void operator()(const SelfMove& move) const {
+            const WindowRef ref = world.window(move.window);
+            if (!ref.window) {
+                world.selfMove(move.window, Rect{});  // journalled as refused
+                return;
+            }
+            Rect frame = ref.window->frame;
+            if (move.position) frame.origin = *move.position;
+            if (move.size) frame.size = *move.size;
+            world.selfMove(move.window, frame);
+        }
+        void operator()(const CloseWindow& close) const { world.closeWindow(close.window); }
+        void operator()(const Reincarnate& again) const { world.reincarnate(again.window, again.as, again.gap); }
+        void operator()(const StaleElement& stale) const { world.renewElement(stale.window); }
+        void operator()(const TearOff& tear) const {
+            const WindowRef ref = world.window(tear.window);
+            WindowState torn;
+            torn.id = tear.id;
+            if (ref.window) {
+                torn.title = ref.window->title;
+                torn.frame = ref.window->frame;
+                torn.frame.origin.x += 30;
+                torn.frame.origin.y += 30;
+            }
+            if (tear.title) torn.title = *tear.title;
+            if (tear.frame) torn.frame = *tear.frame;
+            world.tearOff(tear.window, std::move(torn), tear.to, tear.seconds);
+        }
+        void operator()(const StealFocus& steal) const { world.stealFocus(steal.app, steal.window); }
+        void operator()(const LaunchApp& launch) const {
+            try {
+                world.launch(launch.app);
+            } catch (const std::invalid_argument& refused) {
+                world.journalApp(launch.app.pid, "app.launch", {launch.app.name}, refused.what());
+            }
+        }
+        void operator()(const QuitApp& quit) const {
+            if (!world.quit(quit.app)) world.journalApp(quit.app, "app.quit", {}, "not running");
+        }
+    };
+    std::visit(Run{*this}, step.action);
+}
+
+}  // namespace kestrune::sim
