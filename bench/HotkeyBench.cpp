@@ -1,14 +1,14 @@
-// Hot keys and Quick Jump on a hand-driven keyboard: registering every binding
-// against a sparse store, a press reaching its command with many registrations
-// or one, the Quick Jump registration pass against its bare facade calls, and
-// the allocations of an idle poll.
+// Hot keys and Quick Jump on the simulated Mac: registering every binding
+// against a sparse store, a press reaching its command through the World's key
+// path with many registrations or one, the Quick Jump registration pass against
+// its bare facade calls, and the allocations of an idle poll.
 
-#include "tests/Kestrune/KeysHost.hpp"
-
+#include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpController.hpp"
 #include "Kestrune/Store/Settings.hpp"
+#include "Sim/Host/LocalHost.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +53,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace kestrune {
 namespace {
 
-// One program process with hand-driven keys, its context made on its main lane.
+// One program process on a World with the "us" layout, its context made on its main lane.
 struct Program {
     Program() {
         world.journal().setEnabled(false);
@@ -63,14 +63,12 @@ struct Program {
         sim::ClientSpec setup;
         setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
         local = std::make_unique<sim::LocalHost>(world, setup);
-        host = std::make_unique<testing::KeysHost>(*local);
-        host->keys.layout = testing::FakeKeys::us();
         ProcessContextOptions options;
         options.sessionLog = SessionLogSettings::inDirectory(root);
         options.sessionLog->installCrashMarker = false;
         options.stderrFD = nullFD;
         onMain([&] {
-            context = std::make_unique<ProcessContext>(*host, options);
+            context = std::make_unique<ProcessContext>(*local, options);
             store = KeybindingStore::create(context->sharedConfigStore());
             settings = std::make_unique<Settings>(
                 context->sharedConfigStore(),
@@ -83,15 +81,16 @@ struct Program {
             store.reset();
             context.reset();
         });
-        host.reset();
         local.reset();
         std::filesystem::remove_all(root);
         close(nullFD);
     }
+    /// Runs `fn` on the process's main lane, with what it posts for now; the
+    /// Quick Jump poll would keep runUntilIdle going for an hour of ticks.
     template <class F>
     void onMain(F fn) {
         local->mainQueue().async(std::function<void()>(fn));
-        world.runUntilIdle();
+        world.advance(0);
     }
     /// Every command but one in `keepEvery` loses its chords.
     void thinBindings(std::size_t keepEvery) {
@@ -112,7 +111,6 @@ struct Program {
     std::string root;
     int nullFD = -1;
     std::unique_ptr<sim::LocalHost> local;
-    std::unique_ptr<testing::KeysHost> host;
     std::unique_ptr<ProcessContext> context;
     std::shared_ptr<KeybindingStore> store;
     std::unique_ptr<Settings> settings;
@@ -145,13 +143,16 @@ void BM_HotKeyPress(benchmark::State& state) {
     HotkeyManager manager(*program.context);
     std::size_t delivered = 0;
     program.onMain([&] { manager.start(program.store, [&](const CommandIdentity&) { ++delivered; }); });
+    // The chord's modifiers stay held; each round presses and releases its key
+    // through the World's key path and runs the lanes until both events are handled.
     const KeyChord chord = program.store->effectiveChords(scrollLeft).at(0);
-    const auto id = program.host->keys.holder(chord.keyCode, chord.modifiers);
-    const HotKeyEvent press{eventClassKeyboard, hotKeyEventKind::pressed, id, 99};
-    const HotKeyEvent release{eventClassKeyboard, hotKeyEventKind::released, id, 99};
+    const auto key = static_cast<uint16_t>(chord.keyCode);
+    program.world.holdModifiers(chord.modifiers);
+    program.world.runUntilIdle();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(program.host->keys.send(press));
-        benchmark::DoNotOptimize(program.host->keys.send(release));
+        program.world.keyDown(key);
+        program.world.keyUp(key);
+        program.world.runUntilIdle();
     }
     state.counters["registered"] = static_cast<double>(manager.refs().size());
     if (delivered != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a press did not arrive");
@@ -171,28 +172,32 @@ void BM_QuickJumpRegistrationPass(benchmark::State& state) {
 }
 BENCHMARK(BM_QuickJumpRegistrationPass)->Unit(benchmark::kMicrosecond);
 
-// The same facade calls, made bare: 128 translations, 30 unregistrations, 30 registrations.
+// The same facade calls, made bare: the layout and its length, the keyboard
+// type, 128 translations, 30 unregistrations, 30 registrations.
 void BM_QuickJumpBareFacadeCalls(benchmark::State& state) {
     Program program;
-    auto& keys = program.host->keys;
+    auto& hotKeys = program.local->hotKeys();
+    auto& layouts = program.local->keyboardLayouts();
     const auto& codes = QuickJumpController::slotKeyCodes();
     std::vector<HotKeyRef> refs;
     uint32_t id = 1;
     for (auto _ : state) {
-        for (auto ref : refs) keys.unregisterHotKey(ref);
+        for (auto ref : refs) hotKeys.unregisterHotKey(ref);
         refs.clear();
-        const auto layout = *keys.currentLayout();
-        benchmark::DoNotOptimize(keys.layoutDataLength(layout));
+        const auto layout = *layouts.currentLayout();
+        benchmark::DoNotOptimize(layouts.layoutDataLength(layout));
+        const uint32_t type = layouts.keyboardType();
         for (uint16_t code = 0; code < 128; ++code) {
             uint32_t dead = 0;
-            benchmark::DoNotOptimize(keys.translate(layout, code, keyAction::display, 0, 40, 1, dead, 8));
+            benchmark::DoNotOptimize(layouts.translate(layout, code, keyAction::display, 0, type, 1, dead, 8));
         }
         for (uint32_t code : codes) {
-            if (auto r = keys.registerHotKey(code, 2816, HotKeyID{QuickJumpController::signature, id++}, true).ref) {
+            if (auto r = hotKeys.registerHotKey(code, 2816, HotKeyID{QuickJumpController::signature, id++}, true).ref) {
                 refs.push_back(*r);
             }
         }
     }
+    state.counters["registered"] = static_cast<double>(refs.size());
 }
 BENCHMARK(BM_QuickJumpBareFacadeCalls)->Unit(benchmark::kMicrosecond);
 

@@ -68,8 +68,13 @@ void QuickJumpController::applySettings() {
 
 void QuickJumpController::unregisterAll() {
     endSession();
-    for (const auto& [id, registration] : registrations_) process_.host().hotKeys().unregisterHotKey(registration.ref);
-    registrations_.clear();
+    unregisterEvery();
+}
+
+void QuickJumpController::unregisterEvery() {
+    auto& hotKeys = process_.host().hotKeys();
+    for (const auto& [id, registration] : registrations_) hotKeys.unregisterHotKey(registration.ref);
+    while (!registrations_.empty()) spareRegistrations_.push_back(registrations_.extract(registrations_.begin()));
 }
 
 void QuickJumpController::setSwitcherOwnsInput(bool owns) {
@@ -97,14 +102,12 @@ void QuickJumpController::stopPollAndMonitors() {
 
 void QuickJumpController::refreshRegistration() {
     auto& hotKeys = process_.host().hotKeys();
-    for (const auto& [id, registration] : registrations_) hotKeys.unregisterHotKey(registration.ref);
-    registrations_.clear();
+    unregisterEvery();
     cancelHotKey_.reset();
     pruneReleasedKeys();
 
-    available_.clear();
     unavailable_.reset();
-    keyboard_.reset();
+    std::bitset<30> slots;  // what `available_` becomes
 
     shared_.target = weak_from_this();
     if (!shared_.handlerInstalled) {
@@ -127,6 +130,8 @@ void QuickJumpController::refreshRegistration() {
     if (!enabled()) {
         stopPollAndMonitors();
         suspended_ = false;
+        keyboard_.reset();
+        setAvailable(slots);
         notifyFeedback();
         return;
     }
@@ -154,35 +159,53 @@ void QuickJumpController::refreshRegistration() {
 
     if (canRun && !canRun()) {
         suspended_ = true;
+        keyboard_.reset();
     } else {
         suspended_ = false;
-        keyboard_ = QuickJumpKeyboard::current(process_.host().keyboardLayouts());
-        if (!keyboard_) {
+        // The table of the last pass is refilled in place.
+        if (!keyboard_) keyboard_.emplace();
+        if (!keyboard_->readCurrent(process_.host().keyboardLayouts())) {
+            keyboard_.reset();
             unavailable_ = unreadableLayout;
         } else {
             const KeyModifiers modifiers = jumpModifiers();
-            available_ = keyboard_->availableSlots(occupied, modifiers);
+            slots = keyboard_->usableSlots(occupied, modifiers);
             auto& log = process_.logger();
             if (switcherOwnsInput_ || zoomActive_) {
-                log.log(LogLevel::info, "quick-jump: direct=" + std::to_string(available_.size()) + "/30 input=" +
+                log.log(LogLevel::info, "quick-jump: direct=" + std::to_string(slots.count()) + "/30 input=" +
                                             (switcherOwnsInput_ ? "switcher" : "zoom"));
             } else if (modifiers.typesText()) {
-                available_.clear();
+                slots.reset();
                 log.log(LogLevel::info, "quick-jump: direct=0/30 — chord types text, Desktop shortcuts not registered");
             } else {
-                registerDirect(std::set<int>(available_));
-                log.log(LogLevel::info, "quick-jump: direct=" + std::to_string(available_.size()) + "/30");
+                registerDirect(slots, modifiers.rawValue);
+                log.log(LogLevel::info, "quick-jump: direct=" + std::to_string(slots.count()) + "/30");
             }
         }
     }
+    setAvailable(slots);
     notifyFeedback();
 }
 
-void QuickJumpController::registerDirect(const std::set<int>& slots) {
-    const uint32_t modifiers = jumpModifiers().rawValue;
-    available_.clear();
-    for (int slot : slots) {
-        if (registerKey(slotKeyCodes()[static_cast<size_t>(slot)], modifiers, Direct{slot})) available_.insert(slot);
+void QuickJumpController::registerDirect(std::bitset<30>& slots, uint32_t modifiers) {
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        if (slots.test(slot) && !registerKey(slotKeyCodes()[slot], modifiers, Direct{static_cast<int>(slot)})) {
+            slots.reset(slot);
+        }
+    }
+}
+
+// Edits the set in place: a pass that ends with the same slots allocates nothing.
+void QuickJumpController::setAvailable(const std::bitset<30>& slots) {
+    auto it = available_.begin();
+    for (int slot = 0; slot < static_cast<int>(slots.size()); ++slot) {
+        const bool present = it != available_.end() && *it == slot;
+        if (slots.test(static_cast<size_t>(slot))) {
+            if (present) ++it;
+            else available_.insert(it, slot);
+        } else if (present) {
+            it = available_.erase(it);
+        }
     }
 }
 
@@ -191,7 +214,18 @@ std::optional<uint32_t> QuickJumpController::registerKey(uint32_t keyCode, uint3
     const uint32_t id = shared_.nextHotKeyID++;  // unsigned: wraps; a refused registration uses up its id
     const auto result = process_.host().hotKeys().registerHotKey(keyCode, modifiers, HotKeyID{signature, id}, true);
     if (result.status == noErr && result.ref) {
-        registrations_.insert_or_assign(id, Registration{*result.ref, binding, keyCode});
+        const Registration registration{*result.ref, binding, keyCode};
+        if (const auto existing = registrations_.find(id); existing != registrations_.end()) {
+            existing->second = registration;
+        } else if (spareRegistrations_.empty()) {
+            registrations_.emplace(id, registration);
+        } else {
+            auto node = std::move(spareRegistrations_.back());
+            spareRegistrations_.pop_back();
+            node.key() = id;
+            node.mapped() = registration;
+            registrations_.insert(std::move(node));
+        }
         return id;
     }
     process_.logger().log(LogLevel::warn, "quick-jump: key=" + std::to_string(keyCode) + " modifiers=" +
@@ -204,7 +238,7 @@ void QuickJumpController::unregisterID(uint32_t id) {
     const auto it = registrations_.find(id);
     if (it == registrations_.end()) return;
     const HotKeyRef ref = it->second.ref;
-    registrations_.erase(it);
+    spareRegistrations_.push_back(registrations_.extract(it));
     process_.host().hotKeys().unregisterHotKey(ref);
 }
 

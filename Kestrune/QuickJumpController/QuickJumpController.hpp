@@ -16,6 +16,7 @@
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -142,7 +143,9 @@ private:
     bool frozenIsValid() const;
     std::optional<uint32_t> registerKey(uint32_t keyCode, uint32_t modifiers, Binding binding);
     void unregisterID(uint32_t id);
-    void registerDirect(const std::set<int>& slots);
+    void unregisterEvery();
+    void registerDirect(std::bitset<30>& slots, uint32_t modifiers);
+    void setAvailable(const std::bitset<30>& slots);
     void pruneReleasedKeys();
     void captureIfNeeded();
     void clearSequence();
@@ -157,6 +160,9 @@ private:
 
     bool switcherOwnsInput_ = false;
     std::map<uint32_t, Registration> registrations_;
+    // Entries of registrations_ kept for the next pass, which registers the
+    // same keys again without allocating.
+    std::vector<std::map<uint32_t, Registration>::node_type> spareRegistrations_;
     std::optional<uint32_t> cancelHotKey_;
     std::set<uint16_t> down_;
     std::map<uint32_t, uint16_t> pressedIDs_;

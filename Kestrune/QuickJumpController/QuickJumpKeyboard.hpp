@@ -6,6 +6,7 @@
 #include "KestruneRules/Chords/KeyChord.hpp"
 #include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,8 +26,17 @@ struct QuickJumpKeyboard {
     /// control characters are skipped.
     static QuickJumpKeyboard glyphTable(KeyboardLayouts& layouts, const KeyboardLayout& layout);
 
+    /// As `current`, into this table: false (the table left as it was) when the
+    /// layout cannot be read. Entries that stay are reused, so reading an
+    /// unchanged layout again allocates nothing.
+    bool readCurrent(KeyboardLayouts& layouts);
+    /// As `glyphTable`, into this table, reusing its entries.
+    void translateAll(KeyboardLayouts& layouts, const KeyboardLayout& layout);
+
     /// Slots whose key has a glyph and whose chord with `modifiers` no binding occupies.
     std::set<int> availableSlots(const std::function<bool(const KeyChord&)>& occupied, KeyModifiers modifiers) const;
+    /// The same slots as bits, slot 0 first.
+    std::bitset<30> usableSlots(const std::function<bool(const KeyChord&)>& occupied, KeyModifiers modifiers) const;
 
     friend bool operator==(const QuickJumpKeyboard&, const QuickJumpKeyboard&) = default;
 };

@@ -106,14 +106,20 @@ std::string plistText(const PlistValue& value) {
                 return R"({"$date":)" + quotedText(WireCoder::formatDate(v.time)) + "}";
             } else if constexpr (std::is_same_v<T, PlistArray>) {
                 std::string out = "[";
-                for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + plistText(v[i]);
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    if (i) out += ',';
+                    out += plistText(v[i]);
+                }
                 return out + "]";
             } else {
                 static_assert(std::is_same_v<T, PlistDictionary>);
                 std::string out = "{";
                 bool first = true;
                 for (const auto& [key, item] : v) {
-                    out += (first ? "" : ",") + quotedText(key) + ":" + plistText(item);
+                    if (!first) out += ',';
+                    out += quotedText(key);
+                    out += ':';
+                    out += plistText(item);
                     first = false;
                 }
                 return out + "}";

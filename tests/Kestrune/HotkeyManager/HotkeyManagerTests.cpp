@@ -32,11 +32,6 @@ protected:
         return n;
     }
     static CommandIdentity command(const char* id) { return *CommandIdentity::fromID(id); }
-    OSStatus send(uint32_t kind, std::optional<HotKeyID> id, double time = 99.75) {
-        OSStatus status = 0;
-        onMain([&] { status = host->keys.send(HotKeyEvent{eventClassKeyboard, kind, id, time}); });
-        return status;
-    }
 
     std::shared_ptr<KeybindingStore> store;
     std::unique_ptr<HotkeyManager> manager;
@@ -44,13 +39,19 @@ protected:
     std::vector<std::optional<double>> ages;
 };
 
-TEST_F(HotkeyManagerTest, RegistersEveryBindingAndKeepsWhatTheSystemRefuses) {
+// Another application holds Command-Option-Left arrow, scrollLeft's chord.
+class HotkeyManagerTakenTest : public HotkeyManagerTest {
+protected:
+    std::string scenario() const override { return R"({"format": 1, "hotKeysTaken": [[123, 2304]]})"; }
+};
+
+TEST_F(HotkeyManagerTakenTest, RegistersEveryBindingAndKeepsWhatTheSystemRefuses) {
     const KeyChord scrollLeft = store->effectiveChords(command("scrollLeft")).at(0);
-    host->keys.taken.insert({scrollLeft.keyCode, scrollLeft.modifiers});
+    ASSERT_EQ(scrollLeft, (KeyChord{123, 2304}));
     start();
 
     const size_t attempts = boundChords();
-    const size_t successes = host->keys.count(HotkeyManager::signature);
+    const size_t successes = registeredWith(HotkeyManager::signature);
     ASSERT_EQ(manager->refs().size(), successes);
     ASSERT_GE(manager->failures().size(), 1u);
     EXPECT_EQ(successes + manager->failures().size(), attempts);
@@ -73,7 +74,7 @@ TEST_F(HotkeyManagerTest, RegistersEveryBindingAndKeepsWhatTheSystemRefuses) {
     EXPECT_EQ(logged("INFO  hotkeys: suspended, none registered"), 1);
     EXPECT_TRUE(manager->failures().empty());
     EXPECT_TRUE(manager->refs().empty());
-    EXPECT_EQ(host->keys.count(HotkeyManager::signature), 0u);
+    EXPECT_EQ(registeredWith(HotkeyManager::signature), 0u);
 }
 
 TEST_F(HotkeyManagerTest, ReservedChordsStandDownAndComeBack) {
@@ -100,14 +101,14 @@ TEST_F(HotkeyManagerTest, ReservedChordsStandDownAndComeBack) {
     });
     EXPECT_EQ(logged("hotkeys: reserved 1 chord(s): stood down 1, restored 0"), 1);
     EXPECT_FALSE(manager->refs().contains(id));
-    EXPECT_FALSE(host->keys.holder(chord.keyCode, chord.modifiers));
+    EXPECT_FALSE(holder(chord.keyCode, chord.modifiers));
 
     // A full registration skips it uncounted.
     onMain([&] { manager->registerAll(); });
     EXPECT_EQ(logged("/" + std::to_string(attempts - 1) +
                      " global hotkeys across 104 actions (1 chord(s) reserved)"),
               1);
-    EXPECT_FALSE(host->keys.holder(chord.keyCode, chord.modifiers));
+    EXPECT_FALSE(holder(chord.keyCode, chord.modifiers));
 
     onMain([&] {
         manager->switcherReserved.clear();
@@ -115,7 +116,7 @@ TEST_F(HotkeyManagerTest, ReservedChordsStandDownAndComeBack) {
     });
     EXPECT_EQ(logged("INFO  hotkeys: reserved 0 chord(s): stood down 0, restored 1"), 1);
     EXPECT_TRUE(manager->refs().contains(id));
-    EXPECT_EQ(host->keys.holder(chord.keyCode, chord.modifiers), (HotKeyID{HotkeyManager::signature, id}));
+    EXPECT_EQ(holder(chord.keyCode, chord.modifiers), (HotKeyID{HotkeyManager::signature, id}));
 }
 
 TEST_F(HotkeyManagerTest, IdsStayPutAcrossRegistrations) {
@@ -136,24 +137,40 @@ TEST_F(HotkeyManagerTest, IdsStayPutAcrossRegistrations) {
 TEST_F(HotkeyManagerTest, PressesReachTheCommandAndReleasesOnlyTheHeldKeys) {
     start();
     const KeyChord chord = store->effectiveChords(command("scrollLeft")).at(0);
-    const auto id = host->keys.holder(chord.keyCode, chord.modifiers);
+    const auto id = holder(chord.keyCode, chord.modifiers);
     ASSERT_TRUE(id);
+    const auto code = static_cast<uint16_t>(chord.keyCode);
+    // Presses arrive a quarter of a second after the key went down.
+    addFault("hk.event", {{"kind", "5"}}, sim::FaultEffect::latency(0.25));
 
-    EXPECT_EQ(send(hotKeyEventKind::pressed, id), noErr);
+    hold(chord.modifiers);
+    EXPECT_EQ(key(code), noErr);
+    EXPECT_TRUE(commands.empty());
+    world->advance(0.25);
     EXPECT_EQ(commands, std::vector<std::string>{"scrollLeft"});
     ASSERT_EQ(ages.size(), 1u);
     EXPECT_DOUBLE_EQ(ages[0].value_or(-1), 0.25);
     EXPECT_FALSE(context->hotkeys().pendingHotKeyAge);
     EXPECT_TRUE(context->hotkeys().heldKeys.isHeld("scrollLeft"));
 
-    EXPECT_EQ(send(hotKeyEventKind::released, id), noErr);
+    EXPECT_EQ(key(code, true), noErr);
     EXPECT_EQ(commands.size(), 1u);
     EXPECT_FALSE(context->hotkeys().heldKeys.isHeld("scrollLeft"));
+    EXPECT_TRUE(declined.empty());
+    world->faults().clear();
 
-    // Foreign signature, stale id, no id: not handled, nothing changes.
-    EXPECT_EQ(send(hotKeyEventKind::pressed, HotKeyID{fourCharCode("TKVX"), id->id}), eventNotHandledErr);
-    EXPECT_EQ(send(hotKeyEventKind::pressed, HotKeyID{HotkeyManager::signature, 999999}), eventNotHandledErr);
-    EXPECT_EQ(send(hotKeyEventKind::pressed, std::nullopt), eventNotHandledErr);
+    // Foreign signature, stale id, no id: passed on, nothing changes.
+    auto& hotKeys = host->hotKeys();
+    ASSERT_EQ(hotKeys.registerHotKey(105, 6912, HotKeyID{fourCharCode("TKVX"), id->id}, true).status, noErr);
+    ASSERT_EQ(hotKeys.registerHotKey(107, 6912, HotKeyID{HotkeyManager::signature, 999999}, true).status, noErr);
+    addFault("hk.event", {{"key", std::to_string(code)}}, sim::FaultEffect::missing());
+    for (const auto& [modifiers, pressed] : {std::pair{6912u, uint16_t{105}}, {6912u, uint16_t{107}}, {chord.modifiers, code}}) {
+        hold(modifiers);
+        EXPECT_EQ(key(pressed), eventNotHandledErr) << pressed;
+        EXPECT_EQ(key(pressed, true), eventNotHandledErr) << pressed;
+    }
+    ASSERT_EQ(declined.size(), 6u);
+    EXPECT_FALSE(declined[4].id);
     EXPECT_EQ(commands.size(), 1u);
     EXPECT_TRUE(context->hotkeys().heldKeys.held.empty());
 }

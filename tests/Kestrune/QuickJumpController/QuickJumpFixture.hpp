@@ -1,6 +1,6 @@
 #pragma once
 
-// A Quick Jump controller on a hand-driven keyboard, with a host that labels
+// A Quick Jump controller on the simulated keyboard, with a host that labels
 // one desktop's lanes and records what gets selected.
 
 #include "../KeysProcess.hpp"
@@ -10,16 +10,23 @@
 #include "Kestrune/Store/Settings.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
+#include <algorithm>
+
 namespace kestrune::testing {
 
 class QuickJumpTest : public KeysProcess {
 protected:
     static constexpr uint32_t cmdOptShift = 2816;
 
+    // Keys repeat after 0.3 s; "short" has too little layout data to read.
+    std::string scenario() const override {
+        return R"({"format": 1, "knobs": {"keyRepeat": {"delay": 0.3, "interval": 0.1}},
+                   "keyboard": {"layouts": {"short": {"dataLength": 39, "keys": {"0": {"0": "a"}}}}}})";
+    }
+
     void SetUp() override {
         KeysProcess::SetUp();
         makeContext();
-        host->keys.layout = FakeKeys::us();
         onMain([&] {
             store = KeybindingStore::create(context->sharedConfigStore());
             settings = std::make_unique<Settings>(
@@ -27,8 +34,12 @@ protected:
                 std::make_shared<UserDefaults>("org.kestrune.Kestrune", std::make_shared<MemoryDefaultsBackend>()));
             controller = QuickJumpController::create(*context, *settings);
             // The host's answer: any effective binding with exactly this key and mask.
-            for (const auto& [command, chords] : store->allBindings()) bound.insert(chords.begin(), chords.end());
-            controller->occupied = [this](const KeyChord& chord) { return bound.contains(chord); };
+            controller->occupied = [this](const KeyChord& chord) {
+                for (const auto& [command, chords] : store->allBindings()) {
+                    if (std::find(chords.begin(), chords.end(), chord) != chords.end()) return true;
+                }
+                return false;
+            };
             controller->capture = [this](const std::set<int>& available) { return makeSnapshot(desktop, available); };
             controller->snapshot = [this](const SpaceKey& key, const std::set<int>& available) {
                 return makeSnapshot(key, available);
@@ -62,28 +73,18 @@ protected:
     void apply() {
         onMain([&] { controller->applySettings(); });
     }
-    void hold(uint32_t carbon) {
-        onMain([&] { host->keyGraphics().hold(carbon); });
+    /// The key of a slot, down or up, with the modifiers held.
+    OSStatus slotKey(int slot, bool released = false) {
+        return key(static_cast<uint16_t>(QuickJumpController::slotKeyCodes()[static_cast<size_t>(slot)]), released);
     }
-    /// The key of a slot through its direct hot key: press (kind 5) or release (6).
-    OSStatus key(int slot, bool released = false) {
-        const uint32_t code = QuickJumpController::slotKeyCodes()[static_cast<size_t>(slot)];
-        return keyCode(code, released);
+    /// Chooses a keyboard layout: the layout-change notification reaches the controller.
+    void selectLayout(const std::string& name) {
+        ASSERT_TRUE(world->selectLayout(name));
+        world->advance(0);
     }
-    OSStatus keyCode(uint32_t code, bool released = false) {
-        const auto id = host->keys.holder(code, controller->jumpModifiers().rawValue);
-        if (!id) return -1;
-        if (released) host->keyGraphics().keysDown.erase(static_cast<uint16_t>(code));
-        else host->keyGraphics().keysDown.insert(static_cast<uint16_t>(code));
-        OSStatus status = 0;
-        onMain([&] {
-            status = host->keys.send(HotKeyEvent{eventClassKeyboard,
-                                                 released ? hotKeyEventKind::released : hotKeyEventKind::pressed, id,
-                                                 host->keys.clock});
-        });
-        return status;
-    }
-    void poll() { world.advance(QuickJumpController::pollInterval); }
+    /// One run of the poll. Its deadlines lie on a grid from its start, which
+    /// may fall a rounding error past now + 0.04.
+    void poll() { world->advance(QuickJumpController::pollInterval + 1e-9); }
     std::map<uint32_t, std::string> labels(bool force = false, std::optional<SpaceKey> key = std::nullopt) {
         std::map<uint32_t, std::string> result;
         onMain([&] { result = controller->labelMap(key.value_or(desktop), force); });
@@ -93,7 +94,6 @@ protected:
     std::shared_ptr<KeybindingStore> store;
     std::unique_ptr<Settings> settings;
     std::shared_ptr<QuickJumpController> controller;
-    std::set<KeyChord> bound;
     SpaceKey desktop{"display-1", 7};
     std::vector<uint32_t> lane{101, 102, 103};
     std::set<uint32_t> invalid;

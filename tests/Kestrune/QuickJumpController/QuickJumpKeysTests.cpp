@@ -32,21 +32,37 @@ TEST_F(QuickJumpTest, DefaultPresetLeavesTwentyOneSlotsBesideTheFocusWindowChord
     EXPECT_EQ(logged("INFO  quick-jump: direct=21/30"), 1);
     for (int slot : {0, 1, 2, 3, 6, 7, 8, 9, 16}) EXPECT_FALSE(controller->available().contains(slot)) << slot;
     EXPECT_EQ(controller->registrations().size(), 21u);
-    EXPECT_EQ(host->keys.count(QuickJumpController::signature), 21u);
+    EXPECT_EQ(registeredWith(QuickJumpController::signature), 21u);
     EXPECT_TRUE(controller->hasTimer());
-    EXPECT_EQ(host->keyGraphics().monitorCount(), 2u);
+    EXPECT_EQ(flagsMonitors(), 2u);
 }
 
-TEST_F(QuickJumpTest, OccupiedAndRefusedSlotsDropOut) {
-    onMain([&] { controller->occupied = [](const KeyChord& c) { return c == KeyChord{40, 2816}; }; });
-    host->keys.refusals[{12, 2816}] = -9878;
-    const uint32_t firstID = context->quickJump().nextHotKeyID;
-    apply();
-    EXPECT_FALSE(controller->available().contains(17));  // K, occupied: no id used
-    EXPECT_FALSE(controller->available().contains(0));   // Q, refused: its id used up
-    EXPECT_EQ(logged("WARN  quick-jump: key=12 modifiers=2816 registration refused status=-9878"), 1);
-    EXPECT_EQ(logged("INFO  quick-jump: direct=28/30"), 1);
-    EXPECT_EQ(context->quickJump().nextHotKeyID - firstID, 29u);
+TEST_F(QuickJumpTest, BoundAndRefusedSlotsDropOut) {
+    struct Row {
+        const char* what;
+        bool bound;  // a binding on Command-Option-Shift-K
+        bool taken;  // another application holds it
+        int refusals;
+        uint32_t idsUsed;
+    };
+    for (const Row row : {Row{"bound", true, false, 0, 20}, Row{"taken", false, true, 1, 21}}) {
+        SCOPED_TRACE(row.what);
+        onMain([&] {
+            store->setOverrides(row.bound ? ChordBindings{{"scrollLeft", {KeyChord{40, cmdOptShift}}}} : ChordBindings{});
+        });
+        if (row.taken) world->state().hotKeysTaken.insert({40, cmdOptShift});
+        else world->state().hotKeysTaken.clear();
+        const int refusedBefore = logged("WARN  quick-jump: key=40 modifiers=2816 registration refused status=-9878");
+        const uint32_t firstID = context->quickJump().nextHotKeyID;
+        apply();
+        EXPECT_FALSE(controller->available().contains(17));  // K
+        EXPECT_FALSE(holder(40, cmdOptShift));
+        EXPECT_EQ(logged("WARN  quick-jump: key=40 modifiers=2816 registration refused status=-9878") - refusedBefore,
+                  row.refusals);
+        EXPECT_EQ(controller->registrations().size(), 20u);
+        EXPECT_EQ(context->quickJump().nextHotKeyID - firstID, row.idsUsed);  // a refused one uses up its id
+    }
+    EXPECT_EQ(logged("INFO  quick-jump: direct=20/30"), 2);
 }
 
 TEST_F(QuickJumpTest, IdCounterWrapsAndIsSharedByTheProcess) {
@@ -84,8 +100,8 @@ TEST_F(QuickJumpTest, DisablingRemovesEverythingAndUnsettingEnablesAgain) {
     apply();
     EXPECT_TRUE(controller->registrations().empty());
     EXPECT_FALSE(controller->hasTimer());
-    EXPECT_EQ(host->keyGraphics().monitorCount(), 0u);
-    EXPECT_EQ(host->keys.count(QuickJumpController::signature), 0u);
+    EXPECT_EQ(flagsMonitors(), 0u);
+    EXPECT_EQ(registeredWith(QuickJumpController::signature), 0u);
     EXPECT_TRUE(labels(true).empty());
 
     ASSERT_TRUE(ConfigKeyPath::unset(context->configStore().config, "general.quick-jump-enabled"));
@@ -95,61 +111,59 @@ TEST_F(QuickJumpTest, DisablingRemovesEverythingAndUnsettingEnablesAgain) {
 }
 
 TEST_F(QuickJumpTest, UnreadableLayoutsAndBadTranslations) {
-    struct Row {
-        const char* what;
-        bool layout;
-        size_t length;
-    };
-    for (const Row row : {Row{"no layout", false, 4096}, Row{"39 bytes", true, 39}}) {
-        host->keys.layout = row.layout ? std::optional(testing::FakeKeys::us()) : std::nullopt;
-        host->keys.dataLength = row.length;
-        apply();
-        EXPECT_EQ(controller->unavailable(), QuickJumpController::unreadableLayout) << row.what;
-        EXPECT_TRUE(controller->available().empty()) << row.what;
-        EXPECT_TRUE(controller->registrations().empty()) << row.what;
+    apply();
+    int layoutChanges = 0;
+    onMain([&] { controller->onKeyboardLayoutChanged = [&] { ++layoutChanges; }; });
+
+    // No layout data, or 39 bytes of it; each change of layout runs the pass again.
+    for (const char* name : {"unreadable", "short"}) {
+        selectLayout(name);
+        EXPECT_EQ(controller->unavailable(), QuickJumpController::unreadableLayout) << name;
+        EXPECT_TRUE(controller->available().empty()) << name;
+        EXPECT_TRUE(controller->registrations().empty()) << name;
     }
+    // Without ; , . / four slots go.
+    selectLayout("missing-keys");
+    EXPECT_EQ(controller->unavailable(), std::nullopt);
+    EXPECT_EQ(logged("INFO  quick-jump: direct=17/30"), 1);
+    EXPECT_EQ(registeredWith(QuickJumpController::signature), 17u);
 
     // Exactly 40 bytes reads; a failing, empty or control-character key is skipped.
-    auto us = testing::FakeKeys::us();
-    us[13] = u"";
-    us[14] = u"\x7f";
-    us[15] = u"r\u200b";  // a format character
-    host->keys.layout = us;
-    host->keys.dataLength = 40;
-    host->keys.failingKeys = {17};
+    auto forty = world->state().keyboard.layouts.at("us");
+    forty.dataLength = 40;
+    forty.keys[13] = {{0, u""}};
+    forty.keys[14] = {{0, u"\x7f"}};
+    forty.keys[15] = {{0, u"r\u200b"}};  // a format character
+    world->state().keyboard.layouts["forty"] = forty;
+    addFault("tis.translate", {{"key", "17"}}, sim::FaultEffect::error(-25341));
     onMain([&] { controller->occupied = nullptr; });
-    apply();
+    selectLayout("forty");
     EXPECT_EQ(controller->unavailable(), std::nullopt);
     EXPECT_EQ(controller->keyboard()->glyphs.at(12), "Q");
     EXPECT_FALSE(controller->keyboard()->glyphs.contains(36));  // Return
     for (uint32_t code : {13u, 14u, 15u, 17u}) EXPECT_FALSE(controller->keyboard()->glyphs.contains(code)) << code;
     EXPECT_EQ(logged("INFO  quick-jump: direct=26/30"), 1);
 
-    // A layout change runs the pass again.
-    host->keys.failingKeys.clear();
-    host->keys.layout = testing::FakeKeys::us();
-    int layoutChanges = 0;
-    onMain([&] {
-        controller->onKeyboardLayoutChanged = [&] { ++layoutChanges; };
-        host->keyWorkspace().post(std::string(kTISNotifySelectedKeyboardInputSourceChanged));
-    });
-    EXPECT_EQ(layoutChanges, 1);
+    world->faults().clear();
+    selectLayout("us");
+    EXPECT_EQ(layoutChanges, 5);
     EXPECT_EQ(controller->registrations().size(), 30u);
+    EXPECT_EQ(controller->keyboard()->glyphs.at(13), "W");
 }
 
-TEST_F(QuickJumpTest, ForeignAndUnknownEventsAreDeclined) {
+TEST_F(QuickJumpTest, ForeignAndUnknownEventsArePassedOn) {
     apply();
-    const auto id = host->keys.holder(0, cmdOptShift);  // A
+    const auto id = holder(0, cmdOptShift);  // A
     ASSERT_TRUE(id);
-    OSStatus foreign = 0, stale = 0, bare = 0;
-    onMain([&] {
-        foreign = host->keys.send({eventClassKeyboard, hotKeyEventKind::pressed, HotKeyID{fourCharCode("TKVH"), id->id}, 0});
-        stale = host->keys.send({eventClassKeyboard, hotKeyEventKind::pressed, HotKeyID{id->signature, 999999}, 0});
-        bare = host->keys.send({eventClassKeyboard, hotKeyEventKind::pressed, std::nullopt, 0});
-    });
-    EXPECT_EQ(foreign, eventNotHandledErr);
-    EXPECT_EQ(stale, eventNotHandledErr);
-    EXPECT_EQ(bare, eventNotHandledErr);
+    auto& hotKeys = host->hotKeys();
+    ASSERT_EQ(hotKeys.registerHotKey(105, 6912, HotKeyID{fourCharCode("TKVH"), id->id}, true).status, noErr);
+    ASSERT_EQ(hotKeys.registerHotKey(107, 6912, HotKeyID{QuickJumpController::signature, 999999}, true).status, noErr);
+    addFault("hk.event", {{"key", "0"}}, sim::FaultEffect::missing());
+    hold(6912);
+    EXPECT_EQ(key(105), eventNotHandledErr);  // foreign signature
+    EXPECT_EQ(key(107), eventNotHandledErr);  // stale id
+    hold(cmdOptShift);
+    EXPECT_EQ(key(0), eventNotHandledErr);  // no id
     EXPECT_TRUE(controller->down().empty());
     EXPECT_FALSE(controller->frozen());
 }

@@ -14,7 +14,15 @@ protected:
     void SetUp() override {
         QuickJumpTest::SetUp();
         apply();
+        // The newest handler: it sees every event first and passes it on.
+        host->hotKeys().installHandler(
+            {{eventClassKeyboard, hotKeyEventKind::pressed}, {eventClassKeyboard, hotKeyEventKind::released}},
+            [this](const HotKeyEvent& event) {
+                if (event.kind == hotKeyEventKind::pressed) ++presses;
+                return eventNotHandledErr;
+            });
     }
+    int presses = 0;
     void holdChordAndPoll() {
         hold(cmdOptShift);
         poll();
@@ -27,15 +35,17 @@ TEST_F(QuickJumpSessionTest, OneKeyLabelSelectsAtOnceAndKeepsTheSession) {
     EXPECT_EQ(captures, 1);
     EXPECT_EQ(labels(), (Labels{{101, "A"}, {102, "S"}, {103, "D"}}));
 
-    EXPECT_EQ(key(A), noErr);
+    EXPECT_EQ(slotKey(A), noErr);
     EXPECT_EQ(selected, std::vector<uint32_t>{101});
     EXPECT_TRUE(controller->frozen());
 
-    EXPECT_EQ(key(A), noErr);  // auto-repeat: neither types nor selects
+    world->advance(0.35);  // held past the repeat delay: auto-repeat neither types nor selects
+    EXPECT_EQ(presses, 2);
     EXPECT_EQ(selected.size(), 1u);
-    EXPECT_EQ(key(A, true), noErr);
+    EXPECT_TRUE(world->strayKeystrokes().empty());
+    EXPECT_EQ(slotKey(A, true), noErr);
     poll();
-    EXPECT_EQ(key(D), noErr);
+    EXPECT_EQ(slotKey(D), noErr);
     EXPECT_EQ(selected, (std::vector<uint32_t>{101, 103}));
     EXPECT_EQ(captures, 1);  // the same snapshot
 }
@@ -48,7 +58,7 @@ TEST_F(QuickJumpSessionTest, TwoKeyLabelsNarrowRegisterEscapeAndSelectOnTheSecon
     EXPECT_EQ(full.at(1), "AA");
     EXPECT_EQ(full.at(11), "SA");
 
-    EXPECT_EQ(key(A), noErr);
+    EXPECT_EQ(slotKey(A), noErr);
     EXPECT_TRUE(selected.empty());
     Labels narrowed = labels();
     EXPECT_EQ(narrowed.size(), 9u);  // A J is not usable: that target fell back to another pair
@@ -56,21 +66,21 @@ TEST_F(QuickJumpSessionTest, TwoKeyLabelsNarrowRegisterEscapeAndSelectOnTheSecon
     EXPECT_EQ(narrowed.at(2), "S");
     EXPECT_FALSE(narrowed.contains(11));
     ASSERT_TRUE(controller->cancelHotKey());
-    EXPECT_TRUE(host->keys.holder(53, cmdOptShift));
+    EXPECT_TRUE(holder(53, cmdOptShift));
 
     // A key that continues nothing leaves the prefix alone.
-    key(A, true);
-    EXPECT_EQ(key(29), noErr);  // slash
+    slotKey(A, true);
+    EXPECT_EQ(slotKey(29), noErr);  // slash
     EXPECT_EQ(labels(), narrowed);
 
     // Escape with the chord clears the prefix and unregisters itself.
-    EXPECT_EQ(keyCode(53), noErr);
+    EXPECT_EQ(key(53), noErr);
     EXPECT_EQ(labels(), full);
     EXPECT_FALSE(controller->cancelHotKey());
-    EXPECT_FALSE(host->keys.holder(53, cmdOptShift));
+    EXPECT_FALSE(holder(53, cmdOptShift));
 
-    EXPECT_EQ(key(A), noErr);
-    EXPECT_EQ(key(S), noErr);
+    EXPECT_EQ(slotKey(A), noErr);
+    EXPECT_EQ(slotKey(S), noErr);
     EXPECT_EQ(selected, std::vector<uint32_t>{2});
     EXPECT_EQ(labels(), full);
 }
@@ -92,7 +102,7 @@ TEST_F(QuickJumpSessionTest, StaleSnapshotsBlockUntilTheChordIsReleased) {
     EXPECT_TRUE(controller->blockedUntilRelease());
     EXPECT_TRUE(labels(true).empty());
     contextValid = true;
-    EXPECT_EQ(key(A), noErr);
+    EXPECT_EQ(slotKey(A), noErr);
     EXPECT_TRUE(selected.empty());
 
     hold(0);
@@ -100,10 +110,10 @@ TEST_F(QuickJumpSessionTest, StaleSnapshotsBlockUntilTheChordIsReleased) {
     EXPECT_FALSE(controller->blockedUntilRelease());
 
     // A target gone at jump time selects nothing.
-    key(A, true);
+    slotKey(A, true);
     holdChordAndPoll();
     invalid.insert(101);
-    EXPECT_EQ(key(A), noErr);
+    EXPECT_EQ(slotKey(A), noErr);
     EXPECT_TRUE(selected.empty());
 }
 
