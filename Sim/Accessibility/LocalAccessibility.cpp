@@ -306,6 +306,7 @@ AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string
     const std::string names[] = {std::string(name)};
     AXResult result = [&]() -> AXResult {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
+        if (auto missionControl = world_.missionControlRead(element, name)) return *missionControl;
         if (target.error) return {target.error, std::nullopt};
         const Answer waited = wait(call, element, target, names);
         if (waited.timedOut) return {axError::cannotComplete, std::nullopt};
@@ -518,6 +519,10 @@ AXErr LocalAccessibility::performAction(const AXElement& element, std::string_vi
                       {AXValue(element), AXValue(std::string(action))}, FaultLatency::toFacade);
     const AXErr code = [&]() -> AXErr {
         if (!trusted()) return world_.knobs().untrustedCode;
+        if (world_.missionControlActions(element)) {
+            if (call.hit(FaultEffectKind::error)) return call.effect()->code;
+            return *world_.missionControlPerform(element, action);
+        }
         if (target.error) return target.error;
         const auto actions = actionNames(target);
         if (std::find(actions.begin(), actions.end(), action) == actions.end()) return axError::actionUnsupported;
@@ -556,6 +561,9 @@ AXNames LocalAccessibility::copyNames(const AXElement& element, const char* meth
     PlatformCall call(world_, caller_, method, subject(element, target), {AXValue(element)}, FaultLatency::toFacade);
     AXNames result = [&]() -> AXNames {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
+        if (std::string_view(method) == "ax.copyActionNames")
+            if (auto missionControl = world_.missionControlActions(element))
+                return {axError::success, std::move(*missionControl)};
         if (target.error) return {target.error, std::nullopt};
         if (wait(call, element, target, {}).timedOut) return {axError::cannotComplete, std::nullopt};
         target = resolve(element);

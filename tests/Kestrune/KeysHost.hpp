@@ -117,6 +117,14 @@ public:
     Point cursorLocation() override { return base_.cursorLocation(); }
     Point mouseLocationBottomLeft() override { return base_.mouseLocationBottomLeft(); }
     int32_t warpCursor(Point p) override { return base_.warpCursor(p); }
+    std::optional<Event> createEvent() override { return base_.createEvent(); }
+    std::optional<Event> createKeyboardEvent(EventSourceState s, uint16_t k, bool d) override {
+        return base_.createKeyboardEvent(s, k, d);
+    }
+    std::optional<std::vector<uint8_t>> eventToData(const Event& e) override { return base_.eventToData(e); }
+    std::optional<Event> eventFromData(std::span<const uint8_t> d) override { return base_.eventFromData(d); }
+    void post(EventTapLocation l, const Event& e) override { base_.post(l, e); }
+    uint64_t flagsState(EventSourceState s) override { return base_.flagsState(s); }
 
     bool keyState(EventSourceState, uint16_t keyCode) override { return keysDown.contains(keyCode); }
     uint64_t modifierFlags() override { return flags; }
@@ -207,6 +215,7 @@ public:
     Panels& panels() override { return base_.panels(); }
     HotKeys& hotKeys() override { return keys; }
     KeyboardLayouts& keyboardLayouts() override { return keys; }
+    Dock& dock() override { return base_.dock(); }
 
     FakeKeys keys;
     KeysGraphics& keyGraphics() { return graphics_; }
