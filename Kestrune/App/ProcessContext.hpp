@@ -23,6 +23,7 @@
 #include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
+#include "Kestrune/SpacesService/NativeFullscreenDestination.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneControl/Log/SessionLogSettings.hpp"
@@ -77,6 +78,8 @@ public:
     /// The bridged Space operations: entry points, gates, the transform
     /// registry and its lock, the restore fault switch. Any thread.
     SpaceMover& spaceMover() const { return *spaceMover_; }
+    /// What the Spaces service keeps between calls. Main thread.
+    SpacesServiceState& spacesService() { return spacesService_; }
     /// "KESTRUNE_STACK_TRACE" is "1", read once per process.
     bool stackTraceEnabled() { return stackTrace_.value() == "1"; }
 
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<DisplayModel> displayModel_;
     std::unique_ptr<SkyLight> skyLight_;
     std::unique_ptr<SpaceMover> spaceMover_;
+    SpacesServiceState spacesService_;
     EnvironmentOnce stackTrace_;
     PhaseTimeLedger phaseTimes_;
     BenchTuning benchTuning_;
