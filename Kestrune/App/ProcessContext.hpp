@@ -80,6 +80,8 @@ public:
     SpaceMover& spaceMover() const { return *spaceMover_; }
     /// What the Spaces service keeps between calls. Main thread.
     SpacesServiceState& spacesService() { return spacesService_; }
+    /// Whether "CoreDockSendNotification" was found; none until first asked. Main thread.
+    std::optional<bool>& coreDockSendNotification() { return coreDockSendNotification_; }
     /// "KESTRUNE_STACK_TRACE" is "1", read once per process.
     bool stackTraceEnabled() { return stackTrace_.value() == "1"; }
 
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<SkyLight> skyLight_;
     std::unique_ptr<SpaceMover> spaceMover_;
     SpacesServiceState spacesService_;
+    std::optional<bool> coreDockSendNotification_;
     EnvironmentOnce stackTrace_;
     PhaseTimeLedger phaseTimes_;
     BenchTuning benchTuning_;

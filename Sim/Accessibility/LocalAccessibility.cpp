@@ -306,13 +306,16 @@ AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string
     const std::string names[] = {std::string(name)};
     AXResult result = [&]() -> AXResult {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
-        if (auto missionControl = world_.missionControlRead(element, name)) return *missionControl;
-        if (target.error) return {target.error, std::nullopt};
-        const Answer waited = wait(call, element, target, names);
-        if (waited.timedOut) return {axError::cannotComplete, std::nullopt};
-        if (waited.latency > 0) target = resolve(element);  // the application may have quit meanwhile
-        if (target.error) return {target.error, std::nullopt};
-        AXResult answer = read(target, name);
+        // Mission Control's elements are the World's, not the application's table.
+        std::optional<AXResult> missionControl = world_.missionControlRead(element, name);
+        if (!missionControl) {
+            if (target.error) return {target.error, std::nullopt};
+            const Answer waited = wait(call, element, target, names);
+            if (waited.timedOut) return {axError::cannotComplete, std::nullopt};
+            if (waited.latency > 0) target = resolve(element);  // the application may have quit meanwhile
+            if (target.error) return {target.error, std::nullopt};
+        }
+        AXResult answer = missionControl ? *missionControl : read(target, name);
         if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
         if (call.hit(FaultEffectKind::missing)) return {axError::noValue, std::nullopt};
         if (call.hit(FaultEffectKind::wrongType) && answer.error == axError::success)
