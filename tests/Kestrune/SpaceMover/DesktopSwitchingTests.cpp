@@ -184,6 +184,20 @@ TEST(DesktopSwitching, ThePointerGoesToTheTargetDisplayAndBackOnlyWhenAsked) {
     }
 }
 
+TEST(DesktopSwitching, ThePauseAfterAWarpHoldsOnlyTheCallingLane) {
+    SwitchingProgram program(os26);
+    program.world.state().pointer = Point{2000, 500};
+    std::optional<double> worldRan;
+    const double start = program.world.now();
+    program.world.scheduler().post(program.world.worldLane(), 0.01, [&] { worldRan = program.world.now(); });
+    EXPECT_TRUE(program.startThenAdvance([&] { return program.mover().switchSpace(displayA, 2, 3, false); }, 0.05));
+    ASSERT_TRUE(worldRan);
+    EXPECT_NEAR(*worldRan - start, 0.01, 1e-9) << "the World ran during the pause";
+    const auto posts = program.postedAt(EventTapLocation::session);
+    ASSERT_FALSE(posts.empty());
+    EXPECT_NEAR(posts.front().time - start, 0.02, 1e-9) << "the gesture went out after the pause";
+}
+
 TEST(DesktopSwitching, TheDisabledHotKeyIsAssignedEnabledAndDisabledAgain) {
     SwitchingProgram program(os26);
     program.addFault(axFault("graphics.createEvent", {{"kind", "null"}}, "null"));  // no gesture
