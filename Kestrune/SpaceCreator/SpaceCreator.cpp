@@ -146,37 +146,37 @@ std::optional<bool> SpaceCreator::isMissionControlShowing(ProcessContext& contex
     return false;
 }
 
-Task<std::optional<SpaceId>> SpaceCreator::createDesktopInMissionControl(ProcessContext& context,
-                                                                         DisplayInfo display) {
+std::optional<SpaceId> SpaceCreator::createDesktopInMissionControl(ProcessContext& context,
+                                                                   const DisplayInfo& display) {
     Logger& logger = context.logger();
     ProcessInfo& info = context.host().processInfo();
     if (!creatorAvailable(context)) {
         logger.log(LogLevel::warn, "SpaceCreator: unavailable or not Accessibility-trusted");
-        co_return std::nullopt;
+        return std::nullopt;
     }
     const auto before = SpacesService::spaceIDs(context, display);
     sendExposeAwake(context);
 
-    const auto failWith = [&](const std::string& line) {
-        logger.log(LogLevel::warn, line);
-        dismissMissionControlIfShown(context);
-    };
 
     // Each step checks at once, then after each pause until its limit.
     std::optional<AXElement> button;
-    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline; co_await task::sleep(pollPause))
+    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
         if ((button = addDesktopButton(context, display))) break;
+        context.host().executors().sleep(pollPause);
+    }
     if (!button) {
-        failWith("SpaceCreator: mc.spaces.add not found for display " + shortUUID(display));
-        co_return std::nullopt;
+        logger.log(LogLevel::warn, "SpaceCreator: mc.spaces.add not found for display " + shortUUID(display));
+        dismissMissionControlIfShown(context);
+        return std::nullopt;
     }
     if (context.host().accessibility().performAction(*button, "AXPress") != axError::success) {
-        failWith("SpaceCreator: AXPress on mc.spaces.add failed");
-        co_return std::nullopt;
+        logger.log(LogLevel::warn, "SpaceCreator: AXPress on mc.spaces.add failed");
+        dismissMissionControlIfShown(context);
+        return std::nullopt;
     }
 
     std::optional<SpaceId> made;
-    for (const double deadline = info.uptime() + 1.5; info.uptime() <= deadline; co_await task::sleep(pollPause)) {
+    for (const double deadline = info.uptime() + 1.5; info.uptime() <= deadline;) {
         std::vector<SpaceId> fresh;
         for (SpaceId id : SpacesService::spaceIDs(context, display))
             if (std::find(before.begin(), before.end(), id) == before.end()) fresh.push_back(id);
@@ -184,10 +184,12 @@ Task<std::optional<SpaceId>> SpaceCreator::createDesktopInMissionControl(Process
             made = fresh.front();
             break;
         }
+        context.host().executors().sleep(pollPause);
     }
     if (!made) {
-        failWith("SpaceCreator: no new Space appeared (cap reached?)");
-        co_return std::nullopt;
+        logger.log(LogLevel::warn, "SpaceCreator: no new Space appeared (cap reached?)");
+        dismissMissionControlIfShown(context);
+        return std::nullopt;
     }
 
     const bool old = below27(context);
@@ -195,66 +197,73 @@ Task<std::optional<SpaceId>> SpaceCreator::createDesktopInMissionControl(Process
         sendExposeAwake(context);
     } else {
         std::optional<AXElement> tile;
-        for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline; co_await task::sleep(pollPause))
+        for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
             if ((tile = tileOf(context, display, *made))) break;
+            context.host().executors().sleep(pollPause);
+        }
         if (!tile || context.host().accessibility().performAction(*tile, "AXPress") != axError::success) {
-            failWith("SpaceCreator: could not select the new Desktop tile");
-            co_return std::nullopt;
+            logger.log(LogLevel::warn, "SpaceCreator: could not select the new Desktop tile");
+        dismissMissionControlIfShown(context);
+            return std::nullopt;
         }
     }
 
-    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline; co_await task::sleep(pollPause)) {
-        if (shieldOnScreen(context) != false) continue;
-        if (old || context.skyLight().managedDisplayCurrentSpace(display.uuid) == made) co_return made;
+    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
+        if (shieldOnScreen(context) == false &&
+            (old || context.skyLight().managedDisplayCurrentSpace(display.uuid) == made))
+            return made;
+        context.host().executors().sleep(pollPause);
     }
     dismissMissionControlIfShown(context);
     logger.log(LogLevel::warn, "SpaceCreator: new Desktop arrival and Mission Control dismissal were not confirmed");
-    co_return std::nullopt;
+    return std::nullopt;
 }
 
-Task<bool> SpaceCreator::removeDesktopInMissionControl(ProcessContext& context, DisplayInfo display, SpaceId space) {
+bool SpaceCreator::removeDesktopInMissionControl(ProcessContext& context, const DisplayInfo& display, SpaceId space) {
     Logger& logger = context.logger();
     ProcessInfo& info = context.host().processInfo();
     if (!creatorAvailable(context)) {
         logger.log(LogLevel::warn, "SpaceCreator: remove unavailable or not AX-trusted");
-        co_return false;
+        return false;
     }
     const auto desktops = SpacesService::spaceIDs(context, display);
-    if (std::find(desktops.begin(), desktops.end(), space) == desktops.end()) co_return false;
+    if (std::find(desktops.begin(), desktops.end(), space) == desktops.end()) return false;
     sendExposeAwake(context);
 
     std::optional<AXElement> tile;
-    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline; co_await task::sleep(pollPause)) {
+    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
         auto found = removableTile(context, display, space);
         if (found && hasRemoveAction(context, *found)) {
             tile = found;
             break;
         }
+        context.host().executors().sleep(pollPause);
     }
     if (!tile) {
         logger.log(LogLevel::warn, "SpaceCreator: removable tile for space " + std::to_string(space) +
                                        " not found for display " + shortUUID(display));
         dismissMissionControlIfShown(context);
-        co_return false;
+        return false;
     }
     if (const AXErr code = context.host().accessibility().performAction(*tile, "AXRemoveDesktop");
         code != axError::success) {
         logger.log(LogLevel::warn, "SpaceCreator: AXRemoveDesktop failed (" + std::to_string(code) + ")");
         dismissMissionControlIfShown(context);
-        co_return false;
+        return false;
     }
 
-    for (const double deadline = info.uptime() + 1.5; info.uptime() <= deadline; co_await task::sleep(pollPause)) {
+    for (const double deadline = info.uptime() + 1.5; info.uptime() <= deadline;) {
         std::vector<DesktopOwnership::DisplayDesktops> lists;
         for (const auto& each : DisplayInfo::all(context.displayModel()))
             lists.push_back({each.uuid, SpacesService::spaceIDs(context, each)});
         if (DesktopOwnership::resolve(space, lists, std::nullopt) == DesktopOwnership::gone()) {
             dismissMissionControlIfShown(context);
-            co_return true;
+            return true;
         }
+        context.host().executors().sleep(pollPause);
     }
     dismissMissionControlIfShown(context);
-    co_return false;
+    return false;
 }
 
 }  // namespace kestrune

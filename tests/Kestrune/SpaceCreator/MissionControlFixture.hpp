@@ -36,26 +36,13 @@ struct MissionControlProgram : ProgramOnWorld {
         world.exposeAwake();
         world.advance(0.5);
     }
-    template <class T, class Make>
-    std::optional<T> runTask(Make make) {
-        auto task = std::make_shared<Task<T>>();
-        onLane([&] {
-            *task = make();
-            task->start(host->mainQueue());
-            return true;
-        });
-        if (!task->isDone()) throw std::runtime_error("the task did not end");
-        return *task->value();
-    }
     std::optional<SpaceId> create() {
         const DisplayInfo shown = display();
-        return runTask<std::optional<SpaceId>>(
-            [&] { return SpaceCreator::createDesktopInMissionControl(*context, shown); })
-            .value();
+        return onLane([&] { return SpaceCreator::createDesktopInMissionControl(*context, shown); });
     }
     bool remove(SpaceId space) {
         const DisplayInfo shown = display();
-        return *runTask<bool>([&] { return SpaceCreator::removeDesktopInMissionControl(*context, shown, space); });
+        return onLane([&] { return SpaceCreator::removeDesktopInMissionControl(*context, shown, space); });
     }
     std::vector<SpaceId> desktops() {
         std::vector<SpaceId> out;
