@@ -48,7 +48,8 @@ ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
     axPrivate_ = std::make_unique<AXPrivate>(AXPrivateServices{host.accessibility(), host.windowServer(), info});
     spaceMover_ = std::make_unique<SpaceMover>(SpaceMoverServices{
         host.bridge(), host.windowServer(), *axPrivate_, *skyLight_, host.sync(), info, *logger_, benchLatency_,
-        TimedCallServices{benchSwitches_, navTrace_, operationLabels_, info, host.mainQueue()}});
+        TimedCallServices{benchSwitches_, navTrace_, operationLabels_, info, host.mainQueue()}, host.graphics(),
+        host.executors(), host.defaults(), host.mainQueue()});
 }
 
 AXClient& ProcessContext::axClient() {

@@ -23,6 +23,7 @@
 #include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
+#include "Kestrune/SpacesService/NativeFullscreenDestination.hpp"
 #include "Kestrune/WindowManager/ProcessWideDeadlines.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
@@ -78,6 +79,10 @@ public:
     /// The bridged Space operations: entry points, gates, the transform
     /// registry and its lock, the restore fault switch. Any thread.
     SpaceMover& spaceMover() const { return *spaceMover_; }
+    /// What the Spaces service keeps between calls. Main thread.
+    SpacesServiceState& spacesService() { return spacesService_; }
+    /// Whether "CoreDockSendNotification" was found; none until first asked. Main thread.
+    std::optional<bool>& coreDockSendNotification() { return coreDockSendNotification_; }
     /// "KESTRUNE_STACK_TRACE" is "1", read once per process.
     bool stackTraceEnabled() { return stackTrace_.value() == "1"; }
 
@@ -110,6 +115,8 @@ private:
     std::unique_ptr<DisplayModel> displayModel_;
     std::unique_ptr<SkyLight> skyLight_;
     std::unique_ptr<SpaceMover> spaceMover_;
+    SpacesServiceState spacesService_;
+    std::optional<bool> coreDockSendNotification_;
     EnvironmentOnce stackTrace_;
     PhaseTimeLedger phaseTimes_;
     BenchTuning benchTuning_;

@@ -21,9 +21,12 @@
 #include "Kestrune/Diagnostics/TimedPlatformCall.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/BridgedSignatures.hpp"
+#include "Kestrune/SpaceMover/DesktopSwitchState.hpp"
 #include "Kestrune/SpaceMover/TileTransforms.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "Platform/Bridge/Bridge.hpp"
+#include "Platform/Defaults/Defaults.hpp"
+#include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Threads/Waits.hpp"
 #include "Platform/WindowServer/WindowServer.hpp"
 
@@ -54,6 +57,14 @@ struct SpaceMoverServices {
     Logger& logger;
     BenchLatency& benchLatency;
     TimedCallServices timing;
+    /// Events, the pointer and displays of Desktop switching.
+    Graphics& graphics;
+    /// The 20 ms pause after warping the pointer.
+    Executors& executors;
+    /// The swipe-direction setting.
+    Defaults& defaults;
+    /// Delayed steps of Desktop switching.
+    MainQueue& mainQueue;
 };
 
 class SpaceMover {
@@ -177,6 +188,51 @@ public:
     bool removeWindowsFromSpaces(WindowNumber window, SpaceId space);
     std::optional<std::vector<SpaceId>> bridgedSpacesForWindow(WindowNumber window);
 
+    // --- Desktop switching (SpaceMover+Switching). Main thread.
+    /// True when a switch was issued by gesture, by hot key, or by a fallback
+    /// whose set-current step was performed.
+    bool switchSpace(const std::string& display, SpaceId from, SpaceId to, bool restoreCursor);
+    /// Drops the display's switch in flight.
+    void supersedeSwitch(const std::string& display);
+    /// The pending switch's target, else the last issued one's when younger than `seconds`.
+    std::optional<SpaceId> intendedSpace(const std::string& display, double seconds);
+    bool isRecentSwitch(const std::string& display, SpaceId space, double seconds);
+    /// The window server reported that `space` became current.
+    void confirmLandingEarly(SpaceId space);
+    /// Key down and key up of an enabled symbolic hot key with a key code.
+    std::optional<std::pair<Event, Event>> symbolicHotKeyEvents(std::int32_t hotKey);
+    void setOnSwitchStarted(std::function<void(const std::string&, SpaceId)> callback);
+    void setOnSwitchEnded(std::function<void(const std::string&)> callback);
+    /// Main thread; read-only view for tests and diagnostics.
+    const DesktopSwitchState& switchState() const { return switching_; }
+
+    // --- Supporting queries.
+    /// The ids of the display's user Desktops and full-screen Spaces.
+    std::vector<SpaceId> spacesOfDisplay(const std::string& display);
+    /// Type 0 or 4 with an id; else none.
+    static std::optional<SpaceId> managedSpaceID(const PlistDictionary& space);
+    /// Counts every Space that is not of type 2 or 4, over all displays.
+    std::optional<int> desktopNumber(SpaceId space);
+    std::optional<Rect> displayBounds(const std::string& display);
+
+private:
+    // Desktop switching steps.
+    bool switchByGesture(const std::string& display, SpaceId from, SpaceId to, bool restoreCursor, bool retry,
+                         bool polarity);
+    bool switchByHotKey(int desktop);
+    bool switchByBridge(const std::string& display, SpaceId from, SpaceId to, int generation);
+    void verifyGestureLanding(const GestureLandingContext& context);
+    void hotKeyRetry(const GestureLandingContext& context, SpaceId current);
+    void awaitHotKeySettle(const std::string& display, SpaceId target, int generation);
+    void endSwitchIfCurrent(const std::string& display, int generation);
+    void firePendingSwitch(const std::string& display, int token);
+    int storePendingSwitch(const std::string& display, SpaceId target, std::function<void()> settle);
+    void recordRecentSwitch(const std::string& display, SpaceId target);
+    int generationOf(std::string_view display) const;
+    bool symbolResolved(std::string_view name);
+    /// Runs `fn` on the main queue after `seconds`, unless the mover is gone.
+    void later(double seconds, std::function<void()> fn);
+
 private:
     enum class Gate : std::size_t { floatHost, tileHost, query, cleanup, asyncMove, spaceAlpha, count };
     struct EntryPoints {
@@ -230,6 +286,11 @@ private:
     TileTransforms registry_;
 
     EnvironmentOnce tileRestoreFault_;
+
+    DesktopSwitchState switching_;
+    std::map<std::string, bool, std::less<>> symbols_;
+    /// Deferred switching work holds it weakly and does nothing once it is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kestrune

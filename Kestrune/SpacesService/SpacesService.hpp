@@ -11,8 +11,11 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/SpacesService/NativeFullscreenDestination.hpp"
+#include "KestruneRules/Recovery/LayoutRecovery.hpp"
 
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +23,22 @@
 namespace kestrune {
 
 struct SpacesService {
+    /// One reading of every display's Desktops for layout recovery.
+    struct RecoveryObservation {
+        std::vector<LayoutRecovery::Desktop> desktops;
+        std::map<std::string, LayoutRecovery::Desktop> current;
+        std::map<std::string, std::string> signatures;
+        std::set<std::string> uncertain;
+        bool separate = false;
+        friend bool operator==(const RecoveryObservation&, const RecoveryObservation&) = default;
+    };
+    using NativeFullscreenDestination = kestrune::NativeFullscreenDestination;
+    struct NativeFullscreenDestinations {
+        std::vector<NativeFullscreenDestination> destinations;
+        bool complete = false;
+        friend bool operator==(const NativeFullscreenDestinations&, const NativeFullscreenDestinations&) = default;
+    };
+
     static std::vector<SpaceId> spaceIDs(ProcessContext& context, const DisplayInfo& display);
     static std::vector<SpaceId> missionControlSpaceIDs(ProcessContext& context, const DisplayInfo& display);
     static std::map<SpaceId, int> desktopNumbers(ProcessContext& context);
@@ -32,6 +51,24 @@ struct SpacesService {
     static std::string describeDisplay(ProcessContext& context, const DisplayInfo& display);
     /// describeDisplay of every display, joined by ", ".
     static std::string displaySummary(ProcessContext& context);
+
+    // --- Recovery observation (SpacesService+Recovery).
+    /// Each display's Desktops, current Desktop and signature in one pass;
+    /// whatever does not add up marks the display uncertain.
+    static RecoveryObservation currentSpacesByDisplay(ProcessContext& context);
+    /// "key=value" pairs in ascending key order, joined by "|".
+    static std::string joinedSignatures(const std::map<std::string, std::string>& signatures);
+    /// "x,y,width,height", each with a fractional part.
+    static std::string boundsText(const Rect& rect);
+
+    // --- Native full screen (SpacesService+NativeFullscreen).
+    static NativeFullscreenDestinations nativeFullscreenDestinations(ProcessContext& context,
+                                                                     const DisplayInfo& display);
+    /// None when it cannot tell.
+    static std::optional<bool> ownsNativeFullscreenSpace(ProcessContext& context, Pid pid,
+                                                         const std::vector<DisplayInfo>& displays);
+    /// "A:1,3|B:7": each display's Desktops and full-screen Spaces.
+    static std::string topologySignature(ProcessContext& context);
 };
 
 }  // namespace kestrune

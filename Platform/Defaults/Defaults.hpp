@@ -18,6 +18,9 @@
 
 namespace kestrune {
 
+/// kCFPreferencesAnyApplication: the current user's global domain.
+inline constexpr std::string_view anyApplicationDomain = "kCFPreferencesAnyApplication";
+
 class Defaults {
 public:
     virtual ~Defaults() = default;

@@ -9,12 +9,14 @@
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Graphics/DisplayIds.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
+#include "Platform/Graphics/SyntheticEvent.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -24,6 +26,8 @@ inline constexpr std::uint32_t all = 0;
 inline constexpr std::uint32_t onScreenOnly = 1;
 inline constexpr std::uint32_t includingWindow = 8;
 inline constexpr std::uint32_t excludeDesktopElements = 16;
+/// On screen, without desktop elements (17): where the Mission Control shield shows.
+inline constexpr std::uint32_t onScreenWithoutDesktop = onScreenOnly | excludeDesktopElements;
 }  // namespace windowListOption
 
 /// CGError kCGErrorIllegalArgument.
@@ -79,6 +83,21 @@ public:
     /// ("kCGSSessionOnConsoleKey", "CGSSessionScreenIsLocked",
     /// "CGSSessionUniqueSessionUUID"); absent when there is none.
     virtual std::optional<PlistValue> sessionDictionary() = 0;
+
+    // --- Events the program makes and posts.
+    /// CGEventCreate(NULL): a null event at the pointer's location, stamped now; absent when it cannot be made.
+    virtual std::optional<Event> createEvent() = 0;
+    /// CGEventSourceCreate(source) then CGEventCreateKeyboardEvent(source, key, down); absent when either fails.
+    virtual std::optional<Event> createKeyboardEvent(EventSourceState source, std::uint16_t keyCode, bool down) = 0;
+    /// CGEventCreateData: the serialised form (it begins with serialisedEventPrefix); absent when none.
+    virtual std::optional<std::vector<std::uint8_t>> eventToData(const Event& event) = 0;
+    /// CGEventCreateFromData; absent when the bytes are refused. Bytes after
+    /// the serialised form are kept in the event's `appended`.
+    virtual std::optional<Event> eventFromData(std::span<const std::uint8_t> data) = 0;
+    /// CGEventPost: the event enters the input pipeline at that location.
+    virtual void post(EventTapLocation location, const Event& event) = 0;
+    /// CGEventSourceFlagsState: the modifier flags held in that state.
+    virtual std::uint64_t flagsState(EventSourceState source) = 0;
 };
 
 }  // namespace kestrune

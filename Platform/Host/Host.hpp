@@ -10,6 +10,7 @@
 #include "Platform/Accessibility/Accessibility.hpp"
 #include "Platform/Bridge/Bridge.hpp"
 #include "Platform/Defaults/Defaults.hpp"
+#include "Platform/Dock/Dock.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/HotKeys/HotKeys.hpp"
 #include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
@@ -53,6 +54,8 @@ public:
     virtual HotKeys& hotKeys() = 0;
     /// The keyboard layout (Text Input Sources).
     virtual KeyboardLayouts& keyboardLayouts() = 0;
+    /// The Dock's private notification call (Mission Control).
+    virtual Dock& dock() = 0;
 };
 
 }  // namespace kestrune

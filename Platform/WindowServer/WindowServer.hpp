@@ -94,6 +94,17 @@ public:
     /// SLSPackagesEnableWindowOcclusionNotifications: 0 mutes, 1 restores; `out` is the call's out flag.
     virtual WSStatus packagesEnableWindowOcclusionNotifications(Cid cid, WindowNumber window, std::int32_t enable,
                                                                 std::uint8_t& out) = 0;
+
+    // --- Symbolic hot keys of the Dock (found by name through the loader
+    // as "CGSGetSymbolicHotKeyValue" and so on; call only once found).
+    /// CGSGetSymbolicHotKeyValue.
+    virtual SymbolicHotKeyRead getSymbolicHotKeyValue(std::int32_t hotKey) = 0;
+    /// CGSSetSymbolicHotKeyValue.
+    virtual WSStatus setSymbolicHotKeyValue(std::int32_t hotKey, const SymbolicHotKeyValue& value) = 0;
+    /// CGSIsSymbolicHotKeyEnabled.
+    virtual bool isSymbolicHotKeyEnabled(std::int32_t hotKey) = 0;
+    /// CGSSetSymbolicHotKeyEnabled.
+    virtual WSStatus setSymbolicHotKeyEnabled(std::int32_t hotKey, bool enabled) = 0;
 };
 
 }  // namespace kestrune

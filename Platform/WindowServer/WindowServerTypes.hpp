@@ -60,4 +60,20 @@ struct PropertyRead {
     friend bool operator==(const PropertyRead&, const PropertyRead&) = default;
 };
 
+/// A symbolic hot key's value (CGSGetSymbolicHotKeyValue and its setter):
+/// the character, the virtual key code (0xFFFF for none) and the modifier flags.
+struct SymbolicHotKeyValue {
+    std::uint16_t character = 0xFFFF;
+    std::uint16_t keyCode = 0xFFFF;
+    std::uint64_t flags = 0;
+    friend bool operator==(const SymbolicHotKeyValue&, const SymbolicHotKeyValue&) = default;
+};
+
+/// CGSGetSymbolicHotKeyValue's answer: its status and, on success, the value.
+struct SymbolicHotKeyRead {
+    WSStatus status = wsStatus::success;
+    SymbolicHotKeyValue value;
+    friend bool operator==(const SymbolicHotKeyRead&, const SymbolicHotKeyRead&) = default;
+};
+
 }  // namespace kestrune

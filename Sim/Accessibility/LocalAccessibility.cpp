@@ -332,12 +332,16 @@ AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string
     const std::string names[] = {std::string(name)};
     AXResult result = [&]() -> AXResult {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
-        if (target.error) return {target.error, std::nullopt};
-        const Answer waited = wait(call, element, target, names);
-        if (waited.timedOut) return {axError::cannotComplete, std::nullopt};
-        if (waited.latency > 0) target = resolve(element);  // the application may have quit meanwhile
-        if (target.error) return {target.error, std::nullopt};
-        AXResult answer = read(target, name);
+        // Mission Control's elements are the World's, not the application's table.
+        std::optional<AXResult> missionControl = world_.missionControlRead(element, name);
+        if (!missionControl) {
+            if (target.error) return {target.error, std::nullopt};
+            const Answer waited = wait(call, element, target, names);
+            if (waited.timedOut) return {axError::cannotComplete, std::nullopt};
+            if (waited.latency > 0) target = resolve(element);  // the application may have quit meanwhile
+            if (target.error) return {target.error, std::nullopt};
+        }
+        AXResult answer = missionControl ? *missionControl : read(target, name);
         if (call.hit(FaultEffectKind::error)) return {call.effect()->code, std::nullopt};
         if (call.hit(FaultEffectKind::missing)) return {axError::noValue, std::nullopt};
         if (call.hit(FaultEffectKind::wrongType) && answer.error == axError::success)
@@ -547,6 +551,10 @@ AXErr LocalAccessibility::performAction(const AXElement& element, std::string_vi
     PlatformCall call(world_, caller_, "ax.performAction", std::move(fields), FaultLatency::toFacade);
     const AXErr code = [&]() -> AXErr {
         if (!trusted()) return world_.knobs().untrustedCode;
+        if (world_.missionControlActions(element)) {
+            if (call.hit(FaultEffectKind::error)) return call.effect()->code;
+            return *world_.missionControlPerform(element, action);
+        }
         if (target.error) return target.error;
         const auto actions = actionNames(target);
         if (std::find(actions.begin(), actions.end(), action) == actions.end()) return axError::actionUnsupported;
@@ -585,6 +593,9 @@ AXNames LocalAccessibility::copyNames(const AXElement& element, const char* meth
     PlatformCall call(world_, caller_, method, subject(element, target), FaultLatency::toFacade);
     AXNames result = [&]() -> AXNames {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
+        if (std::string_view(method) == "ax.copyActionNames")
+            if (auto missionControl = world_.missionControlActions(element))
+                return {axError::success, std::move(*missionControl)};
         if (target.error) return {target.error, std::nullopt};
         if (wait(call, element, target, {}).timedOut) return {axError::cannotComplete, std::nullopt};
         target = resolve(element);

@@ -103,6 +103,14 @@ std::vector<FaultOperation> graphicsFaultOperations() {
         {"graphics.modifierFlags", process, {latency}},
         {"graphics.addMonitor", {"pid", "bundle", "scope"}, {latency, null}},
         {"graphics.removeMonitor", process, {latency}},
+        {"graphics.createEvent", {"pid", "bundle", "kind"}, {latency, null}},
+        {"graphics.eventToData", process, {latency, null, wrongType}},
+        {"graphics.eventFromData", process, {latency, null}},
+        {"graphics.post", {"pid", "bundle", "location"}, {latency, drop}},
+        {"graphics.flagsState", process, {latency}},
+        {"dock.sendNotification", {"pid", "bundle", "name"}, {latency, error}},
+        {"dock.missionControl", {"part", "display"}, {drop, latency, missing, duplicate, shortValue}},
+        {"dock.gesture", {"display"}, {drop, latency}},
     };
 }
 
@@ -146,6 +154,10 @@ std::vector<FaultOperation> windowServerFaultOperations() {
         {"ws.managedSpace", {"pid", "bundle", "display", "space"}, {missing, duplicate}},
         {"ws.managedSpaceKey", {"pid", "bundle", "display", "space", "key"}, {missing, wrongType, value}},
         {"ws.managedDisplayGetCurrentSpace", {"pid", "bundle", "display"}, {latency, value}, FaultValueKind::integer},
+        {"ws.getSymbolicHotKeyValue", {"pid", "bundle", "hotKey"}, {latency, error}},
+        {"ws.setSymbolicHotKeyValue", {"pid", "bundle", "hotKey"}, {latency, error}},
+        {"ws.isSymbolicHotKeyEnabled", {"pid", "bundle", "hotKey"}, {latency}},
+        {"ws.setSymbolicHotKeyEnabled", {"pid", "bundle", "hotKey"}, {latency, error}},
         {"ws.copySpacesForWindows", process, {latency, null, notArray}},
         {"ws.copyWindowsWithOptionsAndTags", {"pid", "bundle", "options"}, {latency, null, notArray}},
         {"ws.spaceGetType", space, {latency, value}, FaultValueKind::integer},

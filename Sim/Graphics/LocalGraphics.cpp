@@ -98,6 +98,9 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
         text = "null";
     } else {
         PlistArray entries;
+        // Mission Control's shield covers everything while it is listed.
+        if (!including)
+            if (auto shield = world_.shieldEntry()) entries.push_back(PlistValue(std::move(*shield)));
         for (const World::WindowRef& ref : world_.windowsFrontToBack()) {
             if (including && ref.window->id != relativeTo) continue;
             if (onScreenOnly && !world_.isOnScreen(ref)) continue;

@@ -34,6 +34,13 @@ public:
     void removeMonitor(MonitorId monitor) override;
     /// LocalGraphics+Session.cpp.
     std::optional<PlistValue> sessionDictionary() override;
+    /// LocalGraphics+Events.cpp.
+    std::optional<Event> createEvent() override;
+    std::optional<Event> createKeyboardEvent(EventSourceState source, std::uint16_t keyCode, bool down) override;
+    std::optional<std::vector<std::uint8_t>> eventToData(const Event& event) override;
+    std::optional<Event> eventFromData(std::span<const std::uint8_t> data) override;
+    void post(EventTapLocation location, const Event& event) override;
+    std::uint64_t flagsState(EventSourceState source) override;
 
 private:
     /// One window's dictionary, less the keys a fault takes out.

@@ -12,6 +12,7 @@ LocalHost::LocalHost(World& world, ClientSpec setup)
     workspace_ = std::make_unique<LocalWorkspace>(world, client.setup);
     graphics_ = std::make_unique<LocalGraphics>(world, client.setup);
     windowServer_ = std::make_unique<LocalWindowServer>(world, client.setup);
+    dock_ = std::make_unique<LocalDock>(world, client.setup);
     bridge_ = std::make_unique<LocalBridge>(world, client.setup);
     panels_ = std::make_unique<LocalPanels>(world, client.setup);
     hotKeys_ = std::make_unique<LocalHotKeys>(world, client.setup);

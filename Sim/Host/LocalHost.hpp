@@ -8,6 +8,7 @@
 #include "Platform/Host/Host.hpp"
 #include "Sim/Accessibility/LocalAccessibility.hpp"
 #include "Sim/Bridge/LocalBridge.hpp"
+#include "Sim/Dock/LocalDock.hpp"
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
@@ -45,6 +46,7 @@ public:
     Panels& panels() override { return *panels_; }
     HotKeys& hotKeys() override { return *hotKeys_; }
     KeyboardLayouts& keyboardLayouts() override { return *keyboardLayouts_; }
+    Dock& dock() override { return *dock_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<LocalPanels> panels_;
     std::unique_ptr<LocalHotKeys> hotKeys_;
     std::unique_ptr<LocalKeyboardLayouts> keyboardLayouts_;
+    std::unique_ptr<LocalDock> dock_;
 };
 
 }  // namespace kestrune::sim

@@ -57,6 +57,11 @@ public:
     WSStatus moveWindow(Cid cid, WindowNumber window, Point topLeft) override;
     WSStatus packagesEnableWindowOcclusionNotifications(Cid cid, WindowNumber window, std::int32_t enable,
                                                         std::uint8_t& out) override;
+    /// LocalWindowServer+SymbolicHotKeys.cpp.
+    SymbolicHotKeyRead getSymbolicHotKeyValue(std::int32_t hotKey) override;
+    WSStatus setSymbolicHotKeyValue(std::int32_t hotKey, const SymbolicHotKeyValue& value) override;
+    bool isSymbolicHotKeyEnabled(std::int32_t hotKey) override;
+    WSStatus setSymbolicHotKeyEnabled(std::int32_t hotKey, bool enabled) override;
 
 private:
     /// This client, while it runs.

@@ -104,6 +104,24 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
                 if (!decoded) return knobFailure(levelAt, "expected a 32-bit integer level");
                 knobs.levels[key] = *decoded;
             }
+        } else if (name == "switchSeconds" || name == "shieldDelay" || name == "treeDelay") {
+            auto seconds = value.doubleValue();
+            if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))
+                return knobFailure(at, "expected seconds from 0 to 86400");
+            (name == "switchSeconds" ? knobs.switchSeconds
+                                     : name == "shieldDelay" ? knobs.shieldDelay : knobs.treeDelay) = *seconds;
+        } else if (name == "currentChangesAt") {
+            const std::string* text = value.asString();
+            if (!text || (*text != "start" && *text != "end")) return knobFailure(at, "expected \"start\" or \"end\"");
+            knobs.currentChangesAtStart = *text == "start";
+        } else if (name == "cap") {
+            auto cap = decodeJSON<std::int32_t>(value);
+            if (!cap || *cap < 1) return knobFailure(at, "expected a positive 32-bit integer");
+            knobs.desktopCap = *cap;
+        } else if (name == "postedCountsAsInput") {
+            const auto flag = value.boolValue();
+            if (!flag) return knobFailure(at, "expected true or false");
+            knobs.postedCountsAsInput = *flag;
         } else {
             return knobFailure(at, "unknown knob " + quotedText(name));
         }

@@ -52,6 +52,17 @@ struct Knobs {
     /// windowLevelForKey: level key -> window level. A scenario sets single keys.
     std::map<std::int32_t, std::int32_t> levels{
         {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}};
+    /// Seconds a Desktop switch animates before the current Space changes.
+    double switchSeconds = 0.3;
+    /// Whether the current Space (and 1329) changes when a switch starts rather than when it ends.
+    bool currentChangesAtStart = false;
+    /// Seconds after Mission Control opens until its shield is listed and its tree published.
+    double shieldDelay = 0.1;
+    double treeDelay = 0.2;
+    /// The most Desktops (type 0) Mission Control's add button makes on one display.
+    std::int32_t desktopCap = 16;
+    /// Whether the program's posted events count as the user's input (pressed keys, flags).
+    bool postedCountsAsInput = true;
 
     /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
     /// value of the wrong kind is refused, and then none changes.

@@ -104,7 +104,21 @@ void World::repeatKey(std::uint16_t keyCode, double delay) {
 }
 
 void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat) {
-    const HotKeyChord chord{keyCode, carbonModifiers(state_.keyboard.flags)};
+    routeKey(keyCode, down, autorepeat, state_.keyboard.flags);
+}
+
+void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags) {
+    const HotKeyChord chord{keyCode, carbonModifiers(flags)};
+    // The Dock's symbolic hot keys come first and consume their keys.
+    if (down) {
+        if (auto hotKey = symbolicHotKeyFor(keyCode, flags)) {
+            symbolicKeysDown_.insert(keyCode);
+            if (!autorepeat) symbolicHotKeyActs(*hotKey);
+            return;
+        }
+    } else if (symbolicKeysDown_.erase(keyCode)) {
+        return;
+    }
     if (down) {
         if (state_.hotKeysTaken.count(chord)) {
             takenDown_.insert(keyCode);
@@ -126,7 +140,8 @@ void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat) {
             return;
         }
     }
-    strayKeystrokes_.push_back({state_.frontmost, keyCode, state_.keyboard.flags, down, autorepeat});
+    strayKeystrokes_.push_back({state_.frontmost, keyCode, flags, down, autorepeat});
+    if (down) countHazard("strayKeystroke");
 }
 
 // Delivery is not a call the program makes, so it is not journalled; the

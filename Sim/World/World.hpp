@@ -12,6 +12,9 @@
 #include "Platform/Defaults/DefaultsBackend.hpp"
 #include "Sim/Accessibility/AXObservers.hpp"
 #include "Platform/WindowServer/WindowServerTypes.hpp"
+#include "Platform/Accessibility/AXValue.hpp"
+#include "Platform/Accessibility/AXError.hpp"
+#include "Platform/Graphics/SyntheticEvent.hpp"
 #include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Faults/Faults.hpp"
 #include "Sim/Graphics/EventMonitors.hpp"
@@ -402,6 +405,57 @@ public:
     /// it. Symbolic hot keys will go in front of the hot keys here.
     void routeKey(std::uint16_t keyCode, bool down, bool autorepeat);
     const std::vector<Keystroke>& strayKeystrokes() const { return strayKeystrokes_; }
+    /// The key path with the flags of a posted event rather than those held.
+    void routeKey(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags);
+
+    // --- Posted events (World+Input.cpp). A post enters the pipeline at its
+    // location: keys take the key path, horizontal dock swipes drive the Dock.
+    struct PostedEvent {
+        Pid pid = 0;
+        EventTapLocation location = EventTapLocation::hid;
+        Event event;
+        double time = 0;
+        friend bool operator==(const PostedEvent&, const PostedEvent&) = default;
+    };
+    void postEvent(Pid pid, EventTapLocation location, const Event& event);
+    /// Every event posted, in order.
+    const std::vector<PostedEvent>& postedEvents() const { return posted_; }
+
+    // --- The Dock: symbolic hot keys and Desktop switches (World+Dock.cpp).
+    struct SymbolicHotKey {
+        bool enabled = false;
+        SymbolicHotKeyValue value;
+        friend bool operator==(const SymbolicHotKey&, const SymbolicHotKey&) = default;
+    };
+    /// The live table, seeded on first use from "AppleSymbolicHotKeys" of
+    /// "com.apple.symbolichotkeys" over the system's defaults (Control with
+    /// a digit for Desktops 1 to 9, off; Control with an arrow, on). The
+    /// setters change only this table.
+    std::map<std::int32_t, SymbolicHotKey>& symbolicHotKeys();
+    /// Sets a value or the enabled flag; a value left other than the seed's
+    /// counts a "symbolicHotKeyChanged" hazard.
+    void setSymbolicHotKey(std::int32_t hotKey, const SymbolicHotKey& entry);
+    /// Starts an animated switch of the display that owns `to`: after knob
+    /// `switchSeconds` (or at once with `currentChangesAt` "start") it is current.
+    bool animateSwitch(SpaceId to);
+    /// The Space a display is switching to, while it animates.
+    std::optional<SpaceId> switchingTo(std::size_t displayIndex) const;
+    /// A test's full screen: a type-4 Space appended to the display's Spaces; its id (0 for no such display).
+    SpaceId addFullscreenSpace(std::size_t displayIndex);
+
+    // --- Mission Control (World+MissionControl.cpp).
+    /// "com.apple.expose.awake": opens Mission Control, or closes it when open.
+    void exposeAwake();
+    bool shieldShown() const { return shieldShown_; }
+    bool treePublished() const { return treePublished_; }
+    /// The shield's window-list entry while it is listed.
+    std::optional<PlistDictionary> shieldEntry();
+    /// Answers for the elements of Mission Control's tree and for its
+    /// owner's "AXChildren"; none for any other element or attribute.
+    std::optional<AXResult> missionControlRead(const AXElement& element, std::string_view name);
+    std::optional<std::vector<std::string>> missionControlActions(const AXElement& element);
+    std::optional<AXErr> missionControlPerform(const AXElement& element, std::string_view action);
+
     HotKeyRegistry& hotKeys() { return hotKeys_; }
     EventMonitors& monitors() { return monitors_; }
     /// Makes the layout named ("" for none) current and posts the distributed
@@ -468,6 +522,23 @@ private:
     HotKeyRegistry hotKeys_;
     EventMonitors monitors_;
     std::vector<Keystroke> strayKeystrokes_;
+    std::vector<PostedEvent> posted_;
+    std::optional<std::map<std::int32_t, SymbolicHotKey>> symbolicHotKeys_;
+    std::map<std::int32_t, SymbolicHotKey> symbolicSeed_;
+    /// Per display index: the Space being switched to and the switch's number.
+    std::map<std::size_t, std::pair<SpaceId, std::uint64_t>> switching_;
+    std::uint64_t switchCount_ = 0;
+    bool shieldShown_ = false;
+    bool treePublished_ = false;
+    std::uint64_t missionControlOpenings_ = 0;
+    void dockSwipe(const Event& event);
+    /// The enabled symbolic hot key this key and these flags press, if any.
+    std::optional<std::int32_t> symbolicHotKeyFor(std::uint16_t keyCode, std::uint64_t flags);
+    std::set<std::uint16_t> symbolicKeysDown_;
+    void symbolicHotKeyActs(std::int32_t hotKey);
+    void closeMissionControl();
+    std::optional<Pid> missionControlOwner();
+
     /// The hot keys each held key reached, so its release goes to them.
     std::map<std::uint16_t, std::vector<HotKeyRegistration>> hotKeysDown_;
     /// Held keys whose chord another application took.

@@ -74,7 +74,8 @@ struct MoverProgram : ProgramOnWorld {
                 bridge, host->windowServer(), context->axPrivate(), context->skyLight(), sync, host->processInfo(),
                 context->logger(), context->benchLatency(),
                 TimedCallServices{context->benchSwitches(), context->navTrace(), context->operationLabels(),
-                                  host->processInfo(), host->mainQueue()}});
+                                  host->processInfo(), host->mainQueue()},
+                host->graphics(), host->executors(), host->defaults(), host->mainQueue()});
             return true;
         });
     }

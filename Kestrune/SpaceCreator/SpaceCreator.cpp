@@ -1,0 +1,269 @@
+#include "Kestrune/SpaceCreator/SpaceCreator.hpp"
+
+#include "Kestrune/AXTree/AXTree.hpp"
+#include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
+#include "Kestrune/SpacesService/SpacesService.hpp"
+#include "KestruneRules/Membership/DesktopOwnership.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune {
+
+namespace {
+
+constexpr const char* coreDockServerPath = "/System/Library/PrivateFrameworks/CoreDockServer.framework/CoreDockServer";
+constexpr const char* applicationServicesPath =
+    "/System/Library/Frameworks/ApplicationServices.framework/ApplicationServices";
+constexpr double groupOriginTolerance = 2;
+
+std::string shortUUID(const DisplayInfo& display) { return display.uuid.substr(0, 8); }
+
+bool below27(ProcessContext& context) { return context.host().processInfo().osVersion().major < 27; }
+
+void sendExposeAwake(ProcessContext& context) { context.host().dock().sendNotification(SpaceCreator::exposeAwake, 0); }
+
+bool creatorAvailable(ProcessContext& context) {
+    SkyLightFunctionTable& functions = context.skyLight().functions();
+    return SpaceCreator::resolveCoreDockSendNotification(context) &&
+           functions.has(SkyLightFunction::slsMainConnectionID) &&
+           functions.has(SkyLightFunction::slsCopyManagedDisplaySpaces) &&
+           context.host().accessibility().isProcessTrusted();
+}
+
+// An on-screen list that can be read and shows no shield; none when unreadable.
+std::optional<bool> shieldOnScreen(ProcessContext& context) {
+    const auto list = context.host().graphics().windowList(windowListOption::onScreenWithoutDesktop, 0);
+    const PlistArray* entries = list ? list->asArray() : nullptr;
+    if (!entries) return std::nullopt;
+    for (const auto& value : *entries)
+        if (const auto* entry = value.asDictionary())
+            if (MissionControlLabelOverlay::isExposeShieldWindow(context.host().processInfo(), *entry)) return true;
+    return false;
+}
+
+std::optional<AXElement> displayGroup(ProcessContext& context, const DisplayInfo& display) {
+    const auto root = missionControlDisplayElement(context);
+    if (!root) return std::nullopt;
+    Accessibility& ax = context.host().accessibility();
+    std::vector<AXElement> groups;
+    for (const auto& child : AXTree::children(context, *root)) {
+        const AXResult id = ax.copyAttribute(child, "AXIdentifier");
+        if (id.error == axError::success && id.value && id.value->string() && *id.value->string() == "mc.display")
+            groups.push_back(child);
+    }
+    if (groups.empty()) return std::nullopt;
+    if (groups.size() == 1) return groups.front();
+    for (const auto& group : groups) {
+        const auto frame = AXTree::frame(context, group);
+        if (frame && std::fabs(frame->origin.x - display.frameFull.origin.x) <= groupOriginTolerance &&
+            std::fabs(frame->origin.y - display.frameFull.origin.y) <= groupOriginTolerance)
+            return group;
+    }
+    return groups.front();
+}
+
+std::optional<AXElement> spacesBar(ProcessContext& context, const DisplayInfo& display) {
+    const auto group = displayGroup(context, display);
+    if (!group) return std::nullopt;
+    return AXTree::child(context, *group, "mc.spaces");
+}
+
+// The tile at the Space's position, when the tiles match the Spaces one for one.
+std::optional<AXElement> tileOf(ProcessContext& context, const DisplayInfo& display, SpaceId space) {
+    const auto ids = SpacesService::missionControlSpaceIDs(context, display);
+    const auto at = std::find(ids.begin(), ids.end(), space);
+    if (at == ids.end()) return std::nullopt;
+    const auto tiles = SpaceCreator::desktopTiles(context, display);
+    if (!tiles || tiles->size() != ids.size()) return std::nullopt;
+    return (*tiles)[static_cast<std::size_t>(at - ids.begin())];
+}
+
+bool hasRemoveAction(ProcessContext& context, const AXElement& tile) {
+    const AXNames names = context.host().accessibility().copyActionNames(tile);
+    if (names.error != axError::success || !names.names) return false;
+    return std::find(names.names->begin(), names.names->end(), "AXRemoveDesktop") != names.names->end();
+}
+
+}  // namespace
+
+bool SpaceCreator::resolveCoreDockSendNotification(ProcessContext& context) {
+    auto& resolved = context.coreDockSendNotification();
+    if (resolved) return *resolved;
+    WindowServer& loader = context.host().windowServer();
+    constexpr std::string_view symbol = "CoreDockSendNotification";
+    const auto dockServer = loader.openLibrary(coreDockServerPath);
+    const auto services = loader.openLibrary(applicationServicesPath);
+    bool found = loader.lookup(Library::process(), symbol).has_value();
+    if (!found && dockServer) found = loader.lookup(*dockServer, symbol).has_value();
+    if (!found && services) found = loader.lookup(*services, symbol).has_value();
+    if (!found)
+        context.logger().log(LogLevel::warn,
+                             "SpaceCreator: could not resolve CoreDockSendNotification — desktop creation disabled");
+    resolved = found;
+    return found;
+}
+
+std::optional<AXElement> SpaceCreator::addDesktopButton(ProcessContext& context, const DisplayInfo& display) {
+    const auto bar = spacesBar(context, display);
+    if (!bar) return std::nullopt;
+    return AXTree::child(context, *bar, "mc.spaces.add");
+}
+
+std::optional<std::vector<AXElement>> SpaceCreator::desktopTiles(ProcessContext& context, const DisplayInfo& display) {
+    const auto bar = spacesBar(context, display);
+    if (!bar) return std::nullopt;
+    const auto list = AXTree::child(context, *bar, "mc.spaces.list");
+    if (!list) return std::nullopt;
+    return AXTree::children(context, *list);
+}
+
+std::optional<AXElement> SpaceCreator::removableTile(ProcessContext& context, const DisplayInfo& display,
+                                                     SpaceId space) {
+    return tileOf(context, display, space);
+}
+
+void SpaceCreator::dismissMissionControlIfShown(ProcessContext& context) {
+    if (shieldOnScreen(context) == true) sendExposeAwake(context);
+}
+
+std::optional<bool> SpaceCreator::isMissionControlShowing(ProcessContext& context) {
+    const auto owner = AXTree::missionControlOwner(context);
+    if (!owner) return std::nullopt;
+    const AXResult read = context.host().accessibility().copyAttribute(context.axClient().appElement(*owner),
+                                                                       "AXChildren");
+    if (read.error == axError::noValue) return false;
+    if (read.error != axError::success || !read.value || !read.value->array()) return std::nullopt;
+    const std::string_view marker = below27(context) ? "mc" : "mc.display";
+    Accessibility& ax = context.host().accessibility();
+    for (const auto& item : *read.value->array()) {
+        const AXElement* child = item.element();
+        if (!child) return std::nullopt;
+        const AXResult id = ax.copyAttribute(*child, "AXIdentifier");
+        if (id.error == axError::success && id.value && id.value->string() && *id.value->string() == marker)
+            return true;
+    }
+    return false;
+}
+
+std::optional<SpaceId> SpaceCreator::createDesktopInMissionControl(ProcessContext& context,
+                                                                   const DisplayInfo& display) {
+    Logger& logger = context.logger();
+    ProcessInfo& info = context.host().processInfo();
+    if (!creatorAvailable(context)) {
+        logger.log(LogLevel::warn, "SpaceCreator: unavailable or not Accessibility-trusted");
+        return std::nullopt;
+    }
+    const auto before = SpacesService::spaceIDs(context, display);
+    sendExposeAwake(context);
+
+
+    // Each step checks at once, then after each pause until its limit.
+    std::optional<AXElement> button;
+    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
+        if ((button = addDesktopButton(context, display))) break;
+        context.host().executors().sleep(pollPause);
+    }
+    if (!button) {
+        logger.log(LogLevel::warn, "SpaceCreator: mc.spaces.add not found for display " + shortUUID(display));
+        dismissMissionControlIfShown(context);
+        return std::nullopt;
+    }
+    if (context.host().accessibility().performAction(*button, "AXPress") != axError::success) {
+        logger.log(LogLevel::warn, "SpaceCreator: AXPress on mc.spaces.add failed");
+        dismissMissionControlIfShown(context);
+        return std::nullopt;
+    }
+
+    std::optional<SpaceId> made;
+    for (const double deadline = info.uptime() + 1.5; info.uptime() <= deadline;) {
+        std::vector<SpaceId> fresh;
+        for (SpaceId id : SpacesService::spaceIDs(context, display))
+            if (std::find(before.begin(), before.end(), id) == before.end()) fresh.push_back(id);
+        if (fresh.size() == 1) {
+            made = fresh.front();
+            break;
+        }
+        context.host().executors().sleep(pollPause);
+    }
+    if (!made) {
+        logger.log(LogLevel::warn, "SpaceCreator: no new Space appeared (cap reached?)");
+        dismissMissionControlIfShown(context);
+        return std::nullopt;
+    }
+
+    const bool old = below27(context);
+    if (old) {
+        sendExposeAwake(context);
+    } else {
+        std::optional<AXElement> tile;
+        for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
+            if ((tile = tileOf(context, display, *made))) break;
+            context.host().executors().sleep(pollPause);
+        }
+        if (!tile || context.host().accessibility().performAction(*tile, "AXPress") != axError::success) {
+            logger.log(LogLevel::warn, "SpaceCreator: could not select the new Desktop tile");
+        dismissMissionControlIfShown(context);
+            return std::nullopt;
+        }
+    }
+
+    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
+        if (shieldOnScreen(context) == false &&
+            (old || context.skyLight().managedDisplayCurrentSpace(display.uuid) == made))
+            return made;
+        context.host().executors().sleep(pollPause);
+    }
+    dismissMissionControlIfShown(context);
+    logger.log(LogLevel::warn, "SpaceCreator: new Desktop arrival and Mission Control dismissal were not confirmed");
+    return std::nullopt;
+}
+
+bool SpaceCreator::removeDesktopInMissionControl(ProcessContext& context, const DisplayInfo& display, SpaceId space) {
+    Logger& logger = context.logger();
+    ProcessInfo& info = context.host().processInfo();
+    if (!creatorAvailable(context)) {
+        logger.log(LogLevel::warn, "SpaceCreator: remove unavailable or not AX-trusted");
+        return false;
+    }
+    const auto desktops = SpacesService::spaceIDs(context, display);
+    if (std::find(desktops.begin(), desktops.end(), space) == desktops.end()) return false;
+    sendExposeAwake(context);
+
+    std::optional<AXElement> tile;
+    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
+        auto found = removableTile(context, display, space);
+        if (found && hasRemoveAction(context, *found)) {
+            tile = found;
+            break;
+        }
+        context.host().executors().sleep(pollPause);
+    }
+    if (!tile) {
+        logger.log(LogLevel::warn, "SpaceCreator: removable tile for space " + std::to_string(space) +
+                                       " not found for display " + shortUUID(display));
+        dismissMissionControlIfShown(context);
+        return false;
+    }
+    if (const AXErr code = context.host().accessibility().performAction(*tile, "AXRemoveDesktop");
+        code != axError::success) {
+        logger.log(LogLevel::warn, "SpaceCreator: AXRemoveDesktop failed (" + std::to_string(code) + ")");
+        dismissMissionControlIfShown(context);
+        return false;
+    }
+
+    for (const double deadline = info.uptime() + 1.5; info.uptime() <= deadline;) {
+        std::vector<DesktopOwnership::DisplayDesktops> lists;
+        for (const auto& each : DisplayInfo::all(context.displayModel()))
+            lists.push_back({each.uuid, SpacesService::spaceIDs(context, each)});
+        if (DesktopOwnership::resolve(space, lists, std::nullopt) == DesktopOwnership::gone()) {
+            dismissMissionControlIfShown(context);
+            return true;
+        }
+        context.host().executors().sleep(pollPause);
+    }
+    dismissMissionControlIfShown(context);
+    return false;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,236 @@
+#include "Sim/World/World.hpp"
+
+namespace kestrune::sim {
+
+namespace {
+
+// Mission Control's elements live in a range of their own in the owner's table.
+constexpr std::uint64_t treeBase = 1ULL << 40;
+constexpr std::uint64_t treeContainer = treeBase + 1;
+constexpr std::uint64_t groupStride = 0x1000;
+constexpr std::uint64_t spacesPart = 1;
+constexpr std::uint64_t addPart = 2;
+constexpr std::uint64_t listPart = 3;
+constexpr std::uint64_t firstTile = 0x10;
+constexpr WindowNumber shieldWindow = 0x7FFFFF00;
+
+struct TreeNode {
+    enum class Kind { container, group, spaces, add, list, tile } kind = Kind::container;
+    std::size_t display = 0;
+    std::size_t tile = 0;
+};
+
+std::optional<TreeNode> decodeTreeId(std::uint64_t id) {
+    if (id == treeContainer) return TreeNode{};
+    if (id < treeBase + groupStride) return std::nullopt;
+    const std::uint64_t offset = id - treeBase;
+    const auto display = static_cast<std::size_t>(offset / groupStride - 1);
+    const std::uint64_t part = offset % groupStride;
+    if (part == 0) return TreeNode{TreeNode::Kind::group, display, 0};
+    if (part == spacesPart) return TreeNode{TreeNode::Kind::spaces, display, 0};
+    if (part == addPart) return TreeNode{TreeNode::Kind::add, display, 0};
+    if (part == listPart) return TreeNode{TreeNode::Kind::list, display, 0};
+    if (part >= firstTile) return TreeNode{TreeNode::Kind::tile, display, static_cast<std::size_t>(part - firstTile)};
+    return std::nullopt;
+}
+
+std::uint64_t groupId(std::size_t display) { return treeBase + (display + 1) * groupStride; }
+
+}  // namespace
+
+std::optional<Pid> World::missionControlOwner() {
+    const char* bundle = state_.os.major < 27 ? "com.apple.dock" : "com.apple.WindowManager";
+    for (const auto& app : state_.apps)
+        if (!app.terminated && app.bundle == bundle) return app.pid;
+    return std::nullopt;
+}
+
+void World::exposeAwake() {
+    if (state_.missionControlOpen) {
+        closeMissionControl();
+        return;
+    }
+    double treeLate = 0;
+    if (faults_.armedFor("dock.missionControl")) {
+        if (auto effect = faults_.hit("dock.missionControl", {{"part", "open"}}, now());
+            effect && effect->kind == FaultEffectKind::drop)
+            return;
+        if (auto effect = faults_.hit("dock.missionControl", {{"part", "tree"}}, now());
+            effect && effect->kind == FaultEffectKind::latency)
+            treeLate = effect->seconds;
+    }
+    setMissionControlOpen(true);
+    const std::uint64_t opening = ++missionControlOpenings_;
+    scheduler_.post(worldLane_, knobs_.shieldDelay, [this, opening] {
+        if (state_.missionControlOpen && opening == missionControlOpenings_) shieldShown_ = true;
+    });
+    scheduler_.post(worldLane_, knobs_.treeDelay + treeLate, [this, opening] {
+        if (state_.missionControlOpen && opening == missionControlOpenings_) treePublished_ = true;
+    });
+}
+
+void World::closeMissionControl() {
+    shieldShown_ = false;
+    treePublished_ = false;
+    setMissionControlOpen(false);
+}
+
+std::optional<PlistDictionary> World::shieldEntry() {
+    if (!shieldShown_) return std::nullopt;
+    const bool dock = state_.os.major < 27;
+    PlistDictionary entry;
+    entry["kCGWindowNumber"] = PlistValue(static_cast<std::int64_t>(shieldWindow));
+    entry["kCGWindowLayer"] = PlistValue(static_cast<std::int64_t>(dock ? 18 : 19));
+    entry["kCGWindowOwnerName"] = PlistValue(std::string(dock ? "Dock" : "WindowManager"));
+    entry["kCGWindowOwnerPID"] = PlistValue(static_cast<std::int64_t>(missionControlOwner().value_or(0)));
+    entry["kCGWindowAlpha"] = PlistValue(1.0);
+    entry["kCGWindowIsOnscreen"] = PlistValue(true);
+    if (!state_.displays.empty()) {
+        const Rect& frame = state_.displays.front().frame;
+        PlistDictionary bounds;
+        bounds["X"] = PlistValue(frame.origin.x);
+        bounds["Y"] = PlistValue(frame.origin.y);
+        bounds["Width"] = PlistValue(frame.size.width);
+        bounds["Height"] = PlistValue(frame.size.height);
+        entry["kCGWindowBounds"] = PlistValue(std::move(bounds));
+    }
+    return entry;
+}
+
+std::optional<AXResult> World::missionControlRead(const AXElement& element, std::string_view name) {
+    const auto owner = missionControlOwner();
+    if (!owner || element.pid != *owner) return std::nullopt;
+    const bool below27 = state_.os.major < 27;
+    const auto handOut = [&](std::uint64_t id) { return AXValue(AXElement{*owner, id, elements_.nextInstance()}); };
+    const auto answer = [](AXValue value) { return AXResult{axError::success, std::move(value)}; };
+    const auto groups = [&] {
+        AXArray out;
+        for (std::size_t i = 0; i < state_.displays.size(); ++i) out.push_back(handOut(groupId(i)));
+        return out;
+    };
+    if (element.id == 0) {
+        if (name != "AXChildren") return std::nullopt;
+        if (!treePublished_) return answer(AXArray{});
+        if (below27) return answer(AXArray{handOut(treeContainer)});
+        return answer(groups());
+    }
+    if (element.id < treeBase) return std::nullopt;
+    const auto node = decodeTreeId(element.id);
+    if (!treePublished_ || !node || (node->kind == TreeNode::Kind::container && !below27) ||
+        node->display >= state_.displays.size())
+        return AXResult{axError::invalidUIElement, std::nullopt};
+
+    DisplayState& display = state_.displays[node->display];
+    const auto& spaces = spacesOwner(display)->desktops;
+    bool withoutControls = false;
+    std::int64_t tileSkew = 0;
+    if (faults_.armedFor("dock.missionControl")) {
+        if (auto effect = faults_.hit("dock.missionControl", {{"part", "controls"}, {"display", display.uuid}}, now());
+            effect && effect->kind == FaultEffectKind::missing)
+            withoutControls = true;
+        if (auto effect = faults_.hit("dock.missionControl", {{"part", "tiles"}, {"display", display.uuid}}, now()))
+            tileSkew = effect->kind == FaultEffectKind::duplicate ? 1 : effect->kind == FaultEffectKind::shortValue ? -1 : 0;
+    }
+    const std::uint64_t group = groupId(node->display);
+    using Kind = TreeNode::Kind;
+    if (node->kind == Kind::tile && node->tile >= spaces.size() + (tileSkew > 0 ? 1 : 0))
+        return AXResult{axError::invalidUIElement, std::nullopt};
+    if (name == "AXIdentifier") {
+        switch (node->kind) {
+            case Kind::container: return answer(std::string("mc"));
+            case Kind::group: return answer(std::string("mc.display"));
+            case Kind::spaces: return answer(std::string("mc.spaces"));
+            case Kind::add: return answer(std::string("mc.spaces.add"));
+            case Kind::list: return answer(std::string("mc.spaces.list"));
+            case Kind::tile: return AXResult{axError::noValue, std::nullopt};
+        }
+    }
+    if (name == "AXRole") return answer(std::string(node->kind == Kind::add || node->kind == Kind::tile ? "AXButton"
+                                                                                                       : "AXGroup"));
+    if (name == "AXChildren") {
+        switch (node->kind) {
+            case Kind::container: return answer(groups());
+            case Kind::group: return answer(AXArray{handOut(group + spacesPart)});
+            case Kind::spaces:
+                if (withoutControls) return answer(AXArray{});
+                return answer(AXArray{handOut(group + addPart), handOut(group + listPart)});
+            case Kind::list: {
+                AXArray tiles;
+                const auto count = static_cast<std::int64_t>(spaces.size()) + tileSkew;
+                for (std::int64_t i = 0; i < count; ++i)
+                    tiles.push_back(handOut(group + firstTile + static_cast<std::uint64_t>(i)));
+                return answer(std::move(tiles));
+            }
+            default: return answer(AXArray{});
+        }
+    }
+    if (node->kind == Kind::group && name == "AXPosition") return answer(display.frame.origin);
+    if (node->kind == Kind::group && name == "AXSize") return answer(display.frame.size);
+    return AXResult{axError::attributeUnsupported, std::nullopt};
+}
+
+std::optional<std::vector<std::string>> World::missionControlActions(const AXElement& element) {
+    const auto owner = missionControlOwner();
+    if (!owner || element.pid != *owner || element.id < treeBase) return std::nullopt;
+    const auto node = decodeTreeId(element.id);
+    if (!treePublished_ || !node || node->display >= state_.displays.size()) return std::vector<std::string>{};
+    if (node->kind == TreeNode::Kind::add) return std::vector<std::string>{"AXPress"};
+    if (node->kind != TreeNode::Kind::tile) return std::vector<std::string>{};
+    const auto& spaces = spacesOwner(state_.displays[node->display])->desktops;
+    std::vector<std::string> out;
+    if (state_.os.major >= 27) out.push_back("AXPress");
+    std::size_t users = 0;
+    for (const auto& space : spaces) users += space.type == SpaceType::user;
+    if (node->tile < spaces.size() && spaces[node->tile].type == SpaceType::user && users > 1)
+        out.push_back("AXRemoveDesktop");
+    return out;
+}
+
+std::optional<AXErr> World::missionControlPerform(const AXElement& element, std::string_view action) {
+    const auto actions = missionControlActions(element);
+    if (!actions) return std::nullopt;
+    if (!treePublished_) return axError::invalidUIElement;
+    if (std::find(actions->begin(), actions->end(), action) == actions->end()) return axError::actionUnsupported;
+    const auto node = decodeTreeId(element.id);
+    DisplayState* owner = spacesOwner(state_.displays[node->display]);
+    auto& spaces = owner->desktops;
+    if (node->kind == TreeNode::Kind::add) {
+        std::int32_t users = 0;
+        for (const auto& space : spaces) users += space.type == SpaceType::user;
+        if (users >= knobs_.desktopCap) return axError::success;
+        DesktopState desktop;
+        desktop.id = ++lastSpaceId_;
+        desktop.uuid = "MC-" + std::to_string(desktop.id);
+        // After the last user Desktop, before the full-screen Spaces that follow it.
+        auto at = spaces.end();
+        while (at != spaces.begin() && std::prev(at)->type != SpaceType::user) --at;
+        spaces.insert(at, desktop);
+        return axError::success;
+    }
+    if (node->tile >= spaces.size()) return axError::invalidUIElement;
+    const SpaceId tile = spaces[node->tile].id;
+    if (action == "AXPress") {
+        animateSwitch(tile);
+        closeMissionControl();
+        return axError::success;
+    }
+    // Removal: the windows go to the Desktop before (after, for the first).
+    SpaceId heir = 0;
+    for (std::size_t i = node->tile; i-- > 0;)
+        if (spaces[i].type == SpaceType::user) {
+            heir = spaces[i].id;
+            break;
+        }
+    for (std::size_t i = node->tile + 1; !heir && i < spaces.size(); ++i)
+        if (spaces[i].type == SpaceType::user) heir = spaces[i].id;
+    const bool wasCurrent = owner->current == tile;
+    spaces.erase(spaces.begin() + static_cast<std::ptrdiff_t>(node->tile));
+    for (auto& app : state_.apps)
+        for (auto& window : app.windows)
+            for (auto& space : window.spaces)
+                if (space == tile) space = heir;
+    if (wasCurrent) switchDesktop(heir);
+    return axError::success;
+}
+
+}  // namespace kestrune::sim

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Kestrune/AXTree/AXTree.hpp"
+#include "Kestrune/SpaceCreator/SpaceCreator.hpp"
+#include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+
+#include <memory>
+#include <string>
+
+namespace kestrune {
+
+// Display A holds Desktops 1 and 2 (1 current) and a full-screen Space 5;
+// the Dock and WindowManager run. `top` adds top-level keys.
+inline std::string missionControlScenario(int major, const std::string& top = "",
+                                          const char* trusted = R"(["org.kestrune.Kestrune"])") {
+    return R"({"format": 1, "os": {"major": )" + std::to_string(major) + "}, " + top + R"(
+      "displays": [{"id": 1, "uuid": "UUID-AAAAAAAA-1", "frame": [0, 0, 1440, 900],
+                    "desktops": [1, 2, {"id": 5, "type": "fullScreen"}], "current": 1}],
+      "apps": [
+        {"pid": 90, "bundle": "com.apple.dock", "name": "Dock", "policy": "accessory"},
+        {"pid": 91, "bundle": "com.apple.WindowManager", "name": "WindowManager", "policy": "accessory"},
+        {"pid": 501, "bundle": "com.example.editor", "name": "Editor", "windows": [
+          {"id": 101, "title": "a", "frame": [10, 40, 400, 300], "spaces": [2]}]}],
+      "trust": {"accessibility": )" + trusted + "}}";
+}
+
+struct MissionControlProgram : ProgramOnWorld {
+    explicit MissionControlProgram(int major, const std::string& top = "",
+                                   const char* trusted = R"(["org.kestrune.Kestrune"])")
+        : ProgramOnWorld(missionControlScenario(major, top, trusted)) {}
+
+    DisplayInfo display() {
+        return onLane([&] { return DisplayInfo::all(context->displayModel()).front(); });
+    }
+    void openMissionControl() {
+        world.exposeAwake();
+        world.advance(0.5);
+    }
+    std::optional<SpaceId> create() {
+        const DisplayInfo shown = display();
+        return onLane([&] { return SpaceCreator::createDesktopInMissionControl(*context, shown); });
+    }
+    bool remove(SpaceId space) {
+        const DisplayInfo shown = display();
+        return onLane([&] { return SpaceCreator::removeDesktopInMissionControl(*context, shown, space); });
+    }
+    std::vector<SpaceId> desktops() {
+        std::vector<SpaceId> out;
+        for (const auto& d : world.state().displays.front().desktops) out.push_back(d.id);
+        return out;
+    }
+    std::size_t notifications() const { return calls("dock.sendNotification").size(); }
+};
+
+}  // namespace kestrune

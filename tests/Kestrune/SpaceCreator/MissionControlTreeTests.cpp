@@ -1,0 +1,76 @@
+#include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
+#include "tests/Kestrune/SpaceCreator/MissionControlFixture.hpp"
+
+namespace kestrune {
+namespace {
+
+TEST(MissionControlTree, Below27TheGroupsLiveUnderTheDocksMcElement) {
+    MissionControlProgram program(26);
+    program.onLane([&] {
+        EXPECT_EQ(missionControlDisplayElement(*program.context), std::nullopt);
+        // Without "mc" the Dock's own children are searched, and hold no group.
+        EXPECT_EQ(missionControlDisplayGroups(*program.context), std::vector<OverviewReadiness::Group>{});
+        return true;
+    });
+    program.openMissionControl();
+    program.onLane([&] {
+        const auto element = missionControlDisplayElement(*program.context);
+        EXPECT_EQ(element ? element->pid : 0, 90);
+        const auto groups = missionControlDisplayGroups(*program.context);
+        EXPECT_TRUE(groups && groups->size() == 1u);
+        if (!groups || groups->size() != 1) return false;
+        EXPECT_EQ((*groups)[0].kind, OverviewReadiness::Kind::missionControl);
+        EXPECT_EQ((*groups)[0].frame, (Rect{0, 0, 1440, 900}));
+        EXPECT_EQ((*groups)[0].children, (std::vector<OverviewReadiness::Child>{{"AXGroup", "mc.spaces"}}));
+        return true;
+    });
+}
+
+TEST(MissionControlTree, From27TheWindowManagerElementOnlyWhileItHoldsAGroup) {
+    MissionControlProgram program(27);
+    EXPECT_FALSE(program.onLane([&] { return missionControlDisplayElement(*program.context).has_value(); }));
+    program.openMissionControl();
+    const auto element = program.onLane([&] { return missionControlDisplayElement(*program.context); });
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->pid, 91);
+    EXPECT_EQ(element->id, 0u);
+}
+
+TEST(MissionControlTree, AGroupWithoutAReadableFrameMakesTheWholeSnapshotNone) {
+    MissionControlProgram program(27);
+    program.openMissionControl();
+    program.addFault(axFault("ax.copyAttribute", {{"attribute", "AXSize"}}, "error:-25204"));
+    EXPECT_FALSE(program.onLane([&] { return missionControlDisplayGroups(*program.context).has_value(); }));
+}
+
+TEST(MissionControlTree, ShieldWindowTest) {
+    struct Case {
+        int major;
+        const char* entry;
+        bool shield;
+    };
+    const Case cases[] = {
+        {26, R"({"kCGWindowOwnerName": "Dock", "kCGWindowLayer": 18})", true},
+        {26, R"({"kCGWindowOwnerName": "Dock", "kCGWindowLayer": 18, "kCGWindowName": ""})", false},
+        {26, R"({"kCGWindowOwnerName": "Dock", "kCGWindowLayer": "18"})", false},
+        {26, R"({"kCGWindowOwnerName": "WindowManager", "kCGWindowLayer": 19})", false},
+        {27, R"({"kCGWindowOwnerName": "WindowManager", "kCGWindowLayer": 19})", true},
+        {27, R"({"kCGWindowOwnerName": "WindowManager", "kCGWindowLayer": 19, "kCGWindowName": "ExposeShieldWindow"})", true},
+        {27, R"({"kCGWindowOwnerName": "WindowManager", "kCGWindowLayer": 19, "kCGWindowName": "Other"})", false},
+        {27, R"({"kCGWindowLayer": 19})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.major) + " " + c.entry);
+        MissionControlProgram program(c.major);
+        auto parsed = sim::FaultEffect::parse(std::string("value:") + c.entry);
+        ASSERT_TRUE(parsed);
+        const PlistDictionary entry = *parsed->value->asDictionary();
+        EXPECT_EQ(program.onLane([&] {
+                      return MissionControlLabelOverlay::isExposeShieldWindow(program.host->processInfo(), entry);
+                  }),
+                  c.shield);
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
