@@ -81,8 +81,9 @@ TEST(DockSwipeGesture, From27TheSignFollowsTheScrollSettingAndTheInvertedFlag) {
             EXPECT_EQ(tail[3], 0x6D);
             EXPECT_EQ(u32At(tail, 4 + 36), static_cast<std::uint32_t>(phase) << 24);
             EXPECT_EQ(static_cast<std::int32_t>(u32At(tail, 4 + 64)), static_cast<std::int32_t>(c.amount));
-            if (phase == 4)
+            if (phase == 4) {
                 EXPECT_EQ(static_cast<std::int32_t>(u32At(tail, 4 + 84)), static_cast<std::int32_t>(c.amount * 9999 * 65536));
+            }
         }
     }
 }
