@@ -122,6 +122,7 @@ public:
 
     bool keyState(EventSourceState, uint16_t keyCode) override { return keysDown.contains(keyCode); }
     uint64_t modifierFlags() override { return flags; }
+    uint64_t pressedMouseButtons() override { return base_.pressedMouseButtons(); }
     std::optional<MonitorId> addGlobalMonitor(uint64_t, GlobalMonitor m) override {
         globals[++next] = std::move(m);
         return MonitorId{next};
