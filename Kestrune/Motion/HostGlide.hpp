@@ -5,6 +5,7 @@
 // never active unless something marks it so.
 
 #include <atomic>
+#include <cstdint>
 
 namespace kestrune {
 
@@ -16,9 +17,13 @@ public:
 
     bool isActive() const { return active_.load(std::memory_order_acquire); }
     void setActive(bool active) { active_.store(active, std::memory_order_release); }
+    /// The running count of committed glides.
+    std::uint64_t commits() const { return commits_.load(std::memory_order_acquire); }
+    void noteCommit() { commits_.fetch_add(1, std::memory_order_acq_rel); }
 
 private:
     std::atomic<bool> active_{false};
+    std::atomic<std::uint64_t> commits_{0};
 };
 
 }  // namespace kestrune

@@ -39,6 +39,8 @@ public:
     void abandonActiveScenes() { activeSceneStarts.clear(); }
     /// Refreshes or warms the capture of a canvas; captures come with motion.
     void warmCapture(const SpaceKey&) {}
+    /// Whether a scene takes a layout change over; none does until scenes come.
+    bool begin(const SpaceKey&, bool) { return false; }
 
 private:
     std::weak_ptr<WindowManager> owner_;

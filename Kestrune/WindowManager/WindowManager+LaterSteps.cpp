@@ -97,3 +97,47 @@ void WindowManager::rebindNativeFullscreenElement(ManagedWindow&) {}
 std::optional<bool> WindowManager::windowIsOnscreen(WindowNumber) { return std::nullopt; }
 
 }  // namespace kestrune
+
+namespace kestrune {
+
+void WindowManager::exitZoom(std::string_view reason) { noteStep("exitZoom " + std::string(reason)); }
+void WindowManager::foldLanes(Canvas& canvas, const DisplayInfo&) {
+    noteStep("foldLanes " + std::to_string(canvas.key.spaceID));
+}
+std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas, const DisplayInfo&) {
+    noteStep("restoreAppHideView " + std::to_string(canvas.key.spaceID));
+    return nullptr;
+}
+void WindowManager::realignLaneScroll(Canvas& canvas, const DisplayInfo&) {
+    noteStep("realignLaneScroll " + std::to_string(canvas.key.spaceID));
+}
+void WindowManager::followMovedWindow(Canvas& canvas, const DisplayInfo&) {
+    noteStep("followMovedWindow " + std::to_string(canvas.key.spaceID));
+}
+void WindowManager::showSplitNote(std::string_view text, const DisplayInfo&) {
+    noteStep("showSplitNote " + std::string(text));
+}
+void WindowManager::refreshPortraitPeeks(Canvas& canvas, const DisplayInfo&) {
+    noteStep("refreshPortraitPeeks " + std::to_string(canvas.key.spaceID));
+}
+void WindowManager::clearStackBackdrops(const DisplayInfo& display) { noteStep("clearStackBackdrops " + display.uuid); }
+void WindowManager::refreshAppIcons(Canvas& canvas, const DisplayInfo&) {
+    noteStep("refreshAppIcons " + std::to_string(canvas.key.spaceID));
+}
+void WindowManager::avoidFocusedWindow(const Rect&, std::optional<Rect> avoid, const std::string& displayUUID) {
+    noteStep("avoidFocusedWindow " + displayUUID + (avoid ? " rect" : " none"));
+}
+void WindowManager::moveFocusRing(WindowNumber window, const Rect&) {
+    noteStep("moveFocusRing " + std::to_string(window));
+}
+void WindowManager::updateFocusRing() { noteStep("updateFocusRing"); }
+void WindowManager::raiseAndFocus(const ManagedWindow& window) {
+    noteStep("raiseAndFocus " + std::to_string(window.windowID));
+}
+
+bool WindowManager::isHostedCanvas(const Canvas&) const { return false; }
+bool WindowManager::releaseTileHost(ManagedWindow&, std::optional<Rect>, bool) { return true; }
+void WindowManager::requestScreenUpdateHold(bool) {}
+void WindowManager::closeScreenUpdateHold() {}
+
+}  // namespace kestrune

@@ -40,6 +40,7 @@
 #include "Kestrune/WindowManager/State/DragState.hpp"
 #include "Kestrune/WindowManager/State/FloatState.hpp"
 #include "Kestrune/WindowManager/State/FocusState.hpp"
+#include "Kestrune/WindowManager/State/GlidePassState.hpp"
 #include "Kestrune/WindowManager/State/MissionControlState.hpp"
 #include "Kestrune/WindowManager/State/ModelState.hpp"
 #include "Kestrune/WindowManager/State/NotesState.hpp"
@@ -133,6 +134,7 @@ public:
     RecoveryState recovery;
     NotesState notes;
     PreviewsState previews;
+    GlidePassState glidePass;
 
     // ---- Sub-controllers, kept for the manager's lifetime.
     PortraitPeekController& portraitPeeks() { return *portraitPeeks_; }
@@ -290,6 +292,25 @@ public:
     void applyLayout(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& displays, bool tick,
                      bool readBack, const std::optional<std::set<WindowNumber>>& only);
 
+    /// Opens a bracket unless `tick` or glides are off; true: call endGlidePass.
+    bool beginGlidePass(const Canvas& canvas, bool tick);
+    void endGlidePass(const Canvas& canvas);
+    /// One offset per lane with lanes on and more than one, else the strip's.
+    static std::vector<double> stripOffsets(const Canvas& canvas);
+    /// More than one point apart somewhere, or of different counts.
+    static bool offsetsMoved(const std::vector<double>& before, const std::vector<double>& after);
+
+    // ---- Tile hosting, as far as windows are placed natively.
+    void hostAll(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
+                 std::set<WindowNumber> held, const std::optional<std::set<WindowNumber>>& movable, bool continuous,
+                 bool passThrough);
+    /// Hosting comes with macOS 27; until then no desktop is hosted.
+    bool isHostedCanvas(const Canvas& canvas) const;
+    /// True when the window needs no host released (it has none).
+    bool releaseTileHost(ManagedWindow& window, std::optional<Rect> expectedFrame, bool resolveHome);
+    void requestScreenUpdateHold(bool moveMark);
+    void closeScreenUpdateHold();
+
     // ---- Application enumeration.
     /// `currentSpaces` absent: no desktop filter and no discovery.
     ApplicationScan enumerateApplications(const AXClient::CandidateScan& candidates, bool readSpaces,
@@ -339,6 +360,20 @@ public:
     void rebindNativeFullscreenElement(ManagedWindow& window);
     /// Whether the window server shows the window; none when it cannot tell.
     std::optional<bool> windowIsOnscreen(WindowNumber window);
+    void exitZoom(std::string_view reason);
+    void foldLanes(Canvas& canvas, const DisplayInfo& display);
+    /// The window to raise after an unhide; none.
+    std::shared_ptr<ManagedWindow> restoreAppHideView(Canvas& canvas, const DisplayInfo& display);
+    void realignLaneScroll(Canvas& canvas, const DisplayInfo& display);
+    void followMovedWindow(Canvas& canvas, const DisplayInfo& display);
+    void showSplitNote(std::string_view text, const DisplayInfo& display);
+    void refreshPortraitPeeks(Canvas& canvas, const DisplayInfo& display);
+    void clearStackBackdrops(const DisplayInfo& display);
+    void refreshAppIcons(Canvas& canvas, const DisplayInfo& display);
+    void avoidFocusedWindow(const Rect& visibleFrame, std::optional<Rect> avoid, const std::string& displayUUID);
+    void moveFocusRing(WindowNumber window, const Rect& frame);
+    void updateFocusRing();
+    void raiseAndFocus(const ManagedWindow& window);
 
     // ---- Services of neighbouring features, at their least.
     /// The Space of the window's tile host.
