@@ -1,24 +1,10 @@
-#include "tests/Kestrune/AXClient/AXClientFixture.hpp"
-
-#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "tests/Kestrune/Reconcile/StripFixture.hpp"
 
 #include <fstream>
 #include <sstream>
 
 namespace kestrune {
 namespace {
-
-// One 1440-point display on macOS 15, an editor with three windows.
-constexpr const char* stripScenario = R"({ "format": 1, "os": { "major": 15, "minor": 3 },
-  "displays": [
-    { "id": 1, "uuid": "CCCCCCCC-3333", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1], "current": 1 } ],
-  "apps": [
-    { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
-      "windows": [
-        { "id": 101, "element": 1, "title": "one.md", "frame": [40, 60, 700, 600] },
-        { "id": 102, "element": 2, "title": "two.md", "frame": [80, 80, 700, 600] },
-        { "id": 103, "element": 3, "title": "three.md", "frame": [120, 100, 700, 600] } ] } ],
-  "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
 std::string dataPath(const std::string& name) {
     return std::string(KESTRUNE_SOURCE_DIR) + "/tests/Kestrune/Reconcile/data/" + name;
@@ -30,49 +16,6 @@ std::string readText(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
-
-class StripProgram : public ProgramOnWorld {
-public:
-    explicit StripProgram(const std::string& config = "") : ProgramOnWorld(stripScenario, config) {
-        onLane([&] {
-            settings = std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
-            manager = WindowManager::create(*context, *settings);
-            return true;
-        });
-    }
-    ~StripProgram() {
-        onLane([&] {
-            manager.reset();
-            settings.reset();
-            return true;
-        });
-    }
-    void refresh() {
-        onLane([&] {
-            manager->refresh(true, true, std::nullopt);
-            return true;
-        });
-    }
-    std::vector<WindowNumber> strip() {
-        return onLane([&] {
-            std::vector<WindowNumber> ids;
-            for (const auto& window : manager->model.canvases.at(SpaceKey{"CCCCCCCC-3333", 1})->windows)
-                ids.push_back(window->windowID);
-            return ids;
-        });
-    }
-    void openFourth() {
-        sim::WindowState window;
-        window.id = 104;
-        window.element = 4;
-        window.title = "four.md";
-        window.frame = Rect{160, 120, 700, 600};
-        ASSERT_TRUE(world.openWindow(501, window));
-    }
-
-    std::unique_ptr<Settings> settings;
-    std::shared_ptr<WindowManager> manager;
-};
 
 using Ids = std::vector<WindowNumber>;
 

@@ -18,7 +18,8 @@ struct Step {
 
 class RecordingProgram : public ManagerProgram {
 public:
-    explicit RecordingProgram(const std::string& config = "") : ManagerProgram(config) {
+    explicit RecordingProgram(const std::string& config = "", const std::map<std::string, std::string>& environment = {})
+        : ManagerProgram(config, environment) {
         run([&](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& text) { steps.push_back({world.now(), text}); };
             return true;
@@ -40,6 +41,35 @@ public:
         return out;
     }
     std::vector<Step> refreshes() const { return stepsStarting("refresh "); }
+    std::vector<std::string> stepTexts() const {
+        std::vector<std::string> out;
+        for (const Step& step : steps) out.push_back(step.text);
+        return out;
+    }
+    /// The current canvas of a display, made on first use.
+    std::shared_ptr<Canvas> canvasOf(const char* display) {
+        return run([&](WindowManager& wm) { return wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), display))->first; });
+    }
+    std::vector<WindowNumber> strip(const char* display) {
+        auto canvas = canvasOf(display);
+        std::vector<WindowNumber> ids;
+        for (const auto& window : canvas->windows) ids.push_back(window->windowID);
+        return ids;
+    }
+    void refresh() {
+        run([](WindowManager& wm) {
+            wm.refresh(true, true, std::nullopt);
+            return true;
+        });
+    }
+
+    /// The last log line that holds `text`, for failure messages.
+    std::string lastLine(std::string_view text) const {
+        std::string found;
+        for (const auto& line : context->logger().tailSnapshot())
+            if (line.find(text) != std::string::npos) found = line;
+        return found;
+    }
 
     std::vector<Step> steps;
 };
