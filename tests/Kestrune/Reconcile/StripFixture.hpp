@@ -70,7 +70,7 @@ public:
         ASSERT_TRUE(world.openWindow(501, window));
     }
     void openFourth() { open(104, "four.md"); }
-    /// Runs `f` as withCanvas does, then only the work due now; the clock stays.
+    /// Runs `f` as withCanvas does, and the World only until `f` has returned.
     template <class F>
     auto withCanvasNow(F f) {
         std::optional<decltype(f(*manager, std::declval<std::shared_ptr<Canvas>&>(), std::declval<DisplayInfo&>()))> out;
@@ -78,7 +78,7 @@ public:
             auto [canvas, display] = *manager->currentCanvas(*displayInfoForUUID(context->displayModel(), stripDisplay));
             out = f(*manager, canvas, display);
         });
-        world.advance(0);
+        if (!world.advanceUntil([&] { return out.has_value(); }, 60)) throw std::runtime_error("the lane did not run");
         return *out;
     }
     /// Runs `f` with the manager and the strip's canvas and display on the lane.
