@@ -35,6 +35,7 @@ TEST(FirstStrip, OneRefreshAdoptsTheWindowsInOrderAndPlacesThemWithTheOverflowPa
     program.refresh();
     EXPECT_EQ(program.calls("ax.setAttribute", settled).size(), 0u);
     EXPECT_EQ(program.world.describe(), picture);
+    EXPECT_EQ(program.strip(), (Ids{101, 102, 103}));
 }
 
 TEST(FirstStrip, ANewWindowEntersByThePlacementModeAndAClosedOneLeavesOnTheNextPass) {
