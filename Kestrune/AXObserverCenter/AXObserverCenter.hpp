@@ -66,6 +66,8 @@ public:
     const std::set<Pid>& appObserved() const { return appObserved_; }
     const std::map<Pid, std::set<std::string, std::less<>>>& appCompleted() const { return appCompleted_; }
     const std::map<WindowNumber, ObservedWindow>& observedWindows() const { return observedWindows_; }
+    /// Lets go of the window's entry; its notifications stay until the element goes.
+    void dropObservedWindow(WindowNumber number) { observedWindows_.erase(number); }
 
 private:
     /// The process's observer, made on first need; absent when it cannot be made.

@@ -38,6 +38,7 @@ ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
       benchLatency_(benchSwitches_, host.mainQueue(), host.processInfo(), *logger_),
       stackTrace_(host.processInfo(), host.sync(), "KESTRUNE_STACK_TRACE") {
     ProcessInfo& info = host.processInfo();
+    titlePatternOverruns_ = std::make_unique<TitlePatternOverrunLog>(*logger_);
     configStore_ = ConfigStore::create(ConfigStoreServices{host.mainQueue(), *logger_, host.notificationCenter(),
                                                            info.environment(), [&info] { return info.wallClock(); }});
     displayModel_ = std::make_unique<DisplayModel>(host, configStore_);

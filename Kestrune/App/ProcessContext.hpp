@@ -19,6 +19,7 @@
 #include "Kestrune/DisplayModel/DisplayModel.hpp"
 #include "Kestrune/HotkeyManager/HotkeyProcessState.hpp"
 #include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
+#include "Kestrune/Motion/HostGlide.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpProcessState.hpp"
 #include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
@@ -28,6 +29,7 @@
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneControl/Log/SessionLogSettings.hpp"
+#include "KestruneControl/Log/TitlePatternOverrunLog.hpp"
 #include "Platform/Host/Host.hpp"
 
 #include <memory>
@@ -91,6 +93,9 @@ public:
     FrameWriteState& frameWriteState() { return frameWriteState_; }
     /// The window manager's deadlines that the rest of the process reads.
     ProcessWideDeadlines& deadlines() { return deadlines_; }
+    HostGlide& hostGlide() { return hostGlide_; }
+    /// Logs each overrunning title pattern once per process.
+    TitlePatternOverrunLog& titlePatternOverruns() { return *titlePatternOverruns_; }
     /// The login-session epoch as the platform gives it now.
     std::string currentSessionEpoch();
     /// The platform reads of a window's recovery identity.
@@ -122,6 +127,8 @@ private:
     BenchTuning benchTuning_;
     FrameWriteState frameWriteState_;
     ProcessWideDeadlines deadlines_;
+    HostGlide hostGlide_;
+    std::unique_ptr<TitlePatternOverrunLog> titlePatternOverruns_;
     std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
 };
 

@@ -20,6 +20,9 @@ public:
     WindowManager& owner() const { return owner_; }
     /// Displays with a switch the program itself started.
     std::set<std::string> syntheticSwitches;
+    /// Displays with a transition running; none until transitions come.
+    std::set<std::string> runningDisplays;
+    bool isRunning(const std::string& display) const { return runningDisplays.count(display) != 0; }
     bool suspended = false;
 
 private:

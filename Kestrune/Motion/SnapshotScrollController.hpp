@@ -3,6 +3,10 @@
 // Scrolling by captured pictures of the strip. Holds its window manager
 // weakly; made with empty scenes and caches, which come with motion.
 
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace kestrune {
@@ -16,6 +20,27 @@ public:
     SnapshotScrollController& operator=(const SnapshotScrollController&) = delete;
 
     std::shared_ptr<WindowManager> owner() const { return owner_.lock(); }
+
+    /// Uptime at which each desktop's active scene began.
+    std::map<SpaceKey, double> activeSceneStarts;
+    /// Uptime at which the last snapshot scroll of each desktop settled.
+    std::map<SpaceKey, double> lastSettled;
+
+    bool isActive() const { return !activeSceneStarts.empty(); }
+    /// Seconds since the newest active scene began; `now` itself without one.
+    double activeSceneAge(double now) const {
+        if (activeSceneStarts.empty()) return now;
+        double newest = activeSceneStarts.begin()->second;
+        for (const auto& [key, start] : activeSceneStarts) newest = std::max(newest, start);
+        return now - newest;
+    }
+    /// Gives up on scenes that never ended. The scene's own offset and focus
+    /// are put back once scenes carry them.
+    void abandonActiveScenes() { activeSceneStarts.clear(); }
+    /// Refreshes or warms the capture of a canvas; captures come with motion.
+    void warmCapture(const SpaceKey&) {}
+    /// Whether a scene takes a layout change over; none does until scenes come.
+    bool begin(const SpaceKey&, bool) { return false; }
 
 private:
     std::weak_ptr<WindowManager> owner_;

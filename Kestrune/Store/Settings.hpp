@@ -108,11 +108,13 @@ public:
     /// Stores the scratchpad switch for an upgrading user unless one is stored.
     void seedScratchpadDefault();
 
+    /// An explicitly set Boolean key, else `fallback` (also when it cannot be read).
+    bool boolSetting(std::string_view key, bool fallback) const;
+
 private:
     /// The explicit value of `key`, or nothing.
     std::optional<JSONValue> explicitValue(std::string_view key) const;
     std::optional<std::string> explicitString(std::string_view key) const;
-    bool boolSetting(std::string_view key, bool fallback) const;
     void clearKey(std::string_view key);
     bool storedBool(std::string_view key, bool fallback) const;
 

@@ -8,6 +8,7 @@ namespace kestrune {
 
 std::shared_ptr<WindowManager> WindowManager::create(ProcessContext& context, const Settings& settings) {
     auto manager = std::make_shared<WindowManager>(Private(), context);
+    manager->settings_ = &settings;
     manager->makeSubControllers(settings);
     return manager;
 }

@@ -33,11 +33,14 @@
 #include "Kestrune/Store/SessionLayoutMemory.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/TileHosting/TileSpaceSwitchHold.hpp"
+#include "Kestrune/WindowManager/ApplicationScan.hpp"
+#include "Kestrune/WindowManager/LiveScan.hpp"
 #include "Kestrune/WindowManager/State/Collaborators.hpp"
 #include "Kestrune/WindowManager/State/DesktopState.hpp"
 #include "Kestrune/WindowManager/State/DragState.hpp"
 #include "Kestrune/WindowManager/State/FloatState.hpp"
 #include "Kestrune/WindowManager/State/FocusState.hpp"
+#include "Kestrune/WindowManager/State/GlidePassState.hpp"
 #include "Kestrune/WindowManager/State/MissionControlState.hpp"
 #include "Kestrune/WindowManager/State/ModelState.hpp"
 #include "Kestrune/WindowManager/State/NotesState.hpp"
@@ -51,12 +54,17 @@
 #include "Kestrune/WindowManager/State/StartupState.hpp"
 #include "Kestrune/WindowManager/State/TileHostingState.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
+#include "KestruneRules/Admission/WindowRetention.hpp"
+#include "KestruneRules/Groups/GroupID.hpp"
+#include "KestruneRules/Strip/StripPlacement.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -105,6 +113,8 @@ public:
     ~WindowManager();
 
     ProcessContext& context() const { return context_; }
+    /// The settings `create` was given; they outlive the manager.
+    const Settings& settings() const { return *settings_; }
 
     // ---- Working state, by feature.
     ModelState model;
@@ -124,6 +134,7 @@ public:
     RecoveryState recovery;
     NotesState notes;
     PreviewsState previews;
+    GlidePassState glidePass;
 
     // ---- Sub-controllers, kept for the manager's lifetime.
     PortraitPeekController& portraitPeeks() { return *portraitPeeks_; }
@@ -181,6 +192,189 @@ public:
     std::optional<std::string> desktopSummaryHeadline(SpaceId space) const;
     void wireSwitcherQueries();
 
+    // ---- Refresh scheduling.
+    using DisplayScope = std::optional<std::set<std::string>>;
+    /// Debounced: flags accumulate and the earliest deadline wins. Dropped
+    /// while a window is being sent.
+    void scheduleRefresh(bool tilesNew, bool syncsFocus, double delay);
+    /// The body of the pending refresh's work item.
+    void runScheduledRefresh();
+    /// One pass of a settle sweep; does nothing once `generation` is stale.
+    void runSettleSweep(std::uint64_t generation, DisplayScope scope, std::int64_t passes, double delay);
+    /// A newer request replaces a pending sweep and widens its scope.
+    void scheduleDeferredSweep(DisplayScope scope, std::int64_t passes, double delay);
+
+    // ---- The refresh.
+    /// One pass over every display (or the scoped ones).
+    void refresh(bool tilesNew, bool syncsFocus, DisplayScope scope);
+
+    /// Window id to effective width of the canvas's tiled windows, of the
+    /// lane's only when lanes are on and there is more than one.
+    std::map<WindowNumber, double> effectiveWidths(const Canvas& canvas, const LaneID& lane) const;
+
+    // ---- The reconcile pass of one canvas.
+    /// `displays`, `candidates` and `scan` absent: the pass reads its own.
+    /// `refreshingPIDs` absent: a full pass. True when a window was forgotten.
+    bool reconcile(const std::shared_ptr<Canvas>& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>* displays,
+                   const AXClient::CandidateScan* candidates, const ApplicationScan* scan,
+                   const std::optional<std::set<Pid>>& refreshingPIDs);
+
+    /// The windows live on the desktop, each with its admission.
+    LiveScan scanLiveWindows(SpaceId spaceID, const std::set<WindowNumber>& allManaged,
+                             const AXClient::CandidateScan* candidates, const ApplicationScan* enumeration);
+
+    /// Each application's "AXHidden" as read once in this pass; none when the read failed.
+    using HiddenAppCache = std::map<Pid, std::optional<bool>>;
+    std::optional<bool> appHidden(Pid pid, HiddenAppCache& cache);
+    void primeFirstVisit(Canvas& canvas, const DisplayInfo& display, double now);
+    void restoreFocusAfterRemovals(Canvas& canvas, const DisplayInfo& display, std::optional<WindowNumber> focusID,
+                                   WindowNumber anchorID, double anchorOffset, bool anchorMissing);
+
+    // ---- Removal of vanished windows.
+    struct RemovalJudgement {
+        std::vector<std::shared_ptr<ManagedWindow>> removals;
+        std::set<WindowNumber> retired;
+    };
+    struct AppliedRemovals {
+        std::vector<std::shared_ptr<ManagedWindow>> forgotten;
+        std::set<WindowNumber> affected;
+        WindowNumber anchorID = 0;
+        double anchorOffset = 0;
+        bool anchorMissing = true;
+        std::map<WindowNumber, WindowNumber> reincarnations;
+    };
+    void collectStickyEvidence(const std::set<WindowNumber>& candidates, const std::string& displayUUID,
+                               bool releaseAllowed, double now);
+    RemovalJudgement judgeMissingWindows(const ReconcilePassContext& context, HiddenAppCache& cache);
+    /// None when the login session turned inactive: nothing is forgotten.
+    std::optional<AppliedRemovals> applyRemovals(const ReconcilePassContext& context,
+                                                 const std::vector<std::shared_ptr<ManagedWindow>>& removals,
+                                                 const std::set<WindowNumber>& retired);
+    std::optional<WindowRetention::SpaceMembership> hostMembershipVerdict(WindowNumber window, SpaceId spaceID);
+    std::string retentionLogSuffix(const ManagedWindow& window);
+
+    // ---- Forgetting a managed window.
+    /// The caller takes the window out of the canvas's list.
+    void forgetManagedWindow(const std::shared_ptr<ManagedWindow>& window, Canvas& canvas, double now);
+    void expireRemovedStates(double now);
+    void dropExpiredDeparture(const RemovedWindowState& state, std::optional<WindowNumber> except);
+
+    // ---- Adoption of live windows.
+    struct AdoptionCursor {
+        std::optional<WindowNumber> focusedID;
+        std::int64_t siblingOffset = 0;
+    };
+    std::int64_t adoptLiveWindows(const ReconcilePassContext& context, const std::set<WindowNumber>& retired,
+                                  std::optional<WindowNumber> focusedID);
+    bool adoptNewWindow(const LiveEntry& entry, const ReconcilePassContext& context, AdoptionCursor& cursor);
+    bool adoptFromOtherCanvas(const LiveEntry& entry, Canvas& holder, const std::shared_ptr<ManagedWindow>& window,
+                              const ReconcilePassContext& context, AdoptionCursor& cursor);
+    /// Inserts by the placement mode (and a pending automatic order); the index it took.
+    std::size_t insertIntoStrip(const std::shared_ptr<ManagedWindow>& window, bool moved,
+                                const ReconcilePassContext& context, AdoptionCursor& cursor);
+    double initialWidth(const RunningApp& app, const std::string& title, const DisplayInfo& display);
+    StripPlacement::PlacementMode placementMode(WindowNumber window, bool moved);
+    void skipUnvendedWhileHidden(const RunningApp& app, WindowNumber window, double now);
+    void scheduleSweepForDeparture(const Canvas& oldCanvas, const std::vector<DisplayInfo>& displays);
+    void leaveOldCanvas(WindowNumber window, Canvas& oldCanvas, const DisplayInfo& display);
+    bool spaceClaimsWindow(WindowNumber window, SpaceId spaceID, const DisplayInfo& overlapped);
+
+    // ---- Pending arrangements.
+    void applyPendingArrangement(const ReconcilePassContext& context);
+    void setPendingArrangement(std::vector<WindowNumber> order, const SpaceKey& key,
+                               StripPlacement::FirstVisitOrderSource source);
+    /// The key's pending order; none without one.
+    std::optional<std::vector<WindowNumber>> pendingArrangementFor(const Canvas& canvas) const;
+    /// Drops the key's order, its expected arrivals and its wait.
+    void clearPendingArrangement(const SpaceKey& key);
+
+    // ---- Layout apply.
+    void applyLayout(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& displays, bool tick,
+                     bool readBack, const std::optional<std::set<WindowNumber>>& only);
+
+    /// Opens a bracket unless `tick` or glides are off; true: call endGlidePass.
+    bool beginGlidePass(const Canvas& canvas, bool tick);
+    void endGlidePass(const Canvas& canvas);
+    /// One offset per lane with lanes on and more than one, else the strip's.
+    static std::vector<double> stripOffsets(const Canvas& canvas);
+    /// More than one point apart somewhere, or of different counts.
+    static bool offsetsMoved(const std::vector<double>& before, const std::vector<double>& after);
+
+    // ---- Tile hosting, as far as windows are placed natively.
+    void hostAll(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
+                 std::set<WindowNumber> held, const std::optional<std::set<WindowNumber>>& movable, bool continuous,
+                 bool passThrough);
+    /// Hosting comes with macOS 27; until then no desktop is hosted.
+    bool isHostedCanvas(const Canvas& canvas) const;
+    /// True when the window needs no host released (it has none).
+    bool releaseTileHost(ManagedWindow& window, std::optional<Rect> expectedFrame, bool resolveHome);
+    void requestScreenUpdateHold(bool moveMark);
+    void closeScreenUpdateHold();
+
+    // ---- Application enumeration.
+    /// `currentSpaces` absent: no desktop filter and no discovery.
+    ApplicationScan enumerateApplications(const AXClient::CandidateScan& candidates, bool readSpaces,
+                                          const std::optional<std::set<SpaceId>>& currentSpaces);
+
+    // ---- Steps of features that come later: each does nothing, answers the
+    // neutral value and tells `collaborators.onStep`.
+    void freezeRecoveryCheckpoint(bool flag, std::string_view reason);
+    void verifyLayoutRecovery();
+    void reconcileNativeFullscreenWindows();
+    void reconcileCurrentDesktop();
+    void checkSnoozes(bool force);
+    void syncScratchpad();
+    void pruneTileHosts();
+    void rehomeMovedWindows();
+    void rekeyCanvases();
+    void retileOnAxisFlip(Canvas& canvas, const DisplayInfo& display);
+    bool applySoloWidth(Canvas& canvas, const DisplayInfo& display, bool provisional);
+    void requestMinimapPublish(Canvas& canvas, const DisplayInfo& display, bool tick, bool navigation);
+    void buildMinimapState(const std::vector<DisplayInfo>& displays);
+    void checkLayoutInvariants(const std::set<SpaceKey>& keys, const std::vector<DisplayInfo>& displays);
+    /// The window focused on arrival; none when there was no arrival to handle.
+    std::optional<WindowNumber> handleDesktopArrival();
+    void handleFocusChanged(bool fromRefresh);
+    void resolvePendingCreates();
+    void scheduleContentRefresh(double delay);
+    void schedulePrewarm(double delay);
+    void publishMenuBarState();
+    bool updateNativeFullscreenOwnership(ManagedWindow& window, bool readOffSpace, bool repairDesktopCopy);
+    std::map<WindowNumber, WindowNumber> reconcileReincarnations(
+        const std::vector<std::shared_ptr<ManagedWindow>>& removed, const std::vector<LiveEntry>& liveOnSpace,
+        Canvas& canvas, const std::vector<DisplayInfo>& displays, double now);
+    void releaseManagedWindows(const std::set<WindowNumber>& windows, std::string_view reason);
+    void reconcileHiddenApps(const ReconcilePassContext& context, HiddenAppCache& cache);
+    void restoreNativeStacks(Canvas& canvas, const DisplayInfo& display);
+    void rememberWindowState(Canvas& canvas);
+    void followFocusAfterClose(const ReconcilePassContext& context, std::optional<WindowNumber> focusID,
+                               const std::set<WindowNumber>& affected, const std::set<WindowNumber>& retired);
+    std::optional<GroupID> restoreGroupMembership(ManagedWindow& window, Canvas& canvas, double mainExtent);
+    void restoreSmartStripMembership(ManagedWindow& window);
+    void centerFloatingWindow(ManagedWindow& window, const DisplayInfo& display);
+    void discardWindowPreviewState(const ManagedWindow& window);
+    void forgetTileHost(WindowNumber window, std::string_view reason);
+    void releaseFromFloatHost(WindowNumber window);
+    void forgetSmartRouting(WindowNumber window);
+    bool recoveryPinsWindow(WindowNumber window, const Canvas& holder);
+    void rebindNativeFullscreenElement(ManagedWindow& window);
+    /// Whether the window server shows the window; none when it cannot tell.
+    std::optional<bool> windowIsOnscreen(WindowNumber window);
+    void exitZoom(std::string_view reason);
+    void foldLanes(Canvas& canvas, const DisplayInfo& display);
+    /// The window to raise after an unhide; none.
+    std::shared_ptr<ManagedWindow> restoreAppHideView(Canvas& canvas, const DisplayInfo& display);
+    void realignLaneScroll(Canvas& canvas, const DisplayInfo& display);
+    void followMovedWindow(Canvas& canvas, const DisplayInfo& display);
+    void showSplitNote(std::string_view text, const DisplayInfo& display);
+    void refreshPortraitPeeks(Canvas& canvas, const DisplayInfo& display);
+    void clearStackBackdrops(const DisplayInfo& display);
+    void refreshAppIcons(Canvas& canvas, const DisplayInfo& display);
+    void avoidFocusedWindow(const Rect& visibleFrame, std::optional<Rect> avoid, const std::string& displayUUID);
+    void moveFocusRing(WindowNumber window, const Rect& frame);
+    void updateFocusRing();
+    void raiseAndFocus(const ManagedWindow& window);
+
     // ---- Services of neighbouring features, at their least.
     /// The Space of the window's tile host.
     std::optional<SpaceId> hostSpace(WindowNumber window) const;
@@ -193,6 +387,7 @@ public:
 
 private:
     void makeSubControllers(const Settings& settings);
+    void noteStep(std::string text);
 
     void updateMinimapGestureFlag();
     void resizeSessionChanged();
@@ -203,6 +398,7 @@ private:
     std::optional<std::string> displayOfWindow(std::optional<WindowNumber> window) const;
 
     ProcessContext& context_;
+    const Settings* settings_ = nullptr;
 
     std::unique_ptr<PortraitPeekController> portraitPeeks_;
     std::unique_ptr<Scratchpad> scratchpad_;

@@ -72,6 +72,8 @@ public:
     virtual bool keyState(EventSourceState source, std::uint16_t keyCode) = 0;
     /// NSEvent.modifierFlags (the class property): the modifier keys held now.
     virtual std::uint64_t modifierFlags() = 0;
+    /// NSEvent.pressedMouseButtons: one bit per button held now, bit 0 the primary.
+    virtual std::uint64_t pressedMouseButtons() = 0;
     /// NSEvent.addGlobalMonitorForEvents(matching:handler:), called on the
     /// main queue; absent when refused.
     virtual std::optional<MonitorId> addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) = 0;

@@ -261,6 +261,13 @@ std::uint64_t LocalGraphics::modifierFlags() {
     return answer;
 }
 
+std::uint64_t LocalGraphics::pressedMouseButtons() {
+    PlatformCall call(world_, caller_, "graphics.pressedMouseButtons", {}, {});
+    const std::uint64_t answer = world_.state().mouseButtons;
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
 std::optional<MonitorId> LocalGraphics::addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) {
     PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "global"}}, {"global", std::to_string(mask)});
     std::optional<MonitorId> answer;

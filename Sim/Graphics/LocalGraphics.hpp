@@ -29,6 +29,7 @@ public:
     bool preflightScreenCaptureAccess() override;
     bool keyState(EventSourceState source, std::uint16_t keyCode) override;
     std::uint64_t modifierFlags() override;
+    std::uint64_t pressedMouseButtons() override;
     std::optional<MonitorId> addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) override;
     std::optional<MonitorId> addLocalMonitor(std::uint64_t mask, LocalMonitor monitor) override;
     void removeMonitor(MonitorId monitor) override;

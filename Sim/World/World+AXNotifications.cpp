@@ -64,4 +64,18 @@ std::optional<WindowNumber> World::openWindow(Pid pid, WindowState window) {
     return number;
 }
 
+bool World::closeWindow(Pid pid, WindowNumber window) {
+    AppState* found = app(pid);
+    if (!found) return false;
+    const auto at = std::find_if(found->windows.begin(), found->windows.end(),
+                                 [&](const WindowState& each) { return each.id == window; });
+    if (at == found->windows.end()) return false;
+    notifyWindow(pid, window, "AXUIElementDestroyed");
+    found->windows.erase(std::find_if(found->windows.begin(), found->windows.end(),
+                                      [&](const WindowState& each) { return each.id == window; }));
+    std::erase(state_.zOrder, window);
+    noteVisibleChange();
+    return true;
+}
+
 }  // namespace kestrune::sim

@@ -199,6 +199,10 @@ public:
     /// "AXWindowCreated". Absent for an application that is not running or a
     /// number in use.
     std::optional<WindowNumber> openWindow(Pid pid, WindowState window);
+    /// Closes a window of a running application: it leaves every list and
+    /// its element goes invalid; sends "AXUIElementDestroyed" first, as the
+    /// element still names it then. False when there is no such window.
+    bool closeWindow(Pid pid, WindowNumber window);
 
     // --- What applications do by themselves (World+AppBehaviours.cpp). Each
     // is journalled under the application's pid ("app.selfMove", ...) and

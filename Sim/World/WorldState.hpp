@@ -256,6 +256,8 @@ struct WorldState {
     bool separateSpaces = true;
     /// The pointer, top-left global.
     Point pointer;
+    /// The mouse buttons held, bit 0 the primary.
+    std::uint64_t mouseButtons = 0;
 
     // The window server.
     SymbolMap symbols;

@@ -40,6 +40,9 @@ struct Collaborators {
     /// Before the manager shows a modal alert.
     std::function<void()> willPresentModal;
     std::function<void()> switcherOverlayClear;
+    /// Told each call the reconcile loop makes into a feature that is not
+    /// built yet (which then does nothing), with its arguments as text.
+    std::function<void(const std::string&)> onStep;
 };
 
 }  // namespace kestrune

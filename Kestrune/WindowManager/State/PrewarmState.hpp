@@ -2,6 +2,8 @@
 
 // Prewarming of containers.
 
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "KestruneRules/Strip/StripPlacement.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
@@ -16,6 +18,7 @@ struct PrewarmState {
     double prewarmNextAllowed = 0;
     std::map<Pid, std::uint64_t> prewarmCursor;
     std::map<WindowNumber, double> prewarmSkip;
+    std::map<SpaceKey, StripPlacement::FirstVisitOrderSource> prewarmOrderSources;
 };
 
 }  // namespace kestrune

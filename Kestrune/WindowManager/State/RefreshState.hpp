@@ -50,6 +50,8 @@ struct RefreshState {
     bool refreshTilesNew = false;
     bool refreshSyncsFocus = false;
     std::int64_t refreshMotionDeferrals = 0;
+    /// Set while the navigation heal refresh's own work item runs the refresh.
+    bool runningNavHeal = false;
     std::optional<WorkItem> closeReconcileWork;
     std::optional<double> closeReconcileDeadline;
     std::map<WindowNumber, PendingClose> pendingCloses;

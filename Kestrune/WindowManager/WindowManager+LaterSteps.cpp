@@ -1,0 +1,143 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <string>
+
+// Each of these belongs to a feature that is not built yet. Until it is, the
+// reconcile loop calls it in its place and it does nothing.
+
+namespace kestrune {
+
+namespace {
+
+std::string flag(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+void WindowManager::noteStep(std::string text) {
+    if (collaborators.onStep) collaborators.onStep(text);
+}
+
+void WindowManager::freezeRecoveryCheckpoint(bool flagValue, std::string_view reason) {
+    noteStep("freezeRecoveryCheckpoint " + flag(flagValue) + " " + std::string(reason));
+}
+void WindowManager::verifyLayoutRecovery() { noteStep("verifyLayoutRecovery"); }
+void WindowManager::reconcileNativeFullscreenWindows() { noteStep("reconcileNativeFullscreenWindows"); }
+void WindowManager::reconcileCurrentDesktop() { noteStep("reconcileCurrentDesktop"); }
+void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
+void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
+void WindowManager::pruneTileHosts() { noteStep("pruneTileHosts"); }
+void WindowManager::rehomeMovedWindows() { noteStep("rehomeMovedWindows"); }
+void WindowManager::rekeyCanvases() { noteStep("rekeyCanvases"); }
+void WindowManager::retileOnAxisFlip(Canvas& canvas, const DisplayInfo&) {
+    noteStep("retileOnAxisFlip " + std::to_string(canvas.key.spaceID));
+}
+bool WindowManager::applySoloWidth(Canvas& canvas, const DisplayInfo&, bool provisional) {
+    noteStep("applySoloWidth " + std::to_string(canvas.key.spaceID) + " " + flag(provisional));
+    return false;
+}
+void WindowManager::requestMinimapPublish(Canvas& canvas, const DisplayInfo&, bool tick, bool navigation) {
+    noteStep("requestMinimapPublish " + std::to_string(canvas.key.spaceID) + " " + flag(tick) + " " + flag(navigation));
+}
+void WindowManager::buildMinimapState(const std::vector<DisplayInfo>&) { noteStep("buildMinimapState"); }
+void WindowManager::checkLayoutInvariants(const std::set<SpaceKey>& keys, const std::vector<DisplayInfo>&) {
+    noteStep("checkLayoutInvariants " + std::to_string(keys.size()));
+}
+std::optional<WindowNumber> WindowManager::handleDesktopArrival() {
+    noteStep("handleDesktopArrival");
+    return std::nullopt;
+}
+void WindowManager::handleFocusChanged(bool fromRefresh) { noteStep("handleFocusChanged " + flag(fromRefresh)); }
+void WindowManager::resolvePendingCreates() { noteStep("resolvePendingCreates"); }
+void WindowManager::scheduleContentRefresh(double delay) {
+    noteStep("scheduleContentRefresh " + std::to_string(delay).substr(0, 4));
+}
+void WindowManager::schedulePrewarm(double delay) { noteStep("schedulePrewarm " + std::to_string(delay).substr(0, 4)); }
+void WindowManager::publishMenuBarState() { noteStep("publishMenuBarState"); }
+
+// Without tile hosting a window's own suspension stands.
+bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool, bool) {
+    return window.nativeFullscreenSuspended;
+}
+std::map<WindowNumber, WindowNumber> WindowManager::reconcileReincarnations(
+    const std::vector<std::shared_ptr<ManagedWindow>>& removed, const std::vector<LiveEntry>&, Canvas&,
+    const std::vector<DisplayInfo>&, double) {
+    if (!removed.empty()) noteStep("reconcileReincarnations " + std::to_string(removed.size()));
+    return {};
+}
+void WindowManager::releaseManagedWindows(const std::set<WindowNumber>& windows, std::string_view reason) {
+    if (windows.empty()) return;
+    std::string ids;
+    for (WindowNumber id : windows) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    noteStep("releaseManagedWindows " + ids + " " + std::string(reason));
+}
+void WindowManager::reconcileHiddenApps(const ReconcilePassContext& context, HiddenAppCache&) {
+    noteStep("reconcileHiddenApps " + std::to_string(context.spaceID));
+}
+void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
+    noteStep("restoreNativeStacks " + std::to_string(canvas.key.spaceID));
+}
+void WindowManager::rememberWindowState(Canvas& canvas) {
+    noteStep("rememberWindowState " + std::to_string(canvas.key.spaceID));
+}
+void WindowManager::followFocusAfterClose(const ReconcilePassContext& context, std::optional<WindowNumber>,
+                                          const std::set<WindowNumber>&, const std::set<WindowNumber>&) {
+    noteStep("followFocusAfterClose " + std::to_string(context.spaceID));
+}
+std::optional<GroupID> WindowManager::restoreGroupMembership(ManagedWindow&, Canvas&, double) { return std::nullopt; }
+void WindowManager::restoreSmartStripMembership(ManagedWindow&) {}
+void WindowManager::centerFloatingWindow(ManagedWindow& window, const DisplayInfo&) {
+    noteStep("centerFloatingWindow " + std::to_string(window.windowID));
+}
+void WindowManager::discardWindowPreviewState(const ManagedWindow&) {}
+void WindowManager::forgetTileHost(WindowNumber, std::string_view) {}
+void WindowManager::releaseFromFloatHost(WindowNumber) {}
+void WindowManager::forgetSmartRouting(WindowNumber) {}
+bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }
+void WindowManager::rebindNativeFullscreenElement(ManagedWindow&) {}
+std::optional<bool> WindowManager::windowIsOnscreen(WindowNumber) { return std::nullopt; }
+
+}  // namespace kestrune
+
+namespace kestrune {
+
+void WindowManager::exitZoom(std::string_view reason) { noteStep("exitZoom " + std::string(reason)); }
+void WindowManager::foldLanes(Canvas& canvas, const DisplayInfo&) {
+    noteStep("foldLanes " + std::to_string(canvas.key.spaceID));
+}
+std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas, const DisplayInfo&) {
+    noteStep("restoreAppHideView " + std::to_string(canvas.key.spaceID));
+    return nullptr;
+}
+void WindowManager::realignLaneScroll(Canvas& canvas, const DisplayInfo&) {
+    noteStep("realignLaneScroll " + std::to_string(canvas.key.spaceID));
+}
+void WindowManager::followMovedWindow(Canvas& canvas, const DisplayInfo&) {
+    noteStep("followMovedWindow " + std::to_string(canvas.key.spaceID));
+}
+void WindowManager::showSplitNote(std::string_view text, const DisplayInfo&) {
+    noteStep("showSplitNote " + std::string(text));
+}
+void WindowManager::refreshPortraitPeeks(Canvas& canvas, const DisplayInfo&) {
+    noteStep("refreshPortraitPeeks " + std::to_string(canvas.key.spaceID));
+}
+void WindowManager::clearStackBackdrops(const DisplayInfo& display) { noteStep("clearStackBackdrops " + display.uuid); }
+void WindowManager::refreshAppIcons(Canvas& canvas, const DisplayInfo&) {
+    noteStep("refreshAppIcons " + std::to_string(canvas.key.spaceID));
+}
+void WindowManager::avoidFocusedWindow(const Rect&, std::optional<Rect> avoid, const std::string& displayUUID) {
+    noteStep("avoidFocusedWindow " + displayUUID + (avoid ? " rect" : " none"));
+}
+void WindowManager::moveFocusRing(WindowNumber window, const Rect&) {
+    noteStep("moveFocusRing " + std::to_string(window));
+}
+void WindowManager::updateFocusRing() { noteStep("updateFocusRing"); }
+void WindowManager::raiseAndFocus(const ManagedWindow& window) {
+    noteStep("raiseAndFocus " + std::to_string(window.windowID));
+}
+
+bool WindowManager::isHostedCanvas(const Canvas&) const { return false; }
+bool WindowManager::releaseTileHost(ManagedWindow&, std::optional<Rect>, bool) { return true; }
+void WindowManager::requestScreenUpdateHold(bool) {}
+void WindowManager::closeScreenUpdateHold() {}
+
+}  // namespace kestrune

@@ -1,0 +1,125 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "KestruneControl/Config/ConfigKeyPath.hpp"
+
+namespace kestrune {
+
+namespace {
+
+constexpr const char* splitNote = "Windows cannot fit \u2014 placed beside the column";
+
+}  // namespace
+
+void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& displays,
+                                bool tick, bool readBack, const std::optional<std::set<WindowNumber>>& only) {
+    // A tab drag holding the desktop returns first once tab drags exist.
+    if (!recovery.applyingRecovery && recovery.recoveryReadiness.held().count(display.uuid)) return;
+    Logger& logger = context_.logger();
+    const bool trace = logger.recoveryTraceEnabled();
+    if (trace) logger.log(LogLevel::info, "layout-probe begin kind=apply");
+    MainThreadOperationLabels& labels = context_.operationLabels();
+    const bool labelled = labels.push("layout space=" + std::to_string(canvas.key.spaceID) + (tick ? " tick" : ""));
+    const auto finish = [&] {
+        if (labelled) labels.pop();
+        if (trace) logger.log(LogLevel::info, "layout-probe end kind=apply");
+    };
+
+    SkyLight& skyLight = context_.skyLight();
+    const SpaceId spaceID = canvas.key.spaceID;
+    if (spaceID != 0 && (skyLight.spaceType(spaceID) != SpaceType::user ||
+                         skyLight.managedDisplayCurrentSpace(display.uuid) != spaceID)) {
+        finish();
+        return;
+    }
+    for (const auto& window : std::vector(canvas.windows)) updateNativeFullscreenOwnership(*window, false, false);
+    // The zoom overview ends on a membership change once it exists.
+
+    const bool bracket = beginGlidePass(canvas, tick);
+    const auto endPass = [&] {
+        if (bracket) endGlidePass(canvas);
+        finish();
+    };
+    std::optional<std::string> deferral;
+    if (tileHosting.tilingPaused)
+        deferral = "paused";
+    else if (tileHosting.tileOverviewHeld)
+        deferral = "overview-held";
+    else if (desktopTransition().isRunning(display.uuid))
+        deferral = "desktop-transition";
+    if (deferral) {
+        glidePass.glidePassReasons.push_back(*deferral);
+        endPass();
+        return;
+    }
+
+    foldLanes(canvas, display);
+    const auto raise = restoreAppHideView(canvas, display);
+    if (snapshotScroll().begin(canvas.key, tick)) {
+        glidePass.glidePassReasons.push_back("snapshot-scene");
+        requestMinimapPublish(canvas, display, tick, false);
+        if (raise) raiseAndFocus(*raise);
+        endPass();
+        return;
+    }
+    realignLaneScroll(canvas, display);
+
+    PhaseTimeLedger& phases = context_.phaseTimes();
+    ProcessInfo& info = context_.host().processInfo();
+    if (!tick) {
+        const double start = info.uptime();
+        followMovedWindow(canvas, display);
+        phases.recordPhaseTime("follow", start, info.uptime());
+    }
+    std::set<WindowNumber> stacked;
+    for (const auto& [wid, stack] : canvas.stackOf) stacked.insert(wid);
+    {
+        const double start = info.uptime();
+        hostAll(canvas, display, displays.empty() ? DisplayInfo::all(context_.displayModel()) : displays, {}, only,
+                tick, readBack);
+        phases.recordPhaseTime("tiles", start, info.uptime());
+    }
+    // Smart return insertions are dropped here once Smart Strips keep them.
+    for (const auto& window : canvas.tiledWindows())
+        if (stacked.count(window->windowID) && !canvas.stackOf.count(window->windowID)) {
+            showSplitNote(splitNote, display);
+            break;
+        }
+    refreshPortraitPeeks(canvas, display);
+    if (skyLight.managedDisplayCurrentSpace(display.uuid) == spaceID) clearStackBackdrops(display);
+    {
+        const double start = info.uptime();
+        requestMinimapPublish(canvas, display, tick, false);
+        phases.recordPhaseTime("minimap", start, info.uptime());
+    }
+
+    const auto focused = canvas.focusedWindow();
+    if (!tick) {
+        if (!only) refreshAppIcons(canvas, display);
+        std::optional<Rect> avoid;
+        if (focused) {
+            const auto stack = canvas.stackOf.find(focused->windowID);
+            const auto host = model.tileHosts.find(focused->windowID);
+            if (stack != canvas.stackOf.end() && canvas.stackFrames.count(stack->second))
+                avoid = canvas.stackFrames.at(stack->second).box.intersection(display.visibleFrame);
+            else if (host != model.tileHosts.end() && host->second.admitted)
+                avoid = host->second.presented;
+            else
+                avoid = focused->lastManagedRect;
+        }
+        const auto avoidSetting = ConfigKeyPath::get(context_.configStore().config, "minimap.avoid-focused");
+        if (avoidSetting && avoidSetting.value().value.boolValue() == false) avoid.reset();
+        if (collaborators.minimap) avoidFocusedWindow(display.visibleFrame, avoid, display.uuid);
+    }
+    if (focused && focused->lastManagedRect) {
+        if (collaborators.border) moveFocusRing(focused->windowID, *focused->lastManagedRect);
+        if (!tick) rememberWindowState(canvas);
+    } else if (!tick) {
+        if (collaborators.border) updateFocusRing();
+        rememberWindowState(canvas);
+    }
+    if (raise) raiseAndFocus(*raise);
+    endPass();
+}
+
+}  // namespace kestrune

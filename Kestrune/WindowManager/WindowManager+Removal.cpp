@@ -1,0 +1,263 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/OneLineTitle.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace kestrune {
+
+namespace {
+
+using Membership = WindowRetention::SpaceMembership;
+
+constexpr std::int64_t strikeLimit = 3;
+constexpr double minMissingDuration = 1.0;
+constexpr double amnestyGap = 3.0;
+constexpr double stickyConfirmSeconds = 1.0;
+
+std::string formatted(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+// Whole points, the fraction dropped; never a non-finite cast.
+std::string wholePoints(double value) {
+    if (!std::isfinite(value)) return value > 0 ? "inf" : (value < 0 ? "-inf" : "nan");
+    return formatted("%.0f", std::trunc(value));
+}
+
+double departureWidth(const ManagedWindow& window) {
+    return std::min(std::max(window.minMain.value_or(0), window.requestedWidth),
+                    window.maxMain.value_or(std::numeric_limits<double>::max()));
+}
+
+}  // namespace
+
+void WindowManager::collectStickyEvidence(const std::set<WindowNumber>& candidates, const std::string& displayUUID,
+                                          bool releaseAllowed, double now) {
+    std::set<WindowNumber> release;
+    std::optional<double> soonest;
+    for (const auto& [key, canvas] : model.canvases) {
+        if (key.displayUUID != displayUUID) continue;
+        for (const auto& window : canvas->windows) {
+            if (!releaseAllowed || !candidates.count(window->windowID)) {
+                window->multiSpaceObservedSince.reset();
+                continue;
+            }
+            const double since = window->multiSpaceObservedSince.value_or(now);
+            window->multiSpaceObservedSince = since;
+            const double age = now - since;
+            const bool confirmed = age >= stickyConfirmSeconds;
+            context_.logger().log(LogLevel::info, "sticky evidence wid=" + std::to_string(window->windowID) +
+                                                      " state=" + (confirmed ? "confirmed" : "pending") +
+                                                      " age=" + formatted("%.3f", age) + "s");
+            if (confirmed) {
+                release.insert(window->windowID);
+            } else {
+                const double left = since + stickyConfirmSeconds - now;
+                soonest = soonest ? std::min(*soonest, left) : left;
+            }
+        }
+    }
+    releaseManagedWindows(release, "physically untileable");
+    if (soonest && !refreshing.refreshWork) scheduleRefresh(false, false, *soonest);
+}
+
+WindowManager::RemovalJudgement WindowManager::judgeMissingWindows(const ReconcilePassContext& context,
+                                                                   HiddenAppCache& cache) {
+    Canvas& canvas = *context.canvas;
+    RemovalJudgement out;
+    if (context.staleContext) {
+        if (!canvas.windows.empty())
+            context_.logger().log(LogLevel::info, "reconcile: space=" + std::to_string(context.spaceID) +
+                                                      " no longer current on " + context.display.uuid.substr(0, 8) +
+                                                      " \u2014 removals skipped");
+        return out;
+    }
+    const double now = context.now;
+    if (!context.refreshingPIDs) {
+        if (!canvas.lastReconciledAt || now - *canvas.lastReconciledAt > amnestyGap)
+            for (const auto& window : canvas.windows) {
+                window->missingPasses = 0;
+                window->missingSince.reset();
+            }
+        canvas.lastReconciledAt = now;
+    }
+    primeFirstVisit(canvas, context.display, now);
+
+    AXClient& ax = context_.axClient();
+    SkyLight& skyLight = context_.skyLight();
+    Workspace& workspace = context_.host().workspace();
+    // The desktop's window list, read once when first needed; none: unreadable.
+    std::optional<std::optional<std::set<WindowNumber>>> onDesktop;
+    const auto desktopList = [&]() -> const std::optional<std::set<WindowNumber>>& {
+        if (!onDesktop) {
+            auto read = skyLight.windowsOnSpace(context.spaceID, true);
+            onDesktop = read ? std::optional<std::set<WindowNumber>>(std::set<WindowNumber>(read->begin(), read->end()))
+                             : std::nullopt;
+        }
+        return *onDesktop;
+    };
+    const auto readMinimized = [&](const ManagedWindow& window) {
+        const auto bracket = ax.withTimeout(window.element);
+        return ax.minimizedState(window.element);
+    };
+
+    for (const auto& window : std::vector(canvas.windows)) {
+        const WindowNumber wid = window->windowID;
+        if (context.refreshingPIDs && !context.refreshingPIDs->count(window->pid)) continue;
+        const auto close = refreshing.pendingCloses.find(wid);
+        const bool closePending = close != refreshing.pendingCloses.end() && close->second.element == window->element;
+        const bool reused = std::any_of(context.scan.live.begin(), context.scan.live.end(), [&](const LiveEntry& e) {
+            return e.wid == wid && !(e.element == window->element);
+        });
+        std::optional<AXClient::MinimizedState> minimizedRead;
+        bool closeConfirmed = false;
+        if (!reused && closePending && !context.scan.unreadablePids.count(window->pid)) {
+            minimizedRead = readMinimized(*window);
+            closeConfirmed = !minimizedRead->valid && minimizedRead->minimized == false;
+        }
+        const auto app = workspace.application(window->pid);
+        const bool terminated = !app || app->terminated;
+        if (window->nativeFullscreenSuspended && !terminated) {
+            if (!(closeConfirmed && windowIsOnscreen(wid) == false)) {
+                window->missingPasses = 0;
+                window->missingSince.reset();
+                continue;
+            }
+            out.retired.insert(wid);
+        } else if (closeConfirmed) {
+            out.retired.insert(wid);
+        }
+        if (context.liveIDs.count(wid) && !out.retired.count(wid)) {
+            window->missingPasses = 0;
+            window->missingSince.reset();
+            window->deferredReincarnationSince.reset();
+            continue;
+        }
+
+        WindowRetention::Evidence evidence;
+        evidence.appTerminated = terminated;
+        if (context.scan.unreadablePids.count(window->pid)) {
+            evidence.appUnreadable = true;
+            evidence.appHidden = window->hiddenByApp;
+            evidence.minimized = window->minimized;
+        } else {
+            const auto hidden = appHidden(window->pid, cache);
+            const bool minimizedKnownAlready = minimizedRead && minimizedRead->minimized;
+            if (!terminated && !minimizedKnownAlready) minimizedRead = readMinimized(*window);
+            const bool minimizedKnown = !terminated && minimizedRead && minimizedRead->minimized;
+            evidence.appUnreadable = !minimizedKnown || !hidden;
+            evidence.appHidden = hidden.value_or(false);
+            if (minimizedKnown) {
+                evidence.minimized = *minimizedRead->minimized;
+                evidence.minimizedIsLive = minimizedRead->valid;
+            } else {
+                evidence.minimized = window->minimized;
+            }
+        }
+        if (terminated || context.scan.offScreen.count(wid)) {
+            evidence.spaceMembership = Membership::unknown;
+        } else if (const auto verdict = hostMembershipVerdict(wid, context.spaceID)) {
+            evidence.spaceMembership = *verdict;
+        } else {
+            const auto& list = desktopList();
+            if (!list)
+                evidence.spaceMembership = Membership::unknown;
+            else if (list->count(wid))
+                evidence.spaceMembership = Membership::present;
+            else
+                // A window back from native full screen is re-checked once tile hosting reads its desktops.
+                evidence.spaceMembership = Membership::absent;
+        }
+
+        const double missingFor = now - window->missingSince.value_or(now);
+        switch (WindowRetention::verdict(evidence, window->missingPasses, missingFor, strikeLimit, minMissingDuration)) {
+            case WindowRetention::Verdict::keep:
+                window->missingPasses = 0;
+                window->missingSince.reset();
+                window->deferredReincarnationSince.reset();
+                break;
+            case WindowRetention::Verdict::spare: break;
+            case WindowRetention::Verdict::strike:
+                window->missingPasses += 1;
+                if (!window->missingSince) window->missingSince = now;
+                if (context.scan.offScreen.count(wid)) scheduleRefresh(false, false, 0.5);
+                break;
+            case WindowRetention::Verdict::remove:
+                out.removals.push_back(window);
+                if (terminated || (minimizedRead && !minimizedRead->valid && minimizedRead->minimized == false))
+                    out.retired.insert(wid);
+                break;
+        }
+    }
+    return out;
+}
+
+std::optional<WindowManager::AppliedRemovals> WindowManager::applyRemovals(
+    const ReconcilePassContext& context, const std::vector<std::shared_ptr<ManagedWindow>>& removals,
+    const std::set<WindowNumber>& retired) {
+    Canvas& canvas = *context.canvas;
+    const double now = context.now;
+    std::erase_if(model.moveArrivals,
+                  [&](const auto& entry) { return !(now - entry.second.at < 600) || retired.count(entry.first); });
+    std::set<WindowNumber> removedIDs = retired;
+    for (const auto& window : removals) removedIDs.insert(window->windowID);
+    std::vector<std::shared_ptr<ManagedWindow>> removedOnCanvas;
+    for (const auto& window : canvas.windows)
+        if (removedIDs.count(window->windowID)) removedOnCanvas.push_back(window);
+
+    AppliedRemovals out;
+    out.reincarnations = reconcileReincarnations(removedOnCanvas, context.scan.live, canvas, context.displays, now);
+    startup.sessionActiveCache.reset();
+    if (!isSessionActive()) return std::nullopt;
+
+    for (const auto& window : removals) {
+        if (out.reincarnations.count(window->windowID)) continue;
+        out.forgotten.push_back(window);
+        out.affected.insert(window->windowID);
+    }
+    if (const auto focused = canvas.focusedWindow(); !out.affected.empty() && focused &&
+                                                     !out.affected.count(focused->windowID)) {
+        out.anchorID = focused->windowID;
+        out.anchorOffset = focused->canvasX - canvas.scrollOffset();
+        out.anchorMissing = false;
+    }
+    std::erase_if(canvas.windows, [&](const auto& window) { return out.affected.count(window->windowID) != 0; });
+    for (const auto& window : out.forgotten) {
+        context_.logger().log(LogLevel::info, "remove wid=" + std::to_string(window->windowID) + " '" +
+                                                  oneLineTitle(window->lastKnownTitle) + "' width=" +
+                                                  wholePoints(departureWidth(*window)) + " saved=" +
+                                                  (window->savedWidth ? wholePoints(*window->savedWidth) : "nil") +
+                                                  " float=" + (window->isFloating() ? "true" : "false") + " " +
+                                                  retentionLogSuffix(*window));
+        forgetManagedWindow(window, canvas, now);
+    }
+    return out;
+}
+
+std::string WindowManager::retentionLogSuffix(const ManagedWindow& window) {
+    const double t = context_.host().processInfo().uptime();
+    const auto close = refreshing.pendingCloses.find(window.windowID);
+    std::string out = "sinceClose=";
+    out += close != refreshing.pendingCloses.end() ? formatted("%.0fms", (t - close->second.startedAt) * 1000)
+                                                   : std::string("no-event");
+    out += " strikes=" + std::to_string(window.missingPasses);
+    out += " missingFor=" + (window.missingSince ? formatted("%.0fms", (t - *window.missingSince) * 1000) : "-");
+    out += std::string(" hosted=") + (model.tileHosts.count(window.windowID) ? "true" : "false");
+    return out;
+}
+
+// Hosts keep no element yet, so an admitted host on this desktop gives no verdict.
+std::optional<WindowRetention::SpaceMembership> WindowManager::hostMembershipVerdict(WindowNumber,
+                                                                                    SpaceId spaceID) {
+    if (spaceID == 0) return Membership::unknown;
+    return std::nullopt;
+}
+
+}  // namespace kestrune

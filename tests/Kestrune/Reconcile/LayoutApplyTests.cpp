@@ -1,0 +1,72 @@
+#include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
+
+namespace kestrune {
+namespace {
+
+constexpr const char* glides = "[scrolling]\nnavigation-animation = \"glide\"\n";
+
+void applyA(WindowManager& wm) {
+    auto [canvas, display] = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA));
+    wm.applyLayout(*canvas, display, {}, false, true, std::nullopt);
+}
+
+TEST(LayoutApply, RunsItsStepsInOrderAndTracesWhenAsked) {
+    RecordingProgram program("", {{"KESTRUNE_RECOVERY_TRACE", "1"}});
+    program.refresh();
+    program.steps.clear();
+    program.run([](WindowManager& wm) {
+        applyA(wm);
+        return true;
+    });
+    EXPECT_EQ(program.stepTexts(),
+              (std::vector<std::string>{"foldLanes 1", "restoreAppHideView 1", "realignLaneScroll 1", "followMovedWindow 1",
+                                        "refreshPortraitPeeks 1", "clearStackBackdrops " + std::string(displayA),
+                                        "requestMinimapPublish 1 false false", "refreshAppIcons 1",
+                                        "rememberWindowState 1"}));
+    EXPECT_TRUE(program.logged("layout-probe begin kind=apply"));
+    EXPECT_TRUE(program.logged("layout-probe end kind=apply"));
+}
+
+TEST(LayoutApply, DeferralReasonsGoByPrecedenceIntoTheGlidePassLine) {
+    struct Row {
+        bool paused, overview, transition;
+        const char* reason;
+    };
+    for (const Row& row : {Row{true, true, true, "paused"}, Row{false, true, true, "overview-held"},
+                           Row{false, false, true, "desktop-transition"}}) {
+        RecordingProgram program(glides);
+        program.refresh();
+        program.steps.clear();
+        program.run([&](WindowManager& wm) {
+            wm.tileHosting.tilingPaused = row.paused;
+            wm.tileHosting.tileOverviewHeld = row.overview;
+            if (row.transition) wm.desktopTransition().runningDisplays.insert(displayA);
+            applyA(wm);
+            wm.tileHosting.tilingPaused = false;
+            return true;
+        });
+        EXPECT_TRUE(program.stepsStarting("foldLanes").empty()) << row.reason;
+        EXPECT_TRUE(program.logged(std::string("glide: pass space=1 staged=0 moved=0 strip=0 reasons=[") + row.reason + "]"))
+            << row.reason;
+    }
+}
+
+TEST(LayoutApply, TheNativePathSaysNoHostingAndNothingIsBracketedWithGlidesOff) {
+    RecordingProgram program(glides);
+    program.refresh();
+    EXPECT_TRUE(program.logged("glide: pass space=1 staged=0 moved=0 strip=0 reasons=[no-hosting]"));
+
+    RecordingProgram off;
+    off.refresh();
+    EXPECT_FALSE(off.logged("glide: pass"));
+}
+
+TEST(GlidePass, AnOffsetChangeOfExactlyOnePointIsNotAStripMove) {
+    const std::vector<double> at{100};
+    EXPECT_FALSE(WindowManager::offsetsMoved(at, {101}));
+    EXPECT_TRUE(WindowManager::offsetsMoved(at, {101.01}));
+    EXPECT_TRUE(WindowManager::offsetsMoved(at, {100, 0}));
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,68 @@
+#include "tests/Kestrune/Reconcile/StripFixture.hpp"
+
+namespace kestrune {
+namespace {
+
+using Tileability = WindowAdmission::PhysicalTileability;
+
+TEST(LiveScan, TileabilityFollowsTheSettableReadsAndTheDesktopCount) {
+    StripProgram program;
+    struct Row {
+        WindowNumber id;
+        const char* shows;
+        Tileability expected;
+    };
+    const Row rows[] = {
+        {201, "on two desktops", Tileability::reject},
+        {202, "position settable unknown", Tileability::deferred},
+        {203, "position not settable", Tileability::reject},
+        {204, "size settable unknown", Tileability::deferred},
+        {205, "both settable", Tileability::eligible},
+        {206, "size not settable", Tileability::floatOnly},
+    };
+    program.open(201, "a");
+    program.open(202, "b");
+    program.open(203, "c", Rect{160, 120, 700, 600}, {{"AXPosition", false}});
+    program.open(204, "d");
+    program.open(205, "e");
+    program.open(206, "f", Rect{160, 120, 700, 600}, {{"AXSize", false}});
+    for (auto& window : program.world.state().apps.front().windows)
+        if (window.id == 201) window.spaces = {1, 7};
+    program.addFault(axFault("ax.isAttributeSettable", {{"window", "202"}, {"attribute", "AXPosition"}}, "error:-25204"));
+    program.addFault(axFault("ax.isAttributeSettable", {{"window", "204"}, {"attribute", "AXSize"}}, "error:-25204"));
+
+    const auto scan = program.withCanvasNow([](WindowManager& wm, auto&, auto&) {
+        return wm.scanLiveWindows(1, {}, nullptr, nullptr);
+    });
+    std::map<WindowNumber, Tileability> found;
+    for (const LiveEntry& entry : scan.live) found[entry.wid] = entry.tileability;
+    for (const Row& row : rows) {
+        ASSERT_TRUE(found.count(row.id)) << row.shows;
+        EXPECT_EQ(found[row.id], row.expected) << row.shows;
+    }
+    EXPECT_EQ(scan.onSpace, static_cast<std::int64_t>(scan.live.size()));
+    EXPECT_EQ(scan.apps, 1);
+}
+
+TEST(Enumeration, ASlowApplicationArmsOneHealRefreshForItsRetry) {
+    StripProgram program;
+    program.addFault(axFault("ax.copyAttribute", {{"app", "501"}, {"attribute", "AXWindows"}}, "latency:0.3", 1));
+    const auto armed = program.withCanvasNow([](WindowManager& wm, auto&, auto&) {
+        const auto scan = wm.enumerateApplications(wm.context().axClient().candidateApplications(), true, std::set<SpaceId>{1});
+        EXPECT_FALSE(scan.entries.at(0).windows);
+        const double until = wm.context().axClient().slowApps().at(501).until;
+        EXPECT_TRUE(wm.refreshing.refreshDeadline && std::abs(*wm.refreshing.refreshDeadline - until) < 1e-9);
+        EXPECT_TRUE(wm.focus.navHealRefresh && wm.refreshing.refreshWork &&
+                    *wm.focus.navHealRefresh == *wm.refreshing.refreshWork);
+        return *wm.refreshing.refreshDeadline;
+    });
+    // With a refresh pending, another enumeration arms nothing.
+    program.withCanvasNow([&](WindowManager& wm, auto&, auto&) {
+        wm.enumerateApplications(wm.context().axClient().candidateApplications(), true, std::set<SpaceId>{1});
+        EXPECT_EQ(wm.refreshing.refreshDeadline, armed);
+        return true;
+    });
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,129 @@
+#include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
+
+namespace kestrune {
+namespace {
+
+using Ids = std::vector<WindowNumber>;
+
+// A pass of display A's current canvas on the lane, with only the work due now.
+void passA(RecordingProgram& program) {
+    program.now([](WindowManager& wm) {
+        auto [canvas, display] = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA));
+        wm.reconcile(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
+    });
+}
+
+TEST(Removal, AWindowTheDesktopNoLongerListsIsRemovedOnTheFirstPass) {
+    RecordingProgram program;
+    passA(program);
+    ASSERT_EQ(program.strip(displayA), (Ids{11, 12}));
+    ASSERT_TRUE(program.world.closeWindow(501, 12));
+    passA(program);
+    EXPECT_EQ(program.strip(displayA), (Ids{11}));
+    EXPECT_TRUE(program.logged(
+        "remove wid=12 'todo.md' width=800 saved=nil float=false sinceClose=no-event strikes=0 missingFor=- hosted=false"));
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.model.removedState.count(12) == 1; }));
+}
+
+TEST(Removal, UnknownMembershipTakesThreeStrikesAndASecondAndAGapResetsThem) {
+    RecordingProgram program;
+    passA(program);
+    ASSERT_TRUE(program.world.closeWindow(501, 12));
+    // The desktop's window list cannot be read from now on.
+    program.fault("ws.copyWindowsWithOptionsAndTags", {}, "null");
+    const auto strikes = [&] {
+        return program.run([](WindowManager& wm) {
+            const auto canvas = wm.model.canvases.at(SpaceKey{displayA, 1});
+            return canvas->containsWindow(12) ? std::optional(canvas->windows.back()->missingPasses) : std::nullopt;
+        });
+    };
+    passA(program);
+    EXPECT_EQ(strikes(), 1);
+    program.world.advance(0.4);
+    passA(program);
+    EXPECT_EQ(strikes(), 2);
+    // A pass after more than 3 s starts over.
+    program.world.advance(3.5);
+    passA(program);
+    EXPECT_EQ(strikes(), 1);
+    program.world.advance(0.4);
+    passA(program);
+    program.world.advance(0.4);
+    passA(program);  // third strike, but only 0.8 s missing
+    EXPECT_EQ(strikes(), 3);
+    program.world.advance(0.3);
+    passA(program);
+    EXPECT_EQ(strikes(), std::nullopt);
+    EXPECT_TRUE(program.logged("remove wid=12 'todo.md' width=800 saved=nil float=false sinceClose=no-event strikes=3 missingFor=1100ms"));
+}
+
+TEST(Removal, AHiddenApplicationsWindowsAreSparedAndAStaleDesktopLosesNothing) {
+    RecordingProgram program;
+    passA(program);
+    program.world.state().apps.front().hidden = true;
+    ASSERT_TRUE(program.world.closeWindow(501, 12));
+    passA(program);
+    passA(program);
+    EXPECT_EQ(program.strip(displayA), (Ids{11, 12}));
+    program.world.state().apps.front().hidden = false;
+
+    // The canvas of a desktop its display no longer shows.
+    program.world.switchDesktop(3);
+    program.now([](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.at(SpaceKey{displayA, 1});
+        EXPECT_FALSE(wm.reconcile(canvas, *displayInfoForUUID(wm.context().displayModel(), displayA), nullptr, nullptr,
+                                  nullptr, std::nullopt));
+    });
+    EXPECT_TRUE(program.logged("reconcile: space=1 no longer current on AAAAAAAA \u2014 removals skipped"));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.model.canvases.at(SpaceKey{displayA, 1})->windows.size(); }),
+              2u);
+}
+
+TEST(Removal, AWindowOnTwoDesktopsIsReleasedAfterASecondOfSightings) {
+    RecordingProgram program;
+    passA(program);
+    for (auto& window : program.world.state().apps.front().windows)
+        if (window.id == 11) window.spaces = {1, 2};
+    passA(program);
+    EXPECT_TRUE(program.logged("sticky evidence wid=11 state=pending age=0.000s"));
+    // The pending sighting asked for a refresh when it comes due.
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.refreshing.refreshDeadline.has_value(); }));
+    program.world.advance(1.0);
+    EXPECT_TRUE(program.logged("sticky evidence wid=11 state=confirmed age=1.000s"));
+    EXPECT_FALSE(program.stepsStarting("releaseManagedWindows 11 physically untileable").empty());
+}
+
+TEST(Forgetting, ARemovedStateLivesSixHundredSeconds) {
+    RecordingProgram program;
+    passA(program);
+    program.run([](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.at(SpaceKey{displayA, 1});
+        const auto window = canvas->windows.back();
+        window->savedWidth = 640.6;
+        canvas->windows.pop_back();
+        wm.forgetManagedWindow(window, *canvas, 100);
+        const RemovedWindowState& state = wm.model.removedState.at(12);
+        EXPECT_EQ(state.savedWidth, 640.6);
+        EXPECT_EQ(state.canvas, (SpaceKey{displayA, 1}));
+        wm.expireRemovedStates(699);
+        EXPECT_EQ(wm.model.removedState.count(12), 1u);
+        wm.expireRemovedStates(700);
+        EXPECT_EQ(wm.model.removedState.count(12), 0u);
+        return true;
+    });
+}
+
+TEST(Removal, ATitleWithLineBreaksStaysOnOneLogLine) {
+    RecordingProgram program;
+    passA(program);
+    program.run([](WindowManager& wm) {
+        wm.model.canvases.at(SpaceKey{displayA, 1})->windows.back()->lastKnownTitle = "a\nb\r\x1b" "c\xE2\x80\xA8" "d";
+        return true;
+    });
+    ASSERT_TRUE(program.world.closeWindow(501, 12));
+    passA(program);
+    EXPECT_TRUE(program.logged("remove wid=12 'a b  c d' width=800"));
+}
+
+}  // namespace
+}  // namespace kestrune
