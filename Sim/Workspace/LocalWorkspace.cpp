@@ -4,15 +4,6 @@
 
 namespace kestrune::sim {
 
-namespace {
-
-std::string rectText(const Rect& rect) {
-    return numberText(rect.origin.x) + "," + numberText(rect.origin.y) + " " + numberText(rect.size.width) + "x" +
-           numberText(rect.size.height);
-}
-
-}  // namespace
-
 std::string runningAppText(const std::optional<RunningApp>& app) {
     if (!app) return "absent";
     return "pid " + std::to_string(app->pid) + " " + (app->bundleIdentifier ? quotedText(*app->bundleIdentifier) : "-");

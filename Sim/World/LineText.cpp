@@ -86,4 +86,9 @@ std::string numberText(double value) {
     return std::string(buffer, end);
 }
 
+std::string rectText(const Rect& rect) {
+    return numberText(rect.origin.x) + "," + numberText(rect.origin.y) + " " + numberText(rect.size.width) + "x" +
+           numberText(rect.size.height);
+}
+
 }  // namespace kestrune::sim

@@ -11,11 +11,6 @@ namespace kestrune::sim {
 
 namespace {
 
-std::string frameText(const Rect& frame) {
-    return numberText(frame.origin.x) + "," + numberText(frame.origin.y) + " " + numberText(frame.size.width) + "x" +
-           numberText(frame.size.height);
-}
-
 std::string sizeText(const Size& size) { return numberText(size.width) + "x" + numberText(size.height); }
 
 // Attribute values as one line of JSON; a value JSON cannot write (none a
@@ -112,7 +107,7 @@ std::string describe(const WorldState& state) {
     std::string out = "os " + std::to_string(state.os.major) + "." + std::to_string(state.os.minor) + "\n";
     for (const auto& display : state.displays) {
         out += "display " + std::to_string(display.id) + " " + quotedText(display.name) + " uuid " + quotedText(display.uuid) +
-               " frame " + frameText(display.frame) + " menuBar " + numberText(display.menuBar);
+               " frame " + rectText(display.frame) + " menuBar " + numberText(display.menuBar);
         if (display.dock) {
             out += " dock " + display.dock->edge + " " + numberText(display.dock->size);
             if (state.dockAutohide.value_or(false)) out += " autohide";
@@ -145,7 +140,7 @@ std::string describe(const WorldState& state) {
         out += "\n";
         for (const auto& window : app.windows) {
             out += "  window " + std::to_string(window.id) + " " + quotedText(window.title) + " " + quotedText(window.role) +
-                   " " + quotedText(window.subrole) + " frame " + frameText(window.frame);
+                   " " + quotedText(window.subrole) + " frame " + rectText(window.frame);
             if (window.min) out += " min " + sizeText(*window.min);
             if (window.max) out += " max " + sizeText(*window.max);
             out += " spaces";
