@@ -22,7 +22,7 @@ Scenario manyWindows() {
     DisplayState display;
     display.id = 1;
     display.frame = Rect{0, 0, 1440, 900};
-    display.desktops.push_back(DesktopState{1, SpaceType::user, {}});
+    display.desktops.push_back(DesktopState{1, sim::SpaceType::user, {}});
     display.current = 1;
     scenario.state.displays.push_back(display);
     AppState app;

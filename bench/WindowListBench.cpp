@@ -18,7 +18,7 @@ Scenario scenarioOf(int windows) {
     DisplayState display;
     display.id = 1;
     display.frame = Rect{0, 0, 1512, 982};
-    display.desktops = {DesktopState{1, SpaceType::user, {}}, DesktopState{2, SpaceType::user, {}}};
+    display.desktops = {DesktopState{1, sim::SpaceType::user, {}}, DesktopState{2, sim::SpaceType::user, {}}};
     display.current = 1;
     scenario.state.displays.push_back(display);
     const int apps = 10;

@@ -1,7 +1,9 @@
 // A scenario file is outside input: any bytes either load or give one error
 // on one line, and a loaded scenario is whole: its ids are unique, every
-// window's Space is a listed Desktop, every current Desktop is listed, and
-// its picture has no line a title could break.
+// window's Space is a listed Desktop, every current Desktop is listed (only
+// the first display lists any while displays share their Spaces), every
+// CGS-only symbol is an "SLS" name, the current keyboard layout is one it has,
+// and its picture has no line a title could break.
 #include "Sim/Scenario/Scenario.hpp"
 
 #include <cstdint>
@@ -23,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::set<SpaceId> desktops;
     std::set<std::uint32_t> displays;
     for (const auto& display : state.displays) {
-        if (!displays.insert(display.id).second || display.desktops.empty()) std::abort();
+        if (!displays.insert(display.id).second) std::abort();
+        const bool sharer = !state.separateSpaces && &display != &state.displays.front();
+        if (display.desktops.empty() != sharer || (sharer && display.current != 0)) std::abort();
+        if (sharer) continue;
         bool currentListed = false;
         for (const auto& desktop : display.desktops) {
             if (desktop.id == 0 || !desktops.insert(desktop.id).second) std::abort();
@@ -31,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (!currentListed) std::abort();
     }
+    for (const auto& name : state.symbols.cgsOnly)
+        if (!name.starts_with("SLS")) std::abort();
     std::set<Pid> pids;
     std::set<WindowNumber> windows;
     for (const auto& app : state.apps) {
@@ -42,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (window.frame.size.width < 0 || window.frame.size.height < 0) std::abort();
         }
     }
+    // The current layout is one the World has, and taken chords are keys.
+    if (!state.keyboard.layout.empty() && !state.keyboard.layouts.count(state.keyboard.layout)) std::abort();
+    for (const auto& [key, modifiers] : state.hotKeysTaken)
+        if (key > 127 || modifiers > 0xFFFF) std::abort();
+    for (const auto& [name, layout] : state.keyboard.layouts)
+        for (const auto& [code, texts] : layout.keys)
+            if (code > 127) std::abort();
     // Every line of the picture starts as one of its own lines do.
     const std::string picture = describe(state);
     std::size_t start = 0;

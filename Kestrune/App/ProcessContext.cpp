@@ -1,5 +1,8 @@
 #include "Kestrune/App/ProcessContext.hpp"
 
+#include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+#include "Platform/Process/SessionEpoch.hpp"
+
 #include <deque>
 #include <string>
 
@@ -28,10 +31,68 @@ LoggerOptions loggerOptions(Host& host, ProcessContextOptions& options) {
 }  // namespace
 
 ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
-    : host_(host), logger_(std::make_unique<Logger>(loggerOptions(host, options))) {
+    : host_(host),
+      logger_(std::make_unique<Logger>(loggerOptions(host, options))),
+      operationLabels_(benchSwitches_, host.mainQueue()),
+      benchLatency_(benchSwitches_, host.mainQueue(), host.processInfo(), *logger_),
+      stackTrace_(host.processInfo(), host.sync(), "KESTRUNE_STACK_TRACE") {
     ProcessInfo& info = host.processInfo();
     configStore_ = ConfigStore::create(ConfigStoreServices{host.mainQueue(), *logger_, host.notificationCenter(),
                                                            info.environment(), [&info] { return info.wallClock(); }});
+    displayModel_ = std::make_unique<DisplayModel>(host, configStore_);
+    skyLight_ = std::make_unique<SkyLight>(SkyLightServices{
+        host.windowServer(), host.graphics(), host.workspace(), host.sync(), host.mainQueue(), *logger_,
+        TimedCallServices{benchSwitches_, navTrace_, operationLabels_, info, host.mainQueue()}});
+    // The Space mover finds the hidden perform function through it, from any thread.
+    axPrivate_ = std::make_unique<AXPrivate>(AXPrivateServices{host.accessibility(), host.windowServer(), info});
+    spaceMover_ = std::make_unique<SpaceMover>(SpaceMoverServices{
+        host.bridge(), host.windowServer(), *axPrivate_, *skyLight_, host.sync(), info, *logger_, benchLatency_,
+        TimedCallServices{benchSwitches_, navTrace_, operationLabels_, info, host.mainQueue()}});
+}
+
+AXClient& ProcessContext::axClient() {
+    if (!axClient_)
+        axClient_ = std::make_unique<AXClient>(AXClientServices{host_.accessibility(), host_.workspace(),
+                                                                host_.graphics(), host_.processInfo(),
+                                                                host_.mainQueue(), *logger_, *configStore_,
+                                                                benchSwitches_, navTrace_, operationLabels_});
+    return *axClient_;
+}
+
+AXPrivate& ProcessContext::axPrivate() { return *axPrivate_; }
+
+std::string ProcessContext::currentSessionEpoch() {
+    return kestrune::currentSessionEpoch(SessionIdentifiers::read(host_.processInfo(), host_.graphics()));
+}
+
+RecoveryIdentityProbe ProcessContext::recoveryIdentityProbe() {
+    RecoveryIdentityProbe probe;
+    probe.sessionEpoch = [this] { return currentSessionEpoch(); };
+    probe.processStamp = [this](Pid pid) { return host_.processInfo().processStamp(pid); };
+    // The remote-token calls come with the private Accessibility functions;
+    // until then every identity is unavailable and no window is parked.
+    probe.windowNumber = [this](const AXElement& element) {
+        AXClient::TimeoutBracket bracket(host_.accessibility(), element, AXClient::processTimeout);
+        return axWindowNumber(host_.accessibility(), element);
+    };
+    probe.launchDate = [this](Pid pid) -> std::optional<RecoveryIdentityProbe::Date> {
+        auto app = host_.workspace().application(pid);
+        if (!app) return std::nullopt;
+        return app->launchDate;
+    };
+    return probe;
+}
+
+WindowFrameRecovery& ProcessContext::windowFrameRecovery() {
+    if (!windowFrameRecovery_)
+        windowFrameRecovery_ = std::make_unique<WindowFrameRecovery>(
+            host_.defaults().userDefaults().standard(), *logger_, recoveryIdentityProbe());
+    return *windowFrameRecovery_;
+}
+
+FrameWriteServices ProcessContext::frameWriteServices() {
+    return FrameWriteServices{axClient(),   host_.accessibility(), host_.processInfo(), *logger_,
+                              windowFrameRecovery(), phaseTimes_,  frameWriteState_};
 }
 
 }  // namespace kestrune

@@ -1,11 +1,28 @@
 #pragma once
 
-// Everything one process of the program has once: its Host, its Logger and
-// its ConfigStore (and, as they come, the Accessibility client, the Space
-// mover's gates and registry and the window server's function table). Made
-// once per Host by the process entry, or by a test for each simulated
+// Everything one process of the program has once: its Host, its Logger, its
+// ConfigStore, the developer bench switches and the diagnostics stores they
+// gate, the Accessibility client and its private functions, and the window
+// server's wrapper and the Space mover with its gates and registry.
+// Made once per Host by the process entry, or by a test for each simulated
 // process; nothing here is static, so two contexts are two processes.
 
+#include "Kestrune/AXClient/AXClient.hpp"
+#include "Kestrune/AXPrivate/AXPrivate.hpp"
+#include "Kestrune/Diagnostics/BenchLatency.hpp"
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Kestrune/Diagnostics/BenchTuning.hpp"
+#include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
+#include "Kestrune/Diagnostics/NavTrace.hpp"
+#include "Kestrune/App/EnvironmentOnce.hpp"
+#include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
+#include "Kestrune/DisplayModel/DisplayModel.hpp"
+#include "Kestrune/HotkeyManager/HotkeyProcessState.hpp"
+#include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
+#include "Kestrune/QuickJumpController/QuickJumpProcessState.hpp"
+#include "Kestrune/Recovery/WindowFrameRecovery.hpp"
+#include "Kestrune/SkyLight/SkyLight.hpp"
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneControl/Log/SessionLogSettings.hpp"
@@ -39,11 +56,62 @@ public:
     Logger& logger() const { return *logger_; }
     ConfigStore& configStore() const { return *configStore_; }
     const std::shared_ptr<ConfigStore>& sharedConfigStore() const { return configStore_; }
+    /// The display list's caches and its screen-change observer.
+    DisplayModel& displayModel() const { return *displayModel_; }
+
+    BenchSwitches& benchSwitches() { return benchSwitches_; }
+    NavTrace& navTrace() { return navTrace_; }
+    MainThreadOperationLabels& operationLabels() { return operationLabels_; }
+    BenchLatency& benchLatency() { return benchLatency_; }
+    /// What the process's hot-key managers share: handler, ids, held keys.
+    HotkeyProcessState& hotkeys() { return hotkeys_; }
+    /// What the process's Quick Jump controllers share: handler target and id counter.
+    QuickJumpProcessState& quickJump() { return quickJump_; }
+    /// The process's one Accessibility client, made on first use. Main thread.
+    AXClient& axClient();
+    /// The process's window-server wrapper: its function table, pass
+    /// snapshots, hold depth and notification state. Any thread.
+    SkyLight& skyLight() const { return *skyLight_; }
+    /// The private Accessibility functions with their once-per-process lookups.
+    AXPrivate& axPrivate();
+    /// The bridged Space operations: entry points, gates, the transform
+    /// registry and its lock, the restore fault switch. Any thread.
+    SpaceMover& spaceMover() const { return *spaceMover_; }
+    /// "KESTRUNE_STACK_TRACE" is "1", read once per process.
+    bool stackTraceEnabled() { return stackTrace_.value() == "1"; }
+
+    PhaseTimeLedger& phaseTimes() { return phaseTimes_; }
+    BenchTuning& benchTuning() { return benchTuning_; }
+    FrameWriteState& frameWriteState() { return frameWriteState_; }
+    /// The login-session epoch as the platform gives it now.
+    std::string currentSessionEpoch();
+    /// The platform reads of a window's recovery identity.
+    RecoveryIdentityProbe recoveryIdentityProbe();
+    /// The frame recovery store, made (and loaded) on first use. Main thread.
+    WindowFrameRecovery& windowFrameRecovery();
+    /// What the layout engine writes windows with. Main thread.
+    FrameWriteServices frameWriteServices();
 
 private:
     Host& host_;
     std::unique_ptr<Logger> logger_;
     std::shared_ptr<ConfigStore> configStore_;
+    BenchSwitches benchSwitches_;
+    NavTrace navTrace_;
+    MainThreadOperationLabels operationLabels_;
+    BenchLatency benchLatency_;
+    HotkeyProcessState hotkeys_;
+    QuickJumpProcessState quickJump_;
+    std::unique_ptr<AXClient> axClient_;
+    std::unique_ptr<AXPrivate> axPrivate_;
+    std::unique_ptr<DisplayModel> displayModel_;
+    std::unique_ptr<SkyLight> skyLight_;
+    std::unique_ptr<SpaceMover> spaceMover_;
+    EnvironmentOnce stackTrace_;
+    PhaseTimeLedger phaseTimes_;
+    BenchTuning benchTuning_;
+    FrameWriteState frameWriteState_;
+    std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
 };
 
 }  // namespace kestrune

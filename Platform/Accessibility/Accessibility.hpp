@@ -7,8 +7,11 @@
 // Main thread only, as the program uses it. A call blocks until the target
 // application answers or the messaging timeout passes.
 
+#include "Platform/Accessibility/AXObserver.hpp"
 #include "Platform/Accessibility/AXValue.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +53,29 @@ public:
     virtual AXResult elementAtPosition(Point point) = 0;
     /// _AXUIElementGetWindow.
     virtual AXWindow windowNumber(const AXElement& element) = 0;
+
+    // --- Observers.
+
+    /// AXObserverCreate for the process `pid`, with its run-loop source added
+    /// to this process's main run loop (default mode).
+    virtual AXObserverResult createObserver(Pid pid, AXObserverCallback callback) = 0;
+    /// AXObserverAddNotification: -25209 when already registered, -25207 when
+    /// the element does not send it, -25204 when the application did not answer.
+    virtual AXErr addNotification(AXObserverId observer, const AXElement& element, std::string_view name) = 0;
+    /// AXObserverRemoveNotification.
+    virtual AXErr removeNotification(AXObserverId observer, const AXElement& element, std::string_view name) = 0;
+    /// Removes the run-loop source and releases the observer; nothing more
+    /// reaches its callback, queued notifications included.
+    virtual void releaseObserver(AXObserverId observer) = 0;
+
+    // --- Remote tokens (private HIServices functions).
+
+    /// _AXUIElementRemoteTokenCreate: the element's token; absent when the
+    /// function or the element is not there. The same element gives the same bytes.
+    virtual std::optional<std::vector<std::uint8_t>> remoteTokenCreate(const AXElement& element) = 0;
+    /// _AXUIElementCreateWithRemoteToken: a new element object from a token;
+    /// absent when the function is not there or the token names nothing.
+    virtual std::optional<AXElement> createWithRemoteToken(std::span<const std::uint8_t> token) = 0;
 };
 
 }  // namespace kestrune

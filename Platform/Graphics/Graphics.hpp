@@ -1,12 +1,14 @@
 #pragma once
 
-// CoreGraphics: window lists, window levels, displays and the pointer.
+// CoreGraphics: window lists, window levels, displays, the pointer and the
+// keyboard's state; NSEvent's class-level state and event monitors.
 // Geometry is top-left global unless a name says bottom-left. Any thread;
 // never throws.
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Graphics/DisplayIds.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstdint>
@@ -58,6 +60,21 @@ public:
     virtual Point mouseLocationBottomLeft() = 0;
     /// CGWarpMouseCursorPosition: moves the pointer and posts no event; a CGError.
     virtual std::int32_t warpCursor(Point location) = 0;
+    /// CGEventSourceKeyState: whether the key is down in that state.
+    virtual bool keyState(EventSourceState source, std::uint16_t keyCode) = 0;
+    /// NSEvent.modifierFlags (the class property): the modifier keys held now.
+    virtual std::uint64_t modifierFlags() = 0;
+    /// NSEvent.addGlobalMonitorForEvents(matching:handler:), called on the
+    /// main queue; absent when refused.
+    virtual std::optional<MonitorId> addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) = 0;
+    /// NSEvent.addLocalMonitorForEvents(matching:handler:); absent when refused.
+    virtual std::optional<MonitorId> addLocalMonitor(std::uint64_t mask, LocalMonitor monitor) = 0;
+    /// NSEvent.removeMonitor; nothing for a monitor already removed.
+    virtual void removeMonitor(MonitorId monitor) = 0;
+    /// CGSessionCopyCurrentDictionary: the login session's dictionary
+    /// ("kCGSSessionOnConsoleKey", "CGSSessionScreenIsLocked",
+    /// "CGSSessionUniqueSessionUUID"); absent when there is none.
+    virtual std::optional<PlistValue> sessionDictionary() = 0;
 };
 
 }  // namespace kestrune

@@ -8,12 +8,17 @@
 // Each facade lives as long as its Host.
 
 #include "Platform/Accessibility/Accessibility.hpp"
+#include "Platform/Bridge/Bridge.hpp"
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/Graphics/Graphics.hpp"
+#include "Platform/HotKeys/HotKeys.hpp"
+#include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
+#include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
 #include "Platform/Threads/Waits.hpp"
+#include "Platform/WindowServer/WindowServer.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
 namespace kestrune {
@@ -38,6 +43,16 @@ public:
     virtual Accessibility& accessibility() = 0;
     virtual Workspace& workspace() = 0;
     virtual Graphics& graphics() = 0;
+    /// The private window server (SkyLight).
+    virtual WindowServer& windowServer() = 0;
+    /// The window server's bridged window-management operations (SkyLight, through the Objective-C runtime).
+    virtual Bridge& bridge() = 0;
+    /// The process's own windows.
+    virtual Panels& panels() = 0;
+    /// System-wide hot keys (Carbon).
+    virtual HotKeys& hotKeys() = 0;
+    /// The keyboard layout (Text Input Sources).
+    virtual KeyboardLayouts& keyboardLayouts() = 0;
 };
 
 }  // namespace kestrune

@@ -7,7 +7,13 @@
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Process/ProcessEnvironment.hpp"
 
+#include "KestruneRules/Identity/UUID.hpp"
+#include "KestruneRules/Recovery/ProcessStamp.hpp"
+
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 
 namespace kestrune {
 
@@ -31,6 +37,16 @@ public:
     virtual Pid ownPid() = 0;
     /// ProcessInfo.environment, NSHomeDirectory() and ProcessInfo.arguments.
     virtual const ProcessEnvironment& environment() = 0;
+
+    static constexpr std::size_t bootSessionBufferSize = 64;
+    /// sysctlbyname("kern.bootsessionuuid") into a zero-filled 64-byte
+    /// buffer: the buffer, or absent when the read fails.
+    virtual std::optional<std::array<std::uint8_t, bootSessionBufferSize>> bootSessionUUID() = 0;
+    /// proc_pidinfo(pid, PROC_PIDTBSDINFO): the process's start time; absent
+    /// when the answer is short (no such process, or not readable).
+    virtual std::optional<ProcessStamp> processStamp(Pid pid) = 0;
+    /// NSUUID(): a fresh random identifier.
+    virtual UUID newUUID() = 0;
 };
 
 }  // namespace kestrune

@@ -17,6 +17,14 @@
 
 namespace kestrune {
 
+/// What a distributed-notification observer receives: the name and the
+/// sender's object, if any.
+struct DistributedNotification {
+    std::string name;
+    std::optional<std::string> object;
+    friend bool operator==(const DistributedNotification&, const DistributedNotification&) = default;
+};
+
 /// What an observer receives: the notification's name and, for workspace
 /// notifications about an application, that application (NSWorkspaceApplicationKey).
 struct WorkspaceNotification {
@@ -28,6 +36,7 @@ struct WorkspaceNotification {
 class Workspace {
 public:
     using Observer = std::function<void(const WorkspaceNotification&)>;
+    using DistributedObserver = std::function<void(const DistributedNotification&)>;
 
     virtual ~Workspace() = default;
 
@@ -49,6 +58,10 @@ public:
     /// or NotificationCenter.default.addObserver for the application
     /// notification "screen parameters changed"; delivered on the main queue.
     virtual WorkspaceSubscription observe(std::string_view name, Observer observer) = 0;
+    /// DistributedNotificationCenter.default().addObserver(forName:object: nil
+    /// queue: .main): notifications of that name from any sender, delivered
+    /// on the main queue.
+    virtual WorkspaceSubscription observeDistributed(std::string_view name, DistributedObserver observer) = 0;
     /// NSScreen.screens, the primary first.
     virtual std::vector<Screen> screens() = 0;
     /// NSScreen.main; absent when there is none.

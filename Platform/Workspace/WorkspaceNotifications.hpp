@@ -13,6 +13,7 @@ inline constexpr std::string_view didHideApplicationNotification = "NSWorkspaceD
 inline constexpr std::string_view didUnhideApplicationNotification = "NSWorkspaceDidUnhideApplicationNotification";
 inline constexpr std::string_view didTerminateApplicationNotification =
     "NSWorkspaceDidTerminateApplicationNotification";
+inline constexpr std::string_view activeSpaceDidChangeNotification = "NSWorkspaceActiveSpaceDidChangeNotification";
 inline constexpr std::string_view didChangeScreenParametersNotification =
     "NSApplicationDidChangeScreenParametersNotification";
 

@@ -2,6 +2,8 @@
 
 #include "Sim/World/LineText.hpp"
 
+#include <limits>
+
 namespace kestrune::sim {
 
 std::optional<AXValue> axValueFromJSON(const JSONValue& json) {
@@ -42,6 +44,25 @@ std::optional<JSONValue> jsonFromAXValue(const AXValue& value) {
     return std::nullopt;
 }
 
+namespace {
+
+// A coordinate of a forged point or size: a number, or "inf", "-inf" or "nan",
+// which JSON cannot write, for the non-finite answers of a faulty application.
+std::optional<double> forgedCoordinate(const PlistDictionary& dictionary, std::string_view key) {
+    auto found = dictionary.find(key);
+    if (found == dictionary.end()) return std::nullopt;
+    if (auto* real = found->second.asReal()) return *real;
+    if (auto* whole = found->second.asInteger()) return static_cast<double>(*whole);
+    if (auto* text = found->second.asString()) {
+        if (*text == "inf") return std::numeric_limits<double>::infinity();
+        if (*text == "-inf") return -std::numeric_limits<double>::infinity();
+        if (*text == "nan") return std::numeric_limits<double>::quiet_NaN();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<AXValue> axValueFromPlist(const PlistValue& value) {
     if (auto* flag = value.asBool()) return AXValue(*flag);
     if (auto* whole = value.asInteger()) return AXValue(*whole);
@@ -53,6 +74,14 @@ std::optional<AXValue> axValueFromPlist(const PlistValue& value) {
         for (const auto& item : *array)
             if (auto converted = axValueFromPlist(item)) out.push_back(std::move(*converted));
         return AXValue(std::move(out));
+    }
+    if (auto* dictionary = value.asDictionary(); dictionary && dictionary->size() == 2) {
+        auto x = forgedCoordinate(*dictionary, "x");
+        auto y = forgedCoordinate(*dictionary, "y");
+        if (x && y) return AXValue(Point{*x, *y});
+        auto width = forgedCoordinate(*dictionary, "width");
+        auto height = forgedCoordinate(*dictionary, "height");
+        if (width && height) return AXValue(Size{*width, *height});
     }
     return std::nullopt;
 }

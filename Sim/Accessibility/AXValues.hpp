@@ -17,6 +17,9 @@ namespace kestrune::sim {
 std::optional<AXValue> axValueFromJSON(const JSONValue& json);
 /// What the scenario's JSON for `value` is, for an attribute written with it.
 std::optional<JSONValue> jsonFromAXValue(const AXValue& value);
+/// A fault's answer: as the JSON form, and {"x", "y"} a point or
+/// {"width", "height"} a size whose coordinates may also be "inf", "-inf" or
+/// "nan" (a faulty application's non-finite frame).
 std::optional<AXValue> axValueFromPlist(const PlistValue& value);
 
 /// One line: "\"text\"", "true", "12.5", "(x, y)", "{w, h}", "element(pid, id)", "[...]", "error(-25212)".

@@ -1,5 +1,7 @@
 #include "Sim/Accessibility/ElementTable.hpp"
 
+#include "Sim/Accessibility/ElementReferences.hpp"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -24,6 +26,7 @@ AXNode childNode(WindowNumber window, const ElementState& element) {
     node.title = element.title;
     node.attributes = element.attributes;
     node.settable = element.settable;
+    node.actions = element.actions;
     return node;
 }
 
@@ -90,13 +93,44 @@ void ElementTable::addWindow(AXAppTable& table, const WindowState& window, std::
     std::vector<Pending> queue;
     for (const auto& child : window.children) queue.push_back({id, &child});
     bool scenarioButtons = false;
+    std::unordered_map<const ElementState*, std::uint64_t> ids;
+    // Entries and attributes that name an element by path, resolved once every element has its id.
+    struct Reference {
+        std::uint64_t node;
+        std::size_t slot;
+        const std::vector<std::size_t>* path;
+    };
+    std::vector<Reference> references;
     for (std::size_t i = 0; i < queue.size(); ++i) {
+        std::vector<std::uint64_t>& siblings = table.nodes[queue[i].parent].children;
+        if (queue[i].element->reference) {
+            references.push_back({queue[i].parent, siblings.size(), &*queue[i].element->reference});
+            siblings.push_back(0);
+            continue;
+        }
         const std::uint64_t childId = table.nextId++;
+        siblings.push_back(childId);
         table.nodes[childId] = childNode(window.id, *queue[i].element);
-        table.nodes[queue[i].parent].children.push_back(childId);
+        ids[queue[i].element] = childId;
         if (queue[i].parent == id && isButton(*queue[i].element)) scenarioButtons = true;
         for (const auto& grandchild : queue[i].element->children) queue.push_back({childId, &grandchild});
     }
+    const auto idAt = [&](const std::vector<std::size_t>& path) -> std::optional<std::uint64_t> {
+        auto found = elementAt(window.children, path);
+        if (!found) return std::nullopt;
+        return found->element ? ids.at(found->element) : id;
+    };
+    for (const Reference& reference : references)
+        if (auto target = idAt(*reference.path)) table.nodes[reference.node].children[reference.slot] = *target;
+    // A path to nothing (a window built in code) lists nothing; 0 is never a child.
+    for (const Reference& reference : references) std::erase(table.nodes[reference.node].children, 0);
+    const auto resolveAttributes = [&](std::uint64_t node, const std::map<std::string, JSONValue>& attributes) {
+        for (const auto& [name, value] : attributes)
+            if (auto path = childPath(value))
+                if (auto target = idAt(*path)) table.nodes[node].elementAttributes[name] = *target;
+    };
+    resolveAttributes(id, window.attributes);
+    for (const auto& [element, elementId] : ids) resolveAttributes(elementId, element->attributes);
     // A standard window has the four title-bar buttons unless the scenario names its own.
     if (scenarioButtons || window.subrole != "AXStandardWindow") return;
     const bool resizable = !(window.min && window.max && *window.min == *window.max);

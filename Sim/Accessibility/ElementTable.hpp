@@ -7,7 +7,9 @@
 // number; a window first gets its element when something looks for it.
 //
 // Children are flattened here without recursion, however deep the
-// scenario's tree is.
+// scenario's tree is. A children entry or an attribute that names another
+// element of the window by its path (ElementReferences) holds that element's
+// id, so the children may share nodes or form cycles.
 
 #include "KestruneRules/JSON/JSONValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
@@ -35,6 +37,10 @@ struct AXNode {
     std::map<std::string, JSONValue> attributes;
     std::map<std::string, bool> settable;
     std::vector<std::uint64_t> children;
+    /// The scenario's action names, when it gives them.
+    std::optional<std::vector<std::string>> actions;
+    /// Attributes that hold another element of the window (by its id).
+    std::map<std::string, std::uint64_t> elementAttributes;
 };
 
 struct AXAppTable {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace kestrune::sim {
 
@@ -54,7 +55,7 @@ AXValue wrongTypeOf(const std::optional<AXValue>& value) {
 }  // namespace
 
 LocalAccessibility::LocalAccessibility(World& world, const ClientSpec& setup)
-    : world_(world), caller_{setup.pid, setup.bundle} {}
+    : world_(world), caller_{setup.pid, setup.bundle}, lane_(world.client(setup.pid).lane) {}
 
 bool LocalAccessibility::journalling() const { return world_.journal().enabled(); }
 
@@ -203,6 +204,8 @@ AXResult LocalAccessibility::read(const Target& target, std::string_view name) {
         return value(std::move(out));
     };
     const auto scenario = [&](const std::map<std::string, JSONValue>& attributes) {
+        if (auto element = node.elementAttributes.find(std::string(name)); element != node.elementAttributes.end())
+            return value(handOut(app.pid, element->second));
         auto it = attributes.find(std::string(name));
         if (it == attributes.end()) return unsupported;
         auto converted = axValueFromJSON(it->second);
@@ -280,6 +283,7 @@ std::vector<std::string> LocalAccessibility::attributeNames(const Target& target
 std::vector<std::string> LocalAccessibility::actionNames(const Target& target) const {
     if (!target.node || target.node->kind == AXNode::Kind::application) return {};
     if (target.node->kind == AXNode::Kind::window) return {"AXRaise"};
+    if (target.node->actions) return *target.node->actions;
     if (target.node->role == "AXButton") return {"AXPress"};
     return {};
 }
@@ -472,16 +476,24 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
     }
     WindowState& window = *target.window;
     if (target.node->kind == AXNode::Kind::window) {
-        if (name == "AXPosition") {
-            window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
-            return;
-        }
-        if (name == "AXSize") {
-            window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
+        if (name == "AXPosition" || name == "AXSize") {
+            const Rect before = window.frame;
+            if (name == "AXPosition") {
+                window.frame.origin = takenOrigin(AppBehaviour::of(app), world.state(), *value.as<Point>());
+            } else {
+                window.frame.size = takenSize(AppBehaviour::of(app), window, *value.as<Size>());
+            }
+            if (!(window.frame == before)) world.windowMoved(window.id);
+            if (window.frame.origin != before.origin) world.notifyWindow(app.pid, window.id, "AXWindowMoved");
+            if (window.frame.size != before.size) world.notifyWindow(app.pid, window.id, "AXWindowResized");
             return;
         }
         if (name == "AXMinimized") {
+            const bool before = window.minimized;
             window.minimized = *value.boolean();
+            world.noteVisibleChange();
+            if (window.minimized != before)
+                world.notifyWindow(app.pid, window.id, before ? "AXWindowDeminiaturized" : "AXWindowMiniaturized");
             return;
         }
         if (name == "AXMain" || name == "AXFocused") {
@@ -585,9 +597,11 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
         AXAppTable& table = world_.elements().table(world_.state(), *owner);
         // The deepest child whose own frame holds the point, walked without recursion.
         std::uint64_t deepest = world_.elements().elementOf(table, *window);
+        std::set<std::uint64_t> visited{deepest};  // a tree may hold a cycle
         for (bool deeper = true; deeper;) {
             deeper = false;
             for (std::uint64_t child : table.nodes.at(deepest).children) {
+                if (visited.count(child)) continue;
                 const AXNode& node = table.nodes.at(child);
                 auto position = node.attributes.find("AXPosition");
                 auto size = node.attributes.find("AXSize");
@@ -597,6 +611,7 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
                 if (!p || !s || !p->as<Point>() || !s->as<Size>()) continue;
                 if (!Rect(*p->as<Point>(), *s->as<Size>()).contains(point)) continue;
                 deepest = child;
+                visited.insert(child);
                 deeper = true;
                 break;
             }

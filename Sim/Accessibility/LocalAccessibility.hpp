@@ -45,6 +45,20 @@ public:
     AXResult elementAtPosition(Point point) override;
     AXWindow windowNumber(const AXElement& element) override;
 
+    // Observers (LocalAccessibility+Observers.cpp). Notifications arrive on
+    // this client's main lane; a registration costs the application's latency
+    // like a read, so it can time out.
+    AXObserverResult createObserver(Pid pid, AXObserverCallback callback) override;
+    AXErr addNotification(AXObserverId observer, const AXElement& element, std::string_view name) override;
+    AXErr removeNotification(AXObserverId observer, const AXElement& element, std::string_view name) override;
+    void releaseObserver(AXObserverId observer) override;
+
+    // Remote tokens (LocalAccessibility+RemoteTokens.cpp): 20 bytes, little-endian
+    // pid, a zero word, 'coco' and the element id. Any element id ever issued
+    // makes its element while it lives, windows "AXWindows" leaves out included.
+    std::optional<std::vector<std::uint8_t>> remoteTokenCreate(const AXElement& element) override;
+    std::optional<AXElement> createWithRemoteToken(std::span<const std::uint8_t> token) override;
+
 private:
     // What an element names right now.
     struct Target {
@@ -86,6 +100,7 @@ private:
 
     World& world_;
     Caller caller_;
+    LaneId lane_;
     std::optional<double> processTimeout_;
     std::map<AXElement, double> elementTimeouts_;
 };

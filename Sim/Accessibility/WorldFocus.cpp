@@ -7,10 +7,12 @@ namespace kestrune::sim {
 
 namespace {
 
-bool onCurrentDesktop(const WorldState& state, const WindowState& window) {
-    for (const auto& display : state.displays)
-        if (std::find(window.spaces.begin(), window.spaces.end(), display.current) != window.spaces.end()) return true;
-    return false;
+// Drawn by a live Space (a current Desktop, or a live container); with knob
+// `axWindowsScope` "with-hidden-containers" also a member of any container.
+bool listedLive(const World& world, const WindowState& window) {
+    if (world.drawing(window, false)) return true;
+    if (world.knobs().axWindowsScope != AXWindowsScope::withHiddenContainers) return false;
+    return std::any_of(window.spaces.begin(), window.spaces.end(), [&](SpaceId id) { return world.container(id); });
 }
 
 // An application's windows in the World's z-order, front to back.
@@ -44,7 +46,7 @@ std::vector<const WindowState*> axWindows(const World& world, const AppState& ap
     std::vector<const WindowState*> out;
     if (app.hidden || app.terminated) return out;
     for (const WindowState* window : frontToBack(world.state(), app))
-        if (window->minimized || onCurrentDesktop(world.state(), *window)) out.push_back(window);
+        if (window->minimized || listedLive(world, *window)) out.push_back(window);
     return out;
 }
 
@@ -57,21 +59,16 @@ bool isFullScreen(const WorldState& state, const WindowState& window) {
     return false;
 }
 
+// The one ordering of window lists; hit where the window is drawn.
 const WindowState* windowAt(World& world, Point point) {
-    // Front to back: layer first, then the z-order (Desktops are all at level 0).
-    const WindowState* best = nullptr;
-    std::int32_t bestLayer = 0;
-    for (WindowNumber number : world.state().zOrder) {
-        World::WindowRef ref = world.window(number);
-        if (!ref.window || ref.app->hidden || ref.window->minimized || ref.window->alpha <= 0 ||
-            !onCurrentDesktop(world.state(), *ref.window) || !ref.window->frame.contains(point))
-            continue;
-        if (!best || ref.window->layer > bestLayer) {
-            best = ref.window;
-            bestLayer = ref.window->layer;
-        }
+    for (const World::WindowRef& ref : world.windowsFrontToBack()) {
+        if (!ref.app || !world.isOnScreen(ref)) continue;
+        const auto drawn = world.drawing(ref);
+        if (drawn->alpha <= 0 || !drawn->bounds.contains(point)) continue;
+        if (drawn->clip && !drawn->clip->contains(point)) continue;
+        return ref.window;
     }
-    return best;
+    return nullptr;
 }
 
 AppState* ownerOf(World& world, const WindowState& window) { return world.window(window.id).app; }
@@ -98,6 +95,7 @@ void raiseWindow(World& world, const WindowState& window) {
     auto& order = world.state().zOrder;
     std::erase(order, window.id);
     order.insert(order.begin(), window.id);
+    world.noteVisibleChange();
 }
 
 }  // namespace kestrune::sim

@@ -13,6 +13,9 @@ std::vector<FaultOperation> processInfoFaultOperations() {
         {"process.environment", {"pid", "bundle", "name"}, {latency, missing, value}, FaultValueKind::string},
         {"process.homeDirectory", process, {latency, value}, FaultValueKind::string},
         {"process.arguments", process, {latency}},
+        {"process.bootSessionUUID", process, {latency, missing, value}, FaultValueKind::string},
+        {"process.processStamp", {"pid", "bundle", "target"}, {latency, missing, shortValue}},
+        {"process.newUUID", process, {latency}},
     };
 }
 
@@ -48,6 +51,12 @@ std::vector<FaultOperation> accessibilityFaultOperations() {
         {"ax.pidOf", element, {error}},
         {"ax.elementAtPosition", {"pid", "bundle", "app", "window", "element"}, {latency, error}},
         {"ax.windowNumber", element, {latency, hung, error, value}, FaultValueKind::integer},
+        {"ax.createObserver", {"pid", "bundle", "app"}, {latency, error}},
+        {"ax.addNotification", with("notification"), {latency, hung, error}},
+        {"ax.removeNotification", with("notification"), {latency, error}},
+        {"ax.releaseObserver", {"pid", "bundle"}, {latency}},
+        {"ax.remoteTokenCreate", element, {latency, missing, shortValue}},
+        {"ax.createWithRemoteToken", {"pid", "bundle", "app", "element"}, {latency, missing}},
     };
 }
 
@@ -65,6 +74,7 @@ std::vector<FaultOperation> workspaceFaultOperations() {
         {"workspace.unhide", target, {latency, error}},
         {"workspace.observe", process, {latency}},
         {"workspace.screens", process, {latency}},
+        {"workspace.screenNumber", {"pid", "bundle", "display"}, {missing}},
         {"workspace.mainScreen", process, {latency, null}},
         {"workspace.screensHaveSeparateSpaces", process, {latency}},
     };
@@ -76,6 +86,7 @@ std::vector<FaultOperation> graphicsFaultOperations() {
     const std::vector<std::string> display{"pid", "bundle", "display"};
     return {
         {"graphics.windowList", {"pid", "bundle", "options"}, {latency, null, notArray}},
+        {"graphics.sessionDictionary", process, {latency, missing}},
         {"graphics.describeWindows", process, {latency, null, notArray}},
         {"graphics.windowListEntry", {"pid", "bundle", "window", "key"}, {missing}},
         {"graphics.windowLevelForKey", {"pid", "bundle", "key"}, {latency}},
@@ -86,6 +97,87 @@ std::vector<FaultOperation> graphicsFaultOperations() {
         {"graphics.cursorLocation", process, {latency}},
         {"graphics.mouseLocation", process, {latency}},
         {"graphics.warpCursor", process, {latency, error}},
+        {"graphics.keyState", process, {latency}},
+        {"graphics.modifierFlags", process, {latency}},
+        {"graphics.addMonitor", {"pid", "bundle", "scope"}, {latency, null}},
+        {"graphics.removeMonitor", process, {latency}},
+    };
+}
+
+std::vector<FaultOperation> hotKeysFaultOperations() {
+    using enum FaultEffectKind;
+    const std::vector<std::string> process{"pid", "bundle"};
+    return {
+        {"hk.installHandler", process, {latency}},
+        {"hk.registerHotKey", {"pid", "bundle", "key", "modifiers", "signature"}, {latency, error, null}},
+        {"hk.unregisterHotKey", process, {latency, error}},
+        {"hk.currentEventTime", process, {latency}},
+        {"hk.isSecureEventInputEnabled", process, {latency}},
+        {"hk.event", {"pid", "bundle", "key", "modifiers", "signature", "kind"}, {drop, duplicate, missing, latency}},
+    };
+}
+
+std::vector<FaultOperation> keyboardLayoutsFaultOperations() {
+    using enum FaultEffectKind;
+    const std::vector<std::string> process{"pid", "bundle"};
+    return {
+        {"tis.currentLayout", process, {latency, null}},
+        {"tis.layoutData", process, {latency, missing, shortValue, value}, FaultValueKind::integer},
+        {"tis.translate", {"pid", "bundle", "key"}, {latency, error, missing, value}, FaultValueKind::string},
+        {"tis.keyboardType", process, {latency, value}, FaultValueKind::integer},
+    };
+}
+
+std::vector<FaultOperation> windowServerFaultOperations() {
+    using enum FaultEffectKind;
+    const std::vector<std::string> process{"pid", "bundle"};
+    const std::vector<std::string> space{"pid", "bundle", "space"};
+    const std::vector<std::string> window{"pid", "bundle", "window"};
+    const std::vector<std::string> property{"pid", "bundle", "window", "key"};
+    return {
+        {"ws.openLibrary", {"pid", "bundle", "path"}, {latency, missing}},
+        {"ws.lookup", {"pid", "bundle", "library", "name"}, {latency, missing}},
+        {"ws.loadedImages", {"pid", "bundle"}, {latency}},
+        {"ws.hiddenPerform", {"pid", "bundle"}, {missing}},
+        {"ws.mainConnectionID", process, {latency, value}, FaultValueKind::integer},
+        {"ws.copyManagedDisplaySpaces", process, {latency, null, notArray, value}},
+        {"ws.managedSpace", {"pid", "bundle", "display", "space"}, {missing, duplicate}},
+        {"ws.managedSpaceKey", {"pid", "bundle", "display", "space", "key"}, {missing, wrongType, value}},
+        {"ws.managedDisplayGetCurrentSpace", {"pid", "bundle", "display"}, {latency, value}, FaultValueKind::integer},
+        {"ws.copySpacesForWindows", process, {latency, null, notArray}},
+        {"ws.copyWindowsWithOptionsAndTags", {"pid", "bundle", "options"}, {latency, null, notArray}},
+        {"ws.spaceGetType", space, {latency, value}, FaultValueKind::integer},
+        {"ws.copySpaces", process, {latency, null, notArray}},
+        {"ws.spaceCopyName", space, {latency, null, value}, FaultValueKind::string},
+        {"ws.getSpaceManagementMode", process, {latency, value}, FaultValueKind::integer},
+        {"ws.disableUpdate", process, {latency, error}},
+        {"ws.reenableUpdate", process, {latency, error}},
+        {"ws.registerNotifyProc", {"pid", "bundle", "code"}, {latency, error}},
+        {"ws.registerConnectionNotifyProc", {"pid", "bundle", "code"}, {latency, error}},
+        {"ws.requestNotificationsForWindows", process, {latency, error}},
+        {"ws.event", {"pid", "bundle", "code", "window"}, {drop, duplicate, shortValue}},
+        {"ws.setConnectionProperty", {"pid", "bundle", "key"}, {latency, error, refuse}},
+        {"ws.setWindowProperty", property, {latency, error, refuse}},
+        {"ws.copyWindowProperty", property, {latency, error, null, value}},
+        {"ws.setMenuBarUseBlurredAppearance", process, {latency, error, refuse}},
+        {"ws.getMenuBarUseBlurredAppearance", process, {latency, value}, FaultValueKind::integer},
+        {"ws.setWindowListBrightness", process, {latency, error}},
+        {"ws.moveWindow", window, {latency, error, refuse}},
+        {"ws.packagesEnableWindowOcclusionNotifications", window, {latency, error}},
+    };
+}
+
+std::vector<FaultOperation> bridgeFaultOperations() {
+    using enum FaultEffectKind;
+    const std::vector<std::string> op{"pid", "bundle", "class", "selector"};
+    return {
+        {"bridge.classExists", {"pid", "bundle", "class"}, {latency, missing}},
+        {"bridge.instanceMethodEncoding", op, {latency, missing, value}, FaultValueKind::string},
+        {"bridge.newRegion", {"pid", "bundle"}, {latency, error, null}},
+        {"bridge.releaseRegion", {"pid", "bundle"}, {latency}},
+        {"bridge.init", op, {null}},
+        {"bridge.performSync", op, {latency, refuse, null, value, wrongType}},
+        {"bridge.performAsync", op, {latency, drop, delay}},
     };
 }
 
@@ -95,6 +187,10 @@ std::vector<FaultOperation> allFaultOperations() {
     for (auto& operation : accessibilityFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : workspaceFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : graphicsFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : windowServerFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : bridgeFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : hotKeysFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : keyboardLayoutsFaultOperations()) all.push_back(std::move(operation));
     return all;
 }
 

@@ -10,7 +10,10 @@
 namespace kestrune::sim {
 
 /// "process.uptime", "process.wallClock", "process.osVersion", "process.ownPid",
-/// "process.environment", "process.homeDirectory", "process.arguments".
+/// "process.environment", "process.homeDirectory", "process.arguments",
+/// "process.bootSessionUUID" (`missing`: unreadable; `value`: the buffer's
+/// text, cut at 64 bytes), "process.processStamp" (`missing` or `short`:
+/// the kernel's answer is short; matches the "target" pid) and "process.newUUID".
 std::vector<FaultOperation> processInfoFaultOperations();
 /// "defaults.value", "defaults.keys", "defaults.synchronize" (another
 /// application's domain, or a store's synchronize) and "defaults.save" (a
@@ -18,7 +21,10 @@ std::vector<FaultOperation> processInfoFaultOperations();
 std::vector<FaultOperation> defaultsFaultOperations();
 /// "ax.*": one per Accessibility call. Besides the caller's "pid" and "bundle",
 /// records match the target "app" (its pid), "window" (its number), "element"
-/// (its id) and the "attribute" or "action" named.
+/// (its id) and the "attribute", "action" or "notification" named.
+/// Registrations answer `error` (-25204, -25207, -25209) and register nothing;
+/// an observer is refused with `error`; remote tokens go `missing`, take
+/// `latency`, or come one byte `short`.
 std::vector<FaultOperation> accessibilityFaultOperations();
 
 /// "workspace.*": every Workspace call; activate, hide and unhide refused
@@ -28,8 +34,37 @@ std::vector<FaultOperation> workspaceFaultOperations();
 /// `notArray`; "graphics.windowListEntry" takes one key ("kCGWindowNumber",
 /// "kCGWindowLayer", "kCGWindowBounds", or "X", "Y", "Width", "Height" of
 /// the bounds) out of matching windows' entries; a `null` display UUID; a
-/// display list failing with `error`.
+/// display list failing with `error`; no session dictionary with `missing`;
+/// a refused monitor ("graphics.addMonitor" `null`, match "scope" "global" or
+/// "local").
 std::vector<FaultOperation> graphicsFaultOperations();
+
+/// "ws.*": every WindowServer call (`latency`; `null`, `notArray` or `value`
+/// for answers, `error` for statuses, `refuse` for setters), and the parts of
+/// answers and events: "ws.managedSpace" (one Space entry of the managed
+/// display spaces: `missing`, `duplicate`), "ws.managedSpaceKey" (one key of a
+/// display or Space entry: `missing`, `wrongType`, `value`) and "ws.event"
+/// (one event to one client: `drop`, `duplicate`, `short`).
+std::vector<FaultOperation> windowServerFaultOperations();
+
+/// "bridge.*": the runtime's answers ("bridge.classExists" `missing`,
+/// "bridge.instanceMethodEncoding" `missing` or `value` (another encoding)),
+/// regions (`error`, `null`: no region), init answering nil ("bridge.init"
+/// `null`), synchronous performs (`refuse`, a result `null`, `value` or
+/// `wrongType`) and asynchronous ones (`drop`, `delay`). Records match
+/// "class" and "selector" (the init message's).
+std::vector<FaultOperation> bridgeFaultOperations();
+/// "hk.*": every HotKeys call; a registration fails with `error` (its status)
+/// or succeeds without a reference (`null`). "hk.event" (match "key",
+/// "modifiers", "signature" as four characters, "kind" 5 or 6, and the
+/// receiver's "pid" and "bundle") drops an event, repeats it, takes its id
+/// away (`missing`) or holds it back (`latency`, so it arrives older).
+std::vector<FaultOperation> hotKeysFaultOperations();
+/// "tis.*": no current layout (`null`); layout data absent (`missing`), one
+/// byte under 40 (`short`) or of a given length (`value`); a translation
+/// failing (`error`), empty (`missing`) or giving a text (`value`, such as a
+/// control character); another keyboard type (`value`).
+std::vector<FaultOperation> keyboardLayoutsFaultOperations();
 
 std::vector<FaultOperation> allFaultOperations();
 

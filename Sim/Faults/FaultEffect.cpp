@@ -21,11 +21,17 @@ constexpr std::pair<FaultEffectKind, std::string_view> names[] = {
     {FaultEffectKind::wrongType, "wrongType"}, {FaultEffectKind::null, "null"},
     {FaultEffectKind::notArray, "notArray"},   {FaultEffectKind::shortValue, "short"},
     {FaultEffectKind::value, "value"},         {FaultEffectKind::refuse, "refuse"},
+    {FaultEffectKind::drop, "drop"},           {FaultEffectKind::duplicate, "duplicate"},
+    {FaultEffectKind::delay, "delay"},
 };
+
+// An event duplicated arrives at least twice, and a thousand copies are a mistake.
+constexpr std::uint32_t mostCopies = 1000;
 
 bool takesArgument(FaultEffectKind kind) {
     return kind == FaultEffectKind::error || kind == FaultEffectKind::latency || kind == FaultEffectKind::value ||
-           kind == FaultEffectKind::refuse;
+           kind == FaultEffectKind::refuse || kind == FaultEffectKind::duplicate ||
+           kind == FaultEffectKind::delay;
 }
 
 }  // namespace
@@ -58,13 +64,21 @@ Result<FaultEffect, std::string> FaultEffect::parse(std::string_view text) {
                 return "error code " + quotedText(*argument) + " is not a 32-bit integer";
             break;
         }
-        case FaultEffectKind::latency: {
+        case FaultEffectKind::latency:
+        case FaultEffectKind::delay: {
             double seconds = NAN;
             auto [end, ec] = std::from_chars(argument->data(), argument->data() + argument->size(), seconds);
             if (ec != std::errc{} || end != argument->data() + argument->size() || !std::isfinite(seconds) ||
                 seconds < 0 || seconds > maximumLatency)
-                return "latency " + quotedText(*argument) + " is not a number of seconds from 0 to 86400";
+                return std::string(name) + " " + quotedText(*argument) + " is not a number of seconds from 0 to 86400";
             effect.seconds = seconds;
+            break;
+        }
+        case FaultEffectKind::duplicate: {
+            auto [end, ec] = std::from_chars(argument->data(), argument->data() + argument->size(), effect.count);
+            if (ec != std::errc{} || end != argument->data() + argument->size() || argument->empty() ||
+                effect.count < 2 || effect.count > mostCopies)
+                return "duplicate " + quotedText(*argument) + " is not a count of copies from 2 to 1000";
             break;
         }
         case FaultEffectKind::refuse: {
@@ -89,9 +103,10 @@ Result<FaultEffect, std::string> FaultEffect::parse(std::string_view text) {
 std::string FaultEffect::text() const {
     std::string out(toString(kind));
     if (kind == FaultEffectKind::error) out += ":" + std::to_string(code);
-    if (kind == FaultEffectKind::latency) out += ":" + numberText(seconds);
+    if (kind == FaultEffectKind::latency || kind == FaultEffectKind::delay) out += ":" + numberText(seconds);
     if (kind == FaultEffectKind::value && value) out += ":" + plistText(*value);
     if (kind == FaultEffectKind::refuse) out += reported ? ":reported" : ":silent";
+    if (kind == FaultEffectKind::duplicate) out += ":" + std::to_string(count);
     return out;
 }
 

@@ -55,9 +55,11 @@ std::optional<std::string> Faults::check(const FaultRecord& record) const {
     if (record.effect.kind == FaultEffectKind::value &&
         (!record.effect.value || !valueFits(operation->valueKind, *record.effect.value)))
         return "operation " + record.on + " answers " + std::string(describe(operation->valueKind));
-    if (record.effect.kind == FaultEffectKind::latency &&
+    if ((record.effect.kind == FaultEffectKind::latency || record.effect.kind == FaultEffectKind::delay) &&
         !(std::isfinite(record.effect.seconds) && record.effect.seconds >= 0))
-        return "latency must be a finite number of seconds, not negative";
+        return std::string(toString(record.effect.kind)) + " must be a finite number of seconds, not negative";
+    if (record.effect.kind == FaultEffectKind::duplicate && (record.effect.count < 2 || record.effect.count > 1000))
+        return "duplicate takes a count of copies from 2 to 1000";
     if (record.times && *record.times == 0) return "times must be at least 1";
     if (!std::isfinite(record.after) || record.after < 0) return "after must be a finite number of seconds, not negative";
     if (record.during && (!std::isfinite(*record.during) || *record.during <= 0))

@@ -19,7 +19,8 @@ bool isDesktopElement(const WindowState& window) { return window.layer < 0; }
 
 LocalGraphics::LocalGraphics(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
-PlistValue LocalGraphics::entry(PlatformCall& call, const AppState& app, const WindowState& window, bool showsTitles) {
+PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles) {
+    const WindowState& window = *ref.window;
     const std::string number = std::to_string(window.id);
     const bool entryFaults = world_.faults().armedFor("graphics.windowListEntry");
     FaultSubject subject;
@@ -32,19 +33,24 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const AppState& app, const W
         if (effect) call.noteFault(effect->text() + " " + number + " " + key);
         return !effect;
     };
+    // Where the window is drawn: a container's transform and alpha apply.
+    const auto drawn = world_.drawing(ref);
+    const Rect frame = drawn ? drawn->bounds : window.frame;
     PlistDictionary bounds;
-    if (kept("X")) bounds.emplace("X", window.frame.origin.x);
-    if (kept("Y")) bounds.emplace("Y", window.frame.origin.y);
-    if (kept("Width")) bounds.emplace("Width", window.frame.size.width);
-    if (kept("Height")) bounds.emplace("Height", window.frame.size.height);
+    if (kept("X")) bounds.emplace("X", frame.origin.x);
+    if (kept("Y")) bounds.emplace("Y", frame.origin.y);
+    if (kept("Width")) bounds.emplace("Width", frame.size.width);
+    if (kept("Height")) bounds.emplace("Height", frame.size.height);
     PlistDictionary out;
     if (kept("kCGWindowNumber")) out.emplace("kCGWindowNumber", std::int64_t{window.id});
     if (kept("kCGWindowLayer")) out.emplace("kCGWindowLayer", std::int64_t{window.layer});
     if (kept("kCGWindowBounds")) out.emplace("kCGWindowBounds", std::move(bounds));
-    out.emplace("kCGWindowAlpha", window.alpha);
-    out.emplace("kCGWindowOwnerPID", std::int64_t{app.pid});
-    out.emplace("kCGWindowOwnerName", app.name);
-    if (world_.isOnScreen(app, window)) out.emplace("kCGWindowIsOnscreen", true);
+    out.emplace("kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
+    // A panel's owner is the client that made it.
+    const Pid owner = ref.app ? ref.app->pid : world_.state().panels.at(window.id).owner;
+    out.emplace("kCGWindowOwnerPID", std::int64_t{owner});
+    out.emplace("kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
+    if (world_.isOnScreen(ref)) out.emplace("kCGWindowIsOnscreen", true);
     if (showsTitles) out.emplace("kCGWindowName", window.title);
     return out;
 }
@@ -89,9 +95,9 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
         PlistArray entries;
         for (const World::WindowRef& ref : world_.windowsFrontToBack()) {
             if (including && ref.window->id != relativeTo) continue;
-            if (onScreenOnly && !world_.isOnScreen(*ref.app, *ref.window)) continue;
+            if (onScreenOnly && !world_.isOnScreen(ref)) continue;
             if (noDesktop && isDesktopElement(*ref.window)) continue;
-            entries.push_back(entry(call, *ref.app, *ref.window, showsTitles));
+            entries.push_back(entry(call, ref, showsTitles));
         }
         answer = listAnswer(call, std::move(entries), text);
     }
@@ -110,7 +116,8 @@ std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowN
     PlistArray entries;
     for (WindowNumber number : windows) {
         World::WindowRef ref = world_.window(number);
-        if (ref.window) entries.push_back(entry(call, *ref.app, *ref.window, showsTitles));
+        if (PanelState* panel = ref.window ? nullptr : world_.panel(number)) ref.window = &panel->window;
+        if (ref.window) entries.push_back(entry(call, ref, showsTitles));
     }
     std::string text;
     auto answer = listAnswer(call, std::move(entries), text);
@@ -209,6 +216,45 @@ std::int32_t LocalGraphics::warpCursor(Point location) {
     }
     call.finish(std::to_string(answer));
     return answer;
+}
+
+// A private source has no keys of its own down; the others read the keyboard.
+bool LocalGraphics::keyState(EventSourceState source, std::uint16_t keyCode) {
+    PlatformCall call(world_, caller_, "graphics.keyState", {},
+                      {std::to_string(static_cast<std::int32_t>(source)), std::to_string(keyCode)});
+    const bool answer =
+        source != EventSourceState::privateState && world_.state().keyboard.keysDown.count(keyCode) != 0;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+std::uint64_t LocalGraphics::modifierFlags() {
+    PlatformCall call(world_, caller_, "graphics.modifierFlags", {}, {});
+    const std::uint64_t answer = world_.state().keyboard.flags & modifierFlag::deviceIndependentMask;
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
+std::optional<MonitorId> LocalGraphics::addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) {
+    PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "global"}}, {"global", std::to_string(mask)});
+    std::optional<MonitorId> answer;
+    if (!call.hit(FaultEffectKind::null)) answer = world_.monitors().addGlobal(caller_.pid, mask, std::move(monitor));
+    call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
+    return answer;
+}
+
+std::optional<MonitorId> LocalGraphics::addLocalMonitor(std::uint64_t mask, LocalMonitor monitor) {
+    PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "local"}}, {"local", std::to_string(mask)});
+    std::optional<MonitorId> answer;
+    if (!call.hit(FaultEffectKind::null)) answer = world_.monitors().addLocal(caller_.pid, mask, std::move(monitor));
+    call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
+    return answer;
+}
+
+void LocalGraphics::removeMonitor(MonitorId monitor) {
+    PlatformCall call(world_, caller_, "graphics.removeMonitor", {}, {"monitor " + std::to_string(monitor.value)});
+    world_.monitors().remove(caller_.pid, monitor);
+    call.finish("removed");
 }
 
 }  // namespace kestrune::sim

@@ -25,10 +25,17 @@ public:
     Point cursorLocation() override;
     Point mouseLocationBottomLeft() override;
     std::int32_t warpCursor(Point location) override;
+    bool keyState(EventSourceState source, std::uint16_t keyCode) override;
+    std::uint64_t modifierFlags() override;
+    std::optional<MonitorId> addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) override;
+    std::optional<MonitorId> addLocalMonitor(std::uint64_t mask, LocalMonitor monitor) override;
+    void removeMonitor(MonitorId monitor) override;
+    /// LocalGraphics+Session.cpp.
+    std::optional<PlistValue> sessionDictionary() override;
 
 private:
     /// One window's dictionary, less the keys a fault takes out.
-    PlistValue entry(PlatformCall& call, const AppState& app, const WindowState& window, bool showsTitles);
+    PlistValue entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles);
     /// A list answer as a fault leaves it, with its journal text.
     std::optional<PlistValue> listAnswer(const PlatformCall& call, PlistArray entries, std::string& text) const;
 

@@ -13,8 +13,7 @@ DefaultsDomainValues ClientDefaultsBackend::load(const std::string& domain) {
 
 bool ClientDefaultsBackend::save(const std::string& domain, const DefaultsDomainValues& values) {
     PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}}, {quotedText(domain)});
-    const bool refused = call.hit(FaultEffectKind::error);
-    if (!refused) world_.setProgramDefaults(domain, values);
+    const bool refused = call.hit(FaultEffectKind::error) || !world_.setProgramDefaults(domain, values);
     call.finish(refused ? "false" : "true");
     return !refused;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Where a client's user-defaults stores keep their domains: the World's
-// program defaults, shared by every process of the World, in memory for now.
+// program defaults, shared by every process of the World, in its files.
 // Saves are journalled and can be refused by the "defaults.save" fault; a
 // store's synchronize by "defaults.synchronize".
 

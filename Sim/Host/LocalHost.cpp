@@ -11,6 +11,11 @@ LocalHost::LocalHost(World& world, ClientSpec setup)
     accessibility_ = std::make_unique<LocalAccessibility>(world, client.setup);
     workspace_ = std::make_unique<LocalWorkspace>(world, client.setup);
     graphics_ = std::make_unique<LocalGraphics>(world, client.setup);
+    windowServer_ = std::make_unique<LocalWindowServer>(world, client.setup);
+    bridge_ = std::make_unique<LocalBridge>(world, client.setup);
+    panels_ = std::make_unique<LocalPanels>(world, client.setup);
+    hotKeys_ = std::make_unique<LocalHotKeys>(world, client.setup);
+    keyboardLayouts_ = std::make_unique<LocalKeyboardLayouts>(world, client.setup);
 }
 
 LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }

@@ -7,9 +7,14 @@
 
 #include "Platform/Host/Host.hpp"
 #include "Sim/Accessibility/LocalAccessibility.hpp"
+#include "Sim/Bridge/LocalBridge.hpp"
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
+#include "Sim/HotKeys/LocalHotKeys.hpp"
+#include "Sim/KeyboardLayouts/LocalKeyboardLayouts.hpp"
+#include "Sim/Panels/LocalPanels.hpp"
+#include "Sim/WindowServer/LocalWindowServer.hpp"
 #include "Sim/Workspace/LocalWorkspace.hpp"
 #include "Sim/World/World.hpp"
 
@@ -33,6 +38,13 @@ public:
     Accessibility& accessibility() override { return *accessibility_; }
     Workspace& workspace() override { return *workspace_; }
     Graphics& graphics() override { return *graphics_; }
+    WindowServer& windowServer() override { return *windowServer_; }
+    /// The same window server, to map images into the process in tests.
+    LocalWindowServer& localWindowServer() { return *windowServer_; }
+    Bridge& bridge() override { return *bridge_; }
+    Panels& panels() override { return *panels_; }
+    HotKeys& hotKeys() override { return *hotKeys_; }
+    KeyboardLayouts& keyboardLayouts() override { return *keyboardLayouts_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -51,6 +63,11 @@ private:
     std::unique_ptr<LocalAccessibility> accessibility_;
     std::unique_ptr<LocalWorkspace> workspace_;
     std::unique_ptr<LocalGraphics> graphics_;
+    std::unique_ptr<LocalWindowServer> windowServer_;
+    std::unique_ptr<LocalBridge> bridge_;
+    std::unique_ptr<LocalPanels> panels_;
+    std::unique_ptr<LocalHotKeys> hotKeys_;
+    std::unique_ptr<LocalKeyboardLayouts> keyboardLayouts_;
 };
 
 }  // namespace kestrune::sim

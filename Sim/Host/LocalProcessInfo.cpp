@@ -32,7 +32,8 @@ double LocalProcessInfo::uptime() {
         else if (auto integer = value.integerReading()) answer = static_cast<double>(*integer);
         else if (auto whole = value.unsignedReading()) answer = static_cast<double>(*whole);
     }
-    call.finish(numberText(answer));
+    // The clock is read often; its text is made only for the journal.
+    if (call.journalled()) call.finish(numberText(answer));
     return answer;
 }
 

@@ -5,6 +5,10 @@
 // Every read is journalled and can be hit by the "process.*" faults.
 
 #include "Platform/Process/ProcessInfo.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
 #include "Sim/Host/PlatformCall.hpp"
 #include "Sim/World/ClientSpec.hpp"
 #include "Sim/World/World.hpp"
@@ -20,6 +24,10 @@ public:
     OSVersion osVersion() override;
     Pid ownPid() override;
     const ProcessEnvironment& environment() override { return environment_; }
+    // LocalProcessInfo+Session.cpp.
+    std::optional<std::array<std::uint8_t, bootSessionBufferSize>> bootSessionUUID() override;
+    std::optional<ProcessStamp> processStamp(Pid pid) override;
+    UUID newUUID() override;
 
 private:
     /// The ClientSpec's environment, read through the journal and the faults.
@@ -39,6 +47,9 @@ private:
     World& world_;
     Caller caller_;
     Environment environment_;
+    /// This client's UUID stream: splitmix64 from the World's seed and the pid.
+    std::uint64_t uuidState_ = 0;
+    bool uuidSeeded_ = false;
 };
 
 /// A wall-clock time as "2025-01-06T09:00:00.25Z" (the fraction only when there is one).

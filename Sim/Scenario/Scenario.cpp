@@ -3,11 +3,14 @@
 #include "KestruneRules/JSON/KeyedRecord.hpp"
 #include "KestruneRules/JSON/WireCoder.hpp"
 #include "Sim/Accessibility/AppBehaviour.hpp"
+#include "Sim/Accessibility/ElementReferences.hpp"
 #include "Sim/Faults/FaultCatalogue.hpp"
 #include "Sim/Faults/Faults.hpp"
+#include "Sim/KeyboardLayouts/UTF16Text.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/World/LineText.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -142,7 +145,8 @@ public:
         const std::string path = "$";
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
-                 {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "faults", "knobs"});
+                 {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
+                  "faults", "knobs", "hotKeysTaken", "keyboard"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -156,6 +160,14 @@ public:
         if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));
         if (auto* preferences = member(top, "preferences"))
             readPreferences(*preferences, memberPath(path, "preferences"), scenario);
+        if (auto* symbols = member(top, "symbols"))
+            scenario.state.symbols = readSymbols(*symbols, memberPath(path, "symbols"));
+        if (auto* bridge = member(top, "bridge"))
+            scenario.state.bridge = readBridge(*bridge, memberPath(path, "bridge"));
+        if (auto* taken = member(top, "hotKeysTaken"))
+            scenario.state.hotKeysTaken = readHotKeysTaken(*taken, memberPath(path, "hotKeysTaken"));
+        if (auto* keyboard = member(top, "keyboard"))
+            readKeyboard(*keyboard, memberPath(path, "keyboard"), scenario.state.keyboard);
         if (auto* faults = member(top, "faults")) readFaults(*faults, memberPath(path, "faults"), scenario);
         scenario.state.dockAutohide = dockAutohide_;
         if (auto* knobs = member(top, "knobs")) {
@@ -196,7 +208,8 @@ private:
         std::set<std::uint32_t> ids;
         for (std::size_t i = 0; i < array.size(); ++i) {
             const std::string at = indexPath(path, i);
-            DisplayState display = readDisplay(array[i], at);
+            // Displays that share Spaces share the first one's.
+            DisplayState display = readDisplay(array[i], at, !scenario.state.separateSpaces && i > 0);
             if (!ids.insert(display.id).second) failScenario(memberPath(at, "id"), "display id used twice");
             for (std::size_t d = 0; d < display.desktops.size(); ++d) {
                 if (!desktops_.insert(display.desktops[d].id).second)
@@ -207,7 +220,7 @@ private:
         }
     }
 
-    DisplayState readDisplay(const JSONValue& json, const std::string& path) {
+    DisplayState readDisplay(const JSONValue& json, const std::string& path, bool sharesSpaces) {
         const JSONObject& object = objectAt(json, path);
         onlyKeys(object, path,
                  {"uuid", "id", "frame", "menuBar", "dock", "scale", "fps", "name", "desktops", "current",
@@ -226,6 +239,11 @@ private:
         if (auto* quirk = member(object, "polarityQuirk"))
             display.polarityQuirk = boolAt(*quirk, memberPath(path, "polarityQuirk"));
 
+        if (sharesSpaces) {
+            if (member(object, "desktops") || member(object, "current"))
+                failScenario(path, "with spansDisplays only the first display lists Desktops");
+            return display;
+        }
         const std::string desktopsPath = memberPath(path, "desktops");
         const JSONArray& desktops = arrayAt(required(object, "desktops", path), desktopsPath);
         if (desktops.empty()) failScenario(desktopsPath, "a display has at least one Desktop");
@@ -265,13 +283,24 @@ private:
         DesktopState desktop{spaceIdAt(required(object, "id", path), memberPath(path, "id")), SpaceType::user, {}};
         if (auto* type = member(object, "type")) {
             const std::string at = memberPath(path, "type");
-            const std::string text = stringAt(*type, at);
-            if (text == "user") {
-                desktop.type = SpaceType::user;
-            } else if (text == "fullScreen") {
-                desktop.type = SpaceType::fullScreen;
+            if (const std::string* text = type->asString()) {
+                if (*text == "user") {
+                    desktop.type = SpaceType::user;
+                } else if (*text == "fullScreen") {
+                    desktop.type = SpaceType::fullScreen;
+                } else if (*text == "system") {
+                    desktop.type = SpaceType::system;
+                } else {
+                    failScenario(at, "expected \"user\", \"fullScreen\", \"system\" or a raw type number");
+                }
             } else {
-                failScenario(at, "expected \"user\" or \"fullScreen\"");
+                const auto raw = decodeJSON<std::int32_t>(*type);
+                if (!raw) failScenario(at, "expected \"user\", \"fullScreen\", \"system\" or a raw type number");
+                desktop.type = *raw == 0   ? SpaceType::user
+                               : *raw == 4 ? SpaceType::fullScreen
+                               : *raw == 2 ? SpaceType::system
+                                           : SpaceType::unknown;
+                if (desktop.type == SpaceType::unknown) desktop.unknownType = *raw;
             }
         }
         if (auto* uuid = member(object, "uuid")) desktop.uuid = stringAt(*uuid, memberPath(path, "uuid"));
@@ -395,7 +424,35 @@ private:
             window.settable = settableAt(*settable, memberPath(path, "settable"));
         if (auto* children = member(object, "children"))
             window.children = readChildren(*children, memberPath(path, "children"));
+        checkReferences(window, path);
         return window;
+    }
+
+    // Every element path in the window's tree must lead to the window or one of its elements.
+    void checkReferences(const WindowState& window, const std::string& path) {
+        const auto check = [&](const std::vector<std::size_t>& reference, const std::string& at) {
+            if (!elementAt(window.children, reference)) failScenario(at, "the path leads to no element of the window");
+        };
+        const auto checkAttributes = [&](const std::map<std::string, JSONValue>& attributes, const std::string& at) {
+            for (const auto& [name, value] : attributes)
+                if (auto reference = childPath(value)) check(*reference, memberPath(memberPath(at, "attributes"), name));
+        };
+        checkAttributes(window.attributes, path);
+        // Without recursion: a scenario's tree may be deep.
+        std::vector<std::pair<const ElementState*, std::string>> pending;
+        for (std::size_t i = 0; i < window.children.size(); ++i)
+            pending.emplace_back(&window.children[i], indexPath(memberPath(path, "children"), i));
+        while (!pending.empty()) {
+            auto [element, at] = std::move(pending.back());
+            pending.pop_back();
+            if (element->reference) {
+                check(*element->reference, at);
+                continue;
+            }
+            checkAttributes(element->attributes, at);
+            for (std::size_t i = 0; i < element->children.size(); ++i)
+                pending.emplace_back(&element->children[i], indexPath(memberPath(at, "children"), i));
+        }
     }
 
     std::vector<ElementState> readChildren(const JSONValue& json, const std::string& path) {
@@ -404,7 +461,15 @@ private:
         for (std::size_t i = 0; i < array.size(); ++i) {
             const std::string at = indexPath(path, i);
             const JSONObject& object = objectAt(array[i], at);
-            onlyKeys(object, at, {"role", "subrole", "title", "attributes", "settable", "children"});
+            if (member(object, "$child")) {
+                auto reference = childPath(array[i]);
+                if (!reference) failScenario(at, "a reference is {\"$child\": [index, ...]} alone");
+                ElementState entry;
+                entry.reference = std::move(*reference);
+                children.push_back(std::move(entry));
+                continue;
+            }
+            onlyKeys(object, at, {"role", "subrole", "title", "attributes", "settable", "actions", "children"});
             ElementState child;
             child.role = stringAt(required(object, "role", at), memberPath(at, "role"));
             if (auto* subrole = member(object, "subrole")) child.subrole = stringAt(*subrole, memberPath(at, "subrole"));
@@ -413,10 +478,83 @@ private:
                 child.attributes = attributesAt(*attributes, memberPath(at, "attributes"));
             if (auto* settable = member(object, "settable"))
                 child.settable = settableAt(*settable, memberPath(at, "settable"));
+            if (auto* actions = member(object, "actions")) {
+                const std::string actionsPath = memberPath(at, "actions");
+                const JSONArray& names = arrayAt(*actions, actionsPath);
+                child.actions.emplace();
+                for (std::size_t n = 0; n < names.size(); ++n)
+                    child.actions->push_back(stringAt(names[n], indexPath(actionsPath, n)));
+            }
             if (auto* nested = member(object, "children")) child.children = readChildren(*nested, memberPath(at, "children"));
             children.push_back(std::move(child));
         }
         return children;
+    }
+
+    std::set<std::pair<std::uint32_t, std::uint32_t>> readHotKeysTaken(const JSONValue& json, const std::string& path) {
+        std::set<std::pair<std::uint32_t, std::uint32_t>> taken;
+        const JSONArray& array = arrayAt(json, path);
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            const std::string at = indexPath(path, i);
+            const JSONArray& chord = arrayAt(array[i], at);
+            if (chord.size() != 2) failScenario(at, "expected [keyCode, carbonModifiers]");
+            taken.emplace(integerAt<std::uint32_t>(chord[0], indexPath(at, 0), 0, 127),
+                          integerAt<std::uint32_t>(chord[1], indexPath(at, 1), 0, 0xFFFF));
+        }
+        return taken;
+    }
+
+    void readKeyboard(const JSONValue& json, const std::string& path, KeyboardState& keyboard) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"layout", "layouts", "secureInput"});
+        if (auto* layouts = member(object, "layouts")) {
+            const std::string at = memberPath(path, "layouts");
+            for (const auto& [name, layout] : objectAt(*layouts, at)) {
+                if (name.empty()) failScenario(at, "a layout has a name");
+                keyboard.layouts[name] = readLayout(layout, memberPath(at, name));
+            }
+        }
+        if (auto* layout = member(object, "layout")) {
+            const std::string at = memberPath(path, "layout");
+            keyboard.layout = stringAt(*layout, at);
+            if (!keyboard.layout.empty() && !keyboard.layouts.count(keyboard.layout))
+                failScenario(at, "no layout named " + quotedText(keyboard.layout));
+        }
+        if (auto* secure = member(object, "secureInput"))
+            keyboard.secureInput = boolAt(*secure, memberPath(path, "secureInput"));
+    }
+
+    // {"dataLength": n or null, "keys": {"<code>": {"<modifier state>": "text"}}}
+    LayoutState readLayout(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"dataLength", "keys"});
+        LayoutState layout;
+        if (auto* length = member(object, "dataLength"); length && !length->isNull())
+            layout.dataLength = integerAt<std::size_t>(*length, memberPath(path, "dataLength"), 0, 1 << 24);
+        if (auto* keys = member(object, "keys")) {
+            const std::string at = memberPath(path, "keys");
+            for (const auto& [codeText, states] : objectAt(*keys, at)) {
+                const std::string codeAt = memberPath(at, codeText);
+                const auto code = wholeNumber(codeText, codeAt, 127);
+                auto& texts = layout.keys[static_cast<std::uint16_t>(code)];
+                for (const auto& [stateText, text] : objectAt(states, codeAt)) {
+                    const std::string stateAt = memberPath(codeAt, stateText);
+                    const auto state = wholeNumber(stateText, stateAt, 255);
+                    auto characters = utf16FromUTF8(stringAt(text, stateAt));
+                    if (!characters || characters->size() > 255) failScenario(stateAt, "expected at most 255 characters");
+                    texts[static_cast<std::uint32_t>(state)] = std::move(*characters);
+                }
+            }
+        }
+        return layout;
+    }
+
+    static std::uint32_t wholeNumber(const std::string& text, const std::string& path, std::uint32_t high) {
+        std::uint32_t value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value > high)
+            failScenario(path, "expected a whole number from 0 to " + std::to_string(high));
+        return value;
     }
 
     TrustState readTrust(const JSONValue& json, const std::string& path) {
@@ -489,6 +627,65 @@ private:
             if (auto problem = faults_.check(record)) failScenario(at, *problem);
             scenario.faults.push_back(std::move(record));
         }
+    }
+
+    SymbolMap readSymbols(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"missing", "cgsOnly", "unopenable", "libraries"});
+        const auto names = [&](const JSONValue& list, const std::string& at) {
+            std::set<std::string> out;
+            const JSONArray& array = arrayAt(list, at);
+            for (std::size_t i = 0; i < array.size(); ++i) {
+                std::string name = stringAt(array[i], indexPath(at, i));
+                if (name.empty()) failScenario(indexPath(at, i), "a name is not empty");
+                out.insert(std::move(name));
+            }
+            return out;
+        };
+        SymbolMap symbols;
+        if (auto* missing = member(object, "missing")) symbols.missing = names(*missing, memberPath(path, "missing"));
+        if (auto* cgsOnly = member(object, "cgsOnly")) {
+            const std::string at = memberPath(path, "cgsOnly");
+            symbols.cgsOnly = names(*cgsOnly, at);
+            for (const auto& name : symbols.cgsOnly)
+                if (name.rfind("SLS", 0) != 0) failScenario(at, quotedText(name) + " is not an \"SLS\" name");
+        }
+        if (auto* unopenable = member(object, "unopenable"))
+            symbols.unopenable = names(*unopenable, memberPath(path, "unopenable"));
+        if (auto* libraries = member(object, "libraries")) {
+            const std::string at = memberPath(path, "libraries");
+            for (const auto& [library, list] : objectAt(*libraries, at)) {
+                if (library.empty()) failScenario(at, "a library has a path");
+                symbols.libraries[library] = names(list, memberPath(at, library));
+            }
+        }
+        return symbols;
+    }
+
+    // {"missing": ["Class" | "Class selector"], "encodings": {"Class selector": "encoding"}}.
+    BridgeOverrides readBridge(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"missing", "encodings"});
+        BridgeOverrides bridge;
+        if (auto* missing = member(object, "missing")) {
+            const std::string at = memberPath(path, "missing");
+            const JSONArray& array = arrayAt(*missing, at);
+            for (std::size_t i = 0; i < array.size(); ++i) {
+                std::string name = stringAt(array[i], indexPath(at, i));
+                if (name.empty()) failScenario(indexPath(at, i), "a class name is not empty");
+                bridge.missing.insert(std::move(name));
+            }
+        }
+        if (auto* encodings = member(object, "encodings")) {
+            const std::string at = memberPath(path, "encodings");
+            for (const auto& [method, encoding] : objectAt(*encodings, at)) {
+                const auto blank = method.find(' ');
+                if (blank == std::string::npos || blank == 0 || blank + 1 == method.size())
+                    failScenario(memberPath(at, method), "a method is named \"Class selector\"");
+                bridge.encodings[method] = stringAt(encoding, memberPath(at, method));
+            }
+        }
+        return bridge;
     }
 
     void readSpaces(const JSONValue& json, const std::string& path, Scenario& scenario) {

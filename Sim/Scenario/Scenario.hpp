@@ -6,7 +6,8 @@
 // wrong, and no World is made from a document that has one.
 //
 // Top-level keys: "format" (1, required), "os", "clock", "spaces", "displays", "apps",
-// "trust", "preferences", "faults" and "knobs"; Sim/README.md lists the fields
+// "trust", "preferences", "symbols", "bridge", "faults", "knobs", "hotKeysTaken" and "keyboard";
+// Sim/README.md lists the fields
 // of each. A key not listed there is refused, so a misspelt key is caught.
 
 #include "KestruneRules/Support/Result.hpp"

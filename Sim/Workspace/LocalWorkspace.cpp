@@ -4,6 +4,14 @@
 
 namespace kestrune::sim {
 
+namespace {
+
+std::string screenText(const Screen& screen) {
+    return (screen.number ? std::to_string(*screen.number) : std::string("-")) + " " + rectText(screen.frame);
+}
+
+}  // namespace
+
 std::string runningAppText(const std::optional<RunningApp>& app) {
     if (!app) return "absent";
     return "pid " + std::to_string(app->pid) + " " + (app->bundleIdentifier ? quotedText(*app->bundleIdentifier) : "-");
@@ -111,9 +119,20 @@ WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer ob
     return WorkspaceSubscription([&world = world_, token] { world.removeWorkspaceObserver(token); });
 }
 
-Screen LocalWorkspace::screen(const DisplayState& display) const {
+// A "workspace.screenNumber" fault takes "NSScreenNumber" out of the
+// matching display's device description.
+Screen LocalWorkspace::screen(PlatformCall& call, const DisplayState& display) const {
     Screen out;
     out.number = display.id;
+    if (world_.faults().armedFor("workspace.screenNumber")) {
+        const FaultSubject subject{{"pid", std::to_string(caller_.pid)},
+                                   {"bundle", caller_.bundle},
+                                   {"display", std::to_string(display.id)}};
+        if (auto effect = world_.faults().hit("workspace.screenNumber", subject, world_.now())) {
+            call.noteFault(effect->text() + " " + std::to_string(display.id) + " NSScreenNumber");
+            out.number.reset();
+        }
+    }
     out.frame = world_.flipped(display.frame);
     out.visibleFrame = world_.flipped(world_.visibleFrame(display));
     out.backingScaleFactor = display.scale;
@@ -127,9 +146,9 @@ std::vector<Screen> LocalWorkspace::screens() {
     std::vector<Screen> answer;
     std::string text = "[";
     for (const auto& display : world_.state().displays) {
-        answer.push_back(screen(display));
+        answer.push_back(screen(call, display));
         if (answer.size() > 1) text += ", ";
-        text += std::to_string(display.id) + " " + rectText(answer.back().frame);
+        text += screenText(answer.back());
     }
     call.finish(text + "]");
     return answer;
@@ -141,8 +160,8 @@ std::optional<Screen> LocalWorkspace::mainScreen() {
     PlatformCall call(world_, caller_, "workspace.mainScreen", {}, {});
     std::optional<Screen> answer;
     if (!world_.state().displays.empty() && !call.hit(FaultEffectKind::null))
-        answer = screen(world_.state().displays.front());
-    call.finish(answer ? std::to_string(*answer->number) + " " + rectText(answer->frame) : "absent");
+        answer = screen(call, world_.state().displays.front());
+    call.finish(answer ? screenText(*answer) : "absent");
     return answer;
 }
 
@@ -151,6 +170,17 @@ bool LocalWorkspace::screensHaveSeparateSpaces() {
     const bool answer = world_.state().separateSpaces;
     call.finish(answer ? "true" : "false");
     return answer;
+}
+
+WorkspaceSubscription LocalWorkspace::observeDistributed(std::string_view name, DistributedObserver observer) {
+    PlatformCall call(world_, caller_, "workspace.observeDistributed", {}, {quotedText(name)});
+    const auto token = world_.addDistributedObserver(
+        caller_.pid, std::string(name),
+        [observer = std::move(observer)](const std::string& noteName, const std::optional<std::string>& object) {
+            observer(DistributedNotification{noteName, object});
+        });
+    call.finish("subscribed");
+    return WorkspaceSubscription([&world = world_, token] { world.removeDistributedObserver(token); });
 }
 
 }  // namespace kestrune::sim

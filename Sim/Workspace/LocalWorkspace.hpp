@@ -24,6 +24,7 @@ public:
     bool hide(Pid pid) override;
     bool unhide(Pid pid) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;
+    WorkspaceSubscription observeDistributed(std::string_view name, DistributedObserver observer) override;
     std::vector<Screen> screens() override;
     std::optional<Screen> mainScreen() override;
     bool screensHaveSeparateSpaces() override;
@@ -31,7 +32,7 @@ public:
 private:
     /// The application or client with this pid as the World has it now.
     std::optional<RunningApp> runningApp(Pid pid) const;
-    Screen screen(const DisplayState& display) const;
+    Screen screen(PlatformCall& call, const DisplayState& display) const;
 
     World& world_;
     Caller caller_;

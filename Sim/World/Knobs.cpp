@@ -22,6 +22,10 @@ std::string_view toString(AXWindowsScope scope) {
     return scope == AXWindowsScope::liveSpaces ? "live-spaces" : "with-hidden-containers";
 }
 
+std::string_view toString(OrphanTo place) {
+    return place == OrphanTo::currentDesktop ? "current-desktop" : "nowhere";
+}
+
 Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view path) {
     const JSONObject* object = json.asObject();
     if (!object) return knobFailure(std::string(path), "expected an object of knobs");
@@ -42,11 +46,51 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             auto code = decodeJSON<std::int32_t>(value);
             if (!code) return knobFailure(at, "expected a 32-bit integer");
             knobs.untrustedCode = *code;
+        } else if (name == "hotKeyClash") {
+            auto code = decodeJSON<std::int32_t>(value);
+            if (!code) return knobFailure(at, "expected a 32-bit integer");
+            knobs.hotKeyClash = *code;
+        } else if (name == "keyRepeat") {
+            const JSONObject* repeat = value.asObject();
+            if (!repeat) return knobFailure(at, "expected an object with \"delay\" and \"interval\"");
+            for (const auto& [part, seconds] : *repeat) {
+                const std::string partAt = memberPath(at, part);
+                auto number = seconds.doubleValue();
+                // A repeat faster than a millisecond would flood the lanes.
+                if (!number || !(*number >= 0.001 && *number <= longestTimeout))
+                    return knobFailure(partAt, "expected seconds from 0.001 to 86400");
+                if (part == "delay") {
+                    knobs.keyRepeat.delay = *number;
+                } else if (part == "interval") {
+                    knobs.keyRepeat.interval = *number;
+                } else {
+                    return knobFailure(partAt, "unknown key " + quotedText(part));
+                }
+            }
         } else if (name == "messagingTimeout") {
             auto seconds = value.doubleValue();
             if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
                 return knobFailure(at, "expected seconds above 0, at most 86400");
             knobs.messagingTimeout = *seconds;
+        } else if (name == "holdTimeout") {
+            auto seconds = value.doubleValue();
+            if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
+                return knobFailure(at, "expected seconds above 0, at most 86400");
+            knobs.holdTimeout = *seconds;
+        } else if (name == "destroyDelay") {
+            auto seconds = value.doubleValue();
+            if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))
+                return knobFailure(at, "expected seconds from 0 to 86400");
+            knobs.destroyDelay = *seconds;
+        } else if (name == "orphanTo") {
+            const std::string* text = value.asString();
+            if (text && *text == "current-desktop") {
+                knobs.orphanTo = OrphanTo::currentDesktop;
+            } else if (text && *text == "nowhere") {
+                knobs.orphanTo = OrphanTo::nowhere;
+            } else {
+                return knobFailure(at, "expected \"current-desktop\" or \"nowhere\"");
+            }
         } else if (name == "levels") {
             const JSONObject* entries = value.asObject();
             if (!entries) return knobFailure(at, "expected an object of level key -> level");

@@ -20,6 +20,19 @@ enum class AXWindowsScope {
     withHiddenContainers,    // "with-hidden-containers": also those in hidden containers
 };
 
+/// Where a window goes when the only Space it was in is destroyed.
+enum class OrphanTo {
+    currentDesktop,  // "current-desktop": the current Desktop of the display under it
+    nowhere,         // "nowhere": it is left without a Space
+};
+
+/// Auto-repeat of a held key: the first repeat after `delay` seconds, then one every `interval`.
+struct KeyRepeat {
+    double delay = 0.5;
+    double interval = 0.083;
+    friend bool operator==(const KeyRepeat&, const KeyRepeat&) = default;
+};
+
 struct Knobs {
     AXWindowsScope axWindowsScope = AXWindowsScope::liveSpaces;
     /// The Accessibility code for a process that is not trusted.
@@ -27,6 +40,15 @@ struct Knobs {
     /// Seconds an Accessibility call waits when neither the element nor the
     /// process set a timeout.
     double messagingTimeout = 6.0;
+    /// Seconds a connection's update hold may stay unchanged before the window
+    /// server ends it (a hazard).
+    double holdTimeout = 1.0;
+    /// Seconds a destroyed container stays, findable by name, before it goes.
+    double destroyDelay = 0;
+    OrphanTo orphanTo = OrphanTo::currentDesktop;
+    /// The status a hot-key registration gets for a chord already held.
+    std::int32_t hotKeyClash = -9878;
+    KeyRepeat keyRepeat;
     /// windowLevelForKey: level key -> window level. A scenario sets single keys.
     std::map<std::int32_t, std::int32_t> levels{
         {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}};
@@ -39,5 +61,6 @@ struct Knobs {
 };
 
 std::string_view toString(AXWindowsScope scope);
+std::string_view toString(OrphanTo place);
 
 }  // namespace kestrune::sim

@@ -66,12 +66,34 @@ void World::setDockAutohide(bool hides) {
     screenParametersChanged();
 }
 
+namespace {
+
+// A window shows where its drawing Space lets it: inside the clip, when there is one.
+bool shows(const std::optional<World::Drawing>& drawing) {
+    if (!drawing) return false;
+    return !drawing->clip || !drawing->bounds.intersection(*drawing->clip).isEmpty();
+}
+
+}  // namespace
+
 bool World::isOnScreen(const AppState& app, const WindowState& window) const {
     if (app.terminated || app.hidden || window.minimized) return false;
-    for (const auto& display : state_.displays)
-        if (std::find(window.spaces.begin(), window.spaces.end(), display.current) != window.spaces.end()) return true;
-    return false;
+    return shows(drawing(window, false));
 }
+
+bool World::isOnScreen(const WindowRef& ref) const {
+    if (ref.app) return isOnScreen(*ref.app, *ref.window);
+    const PanelState* panel = state_.panels.count(ref.window->id) ? &state_.panels.at(ref.window->id) : nullptr;
+    if (!panel || !panel->visible) return false;
+    return shows(drawing(*ref.window, panel->joinsAllSpaces));
+}
+
+PanelState* World::panel(WindowNumber number) {
+    auto found = state_.panels.find(number);
+    return found == state_.panels.end() ? nullptr : &found->second;
+}
+
+WindowNumber World::newWindowNumber() { return ++lastWindowNumber_; }
 
 std::vector<World::WindowRef> World::windowsFrontToBack() {
     std::map<WindowNumber, WindowRef> byNumber;
@@ -79,13 +101,26 @@ std::vector<World::WindowRef> World::windowsFrontToBack() {
         if (app.terminated) continue;
         for (auto& window : app.windows) byNumber.emplace(window.id, WindowRef{&app, &window});
     }
+    for (auto& [number, panel] : state_.panels) byNumber.emplace(number, WindowRef{nullptr, &panel.window});
+    // Layer, then the level of the Space that draws the window, then the z-order.
+    std::vector<std::pair<std::int32_t, WindowRef>> ranked;
+    ranked.reserve(byNumber.size());
+    const bool anyContainer = !state_.containers.empty();
+    for (WindowNumber number : state_.zOrder) {
+        auto it = byNumber.find(number);
+        if (it == byNumber.end()) continue;
+        std::int32_t level = 0;
+        if (anyContainer)
+            if (auto drawn = drawing(it->second)) level = drawn->level;
+        ranked.emplace_back(level, it->second);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        if (a.second.window->layer != b.second.window->layer) return a.second.window->layer > b.second.window->layer;
+        return a.first > b.first;
+    });
     std::vector<WindowRef> out;
-    out.reserve(byNumber.size());
-    for (WindowNumber number : state_.zOrder)
-        if (auto it = byNumber.find(number); it != byNumber.end()) out.push_back(it->second);
-    // Every Space is a Desktop for now, so the level never separates two windows.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const WindowRef& a, const WindowRef& b) { return a.window->layer > b.window->layer; });
+    out.reserve(ranked.size());
+    for (const auto& [level, ref] : ranked) out.push_back(ref);
     return out;
 }
 

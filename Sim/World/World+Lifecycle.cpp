@@ -50,6 +50,8 @@ void World::removeWorkspaceObserver(std::uint64_t token) {
 }
 
 void World::post(std::string_view name, std::optional<Pid> app) {
+    // Every lifecycle change posts, and each may change what shows.
+    noteVisibleChange();
     for (const auto& client : clients_) {
         if (client.status != Client::Status::running) continue;
         scheduler_.post(client.lane, 0,
@@ -133,10 +135,12 @@ Pid World::launch(AppState launched) {
     std::set<WindowNumber> numbers;
     for (const auto& app : state_.apps)
         for (const auto& window : app.windows) numbers.insert(window.id);
+    for (const auto& [number, panel] : state_.panels) numbers.insert(number);
     for (const auto& window : launched.windows) {
         if (window.id == 0 || !numbers.insert(window.id).second)
             throw std::invalid_argument("window number " + std::to_string(window.id) + " is in use or not valid");
     }
+    for (const auto& window : launched.windows) lastWindowNumber_ = std::max(lastWindowNumber_, window.id);
     launched.terminated = false;
     launched.launchUptime = now();
     launched.focusedWindow.reset();
@@ -175,6 +179,7 @@ std::optional<Pid> World::frontmostLeaves(Pid pid) {
             ref.window->minimized)
             continue;
         state_.frontmost = ref.app->pid;
+        notifyApplication(ref.app->pid, "AXApplicationActivated");
         return ref.app->pid;
     }
     return std::nullopt;
@@ -183,6 +188,7 @@ std::optional<Pid> World::frontmostLeaves(Pid pid) {
 bool World::quit(Pid pid) {
     AppState* found = app(pid);
     if (!found || found->terminated) return false;
+    for (const auto& window : found->windows) notifyWindow(pid, window.id, "AXUIElementDestroyed");
     removeWindows(*found);
     found->terminated = true;
     auto next = frontmostLeaves(pid);
@@ -231,6 +237,7 @@ bool World::activate(Pid pid) {
     }
     if (state_.frontmost == pid) return true;
     state_.frontmost = pid;
+    if (found) notifyApplication(pid, "AXApplicationActivated");
     post(didActivateApplicationNotification, pid);
     return true;
 }
@@ -238,7 +245,9 @@ bool World::activate(Pid pid) {
 bool World::setFocusedWindow(Pid pid, std::optional<WindowNumber> window) {
     AppState* found = app(pid);
     if (!found || found->terminated || !hasWindow(*found, window)) return false;
+    const bool changed = found->focusedWindow != window;
     found->focusedWindow = window;
+    if (changed && window) notifyApplication(pid, "AXFocusedWindowChanged", window);
     return true;
 }
 

@@ -36,6 +36,7 @@ World::World(Scenario scenario)
     }
     startDisplays();
     startLifecycle();
+    startWindowServer();
 }
 
 World::~World() = default;
@@ -62,8 +63,10 @@ Pid World::connect(ClientSpec setup) {
     } else if (setup.pid < 0 || taken(setup.pid)) {
         throw std::invalid_argument("pid " + std::to_string(setup.pid) + " is in use or not valid");
     }
-    Client client{std::move(setup)};
+    Client client;
+    client.setup = std::move(setup);
     client.lane = scheduler_.addLane("main " + std::to_string(client.setup.pid));
+    client.connection.cid = nextConnection_++;
     clients_.push_back(std::move(client));
     launchOrder_.push_back(clients_.back().setup.pid);
     return clients_.back().setup.pid;
@@ -74,6 +77,23 @@ void World::disconnect(Pid pid, ClientEnding ending) {
         if (it->setup.pid != pid || it->status != Client::Status::running) continue;
         it->status = ending == ClientEnding::quit ? Client::Status::quit : Client::Status::crashed;
         scheduler_.endLane(it->lane);
+        axObservers_.releaseLane(it->lane);
+        hotKeys_.endProcess(pid);
+        monitors_.endProcess(pid);
+        // Its windows go with it.
+        for (auto panel = state_.panels.begin(); panel != state_.panels.end();) {
+            if (panel->second.owner != pid) {
+                ++panel;
+                continue;
+            }
+            std::erase(state_.zOrder, panel->first);
+            panel = state_.panels.erase(panel);
+            pictureStale_ = true;
+        }
+        endConnection(*it);
+        // Its regions go with it; its Spaces and the memberships it changed stay.
+        std::erase_if(state_.regions, [&](const auto& entry) { return entry.second.owner == pid; });
+        present();
         if (declaresApp(*it)) {
             auto next = frontmostLeaves(pid);
             post(didTerminateApplicationNotification, pid);
@@ -96,14 +116,11 @@ bool World::isRunning(Pid pid) const {
 }
 
 DefaultsDomainValues World::programDefaults(const std::string& domain) const {
-    std::lock_guard lock(defaultsMutex_);
-    auto it = programDefaults_.find(domain);
-    return it == programDefaults_.end() ? DefaultsDomainValues{} : it->second;
+    return programDefaults_.load(domain);
 }
 
-void World::setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values) {
-    std::lock_guard lock(defaultsMutex_);
-    programDefaults_[domain] = values;
+bool World::setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values) {
+    return programDefaults_.save(domain, values);
 }
 
 std::string World::describe() const {

@@ -10,13 +10,18 @@
 // advanceUntil): the test's. Hosts bound to a World must be gone before it.
 
 #include "Platform/Defaults/DefaultsBackend.hpp"
+#include "Sim/Accessibility/AXObservers.hpp"
+#include "Platform/WindowServer/WindowServerTypes.hpp"
 #include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Faults/Faults.hpp"
+#include "Sim/Graphics/EventMonitors.hpp"
+#include "Sim/HotKeys/HotKeyRegistry.hpp"
 #include "Sim/Scenario/Scenario.hpp"
 #include "Sim/Scheduler/Scheduler.hpp"
 #include "Sim/World/ClientSpec.hpp"
 #include "Sim/World/Journal.hpp"
 #include "Sim/World/Knobs.hpp"
+#include "Sim/World/ProgramDefaultsFiles.hpp"
 #include "Sim/World/WorldState.hpp"
 
 #include <chrono>
@@ -24,18 +29,48 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <span>
+#include <string_view>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrune::sim {
 
 class World {
 public:
+    /// A process's window-server connection.
+    struct Connection {
+        Cid cid = 0;
+        /// The lane its notification procedures run on, made at the first registration.
+        std::optional<LaneId> deliveryLane;
+        /// SLSDisableUpdate calls not yet re-enabled.
+        std::int32_t disableCount = 0;
+        /// Counts changes of disableCount, so a timeout sees whether it changed.
+        std::uint64_t holdChanges = 0;
+        /// Ends a hold left unchanged for knob `holdTimeout`.
+        WorkItem holdTimer;
+        /// Windows whose moves it hears of (806).
+        std::set<WindowNumber> moveSet;
+        /// Registered procedures by event code, in registration order.
+        std::vector<std::pair<std::uint32_t, NotifyProc>> procs;
+        PlistDictionary properties;
+    };
+
     /// A connected process, as the World sees it.
     struct Client {
         ClientSpec setup;
         LaneId lane = 0;
         enum class Status { running, quit, crashed } status = Status::running;
+        Connection connection;
+    };
+
+    /// One presented picture and when it began to show.
+    struct Presented {
+        double time = 0;
+        std::string picture;
+        friend bool operator==(const Presented&, const Presented&) = default;
     };
 
     /// The World of `scenario`; its fault records are set at the start.
@@ -80,9 +115,11 @@ public:
     const Journal& journal() const { return journal_; }
 
     /// The program's own user-defaults domains, kept for every process of the
-    /// World (a value outlives the process that set it). Any thread.
+    /// World in files (a value outlives the process that set it). Any thread.
     DefaultsDomainValues programDefaults(const std::string& domain) const;
-    void setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values);
+    /// False when the file could not be written.
+    bool setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values);
+    const std::string& programDefaultsDirectory() const { return programDefaults_.directory(); }
 
     /// Accessibility elements of the applications, shared by every client.
     ElementTable& elements() { return elements_; }
@@ -140,6 +177,24 @@ public:
     /// Posts the application notification "screen parameters changed".
     void screenParametersChanged();
 
+    // --- Accessibility notifications (World+AXNotifications.cpp). Each reaches
+    // the observers registered for it on its observer's main lane, after the
+    // change it reports, so it is readable when it arrives.
+    AXObservers& axObservers() { return axObservers_; }
+    /// `name` ("AXWindowCreated", "AXFocusedWindowChanged",
+    /// "AXApplicationActivated") on the application element of `pid`, arriving
+    /// with the element of window `about`, or the application element.
+    void notifyApplication(Pid pid, std::string_view name, std::optional<WindowNumber> about = std::nullopt);
+    /// `name` ("AXWindowMoved", "AXWindowResized", "AXUIElementDestroyed",
+    /// "AXWindowMiniaturized", "AXWindowDeminiaturized") on the window's element.
+    void notifyWindow(Pid pid, WindowNumber window, std::string_view name);
+    /// Opens a window in a running application, in front of the z-order;
+    /// number 0 takes the next free one, no Spaces the primary display's
+    /// current Desktop. Focus stays where it was (choice). Sends
+    /// "AXWindowCreated". Absent for an application that is not running or a
+    /// number in use.
+    std::optional<WindowNumber> openWindow(Pid pid, WindowState window);
+
     // --- Displays and the pointer (World+Displays.cpp). Geometry is top-left
     // global; the platform's bottom-left forms flip by the primary display's height.
     /// The display with this number; nullptr for none.
@@ -157,13 +212,192 @@ public:
     void setDockAutohide(bool hides);
     /// Neither minimised nor hidden, and on the current Desktop of a display.
     bool isOnScreen(const AppState& app, const WindowState& window) const;
-    /// Every window of a running application, front to back: layer, then the
-    /// level of the Space that draws it (Desktops 0), then the z-order.
+    /// Every window of a running application and every client's panel, front
+    /// to back: layer, then the level of the Space that draws it (Desktops 0),
+    /// then the z-order. A panel's reference has no app.
     std::vector<WindowRef> windowsFrontToBack();
+    /// Whether the window shows: an application's as isOnScreen says, a panel
+    /// when ordered in on a current Space (or on every Space).
+    bool isOnScreen(const WindowRef& ref) const;
+    /// A client's panel by window number; nullptr for none.
+    PanelState* panel(WindowNumber number);
+    /// A window number no window has had.
+    WindowNumber newWindowNumber();
+
+    // --- Spaces (World+Spaces.cpp).
+    /// The display whose Spaces hold `space` (the first display for every
+    /// Space while displays share them) and the Space; nulls for none.
+    struct SpaceRef {
+        DisplayState* display = nullptr;
+        DesktopState* desktop = nullptr;
+    };
+    SpaceRef space(SpaceId id);
+    /// The display that owns the Spaces `display` shows: itself, or the first
+    /// display while Spaces are shared.
+    DisplayState* spacesOwner(DisplayState& display);
+    /// Whether `id` is a display's current Space.
+    bool isCurrentSpace(SpaceId id) const;
+    /// Switches the display that owns `to` straight to it (a test's switch):
+    /// 1329 for the Space left (flag 0) and the one arrived at (flag 1), then
+    /// "active Space changed". False when no display has `to`; nothing
+    /// happens when it is already current.
+    bool switchDesktop(SpaceId to);
+    /// Opens or closes Mission Control (a test's trigger): 1327 to every
+    /// registered client. Nothing when it already is so.
+    void setMissionControlOpen(bool open);
+
+    // --- Containers and drawing (World+Containers.cpp): the Spaces programs
+    // make with the bridged operations, window membership across Desktops and
+    // containers, and where each window is drawn.
+    /// A new container: hidden, level 0, identity transform, unclipped,
+    /// alpha 1; its id (never one a Space had), 0 when ids ran out.
+    SpaceId createContainer();
+    /// The container with this id, destroyed ones until they go; nullptr for none.
+    ContainerState* container(SpaceId id);
+    const ContainerState* container(SpaceId id) const;
+    /// The lowest id of a container with this name; 0 for none.
+    SpaceId containerNamed(std::string_view name) const;
+    /// Something about a container changed that may show.
+    void containerChanged();
+    /// Removes the container after knob `destroyDelay` (at once for 0); a
+    /// member left in no Space goes where knob `orphanTo` says, an orphan.
+    /// False for an id that is not a container.
+    bool destroyContainer(SpaceId id);
+    /// Whether `id` is a Desktop (user or full screen) or a container.
+    bool spaceExists(SpaceId id);
+    /// An application's window or a panel; nullptr for none.
+    WindowState* anyWindow(WindowNumber number);
+    /// Options 7: the window is left in `space` alone; otherwise `space` is
+    /// added and its other Spaces kept. False for an unknown window or Space.
+    bool addWindowToSpace(WindowNumber window, SpaceId space, bool alone);
+    /// Takes the window out of the Spaces named. False for an unknown window.
+    bool removeWindowFromSpaces(WindowNumber window, std::span<const SpaceId> spaces);
+    /// Replaces the window's Desktops by `desktop`, keeping its containers.
+    /// False for an unknown window, or a Space that is not a Desktop.
+    bool moveWindowToManagedSpace(WindowNumber window, SpaceId desktop);
+    /// Every Space of the window, containers included, in the order it joined
+    /// them (a panel on every Space has every Desktop).
+    std::vector<SpaceId> spacesOfWindow(const WindowRef& ref) const;
+    /// A container that can show: shown, with no shape or a shape not empty, and alpha above 0.
+    bool isLive(const ContainerState& container) const;
+    /// Where a window is drawn, whether or not it shows now.
+    struct Drawing {
+        /// Its frame as the drawing Space maps it, top-left global.
+        Rect bounds;
+        /// The window's alpha times the Space's.
+        double alpha = 1;
+        /// The level of the Space that draws it (Desktops 0).
+        std::int32_t level = 0;
+        /// The part of the screen the Space lets it show in; absent: all of it.
+        std::optional<Rect> clip;
+        /// The container that draws it; absent: a Desktop.
+        std::optional<SpaceId> container;
+        friend bool operator==(const Drawing&, const Drawing&) = default;
+    };
+    /// A window with containers is drawn only through its live container of
+    /// highest level (then lowest id), never through its Desktops; another
+    /// through its Desktop when that is current on its display (or every
+    /// Desktop for a panel on every Space). Absent when nothing draws it.
+    std::optional<Drawing> drawing(const WindowRef& ref) const;
+    /// The same for a window's state; `everySpace` for a panel shown on every Space.
+    std::optional<Drawing> drawing(const WindowState& window, bool everySpace) const;
+    /// What a bridged set-current did: the display's current Space changes at
+    /// once, with 1329, and both Spaces are misarranged until the Dock restarts.
+    /// False when no display has `space` or the identifier names none.
+    bool setCurrentSpaceBridged(std::string_view displayIdentifier, SpaceId space);
+
+    // --- The window server (World+WindowServer.cpp).
+    /// The running client with this pid, or with this connection; nullptr for none.
+    Client* runningClient(Pid pid);
+    Client* clientWithConnection(Cid cid);
+    /// A window's native frame changed: 806 to every connection whose move
+    /// set holds it, and the presented picture follows.
+    void windowMoved(WindowNumber number);
+    /// Queues event `code` with `payload` on the client's delivery lane, once
+    /// for each procedure it registered for the code, as "ws.event" faults leave it.
+    void sendEvent(Client& client, std::uint32_t code, std::vector<std::uint8_t> payload,
+                   std::optional<WindowNumber> window);
+    /// SLSDisableUpdate and SLSReenableUpdate on a client's connection.
+    /// Neither blocks; a re-enable without a hold leaves the count at 0.
+    void disableUpdate(Client& client);
+    void reenableUpdate(Client& client);
+    /// While any connection's disable count is above 0 the presented picture stays as it was.
+    bool updatesFrozen() const;
+    /// Something that shows changed: it is presented now, or when updates thaw.
+    void noteVisibleChange();
+    /// What the screens show now: each display's current Space and every
+    /// window on screen, front to back.
+    std::string picture();
+    /// Every picture presented, in order, the first the World's start.
+    const std::vector<Presented>& presentationLog() const { return presented_; }
+    /// How often a user would have noticed something ("holdTimedOut").
+    std::uint64_t hazards(std::string_view kind) const;
+
+    // --- Keys (World+Keys.cpp). The test calls stand for the user's keyboard;
+    // each runs the key path at once. Events go to the receivers' main lanes.
+    /// A key that reached the focused application (absent: none) rather than
+    /// the program: a stray keystroke.
+    struct Keystroke {
+        std::optional<Pid> app;
+        std::uint16_t keyCode = 0;
+        std::uint64_t flags = 0;
+        bool down = true;
+        bool autorepeat = false;
+        friend bool operator==(const Keystroke&, const Keystroke&) = default;
+    };
+    /// Presses a key. A modifier key (54 to 63) changes the modifier flags,
+    /// which flags-changed monitors see; any other key takes the key path and,
+    /// while held, repeats after knob `keyRepeat` with the autorepeat field
+    /// set. Nothing for a key already down.
+    void keyDown(std::uint16_t keyCode);
+    /// Releases a key; nothing for a key that is not down.
+    void keyUp(std::uint16_t keyCode);
+    /// Presses and releases the left modifier keys so that exactly these
+    /// Carbon modifiers are held.
+    void holdModifiers(std::uint32_t carbonModifiers);
+    /// The chord typed: the modifiers held, the key down and up, then the
+    /// modifiers held before.
+    void pressKey(std::uint16_t keyCode, std::uint32_t carbonModifiers);
+    /// The key path of one key event, pressed or posted, with the modifiers
+    /// held now. A chord other applications hold is theirs; a chord a
+    /// registered hot key holds goes to its owners (kind 5 down, 6 up, to the
+    /// owners the press reached); otherwise the focused application receives
+    /// it. Symbolic hot keys will go in front of the hot keys here.
+    void routeKey(std::uint16_t keyCode, bool down, bool autorepeat);
+    const std::vector<Keystroke>& strayKeystrokes() const { return strayKeystrokes_; }
+    HotKeyRegistry& hotKeys() { return hotKeys_; }
+    EventMonitors& monitors() { return monitors_; }
+    /// Makes the layout named ("" for none) current and posts the distributed
+    /// layout-change notification. False, and nothing changes, for a name the
+    /// World does not have.
+    bool selectLayout(const std::string& name);
+    /// The source id of a layout: its place among the World's layouts, from 1.
+    std::uint64_t layoutSource(const std::string& name) const;
+    /// The layout with that source id; nullptr for none.
+    const LayoutState* layout(std::uint64_t source) const;
+    void setSecureInput(bool on) { state_.keyboard.secureInput = on; }
+
+    // --- Distributed notifications (World+Distributed.cpp), delivered on the
+    // observer's main lane.
+    using DistributedObserver = std::function<void(const std::string& name, const std::optional<std::string>& object)>;
+    std::uint64_t addDistributedObserver(Pid client, std::string name, DistributedObserver observer);
+    /// Safe at any time: a removed observer is not called again.
+    void removeDistributedObserver(std::uint64_t token);
+    /// To every running client's observers of the name.
+    void postDistributed(const std::string& name, const std::optional<std::string>& object);
 
 private:
     void startDisplays();
     void startLifecycle();
+    void startWindowServer();
+    /// Takes a destroyed container out of the World and its members' Spaces.
+    void removeContainer(SpaceId id);
+    /// Ends a client's connection: its holds, registrations, move set and properties.
+    void endConnection(Client& client);
+    void armHoldTimer(Client& client);
+    /// Presents the picture when updates are not frozen and it changed.
+    void present();
+    void countHazard(std::string_view kind);
     void post(std::string_view name, std::optional<Pid> app);
     void deliver(LaneId lane, const std::string& name, std::optional<Pid> app);
     void removeWindows(AppState& app);
@@ -181,6 +415,25 @@ private:
     std::uint64_t nextObserver_ = 1;
     /// Apps and clients in the order they started.
     std::vector<Pid> launchOrder_;
+    struct DistributedEntry {
+        LaneId lane = 0;
+        std::string name;
+        DistributedObserver observer;
+    };
+    std::map<std::uint64_t, DistributedEntry> distributedObservers_;
+
+    // Keys.
+    void sendHotKeyEvent(const HotKeyRegistration& registration, std::uint32_t kind);
+    void modifiersChanged(std::uint16_t keyCode);
+    void repeatKey(std::uint16_t keyCode, double delay);
+    HotKeyRegistry hotKeys_;
+    EventMonitors monitors_;
+    std::vector<Keystroke> strayKeystrokes_;
+    /// The hot keys each held key reached, so its release goes to them.
+    std::map<std::uint16_t, std::vector<HotKeyRegistration>> hotKeysDown_;
+    /// Held keys whose chord another application took.
+    std::set<std::uint16_t> takenDown_;
+    std::map<std::uint16_t, WorkItem> repeats_;
 
 private:
     WorldState state_;
@@ -188,9 +441,15 @@ private:
     Faults faults_;
     Journal journal_;
     std::vector<Client> clients_;
-    mutable std::mutex defaultsMutex_;
-    std::map<std::string, DefaultsDomainValues> programDefaults_;
+    mutable ProgramDefaultsFiles programDefaults_;
     ElementTable elements_;
+    AXObservers axObservers_;
+    Cid nextConnection_ = 0;
+    WindowNumber lastWindowNumber_ = 0;
+    SpaceId lastSpaceId_ = 0;
+    std::vector<Presented> presented_;
+    bool pictureStale_ = false;
+    std::map<std::string, std::uint64_t, std::less<>> hazards_;
     // Last, so that its lanes stop before anything they use goes.
     Scheduler scheduler_;
     LaneId worldLane_ = 0;

@@ -68,6 +68,15 @@ void describeChildren(std::string& out, const std::vector<ElementState>& childre
         const std::string indent(4 + 2 * level, ' ');
         // Appended piece by piece: GCC 12 warns falsely on " " + quotedText() here.
         out += indent;
+        if (element->reference) {
+            out += "child again [";
+            for (std::size_t i = 0; i < element->reference->size(); ++i) {
+                if (i) out += ", ";
+                out += std::to_string((*element->reference)[i]);
+            }
+            out += "]\n";
+            continue;
+        }
         out += "child ";
         out += quotedText(element->role);
         if (!element->subrole.empty()) {
@@ -79,6 +88,14 @@ void describeChildren(std::string& out, const std::vector<ElementState>& childre
             out += quotedText(*element->title);
         }
         out += '\n';
+        if (element->actions) {
+            out += indent + "  actions";
+            for (const auto& action : *element->actions) {
+                out += ' ';
+                out += quotedText(action);
+            }
+            out += '\n';
+        }
         describeDetails(out, indent + "  ", element->attributes, element->settable);
         if (element->children.empty()) continue;
         if (level + 1 == shownLevels) {
@@ -92,7 +109,25 @@ void describeChildren(std::string& out, const std::vector<ElementState>& childre
 
 }  // namespace
 
-std::string_view toString(SpaceType type) { return type == SpaceType::user ? "user" : "fullScreen"; }
+std::string_view toString(SpaceType type) {
+    switch (type) {
+        case SpaceType::user: return "user";
+        case SpaceType::fullScreen: return "fullScreen";
+        case SpaceType::system: return "system";
+        case SpaceType::unknown: return "unknown";
+    }
+    return "?";
+}
+
+std::int32_t rawSpaceType(const DesktopState& desktop) {
+    switch (desktop.type) {
+        case SpaceType::user: return 0;
+        case SpaceType::fullScreen: return 4;
+        case SpaceType::system: return 2;
+        case SpaceType::unknown: return desktop.unknownType;
+    }
+    return desktop.unknownType;
+}
 
 std::string_view toString(ActivationPolicy policy) {
     switch (policy) {
@@ -115,16 +150,28 @@ std::string describe(const WorldState& state) {
         out += " scale " + numberText(display.scale) + " fps " + numberText(display.fps);
         if (display.polarityQuirk) out += " polarityQuirk";
         out += "\n  desktops";
+        if (display.desktops.empty()) out += " shared";
         for (const auto& desktop : display.desktops) {
             out += ' ';  // appended apart, as below: GCC 12 warns falsely on " " + to_string
             out += std::to_string(desktop.id);
             if (desktop.type != SpaceType::user) {
                 out += '(';
-                out += toString(desktop.type);
+                out += desktop.type == SpaceType::unknown ? std::to_string(desktop.unknownType) : toString(desktop.type);
                 out += ')';
             }
             if (desktop.id == display.current) out += "*";
         }
+        out += "\n";
+    }
+    for (const auto& [id, container] : state.containers) {
+        const AffineTransform& t = container.transform;
+        out += "container " + std::to_string(id) + " " + quotedText(container.name) + " level " +
+               std::to_string(container.level) + (container.shown ? " shown" : " hidden") + " transform " +
+               numberText(t.a) + "," + numberText(t.b) + "," + numberText(t.c) + "," + numberText(t.d) + "," +
+               numberText(t.tx) + "," + numberText(t.ty);
+        if (container.shape) out += " shape " + rectText(*container.shape);
+        if (container.alpha != 1) out += " alpha " + numberText(container.alpha);
+        if (container.destroying) out += " destroying";
         out += "\n";
     }
     for (const auto& app : state.apps) {
@@ -157,6 +204,15 @@ std::string describe(const WorldState& state) {
             describeDetails(out, "    ", window.attributes, window.settable);
             describeChildren(out, window.children);
         }
+    }
+    for (const auto& [number, panel] : state.panels) {
+        out += "panel " + std::to_string(number) + " owner " + std::to_string(panel.owner) + " " +
+               quotedText(panel.window.title) + " frame " + rectText(panel.window.frame) + " level " +
+               std::to_string(panel.window.layer);
+        if (panel.window.alpha != 1) out += " alpha " + numberText(panel.window.alpha);
+        out += panel.visible ? " visible" : " hidden";
+        if (panel.joinsAllSpaces) out += " all-spaces";
+        out += "\n";
     }
     if (!state.zOrder.empty()) {
         out += "z-order";

@@ -10,16 +10,20 @@
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/JSON/JSONValue.hpp"
+#include "Platform/Bridge/AffineTransform.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Workspace/ActivationPolicy.hpp"
+#include "Sim/KeyboardLayouts/BuiltInLayouts.hpp"
+#include "Sim/World/SessionState.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,15 +45,22 @@ struct DockState {
     friend bool operator==(const DockState&, const DockState&) = default;
 };
 
-enum class SpaceType { user, fullScreen };
+/// The kinds of a display's Spaces: user Desktops (raw type 0), full-screen
+/// Spaces (4), system Spaces (2) and any other raw type the scenario gives.
+enum class SpaceType { user, fullScreen, system, unknown };
 std::string_view toString(SpaceType type);
 
 struct DesktopState {
     SpaceId id = 0;
     SpaceType type = SpaceType::user;
     std::string uuid;
+    /// The raw type of an unknown kind.
+    std::int32_t unknownType = 0;
     friend bool operator==(const DesktopState&, const DesktopState&) = default;
 };
+
+/// The window server's type number of a Space.
+std::int32_t rawSpaceType(const DesktopState& desktop);
 
 struct DisplayState {
     std::uint32_t id = 0;
@@ -60,8 +71,10 @@ struct DisplayState {
     std::optional<DockState> dock;  // absent: no Dock on this display
     double scale = 2;
     double fps = 60;
-    /// In Mission Control order; never empty.
+    /// In Mission Control order; never empty, except on a display after the
+    /// first while displays share one list of Spaces (the first one's).
     std::vector<DesktopState> desktops;
+    /// 0 on a display that shares the first one's Spaces.
     SpaceId current = 0;
     bool polarityQuirk = false;
     friend bool operator==(const DisplayState&, const DisplayState&) = default;
@@ -76,6 +89,12 @@ struct ElementState {
     /// Attributes whose settable flag differs from the default.
     std::map<std::string, bool> settable;
     std::vector<ElementState> children;
+    /// Its action names; absent: "AXPress" for a button, none otherwise.
+    std::optional<std::vector<std::string>> actions;
+    /// Set on an entry that lists an element of the window again (a path of
+    /// child indices from the window; empty: the window), which makes a shared
+    /// node or a cycle; such an entry has nothing else.
+    std::optional<std::vector<std::size_t>> reference;
     friend bool operator==(const ElementState&, const ElementState&) = default;
 };
 
@@ -129,12 +148,86 @@ struct AppState {
     friend bool operator==(const AppState&, const AppState&) = default;
 };
 
+/// What the simulated loader resolves. By default every path opens and
+/// every name resolves through every handle.
+struct SymbolMap {
+    /// Names that resolve nowhere; an "SLS" or "CGS" name takes its other form with it.
+    std::set<std::string> missing;
+    /// "SLS" names found only under their "CGS" form.
+    std::set<std::string> cgsOnly;
+    /// Library paths that do not open.
+    std::set<std::string> unopenable;
+    /// Library path -> names that resolve only through that library's handle.
+    std::map<std::string, std::set<std::string>> libraries;
+    friend bool operator==(const SymbolMap&, const SymbolMap&) = default;
+};
+
+/// A window of a client (a panel): its owner, its id in the client's Panels,
+/// whether it is ordered in, and whether it shows on every current Space.
+struct PanelState {
+    Pid owner = 0;
+    std::uint64_t id = 0;
+    WindowState window;
+    bool visible = false;
+    bool joinsAllSpaces = false;
+    friend bool operator==(const PanelState&, const PanelState&) = default;
+};
+
+/// A Space a program made with the bridged operations: it belongs to no
+/// display and draws its members through its transform, shape and alpha.
+struct ContainerState {
+    SpaceId id = 0;
+    std::string name;
+    std::int32_t level = 0;
+    bool shown = false;
+    AffineTransform transform;
+    /// Screen coordinates; absent: unclipped; an empty rectangle: nothing shows.
+    std::optional<Rect> shape;
+    double alpha = 1;
+    /// Destroyed, and gone once knob `destroyDelay` has passed.
+    bool destroying = false;
+    friend bool operator==(const ContainerState&, const ContainerState&) = default;
+};
+
+/// A window-server region a client made (CGSNewRegionWithRect) and has not released.
+struct RegionState {
+    Pid owner = 0;
+    Rect rect;
+    friend bool operator==(const RegionState&, const RegionState&) = default;
+};
+
+/// Where this Mac's Objective-C runtime differs from the operation classes
+/// the bridge knows.
+struct BridgeOverrides {
+    /// Class names ("SLSBridgedSpaceCreateOperation") and methods
+    /// ("SLSBridgedSpaceCreateOperation initWithOptions:values:") that are not there.
+    std::set<std::string> missing;
+    /// "Class selector" -> the type encoding the method reports instead.
+    std::map<std::string, std::string> encodings;
+    friend bool operator==(const BridgeOverrides&, const BridgeOverrides&) = default;
+};
+
 /// Bundle ids granted each permission.
 struct TrustState {
     std::set<std::string> accessibility;
     std::set<std::string> screenCapture;
     std::set<std::string> inputMonitoring;
     friend bool operator==(const TrustState&, const TrustState&) = default;
+};
+
+/// The keyboard: its layouts and the current one, secure input, the type
+/// LMGetKbdType reports, and the keys and modifier flags held now.
+struct KeyboardState {
+    /// The current layout's name; "" for none.
+    std::string layout = "us";
+    std::map<std::string, LayoutState> layouts = builtInLayouts();
+    bool secureInput = false;
+    /// An ANSI keyboard's type (choice).
+    std::uint32_t type = 40;
+    std::set<std::uint16_t> keysDown;
+    /// NSEvent modifier flags of the modifier keys held.
+    std::uint64_t flags = 0;
+    friend bool operator==(const KeyboardState&, const KeyboardState&) = default;
 };
 
 struct WorldState {
@@ -163,6 +256,35 @@ struct WorldState {
     bool separateSpaces = true;
     /// The pointer, top-left global.
     Point pointer;
+
+    // The window server.
+    SymbolMap symbols;
+    /// Clients' windows, by number.
+    std::map<WindowNumber, PanelState> panels;
+    /// Window-list brightness set per window.
+    std::map<WindowNumber, float> brightness;
+    /// Window properties: window -> key -> value.
+    std::map<WindowNumber, PlistDictionary> windowProperties;
+    /// Windows whose occlusion notifications are muted.
+    std::set<WindowNumber> occlusionMuted;
+    /// The menu bar's blurred-appearance flag.
+    bool menuBarBlurred = false;
+    bool missionControlOpen = false;
+
+    // The bridged operations.
+    BridgeOverrides bridge;
+    /// Containers by id; a window's `spaces` may name them besides Desktops.
+    std::map<SpaceId, ContainerState> containers;
+    std::map<std::uint64_t, RegionState> regions;
+    /// Spaces whose Mission Control arrangement a bridged set-current
+    /// disturbed, until the Dock restarts.
+    std::set<SpaceId> misarranged;
+    // Keys.
+    /// Chords other applications hold as hot keys: (key code, Carbon modifiers).
+    std::set<std::pair<std::uint32_t, std::uint32_t>> hotKeysTaken;
+    KeyboardState keyboard;
+    /// Boot and login session.
+    SessionState session;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };

@@ -1,6 +1,7 @@
 #include "AccessibilityFixture.hpp"
 
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
+#include "Sim/Scenario/WindowTrees.hpp"
 
 namespace kestrune::sim {
 namespace {
@@ -171,6 +172,74 @@ TEST_F(Elements, TheElementAtAPointIsTheDeepestOneThatHoldsIt) {
     EXPECT_EQ(access.copyAttribute(*window.value->element(), "AXRole").value, AXValue("AXWindow"));
     EXPECT_EQ(access.windowNumber(*window.value->element()).number, 11u);
     EXPECT_EQ(access.elementAtPosition(Point{1400, 880}).error, axError::noValue);
+}
+
+// A tree that names its own elements by path: a title element, a group that
+// lists the window again (a cycle) and a button listed twice, with actions of its own.
+TEST(ElementReferences, PathsNameElementsOfTheWindowAndMakeSharedNodesAndCycles) {
+    World world(scenarioOf(R"({ "format": 1,
+      "displays": [ { "id": 1, "frame": [0, 0, 1440, 900], "desktops": [1] } ],
+      "apps": [ { "pid": 501, "bundle": "com.example.odd", "windows": [
+        { "id": 11, "element": 7, "frame": [0, 25, 600, 400], "subrole": "AXDialog",
+          "attributes": { "AXTitleUIElement": { "$child": [0] } },
+          "children": [
+            { "role": "AXStaticText", "actions": [] },
+            { "role": "AXGroup", "actions": ["AXShowMenu", "Scroll"],
+              "children": [ { "$child": [] }, { "role": "AXButton" }, { "$child": [1, 1] } ] } ] } ] } ],
+      "trust": { "accessibility": ["org.kestrune.Kestrune"] } })"));
+    LocalHost host(world);
+    Accessibility& ax = host.accessibility();
+    const AXElement window = listedWindow(ax, 501, 11);
+    const AXResult childList = ax.copyAttribute(window, "AXChildren");
+    const AXArray* children = childList.value->array();
+    ASSERT_EQ(children->size(), 2u);
+    const AXElement label = *(*children)[0].element();
+    const AXElement group = *(*children)[1].element();
+
+    EXPECT_EQ(ax.copyAttribute(window, "AXTitleUIElement").value, AXValue(label));
+    EXPECT_EQ(ax.copyActionNames(label).names, std::vector<std::string>{});
+    EXPECT_EQ(ax.copyActionNames(group).names, (std::vector<std::string>{"AXShowMenu", "Scroll"}));
+    const AXResult innerList = ax.copyAttribute(group, "AXChildren");
+    const AXArray* inner = innerList.value->array();
+    ASSERT_EQ(inner->size(), 3u);
+    EXPECT_EQ((*inner)[0], AXValue(window));  // the cycle
+    EXPECT_EQ((*inner)[2], (*inner)[1]);
+    EXPECT_EQ(ax.copyActionNames(*(*inner)[1].element()).names, std::vector<std::string>{"AXPress"});
+    EXPECT_NE(world.describe().find("child again []"), std::string::npos);
+    // The deepest-element walk does not go round the cycle.
+    EXPECT_EQ(ax.elementAtPosition(Point{300, 200}).value, AXValue(window));
+}
+
+TEST(WindowTrees, BrowserAndToolbarWindowsCarryTheirTrees) {
+    Scenario scenario = scenarioOf(R"({ "format": 1,
+      "displays": [ { "id": 1, "frame": [0, 0, 1440, 900], "desktops": [1] } ],
+      "apps": [ { "pid": 501, "bundle": "com.example.browser" } ],
+      "trust": { "accessibility": ["org.kestrune.Kestrune"] } })");
+    scenario.state.apps[0].windows.push_back(
+        browserWindow({.id = 11, .tabTitles = numberedTabs(3), .addressText = "example.org", .pageURL = "https://example.org/"}));
+    scenario.state.apps[0].windows.push_back(toolbarWindow({.id = 12}));
+    for (auto& window : scenario.state.apps[0].windows) window.spaces = {1};
+    World world(std::move(scenario));
+    LocalHost host(world);
+    Accessibility& ax = host.accessibility();
+    const auto child = [&](const AXElement& parent, std::size_t index) {
+        return *(*ax.copyAttribute(parent, "AXChildren").value->array()).at(index).element();
+    };
+    const AXElement browser = listedWindow(ax, 501, 11);
+    const AXElement tabs = child(browser, 1);
+    EXPECT_EQ(ax.copyAttribute(tabs, "AXChildren").value->array()->size(), 3u);
+    EXPECT_EQ(ax.copyAttribute(child(tabs, 2), "AXTitle").value, AXValue("Tab 3"));
+    EXPECT_EQ(ax.copyAttribute(child(tabs, 2), "AXSubrole").value, AXValue("AXTabButton"));
+    EXPECT_EQ(ax.copyAttribute(child(child(child(browser, 0), 0), 0), "AXValue").value, AXValue("example.org"));
+
+    const AXElement document = listedWindow(ax, 501, 12);
+    EXPECT_EQ(ax.copyAttribute(document, "AXTitleUIElement").value, AXValue(child(document, 0)));
+    const AXElement toolbar = child(document, ToolbarWindowLayout::toolbar);
+    EXPECT_EQ(ax.copyAttribute(toolbar, "AXRole").value, AXValue("AXToolbar"));
+    EXPECT_EQ(ax.copyAttribute(toolbar, "AXSize").value, AXValue(Size{900, 52}));
+    EXPECT_TRUE(ax.isAttributeSettable(child(toolbar, ToolbarWindowLayout::search), "AXFocused").value);
+    // Its own title-bar buttons, with frames, in place of the ones a standard window gets.
+    EXPECT_EQ(ax.copyAttribute(document, "AXChildren").value->array()->size(), 6u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "AccessibilityFixture.hpp"
 
+#include "Sim/Accessibility/AXValues.hpp"
 #include "Sim/World/LineText.hpp"
 
 #include <functional>
@@ -81,6 +82,12 @@ TEST(AccessibilityFaults, EachEffectChangesItsCallAsTheRecordSays) {
          "0 11"},
         {fault("ax.performAction", {}, "error:-25200"),
          [&](Accessibility& ax, World&) { return std::to_string(ax.performAction(notes, "AXRaise")); }, "-25200"},
+        {fault("ax.copyAttribute", {{"attribute", "AXPosition"}}, R"(value:{"x": "-inf", "y": 2.5})"),
+         [&](Accessibility& ax, World&) { return axValueText(*ax.copyAttribute(notes, "AXPosition").value); },
+         "(-inf, 2.5)"},
+        {fault("ax.copyAttribute", {{"attribute", "AXSize"}}, R"(value:{"width": "nan", "height": -4})"),
+         [&](Accessibility& ax, World&) { return axValueText(*ax.copyAttribute(notes, "AXSize").value); },
+         "{nan, -4}"},
         {fault("ax.windowNumber", {}, "value:99"),  // a stale window number
          [&](Accessibility& ax, World&) { return std::to_string(ax.windowNumber(notes).number); }, "99"},
         {fault("ax.copyActionNames", {}, "error:-25204"),
@@ -148,12 +155,12 @@ TEST(AccessibilityInput, WideDeepAndHostileTreesStayBoundedAndIntact) {
     hostile += std::string(1 << 20, 'x');
     Scenario scenario = scenarioOf(editorScenario);
     WindowState& notes = scenario.state.apps[0].windows[0];
-    for (int i = 0; i < 10000; ++i) notes.children.push_back(ElementState{"AXStaticText", "", std::to_string(i), {}, {}, {}});
+    for (int i = 0; i < 10000; ++i) notes.children.push_back(ElementState{"AXStaticText", "", std::to_string(i), {}, {}, {}, {}, {}});
     WindowState& dialog = scenario.state.apps[0].windows[1];
     dialog.title = hostile;
     ElementState* deepest = &dialog.children[1];
     for (int i = 0; i < 10000; ++i) {
-        deepest->children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}});
+        deepest->children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}, {}, {}});
         deepest = &deepest->children.back();
     }
     World world(std::move(scenario));

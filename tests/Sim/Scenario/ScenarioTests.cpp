@@ -104,6 +104,20 @@ TEST(Scenario, TheSmallestScenarioHasTheDefaults) {
               (std::map<std::int32_t, std::int32_t>{{3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}}));
 }
 
+TEST(Scenario, ReadsTheBridgeOverridesAndTheContainerKnobs) {
+    auto scenario = Scenario::decode(R"({"format": 1,
+        "bridge": {"missing": ["SLSBridgedSpaceSetAlphaOperation"],
+                   "encodings": {"SLSBridgedSpaceCreateOperation initWithOptions:values:": "@28@0:8Q16@20"}},
+        "knobs": {"destroyDelay": 0.5, "orphanTo": "nowhere"}})",
+                                     "bridge.json");
+    ASSERT_TRUE(scenario) << scenario.error().text();
+    EXPECT_EQ(scenario->state.bridge.missing, (std::set<std::string>{"SLSBridgedSpaceSetAlphaOperation"}));
+    EXPECT_EQ(scenario->state.bridge.encodings.at("SLSBridgedSpaceCreateOperation initWithOptions:values:"),
+              "@28@0:8Q16@20");
+    EXPECT_EQ(scenario->knobs.destroyDelay, 0.5);
+    EXPECT_EQ(scenario->knobs.orphanTo, OrphanTo::nowhere);
+}
+
 TEST(Scenario, KnobsChangeAllOrNothing) {
     Knobs knobs;
     auto json = WireCoder::decode(R"({"messagingTimeout": 1, "untrustedCode": "x"})");
@@ -129,7 +143,7 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
         {"[]", "$", "expected an object"},
         {"{}", "$", "missing key \"format\""},
         {R"({"format": 2})", "$.format", "only format 1"},
-        {R"({"format": 1, "hotKeysTaken": []})", "$", "unknown key \"hotKeysTaken\""},
+        {R"({"format": 1, "systemWindows": []})", "$", "unknown key \"systemWindows\""},
         {R"({"format": 1, "displays": {}})", "$.displays", "expected an array"},
         {R"({"format": 1, "os": {"major": "27"}})", "$.os.major", "expected a whole number"},
         {R"({"format": 1, "clock": {"wall": "yesterday"}})", "$.clock.wall", "expected a date"},
@@ -149,7 +163,7 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
                                       {"id": 2, "frame": [5, 0, 5, 5], "desktops": [{"id": 4}]}]})",
          "$.displays[1].desktops[0]", "listed twice"},
         {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 5, 5], "desktops": [{"id": 4, "type": "tiled"}]}]})",
-         "$.displays[0].desktops[0].type", "\"user\" or \"fullScreen\""},
+         "$.displays[0].desktops[0].type", "\"user\", \"fullScreen\", \"system\" or a raw type number"},
         {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 5, 5], "desktops": [18446744073709551616]}]})",
          "$.displays[0].desktops[0]", "Space id"},
         {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 5, 5], "desktops": [-1]}]})",
@@ -183,12 +197,24 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
         {withWindow(R"({"id": 1, "frame": [0, 0, 1, 1], "children": [{"role": "AXButton", "kids": []}]})"),
          "$.apps[0].windows[0].children[0]", "unknown key \"kids\""},
         {withWindow(R"({"frame": [0, 0, 1, 1]})"), "$.apps[0].windows[0]", "missing key \"id\""},
+        {withWindow(R"({"id": 1, "frame": [0, 0, 1, 1], "children": [{"role": "AXGroup", "actions": "AXPress"}]})"),
+         "$.apps[0].windows[0].children[0].actions", "expected an array"},
+        {withWindow(R"({"id": 1, "frame": [0, 0, 1, 1], "children": [{"$child": [0], "role": "AXGroup"}]})"),
+         "$.apps[0].windows[0].children[0]", "alone"},
+        {withWindow(R"({"id": 1, "frame": [0, 0, 1, 1], "children": [{"$child": [-1]}]})"),
+         "$.apps[0].windows[0].children[0]", "alone"},
+        {withWindow(R"({"id": 1, "frame": [0, 0, 1, 1], "children": [{"role": "AXGroup", "children": [{"$child": [3]}]}]})"),
+         "$.apps[0].windows[0].children[0].children[0]", "leads to no element"},
+        {withWindow(R"({"id": 1, "frame": [0, 0, 1, 1], "children": [{"$child": []}, {"$child": [0]}]})"),
+         "$.apps[0].windows[0].children[1]", "leads to no element"},
+        {withWindow(R"({"id": 1, "frame": [0, 0, 1, 1], "attributes": {"AXTitleUIElement": {"$child": [0]}}})"),
+         "$.apps[0].windows[0].attributes.AXTitleUIElement", "leads to no element"},
         {R"({"format": 1, "trust": {"accessibility": "org.kestrune.Kestrune"}})", "$.trust.accessibility",
          "expected an array"},
         {R"({"format": 1, "preferences": {"com.apple.dock": {"tilesize": null}}})",
          "$.preferences[\"com.apple.dock\"].tilesize", "null"},
-        {R"({"format": 1, "faults": [{"on": "ws.lookup", "effect": "missing"}]})", "$.faults[0]",
-         "unknown operation \"ws.lookup\""},
+        {R"({"format": 1, "faults": [{"on": "ws.frobnicate", "effect": "missing"}]})", "$.faults[0]",
+         "unknown operation \"ws.frobnicate\""},
         {R"({"format": 1, "faults": [{"on": "process.uptime", "effect": "explode"}]})", "$.faults[0].effect",
          "unknown effect \"explode\""},
         {R"({"format": 1, "faults": [{"on": "process.uptime", "effect": "hung"}]})", "$.faults[0]", "no effect hung"},
@@ -205,6 +231,13 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
         {R"({"format": 1, "knobs": {"axWindowsScope": "all"}})", "$.knobs.axWindowsScope", "live-spaces"},
         {R"({"format": 1, "knobs": {"levels": {"x": 1}}})", "$.knobs.levels.x", "level key"},
         {R"({"format": 1, "knobs": {"untrustedCode": 2147483648}})", "$.knobs.untrustedCode", "32-bit"},
+        {R"({"format": 1, "knobs": {"destroyDelay": -1}})", "$.knobs.destroyDelay", "seconds from 0"},
+        {R"({"format": 1, "knobs": {"orphanTo": "dock"}})", "$.knobs.orphanTo", "current-desktop"},
+        {R"({"format": 1, "bridge": {"missing": [""]}})", "$.bridge.missing[0]", "not empty"},
+        {R"({"format": 1, "bridge": {"encodings": {"NoSelector": "v16@0:8"}}})", "$.bridge.encodings.NoSelector",
+         "Class selector"},
+        {R"({"format": 1, "faults": [{"on": "bridge.performAsync", "effect": "delay:-1"}]})", "$.faults[0].effect",
+         "seconds"},
         {std::string(600, '[') + std::string(600, ']'), "$", "nesting deeper than 512"},
         {"{\"format\": 1, \"apps\": [" + std::string(5 * 1024 * 1024, ' ') + "]}", "$", "more than the"},
     };

@@ -168,5 +168,18 @@ TEST(Workspace, FaultsRefuseChangesAndTakeTheMainScreenAway) {
     EXPECT_EQ(host.workspace().screens().size(), 2u);
 }
 
+TEST(Workspace, AScreenNumberFaultLeavesTheMatchingScreenWithoutItsNumber) {
+    const std::string faults = R"(, "faults": [
+        {"on": "workspace.screenNumber", "match": {"display": 2}, "effect": "missing", "times": 1}])";
+    World world(scenarioOf(twoDisplays(R"({"edge": "bottom", "size": 64})", faults)));
+    LocalHost host(world);
+    auto screens = host.workspace().screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0].number, DisplayId{1});
+    EXPECT_FALSE(screens[1].number);
+    EXPECT_EQ(screens[1].frame, (Rect{1440, -180, 1920, 1080})) << "only the number goes";
+    EXPECT_EQ(host.workspace().screens().at(1).number, DisplayId{2}) << "the fault was for one screen";
+}
+
 }  // namespace
 }  // namespace kestrune::sim

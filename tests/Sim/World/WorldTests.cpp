@@ -53,13 +53,13 @@ TEST(World, PictureOfADeepTreeStopsAtABoundedDepthAndKeepsItsSiblings) {
     for (const Case& c : {Case{32, ""}, Case{33, "\u2026 1 more levels"}, Case{10000, "\u2026 9968 more levels"}}) {
         Scenario scenario = twoDisplays();
         auto& children = scenario.state.apps[0].windows[0].children;
-        children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}});
+        children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}, {}, {}});
         ElementState* deepest = &children.back();
         for (int i = 1; i < c.depth; ++i) {
-            deepest->children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}});
+            deepest->children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}, {}, {}});
             deepest = &deepest->children.back();
         }
-        children.push_back(ElementState{"AXStaticText", "", "after", {}, {}, {}});
+        children.push_back(ElementState{"AXStaticText", "", "after", {}, {}, {}, {}, {}});
         const std::string picture = World(std::move(scenario)).describe();
 
         std::size_t groups = 0;

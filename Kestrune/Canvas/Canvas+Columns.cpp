@@ -1,0 +1,164 @@
+#include "Kestrune/Canvas/Canvas.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "KestruneRules/Strip/StripArrangement.hpp"
+#include "KestruneRules/Strip/StripReorder.hpp"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+std::vector<Canvas::WindowID> flattenedColumns(const StackEdit::Columns& columns) {
+    std::vector<Canvas::WindowID> ids;
+    for (const auto& column : columns) ids.insert(ids.end(), column.begin(), column.end());
+    return ids;
+}
+
+// A set of window ids as a sorted vector: these sets are built and read on
+// every column edit, so they are kept clear of per-element allocations.
+std::vector<Canvas::WindowID> sortedWindowIDs(std::vector<Canvas::WindowID> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+bool holdsWindowID(const std::vector<Canvas::WindowID>& sorted, Canvas::WindowID id) {
+    return std::binary_search(sorted.begin(), sorted.end(), id);
+}
+
+std::vector<Canvas::WindowID> idsOfWindows(const Canvas::WindowList& windows) {
+    std::vector<Canvas::WindowID> ids;
+    ids.reserve(windows.size());
+    for (const auto& window : windows) ids.push_back(window->windowID);
+    return ids;
+}
+
+}  // namespace
+
+void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane, std::optional<WindowID> joining,
+                          bool grouping, const MakeUUID& newID) {
+    const WindowRef focused = focusedWindow();
+    const WindowID focusedID = focused ? focused->windowID : 0;
+    const std::vector<WindowID> previousOrder = idsOfWindows(windows);
+
+    const std::vector<WindowID> laneIDs = flattenedColumns(this->columns(lane));
+    const std::vector<WindowID> laneSet = sortedWindowIDs(laneIDs);
+
+    StackEdit::Columns requested;
+    for (const auto& column : columns) {
+        StackEdit::Column kept;
+        for (WindowID id : column) {
+            if (holdsWindowID(laneSet, id)) kept.push_back(id);
+        }
+        if (!kept.empty()) requested.push_back(std::move(kept));
+    }
+
+    const WindowList tiled = tiledWindows();
+    StackEdit::Columns oldColumns;
+    for (const auto& run : columnRuns(tiled, *this)) oldColumns.push_back(idsOfWindows(run));
+    StackEdit::Columns newColumns;
+    for (const auto& column : oldColumns) {
+        StackEdit::Column kept;
+        for (WindowID id : column) {
+            if (!holdsWindowID(laneSet, id)) kept.push_back(id);
+        }
+        if (!kept.empty()) newColumns.push_back(std::move(kept));
+    }
+    newColumns.insert(newColumns.end(), requested.begin(), requested.end());
+
+    // Holds that do not survive the edit are retired with the widths their columns have now.
+    const auto retireWidth = [&](WindowID id) {
+        const auto window = std::find_if(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == id; });
+        if (window != tiled.end()) retiredHolds[id] = (*window)->clampedRequestedWidth();
+    };
+    const auto remapOrRetire = [&](const WindowSet& held) {
+        auto remapped = StripArrangement::remappedHold(held, oldColumns, newColumns);
+        if (!remapped) {
+            for (const auto& column : oldColumns) {
+                if (column.empty() || !held.contains(column.front())) continue;
+                for (WindowID id : column) retireWidth(id);
+            }
+        }
+        return remapped;
+    };
+    std::map<LaneID, std::optional<WindowSet>> laneRemaps;
+    for (const auto& [heldLane, held] : laneHeld) laneRemaps.emplace(heldLane, remapOrRetire(held));
+    if (storedHeldGroup) storedHeldGroup = remapOrRetire(*storedHeldGroup);
+    for (auto& [heldLane, remapped] : laneRemaps) {
+        if (remapped) {
+            laneHeld[heldLane] = std::move(*remapped);
+        } else {
+            laneHeld.erase(heldLane);
+        }
+    }
+
+    // Stack members that are out of sight for now go back beside their stack-mates.
+    std::vector<WindowID> retained;
+    const LaneID active = activeLane();
+    for (const auto& window : windows) {
+        if (!WindowClass::suspended(*window)) continue;
+        const auto entry = laneOf.find(window->windowID);
+        if ((entry != laneOf.end() ? entry->second : active) == lane) retained.push_back(window->windowID);
+    }
+    const std::vector<WindowID> laneOrderIDs = idsOfWindows(laneMembers(lane));
+    const StackEdit::Columns result =
+        StackEdit::includingRetainedMembers(columns, stackOf, retained, laneOrderIDs, joining, grouping);
+
+    std::vector<WindowID> keepIDs = laneIDs;
+    for (const auto& column : result) keepIDs.insert(keepIDs.end(), column.begin(), column.end());
+    const std::vector<WindowID> keep = sortedWindowIDs(std::move(keepIDs));
+    StackEdit::StackMap previousStacks;
+    for (const auto& [id, stack] : stackOf) {
+        if (holdsWindowID(keep, id)) previousStacks.emplace(id, stack);
+    }
+    std::map<StackID, std::int64_t> elsewhere;
+    for (const auto& window : windows) {
+        if (!WindowClass::arranged(*window) || holdsWindowID(keep, window->windowID)) continue;
+        if (const auto entry = stackOf.find(window->windowID); entry != stackOf.end()) ++elsewhere[entry->second];
+    }
+    std::erase_if(stackOf, [&](const auto& entry) { return holdsWindowID(keep, entry.first); });
+    const auto assigned = StackEdit::assign(result, previousStacks, elsewhere,
+                                            [&] { return StackID(newID().uuidString()); });
+    for (const auto& [id, stack] : assigned) stackOf[id] = stack;
+
+    std::vector<WindowID> target;
+    if (!lanesEnabled) {
+        target = flattenedColumns(result);
+    } else {
+        for (const LaneID& each : laneOrder) {
+            const auto ids = each == lane ? flattenedColumns(result) : idsOfWindows(laneMembers(each));
+            target.insert(target.end(), ids.begin(), ids.end());
+        }
+    }
+    const std::vector<WindowID> inTarget = sortedWindowIDs(target);
+    windows = StripReorder::applyOrder(
+        windows, [](const WindowRef& w) { return w->windowID; },
+        [&](const WindowRef& w) {
+            return WindowClass::tiled(*w) || (WindowClass::suspended(*w) && holdsWindowID(inTarget, w->windowID));
+        },
+        target);
+
+    if (!groupOf.empty()) {
+        GroupBoard board = groupBoard();
+        board.settle(previousOrder);
+        applyGroupBoard(board);
+    }
+    normalizeArrangement();
+
+    if (focused) {
+        const WindowList now = tiledWindows();
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (now[i]->windowID != focusedID) continue;
+            if (static_cast<std::int64_t>(i) != focusedIndex) {
+                focusedIndex = static_cast<std::int64_t>(i);
+                recordFocusSelection();
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace kestrune

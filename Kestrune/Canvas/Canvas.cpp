@@ -1,0 +1,114 @@
+#include "Kestrune/Canvas/Canvas.hpp"
+
+#include "Kestrune/Canvas/WindowClass.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace kestrune {
+
+Canvas::Canvas(SpaceKey key) : key(std::move(key)) {}
+
+Canvas::WindowList Canvas::tiledWindows() const {
+    WindowList tiled;
+    tiled.reserve(windows.size());
+    for (const auto& w : windows) {
+        if (WindowClass::tiled(*w)) tiled.push_back(w);
+    }
+    return tiled;
+}
+
+Canvas::WindowList Canvas::floatingWindows() const {
+    WindowList floating;
+    for (const auto& w : windows) {
+        if (WindowClass::floating(*w)) floating.push_back(w);
+    }
+    return floating;
+}
+
+bool Canvas::containsWindow(WindowID id) const {
+    return std::any_of(windows.begin(), windows.end(), [id](const WindowRef& w) { return w->windowID == id; });
+}
+
+Canvas::WindowRef Canvas::focusedWindow() const {
+    const WindowList tiled = tiledWindows();
+    if (tiled.empty()) return nullptr;
+    const auto last = static_cast<std::int64_t>(tiled.size()) - 1;
+    return tiled[static_cast<std::size_t>(std::clamp<std::int64_t>(focusedIndex, 0, last))];
+}
+
+double Canvas::scrollOffset() const {
+    if (!lanesEnabled) return storedScrollOffset;
+    const auto found = laneScroll.find(activeLane());
+    return found == laneScroll.end() ? 0 : found->second;
+}
+
+void Canvas::setScrollOffset(double offset) {
+    if (!lanesEnabled) {
+        storedScrollOffset = offset;
+        return;
+    }
+    laneScroll[activeLane()] = offset;
+}
+
+bool Canvas::hasLane(const LaneID& lane) const {
+    return std::find(laneOrder.begin(), laneOrder.end(), lane) != laneOrder.end();
+}
+
+LaneID Canvas::activeLane() const {
+    if (const WindowRef focused = focusedWindow()) {
+        if (const auto found = laneOf.find(focused->windowID); found != laneOf.end() && hasLane(found->second)) {
+            return found->second;
+        }
+    }
+    const std::vector<LaneID> occupied = occupiedLanes();
+    if (std::find(occupied.begin(), occupied.end(), storedActiveLane) != occupied.end()) return storedActiveLane;
+    if (!occupied.empty()) return occupied.front();
+    if (hasLane(storedActiveLane)) return storedActiveLane;
+    if (!laneOrder.empty()) return laneOrder.front();
+    return LaneID::defaultLane();
+}
+
+LaneID Canvas::lane(WindowID id) const {
+    if (lanesEnabled) {
+        if (const auto found = laneOf.find(id); found != laneOf.end()) return found->second;
+    }
+    return LaneID::defaultLane();
+}
+
+void Canvas::recordFocusSelection() {
+    if (!lanesEnabled) return;
+    const WindowRef focused = focusedWindow();
+    if (!focused) return;
+    const WindowID id = focused->windowID;
+    if (const auto found = laneOf.find(id); found != laneOf.end()) {
+        storedActiveLane = found->second;
+        laneSelected[found->second] = id;
+    }
+    if (const auto found = stackOf.find(id); found != stackOf.end()) stackSelected[found->second] = id;
+}
+
+void Canvas::confirmSoloLatches() {
+    if (std::none_of(soloLatch.begin(), soloLatch.end(), [](const auto& e) { return e.second.needsConfirmation; })) {
+        return;
+    }
+    std::map<LaneID, std::size_t> tiledPerLane;
+    for (const auto& w : windows) {
+        if (WindowClass::tiled(*w)) ++tiledPerLane[lane(w->windowID)];
+    }
+    for (auto it = soloLatch.begin(); it != soloLatch.end();) {
+        if (!it->second.needsConfirmation) {
+            ++it;
+            continue;
+        }
+        const auto count = tiledPerLane.find(it->first);
+        if (count != tiledPerLane.end() && count->second == 1) {
+            it->second.needsConfirmation = false;
+            ++it;
+        } else {
+            it = soloLatch.erase(it);
+        }
+    }
+}
+
+}  // namespace kestrune

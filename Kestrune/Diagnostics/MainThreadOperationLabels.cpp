@@ -1,0 +1,22 @@
+#include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
+
+namespace kestrune {
+
+bool MainThreadOperationLabels::push(std::string label) {
+    if (!switches_.isOn(BenchSwitch::benchlog) || !mainQueue_.isCurrent()) return false;
+    std::lock_guard lock(mutex_);
+    labels_.push_back(std::move(label));
+    return true;
+}
+
+void MainThreadOperationLabels::pop() {
+    std::lock_guard lock(mutex_);
+    if (!labels_.empty()) labels_.pop_back();
+}
+
+std::vector<std::string> MainThreadOperationLabels::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return labels_;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,40 @@
+#pragma once
+
+// The stack of short labels naming what the main thread is doing right now
+// ("ax:AXCopyMultiple", "scan apps"); the main-thread watchdog reads it when
+// the main thread stalls. Labels are pushed only while the bench switch
+// "benchlog" is on and only on the main thread.
+//
+// Any thread: every access holds the stack's own lock, and no other lock is
+// taken while it is held.
+
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Platform/Queue/MainQueue.hpp"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+class MainThreadOperationLabels {
+public:
+    MainThreadOperationLabels(const BenchSwitches& switches, const MainQueue& mainQueue)
+        : switches_(switches), mainQueue_(mainQueue) {}
+
+    /// Appends the label when "benchlog" is on and the caller is on the main
+    /// thread; whether it did. Pop after the work only when this said true.
+    bool push(std::string label);
+    /// Removes the last label, if there is one.
+    void pop();
+    /// The labels, innermost last.
+    std::vector<std::string> snapshot() const;
+
+private:
+    const BenchSwitches& switches_;
+    const MainQueue& mainQueue_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> labels_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,28 @@
+#pragma once
+
+// The phase-time ledger: milliseconds spent per phase label (layout apply,
+// placement reads, tile-host placement), summed until the navigation report
+// takes them. A member of the process context. Main thread only.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+class PhaseTimeLedger {
+public:
+    /// Adds (now − start) × 1000 to the label's entry, made at 0.
+    void recordPhaseTime(std::string_view label, double start, double now);
+    /// Adds a value as it is (the "atomic.err" entry counts rather than times).
+    void add(std::string_view label, double value);
+    /// "label=%.1f" per entry, ascending by label, joined by blanks; empties the ledger.
+    std::string takePhaseTimeSummary();
+
+    const std::map<std::string, double, std::less<>>& phaseTimeLedger() const { return ledger_; }
+
+private:
+    std::map<std::string, double, std::less<>> ledger_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,143 @@
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace kestrune {
+namespace {
+
+// Writes the packed positions back; runs and slots are paired while both last.
+void writeCanvasX(const Canvas::WindowList& windows, const Canvas& canvas, const StripLayout::Strip& packed) {
+    if (!canvas.lanesEnabled || canvas.stackOf.empty()) {
+        // Every window is a run of its own: no need to build the runs.
+        const std::size_t count = std::min(windows.size(), packed.slots.size());
+        for (std::size_t i = 0; i < count; ++i) windows[i]->canvasX = packed.slots[i].canvasX;
+        return;
+    }
+    const auto runs = columnRuns(windows, canvas);
+    const std::size_t count = std::min(runs.size(), packed.slots.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const auto& window : runs[i]) window->canvasX = packed.slots[i].canvasX;
+    }
+}
+
+}  // namespace
+
+StripLayout::Slot windowSlot(const ManagedWindow& window) {
+    StripLayout::Slot slot;
+    slot.id = window.windowID;
+    slot.width = window.clampedRequestedWidth();
+    slot.minMain = window.minMain.value_or(0);
+    slot.minCross = window.minCross.value_or(0);
+    slot.canvasX = window.canvasX;
+    slot.wasParked = window.parked;
+    slot.parkedOrigin = window.parkedOrigin;
+    slot.lastManagedRect = window.lastManagedRect;
+    return slot;
+}
+
+StripLayout::Slot columnSlot(std::span<const Canvas::WindowRef> run) {
+    if (run.empty()) return {};
+    StripLayout::Slot slot = windowSlot(*run.front());
+    if (run.size() == 1) return slot;
+    std::optional<double> minMain;
+    std::optional<double> minCross;
+    for (const auto& member : run) {
+        if (member->minMain) minMain = std::max(minMain.value_or(-std::numeric_limits<double>::infinity()), *member->minMain);
+        if (member->minCross) minCross = std::max(minCross.value_or(-std::numeric_limits<double>::infinity()), *member->minCross);
+    }
+    slot.minMain = minMain.value_or(0);
+    slot.minCross = minCross.value_or(0);
+    return slot;
+}
+
+std::vector<Canvas::WindowList> columnRuns(const Canvas::WindowList& windows, const Canvas& canvas) {
+    std::vector<Canvas::WindowList> runs;
+    runs.reserve(windows.size());
+    if (!canvas.lanesEnabled || canvas.stackOf.empty()) {
+        for (const auto& window : windows) runs.push_back({window});
+        return runs;
+    }
+    const StackID* previous = nullptr;
+    for (const auto& window : windows) {
+        const auto entry = canvas.stackOf.find(window->windowID);
+        const StackID* stack = entry == canvas.stackOf.end() ? nullptr : &entry->second;
+        if (stack && previous && *stack == *previous && !runs.empty()) {
+            runs.back().push_back(window);
+        } else {
+            runs.push_back({window});
+        }
+        previous = stack;
+    }
+    return runs;
+}
+
+std::vector<StripLayout::Slot> stripSlots(const Canvas::WindowList& windows, const Canvas& canvas) {
+    std::vector<StripLayout::Slot> slots;
+    slots.reserve(windows.size());
+    if (canvas.lanesEnabled && !canvas.stackOf.empty()) {
+        for (const auto& run : columnRuns(windows, canvas)) slots.push_back(columnSlot(run));
+    } else {
+        for (const auto& window : windows) slots.push_back(windowSlot(*window));
+    }
+    return slots;
+}
+
+Canvas::WindowID stackHead(Canvas::WindowID id, const Canvas& canvas) {
+    if (!canvas.lanesEnabled) return id;
+    const auto entry = canvas.stackOf.find(id);
+    if (entry == canvas.stackOf.end()) return id;
+    for (const auto& window : canvas.tiledWindows()) {
+        const auto other = canvas.stackOf.find(window->windowID);
+        if (other != canvas.stackOf.end() && other->second == entry->second) return window->windowID;
+    }
+    return id;
+}
+
+StripLayout::Strip layoutStrip(const Canvas::WindowList& windows, const Canvas& canvas) {
+    StripLayout::Strip strip;
+    strip.slots = stripSlots(windows, canvas);
+    if (!windows.empty()) {
+        const auto last = static_cast<std::int64_t>(windows.size()) - 1;
+        const auto index = std::clamp<std::int64_t>(canvas.focusedIndex, 0, last);
+        strip.focusedID = stackHead(windows[static_cast<std::size_t>(index)]->windowID, canvas);
+    }
+    strip.heldGroup = canvas.heldGroup();
+    strip.scrollOffset = canvas.scrollOffset();
+    return strip;
+}
+
+StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane, const std::optional<Canvas::WindowList>& windows) {
+    const Canvas::WindowList list = windows ? *windows : canvas.windowsInLane(lane);
+    StripLayout::Strip strip;
+    strip.slots = stripSlots(list, canvas);
+    if (const auto selected = canvas.laneSelected.find(lane); selected != canvas.laneSelected.end()) {
+        const bool present = std::any_of(list.begin(), list.end(),
+                                         [&](const auto& w) { return w->windowID == selected->second; });
+        if (present) strip.focusedID = stackHead(selected->second, canvas);
+    }
+    const auto scroll = canvas.laneScroll.find(lane);
+    strip.scrollOffset = scroll == canvas.laneScroll.end() ? 0 : scroll->second;
+    if (const auto held = canvas.laneHeld.find(lane); held != canvas.laneHeld.end()) strip.heldGroup = held->second;
+    return strip;
+}
+
+void pack(Canvas& canvas, const StripLayout::Configuration& configuration, Logger& logger) {
+    const bool tracing = logger.recoveryTraceEnabled();
+    if (tracing) logger.log(LogLevel::info, "layout-probe begin kind=pack");
+    canvas.normalizeArrangement();
+    if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) {
+        for (const LaneID& lane : canvas.occupiedLanes()) {
+            const Canvas::WindowList windows = canvas.windowsInLane(lane);
+            const auto packed = StripLayout::packStrip(laneStrip(canvas, lane, windows), configuration);
+            writeCanvasX(windows, canvas, packed);
+        }
+    } else {
+        const Canvas::WindowList tiled = canvas.tiledWindows();
+        const auto packed = StripLayout::packStrip(layoutStrip(tiled, canvas), configuration);
+        writeCanvasX(tiled, canvas, packed);
+    }
+    if (tracing) logger.log(LogLevel::info, "layout-probe end kind=pack");
+}
+
+}  // namespace kestrune

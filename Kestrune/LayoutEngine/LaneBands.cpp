@@ -1,0 +1,141 @@
+#include "Kestrune/LayoutEngine/LaneBands.hpp"
+
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/LayoutEngine/StackFitting.hpp"
+#include "KestruneRules/Lanes/LaneLayout.hpp"
+#include "KestruneRules/Stack/StackLayout.hpp"
+
+#include <algorithm>
+#include <set>
+
+namespace kestrune {
+namespace {
+
+bool lanesLaidOut(const Canvas& canvas) { return canvas.lanesEnabled && canvas.laneOrder.size() > 1; }
+
+// The lane's strip on its band, or on the whole display when it has none.
+LaneStripDisplay laneStripOnBand(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
+                                 const StripLayout::Configuration& current) {
+    const StripLayout::Display whole = stripDisplay(display);
+    const auto band = laneBands(canvas, lane, display, current);
+    return {laneStrip(canvas, lane), band ? LaneLayout::laneDisplay(whole, *band, current) : whole};
+}
+
+LaneStripDisplay stripForScrolling(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
+                                   const StripLayout::Configuration& current) {
+    return lanesLaidOut(canvas) ? laneStripOnBand(canvas, lane, display, current)
+                                : activeLaneDisplay(canvas, display, current);
+}
+
+}  // namespace
+
+StripLayout::Display stripDisplay(const DisplayInfo& display) {
+    return StripLayout::Display{display.displayID, display.visibleFrame, display.frameFull, display.mainAxis};
+}
+
+double effectiveVerticalOffset(const Canvas& canvas) {
+    return canvas.laneHeightDragOffset.value_or(canvas.verticalOffset);
+}
+
+LaneBoard laneLayoutInputs(const Canvas& canvas) {
+    LaneBoard board;
+    for (const LaneID& lane : canvas.occupiedLanes()) {
+        LaneStrip entry;
+        entry.id = lane;
+        entry.strip = laneStrip(canvas, lane);
+        const auto height = canvas.laneHeight.find(lane);
+        entry.heightFraction = height == canvas.laneHeight.end() ? 1 : height->second;
+        if (const auto centering = canvas.laneCentering.find(lane); centering != canvas.laneCentering.end())
+            entry.centeringOverride = centering->second;
+        board.lanes.push_back(std::move(entry));
+    }
+    board.activeLaneID = canvas.activeLane();
+    board.verticalOffset = effectiveVerticalOffset(canvas);
+    return board;
+}
+
+std::optional<Rect> laneBands(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
+                              const StripLayout::Configuration& current) {
+    const auto occupied = canvas.occupiedLanes();
+    const auto at = std::find(occupied.begin(), occupied.end(), lane);
+    if (at == occupied.end()) return std::nullopt;
+    const auto bands =
+        LaneLayout::bands(laneLayoutInputs(canvas), stripDisplay(display), current, effectiveVerticalOffset(canvas));
+    const auto index = static_cast<std::size_t>(at - occupied.begin());
+    if (index >= bands.size()) return std::nullopt;
+    return bands[index];
+}
+
+LaneStripDisplay activeLaneDisplay(const Canvas& canvas, const DisplayInfo& display,
+                                   const StripLayout::Configuration& current) {
+    if (lanesLaidOut(canvas)) return laneStripOnBand(canvas, canvas.activeLane(), display, current);
+    return {layoutStrip(canvas.tiledWindows(), canvas), stripDisplay(display)};
+}
+
+StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& display, const std::optional<LaneID>& lane,
+                                 const StripLayout::Configuration& current) {
+    const LaneID chosen = lane.value_or(canvas.activeLane());
+    const auto [strip, stripOn] = stripForScrolling(canvas, chosen, display, current);
+    return StripLayout::scrollBounds(strip, stripOn, laneConfiguration(canvas, chosen, current));
+}
+
+double laneScrollTarget(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
+                        const StripLayout::Configuration& configuration, const StripLayout::Configuration& current) {
+    const auto [strip, stripOn] = stripForScrolling(canvas, lane, display, current);
+    const auto laneConfig = laneConfiguration(canvas, lane, configuration);
+    if (strip.focusedID) return StripLayout::focusOffset(strip, stripOn, laneConfig);
+    return StripLayout::scrollBounds(strip, stripOn, laneConfig).clamp(strip.scrollOffset);
+}
+
+double laneFocusVerticalOffset(const Canvas& canvas, const DisplayInfo& display,
+                               const StripLayout::Configuration& current) {
+    if (canvas.laneHeightDragOffset) return *canvas.laneHeightDragOffset;
+    const auto vertical = LaneLayout::verticalStrip(laneLayoutInputs(canvas), stripDisplay(display), current);
+    return StripLayout::focusOffset(vertical.strip, vertical.display, vertical.configuration);
+}
+
+std::map<Canvas::WindowID, Rect> homeFrames(const StripLayout::Strip& strip, const StripLayout::Display& display,
+                                            const StripLayout::Configuration& configuration) {
+    std::map<Canvas::WindowID, Rect> frames;
+    for (const auto& slot : strip.slots) {
+        if (auto frame = StripLayout::focusedFrame(slot.id, strip, display, configuration))
+            frames.try_emplace(slot.id, *frame);
+    }
+    return frames;
+}
+
+std::map<Canvas::WindowID, Rect> layoutAllLanes(const Canvas& canvas, const DisplayInfo& display,
+                                                const StripLayout::Configuration& current) {
+    std::map<Canvas::WindowID, Rect> result;
+    const StripLayout::Display whole = stripDisplay(display);
+    if (lanesLaidOut(canvas)) {
+        for (const LaneID& lane : canvas.occupiedLanes()) {
+            const auto band = laneBands(canvas, lane, display, current);
+            const auto laneOn = band ? LaneLayout::laneDisplay(whole, *band, current) : whole;
+            const auto frames = homeFrames(laneStrip(canvas, lane), laneOn, laneConfiguration(canvas, lane, current));
+            result.insert(frames.begin(), frames.end());
+        }
+    } else {
+        result = homeFrames(layoutStrip(canvas.tiledWindows(), canvas), whole,
+                            laneConfiguration(canvas, canvas.activeLane(), current));
+    }
+
+    std::set<StackID> stacks;
+    for (const auto& [id, stack] : canvas.stackOf) stacks.insert(stack);
+    for (const StackID& stack : stacks) {
+        const Canvas::WindowList members = canvas.windowsInStack(stack);
+        if (members.empty()) continue;
+        const auto column = result.find(members.front()->windowID);
+        if (column == result.end()) continue;
+        const Rect r = column->second;
+        const auto heights = fitStackChildHeights(members, canvas, r.height(), current.innerGap);
+        const auto tops = StackLayout::tops(heights, current.innerGap);
+        for (std::size_t j = 0; j < members.size() && j < heights.size(); ++j) {
+            result[members[j]->windowID] = Rect{r.minX(), r.minY() + tops[j], r.width(), heights[j]};
+        }
+    }
+    return result;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,194 @@
+#include "Kestrune/LayoutEngine/WindowPlacement.hpp"
+
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutEngine/LaneBands.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/LayoutEngine/StackFitting.hpp"
+#include "Kestrune/LayoutEngine/WindowFrameWrite.hpp"
+#include "Kestrune/LayoutEngine/WindowParking.hpp"
+#include "KestruneRules/Lanes/LaneLayout.hpp"
+#include "KestruneRules/Stack/StackLayout.hpp"
+
+#include <map>
+#include <vector>
+
+namespace kestrune {
+
+namespace {
+
+using HomeFrames = std::map<Canvas::WindowID, Rect>;
+
+bool presentAtHome(const Canvas& canvas, ManagedWindow& window, const StripLayout::ItemPlan& item,
+                   const HomeFrames& homes, const PlacementRequest::PresentHome& presentHome) {
+    if (!presentHome) return false;
+    Rect home = item.logicalFrame;
+    if (auto it = homes.find(item.id); it != homes.end()) home = it->second;
+    if (canvas.stackOf.contains(item.id)) {
+        const auto head = canvas.stackHomeX.find(stackHead(item.id, canvas));
+        const double x = head != canvas.stackHomeX.end() ? head->second : home.minX();
+        home = Rect(x, item.logicalFrame.minY(), item.logicalFrame.width(), item.logicalFrame.height());
+    }
+    return presentHome(window, item.logicalFrame, home);
+}
+
+bool wholeInside(const Rect& inner, const Rect& outer) { return outer.contains(inner); }
+
+}  // namespace
+
+void recordStackHomes(Canvas& canvas, const std::vector<StripLayout::Slot>& slots,
+                      const StripLayout::Display& display, const StripLayout::Configuration& configuration) {
+    if (!canvas.lanesEnabled || canvas.stackOf.empty()) return;
+    const StripLayout::Strip strip{slots, std::nullopt, 0, std::nullopt};
+    for (const auto& slot : slots) {
+        if (!canvas.stackOf.contains(slot.id)) continue;
+        if (auto frame = StripLayout::focusedFrame(slot.id, strip, display, configuration))
+            canvas.stackHomeX[slot.id] = frame->minX();
+        else
+            canvas.stackHomeX.erase(slot.id);
+    }
+}
+
+bool sizeLimitsChanged(const Canvas::WindowList& tiled, const std::vector<SizeLimits>& snapshot) {
+    const std::size_t n = std::min(tiled.size(), snapshot.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const ManagedWindow& w = *tiled[i];
+        if (SizeLimits{w.minMain, w.maxMain, w.minCross} != snapshot[i]) return true;
+    }
+    return false;
+}
+
+std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWindowID(
+    const std::vector<StripLayout::ItemPlan>& items, const Canvas::WindowList& tiled) {
+    std::map<Canvas::WindowID, const Canvas::WindowRef*> byID;
+    for (const auto& w : tiled) byID.emplace(w->windowID, &w);
+    std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairs;
+    pairs.reserve(items.size());
+    for (const auto& item : items)
+        if (auto found = byID.find(item.id); found != byID.end()) pairs.emplace_back(&item, *found->second);
+    return pairs;
+}
+
+void placeWindows(const FrameWriteServices& services, const PlacementEnvironment& environment, Canvas& canvas,
+                  const DisplayInfo& display, std::span<const DisplayInfo> allDisplays,
+                  const PlacementRequest& request) {
+    const StripLayout::Configuration& configuration = environment.configuration;
+
+    // Preparation.
+    canvas.normalizeArrangement();
+    splitOverflowingStacks(canvas, display, configuration, environment.logger, environment.newID);
+    Canvas::WindowSet unpresented = request.unpresented;
+    if (canvas.lanesEnabled && !canvas.stackOf.empty())
+        unpresented = StackLayout::wholeColumns(unpresented, canvas.stackOf);
+
+    const Canvas::WindowList tiled = canvas.tiledWindows();
+    std::vector<SizeLimits> limitsSnapshot;
+    limitsSnapshot.reserve(tiled.size());
+    for (const auto& w : tiled) limitsSnapshot.push_back({w->minMain, w->maxMain, w->minCross});
+    std::vector<Rect> neighborFrames;
+    for (const auto& other : allDisplays)
+        if (other.displayID != display.displayID) neighborFrames.push_back(other.frameFull);
+    const StripLayout::Configuration laneConfig =
+        laneConfiguration(canvas, canvas.activeLane(), configuration);
+    const StripLayout::Display strip = stripDisplay(display);
+    std::vector<StripLayout::Display> stripAll;
+    stripAll.reserve(allDisplays.size());
+    for (const auto& d : allDisplays) stripAll.push_back(stripDisplay(d));
+    canvas.stackHomeX.clear();
+
+    const bool fullSize = static_cast<bool>(request.presentHome);
+    const bool homesOn = fullSize && environment.prehome.value_or(request.hostAll);
+    std::vector<StripLayout::ItemPlan> items;
+    HomeFrames homes;
+
+    if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) {
+        const LaneBoard board = laneLayoutInputs(canvas);
+        const LaneLayout::Plan lanePlan =
+            LaneLayout::plan(board, strip, stripAll, configuration, fullSize, request.hostAll, unpresented,
+                             canvas.laneHeightDragOffset);
+        canvas.verticalOffset = lanePlan.effectiveVerticalOffset;
+        for (const LaneStrip& lane : board.lanes) {
+            const auto plan = lanePlan.plans.find(lane.id);
+            const auto band = lanePlan.bands.find(lane.id);
+            if (plan == lanePlan.plans.end() || band == lanePlan.bands.end()) continue;
+            canvas.laneScroll[lane.id] = plan->second.effectiveScrollOffset;
+            items.insert(items.end(), plan->second.items.begin(), plan->second.items.end());
+            const auto laneDisplay = LaneLayout::laneDisplay(strip, band->second, configuration);
+            const auto ownConfig = StripLayout::configuration(configuration, lane.centeringOverride);
+            recordStackHomes(canvas, lane.strip.slots, laneDisplay, ownConfig);
+            if (homesOn) {
+                StripLayout::Strip scrolled = lane.strip;
+                scrolled.scrollOffset = plan->second.effectiveScrollOffset;
+                for (auto& [id, frame] : homeFrames(scrolled, laneDisplay, ownConfig)) homes.emplace(id, frame);
+            }
+        }
+    } else {
+        StripLayout::Strip stripInput = layoutStrip(tiled, canvas);
+        const StripLayout::Plan plan = StripLayout::plan(StripLayout::Input{stripInput, strip, stripAll, laneConfig},
+                                                         fullSize, request.hostAll, unpresented);
+        recordStackHomes(canvas, stripInput.slots, strip, laneConfig);
+        canvas.setScrollOffset(plan.effectiveScrollOffset);
+        if (homesOn) {
+            stripInput.scrollOffset = plan.effectiveScrollOffset;
+            homes = homeFrames(stripInput, strip, laneConfig);
+        }
+        items = plan.items;
+    }
+
+    for (const auto& w : tiled) w->stackPresentation.reset();
+    canvas.stackFrames.clear();
+    if (canvas.lanesEnabled && !canvas.stackOf.empty())
+        items = expandStackItems(items, canvas, tiled, strip, neighborFrames, configuration);
+
+    // Each item goes to the window of its own id, never to the one at its
+    // position: lists out of step must not write one window's frame onto another.
+    bool rerunNeeded = false;
+    const FrameWriteFlags flags{!request.hosted.empty(), request.allowSlide, request.verifyBeforeWrite};
+    for (const auto& [itemPointer, ref] : pairByWindowID(items, tiled)) {
+        const StripLayout::ItemPlan& item = *itemPointer;
+        ManagedWindow& w = *ref;
+        if (request.shouldPlace && !request.shouldPlace(w)) continue;
+        w.portraitPeek.reset();
+        const auto* park = std::get_if<StripLayout::Park>(&item.disposition);
+        const auto* place = std::get_if<StripLayout::Place>(&item.disposition);
+        if (park || (place && place->trimmed)) {
+            if (w.portraitCapture) w.portraitCapture->cancel();
+            w.portraitCapture.reset();
+        }
+        if (request.presentHome && request.hosted.contains(w.windowID)) continue;
+
+        const WindowFrameRecovery::ParkRequest recoveryBase{canvas.key.displayUUID, canvas.key.spaceID, false,
+                                                            item.logicalFrame, display.nativeVisibleFrame};
+        if (park) {
+            if (park->plan.keepOrigin) continue;
+            if (park->plan.hasNoSpot() && presentAtHome(canvas, w, item, homes, request.presentHome)) continue;
+            if (request.beforePark && !request.beforePark(w)) continue;
+            auto recovery = recoveryBase;
+            recovery.create = true;
+            if (!services.recovery.recordBeforePark(ref, recovery)) continue;
+            parkWindow(services, w, park->plan, neighborFrames);
+            continue;
+        }
+        if (presentAtHome(canvas, w, item, homes, request.presentHome)) continue;
+        if (request.hosted.contains(w.windowID)) {
+            w.parked = false;
+            w.parkedOrigin.reset();
+            continue;
+        }
+        auto recovery = recoveryBase;
+        recovery.create = place->clipped || place->trimmed || w.parked ||
+                          !wholeInside(place->target, display.visibleFrame);
+        if (!services.recovery.recordBeforePark(ref, recovery)) continue;
+        placeWindow(services, canvas, w, item, *place, display, neighborFrames, configuration, flags, rerunNeeded);
+    }
+
+    if (request.mayRerun && !request.allowSlide && (rerunNeeded || sizeLimitsChanged(tiled, limitsSnapshot))) {
+        pack(canvas, configuration, environment.logger);
+        PlacementRequest again = request;
+        again.unpresented = unpresented;
+        again.allowSlide = false;
+        again.mayRerun = false;
+        placeWindows(services, environment, canvas, display, allDisplays, again);
+    }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,52 @@
+#pragma once
+
+// The drag-destination cue: a panel carried by a private Space of its own,
+// shown where a dragged window would land. The fields here are the ones the
+// Space-carried placement reads and writes; the cue's behaviour comes with the
+// overlays.
+
+#include "KestruneRules/Pointer/ResizeHandle.hpp"
+#include "Platform/Host/Identifiers.hpp"
+#include "Platform/Panels/Panels.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kestrune {
+
+class DragDestinationCue {
+public:
+    /// The cue's staging: its Space and the panel that Space carries.
+    struct Stage {
+        SpaceId space = 0;
+        WindowNumber window = 0;
+        PanelId panel = 0;
+        /// The Space alpha last set.
+        float alpha = 0;
+        std::int32_t level = 0;
+        friend bool operator==(const Stage&, const Stage&) = default;
+    };
+
+    /// The window handle the cue belongs to; the cue panel sits just above `windowID`.
+    struct Handle {
+        WindowNumber windowID = 0;
+        bool leading = false;
+        double gap = 0;
+        ResizeHandle::State state = ResizeHandle::State::hover;
+        friend bool operator==(const Handle&, const Handle&) = default;
+    };
+
+    /// Draws the cue's ring and bar into its panel for a drop frame of
+    /// `width` by `height` (the panel is 8 points larger). Drawing comes with
+    /// the view subsystems; until then the panel stays blank. Main thread.
+    static void drawContent(std::string_view label, PanelId panel, double width, double height,
+                            const DragDestinationCue& cue);
+
+    std::optional<Stage> stage;
+    std::optional<Handle> handle;
+    /// None until the cue has been revealed over the current drag.
+    std::optional<SpaceId> moverSpace;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,119 @@
+#include "Kestrune/Recovery/WindowFrameRecovery.hpp"
+
+#include "KestruneRules/Recovery/LaunchRecovery.hpp"
+#include "KestruneRules/Strip/TilePresentation.hpp"
+
+namespace kestrune {
+
+WindowFrameRecovery::WindowFrameRecovery(std::shared_ptr<UserDefaults> defaults, Logger& logger,
+                                         RecoveryIdentityProbe probe)
+    : defaults_(std::move(defaults)), logger_(logger), probe_(std::move(probe)) {
+    epoch_ = probe_.sessionEpoch ? probe_.sessionEpoch() : std::string("?:?");
+    for (const char* key : {payloadKey, olderPayloadKey}) {
+        auto stored = defaults_ ? defaults_->object(key) : std::nullopt;
+        if (!stored) continue;
+        auto payload = Payload::decode(*stored);
+        if (!payload) {
+            readable_ = false;
+            loadUnresolved_ = true;
+            continue;
+        }
+        const auto same = LaunchRecovery::sessionMatches(payload->epoch, epoch_);
+        if (!same) {
+            readable_ = false;
+            loadUnresolved_ = true;
+        } else if (*same) {
+            for (auto& [id, record] : payload->records) records_.insert_or_assign(id, std::move(record));
+        }
+    }
+}
+
+std::optional<WindowFrameRecovery::Identity> WindowFrameRecovery::recoveryIdentity(const ManagedWindow& window) {
+    const std::string now = probe_.sessionEpoch ? probe_.sessionEpoch() : std::string("?:?");
+    if (LaunchRecovery::sessionMatches(epoch_, now) != true) return std::nullopt;
+    if (!probe_.processStamp) return std::nullopt;
+    auto start = probe_.processStamp(window.pid);
+    if (!start) return std::nullopt;
+    if (!probe_.remoteToken || !probe_.elementForToken || !probe_.windowNumber) return std::nullopt;
+    auto token = probe_.remoteToken(window.element);
+    if (!token || token->empty()) return std::nullopt;
+    auto element = probe_.elementForToken(*token);
+    if (!element) return std::nullopt;
+    auto number = probe_.windowNumber(*element);
+    if (!number || *number == 0 || *number != window.windowID) return std::nullopt;
+    if (!(*element == window.element)) return std::nullopt;
+    return Identity{*start, std::move(*token)};
+}
+
+bool WindowFrameRecovery::refuse(const std::shared_ptr<ManagedWindow>& window) {
+    if (refusedIdentities_.insert(window).second)
+        logger_.log(LogLevel::warn, "frame recovery: wid=" + std::to_string(window->windowID) +
+                                        " park/trim refused (recovery identity unavailable)");
+    return false;
+}
+
+bool WindowFrameRecovery::recordBeforePark(const std::shared_ptr<ManagedWindow>& window, const ParkRequest& request) {
+    const std::string key = std::to_string(window->windowID);
+    const auto existing = records_.find(key);
+    if (!request.create && existing == records_.end()) return true;
+    if (!readable_) return false;
+    auto identity = recoveryIdentity(*window);
+    if (!identity) return refuse(window);
+    if (existing != records_.end() && existing->second.pid == window->pid) {
+        const Record& old = existing->second;
+        std::optional<Date> currentLaunch;
+        if (old.launchedAt && probe_.launchDate) currentLaunch = probe_.launchDate(window->pid);
+        const auto sameProcess =
+            LaunchRecovery::processMatches(old.start, identity->start, old.launchedAt, currentLaunch);
+        if (!sameProcess) return refuse(window);
+        // The first home stands while the same window is parked again.
+        if (*sameProcess && old.reference == identity->reference) return true;
+    }
+    Record record{window->windowID,
+                  window->pid,
+                  identity->start,
+                  std::nullopt,
+                  std::move(identity->reference),
+                  TilePresentation::restorationFrame(request.home, request.visibleFrame),
+                  request.displayUUID,
+                  request.spaceID};
+    if (existing != records_.end() && existing->second == record) return true;
+    records_.insert_or_assign(key, std::move(record));
+    return persist();
+}
+
+bool WindowFrameRecovery::persist() {
+    if (loadUnresolved_) {
+        readable_ = false;
+        return false;
+    }
+    auto text = Payload{epoch_, records_}.encodeText();
+    if (!text || !defaults_) {
+        readable_ = false;
+        return false;
+    }
+    defaults_->setObject(payloadKey, PlistValue(PlistData(text->begin(), text->end())));
+    readable_ = defaults_->synchronize();
+    if (!readable_) {
+        logger_.log(LogLevel::warn, "frame recovery: could not persist recovery records");
+        return false;
+    }
+    defaults_->removeObject(olderPayloadKey);
+    return true;
+}
+
+bool WindowFrameRecovery::forget(std::uint32_t windowID) {
+    if (records_.erase(std::to_string(windowID)) == 0) return readable_;
+    return persist();
+}
+
+void WindowFrameRecovery::forgetIfAtHome(std::uint32_t windowID, const Rect& frame, const Rect& visibleFrame,
+                                         bool ignoringSize) {
+    const auto it = records_.find(std::to_string(windowID));
+    if (it == records_.end() || !visibleFrame.contains(frame)) return;
+    std::optional<Size> restoringSize;
+    if (!ignoringSize) restoringSize = TilePresentation::restorationFrame(it->second.home, visibleFrame).size;
+    if (TilePresentation::restorationAccepted(frame, visibleFrame, 1.0, restoringSize)) forget(windowID);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace kestrune {
+
+class Workspace;
+
+/// The height that turns top-left rectangles into the platform's bottom-left
+/// ones and back: (x, y, w, h) <-> (x, height - y - h, w, h). The primary
+/// screen (frame origin exactly (0, 0)), else the main screen, else 0; read
+/// fresh on every call so it follows display changes at once. Main thread.
+double primaryScreenHeight(Workspace& workspace);
+
+}  // namespace kestrune

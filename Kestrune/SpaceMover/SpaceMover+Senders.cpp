@@ -1,0 +1,151 @@
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
+
+#include <cmath>
+
+namespace kestrune {
+
+std::optional<SyncReply> SpaceMover::sendSync(std::string_view cls, std::string_view selector,
+                                              std::vector<BridgeArg> args, bool requirePerformed) {
+    const EntryPoints entries = entryPoints();
+    if (!entries.objcMsgSend || !entries.objcGetClass || !services_.bridge.classExists(cls)) return std::nullopt;
+    const BridgedOp op{std::string(cls), std::string(selector), std::move(args)};
+    const SyncReply reply = timedPlatformCall(services_.timing, NavTrace::Kind::ws, cls,
+                                              [&] { return services_.bridge.performSync(op); });
+    if (!reply.initialised || (requirePerformed && !reply.performed)) return std::nullopt;
+    return reply;
+}
+
+bool SpaceMover::sendSyncPerformed(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args) {
+    return sendSync(cls, selector, std::move(args)).has_value();
+}
+
+bool SpaceMover::sendAsync(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args) {
+    const EntryPoints entries = entryPoints();
+    if (!entries.objcMsgSend || !entries.objcGetClass || !hasAsyncPerform() || !services_.bridge.classExists(cls))
+        return false;
+    const BridgedOp op{std::string(cls), std::string(selector), std::move(args)};
+    return timedPlatformCall(services_.timing, NavTrace::Kind::ws, cls,
+                             [&] { return services_.bridge.performAsync(op); });
+}
+
+namespace {
+
+template <class Result>
+std::optional<Result> resultOf(const std::optional<SyncReply>& reply) {
+    if (!reply || !reply->result) return std::nullopt;
+    const Result* result = std::get_if<Result>(&*reply->result);
+    if (!result) return std::nullopt;
+    return *result;
+}
+
+}  // namespace
+
+std::optional<SpaceId> SpaceMover::performCreate() {
+    const auto reply = sendSync(bridgedClass::create, "initWithOptions:values:", {std::uint32_t{1}, BridgeNil{}});
+    const auto result = resultOf<SpaceIDResult>(reply);
+    if (!result) return std::nullopt;
+    return result->spaceID;
+}
+
+std::optional<SpaceId> SpaceMover::performWithName(std::string_view cls, const std::string& name) {
+    const auto result = resultOf<SpaceIDResult>(sendSync(cls, "initWithName:", {name}));
+    if (!result) return std::nullopt;
+    return result->spaceID;
+}
+
+std::optional<std::vector<SpaceId>> SpaceMover::performSpacesForWindows(std::string_view cls,
+                                                                        std::span<const WindowNumber> windows) {
+    const auto reply = sendSync(cls, "initWithOptions:windows:",
+                                {allSpacesMask, WindowList{{windows.begin(), windows.end()}}});
+    const auto result = resultOf<NumbersResult>(reply);
+    if (!result) return std::nullopt;
+    return spaceIDsFromResult(result->numbers);
+}
+
+std::optional<std::int32_t> SpaceMover::performIntQuery(std::string_view cls, SpaceId space) {
+    const auto result = resultOf<Int32Result>(sendSync(cls, "initWithSpaceID:", {space}));
+    if (!result) return std::nullopt;
+    return result->int32Value;
+}
+
+std::optional<AffineTransform> SpaceMover::performTransformQuery(std::string_view cls, SpaceId space) {
+    const auto result = resultOf<TransformResult>(sendSync(cls, "initWithSpaceID:", {space}));
+    if (!result) return std::nullopt;
+    return result->affineTransform;
+}
+
+bool SpaceMover::performWithObject(std::string_view cls, std::string_view selector, BridgeArg object) {
+    return sendSyncPerformed(cls, selector, {std::move(object)});
+}
+
+bool SpaceMover::performWithTwoObjects(std::string_view cls, std::string_view selector, BridgeArg first,
+                                       BridgeArg second) {
+    return sendSyncPerformed(cls, selector, {std::move(first), std::move(second)});
+}
+
+bool SpaceMover::performWithTwoValues(std::string_view cls, std::string_view selector, BridgeArg first,
+                                      BridgeArg second) {
+    return sendSyncPerformed(cls, selector, {std::move(first), std::move(second)});
+}
+
+bool SpaceMover::performWithSpaceAndObject(std::string_view cls, std::string_view selector, SpaceId space,
+                                           BridgeArg object) {
+    return sendSyncPerformed(cls, selector, {space, std::move(object)});
+}
+
+bool SpaceMover::performWithSpaceValue(std::string_view cls, std::string_view selector, SpaceId space,
+                                       std::int32_t value) {
+    return sendSyncPerformed(cls, selector, {space, value});
+}
+
+bool SpaceMover::performWithSpaceAndObjects(std::string_view cls, std::string_view selector, SpaceId space,
+                                            BridgeArg object, std::uint32_t options) {
+    return sendSyncPerformed(cls, selector, {space, std::move(object), options});
+}
+
+bool SpaceMover::performSetTransform(SpaceId space, const AffineTransform& transform) {
+    return sendSyncPerformed(bridgedClass::setTransform, "initWithSpaceID:transform:options:",
+                             {space, transform, std::uint32_t{0}});
+}
+
+bool SpaceMover::performSetShape(SpaceId space, RegionId region) {
+    return performWithTwoValues(bridgedClass::setShape, "initWithSpaceID:shape:", space, RegionArg{region});
+}
+
+bool SpaceMover::performSetAlpha(SpaceId space, float alpha) {
+    return sendSyncPerformed(bridgedClass::setAlpha, "initWithSpaceID:alpha:", {space, alpha});
+}
+
+bool SpaceMover::performAsyncWithObjectAndFlag(std::string_view cls, std::string_view selector, BridgeArg object,
+                                               bool flag) {
+    return sendAsync(cls, selector, {std::move(object), flag});
+}
+
+bool SpaceMover::performAsyncWithObject(std::string_view cls, std::string_view selector, BridgeArg object) {
+    return sendAsync(cls, selector, {std::move(object)});
+}
+
+bool SpaceMover::performAsyncWithObjectAndValue(std::string_view cls, std::string_view selector, BridgeArg object,
+                                                std::uint64_t value) {
+    return sendAsync(cls, selector, {std::move(object), value});
+}
+
+std::optional<std::vector<SpaceId>> SpaceMover::spaceIDsFromResult(const std::optional<PlistValue>& numbers) {
+    const PlistArray* array = numbers ? numbers->asArray() : nullptr;
+    if (!array) return std::nullopt;
+    std::vector<SpaceId> out;
+    out.reserve(array->size());
+    for (const PlistValue& element : *array) {
+        // unsignedLongLongValue of an NSNumber: a negative number wraps, a real truncates.
+        if (const auto* positive = element.asUnsigned()) out.push_back(*positive);
+        else if (const auto* whole = element.asInteger()) out.push_back(static_cast<SpaceId>(*whole));
+        else if (const auto* real = element.asReal()) {
+            if (!std::isfinite(*real) || *real < 0 || *real >= 18446744073709551616.0) return std::nullopt;
+            out.push_back(static_cast<SpaceId>(*real));
+        } else
+            return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace kestrune

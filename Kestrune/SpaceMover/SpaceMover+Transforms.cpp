@@ -1,0 +1,162 @@
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
+
+#include <cassert>
+#include <cmath>
+
+namespace kestrune {
+
+namespace {
+
+bool finiteOffset(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+bool finiteTranslation(const AffineTransform& transform) { return finiteOffset(transform.tx, transform.ty); }
+
+bool near(double value, double wanted) { return std::abs(value - wanted) < SpaceMover::readBackTolerance; }
+
+AffineTransform offsetTransform(double x, double y) { return AffineTransform::translation(-x, -y); }
+
+}  // namespace
+
+bool SpaceMover::sendTransform(SpaceId space, const AffineTransform& transform, TileTransforms& registry) {
+    if (!tileHostGate() || !finiteTranslation(transform)) return false;
+    const bool sent = performSetTransform(space, transform);
+    if (sent) registry.physical[space] = transform;
+    services_.benchLatency.complete();
+    return sent;
+}
+
+bool SpaceMover::setTransform(SpaceId space, const AffineTransform& transform) {
+    if (!tileHostGate() || !finiteTranslation(transform)) return false;
+    RegistryLock lock(*this);
+    const auto pin = registry_.pinned.find(space);
+    if (pin != registry_.pinned.end() && pin->second.identityIssued && pin->second.logical == transform) return true;
+    if (!unpinEmptyClip(space, registry_, false)) return false;
+    return sendTransform(space, transform, registry_);
+}
+
+bool SpaceMover::translate(SpaceId space, double x, double y) {
+    if (!finiteOffset(x, y)) return false;
+    if (!setTransform(space, offsetTransform(x, y))) return false;
+    if (!services_.timing.benchSwitches.isOn(BenchSwitch::transformread)) return true;
+    if (isIdentityIssued(space)) return true;
+    const auto read = readTransform(space);
+    if (!read) return false;
+    return near(read->a, 1) && near(read->b, 0) && near(read->c, 0) && near(read->d, 1) && near(read->tx, -x) &&
+           near(read->ty, -y);
+}
+
+std::optional<AffineTransform> SpaceMover::readTransform(SpaceId space) {
+    return performTransformQuery(bridgedClass::getTransform, space);
+}
+
+std::optional<AffineTransform> SpaceMover::spaceTransform(SpaceId space) {
+    if (!services_.timing.benchSwitches.isOn(BenchSwitch::transformread)) {
+        RegistryLock lock(*this);
+        const auto found = registry_.physical.find(space);
+        if (found != registry_.physical.end()) return found->second;
+    }
+    return readTransform(space);
+}
+
+bool SpaceMover::sendShape(SpaceId space, const Rect& rect) {
+    if (!hasNewRegion() || !hasReleaseRegion()) return false;
+    Bridge& bridge = services_.bridge;
+    const RegionResult made = bridge.newRegion(rect);
+    if (made.region == 0) return false;
+    if (made.status != wsStatus::success) {
+        bridge.releaseRegion(made.region);
+        return false;
+    }
+    const bool sent = performSetShape(space, made.region);
+    bridge.releaseRegion(made.region);
+    return sent;
+}
+
+bool SpaceMover::setShape(SpaceId space, const Rect& rect) { return sendShape(space, rect); }
+
+void SpaceMover::inUpdateHold(const std::function<void()>& body) {
+    if (services_.timing.mainQueue.isCurrent()) withUpdateHold(body);
+    else services_.skyLight.withUpdatesDisabled(body);
+}
+
+HoldStatuses SpaceMover::withUpdateHold(const std::function<void()>& body) {
+    assert(services_.timing.mainQueue.isCurrent());
+    return services_.skyLight.withNestedUpdateHold(body);
+}
+
+bool SpaceMover::translateAndClip(SpaceId space, double x, double y, const Rect& clip) {
+    if (!finiteOffset(x, y)) return false;
+    const AffineTransform logical = offsetTransform(x, y);
+    RegistryLock lock(*this);
+    const auto pin = registry_.pinned.find(space);
+    if (pin != registry_.pinned.end() && pin->second.identityIssued && pin->second.logical == logical &&
+        pin->second.clip == clip)
+        return true;
+    if (!unpinEmptyClip(space, registry_, false)) return false;
+    const auto shown = registry_.physical.find(space);
+    if (shown == registry_.physical.end() || !near(shown->second.tx, logical.tx) ||
+        !near(shown->second.ty, logical.ty))
+        return false;
+    if (absoluteLevel(space) != tileHostLevel) return false;
+    bool pinned = false;
+    inUpdateHold([&] { pinned = applyEmptyClip(space, logical, clip, registry_); });
+    return pinned;
+}
+
+bool SpaceMover::applyEmptyClip(SpaceId space, const AffineTransform& logical, const Rect& clip,
+                                TileTransforms& registry) {
+    if (!sendShape(space, Rect::zero())) return false;
+    registry.pinned[space] = EmptyClipPin{logical, clip, false};
+    const bool hidden = sendLevel(space, pinnedLevel) && absoluteLevel(space) == pinnedLevel &&
+                        sendTransform(space, AffineTransform::identity(), registry);
+    if (!hidden) {
+        unpinEmptyClip(space, registry, true);
+        return false;
+    }
+    registry.pinned[space].identityIssued = true;
+    services_.logger.log(LogLevel::info, "tileHost: empty clip pinned space=" + std::to_string(space));
+    return true;
+}
+
+bool SpaceMover::unpinEmptyClip(SpaceId space, TileTransforms& registry, bool direct) {
+    const auto found = registry.pinned.find(space);
+    if (found == registry.pinned.end()) return true;
+    found->second.identityIssued = false;
+    const EmptyClipPin pin = found->second;
+    if (direct) return restorePinnedSpace(space, pin, registry);
+    bool restored = false;
+    inUpdateHold([&] { restored = restorePinnedSpace(space, pin, registry); });
+    return restored;
+}
+
+bool SpaceMover::restorePinnedSpace(SpaceId space, const EmptyClipPin& pin, TileTransforms& registry) {
+    if (!tileHostGate() || !finiteTranslation(pin.logical)) return false;
+    if (!sendTransform(space, pin.logical, registry)) return false;
+    if (!sendShape(space, pin.clip)) return false;
+    if (!sendLevel(space, tileHostLevel) || absoluteLevel(space) != tileHostLevel) return false;
+    registry.pinned.erase(space);
+    services_.logger.log(LogLevel::info, "tileHost: empty clip restored space=" + std::to_string(space));
+    return true;
+}
+
+bool SpaceMover::updatePinnedTranslation(SpaceId space, double x, double y) {
+    if (!finiteOffset(x, y)) return false;
+    RegistryLock lock(*this);
+    const auto pin = registry_.pinned.find(space);
+    if (pin == registry_.pinned.end() || !pin->second.identityIssued) return false;
+    pin->second.logical = offsetTransform(x, y);
+    return true;
+}
+
+bool SpaceMover::isIdentityIssued(SpaceId space) {
+    RegistryLock lock(*this);
+    return registry_.isIdentityIssued(space);
+}
+
+void SpaceMover::forgetTileTransforms(SpaceId space) {
+    RegistryLock lock(*this);
+    registry_.physical.erase(space);
+    registry_.pinned.erase(space);
+}
+
+}  // namespace kestrune

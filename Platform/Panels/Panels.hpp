@@ -1,0 +1,60 @@
+#pragma once
+
+// The program's own windows (NSPanel), as the window server sees them: a
+// window of this process with a number, a level, a frame, an alpha, Spaces
+// and a place in the z-order, listed by window lists like any other. Frames
+// are bottom-left, as the platform gives them. Main thread only; never throws.
+// What a panel draws is not modelled here.
+
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Host/Identifiers.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace kestrune {
+
+using PanelId = std::uint64_t;
+
+struct PanelSpec {
+    std::string title;
+    /// Bottom-left.
+    Rect frame;
+    /// The window level (its layer in window lists).
+    std::int32_t level = 0;
+    double alpha = 1;
+    /// collectionBehavior canJoinAllSpaces: shown on every current Space.
+    bool joinsAllSpaces = false;
+    friend bool operator==(const PanelSpec&, const PanelSpec&) = default;
+};
+
+enum class PanelOrder { above, below };
+
+class Panels {
+public:
+    virtual ~Panels() = default;
+
+    /// NSPanel init with the spec's content rect, level, alpha and collection behaviour; not yet ordered in.
+    virtual PanelId create(const PanelSpec& spec) = 0;
+    /// NSWindow.windowNumber; 0 for a panel that is gone.
+    virtual WindowNumber windowNumber(PanelId panel) = 0;
+    /// NSWindow.setFrame(_:display:), bottom-left.
+    virtual void setFrame(PanelId panel, Rect frame, bool display) = 0;
+    /// NSWindow.frame, bottom-left; zero for a panel that is gone.
+    virtual Rect frame(PanelId panel) = 0;
+    /// NSWindow.orderFront(_:).
+    virtual void orderFront(PanelId panel) = 0;
+    /// NSWindow.orderOut(_:).
+    virtual void orderOut(PanelId panel) = 0;
+    /// NSWindow.order(_:relativeTo:): next to that window in the z-order, within the panel's level;
+    /// relativeTo 0 is the front (above) or back (below) of it.
+    virtual void order(PanelId panel, PanelOrder place, WindowNumber relativeTo) = 0;
+    /// NSWindow.isVisible.
+    virtual bool isVisible(PanelId panel) = 0;
+    /// NSWindow.close: the window goes.
+    virtual void close(PanelId panel) = 0;
+    /// CATransaction.flush / NSWindow.flushWindow.
+    virtual void flush() = 0;
+};
+
+}  // namespace kestrune

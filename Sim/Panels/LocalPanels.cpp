@@ -1,0 +1,158 @@
+#include "Sim/Panels/LocalPanels.hpp"
+
+#include "Sim/World/LineText.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune::sim {
+
+namespace {
+
+std::string panelRectText(const Rect& rect) {
+    return numberText(rect.origin.x) + "," + numberText(rect.origin.y) + " " + numberText(rect.size.width) + "x" +
+           numberText(rect.size.height);
+}
+
+bool isUsableFrame(const Rect& rect) {
+    return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
+           std::isfinite(rect.size.height) && rect.size.width >= 0 && rect.size.height >= 0;
+}
+
+}  // namespace
+
+LocalPanels::LocalPanels(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
+
+PanelState* LocalPanels::find(PanelId panel) {
+    auto found = numbers_.find(panel);
+    if (found == numbers_.end()) return nullptr;
+    PanelState* state = world_.panel(found->second);
+    return state && state->owner == caller_.pid ? state : nullptr;
+}
+
+// A frame that is not finite, or a negative size, gives the zero frame, so
+// the World never holds one (choice).
+PanelId LocalPanels::create(const PanelSpec& spec) {
+    PlatformCall call(world_, caller_, "panel.create", {},
+                      {quotedText(spec.title), panelRectText(spec.frame), std::to_string(spec.level)});
+    PanelState panel;
+    panel.owner = caller_.pid;
+    panel.id = nextPanel_++;
+    panel.joinsAllSpaces = spec.joinsAllSpaces;
+    panel.window.id = world_.newWindowNumber();
+    panel.window.title = spec.title;
+    panel.window.frame = isUsableFrame(spec.frame) ? world_.flipped(spec.frame) : Rect::zero();
+    panel.window.layer = spec.level;
+    panel.window.alpha = std::isfinite(spec.alpha) ? std::clamp(spec.alpha, 0.0, 1.0) : 1.0;
+    panel.window.spaces.clear();
+    numbers_.emplace(panel.id, panel.window.id);
+    const PanelId id = panel.id;
+    const WindowNumber number = panel.window.id;
+    world_.state().panels.emplace(number, std::move(panel));
+    call.finish("panel " + std::to_string(id) + " window " + std::to_string(number));
+    return id;
+}
+
+WindowNumber LocalPanels::windowNumber(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.windowNumber", {}, {std::to_string(panel)});
+    const PanelState* state = find(panel);
+    const WindowNumber answer = state ? state->window.id : 0;
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
+void LocalPanels::setFrame(PanelId panel, Rect frame, bool display) {
+    PlatformCall call(world_, caller_, "panel.setFrame", {},
+                      {std::to_string(panel), panelRectText(frame), display ? "true" : "false"});
+    PanelState* state = find(panel);
+    if (state && isUsableFrame(frame)) {
+        const Rect topLeft = world_.flipped(frame);
+        if (!(topLeft == state->window.frame)) {
+            state->window.frame = topLeft;
+            world_.windowMoved(state->window.id);
+        }
+    }
+    call.finish(state ? "done" : "gone");
+}
+
+Rect LocalPanels::frame(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.frame", {}, {std::to_string(panel)});
+    const PanelState* state = find(panel);
+    const Rect answer = state ? world_.flipped(state->window.frame) : Rect::zero();
+    call.finish(panelRectText(answer));
+    return answer;
+}
+
+void LocalPanels::orderIn(PanelState& panel) {
+    panel.visible = true;
+    if (panel.joinsAllSpaces || !panel.window.spaces.empty() || world_.state().displays.empty()) return;
+    const Point centre{panel.window.frame.midX(), panel.window.frame.midY()};
+    DisplayState* holder = &world_.state().displays.front();
+    for (auto& display : world_.state().displays)
+        if (display.frame.contains(centre)) holder = &display;
+    panel.window.spaces.push_back(world_.spacesOwner(*holder)->current);
+}
+
+void LocalPanels::orderFront(PanelId panel) { order(panel, PanelOrder::above, 0); }
+
+void LocalPanels::orderOut(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.orderOut", {}, {std::to_string(panel)});
+    PanelState* state = find(panel);
+    if (state && state->visible) {
+        state->visible = false;
+        world_.noteVisibleChange();
+    }
+    call.finish(state ? "done" : "gone");
+}
+
+// The z-order is one list; lists sort by layer first, so a place next to a
+// window of another level only counts within the panel's own.
+void LocalPanels::order(PanelId panel, PanelOrder place, WindowNumber relativeTo) {
+    PlatformCall call(world_, caller_, "panel.order", {},
+                      {std::to_string(panel), place == PanelOrder::above ? "above" : "below",
+                       std::to_string(relativeTo)});
+    PanelState* state = find(panel);
+    if (state) {
+        orderIn(*state);
+        auto& order = world_.state().zOrder;
+        const WindowNumber number = state->window.id;
+        std::erase(order, number);
+        auto anchor = relativeTo == 0 ? order.end() : std::find(order.begin(), order.end(), relativeTo);
+        if (anchor == order.end()) {
+            // No window to stand next to: the front, or the back.
+            order.insert(place == PanelOrder::above ? order.begin() : order.end(), number);
+        } else {
+            order.insert(place == PanelOrder::above ? anchor : anchor + 1, number);
+        }
+        world_.noteVisibleChange();
+    }
+    call.finish(state ? "done" : "gone");
+}
+
+bool LocalPanels::isVisible(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.isVisible", {}, {std::to_string(panel)});
+    const PanelState* state = find(panel);
+    const bool answer = state && state->visible;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+void LocalPanels::close(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.close", {}, {std::to_string(panel)});
+    if (PanelState* state = find(panel)) {
+        const WindowNumber number = state->window.id;
+        std::erase(world_.state().zOrder, number);
+        world_.state().panels.erase(number);
+        world_.noteVisibleChange();
+    }
+    numbers_.erase(panel);
+    call.finish("done");
+}
+
+// The World presents each change as it is made, so there is nothing left to flush.
+void LocalPanels::flush() {
+    PlatformCall call(world_, caller_, "panel.flush", {}, {});
+    call.finish("done");
+}
+
+}  // namespace kestrune::sim

@@ -1,0 +1,45 @@
+#pragma once
+
+// A client's panels on a World: windows of the client's own, with numbers
+// no window had before, listed by window lists among the applications'
+// windows. Ordering in joins the current Space of the display holding the
+// panel's centre (the first display when none does) unless the panel shows
+// on every Space. A frame change is a window move (806). Calls are journalled.
+
+#include "Platform/Panels/Panels.hpp"
+#include "Sim/Host/PlatformCall.hpp"
+#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/World.hpp"
+
+#include <map>
+
+namespace kestrune::sim {
+
+class LocalPanels final : public Panels {
+public:
+    LocalPanels(World& world, const ClientSpec& setup);
+
+    PanelId create(const PanelSpec& spec) override;
+    WindowNumber windowNumber(PanelId panel) override;
+    void setFrame(PanelId panel, Rect frame, bool display) override;
+    Rect frame(PanelId panel) override;
+    void orderFront(PanelId panel) override;
+    void orderOut(PanelId panel) override;
+    void order(PanelId panel, PanelOrder place, WindowNumber relativeTo) override;
+    bool isVisible(PanelId panel) override;
+    void close(PanelId panel) override;
+    void flush() override;
+
+private:
+    /// The panel's state while it exists; nullptr once closed.
+    PanelState* find(PanelId panel);
+    /// Shows the panel, joining a Space when it has none.
+    void orderIn(PanelState& panel);
+
+    World& world_;
+    Caller caller_;
+    PanelId nextPanel_ = 1;
+    std::map<PanelId, WindowNumber> numbers_;
+};
+
+}  // namespace kestrune::sim

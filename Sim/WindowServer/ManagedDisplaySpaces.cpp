@@ -1,0 +1,107 @@
+#include "Sim/WindowServer/ManagedDisplaySpaces.hpp"
+
+namespace kestrune::sim {
+
+namespace {
+
+PlistDictionary spaceEntry(const DesktopState& desktop) {
+    return {{"type", std::int64_t{rawSpaceType(desktop)}},
+                           {"id64", desktop.id},
+                           {"ManagedSpaceID", desktop.id},
+                           {"uuid", desktop.uuid}};
+}
+
+// A value of another kind than the key holds.
+PlistValue wrongKindOf(const PlistValue& value) {
+    if (value.asString()) return PlistValue(std::int64_t{0});
+    if (value.asArray()) return PlistValue(PlistDictionary{});
+    return PlistValue(std::string("?"));
+}
+
+class EntryFaults {
+public:
+    EntryFaults(World& world, const Caller& caller, PlatformCall& call)
+        : world_(world),
+          call_(call),
+          spaces_(world.faults().armedFor("ws.managedSpace")),
+          keys_(world.faults().armedFor("ws.managedSpaceKey")) {
+        subject_ = {{"pid", std::to_string(caller.pid)}, {"bundle", caller.bundle}};
+    }
+
+    // How many times a Space's entry is listed.
+    std::uint32_t copies(const std::string& display, SpaceId space) {
+        if (!spaces_) return 1;
+        FaultSubject subject = subject_;
+        subject["display"] = display;
+        subject["space"] = std::to_string(space);
+        auto effect = world_.faults().hit("ws.managedSpace", subject, world_.now());
+        if (!effect) return 1;
+        call_.noteFault(effect->text() + " space " + std::to_string(space));
+        return effect->kind == FaultEffectKind::duplicate ? effect->count : 0;
+    }
+
+    // Applies the key faults to one dictionary; `space` is empty for a display entry.
+    void apply(PlistDictionary& entry, const std::string& display, const std::string& space) {
+        if (!keys_) return;
+        FaultSubject subject = subject_;
+        subject["display"] = display;
+        subject["space"] = space;
+        for (auto it = entry.begin(); it != entry.end();) {
+            subject["key"] = it->first;
+            auto effect = world_.faults().hit("ws.managedSpaceKey", subject, world_.now());
+            if (!effect) {
+                ++it;
+                continue;
+            }
+            call_.noteFault(effect->text() + " " + (space.empty() ? display : space) + " " + it->first);
+            if (effect->kind == FaultEffectKind::missing) {
+                it = entry.erase(it);
+                continue;
+            }
+            it->second = effect->kind == FaultEffectKind::value && effect->value ? *effect->value : wrongKindOf(it->second);
+            ++it;
+        }
+    }
+
+private:
+    World& world_;
+    PlatformCall& call_;
+    bool spaces_;
+    bool keys_;
+    FaultSubject subject_;
+};
+
+}  // namespace
+
+PlistArray managedDisplaySpaces(World& world, const Caller& caller, PlatformCall& call) {
+    EntryFaults faults(world, caller, call);
+    const WorldState& state = world.state();
+    PlistArray out;
+    for (const auto& display : state.displays) {
+        // Shared Spaces are one entry, the first display's.
+        if (!state.separateSpaces && &display != &state.displays.front()) break;
+        const std::string identifier = state.separateSpaces ? display.uuid : std::string("Main");
+        PlistArray spaces;
+        spaces.reserve(display.desktops.size());
+        const DesktopState* current = nullptr;
+        for (const auto& desktop : display.desktops) {
+            if (desktop.id == display.current) current = &desktop;
+            const std::uint32_t copies = faults.copies(identifier, desktop.id);
+            for (std::uint32_t i = 0; i < copies; ++i) {
+                PlistDictionary entry = spaceEntry(desktop);
+                faults.apply(entry, identifier, std::to_string(desktop.id));
+                spaces.emplace_back(std::move(entry));
+            }
+        }
+        // Emplaced, not listed: an initialiser list would copy every Space.
+        PlistDictionary entry;
+        entry.emplace("Display Identifier", identifier);
+        entry.emplace("Spaces", std::move(spaces));
+        if (current) entry.emplace("Current Space", PlistValue(spaceEntry(*current)));
+        faults.apply(entry, identifier, "");
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+}  // namespace kestrune::sim

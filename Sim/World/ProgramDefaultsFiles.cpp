@@ -1,0 +1,47 @@
+#include "Sim/World/ProgramDefaultsFiles.hpp"
+
+#include "Platform/Defaults/UserDefaults.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace kestrune::sim {
+
+namespace {
+
+std::string makeWorldDirectory() {
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) base = "/tmp";
+    std::string pattern = (base / "kestrune-world-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) throw std::runtime_error("World: cannot make a defaults directory in " + base.string());
+    return buffer.data();
+}
+
+}  // namespace
+
+ProgramDefaultsFiles::ProgramDefaultsFiles() : directory_(makeWorldDirectory()), files_(directory_) {}
+
+ProgramDefaultsFiles::~ProgramDefaultsFiles() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+DefaultsDomainValues ProgramDefaultsFiles::load(const std::string& domain) {
+    if (!DefaultsDomainName::isSafe(domain)) return {};
+    std::lock_guard lock(mutex_);
+    return files_.load(domain);
+}
+
+bool ProgramDefaultsFiles::save(const std::string& domain, const DefaultsDomainValues& values) {
+    if (!DefaultsDomainName::isSafe(domain)) return false;
+    std::lock_guard lock(mutex_);
+    return files_.save(domain, values);
+}
+
+}  // namespace kestrune::sim

@@ -1,0 +1,181 @@
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Kestrune/Diagnostics/NavTrace.hpp"
+#include "Sim/Host/LocalHost.hpp"
+#include "Sim/World/World.hpp"
+#include "tests/Sim/OnLane.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kestrune {
+namespace {
+
+TEST(BenchSwitches, StartAtTheirLaunchValuesAndSetOnlyKnownNames) {
+    BenchSwitches switches;
+    struct Row {
+        const char* name;
+        std::optional<bool> atLaunch;
+    } rows[] = {{"navtrace", false},     {"benchlog", false}, {"transformread", false}, {"axenumfast", true},
+                {"axregfast", true},     {"holdnest", true},  {"navreads", true},       {"hotkeyreserve", true},
+                {"navhold", false},      {"hostall", {}},     {"coalesce", {}},         {"zoompassthrough", false}};
+    for (const auto& row : rows) {
+        auto which = BenchSwitches::named(row.name);
+        ASSERT_TRUE(which) << row.name;
+        EXPECT_EQ(BenchSwitches::name(*which), row.name);
+        EXPECT_EQ(switches.value(*which), row.atLaunch) << row.name;
+    }
+    EXPECT_FALSE(switches.isOn(BenchSwitch::hostall));  // unset is not on
+
+    EXPECT_TRUE(switches.set("hostall", true));
+    EXPECT_EQ(switches.value(BenchSwitch::hostall), true);
+    EXPECT_TRUE(switches.set("axenumfast", false));
+    EXPECT_FALSE(switches.isOn(BenchSwitch::axenumfast));
+    // Names are exact; "hosting" is the window manager's, not a flag here.
+    for (const char* unknown : {"nothing", "NAVTRACE", "hosting", ""}) EXPECT_FALSE(switches.set(unknown, true));
+}
+
+TEST(NavTrace, BucketsDoubleFromSixteenMicroseconds) {
+    struct Row {
+        double seconds;
+        std::size_t bucket;
+    } rows[] = {{0, 0},         {0.0000159, 0},  {0.000016, 1}, {0.000031, 1},
+                {0.000032, 2},  {0.0163, 10},    {0.016384, 11}, {5, 11}};
+    for (const auto& row : rows) EXPECT_EQ(NavTrace::bucketIndex(row.seconds), row.bucket) << row.seconds;
+}
+
+TEST(NavTrace, SitesAreKeptPerNameAndThreadWithTheirFirstKind) {
+    NavTrace trace;
+    trace.record("AXWindows", NavTrace::Kind::ax, true, 0.002);
+    trace.record("AXWindows", NavTrace::Kind::ax, false, 0.001);
+    trace.record("AXWindows", NavTrace::Kind::ws, true, 0.004);
+    auto sites = trace.sites();
+    ASSERT_EQ(sites.size(), 2u);
+    EXPECT_TRUE(sites[0].main);
+    EXPECT_EQ(sites[0].kind, NavTrace::Kind::ax);
+    EXPECT_EQ(sites[0].calls, 2);
+    EXPECT_DOUBLE_EQ(sites[0].total, 0.006);
+    EXPECT_DOUBLE_EQ(sites[0].worst, 0.004);
+    EXPECT_EQ(sites[0].hist[NavTrace::bucketIndex(0.002)], 1);
+    EXPECT_EQ(sites[0].hist[NavTrace::bucketIndex(0.004)], 1);
+    EXPECT_EQ(sites[0].pressCount, 0);  // no press open
+    EXPECT_FALSE(sites[1].main);
+    EXPECT_EQ(sites[1].calls, 1);
+
+    NavTrace::State state;
+    state.pressOpen = true;
+    state.record("AXRaise", NavTrace::Kind::ax, true, 0.01);
+    state.record("AXRaise", NavTrace::Kind::ax, false, 0.01);
+    EXPECT_EQ(state.sites[0].pressCount, 1);
+    EXPECT_EQ(state.sites[1].pressCount, 0);  // only main-thread calls count for a press
+}
+
+// One simulated process with its context.
+class DiagnosticsProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kestrune-diagnostics-XXXXXX";
+        root = mkdtemp(pattern);
+        nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        sim::ClientSpec setup;
+        setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
+        host = std::make_unique<sim::LocalHost>(world, setup);
+        ProcessContextOptions options;
+        options.sessionLog = SessionLogSettings::inDirectory(root);
+        options.sessionLog->installCrashMarker = false;
+        options.stderrFD = nullFD;
+        sim::onLane(*host, [&] {
+            context = std::make_unique<ProcessContext>(*host, options);
+            return true;
+        });
+    }
+    void TearDown() override {
+        sim::onLane(*host, [&] {
+            context.reset();
+            return true;
+        });
+        host.reset();
+        std::filesystem::remove_all(root);
+        close(nullFD);
+    }
+    std::vector<std::string> benchLines() const {
+        std::vector<std::string> out;
+        for (const auto& line : context->logger().tailSnapshot())
+            if (auto at = line.find("BENCH latency"); at != std::string::npos)
+                out.push_back(line.substr(at, line.find('\n') - at));
+        return out;
+    }
+
+    sim::World world;
+    std::string root;
+    int nullFD = -1;
+    std::unique_ptr<sim::LocalHost> host;
+    std::unique_ptr<ProcessContext> context;
+};
+
+TEST_F(DiagnosticsProcess, LatencyIsLoggedOnceForTheLastArmedCommand) {
+    BenchLatency& latency = context->benchLatency();
+    sim::onLane(*host, [&] {
+        latency.complete();  // nothing armed
+        latency.arm("scrollLeft", world.now());  // "benchlog" off: not armed
+        latency.complete();
+        return true;
+    });
+    EXPECT_TRUE(benchLines().empty());
+    EXPECT_FALSE(latency.pending());
+
+    context->benchSwitches().set(BenchSwitch::benchlog, true);
+    const double start = world.now();
+    sim::onLane(*host, [&] {
+        latency.arm("scrollLeft", start - 1);
+        latency.arm("scrollRight", start - 0.01234);
+        return true;
+    });
+    // Armed earlier, completed with the switch off again.
+    context->benchSwitches().set(BenchSwitch::benchlog, false);
+    sim::onLane(*host, [&] {
+        latency.complete();
+        latency.complete();
+        return true;
+    });
+    EXPECT_EQ(benchLines(), std::vector<std::string>{"BENCH latency cmd=scrollRight ms=12.34"});
+}
+
+TEST_F(DiagnosticsProcess, OffMainOnlyLeavesTheMeasurementForAnotherThread) {
+    BenchLatency& latency = context->benchLatency();
+    context->benchSwitches().set(BenchSwitch::benchlog, true);
+    sim::onLane(*host, [&] {
+        latency.arm("zoomNotch", world.now());
+        latency.setOffMainOnly(true);
+        latency.complete();
+        return true;
+    });
+    EXPECT_TRUE(latency.pending());
+    std::thread([&] { latency.complete(); }).join();  // a driver thread
+    world.runUntilIdle();
+    EXPECT_FALSE(latency.pending());
+    EXPECT_EQ(benchLines(), std::vector<std::string>{"BENCH latency cmd=zoomNotch ms=0.00"});
+}
+
+TEST_F(DiagnosticsProcess, LabelsArePushedOnlyOnTheMainThreadWhileBenchlogIsOn) {
+    MainThreadOperationLabels& labels = context->operationLabels();
+    context->benchSwitches().set(BenchSwitch::benchlog, true);
+    EXPECT_FALSE(labels.push("refresh"));  // the test thread is not the main thread
+    bool pushed = sim::onLane(*host, [&] { return labels.push("refresh"); });
+    EXPECT_TRUE(pushed);
+    EXPECT_EQ(labels.snapshot(), std::vector<std::string>{"refresh"});
+    context->benchSwitches().set(BenchSwitch::benchlog, false);
+    EXPECT_FALSE(sim::onLane(*host, [&] { return labels.push("border refresh"); }));
+    labels.pop();  // a pop after the switch went off still removes the earlier label
+    EXPECT_TRUE(labels.snapshot().empty());
+    labels.pop();  // nothing left: no effect
+    EXPECT_TRUE(labels.snapshot().empty());
+}
+
+}  // namespace
+}  // namespace kestrune

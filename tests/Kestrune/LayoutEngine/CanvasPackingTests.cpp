@@ -1,0 +1,118 @@
+#include "tests/Kestrune/Canvas/CanvasFixture.hpp"
+
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kestrune {
+namespace {
+
+using testing::CanvasFixture;
+using V = std::vector<double>;
+
+class CanvasPackingTest : public CanvasFixture {
+protected:
+    void SetUp() override {
+        nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        LoggerOptions options;
+        options.stderrFD = nullFD;
+        options.switches.recoveryTraceEnabled = true;
+        logger = std::make_unique<Logger>(options);
+    }
+    void TearDown() override { close(nullFD); }
+
+    V canvasX(std::initializer_list<std::uint32_t> ids) const {
+        V xs;
+        for (std::uint32_t id : ids) xs.push_back(window(id)->canvasX);
+        return xs;
+    }
+    StripLayout::Configuration configuration{.innerGap = 8};
+    int nullFD = -1;
+    std::unique_ptr<Logger> logger;
+};
+
+TEST_F(CanvasPackingTest, ColumnsFollowEachOtherByTheLargerOfWidthAndMinimum) {
+    add(1, {.width = 600});
+    add(2, {.width = 500, .minMain = 700});
+    add(3, {.width = 400});
+    add(4, {.floating = true});
+    window(4)->canvasX = -5;
+    pack(*canvas, configuration, *logger);
+    EXPECT_EQ(canvasX({1, 2, 3, 4}), (V{0, 608, 1316, -5}));
+    const auto lines = logger->tailSnapshot();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("layout-probe begin kind=pack"), std::string::npos);
+    EXPECT_NE(lines[1].find("layout-probe end kind=pack"), std::string::npos);
+}
+
+TEST_F(CanvasPackingTest, ContradictoryLimitsGiveTheMaximumAsWidthButTheMinimumAsAdvance) {
+    add(1, {.width = 900, .minMain = 1000, .maxMain = 800});
+    add(2);
+    EXPECT_EQ(windowSlot(*window(1)).width, 800);
+    pack(*canvas, configuration, *logger);
+    EXPECT_EQ(canvasX({1, 2}), (V{0, 1008}));
+}
+
+TEST_F(CanvasPackingTest, StackMembersShareTheirHeadsColumn) {
+    add(1);
+    add(2, {.width = 500, .minMain = 300});
+    add(3, {.width = 700, .minMain = 550});
+    add(4);
+    lanes({{"A", {1, 2, 3, 4}}});
+    stack("S", {2, 3});
+    const auto runs = columnRuns(canvas->tiledWindows(), *canvas);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(ids(runs[1]), (std::vector<std::uint32_t>{2, 3}));
+    const auto slot = columnSlot(runs[1]);
+    EXPECT_EQ(slot.id, 2u);
+    EXPECT_EQ(slot.width, 500);
+    EXPECT_EQ(slot.minMain, 550);
+    EXPECT_EQ(stackHead(3, *canvas), 2u);
+    EXPECT_EQ(stackHead(4, *canvas), 4u);
+
+    // One lane packs as one strip; stacks share a column after normalisation unifies widths.
+    pack(*canvas, configuration, *logger);
+    EXPECT_EQ(canvasX({1, 2, 3, 4}), (V{0, 608, 608, 608 + 700 + 8}));
+}
+
+TEST_F(CanvasPackingTest, EveryLanePacksFromTheStart) {
+    addAll({1, 2, 3, 4, 5});
+    lanes({{"A", {1, 2}}, {"B", {3, 4, 5}}});
+    pack(*canvas, configuration, *logger);
+    EXPECT_EQ(canvasX({1, 2, 3, 4, 5}), (V{0, 608, 0, 608, 1216}));
+}
+
+TEST_F(CanvasPackingTest, StripsFocusAtTheClampedIndexReducedToItsHead) {
+    EXPECT_EQ(layoutStrip({}, *canvas), StripLayout::Strip{});
+    addAll({1, 2, 3});
+    lanes({{"A", {1, 2, 3}}});
+    stack("S", {2, 3});
+    const auto tiled = canvas->tiledWindows();
+    for (const auto& [index, focused] : std::vector<std::pair<std::int64_t, std::uint32_t>>{{-3, 1}, {7, 2}, {1, 2}}) {
+        canvas->focusedIndex = index;
+        EXPECT_EQ(layoutStrip(tiled, *canvas).focusedID, focused) << index;
+    }
+    canvas->laneHeld[LaneID("A")] = {2};
+    canvas->laneScroll[LaneID("A")] = 75;
+    const auto strip = layoutStrip(tiled, *canvas);
+    EXPECT_EQ(strip.heldGroup, (Canvas::WindowSet{2}));
+    EXPECT_EQ(strip.scrollOffset, 75);
+    EXPECT_EQ(strip.slots.size(), 2u);
+}
+
+TEST_F(CanvasPackingTest, LaneStripsFocusTheirSelectedWindowWhenItIsThere) {
+    addAll({1, 2, 3, 4});
+    lanes({{"A", {1, 2, 3}}, {"B", {4}}});
+    stack("S", {2, 3});
+    canvas->laneSelected[LaneID("A")] = 3;
+    canvas->laneSelected[LaneID("B")] = 1;
+    canvas->laneScroll[LaneID("A")] = 30;
+    EXPECT_EQ(laneStrip(*canvas, LaneID("A")).focusedID, 2u);
+    EXPECT_EQ(laneStrip(*canvas, LaneID("A")).scrollOffset, 30);
+    EXPECT_EQ(laneStrip(*canvas, LaneID("B")).focusedID, std::nullopt);
+    EXPECT_EQ(laneStrip(*canvas, LaneID("gone")), StripLayout::Strip{});
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,190 @@
+#include "PlacementFixture.hpp"
+
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutEngine/WindowPlacement.hpp"
+
+#include <sstream>
+
+namespace kestrune {
+namespace {
+
+// `count` windows of 700 × 600 for the editor (pid 501, ids 100 up) and,
+// when asked, one window of a hung application (pid 601, id 900).
+std::string manyWindows(int count, bool hung) {
+    std::ostringstream out;
+    out << R"({ "format": 1, "displays": [
+      { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1], "current": 1 },
+      { "id": 2, "uuid": "BBBBBBBB-2222", "frame": [1600, 0, 1600, 1000], "menuBar": 25, "desktops": [2], "current": 2 } ],
+      "apps": [ { "pid": 501, "bundle": "com.example.editor", "name": "Editor", "windows": [)";
+    for (int i = 0; i < count; ++i)
+        out << (i ? "," : "") << R"({ "id": )" << 100 + i << R"(, "element": )" << 1 + i << R"(, "title": "w)" << i
+            << R"(", "frame": [40, 60, 700, 600] })";
+    out << "] }";
+    if (hung)
+        out << R"(, { "pid": 601, "bundle": "com.example.hung", "name": "Hung", "hung": true,
+                     "windows": [ { "id": 900, "element": 1, "title": "stuck", "frame": [40, 60, 700, 600] } ] })";
+    out << R"(], "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
+    return out.str();
+}
+
+struct Pass {
+    PlacementProgram& program;
+    Canvas canvas{SpaceKey{"AAAAAAAA-1111", 1}};
+    std::vector<DisplayInfo> displays{placementDisplay(true), placementDisplay(false)};
+
+    void add(const std::shared_ptr<ManagedWindow>& w) { canvas.windows.push_back(w); }
+    void run(PlacementRequest request) {
+        program.onLane([&] {
+            PlacementEnvironment environment{placementConfiguration(), program.context->logger(),
+                                             [] { return UUID::random(); }, std::nullopt};
+            pack(canvas, environment.configuration, environment.logger);
+            placeWindows(program.services(), environment, canvas, displays[0], displays, request);
+            return true;
+        });
+    }
+};
+
+TEST(Placement, PlacesTheVisibleColumnsAndParksTheRest) {
+    PlacementProgram program(manyWindows(6, false));
+    Pass pass{program};
+    for (int i = 0; i < 6; ++i) pass.add(program.window(501, 1 + i, 100 + i));
+    pass.run({});
+    int placed = 0;
+    for (const auto& w : pass.canvas.windows) {
+        const Rect frame = program.frameOf(w->windowID);
+        if (w->parked) {
+            EXPECT_FALSE(frame.intersects(placementDisplay(false).frameFull)) << w->windowID;
+            EXPECT_TRUE(program.recovery->hasRecord(w->windowID)) << w->windowID;
+        } else {
+            ++placed;
+            EXPECT_EQ(w->lastManagedRect, frame) << w->windowID;
+            EXPECT_TRUE(placementDisplay().visibleFrame.intersects(frame)) << w->windowID;
+        }
+    }
+    EXPECT_GE(placed, 1);
+    EXPECT_LE(placed, 3);
+
+    // An unchanged second pass with slide writes nothing: kept park origins
+    // are not rewritten and placed windows are where they were left.
+    const std::size_t start = program.journalSize();
+    PlacementRequest slide;
+    slide.allowSlide = true;
+    pass.run(slide);
+    EXPECT_EQ(program.frameWrites(start), 0u);
+}
+
+TEST(Placement, HostedWindowsAreLeftToTheCaller) {
+    for (bool withPresent : {true, false}) {
+        SCOPED_TRACE(withPresent ? "presentHome given" : "no presentHome");
+        PlacementProgram program(manyWindows(2, false));
+        Pass pass{program};
+        auto a = program.window(501, 1, 100);
+        auto b = program.window(501, 2, 101);
+        a->parked = true;
+        a->parkedOrigin = Point{-699, 60};
+        pass.add(a);
+        pass.add(b);
+        PlacementRequest request;
+        request.hosted = {100};
+        int presented = 0;
+        if (withPresent)
+            request.presentHome = [&](ManagedWindow& w, const Rect&, const Rect&) {
+                presented += w.windowID == 101;
+                return w.windowID == 101;
+            };
+        const std::size_t start = program.journalSize();
+        pass.run(request);
+        if (withPresent) {
+            EXPECT_EQ(program.frameWrites(start), 0u);
+            EXPECT_TRUE(a->parked);
+            EXPECT_EQ(presented, 1);
+        } else {
+            EXPECT_FALSE(a->parked);
+            EXPECT_FALSE(a->parkedOrigin);
+            EXPECT_EQ(program.frameOf(100), (Rect{40, 60, 700, 600}));
+        }
+    }
+}
+
+TEST(Placement, ARefusedSizeRerunsOnceAndNeverUnderSlide) {
+    for (bool slide : {false, true}) {
+        SCOPED_TRACE(slide ? "allowSlide" : "no slide");
+        PlacementProgram program;
+        Pass pass{program};
+        auto wide = program.window(503, 1, 31, 600);
+        pass.add(wide);
+        PlacementRequest request;
+        request.mayRerun = true;
+        request.allowSlide = slide;
+        pass.run(request);
+        EXPECT_EQ(wide->minMain, 760);
+        EXPECT_EQ(program.loggedCount("place wid=31"), slide ? 1u : 2u);
+    }
+}
+
+TEST(Placement, AWindowWithoutARecoveryIdentityIsNeitherParkedNorWritten) {
+    PlacementProgram program(manyWindows(5, false), false);
+    Pass pass{program};
+    for (int i = 0; i < 5; ++i) pass.add(program.window(501, 1 + i, 100 + i));
+    // The last window is parked (off strip) but its plan places it on screen now.
+    pass.canvas.windows.back()->parked = true;
+    pass.run({});
+    // Windows wholly on the display need no record and are written; every
+    // other one keeps its frame and state for this pass.
+    int untouched = 0;
+    for (const auto& w : pass.canvas.windows) {
+        if (w->lastManagedRect) {
+            EXPECT_TRUE(placementDisplay().visibleFrame.contains(program.frameOf(w->windowID))) << w->windowID;
+            continue;
+        }
+        ++untouched;
+        EXPECT_EQ(program.frameOf(w->windowID), (Rect{40, 60, 700, 600})) << w->windowID;
+    }
+    EXPECT_GE(untouched, 3);
+    EXPECT_TRUE(pass.canvas.windows.back()->parked);
+    EXPECT_TRUE(program.logged("frame recovery: wid=104 park/trim refused (recovery identity unavailable)"));
+}
+
+TEST(Placement, AHungApplicationCostsOnlyItsTimeoutsAndTheOthersArePlaced) {
+    PlacementProgram program(manyWindows(19, true));
+    Pass pass{program};
+    auto stuck = program.window(601, 1, 900);
+    pass.add(stuck);
+    for (int i = 0; i < 19; ++i) pass.add(program.window(501, 1 + i, 100 + i));
+    const double before = program.now();
+    pass.run({});
+    const double spent = program.now() - before;
+    // The hung window is placed first: a frame write (four writes at the
+    // 1 s process time-out, the enhanced-interface read at 0.25 s) and a
+    // read-back at 0.25 s.
+    EXPECT_LE(spent, 4 * 1.0 + 4 * 0.25 + 0.1);
+    EXPECT_GT(spent, 0.5);
+    int parked = 0;
+    for (const auto& w : pass.canvas.windows) {
+        if (w == stuck) continue;
+        parked += w->parked;
+        if (!w->parked) {
+            EXPECT_EQ(w->lastManagedRect, program.frameOf(w->windowID)) << w->windowID;
+        }
+    }
+    EXPECT_GE(parked, 15);
+}
+
+TEST(Placement, ItemsPairWithTheWindowOfTheirOwnIDWhateverTheOrder) {
+    PlacementProgram program(manyWindows(3, false));
+    Canvas::WindowList tiled{program.window(501, 1, 100), program.window(501, 2, 101), program.window(501, 3, 102)};
+    auto item = [](std::uint32_t id) {
+        return StripLayout::ItemPlan{id, Rect{}, StripLayout::Place{}};
+    };
+    // Out of step: one item missing, one unknown, the rest in another order.
+    const std::vector<StripLayout::ItemPlan> items{item(102), item(7), item(100)};
+    const auto pairs = pairByWindowID(items, tiled);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].first->id, 102u);
+    EXPECT_EQ(pairs[0].second, tiled[2]);
+    EXPECT_EQ(pairs[1].first->id, 100u);
+    EXPECT_EQ(pairs[1].second, tiled[0]);
+}
+
+}  // namespace
+}  // namespace kestrune

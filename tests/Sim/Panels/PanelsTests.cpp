@@ -1,0 +1,94 @@
+#include "tests/Sim/WindowServer/WindowServerFixture.hpp"
+
+namespace kestrune::sim {
+namespace {
+
+// Window numbers of a list answer, front to back.
+std::vector<std::int64_t> listed(Graphics& graphics, std::uint32_t options) {
+    std::vector<std::int64_t> out;
+    auto list = graphics.windowList(options, 0);
+    for (const auto& entry : *list->asArray()) out.push_back(*entry.asDictionary()->at("kCGWindowNumber").asInteger());
+    return out;
+}
+
+struct PanelsTest : WindowServerTest {
+    Panels& panels = host.panels();
+    Graphics& graphics = host.graphics();
+
+    PanelId make(std::int32_t level, Rect frame = {100, 500, 200, 100}) {
+        return panels.create(PanelSpec{"Border", frame, level, 1, false});
+    }
+};
+
+TEST_F(PanelsTest, APanelIsAWindowOfItsClientInWindowLists) {
+    const PanelId panel = make(0);
+    const WindowNumber number = panels.windowNumber(panel);
+    EXPECT_GT(number, 104u);
+    EXPECT_FALSE(panels.isVisible(panel));
+    EXPECT_EQ(listed(graphics, 1), (std::vector<std::int64_t>{101, 103}));
+
+    panels.orderFront(panel);
+    EXPECT_TRUE(panels.isVisible(panel));
+    EXPECT_EQ(listed(graphics, 1), (std::vector<std::int64_t>{number, 101, 103}));
+    auto list = graphics.windowList(8, number);
+    const PlistDictionary& entry = *list->asArray()->front().asDictionary();
+    EXPECT_EQ(entry.at("kCGWindowOwnerPID"), PlistValue(std::int64_t{host.pid()}));
+    // Bottom-left in, top-left in the World: the primary display is 900 high.
+    const PlistDictionary& bounds = *entry.at("kCGWindowBounds").asDictionary();
+    EXPECT_EQ(bounds.at("Y"), PlistValue(300.0));
+    EXPECT_EQ(panels.frame(panel), (Rect{100, 500, 200, 100}));
+    // It joined the current Space of the display holding it.
+    EXPECT_EQ(world.panel(number)->window.spaces, (std::vector<SpaceId>{1}));
+
+    panels.orderOut(panel);
+    EXPECT_EQ(listed(graphics, 1), (std::vector<std::int64_t>{101, 103}));
+    EXPECT_EQ(listed(graphics, 0).front(), number);  // still a window, off screen
+
+    panels.close(panel);
+    EXPECT_EQ(panels.windowNumber(panel), 0u);
+    EXPECT_EQ(panels.frame(panel), Rect::zero());
+}
+
+TEST_F(PanelsTest, OrderingPlacesAPanelNextToAWindowWithinItsLevel) {
+    const PanelId low = make(0);
+    const PanelId high = make(3);
+    const WindowNumber lowNumber = panels.windowNumber(low);
+    const WindowNumber highNumber = panels.windowNumber(high);
+    panels.orderFront(low);
+    panels.orderFront(high);
+    const auto a = static_cast<std::int64_t>(lowNumber);
+    const auto b = static_cast<std::int64_t>(highNumber);
+    EXPECT_EQ(listed(graphics, 1), (std::vector<std::int64_t>{b, a, 101, 103}));
+    panels.order(low, PanelOrder::below, 101);
+    EXPECT_EQ(listed(graphics, 1), (std::vector<std::int64_t>{b, 101, a, 103}));
+    // Behind a window of a lower level, the higher panel still shows in front of it.
+    panels.order(high, PanelOrder::below, 101);
+    EXPECT_EQ(listed(graphics, 1), (std::vector<std::int64_t>{b, 101, a, 103}));
+    panels.order(low, PanelOrder::above, 0);
+    EXPECT_EQ(listed(graphics, 1), (std::vector<std::int64_t>{b, a, 101, 103}));
+}
+
+TEST_F(PanelsTest, FrameChangesAreMovesAndTheClientsEndTakesItsPanels) {
+    std::vector<std::vector<std::uint8_t>> moves;
+    ws.registerNotifyProc(
+        [&](std::uint32_t, std::span<const std::uint8_t> data) { moves.emplace_back(data.begin(), data.end()); },
+        wsEvent::windowMoved);
+    const PanelId panel = make(0);
+    const WindowNumber number = panels.windowNumber(panel);
+    const WindowNumber set[] = {number};
+    ws.requestNotificationsForWindows(cid, set);
+    panels.orderFront(panel);
+    panels.setFrame(panel, {100, 500, 200, 100}, true);  // unchanged: no move
+    panels.setFrame(panel, {150, 500, 200, 100}, true);
+    world.runUntilIdle();
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0][0], static_cast<std::uint8_t>(number));
+    EXPECT_EQ(moves[0][1], static_cast<std::uint8_t>(number >> 8));
+
+    host.disconnect(ClientEnding::crash);
+    EXPECT_EQ(world.panel(number), nullptr);
+    EXPECT_EQ(std::count(world.state().zOrder.begin(), world.state().zOrder.end(), number), 0);
+}
+
+}  // namespace
+}  // namespace kestrune::sim
