@@ -28,9 +28,11 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 
-# Unity builds: a tree compiles each folder's sources in batches of 16, so the
-# headers they share are parsed and their templates instantiated once per batch.
-unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+# Unity builds: each module library and each test area compiles as one unit, so
+# the headers its files share are parsed and their templates instantiated once.
+# Measured cold on one commit: 7% less compile CPU than batches of 16 in the test
+# tree, 19% less for the release module libraries (see README).
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0)
 
 cmake -S . -B build/bench -G Ninja "${launcher[@]}" "${unity[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=ON >/dev/null

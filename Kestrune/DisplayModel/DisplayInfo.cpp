@@ -17,11 +17,6 @@ namespace {
 constexpr int stripBandMajor = 27;
 constexpr const char* uuidlessName = "Main";
 
-Rect flipped(const Rect& platform, double primaryHeight) {
-    return Rect{platform.origin.x, primaryHeight - platform.origin.y - platform.size.height, platform.size.width,
-                platform.size.height};
-}
-
 bool dockAutoHides(DisplayModel& model) {
     if (!model.cachedDockAutoHides) model.cachedDockAutoHides = DockControl::isAutohideEnabled(model.host().defaults());
     return *model.cachedDockAutoHides;

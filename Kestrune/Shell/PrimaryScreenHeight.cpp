@@ -12,4 +12,8 @@ double primaryScreenHeight(Workspace& workspace) {
     return 0;
 }
 
+Rect flipped(const Rect& rect, double primaryHeight) {
+    return Rect{rect.origin.x, primaryHeight - rect.origin.y - rect.size.height, rect.size.width, rect.size.height};
+}
+
 }  // namespace kestrune

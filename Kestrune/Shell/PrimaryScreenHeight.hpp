@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KestruneRules/Geometry/Geometry.hpp"
+
 namespace kestrune {
 
 class Workspace;
@@ -9,5 +11,8 @@ class Workspace;
 /// screen (frame origin exactly (0, 0)), else the main screen, else 0; read
 /// fresh on every call so it follows display changes at once. Main thread.
 double primaryScreenHeight(Workspace& workspace);
+
+/// One rectangle turned over by that height, either way.
+Rect flipped(const Rect& rect, double primaryHeight);
 
 }  // namespace kestrune

@@ -22,10 +22,6 @@ std::string rectFields(const char* tag, const Rect& rect) {
     return text;
 }
 
-Rect flipped(const Rect& rect, double primaryHeight) {
-    return Rect{rect.minX(), primaryHeight - rect.minY() - rect.height(), rect.width(), rect.height()};
-}
-
 void presentCue(const SpaceCarriedPanelServices& services, const DragDestinationCue::Stage& stage,
                 DragDestinationCue& cue, std::string_view label, const Rect& cueFrame, double dropWidth,
                 double dropHeight, float alpha, bool reveal) {

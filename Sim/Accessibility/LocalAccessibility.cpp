@@ -15,7 +15,7 @@ namespace kestrune::sim {
 
 namespace {
 
-constexpr double never = std::numeric_limits<double>::infinity();
+constexpr double endlessLatency = std::numeric_limits<double>::infinity();
 
 constexpr std::array<std::string_view, 4> buttonAttributes{"AXCloseButton", "AXMinimizeButton", "AXZoomButton",
                                                            "AXFullScreenButton"};
@@ -131,7 +131,7 @@ double LocalAccessibility::timeoutFor(const AXElement& element) const {
 }
 
 double LocalAccessibility::latencyOf(const AppState& app, std::span<const std::string> names) const {
-    if (app.hung) return never;
+    if (app.hung) return endlessLatency;
     if (app.attributeLatency.empty()) return names.empty() ? app.latency : std::max(0.0, app.latency);
     double latency = names.empty() ? app.latency : 0;
     for (const auto& name : names) {
@@ -146,7 +146,7 @@ LocalAccessibility::Answer LocalAccessibility::wait(const PlatformCall& call, co
     Answer answer;
     if (target.app) answer.latency = latencyOf(*target.app, names);
     if (call.hit(FaultEffectKind::latency)) answer.latency += call.effect()->seconds;
-    if (call.hit(FaultEffectKind::hung)) answer.latency = never;
+    if (call.hit(FaultEffectKind::hung)) answer.latency = endlessLatency;
     if (answer.latency == 0) return answer;  // keeps the baton
     const double timeout = timeoutFor(element);
     answer.timedOut = answer.latency >= timeout;

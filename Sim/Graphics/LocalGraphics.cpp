@@ -12,10 +12,6 @@ namespace {
 
 std::string pointText(Point point) { return numberText(point.x) + "," + numberText(point.y); }
 
-std::string rectText(const Rect& rect) {
-    return pointText(rect.origin) + " " + numberText(rect.size.width) + "x" + numberText(rect.size.height);
-}
-
 // Desktop elements sit below the normal window layer.
 bool isDesktopElement(const WindowState& window) { return window.layer < 0; }
 

@@ -4,16 +4,6 @@
 
 namespace kestrune::sim {
 
-namespace {
-
-std::string signatureText(std::uint32_t signature) {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((signature >> shift) & 0xFF);
-    return text;
-}
-
-}  // namespace
-
 LocalHotKeys::LocalHotKeys(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
 HandlerId LocalHotKeys::installHandler(std::vector<EventTypeSpec> types, Handler handler) {

@@ -215,7 +215,10 @@ std::optional<PlistValue> LocalWindowServer::copyWindowsWithOptionsAndTags(Cid c
                                                                            std::uint32_t options, std::uint64_t&,
                                                                            std::uint64_t&) {
     std::string named = "[";
-    for (std::size_t i = 0; i < spaces.size(); ++i) named += (i ? " " : "") + std::to_string(spaces[i]);
+    for (std::size_t i = 0; i < spaces.size(); ++i) {
+        if (i) named += ' ';
+        named += std::to_string(spaces[i]);
+    }
     PlatformCall call(world_, caller_, "ws.copyWindowsWithOptionsAndTags", {{"options", std::to_string(options)}},
                       {std::to_string(cid), std::to_string(owner), named + "]", std::to_string(options)});
     if (!ownConnection(cid)) {
@@ -447,7 +450,10 @@ std::int32_t LocalWindowServer::getMenuBarUseBlurredAppearance() {
 WSStatus LocalWindowServer::setWindowListBrightness(Cid cid, std::span<const WindowNumber> windows,
                                                     std::span<const float> brightness, std::int32_t count) {
     std::string values = "[";
-    for (std::size_t i = 0; i < brightness.size(); ++i) values += (i ? " " : "") + numberText(brightness[i]);
+    for (std::size_t i = 0; i < brightness.size(); ++i) {
+        if (i) values += ' ';
+        values += numberText(brightness[i]);
+    }
     PlatformCall call(world_, caller_, "ws.setWindowListBrightness", {},
                       {std::to_string(cid), numbersText(windows), values + "]", std::to_string(count)});
     WSStatus answer = wsStatus::invalidConnection;

@@ -6,11 +6,6 @@ namespace kestrune::sim {
 
 namespace {
 
-std::string rectText(const Rect& rect) {
-    return numberText(rect.origin.x) + "," + numberText(rect.origin.y) + " " + numberText(rect.size.width) + "x" +
-           numberText(rect.size.height);
-}
-
 std::string screenText(const Screen& screen) {
     return (screen.number ? std::to_string(*screen.number) : std::string("-")) + " " + rectText(screen.frame);
 }

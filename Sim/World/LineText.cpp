@@ -86,4 +86,15 @@ std::string numberText(double value) {
     return std::string(buffer, end);
 }
 
+std::string signatureText(std::uint32_t signature) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((signature >> shift) & 0xFF);
+    return text;
+}
+
+std::string rectText(const Rect& rect) {
+    return numberText(rect.origin.x) + "," + numberText(rect.origin.y) + " " + numberText(rect.size.width) + "x" +
+           numberText(rect.size.height);
+}
+
 }  // namespace kestrune::sim

@@ -1,4 +1,5 @@
 #include "Platform/KeyboardLayouts/KeyboardLayoutTypes.hpp"
+#include "Sim/World/LineText.hpp"
 #include "Sim/World/World.hpp"
 
 #include <array>
@@ -41,12 +42,6 @@ std::uint32_t carbonModifiers(std::uint64_t flags) {
     for (const CarbonBit& bit : carbonBits)
         if (flags & bit.flag) out |= bit.carbon;
     return out;
-}
-
-std::string signatureText(std::uint32_t signature) {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((signature >> shift) & 0xFF);
-    return text;
 }
 
 }  // namespace

@@ -11,11 +11,6 @@ namespace kestrune::sim {
 
 namespace {
 
-std::string frameText(const Rect& frame) {
-    return numberText(frame.origin.x) + "," + numberText(frame.origin.y) + " " + numberText(frame.size.width) + "x" +
-           numberText(frame.size.height);
-}
-
 std::string sizeText(const Size& size) { return numberText(size.width) + "x" + numberText(size.height); }
 
 // Attribute values as one line of JSON; a value JSON cannot write (none a
@@ -147,7 +142,7 @@ std::string describe(const WorldState& state) {
     std::string out = "os " + std::to_string(state.os.major) + "." + std::to_string(state.os.minor) + "\n";
     for (const auto& display : state.displays) {
         out += "display " + std::to_string(display.id) + " " + quotedText(display.name) + " uuid " + quotedText(display.uuid) +
-               " frame " + frameText(display.frame) + " menuBar " + numberText(display.menuBar);
+               " frame " + rectText(display.frame) + " menuBar " + numberText(display.menuBar);
         if (display.dock) {
             out += " dock " + display.dock->edge + " " + numberText(display.dock->size);
             if (state.dockAutohide.value_or(false)) out += " autohide";
@@ -174,7 +169,7 @@ std::string describe(const WorldState& state) {
                std::to_string(container.level) + (container.shown ? " shown" : " hidden") + " transform " +
                numberText(t.a) + "," + numberText(t.b) + "," + numberText(t.c) + "," + numberText(t.d) + "," +
                numberText(t.tx) + "," + numberText(t.ty);
-        if (container.shape) out += " shape " + frameText(*container.shape);
+        if (container.shape) out += " shape " + rectText(*container.shape);
         if (container.alpha != 1) out += " alpha " + numberText(container.alpha);
         if (container.destroying) out += " destroying";
         out += "\n";
@@ -192,7 +187,7 @@ std::string describe(const WorldState& state) {
         out += "\n";
         for (const auto& window : app.windows) {
             out += "  window " + std::to_string(window.id) + " " + quotedText(window.title) + " " + quotedText(window.role) +
-                   " " + quotedText(window.subrole) + " frame " + frameText(window.frame);
+                   " " + quotedText(window.subrole) + " frame " + rectText(window.frame);
             if (window.min) out += " min " + sizeText(*window.min);
             if (window.max) out += " max " + sizeText(*window.max);
             out += " spaces";
@@ -212,7 +207,7 @@ std::string describe(const WorldState& state) {
     }
     for (const auto& [number, panel] : state.panels) {
         out += "panel " + std::to_string(number) + " owner " + std::to_string(panel.owner) + " " +
-               quotedText(panel.window.title) + " frame " + frameText(panel.window.frame) + " level " +
+               quotedText(panel.window.title) + " frame " + rectText(panel.window.frame) + " level " +
                std::to_string(panel.window.layer);
         if (panel.window.alpha != 1) out += " alpha " + numberText(panel.window.alpha);
         out += panel.visible ? " visible" : " hidden";
