@@ -236,6 +236,8 @@ public:
     /// Running, regular, not this process; in workspace order.
     std::vector<RunningApp> regularApplications();
     LayerAndAlpha windowLayerAndAlpha(WindowNumber window);
+    /// The backstop-menu and modal-panel levels, read once.
+    const WindowLevels& windowLevels();
 
     // --- Windows.
 
@@ -363,7 +365,6 @@ public:
 
 private:
     double now() { return services_.processInfo.uptime(); }
-    const WindowLevels& windowLevels();
     bool manageAccessoryWindows() const;
     /// Runs the writes with the process's enhanced user interface kept off.
     void suppressingEUI(Pid pid, const std::function<void()>& writes);

@@ -23,6 +23,7 @@
 #include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
+#include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "Kestrune/WindowManager/ProcessWideDeadlines.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
@@ -94,6 +95,9 @@ public:
     WindowFrameRecovery& windowFrameRecovery();
     /// What the layout engine writes windows with. Main thread.
     FrameWriteServices frameWriteServices();
+    /// Windows last seen on each native full-screen desktop, shared by every
+    /// switcher snapshot capture. Main thread.
+    SwitcherFullScreenWindowCache& switcherFullScreenWindowCache() { return switcherFullScreenWindowCache_; }
 
 private:
     Host& host_;
@@ -116,6 +120,7 @@ private:
     FrameWriteState frameWriteState_;
     ProcessWideDeadlines deadlines_;
     std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
+    SwitcherFullScreenWindowCache switcherFullScreenWindowCache_;
 };
 
 }  // namespace kestrune
