@@ -72,10 +72,16 @@ std::string SwitcherSnapshot::fullScreenLabel(const SwitcherDesktop& desktop) {
 std::string SwitcherSnapshot::dump(const SwitcherSnapshot& snapshot) {
     std::vector<std::string> lines;
     for (const SwitcherMonitor& monitor : snapshot.monitors) {
-        lines.push_back("M" + std::to_string(monitor.index) + " " + monitor.display.uuid.substr(0, 8) + ":");
+        std::string head = "M";
+        head.append(std::to_string(monitor.index)).append(" ").append(monitor.display.uuid.substr(0, 8)).append(":");
+        lines.push_back(std::move(head));
         for (const SwitcherDesktop& desktop : monitor.desktops) {
             std::string line = "  ";
-            line += desktop.isFullscreen ? std::string("FS") : "D" + std::to_string(desktop.index);
+            if (desktop.isFullscreen) {
+                line.append("FS");
+            } else {
+                line.append("D").append(std::to_string(desktop.index));
+            }
             line += desktop.isCurrent ? "*" : " ";
             line += " sp=" + std::to_string(desktop.spaceID) + " [" + std::to_string(desktop.windows.size()) + "] " +
                     tokens(desktop.windows);
