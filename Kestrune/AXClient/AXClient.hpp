@@ -238,6 +238,8 @@ public:
     /// Running, regular, not this process; in workspace order.
     std::vector<RunningApp> regularApplications();
     LayerAndAlpha windowLayerAndAlpha(WindowNumber window);
+    /// The backstop-menu and modal-panel levels, read once.
+    const WindowLevels& windowLevels();
 
     // --- Windows.
 

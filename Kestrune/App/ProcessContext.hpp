@@ -25,6 +25,7 @@
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/SpacesService/NativeFullscreenDestination.hpp"
+#include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "Kestrune/WindowManager/ProcessWideDeadlines.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
@@ -104,6 +105,9 @@ public:
     WindowFrameRecovery& windowFrameRecovery();
     /// What the layout engine writes windows with. Main thread.
     FrameWriteServices frameWriteServices();
+    /// Windows last seen on each native full-screen desktop, shared by every
+    /// switcher snapshot capture. Main thread.
+    SwitcherFullScreenWindowCache& switcherFullScreenWindowCache() { return switcherFullScreenWindowCache_; }
 
 private:
     Host& host_;
@@ -130,6 +134,7 @@ private:
     HostGlide hostGlide_;
     std::unique_ptr<TitlePatternOverrunLog> titlePatternOverruns_;
     std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
+    SwitcherFullScreenWindowCache switcherFullScreenWindowCache_;
 };
 
 }  // namespace kestrune

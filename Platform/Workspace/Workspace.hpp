@@ -3,6 +3,7 @@
 // Running applications, workspace and application notifications, and screens
 // (NSWorkspace, NSRunningApplication, NSScreen). Main thread only; never throws.
 
+#include "Platform/Workspace/Image.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
 #include "Platform/Workspace/Screen.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
@@ -68,6 +69,8 @@ public:
     virtual std::optional<Screen> mainScreen() = 0;
     /// NSScreen.screensHaveSeparateSpaces.
     virtual bool screensHaveSeparateSpaces() = 0;
+    /// NSRunningApplication.icon. No simulated application has one yet.
+    virtual std::optional<Image> icon(Pid) { return std::nullopt; }
 };
 
 }  // namespace kestrune

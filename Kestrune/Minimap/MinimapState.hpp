@@ -1,0 +1,62 @@
+#pragma once
+
+// What one display's minimap shows. The window manager builds one per display
+// in use and hands it to the minimap controller; readers only copy it. The
+// defaults are the empty state a new model holds before its first update.
+
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/Minimap/MinimapDesktop.hpp"
+#include "Kestrune/Minimap/MinimapDisplayTarget.hpp"
+#include "Kestrune/Minimap/MinimapFloat.hpp"
+#include "Kestrune/Minimap/MinimapHiddenApp.hpp"
+#include "Kestrune/Minimap/MinimapItem.hpp"
+#include "Kestrune/Minimap/MinimapLane.hpp"
+#include "Kestrune/Minimap/MinimapMinimized.hpp"
+#include "Kestrune/SpacesService/NativeFullscreenDestination.hpp"
+#include "KestruneControl/Config/ConfigTokens.hpp"
+#include "KestruneRules/Strip/Axis.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+struct MinimapState {
+    /// The desktop shown; absent in the empty state.
+    std::optional<SpaceKey> spaceKey;
+    /// The strip shown (the active lane's when the desktop has several), in order.
+    std::vector<MinimapItem> items;
+    std::vector<MinimapFloat> floats;
+    std::vector<MinimapMinimized> minimized;
+    /// The focused window, when it is on this desktop.
+    std::optional<WindowNumber> focusedID;
+    /// Tiled windows in the strip shown.
+    std::int64_t count = 0;
+    /// Main-axis start of the content in canvas coordinates.
+    double contentOrigin = 0;
+    /// Main-axis length from `contentOrigin`; at least the visible main-axis length.
+    double contentExtent = 1;
+    /// Visible main-axis length less twice the outer gap; at least 1.
+    double viewportWidth = 1;
+    double scrollOffset = 0;
+    /// In Mission Control order.
+    std::vector<MinimapDesktop> desktops;
+    std::vector<NativeFullscreenDestination> fullscreen;
+    std::vector<MinimapDisplayTarget> displayTargets;
+    Axis axis = Axis::horizontal;
+    bool isActiveDisplay = true;
+    /// One row per lane; empty when lanes are not in use.
+    std::vector<MinimapLane> lanes;
+    bool lanesEnabled = false;
+    /// Quick Jump label of each window.
+    std::map<WindowNumber, std::string> jumpLabels;
+    /// In first-seen order.
+    std::vector<MinimapHiddenApp> hiddenApps;
+    AppIconsStyleToken appIconStyle = AppIconsStyleToken::color;
+    friend bool operator==(const MinimapState&, const MinimapState&) = default;
+};
+
+}  // namespace kestrune

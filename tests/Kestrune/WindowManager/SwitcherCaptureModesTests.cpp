@@ -1,0 +1,52 @@
+#include "Kestrune/SwitcherSnapshot/SwitcherCaptureModes.hpp"
+#include "tests/Kestrune/WindowManager/WindowManagerFixture.hpp"
+
+namespace kestrune {
+namespace {
+
+std::size_t windowsOnDesktops(const SwitcherSnapshot& snapshot) {
+    std::size_t count = 0;
+    for (const auto& monitor : snapshot.monitors)
+        for (const auto& desktop : monitor.desktops) count += desktop.windows.size();
+    return count;
+}
+
+TEST(SwitcherCaptureModes, DesktopContentsLeaveOutRuleIgnoredWindowsTheDumpListsThemAll) {
+    ManagerProgram program;
+    program.run([](WindowManager& manager) {
+        AppRule ignoreTodo;
+        ignoreTodo.bundleID = "com.example.editor";
+        ignoreTodo.titleRegex = "^todo";
+        ignoreTodo.isIgnored = true;
+        manager.rules->setRules({ignoreTodo});
+        return true;
+    });
+    auto manager = program.manager;
+    const SwitcherSnapshot contents = program.onLane(
+        [&] { return SwitcherSnapshot::capture(*program.context, SwitcherCaptureModes::desktopContents(manager)); });
+    EXPECT_EQ(windowsOnDesktops(contents), 2u);
+    for (const auto& monitor : contents.monitors)
+        for (const auto& desktop : monitor.desktops) EXPECT_FALSE(desktop.customName.has_value());
+
+    const SwitcherSnapshot dumped = program.onLane([&] { return SwitcherCaptureModes::logDump(manager); });
+    EXPECT_EQ(windowsOnDesktops(dumped), 3u);
+    // The log keeps one entry per line of the message.
+    EXPECT_TRUE(program.logged("INFO  switcher dump:"));
+    EXPECT_TRUE(program.logged("  D1* sp=1 [2] Editor#11, Editor#12"));
+}
+
+TEST(SwitcherCaptureModes, InputsAnswerNeutrallyOnceTheManagerIsGone) {
+    ManagerProgram program;
+    SwitcherSnapshot::Inputs inputs =
+        program.onLane([&] { return SwitcherCaptureModes::desktopContents(program.manager); });
+    program.onLane([&] {
+        program.manager.reset();
+        return true;
+    });
+    EXPECT_FALSE(inputs.isManagedWindow(11));
+    EXPECT_EQ(inputs.hostedHome(11), std::nullopt);
+    EXPECT_EQ(inputs.isIgnored("com.example.editor", "todo.md"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kestrune
