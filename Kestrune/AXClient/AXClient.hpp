@@ -238,8 +238,6 @@ public:
     /// Running, regular, not this process; in workspace order.
     std::vector<RunningApp> regularApplications();
     LayerAndAlpha windowLayerAndAlpha(WindowNumber window);
-    /// The backstop-menu and modal-panel levels, read once.
-    const WindowLevels& windowLevels();
 
     // --- Windows.
 

@@ -119,11 +119,26 @@ std::optional<Event> deserialise(std::span<const std::uint8_t> data) {
 }
 
 std::string eventText(const Event& event) {
-    std::string text = "type " + std::to_string(event.type) + " flags " + std::to_string(event.flags);
-    if (event.type == cgEventType::keyDown || event.type == cgEventType::keyUp)
-        text += " key " + std::to_string(event.keyCode);
-    for (const auto& [field, value] : event.integerFields) text += " " + std::to_string(field) + "=" + std::to_string(value);
-    for (const auto& [field, value] : event.doubleFields) text += " " + std::to_string(field) + "=" + numberText(value);
+    std::string text = "type ";
+    text += std::to_string(event.type);
+    text += " flags ";
+    text += std::to_string(event.flags);
+    if (event.type == cgEventType::keyDown || event.type == cgEventType::keyUp) {
+        text += " key ";
+        text += std::to_string(event.keyCode);
+    }
+    for (const auto& [field, value] : event.integerFields) {
+        text += ' ';
+        text += std::to_string(field);
+        text += '=';
+        text += std::to_string(value);
+    }
+    for (const auto& [field, value] : event.doubleFields) {
+        text += ' ';
+        text += std::to_string(field);
+        text += '=';
+        text += numberText(value);
+    }
     return text;
 }
 
