@@ -61,7 +61,7 @@ struct Program {
         char pattern[] = "/tmp/kestrune-axbench-XXXXXX";
         root = mkdtemp(pattern);
         nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        ClientSpec setup;
+        ClientSetup setup;
         setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
         host = std::make_unique<LocalHost>(world, setup);
         ProcessContextOptions options;

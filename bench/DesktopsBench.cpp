@@ -47,7 +47,7 @@ struct DesktopProgram {
         char pattern[] = "/tmp/kestrune-desktopbench-XXXXXX";
         root = mkdtemp(pattern);
         nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        ClientSpec setup;
+        ClientSetup setup;
         setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
         host = std::make_unique<LocalHost>(world, setup);
         ProcessContextOptions options;

@@ -60,7 +60,7 @@ struct Program {
         char pattern[] = "/tmp/kestrune-hotkeybench-XXXXXX";
         root = mkdtemp(pattern);
         nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        sim::ClientSpec setup;
+        sim::ClientSetup setup;
         setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
         local = std::make_unique<sim::LocalHost>(world, setup);
         ProcessContextOptions options;

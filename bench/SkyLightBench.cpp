@@ -45,7 +45,7 @@ struct Program {
         char pattern[] = "/tmp/kestrune-slbench-XXXXXX";
         root = mkdtemp(pattern);
         nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        sim::ClientSpec setup;
+        sim::ClientSetup setup;
         setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
         host = std::make_unique<sim::LocalHost>(world, setup);
         ProcessContextOptions options;

@@ -50,11 +50,11 @@ inline constexpr std::uint32_t option = 2048;
 inline constexpr std::uint32_t control = 4096;
 }  // namespace carbonModifier
 
-/// EventTypeSpec: one event class and kind a handler wants.
-struct EventTypeSpec {
+/// HandlerEventType: one event class and kind a handler wants.
+struct HandlerEventType {
     std::uint32_t eventClass = 0;
     std::uint32_t eventKind = 0;
-    friend bool operator==(const EventTypeSpec&, const EventTypeSpec&) = default;
+    friend bool operator==(const HandlerEventType&, const HandlerEventType&) = default;
 };
 
 /// EventHotKeyID: the signature (a FourCharCode) and the id its owner chose.

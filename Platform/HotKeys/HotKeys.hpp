@@ -23,7 +23,7 @@ public:
     /// InstallEventHandler on GetApplicationEventTarget for the event types
     /// given. Handlers run newest first until one answers something other
     /// than eventNotHandledErr.
-    virtual HandlerId installHandler(std::vector<EventTypeSpec> types, Handler handler) = 0;
+    virtual HandlerId installHandler(std::vector<HandlerEventType> types, Handler handler) = 0;
     /// RegisterEventHotKey on the application event target (options
     /// kEventHotKeyExclusive when `exclusive`): a status and, on noErr, a reference.
     virtual RegisterResult registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id,

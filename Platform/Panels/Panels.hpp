@@ -16,7 +16,7 @@ namespace kestrune {
 
 using PanelId = std::uint64_t;
 
-struct PanelSpec {
+struct PanelOptions {
     std::string title;
     /// Bottom-left.
     Rect frame;
@@ -25,7 +25,7 @@ struct PanelSpec {
     double alpha = 1;
     /// collectionBehavior canJoinAllSpaces: shown on every current Space.
     bool joinsAllSpaces = false;
-    friend bool operator==(const PanelSpec&, const PanelSpec&) = default;
+    friend bool operator==(const PanelOptions&, const PanelOptions&) = default;
 };
 
 enum class PanelOrder { above, below };
@@ -34,8 +34,8 @@ class Panels {
 public:
     virtual ~Panels() = default;
 
-    /// NSPanel init with the spec's content rect, level, alpha and collection behaviour; not yet ordered in.
-    virtual PanelId create(const PanelSpec& spec) = 0;
+    /// NSPanel init with the given content rect, level, alpha and collection behaviour; not yet ordered in.
+    virtual PanelId create(const PanelOptions& options) = 0;
     /// NSWindow.windowNumber; 0 for a panel that is gone.
     virtual WindowNumber windowNumber(PanelId panel) = 0;
     /// NSWindow.setFrame(_:display:), bottom-left.

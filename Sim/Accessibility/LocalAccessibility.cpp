@@ -71,7 +71,7 @@ AXValue wrongTypeOf(const std::optional<AXValue>& value) {
 
 }  // namespace
 
-LocalAccessibility::LocalAccessibility(World& world, const ClientSpec& setup)
+LocalAccessibility::LocalAccessibility(World& world, const ClientSetup& setup)
     : world_(world), caller_{setup.pid, setup.bundle}, lane_(world.client(setup.pid).lane) {}
 
 bool LocalAccessibility::journalling() const { return world_.journal().enabled(); }

@@ -17,7 +17,7 @@
 #include "Sim/Accessibility/AppBehaviour.hpp"
 #include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Host/PlatformCall.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
 #include <functional>
@@ -28,7 +28,7 @@ namespace kestrune::sim {
 
 class LocalAccessibility final : public Accessibility {
 public:
-    LocalAccessibility(World& world, const ClientSpec& setup);
+    LocalAccessibility(World& world, const ClientSetup& setup);
 
     bool isProcessTrusted(bool prompt = false) override;
     AXElement systemWide() override;

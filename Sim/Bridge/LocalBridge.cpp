@@ -105,7 +105,7 @@ BridgeResult otherKind(const BridgeResult& real) {
 
 }  // namespace
 
-LocalBridge::LocalBridge(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
+LocalBridge::LocalBridge(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
 FaultSubject LocalBridge::subject(const BridgedOp& op) const {
     if (world_.faults().empty()) return {};

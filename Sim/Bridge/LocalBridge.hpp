@@ -9,14 +9,14 @@
 
 #include "Platform/Bridge/Bridge.hpp"
 #include "Sim/Host/PlatformCall.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
 namespace kestrune::sim {
 
 class LocalBridge final : public Bridge {
 public:
-    LocalBridge(World& world, const ClientSpec& setup);
+    LocalBridge(World& world, const ClientSetup& setup);
 
     bool classExists(std::string_view cls) override;
     std::optional<std::string> instanceMethodEncoding(std::string_view cls, std::string_view selector) override;

@@ -2,7 +2,7 @@
 
 namespace kestrune::sim {
 
-LocalDock::LocalDock(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
+LocalDock::LocalDock(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
 std::int32_t LocalDock::sendNotification(std::string_view name, std::int32_t flags) {
     PlatformCall call(world_, caller_, "dock.sendNotification", {{"name", std::string(name)}},

@@ -6,14 +6,14 @@
 
 #include "Platform/Dock/Dock.hpp"
 #include "Sim/Host/PlatformCall.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
 namespace kestrune::sim {
 
 class LocalDock final : public Dock {
 public:
-    LocalDock(World& world, const ClientSpec& setup);
+    LocalDock(World& world, const ClientSetup& setup);
     std::int32_t sendNotification(std::string_view name, std::int32_t flags) override;
 
 private:

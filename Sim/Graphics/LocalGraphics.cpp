@@ -17,7 +17,7 @@ bool isDesktopElement(const WindowState& window) { return window.layer < 0; }
 
 }  // namespace
 
-LocalGraphics::LocalGraphics(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
+LocalGraphics::LocalGraphics(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
 PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles) {
     const WindowState& window = *ref.window;

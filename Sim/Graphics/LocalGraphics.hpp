@@ -6,14 +6,14 @@
 
 #include "Platform/Graphics/Graphics.hpp"
 #include "Sim/Host/PlatformCall.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
 namespace kestrune::sim {
 
 class LocalGraphics final : public Graphics {
 public:
-    LocalGraphics(World& world, const ClientSpec& setup);
+    LocalGraphics(World& world, const ClientSetup& setup);
 
     std::optional<PlistValue> windowList(std::uint32_t options, WindowNumber relativeTo) override;
     std::optional<PlistValue> describeWindows(std::span<const WindowNumber> windows) override;

@@ -19,7 +19,7 @@ bool isDockAutohide(std::string_view domain, std::string_view key) {
 
 }  // namespace
 
-LocalDefaults::LocalDefaults(World& world, const ClientSpec& setup)
+LocalDefaults::LocalDefaults(World& world, const ClientSetup& setup)
     : world_(world),
       caller_{setup.pid, setup.bundle},
       suites_(std::make_shared<ClientDefaultsBackend>(world, caller_)) {}

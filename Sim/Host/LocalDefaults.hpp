@@ -9,7 +9,7 @@
 
 #include "Platform/Defaults/Defaults.hpp"
 #include "Sim/Host/ClientDefaultsBackend.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ namespace kestrune::sim {
 
 class LocalDefaults final : public Defaults {
 public:
-    LocalDefaults(World& world, const ClientSpec& setup);
+    LocalDefaults(World& world, const ClientSetup& setup);
 
     UserDefaultsSuites& userDefaults() override { return suites_; }
     std::optional<PlistValue> value(std::string_view domain, std::string_view key) override;

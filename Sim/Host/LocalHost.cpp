@@ -2,7 +2,7 @@
 
 namespace kestrune::sim {
 
-LocalHost::LocalHost(World& world, ClientSpec setup)
+LocalHost::LocalHost(World& world, ClientSetup setup)
     : world_(world), pid_(world.connect(std::move(setup))), lane_(world.client(pid_).lane) {
     const World::Client& client = world.client(pid_);
     mainQueue_ = world.scheduler().mainQueue(client.lane);

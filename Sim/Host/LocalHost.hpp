@@ -25,7 +25,7 @@ namespace kestrune::sim {
 
 class LocalHost final : public Host {
 public:
-    LocalHost(World& world, ClientSpec setup = {});
+    LocalHost(World& world, ClientSetup setup = {});
     ~LocalHost() override;
     LocalHost(const LocalHost&) = delete;
     LocalHost& operator=(const LocalHost&) = delete;

@@ -20,7 +20,7 @@ std::string wallClockText(std::chrono::system_clock::time_point time) {
     return text.substr(0, text.size() - 1) + "." + fraction + "Z";
 }
 
-LocalProcessInfo::LocalProcessInfo(World& world, const ClientSpec& setup)
+LocalProcessInfo::LocalProcessInfo(World& world, const ClientSetup& setup)
     : world_(world), caller_{setup.pid, setup.bundle}, environment_(world, caller_, setup) {}
 
 double LocalProcessInfo::uptime() {
@@ -67,7 +67,7 @@ Pid LocalProcessInfo::ownPid() {
     return answer;
 }
 
-LocalProcessInfo::Environment::Environment(World& world, Caller caller, const ClientSpec& setup)
+LocalProcessInfo::Environment::Environment(World& world, Caller caller, const ClientSetup& setup)
     : world_(world), caller_(std::move(caller)) {
     fixed_.variables = setup.environment;
     fixed_.home = setup.home;

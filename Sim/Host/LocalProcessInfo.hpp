@@ -1,7 +1,7 @@
 #pragma once
 
 // ProcessInfo of a client on a World: the World's clocks and OS version, the
-// client's pid, and the environment, home and arguments of its ClientSpec.
+// client's pid, and the environment, home and arguments of its ClientSetup.
 // Every read is journalled and can be hit by the "process.*" faults.
 
 #include "Platform/Process/ProcessInfo.hpp"
@@ -10,14 +10,14 @@
 #include <cstdint>
 #include <optional>
 #include "Sim/Host/PlatformCall.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
 namespace kestrune::sim {
 
 class LocalProcessInfo final : public ProcessInfo {
 public:
-    LocalProcessInfo(World& world, const ClientSpec& setup);
+    LocalProcessInfo(World& world, const ClientSetup& setup);
 
     double uptime() override;
     std::chrono::system_clock::time_point wallClock() override;
@@ -30,10 +30,10 @@ public:
     UUID newUUID() override;
 
 private:
-    /// The ClientSpec's environment, read through the journal and the faults.
+    /// The ClientSetup's environment, read through the journal and the faults.
     class Environment final : public ProcessEnvironment {
     public:
-        Environment(World& world, Caller caller, const ClientSpec& setup);
+        Environment(World& world, Caller caller, const ClientSetup& setup);
         std::optional<std::string> variable(const std::string& name) const override;
         std::string homeDirectory() const override;
         std::vector<std::string> arguments() const override;

@@ -4,7 +4,7 @@
 
 namespace kestrune::sim {
 
-HandlerId HotKeyRegistry::addHandler(Pid owner, std::vector<EventTypeSpec> types, HotKeys::Handler handler) {
+HandlerId HotKeyRegistry::addHandler(Pid owner, std::vector<HandlerEventType> types, HotKeys::Handler handler) {
     std::lock_guard lock(mutex_);
     const HandlerId id{nextHandler_++};
     handlers_[owner].push_back({id, std::move(types), std::move(handler)});
@@ -19,7 +19,7 @@ std::vector<HotKeys::Handler> HotKeyRegistry::handlers(Pid owner, std::uint32_t 
     if (found == handlers_.end()) return out;
     for (auto entry = found->second.rbegin(); entry != found->second.rend(); ++entry) {
         const bool wants = std::ranges::any_of(
-            entry->types, [&](const EventTypeSpec& type) { return type.eventClass == eventClass && type.eventKind == kind; });
+            entry->types, [&](const HandlerEventType& type) { return type.eventClass == eventClass && type.eventKind == kind; });
         if (wants) out.push_back(entry->handler);
     }
     return out;

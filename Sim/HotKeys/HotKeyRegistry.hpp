@@ -30,7 +30,7 @@ struct HotKeyRegistration {
 
 class HotKeyRegistry {
 public:
-    HandlerId addHandler(Pid owner, std::vector<EventTypeSpec> types, HotKeys::Handler handler);
+    HandlerId addHandler(Pid owner, std::vector<HandlerEventType> types, HotKeys::Handler handler);
     /// The owner's handlers for events of this class and kind, newest first.
     std::vector<HotKeys::Handler> handlers(Pid owner, std::uint32_t eventClass, std::uint32_t kind) const;
 
@@ -51,7 +51,7 @@ public:
 private:
     struct HandlerEntry {
         HandlerId id;
-        std::vector<EventTypeSpec> types;
+        std::vector<HandlerEventType> types;
         HotKeys::Handler handler;
     };
     mutable std::mutex mutex_;

@@ -4,9 +4,9 @@
 
 namespace kestrune::sim {
 
-LocalHotKeys::LocalHotKeys(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
+LocalHotKeys::LocalHotKeys(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
-HandlerId LocalHotKeys::installHandler(std::vector<EventTypeSpec> types, Handler handler) {
+HandlerId LocalHotKeys::installHandler(std::vector<HandlerEventType> types, Handler handler) {
     std::string named = "[";
     for (std::size_t i = 0; i < types.size(); ++i) {
         if (i) named += ' ';

@@ -4,16 +4,16 @@
 
 #include "Platform/HotKeys/HotKeys.hpp"
 #include "Sim/Host/PlatformCall.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
 namespace kestrune::sim {
 
 class LocalHotKeys final : public HotKeys {
 public:
-    LocalHotKeys(World& world, const ClientSpec& setup);
+    LocalHotKeys(World& world, const ClientSetup& setup);
 
-    HandlerId installHandler(std::vector<EventTypeSpec> types, Handler handler) override;
+    HandlerId installHandler(std::vector<HandlerEventType> types, Handler handler) override;
     RegisterResult registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id,
                                   bool exclusive) override;
     OSStatus unregisterHotKey(HotKeyRef ref) override;

@@ -24,7 +24,7 @@ std::uint64_t faultInteger(const PlistValue& value) {
 
 }  // namespace
 
-LocalKeyboardLayouts::LocalKeyboardLayouts(World& world, const ClientSpec& setup)
+LocalKeyboardLayouts::LocalKeyboardLayouts(World& world, const ClientSetup& setup)
     : world_(world), caller_{setup.pid, setup.bundle} {}
 
 std::optional<KeyboardLayout> LocalKeyboardLayouts::currentLayout() {

@@ -4,14 +4,14 @@
 
 #include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
 #include "Sim/Host/PlatformCall.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
 namespace kestrune::sim {
 
 class LocalKeyboardLayouts final : public KeyboardLayouts {
 public:
-    LocalKeyboardLayouts(World& world, const ClientSpec& setup);
+    LocalKeyboardLayouts(World& world, const ClientSetup& setup);
 
     std::optional<KeyboardLayout> currentLayout() override;
     std::optional<std::size_t> layoutDataLength(KeyboardLayout layout) override;

@@ -21,7 +21,7 @@ bool isUsableFrame(const Rect& rect) {
 
 }  // namespace
 
-LocalPanels::LocalPanels(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
+LocalPanels::LocalPanels(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
 PanelState* LocalPanels::find(PanelId panel) {
     auto found = numbers_.find(panel);
@@ -32,18 +32,18 @@ PanelState* LocalPanels::find(PanelId panel) {
 
 // A frame that is not finite, or a negative size, gives the zero frame, so
 // the World never holds one (choice).
-PanelId LocalPanels::create(const PanelSpec& spec) {
+PanelId LocalPanels::create(const PanelOptions& options) {
     PlatformCall call(world_, caller_, "panel.create", {},
-                      {quotedText(spec.title), panelRectText(spec.frame), std::to_string(spec.level)});
+                      {quotedText(options.title), panelRectText(options.frame), std::to_string(options.level)});
     PanelState panel;
     panel.owner = caller_.pid;
     panel.id = nextPanel_++;
-    panel.joinsAllSpaces = spec.joinsAllSpaces;
+    panel.joinsAllSpaces = options.joinsAllSpaces;
     panel.window.id = world_.newWindowNumber();
-    panel.window.title = spec.title;
-    panel.window.frame = isUsableFrame(spec.frame) ? world_.flipped(spec.frame) : Rect::zero();
-    panel.window.layer = spec.level;
-    panel.window.alpha = std::isfinite(spec.alpha) ? std::clamp(spec.alpha, 0.0, 1.0) : 1.0;
+    panel.window.title = options.title;
+    panel.window.frame = isUsableFrame(options.frame) ? world_.flipped(options.frame) : Rect::zero();
+    panel.window.layer = options.level;
+    panel.window.alpha = std::isfinite(options.alpha) ? std::clamp(options.alpha, 0.0, 1.0) : 1.0;
     panel.window.spaces.clear();
     numbers_.emplace(panel.id, panel.window.id);
     const PanelId id = panel.id;

@@ -8,7 +8,7 @@
 
 #include "Platform/Panels/Panels.hpp"
 #include "Sim/Host/PlatformCall.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
 #include <map>
@@ -17,9 +17,9 @@ namespace kestrune::sim {
 
 class LocalPanels final : public Panels {
 public:
-    LocalPanels(World& world, const ClientSpec& setup);
+    LocalPanels(World& world, const ClientSetup& setup);
 
-    PanelId create(const PanelSpec& spec) override;
+    PanelId create(const PanelOptions& options) override;
     WindowNumber windowNumber(PanelId panel) override;
     void setFrame(PanelId panel, Rect frame, bool display) override;
     Rect frame(PanelId panel) override;

@@ -28,23 +28,23 @@ ElementState elementWithFrame(std::string role, const Rect& frame) {
     return out;
 }
 
-WindowState browserWindow(const BrowserWindowSpec& spec) {
+WindowState browserWindow(const BrowserWindowSetup& setup) {
     WindowState window;
-    window.id = spec.id;
-    window.element = spec.element;
-    window.title = spec.title;
-    window.frame = spec.frame;
+    window.id = setup.id;
+    window.element = setup.element;
+    window.title = setup.title;
+    window.frame = setup.frame;
 
     ElementState field = element("AXGroup");
-    if (spec.addressText) {
+    if (setup.addressText) {
         ElementState text = element("AXStaticText");
-        text.attributes["AXValue"] = JSONValue(*spec.addressText);
+        text.attributes["AXValue"] = JSONValue(*setup.addressText);
         field.children.push_back(std::move(text));
     }
     window.children.push_back(element("AXToolbar", {std::move(field)}));
 
     ElementState tabs = element("AXTabGroup");
-    for (const auto& title : spec.tabTitles) {
+    for (const auto& title : setup.tabTitles) {
         ElementState tab = element("AXRadioButton");
         tab.subrole = "AXTabButton";
         tab.title = title;
@@ -54,9 +54,9 @@ WindowState browserWindow(const BrowserWindowSpec& spec) {
     window.children.push_back(std::move(tabs));
 
     ElementState scroll = element("AXScrollArea");
-    if (spec.pageURL) {
+    if (setup.pageURL) {
         ElementState page = element("AXWebArea", {element("AXStaticText")});
-        page.attributes["AXURL"] = JSONValue(*spec.pageURL);
+        page.attributes["AXURL"] = JSONValue(*setup.pageURL);
         page.children.front().attributes["AXValue"] = JSONValue("example.org");
         scroll.children.push_back(std::move(page));
     }
@@ -70,19 +70,19 @@ std::vector<std::string> numberedTabs(std::size_t count) {
     return titles;
 }
 
-WindowState toolbarWindow(const ToolbarWindowSpec& spec) {
+WindowState toolbarWindow(const ToolbarWindowSetup& setup) {
     WindowState window;
-    window.id = spec.id;
-    window.element = spec.element;
-    window.title = spec.title;
-    window.frame = spec.frame;
-    const double x = spec.frame.origin.x;
-    const double y = spec.frame.origin.y;
-    const double width = spec.frame.size.width;
+    window.id = setup.id;
+    window.element = setup.element;
+    window.title = setup.title;
+    window.frame = setup.frame;
+    const double x = setup.frame.origin.x;
+    const double y = setup.frame.origin.y;
+    const double width = setup.frame.size.width;
     const Rect band{x, y, width, 52};
 
     ElementState title = elementWithFrame("AXStaticText", Rect{x + width / 2 - 60, y + 4, 120, 16});
-    title.attributes["AXValue"] = JSONValue(spec.title);
+    title.attributes["AXValue"] = JSONValue(setup.title);
     title.actions = std::vector<std::string>{};
     window.children.push_back(std::move(title));
     window.attributes["AXTitleUIElement"] = childReference({ToolbarWindowLayout::titleLabel});

@@ -14,7 +14,7 @@
 
 namespace kestrune::sim {
 
-struct BrowserWindowSpec {
+struct BrowserWindowSetup {
     WindowNumber id = 0;
     std::uint64_t element = 0;
     std::string title = "Browser";
@@ -32,12 +32,12 @@ struct BrowserWindowSpec {
 ///   [1] "AXTabGroup" > one tab button per title
 ///   [2] "AXSplitGroup" > "AXGroup" > "AXScrollArea" > "AXWebArea" (when a page
 ///       address is given) > "AXStaticText" (page text, below the web area)
-WindowState browserWindow(const BrowserWindowSpec& spec);
+WindowState browserWindow(const BrowserWindowSetup& setup);
 
 /// "Tab 1" ... "Tab n".
 std::vector<std::string> numberedTabs(std::size_t count);
 
-struct ToolbarWindowSpec {
+struct ToolbarWindowSetup {
     WindowNumber id = 0;
     std::uint64_t element = 0;
     std::string title = "Document";
@@ -63,7 +63,7 @@ struct ToolbarWindowLayout {
     static constexpr std::size_t wrapper = 1;
     static constexpr std::size_t search = 2;
 };
-WindowState toolbarWindow(const ToolbarWindowSpec& spec);
+WindowState toolbarWindow(const ToolbarWindowSetup& setup);
 
 /// An element with a role and a frame ("AXPosition", "AXSize").
 ElementState elementWithFrame(std::string role, const Rect& frame);

@@ -41,7 +41,7 @@ std::optional<WSStatus> faultStatus(const PlatformCall& call) {
 
 }  // namespace
 
-LocalWindowServer::LocalWindowServer(World& world, const ClientSpec& setup)
+LocalWindowServer::LocalWindowServer(World& world, const ClientSetup& setup)
     : world_(world), caller_{setup.pid, setup.bundle}, lane_(world.client(setup.pid).lane) {}
 
 World::Client* LocalWindowServer::self() {

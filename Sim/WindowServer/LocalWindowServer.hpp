@@ -11,7 +11,7 @@
 
 #include "Platform/WindowServer/WindowServer.hpp"
 #include "Sim/Host/PlatformCall.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
 #include <map>
@@ -21,7 +21,7 @@ namespace kestrune::sim {
 
 class LocalWindowServer final : public WindowServer {
 public:
-    LocalWindowServer(World& world, const ClientSpec& setup);
+    LocalWindowServer(World& world, const ClientSetup& setup);
 
     std::optional<Library> openLibrary(std::string_view path) override;
     std::optional<Symbol> lookup(Library library, std::string_view name) override;

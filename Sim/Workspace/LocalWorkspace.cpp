@@ -17,7 +17,7 @@ std::string runningAppText(const std::optional<RunningApp>& app) {
     return "pid " + std::to_string(app->pid) + " " + (app->bundleIdentifier ? quotedText(*app->bundleIdentifier) : "-");
 }
 
-LocalWorkspace::LocalWorkspace(World& world, const ClientSpec& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
+LocalWorkspace::LocalWorkspace(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
 std::optional<RunningApp> LocalWorkspace::runningApp(Pid pid) const {
     const WorldState& state = world_.state();
@@ -38,7 +38,7 @@ std::optional<RunningApp> LocalWorkspace::runningApp(Pid pid) const {
         return out;
     }
     if (!world_.isRunning(pid)) return std::nullopt;
-    const ClientSpec& setup = world_.client(pid).setup;
+    const ClientSetup& setup = world_.client(pid).setup;
     if (setup.bundle.empty()) return std::nullopt;
     RunningApp out;
     out.pid = pid;

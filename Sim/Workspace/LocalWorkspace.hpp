@@ -7,14 +7,14 @@
 
 #include "Platform/Workspace/Workspace.hpp"
 #include "Sim/Host/PlatformCall.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
 namespace kestrune::sim {
 
 class LocalWorkspace final : public Workspace {
 public:
-    LocalWorkspace(World& world, const ClientSpec& setup);
+    LocalWorkspace(World& world, const ClientSetup& setup);
 
     std::vector<RunningApp> runningApplications() override;
     std::optional<RunningApp> frontmostApplication() override;

@@ -49,7 +49,7 @@ std::chrono::system_clock::time_point World::wallClock() const {
     return std::chrono::system_clock::time_point(state_.clock.wall) + micros;
 }
 
-Pid World::connect(ClientSpec setup) {
+Pid World::connect(ClientSetup setup) {
     const auto taken = [&](Pid pid) {
         for (const auto& app : state_.apps)
             if (app.pid == pid) return true;

@@ -21,7 +21,7 @@
 #include "Sim/HotKeys/HotKeyRegistry.hpp"
 #include "Sim/Scenario/Scenario.hpp"
 #include "Sim/Scheduler/Scheduler.hpp"
-#include "Sim/World/ClientSpec.hpp"
+#include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/Journal.hpp"
 #include "Sim/World/Knobs.hpp"
 #include "Sim/World/ProgramDefaultsFiles.hpp"
@@ -63,7 +63,7 @@ public:
 
     /// A connected process, as the World sees it.
     struct Client {
-        ClientSpec setup;
+        ClientSetup setup;
         LaneId lane = 0;
         enum class Status { running, quit, crashed } status = Status::running;
         Connection connection;
@@ -98,7 +98,7 @@ public:
     // --- Processes.
     /// A new process with a lane of its own; its pid. Refuses (std::invalid_argument)
     /// a pid that a running client or an application already has.
-    Pid connect(ClientSpec setup);
+    Pid connect(ClientSetup setup);
     /// Ends the process: its lane stops, its pending work is dropped and later
     /// posts to it do nothing. Nothing for a client already gone.
     void disconnect(Pid pid, ClientEnding ending);

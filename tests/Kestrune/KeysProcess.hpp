@@ -30,10 +30,10 @@ protected:
         auto decoded = sim::Scenario::decode(scenario(), "keys.json");
         if (!decoded) throw std::runtime_error(decoded.error().text());
         world = std::make_unique<sim::World>(std::move(*decoded));
-        sim::ClientSpec spec;
-        spec.home = root + "/home";
-        spec.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
-        host = std::make_unique<sim::LocalHost>(*world, spec);
+        sim::ClientSetup setup;
+        setup.home = root + "/home";
+        setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
+        host = std::make_unique<sim::LocalHost>(*world, setup);
         // The oldest handler of the process: it gets the events every newer one passed on.
         host->hotKeys().installHandler(
             {{eventClassKeyboard, hotKeyEventKind::pressed}, {eventClassKeyboard, hotKeyEventKind::released}},

@@ -62,7 +62,7 @@ public:
             std::fputs(config.c_str(), file);
             std::fclose(file);
         }
-        sim::ClientSpec setup;
+        sim::ClientSetup setup;
         setup.home = root_ + "/home";
         setup.environment = environment;
         setup.environment["KESTRUNE_CONFIG"] = root_ + "/config.toml";

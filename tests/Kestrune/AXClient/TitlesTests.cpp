@@ -131,20 +131,20 @@ public:
 };
 
 TEST(BrowserWalk, FindsThePageAddressAndTheTabTitles) {
-    sim::BrowserWindowSpec spec;
-    spec.tabTitles = {"Inbox - Audio playing", "News", "news", "  ", "INBOX"};
-    spec.addressText = "  github.com/kestrune  ";
-    spec.pageURL = "https://github.com/kestrune/issues";
-    EXPECT_EQ(BrowserWorld(sim::browserWindow(spec)).run(),
+    sim::BrowserWindowSetup setup;
+    setup.tabTitles = {"Inbox - Audio playing", "News", "news", "  ", "INBOX"};
+    setup.addressText = "  github.com/kestrune  ";
+    setup.pageURL = "https://github.com/kestrune/issues";
+    EXPECT_EQ(BrowserWorld(sim::browserWindow(setup)).run(),
               (AXClient::BrowserPage{"https://github.com/kestrune/issues", {"Inbox", "News"}}));
 
     // Without a web area the address field's host is the address.
-    spec.pageURL.reset();
-    EXPECT_EQ(BrowserWorld(sim::browserWindow(spec)).run()->url, "https://github.com");
+    setup.pageURL.reset();
+    EXPECT_EQ(BrowserWorld(sim::browserWindow(setup)).run()->url, "https://github.com");
 
     // Neither: no address, the titles still.
-    spec.addressText.reset();
-    EXPECT_EQ(BrowserWorld(sim::browserWindow(spec)).run(), (AXClient::BrowserPage{std::nullopt, {"Inbox", "News"}}));
+    setup.addressText.reset();
+    EXPECT_EQ(BrowserWorld(sim::browserWindow(setup)).run(), (AXClient::BrowserPage{std::nullopt, {"Inbox", "News"}}));
 }
 
 TEST(BrowserWalk, TabCandidatesByRoleOrSubroleTakeTheirDescriptionFirst) {
@@ -241,16 +241,16 @@ TEST(BrowserWalk, EndsWithoutAResultWhenCancelledOrOnAHardError) {
     EXPECT_FALSE(cancelled.result());
     EXPECT_LT(cancelled.nodeReads(), 200u);
 
-    sim::BrowserWindowSpec spec;
-    spec.tabTitles = sim::numberedTabs(3);
+    sim::BrowserWindowSetup setup;
+    setup.tabTitles = sim::numberedTabs(3);
     for (const char* effect : {"error:-25204", "error:-25202", "error:-25200"}) {
-        BrowserWorld failing(sim::browserWindow(spec));
+        BrowserWorld failing(sim::browserWindow(setup));
         // The tab group's second tab.
         failing.program.addFault(axFault("ax.copyAttribute", {{"app", "501"}, {"attribute", "AXTitle"}}, effect, 2));
         EXPECT_FALSE(failing.run()) << effect;
     }
     // A missing attribute is no hard error.
-    BrowserWorld missing(sim::browserWindow(spec));
+    BrowserWorld missing(sim::browserWindow(setup));
     missing.program.addFault(axFault("ax.copyAttribute", {{"app", "501"}, {"attribute", "AXURL"}}, "missing"));
     EXPECT_EQ(missing.run()->tabTitles, sim::numberedTabs(3));
 }

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sim::ClientEnding;
-using sim::ClientSpec;
+using sim::ClientSetup;
 using sim::LocalHost;
 using sim::World;
 
@@ -46,8 +46,8 @@ protected:
         close(nullFD);
     }
 
-    ClientSpec setup(const std::string& name) {
-        ClientSpec setup;
+    ClientSetup setup(const std::string& name) {
+        ClientSetup setup;
         setup.home = root + "/home";
         setup.environment["KESTRUNE_CONFIG"] = configPath(name);
         if (name == "a") setup.environment["KESTRUNE_DEV_LOG"] = "1";

@@ -17,7 +17,7 @@
 
 namespace kestrune::testing {
 
-struct WindowSpec {
+struct WindowTraits {
     double width = 600;
     bool floating = false;
     bool minimized = false;
@@ -27,17 +27,17 @@ struct WindowSpec {
     std::optional<double> maxMain = std::nullopt;
 };
 
-inline std::shared_ptr<ManagedWindow> makeWindow(std::uint32_t id, const WindowSpec& spec = {}) {
+inline std::shared_ptr<ManagedWindow> makeWindow(std::uint32_t id, const WindowTraits& traits = {}) {
     RunningApp app;
     app.pid = 500;
-    app.hidden = spec.hidden;
-    auto w = ManagedWindow::create(app, AXElement{500, id, 0}, id, "w" + std::to_string(id), spec.width);
-    w->setFloating(spec.floating);
-    w->minimized = spec.minimized;
-    w->hiddenByApp = spec.hidden;
-    w->nativeFullscreenSuspended = spec.fullscreen;
-    w->minMain = spec.minMain;
-    w->maxMain = spec.maxMain;
+    app.hidden = traits.hidden;
+    auto w = ManagedWindow::create(app, AXElement{500, id, 0}, id, "w" + std::to_string(id), traits.width);
+    w->setFloating(traits.floating);
+    w->minimized = traits.minimized;
+    w->hiddenByApp = traits.hidden;
+    w->nativeFullscreenSuspended = traits.fullscreen;
+    w->minMain = traits.minMain;
+    w->maxMain = traits.maxMain;
     return w;
 }
 
@@ -45,8 +45,8 @@ class CanvasFixture : public ::testing::Test {
 protected:
     std::shared_ptr<Canvas> canvas = std::make_shared<Canvas>(SpaceKey{"5A1F0C3E-DISPLAY", 42});
 
-    std::shared_ptr<ManagedWindow> add(std::uint32_t id, const WindowSpec& spec = {}) {
-        auto w = makeWindow(id, spec);
+    std::shared_ptr<ManagedWindow> add(std::uint32_t id, const WindowTraits& traits = {}) {
+        auto w = makeWindow(id, traits);
         canvas->windows.push_back(w);
         return w;
     }
@@ -60,9 +60,9 @@ protected:
         return nullptr;
     }
     /// Lanes on, with these lanes in this order holding these windows.
-    void lanes(std::initializer_list<std::pair<const char*, std::vector<std::uint32_t>>> spec) {
+    void lanes(std::initializer_list<std::pair<const char*, std::vector<std::uint32_t>>> traits) {
         canvas->lanesEnabled = true;
-        for (const auto& [name, ids] : spec) {
+        for (const auto& [name, ids] : traits) {
             canvas->laneOrder.push_back(LaneID(name));
             for (std::uint32_t id : ids) canvas->laneOf[id] = LaneID(name);
         }

@@ -19,7 +19,7 @@ TEST_F(CanvasModel, StartsEmptyWithLanesOffAndTheDefaultLaneActive) {
 TEST_F(CanvasModel, WindowClassesFollowTheFlags) {
     struct Row {
         const char* what;
-        WindowSpec spec;
+        WindowTraits traits;
         bool tiled, floating, arranged, suspended;
     };
     const Row rows[] = {
@@ -32,7 +32,7 @@ TEST_F(CanvasModel, WindowClassesFollowTheFlags) {
          true},
     };
     for (const Row& row : rows) {
-        const auto w = makeWindow(1, row.spec);
+        const auto w = makeWindow(1, row.traits);
         EXPECT_EQ(WindowClass::tiled(*w), row.tiled) << row.what;
         EXPECT_EQ(WindowClass::floating(*w), row.floating) << row.what;
         EXPECT_EQ(WindowClass::arranged(*w), row.arranged) << row.what;

@@ -177,7 +177,7 @@ TEST_F(CanvasNormalize, StackWidthsAgreeOnTheFirstMemberThatDiffers) {
     struct Row {
         const char* what;
         std::optional<double> recorded;
-        std::vector<WindowSpec> members;
+        std::vector<WindowTraits> members;
         double expectedWidth;
         std::vector<double> expectedRequested;
     };
@@ -192,8 +192,8 @@ TEST_F(CanvasNormalize, StackWidthsAgreeOnTheFirstMemberThatDiffers) {
     for (const Row& row : rows) {
         canvas = std::make_shared<Canvas>(SpaceKey{"D", 1});
         std::uint32_t id = 1;
-        for (const WindowSpec& spec : row.members) {
-            add(id, spec);
+        for (const WindowTraits& traits : row.members) {
+            add(id, traits);
             canvas->stackOf[id] = StackID("s");
             ++id;
         }

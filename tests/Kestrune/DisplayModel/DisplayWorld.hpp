@@ -29,7 +29,7 @@ public:
         root = mkdtemp(pattern);
         nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
         std::ofstream(root + "/config.toml") << config;
-        sim::ClientSpec setup;
+        sim::ClientSetup setup;
         setup.home = root + "/home";
         setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
         host = std::make_unique<sim::LocalHost>(world, setup);

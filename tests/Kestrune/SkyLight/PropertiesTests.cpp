@@ -31,7 +31,7 @@ TEST(Properties, TheScreenshotPickerExclusionIsConfirmedByReadingItBack) {
     SkyLightProgram program;
     const WindowNumber own = program.onLane([&] {
         Panels& panels = program.host->panels();
-        const PanelId panel = panels.create(PanelSpec{});
+        const PanelId panel = panels.create(PanelOptions{});
         panels.orderFront(panel);
         return panels.windowNumber(panel);
     });

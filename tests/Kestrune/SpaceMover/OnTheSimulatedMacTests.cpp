@@ -70,7 +70,7 @@ TEST(SpaceMoverOnTheMac, APlacedPanelAndItsSpaceChangeInOnePresentedState) {
     WindowNumber window = 0;
     program.onLane([&] {
         hosted.space = program.mover().createTileHostSpace("chrome", {0, 0, 1440, 900}).value_or(0);
-        panel = program.host->panels().create(PanelSpec{"", Rect{0, 0, 100, 50}});
+        panel = program.host->panels().create(PanelOptions{"", Rect{0, 0, 100, 50}});
         program.host->panels().orderFront(panel);
         window = program.host->panels().windowNumber(panel);
         return program.mover().addWindowsToSpace(window, hosted.space);

@@ -11,7 +11,7 @@ struct PanelProgram : MoverProgram {
     explicit PanelProgram(const std::map<std::string, std::string>& environment = {}) : MoverProgram(environment) {
         hosted.space = tileHost();
         onLane([&] {
-            panel = host->panels().create(PanelSpec{"", Rect{0, 0, 50, 50}});
+            panel = host->panels().create(PanelOptions{"", Rect{0, 0, 50, 50}});
             window = host->panels().windowNumber(panel);
             return true;
         });

@@ -121,7 +121,7 @@ TEST(AccessibilityTrust, AnUntrustedClientGetsTheKnobsCodeFromEveryCall) {
         text.insert(text.rfind('}'), knobs);
         World world(scenarioOf(text));
         LocalHost trusted(world);
-        ClientSpec setup;
+        ClientSetup setup;
         setup.bundle = "org.example.intruder";
         LocalHost untrusted(world, setup);
         Accessibility& ax = untrusted.accessibility();

@@ -236,7 +236,7 @@ TEST_F(BridgeTest, ListsOrderByLayerThenTheDrawingSpacesLevelThenZOrder) {
     EXPECT_EQ(world.drawing(world.window(103))->container, high);
 
     // A panel ordered above a hosted window joins it there when in the same Space.
-    const PanelId panel = host.panels().create(PanelSpec{"cue", {0, 880, 20, 20}, 0, 1, false});
+    const PanelId panel = host.panels().create(PanelOptions{"cue", {0, 880, 20, 20}, 0, 1, false});
     const WindowNumber number = host.panels().windowNumber(panel);
     host7(number, low);
     host.panels().order(panel, PanelOrder::above, 101);
@@ -246,7 +246,7 @@ TEST_F(BridgeTest, ListsOrderByLayerThenTheDrawingSpacesLevelThenZOrder) {
 }
 
 TEST_F(BridgeTest, APanelAndItsSpaceChangeInOnePresentedState) {
-    const PanelId panel = host.panels().create(PanelSpec{"backdrop", {0, 800, 200, 100}, 0, 1, false});
+    const PanelId panel = host.panels().create(PanelOptions{"backdrop", {0, 800, 200, 100}, 0, 1, false});
     const WindowNumber number = host.panels().windowNumber(panel);
     const SpaceId space = create();
     host7(number, space);

@@ -82,7 +82,7 @@ TEST(Graphics, WindowListsRunFrontToBackByLayerThenZOrderForEachOption) {
 TEST(Graphics, AnEntryHoldsTheWindowsKeysAndItsTitleOnlyWithScreenCapture) {
     World world(scenarioOf(windows(R"(, "trust": {"screenCapture": ["org.kestrune.Capture"]})")));
     LocalHost host(world);
-    ClientSpec capture;
+    ClientSetup capture;
     capture.bundle = "org.kestrune.Capture";
     LocalHost capturing(world, capture);
 

@@ -20,7 +20,7 @@ Scenario scenarioOf(const std::string& text) {
     return *scenario;
 }
 
-const std::vector<EventTypeSpec> hotKeyKinds{{eventClassKeyboard, hotKeyEventKind::pressed},
+const std::vector<HandlerEventType> hotKeyKinds{{eventClassKeyboard, hotKeyEventKind::pressed},
                                              {eventClassKeyboard, hotKeyEventKind::released}};
 
 // One process whose handler records every hot-key event with the uptime it arrived at.
@@ -30,7 +30,7 @@ struct Receiver {
         double at = 0;
         friend bool operator==(const Arrival&, const Arrival&) = default;
     };
-    Receiver(World& world, ClientSpec setup = {}) : host(world, std::move(setup)) {
+    Receiver(World& world, ClientSetup setup = {}) : host(world, std::move(setup)) {
         host.hotKeys().installHandler(hotKeyKinds, [this](const HotKeyEvent& event) {
             arrivals.push_back({event, host.hotKeys().currentEventTime()});
             return noErr;

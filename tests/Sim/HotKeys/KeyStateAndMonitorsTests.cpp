@@ -46,8 +46,8 @@ void watch(LocalHost& host, Seen& seen, std::uint64_t mask = eventMask::flagsCha
     }));
 }
 
-ClientSpec withBundle(std::string bundle) {
-    ClientSpec setup;
+ClientSetup withBundle(std::string bundle) {
+    ClientSetup setup;
     setup.bundle = std::move(bundle);
     return setup;
 }

@@ -16,7 +16,7 @@ struct PanelsTest : WindowServerTest {
     Graphics& graphics = host.graphics();
 
     PanelId make(std::int32_t level, Rect frame = {100, 500, 200, 100}) {
-        return panels.create(PanelSpec{"Border", frame, level, 1, false});
+        return panels.create(PanelOptions{"Border", frame, level, 1, false});
     }
 };
 

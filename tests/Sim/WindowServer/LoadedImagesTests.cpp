@@ -8,7 +8,7 @@ namespace {
 
 TEST(LoadedImages, EachProcessHasSkyLightMappedWithASlideOfItsOwn) {
     World world;
-    ClientSpec second;
+    ClientSetup second;
     second.pid = 2001;
     LocalHost one(world);
     LocalHost two(world, second);

@@ -104,9 +104,9 @@ TEST(Workspace, TheDockAutohideIsOneSettingForTheScreensAndTheDocksPreference) {
 TEST(Workspace, RunningApplicationsFollowTheWorldsLifecycleAndNotificationsCarryTheApp) {
     World world(scenarioOf(twoDisplays()));
     LocalHost host(world);
-    ClientSpec helperSpec;
-    helperSpec.bundle = "";
-    LocalHost helper(world, helperSpec);  // declares no application
+    ClientSetup helperSetup;
+    helperSetup.bundle = "";
+    LocalHost helper(world, helperSetup);  // declares no application
     Workspace& workspace = host.workspace();
 
     EXPECT_EQ(pidsOf(workspace.runningApplications()), (std::vector<Pid>{10, 20, 30, host.pid()}));

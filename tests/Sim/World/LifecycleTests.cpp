@@ -74,8 +74,8 @@ TEST(Lifecycle, AScenarioStartsWithTheFirstRegularAppFrontAndEachAppsFirstOpenWi
     EXPECT_EQ(world.app(20)->mainWindow, WindowNumber{201});
     EXPECT_EQ(world.state().zOrder, (std::vector<WindowNumber>{100, 200, 201, 300}));
 
-    LocalHost program(world, ClientSpec{});
-    ClientSpec tool;
+    LocalHost program(world, ClientSetup{});
+    ClientSetup tool;
     tool.bundle = "";
     LocalHost anonymous(world, tool);
     EXPECT_EQ(world.workspaceOrder(), (std::vector<Pid>{10, 20, 30, 40, program.pid()}));
@@ -83,8 +83,8 @@ TEST(Lifecycle, AScenarioStartsWithTheFirstRegularAppFrontAndEachAppsFirstOpenWi
 
 TEST(Lifecycle, ChangesArriveOnEachClientsMainLaneOnlyWhenItRuns) {
     World world(threeApps());
-    LocalHost first(world, ClientSpec{});
-    LocalHost second(world, ClientSpec{});
+    LocalHost first(world, ClientSetup{});
+    LocalHost second(world, ClientSetup{});
     std::vector<Heard> heardFirst;
     std::vector<Heard> heardSecond;
     listen(first, heardFirst);
@@ -104,7 +104,7 @@ TEST(Lifecycle, ChangesArriveOnEachClientsMainLaneOnlyWhenItRuns) {
 
 TEST(Lifecycle, QuittingOrHidingTheFrontmostAppHandsFocusToTheOwnerOfTheFrontWindowLeft) {
     World world(threeApps());
-    LocalHost host(world, ClientSpec{});
+    LocalHost host(world, ClientSetup{});
     std::vector<Heard> heard;
     listen(host, heard);
 
@@ -135,7 +135,7 @@ TEST(Lifecycle, QuittingOrHidingTheFrontmostAppHandsFocusToTheOwnerOfTheFrontWin
 
 TEST(Lifecycle, ActivatingUnhidesAndBringsTheAppsWindowsForwardInTheirOwnOrder) {
     World world(threeApps());
-    LocalHost host(world, ClientSpec{});
+    LocalHost host(world, ClientSetup{});
     std::vector<Heard> heard;
     listen(host, heard);
     EXPECT_TRUE(world.hide(30));
@@ -165,10 +165,10 @@ TEST(Lifecycle, ActivatingUnhidesAndBringsTheAppsWindowsForwardInTheirOwnOrder) 
 
 TEST(Lifecycle, LaunchAndClientEndsArePostedToTheOtherClients) {
     World world(threeApps());
-    LocalHost watcher(world, ClientSpec{});
+    LocalHost watcher(world, ClientSetup{});
     std::vector<Heard> heard;
     listen(watcher, heard);
-    auto program = std::make_unique<LocalHost>(world, ClientSpec{});
+    auto program = std::make_unique<LocalHost>(world, ClientSetup{});
     const Pid programPid = program->pid();
     EXPECT_TRUE(world.activate(programPid));
     world.runUntilIdle();
@@ -190,7 +190,7 @@ TEST(Lifecycle, LaunchAndClientEndsArePostedToTheOtherClients) {
 
 TEST(Lifecycle, ARemovedObserverIsNotCalledEvenWithADeliveryPending) {
     World world(threeApps());
-    LocalHost host(world, ClientSpec{});
+    LocalHost host(world, ClientSetup{});
     int calls = 0;
     auto token = world.addWorkspaceObserver(host.pid(), std::string(didHideApplicationNotification),
                                             [&](const std::string&, auto) { ++calls; });

@@ -29,8 +29,8 @@ Scenario twoDisplays() {
     return *scenario;
 }
 
-ClientSpec client(std::map<std::string, std::string> environment = {}, std::string role = "app") {
-    ClientSpec setup;
+ClientSetup client(std::map<std::string, std::string> environment = {}, std::string role = "app") {
+    ClientSetup setup;
     setup.environment = std::move(environment);
     setup.role = std::move(role);
     return setup;
@@ -38,7 +38,7 @@ ClientSpec client(std::map<std::string, std::string> environment = {}, std::stri
 
 TEST(World, DescribesATwoDisplayScenarioAsTheGoldenText) {
     World world(twoDisplays());
-    LocalHost app(world, ClientSpec{});
+    LocalHost app(world, ClientSetup{});
     LocalHost recovery(world, client({}, "recovery"));
     app.disconnect(ClientEnding::crash);
     const std::string expected = readText(dataPath("two-displays.describe.txt"));
@@ -91,7 +91,7 @@ TEST(World, TheSameScenarioAndCallsGiveTheSameJournalAndPicture) {
         EXPECT_TRUE(world.addFault({"process.uptime", {{"pid", "1001"}}, FaultEffect::latency(0.5), std::nullopt, 0,
                                     std::nullopt}));
         LocalHost first(world, client({{"KESTRUNE_DEV_LOG", "1"}}));
-        LocalHost second(world, ClientSpec{});
+        LocalHost second(world, ClientSetup{});
         for (int round = 0; round < 3; ++round) {
             for (LocalHost* host : {&first, &second}) {
                 host->mainQueue().async([host] {
@@ -158,13 +158,13 @@ TEST(World, JournalAndPictureLinesNeverBreakWhateverTheTextHolds) {
 
 TEST(World, HandsOutPidsAndRefusesOnesInUse) {
     World world(twoDisplays());
-    const Pid first = world.connect(ClientSpec{});
-    const Pid second = world.connect(ClientSpec{});
+    const Pid first = world.connect(ClientSetup{});
+    const Pid second = world.connect(ClientSetup{});
     EXPECT_EQ(first, 1000);
     EXPECT_EQ(second, 1001);
-    ClientSpec same;
+    ClientSetup same;
     same.pid = first;
-    ClientSpec editors;
+    ClientSetup editors;
     editors.pid = 4200000;
     EXPECT_THROW(world.connect(same), std::invalid_argument);
     EXPECT_THROW(world.connect(editors), std::invalid_argument);
@@ -174,7 +174,7 @@ TEST(World, HandsOutPidsAndRefusesOnesInUse) {
     // A dead process's pid can come back; the newest process is the one named.
     EXPECT_EQ(world.connect(same), first);
     EXPECT_TRUE(world.isRunning(first));
-    EXPECT_EQ(world.connect(ClientSpec{}), 1002);
+    EXPECT_EQ(world.connect(ClientSetup{}), 1002);
 }
 
 // One fault record, then calls at given times after it was set (each call at

@@ -13,7 +13,7 @@
 
 namespace kestrune::sim {
 
-struct ClientSpec {
+struct ClientSetup {
     /// 0: the World hands out one (from 1000 up, past those in use).
     Pid pid = 0;
     std::string bundle = "org.kestrune.Kestrune";
