@@ -226,6 +226,8 @@ public:
     std::optional<Rect> readFrame(const AXElement& element);
     /// The window-server levels admission compares with, read once.
     const WindowLevels& windowLevels();
+    /// "layout.manage-accessory-windows": on unless explicitly false.
+    bool manageAccessoryWindows() const;
     /// The frame read after a park write (AXClient+Park): like readFrame, with
     /// the 0.25 s time-out held until both values are decoded.
     std::optional<Rect> readFrameForPark(const AXElement& element);
@@ -365,7 +367,6 @@ public:
 
 private:
     double now() { return services_.processInfo.uptime(); }
-    bool manageAccessoryWindows() const;
     /// Runs the writes with the process's enhanced user interface kept off.
     void suppressingEUI(Pid pid, const std::function<void()>& writes);
 

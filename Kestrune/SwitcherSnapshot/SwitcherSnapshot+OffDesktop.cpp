@@ -1,7 +1,6 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/AXClient/WindowListFields.hpp"
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
-#include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
 #include "KestruneRules/Admission/WindowAdmission.hpp"
 #include "KestruneRules/Membership/SpaceBinning.hpp"
@@ -12,11 +11,6 @@ namespace kestrune {
 namespace {
 
 namespace fields = windowListFields;
-
-bool accessoryWindowsSwitchedOff(ProcessContext& context) {
-    auto read = ConfigKeyPath::get(context.configStore().config, "layout.manage-accessory-windows");
-    return read && read->explicit_ && read->value.boolValue() == false;
-}
 
 std::map<std::uint64_t, SpaceBinning::Bin> binsFor(const SwitcherSnapshot::SpaceBins& spaceBins) {
     std::map<std::uint64_t, SpaceBinning::Bin> bins;
@@ -115,6 +109,7 @@ std::int64_t SwitcherSnapshot::appendOffDesktopWindows(ProcessContext& context,
     auto isManaged = [&](WindowNumber window) { return scan.isManagedWindow && scan.isManagedWindow(window); };
     const auto bins = binsFor(scan.spaceBins);
     const WindowLevels& levels = context.axClient().windowLevels();
+    const bool accessoriesManaged = context.axClient().manageAccessoryWindows();
     std::int64_t added = 0;
 
     for (const PlistValue& value : *entries) {
@@ -125,7 +120,7 @@ std::int64_t SwitcherSnapshot::appendOffDesktopWindows(ProcessContext& context,
         const RunningApp& app = owner->second;
         if (app.policy == ActivationPolicy::prohibited) continue;
         if (app.policy == ActivationPolicy::accessory) {
-            if (accessoryWindowsSwitchedOff(context)) continue;
+            if (!accessoriesManaged) continue;
             const bool known = app.bundleIdentifier &&
                                context.axClient().knownManageableBundles.contains(*app.bundleIdentifier);
             if (!isManaged(entry->window) && !known) continue;

@@ -3,6 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
+#include <map>
 #include <algorithm>
 
 namespace kestrune {
@@ -38,8 +39,12 @@ LiveScan WindowManager::scanLiveWindows(SpaceId spaceID, const std::set<WindowNu
     const double scanNow = context_.host().processInfo().uptime();
     const auto& rules = this->rules->rules();
     const auto overrun = context_.titlePatternOverruns().reporter();
+    // Windows share a handful of Spaces: ask the window server once per Space in a scan.
+    std::map<SpaceId, bool> fullScreenSpaces;
     const auto isFullScreenSpace = [&](SpaceId space) {
-        return skyLight.rawSpaceType(space) == static_cast<std::int32_t>(SpaceType::fullscreen);
+        auto [known, added] = fullScreenSpaces.try_emplace(space, false);
+        if (added) known->second = skyLight.rawSpaceType(space) == static_cast<std::int32_t>(SpaceType::fullscreen);
+        return known->second;
     };
 
     LiveScan scan;

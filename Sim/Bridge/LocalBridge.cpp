@@ -11,11 +11,6 @@ namespace kestrune::sim {
 
 namespace {
 
-std::string regionRectText(const Rect& r) {
-    return numberText(r.origin.x) + "," + numberText(r.origin.y) + " " + numberText(r.size.width) + "x" +
-           numberText(r.size.height);
-}
-
 template <typename T>
 std::string listText(const std::vector<T>& items) {
     std::string out = "[";
@@ -175,7 +170,7 @@ std::optional<std::string> LocalBridge::instanceMethodEncoding(std::string_view 
 // A rectangle that is not finite, or of negative size, is refused with 1001
 // (choice), so the World never holds one.
 RegionResult LocalBridge::newRegion(Rect rect) {
-    PlatformCall call(world_, caller_, "bridge.newRegion", {}, {regionRectText(rect)});
+    PlatformCall call(world_, caller_, "bridge.newRegion", {}, {rectText(rect)});
     RegionResult answer;
     const bool usable = std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) &&
                         std::isfinite(rect.size.width) && std::isfinite(rect.size.height) && rect.size.width >= 0 &&

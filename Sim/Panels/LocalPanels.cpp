@@ -9,11 +9,6 @@ namespace kestrune::sim {
 
 namespace {
 
-std::string panelRectText(const Rect& rect) {
-    return numberText(rect.origin.x) + "," + numberText(rect.origin.y) + " " + numberText(rect.size.width) + "x" +
-           numberText(rect.size.height);
-}
-
 bool isUsableFrame(const Rect& rect) {
     return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
            std::isfinite(rect.size.height) && rect.size.width >= 0 && rect.size.height >= 0;
@@ -34,7 +29,7 @@ PanelState* LocalPanels::find(PanelId panel) {
 // the World never holds one (choice).
 PanelId LocalPanels::create(const PanelOptions& options) {
     PlatformCall call(world_, caller_, "panel.create", {},
-                      {quotedText(options.title), panelRectText(options.frame), std::to_string(options.level)});
+                      {quotedText(options.title), rectText(options.frame), std::to_string(options.level)});
     PanelState panel;
     panel.owner = caller_.pid;
     panel.id = nextPanel_++;
@@ -63,7 +58,7 @@ WindowNumber LocalPanels::windowNumber(PanelId panel) {
 
 void LocalPanels::setFrame(PanelId panel, Rect frame, bool display) {
     PlatformCall call(world_, caller_, "panel.setFrame", {},
-                      {std::to_string(panel), panelRectText(frame), display ? "true" : "false"});
+                      {std::to_string(panel), rectText(frame), display ? "true" : "false"});
     PanelState* state = find(panel);
     if (state && isUsableFrame(frame)) {
         const Rect topLeft = world_.flipped(frame);
@@ -79,7 +74,7 @@ Rect LocalPanels::frame(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.frame", {}, {std::to_string(panel)});
     const PanelState* state = find(panel);
     const Rect answer = state ? world_.flipped(state->window.frame) : Rect::zero();
-    call.finish(panelRectText(answer));
+    call.finish(rectText(answer));
     return answer;
 }
 

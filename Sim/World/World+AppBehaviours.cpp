@@ -12,12 +12,6 @@ namespace {
 // A torn-off tab follows the pointer in steps this far apart (choice).
 constexpr double dragStep = 0.05;
 
-// As the picture writes a frame: "x,y wxh".
-std::string movedFrameText(const Rect& frame) {
-    return numberText(frame.origin.x) + "," + numberText(frame.origin.y) + " " + numberText(frame.size.width) + "x" +
-           numberText(frame.size.height);
-}
-
 }  // namespace
 
 void World::journalApp(Pid pid, std::string_view method, std::vector<JournalValue> arguments, JournalValue result) {
@@ -36,13 +30,13 @@ bool World::selfMove(WindowNumber number, Rect frame) {
     if (!ref.window || !std::isfinite(frame.origin.x) || !std::isfinite(frame.origin.y) ||
         !std::isfinite(frame.size.width) || !std::isfinite(frame.size.height) || frame.size.width < 0 ||
         frame.size.height < 0) {
-        journalApp(ref.app ? ref.app->pid : 0, "app.selfMove", {std::to_string(number), movedFrameText(frame)}, "refused");
+        journalApp(ref.app ? ref.app->pid : 0, "app.selfMove", {std::to_string(number), rectText(frame)}, "refused");
         return false;
     }
     const Pid pid = ref.app->pid;
     const Rect before = ref.window->frame;
     ref.window->frame = frame;
-    journalApp(pid, "app.selfMove", {std::to_string(number), movedFrameText(frame)}, "moved");
+    journalApp(pid, "app.selfMove", {std::to_string(number), rectText(frame)}, "moved");
     if (frame == before) return true;
     windowMoved(number);
     if (frame.origin != before.origin) notifyWindow(pid, number, "AXWindowMoved");

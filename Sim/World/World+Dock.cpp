@@ -1,5 +1,7 @@
-#include "Platform/Defaults/Defaults.hpp"
 #include "Sim/World/World.hpp"
+
+#include "Platform/Defaults/Defaults.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
 
 #include <array>
 #include <cmath>
@@ -9,9 +11,8 @@ namespace kestrune::sim {
 
 namespace {
 
-constexpr std::uint64_t dockFlagControl = 1ULL << 18;
-constexpr std::uint64_t dockFlagFunction = 1ULL << 23;
-constexpr std::uint64_t dockChordMask = (1ULL << 17) | (1ULL << 18) | (1ULL << 19) | (1ULL << 20);
+constexpr std::uint64_t dockChordMask =
+    modifierFlag::shift | modifierFlag::control | modifierFlag::option | modifierFlag::command;
 constexpr std::array<std::uint16_t, 9> dockDigitKeys{18, 19, 20, 21, 23, 22, 26, 28, 25};
 constexpr std::int32_t dockFirstDesktopKey = 117;
 constexpr std::int32_t dockLeftKey = 79;
@@ -56,12 +57,12 @@ std::map<std::int32_t, World::SymbolicHotKey>& World::symbolicHotKeys() {
     std::map<std::int32_t, SymbolicHotKey> table;
     for (std::int32_t n = 1; n <= 16; ++n) {
         SymbolicHotKey entry;
-        if (n <= 9) entry.value = SymbolicHotKeyValue{0xFFFF, dockDigitKeys[static_cast<std::size_t>(n - 1)], dockFlagControl};
+        if (n <= 9) entry.value = SymbolicHotKeyValue{0xFFFF, dockDigitKeys[static_cast<std::size_t>(n - 1)], modifierFlag::control};
         table[dockFirstDesktopKey + n] = entry;
     }
-    table[dockLeftKey] = SymbolicHotKey{true, {0xFFFF, 123, dockFlagControl | dockFlagFunction}};
-    table[dockRightKey] = SymbolicHotKey{true, {0xFFFF, 124, dockFlagControl | dockFlagFunction}};
-    table[dockMissionControlKey] = SymbolicHotKey{true, {0xFFFF, 126, dockFlagControl | dockFlagFunction}};
+    table[dockLeftKey] = SymbolicHotKey{true, {0xFFFF, 123, modifierFlag::control | modifierFlag::function}};
+    table[dockRightKey] = SymbolicHotKey{true, {0xFFFF, 124, modifierFlag::control | modifierFlag::function}};
+    table[dockMissionControlKey] = SymbolicHotKey{true, {0xFFFF, 126, modifierFlag::control | modifierFlag::function}};
     if (auto domain = state_.preferences.find("com.apple.symbolichotkeys"); domain != state_.preferences.end())
         if (const auto* keys = dockMember(domain->second, "AppleSymbolicHotKeys"))
             if (const auto* entries = keys->asDictionary())
@@ -91,7 +92,7 @@ std::optional<std::int32_t> World::symbolicHotKeyFor(std::uint16_t keyCode, std:
         if (!entry.enabled || entry.value.keyCode == 0xFFFF || entry.value.keyCode != keyCode) continue;
         if ((entry.value.flags & dockChordMask) != (flags & dockChordMask)) continue;
         // A value that asks for the function flag (as the temporary key 254 does) needs it.
-        if ((entry.value.flags & dockFlagFunction) && !(flags & dockFlagFunction)) continue;
+        if ((entry.value.flags & modifierFlag::function) && !(flags & modifierFlag::function)) continue;
         return id;
     }
     return std::nullopt;

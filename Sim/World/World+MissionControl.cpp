@@ -98,6 +98,8 @@ std::optional<PlistDictionary> World::shieldEntry() {
 }
 
 std::optional<AXResult> World::missionControlRead(const AXElement& element, std::string_view name) {
+    // Every attribute read passes here: rule out ordinary elements before the owner scan.
+    if (element.id == 0 ? name != "AXChildren" : element.id < treeBase) return std::nullopt;
     const auto owner = missionControlOwner();
     if (!owner || element.pid != *owner) return std::nullopt;
     const bool below27 = state_.os.major < 27;
@@ -170,8 +172,9 @@ std::optional<AXResult> World::missionControlRead(const AXElement& element, std:
 }
 
 std::optional<std::vector<std::string>> World::missionControlActions(const AXElement& element) {
+    if (element.id < treeBase) return std::nullopt;
     const auto owner = missionControlOwner();
-    if (!owner || element.pid != *owner || element.id < treeBase) return std::nullopt;
+    if (!owner || element.pid != *owner) return std::nullopt;
     const auto node = decodeTreeId(element.id);
     if (!treePublished_ || !node || node->display >= state_.displays.size()) return std::vector<std::string>{};
     if (node->kind == TreeNode::Kind::add) return std::vector<std::string>{"AXPress"};

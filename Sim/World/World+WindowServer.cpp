@@ -160,10 +160,6 @@ std::string World::picture() {
         if (!isOnScreen(ref)) continue;
         const WindowState& window = *ref.window;
         const Drawing drawn = *drawing(ref);
-        const auto rectText = [](const Rect& r) {
-            return numberText(r.origin.x) + "," + numberText(r.origin.y) + " " + numberText(r.size.width) + "x" +
-                   numberText(r.size.height);
-        };
         out += "window " + std::to_string(window.id) + " " + rectText(drawn.bounds);
         if (drawn.alpha != 1) out += " alpha " + numberText(drawn.alpha);
         if (drawn.container) out += " space " + std::to_string(*drawn.container);

@@ -14,7 +14,7 @@
 
 namespace kestrune {
 
-inline constexpr const char* stripDisplay = "CCCCCCCC-3333";
+inline constexpr const char* stripDisplayUUID = "CCCCCCCC-3333";
 
 // One 1440-point display on macOS 15, an editor with three windows.
 inline constexpr const char* stripScenario = R"({ "format": 1, "os": { "major": 15, "minor": 3 },
@@ -75,7 +75,7 @@ public:
     auto withCanvasNow(F f) {
         std::optional<decltype(f(*manager, std::declval<std::shared_ptr<Canvas>&>(), std::declval<DisplayInfo&>()))> out;
         host->mainQueue().async([&] {
-            auto [canvas, display] = *manager->currentCanvas(*displayInfoForUUID(context->displayModel(), stripDisplay));
+            auto [canvas, display] = *manager->currentCanvas(*displayInfoForUUID(context->displayModel(), stripDisplayUUID));
             out = f(*manager, canvas, display);
         });
         if (!world.advanceUntil([&] { return out.has_value(); }, 60)) throw std::runtime_error("the lane did not run");
@@ -85,7 +85,7 @@ public:
     template <class F>
     auto withCanvas(F f) {
         return onLane([&] {
-            auto [canvas, display] = *manager->currentCanvas(*displayInfoForUUID(context->displayModel(), stripDisplay));
+            auto [canvas, display] = *manager->currentCanvas(*displayInfoForUUID(context->displayModel(), stripDisplayUUID));
             return f(*manager, canvas, display);
         });
     }
