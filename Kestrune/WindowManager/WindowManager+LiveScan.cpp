@@ -3,8 +3,8 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
-#include <map>
 #include <algorithm>
+#include <map>
 
 namespace kestrune {
 
