@@ -385,6 +385,41 @@ public:
     /// Republishes the minimap of every display's current canvas.
     void publishAllMinimaps();
 
+    // ---- Navigation and focus moves (see WindowManager+PendingHandlers.cpp
+    // for those whose bodies are not written yet).
+    /// Focus `delta` places along the strip of the display under the pointer;
+    /// true when the focused index changed.
+    bool focusByIndex(std::int64_t delta);
+    /// Focus `delta` places along the flow order across every display.
+    bool flowFocus(std::int64_t delta);
+    void focusAdjacentMonitor(std::int64_t delta);
+    /// Display number n, counting from 1 by left edge.
+    void focusMonitor(std::int64_t n);
+    /// The n-th window of the current strip of the display under the pointer.
+    bool focusWindowAtIndex(std::int64_t n);
+    /// Opens the arrival window; false only while a window is being sent.
+    bool chooseArrivalFocus(const std::string& displayUUID, SpaceId space, bool native);
+    void reconcileBeforeNavigation(Canvas& canvas, const DisplayInfo& display);
+    void realizeNavigation(Canvas& canvas, const DisplayInfo& display, std::optional<WindowNumber> target);
+    void flushTrailingNavigation();
+
+    // ---- Desktop switching.
+    void switchSpaceByOffset(std::int64_t delta);
+    void gotoSpace(std::int64_t n);
+    /// User desktop number n (from 1) across displays, with its display.
+    std::optional<std::pair<SpaceId, DisplayInfo>> desktopByNumber(std::int64_t n);
+    void desktopWillSwitch(const std::string& displayUUID, SpaceId target);
+    void desktopSwitchEnded(const std::string& displayUUID);
+    void currentDesktopEvent(SpaceId space, bool isCurrent);
+    void scheduleDesktopOrderPoll();
+
+    // ---- Commands: retile, display toggles, minimap wake.
+    void retile();
+    void toggleLimelight();
+    void toggleBorder();
+    void stepLimelightIntensity(std::int64_t direction);
+    void wakeMinimapForNavigation(const CommandIdentity& command);
+
 private:
     void makeSubControllers(const Settings& settings);
     void noteStep(std::string text);

@@ -1,0 +1,85 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <string>
+
+// Handlers whose features are being written: each does nothing and tells
+// `collaborators.onStep` until its own file replaces it.
+
+namespace kestrune {
+
+// ---- Navigation and focus moves.
+
+bool WindowManager::focusByIndex(std::int64_t delta) {
+    noteStep("focusByIndex " + std::to_string(delta));
+    return false;
+}
+
+bool WindowManager::flowFocus(std::int64_t delta) {
+    noteStep("flowFocus " + std::to_string(delta));
+    return false;
+}
+
+void WindowManager::focusAdjacentMonitor(std::int64_t delta) { noteStep("focusAdjacentMonitor " + std::to_string(delta)); }
+
+void WindowManager::focusMonitor(std::int64_t n) { noteStep("focusMonitor " + std::to_string(n)); }
+
+bool WindowManager::focusWindowAtIndex(std::int64_t n) {
+    noteStep("focusWindowAtIndex " + std::to_string(n));
+    return false;
+}
+
+bool WindowManager::chooseArrivalFocus(const std::string& displayUUID, SpaceId space, bool native) {
+    noteStep("chooseArrivalFocus " + displayUUID + " " + std::to_string(space) + (native ? " true" : " false"));
+    return true;
+}
+
+void WindowManager::reconcileBeforeNavigation(Canvas& canvas, const DisplayInfo&) {
+    noteStep("reconcileBeforeNavigation " + std::to_string(canvas.key.spaceID));
+}
+
+void WindowManager::realizeNavigation(Canvas& canvas, const DisplayInfo&, std::optional<WindowNumber>) {
+    noteStep("realizeNavigation " + std::to_string(canvas.key.spaceID));
+}
+
+void WindowManager::flushTrailingNavigation() { noteStep("flushTrailingNavigation"); }
+
+// ---- Desktop switching.
+
+void WindowManager::switchSpaceByOffset(std::int64_t delta) { noteStep("switchSpaceByOffset " + std::to_string(delta)); }
+
+void WindowManager::gotoSpace(std::int64_t n) { noteStep("gotoSpace " + std::to_string(n)); }
+
+std::optional<std::pair<SpaceId, DisplayInfo>> WindowManager::desktopByNumber(std::int64_t n) {
+    noteStep("desktopByNumber " + std::to_string(n));
+    return std::nullopt;
+}
+
+void WindowManager::desktopWillSwitch(const std::string& displayUUID, SpaceId target) {
+    noteStep("desktopWillSwitch " + displayUUID + " " + std::to_string(target));
+}
+
+void WindowManager::desktopSwitchEnded(const std::string& displayUUID) { noteStep("desktopSwitchEnded " + displayUUID); }
+
+void WindowManager::currentDesktopEvent(SpaceId space, bool isCurrent) {
+    noteStep("currentDesktopEvent " + std::to_string(space) + (isCurrent ? " true" : " false"));
+}
+
+void WindowManager::scheduleDesktopOrderPoll() { noteStep("scheduleDesktopOrderPoll"); }
+
+// ---- Commands: retile, display toggles, minimap wake.
+
+void WindowManager::retile() { noteStep("retile"); }
+
+void WindowManager::toggleLimelight() { noteStep("toggleLimelight"); }
+
+void WindowManager::toggleBorder() { noteStep("toggleBorder"); }
+
+void WindowManager::stepLimelightIntensity(std::int64_t direction) {
+    noteStep("stepLimelightIntensity " + std::to_string(direction));
+}
+
+void WindowManager::wakeMinimapForNavigation(const CommandIdentity& command) {
+    noteStep("wakeMinimapForNavigation " + command.id());
+}
+
+}  // namespace kestrune
