@@ -66,6 +66,13 @@ void WindowManager::currentDesktopEvent(SpaceId space, bool isCurrent) {
 
 void WindowManager::scheduleDesktopOrderPoll() { noteStep("scheduleDesktopOrderPoll"); }
 
+// ---- Commands.
+
+bool WindowManager::performCommand(const CommandIdentity& command, CommandOrigin) {
+    noteStep("performCommand " + command.id());
+    return false;
+}
+
 // ---- Commands: retile, display toggles, minimap wake.
 
 void WindowManager::retile() { noteStep("retile"); }

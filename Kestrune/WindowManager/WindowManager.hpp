@@ -413,6 +413,10 @@ public:
     void currentDesktopEvent(SpaceId space, bool isCurrent);
     void scheduleDesktopOrderPoll();
 
+    // ---- Commands.
+    /// The one entry of every user command; true when it was performed.
+    bool performCommand(const CommandIdentity& command, CommandOrigin origin);
+
     // ---- Commands: retile, display toggles, minimap wake.
     void retile();
     void toggleLimelight();
