@@ -53,11 +53,14 @@ std::int64_t WindowManager::adoptLiveWindows(const ReconcilePassContext& context
         for (const auto& window : canvas->windows) index[window->windowID] = {canvas, window};
     AdoptionCursor cursor{focusedID, 0};
     std::int64_t count = 0;
+    // Two elements can report one window number: the first one adopted stands.
+    std::set<WindowNumber> adoptedNow;
     for (const LiveEntry& entry : context.scan.live) {
         if (retired.count(entry.wid) || entry.tileability == Tileability::reject) {
             skipUnvendedWhileHidden(entry.app, entry.wid, context.now);
             continue;
         }
+        if (adoptedNow.count(entry.wid)) continue;
         bool adopted = false;
         if (const auto held = index.find(entry.wid); held != index.end()) {
             // A window that left this canvas earlier in the pass is no longer where the index says.
@@ -66,7 +69,10 @@ std::int64_t WindowManager::adoptLiveWindows(const ReconcilePassContext& context
         } else {
             adopted = adoptNewWindow(entry, context, cursor);
         }
-        if (adopted) count += 1;
+        if (adopted) {
+            count += 1;
+            adoptedNow.insert(entry.wid);
+        }
     }
     return count;
 }

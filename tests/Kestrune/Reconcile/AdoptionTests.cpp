@@ -1,5 +1,7 @@
 #include "tests/Kestrune/Reconcile/StripFixture.hpp"
 
+#include <algorithm>
+
 namespace kestrune {
 namespace {
 
@@ -69,6 +71,45 @@ TEST(Adoption, AWindowWithoutAReadableTitleIsRefusedButAnEmptyTitleIsATitle) {
     program.open(105, "");
     program.refresh();
     EXPECT_EQ(program.strip(), (Ids{101, 105, 102, 103}));
+}
+
+TEST(Adoption, AWindowThatVanishesAfterTheScanIsNotAdoptedAndTheNextPassAgrees) {
+    StripProgram program;
+    program.refresh();
+    program.open(104, "brief.md");
+    // The pass's inputs are read while the window is there ...
+    const auto context = program.withCanvasNow([](WindowManager& wm, auto& canvas, auto& display) {
+        ReconcilePassContext pass;
+        pass.canvas = canvas;
+        pass.display = display;
+        pass.displays = DisplayInfo::all(wm.context().displayModel());
+        pass.spaceID = canvas->key.spaceID;
+        pass.now = wm.context().host().processInfo().uptime();
+        pass.scan = wm.scanLiveWindows(pass.spaceID, {101, 102, 103}, nullptr, nullptr);
+        return pass;
+    });
+    ASSERT_EQ(context.scan.live.size(), 4u);
+    // ... and it is gone before adoption reads its frame.
+    ASSERT_TRUE(program.world.closeWindow(501, 104));
+    const auto adopted = program.withCanvasNow(
+        [&](WindowManager& wm, auto&, auto&) { return wm.adoptLiveWindows(context, {}, std::nullopt); });
+    EXPECT_EQ(adopted, 0);
+    EXPECT_EQ(program.strip(), (Ids{101, 102, 103}));
+    program.refresh();
+    EXPECT_EQ(program.strip(), (Ids{101, 102, 103}));
+}
+
+TEST(Adoption, TwoElementsThatReportOneWindowNumberMakeOneManagedWindow) {
+    StripProgram program;
+    program.open(104, "first.md");
+    program.open(105, "second.md");
+    program.addFault(axFault("ax.windowNumber", {{"window", "105"}}, "value:104"));
+    for (int pass = 0; pass < 2; ++pass) {
+        program.refresh();
+        const Ids strip = program.strip();
+        EXPECT_EQ(std::count(strip.begin(), strip.end(), 104), 1) << "pass " << pass;
+        EXPECT_EQ(strip.size(), 4u) << "pass " << pass;
+    }
 }
 
 TEST(WidthClamp, AWindowWiderThanTheDisplayIsNarrowedAndSoIsItsSavedWidth) {
