@@ -1,5 +1,8 @@
 #include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
 
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+
 namespace kestrune {
 namespace {
 
@@ -59,6 +62,41 @@ TEST(LayoutApply, TheNativePathSaysNoHostingAndNothingIsBracketedWithGlidesOff) 
     RecordingProgram off;
     off.refresh();
     EXPECT_FALSE(off.logged("glide: pass"));
+}
+
+TEST(LayoutApply, WindowsOutsideTheMovableSetOrFollowingTheirGroupStayWhereTheyAre) {
+    struct Row {
+        const char* shows;
+        std::optional<std::set<WindowNumber>> only;
+        bool groupFollows;
+    };
+    const Row rows[] = {
+        {"only window 11 may move", std::set<WindowNumber>{11}, false},
+        {"window 12 follows its group's mover", std::nullopt, true},
+    };
+    for (const Row& row : rows) {
+        RecordingProgram program;
+        program.refresh();
+        const auto frameOf = [&](WindowNumber id) {
+            for (const auto& window : program.world.state().apps.front().windows)
+                if (window.id == id) return window.frame;
+            return Rect{};
+        };
+        const Rect before11 = frameOf(11);
+        const Rect before12 = frameOf(12);
+        // Narrowing window 11 plans window 12 further left.
+        program.run([&](WindowManager& wm) {
+            if (row.groupFollows)
+                wm.setGroupFollow(GroupFollow{SpaceKey{displayA, 1}, 11, before11, {{12, before12}}, {11, 12}});
+            auto [canvas, display] = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA));
+            canvas->windows.front()->requestedWidth -= 100;
+            pack(*canvas, currentLayoutConfiguration(*program.settings), wm.context().logger());
+            wm.applyLayout(*canvas, display, {}, false, true, row.only);
+            return true;
+        });
+        EXPECT_EQ(frameOf(11).width(), before11.width() - 100) << row.shows;
+        EXPECT_EQ(frameOf(12), before12) << row.shows;
+    }
 }
 
 TEST(GlidePass, AnOffsetChangeOfExactlyOnePointIsNotAStripMove) {

@@ -87,8 +87,17 @@ TEST(Removal, AWindowOnTwoDesktopsIsReleasedAfterASecondOfSightings) {
     passA(program);
     EXPECT_TRUE(program.logged("sticky evidence wid=11 state=pending age=0.000s"));
     // The pending sighting asked for a refresh when it comes due.
-    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.refreshing.refreshDeadline.has_value(); }));
-    program.world.advance(1.0);
+    std::optional<double> due;
+    const double sighted = program.world.now();
+    program.now([&](WindowManager& wm) { due = wm.refreshing.refreshDeadline; });
+    ASSERT_TRUE(due);
+    EXPECT_NEAR(*due, sighted + 1.0, 1e-9);
+    // Sightings younger than a second release nothing.
+    program.world.advance(0.99);
+    passA(program);
+    EXPECT_TRUE(program.logged("sticky evidence wid=11 state=pending age=0.990s")) << program.lastLine("sticky evidence");
+    EXPECT_TRUE(program.stepsStarting("releaseManagedWindows").empty());
+    program.world.advance(0.02);
     EXPECT_TRUE(program.logged("sticky evidence wid=11 state=confirmed age=1.000s"));
     EXPECT_FALSE(program.stepsStarting("releaseManagedWindows 11 physically untileable").empty());
 }
