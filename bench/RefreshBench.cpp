@@ -1,0 +1,203 @@
+// The window manager's refresh on the simulated Mac (LocalHost, journal off
+// while timed): a first refresh that adopts and places 3 displays x 4 and
+// 3 x 40 windows (the larger may cost at most 12 times the smaller); a refresh
+// that finds nothing changed, which must make no Accessibility write and cost
+// at most half the first; and bursts of refresh requests within one delay,
+// which must run one refresh at a cost per request that does not grow with
+// the burst. Times are the CPU of the whole process: the program's main lane
+// is a thread of its own. A first refresh parks most windows, and each park
+// rewrites the whole frame recovery store (defaultsSyncs), so its cost grows
+// faster than the window count where the defaults live on a fast disk
+// (TMPDIR=/dev/shm).
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Store/Settings.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "Sim/Host/LocalHost.hpp"
+#include "Sim/World/World.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace kestrune;
+using namespace kestrune::sim;
+
+constexpr int displayCount = 3;
+
+// One application per display, each with `windows` windows on that display's
+// one desktop, all at the same frame so that the first refresh moves them.
+Scenario threeDisplays(int windows) {
+    Scenario scenario;
+    for (int d = 0; d < displayCount; ++d) {
+        DisplayState display;
+        display.id = static_cast<std::uint32_t>(d + 1);
+        display.uuid = "DISPLAY-" + std::to_string(d);
+        display.frame = Rect{1440.0 * d, 0, 1440, 900};
+        display.desktops.push_back(sim::DesktopState{static_cast<SpaceId>(d + 1), sim::SpaceType::user, {}});
+        display.current = static_cast<SpaceId>(d + 1);
+        scenario.state.displays.push_back(display);
+
+        AppState app;
+        app.pid = 600 + d;
+        app.bundle = "com.example.app" + std::to_string(d);
+        app.name = "App " + std::to_string(d);
+        for (int i = 0; i < windows; ++i) {
+            WindowState window;
+            window.id = static_cast<WindowNumber>(1000 * (d + 1) + i);
+            window.element = static_cast<std::uint64_t>(i + 1);
+            window.title = "Window " + std::to_string(i);
+            window.frame = Rect{1440.0 * d + 40, 60, 700, 600};
+            window.spaces = {static_cast<SpaceId>(d + 1)};
+            app.windows.push_back(window);
+        }
+        scenario.state.apps.push_back(app);
+    }
+    scenario.state.trust.accessibility.insert("org.kestrune.Kestrune");
+    return scenario;
+}
+
+struct Program {
+    explicit Program(int windows) : world(threeDisplays(windows)) {
+        world.journal().setEnabled(false);
+        char pattern[] = "/tmp/kestrune-refreshbench-XXXXXX";
+        root = mkdtemp(pattern);
+        nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ClientSetup setup;
+        setup.home = root + "/home";
+        setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
+        host = std::make_unique<LocalHost>(world, setup);
+        ProcessContextOptions options;
+        options.sessionLog = SessionLogSettings::inDirectory(root);
+        options.sessionLog->installCrashMarker = false;
+        options.stderrFD = nullFD;
+        host->mainQueue().async([&, options] {
+            context = std::make_unique<ProcessContext>(*host, options);
+            settings = std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
+            manager = WindowManager::create(*context, *settings);
+            manager->collaborators.onStep = [this](const std::string& text) {
+                if (text.rfind("refresh ", 0) == 0) refreshes += 1;
+            };
+        });
+        world.runUntilIdle();
+    }
+    ~Program() {
+        host->mainQueue().async([&] {
+            manager.reset();
+            settings.reset();
+            context.reset();
+        });
+        world.runUntilIdle();
+        host.reset();
+        std::filesystem::remove_all(root);
+        close(nullFD);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    /// Runs `f` on the lane and only the work due now: what the refresh
+    /// schedules for later stays out of the measurement.
+    template <class F>
+    void now(F f) {
+        host->mainQueue().async([this, f] { f(*manager); });
+        world.advance(0);
+    }
+    void refresh() {
+        now([](WindowManager& wm) { wm.refresh(true, true, std::nullopt); });
+    }
+    std::size_t calls(std::string_view method, std::size_t from) const {
+        std::size_t count = 0;
+        const auto entries = world.journal().entries(host->pid());
+        for (std::size_t i = from; i < entries.size(); ++i) count += entries[i].method == method;
+        return count;
+    }
+    std::size_t journalSize() const { return world.journal().entries(host->pid()).size(); }
+
+    World world;
+    std::string root;
+    int nullFD = -1;
+    std::unique_ptr<LocalHost> host;
+    std::unique_ptr<ProcessContext> context;
+    std::unique_ptr<Settings> settings;
+    std::shared_ptr<WindowManager> manager;
+    std::int64_t refreshes = 0;
+};
+
+void BM_FirstRefresh(benchmark::State& state) {
+    const int windows = static_cast<int>(state.range(0));
+    // The writes are counted on a program of their own, so that the journal
+    // stays out of the time.
+    std::size_t writes = 0;
+    std::size_t synchronized = 0;
+    {
+        Program counted(windows);
+        counted.world.journal().setEnabled(true);
+        const std::size_t from = counted.journalSize();
+        counted.refresh();
+        writes = counted.calls("ax.setAttribute", from);
+        synchronized = counted.calls("defaults.synchronize", from);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program = std::make_unique<Program>(windows);
+        state.ResumeTiming();
+        program->refresh();
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+    state.counters["axWrites"] = static_cast<double>(writes);
+    // Each parked window's recovery record rewrites the whole store.
+    state.counters["defaultsSyncs"] = static_cast<double>(synchronized);
+    state.SetItemsProcessed(state.iterations() * displayCount * windows);
+}
+BENCHMARK(BM_FirstRefresh)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_UnchangedRefresh(benchmark::State& state) {
+    const int windows = static_cast<int>(state.range(0));
+    Program program(windows);
+    program.refresh();
+    program.world.journal().setEnabled(true);
+    const std::size_t from = program.journalSize();
+    program.refresh();
+    const std::size_t writes = program.calls("ax.setAttribute", from);
+    program.world.journal().setEnabled(false);
+    for (auto _ : state) program.refresh();
+    state.counters["axWrites"] = static_cast<double>(writes);
+    state.SetItemsProcessed(state.iterations() * displayCount * windows);
+}
+BENCHMARK(BM_UnchangedRefresh)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// Requests with the delays of window events, commands and the heal refresh,
+// all made before the earliest comes due.
+void BM_RefreshRequestBurst(benchmark::State& state) {
+    const std::int64_t requests = state.range(0);
+    Program program(4);
+    program.refresh();
+    std::int64_t runs = 0;
+    for (auto _ : state) {
+        program.now([requests](WindowManager& wm) {
+            constexpr double delays[] = {0.15, 0.05, 0.5};
+            for (std::int64_t i = 0; i < requests; ++i) wm.scheduleRefresh(i % 2 == 0, i % 5 == 0, delays[i % 3]);
+        });
+        state.PauseTiming();
+        const std::int64_t before = program.refreshes;
+        program.world.advance(0.6);
+        runs = program.refreshes - before;
+        if (runs != 1) state.SkipWithError("a burst of requests ran other than one refresh");
+        state.ResumeTiming();
+    }
+    state.counters["refreshes"] = static_cast<double>(runs);
+    state.SetItemsProcessed(state.iterations() * requests);
+}
+BENCHMARK(BM_RefreshRequestBurst)->Arg(100)->Arg(1000)->Arg(10000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
