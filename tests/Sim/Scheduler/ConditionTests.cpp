@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <string>
@@ -176,13 +177,18 @@ TEST_F(ConditionTest, ALaneEndedInAWaitUnwindsWithoutFreeingTheLockAnotherHolds)
 TEST_F(ConditionTest, AThreadOutsideTheLanesWaitsAsOnAStandardCondition) {
     LaneId lane = scheduler.addLane("main");
     bool signalled = false;
+    std::atomic<bool> holds = false;
     std::thread outside([&] {
         mutex->lock();
+        holds = true;
         while (!ready) {
             signalled = condition->waitUntil(*mutex, noDeadline);
         }
         mutex->unlock();
     });
+    while (!holds) {
+        std::this_thread::yield();
+    }
     mutex->lock(); // possible only once the thread waits
     mutex->unlock();
     scheduler.post(lane, 0, [&] {
