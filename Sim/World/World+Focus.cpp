@@ -5,8 +5,11 @@ namespace kestrune::sim {
 std::optional<WindowNumber> World::keyWindow() const {
     if (!state_.frontmost) return std::nullopt;
     const AppState* front = app(*state_.frontmost);
-    if (!front || front->terminated) return std::nullopt;
-    return front->focusedWindow;
+    if (!front || front->terminated || !front->focusedWindow) return std::nullopt;
+    // A test's close leaves the number behind; a closed window is no key window.
+    for (const auto& window : front->windows)
+        if (window.id == *front->focusedWindow) return window.id;
+    return std::nullopt;
 }
 
 // As a user's click lands: the window comes to the front, becomes its app's

@@ -117,9 +117,12 @@ TEST(WorldFocus, TheAccessibilityReadsFollowTheKeyWindow) {
         EXPECT_EQ(windows->array()->front(), AXValue(four)) << "front to back";
         return true;
     });
-    // Another application's activation takes the key window with it.
+    // Another application's activation takes the key window with it; a
+    // closed window is no key window.
     ASSERT_TRUE(f.world.activate(601));
     EXPECT_EQ(f.world.keyWindow(), 61u);
+    ASSERT_TRUE(f.world.closeWindow(601, 61));
+    EXPECT_EQ(f.world.keyWindow(), std::nullopt);
 }
 
 }  // namespace
