@@ -58,10 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [name, layout] : state.keyboard.layouts)
         for (const auto& [code, texts] : layout.keys)
             if (code > 127) std::abort();
-    // Script steps come at a time from the start on, and a self-move moves or resizes.
+    // Script steps come at a time from the start on, a self-move moves or
+    // resizes, an opened window has a size, and a pressed chord is a key.
     for (const auto& step : scenario->script) {
         if (!std::isfinite(step.at) || step.at < 0) std::abort();
         if (const auto* move = std::get_if<SelfMove>(&step.action); move && !move->position && !move->size) std::abort();
+        if (const auto* open = std::get_if<OpenWindow>(&step.action);
+            open && (open->app <= 0 || open->frame.size.width < 0 || open->frame.size.height < 0))
+            std::abort();
+        if (const auto* press = std::get_if<PressKey>(&step.action); press && (press->keyCode > 127 || press->modifiers > 0xFFFF))
+            std::abort();
     }
     // Every line of the picture starts as one of its own lines do.
     const std::string picture = describe(state);

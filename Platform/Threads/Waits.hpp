@@ -20,6 +20,18 @@ public:
     virtual void unlock() = 0;
 };
 
+// NSCondition: waits give the mutex up and hold it again when they return.
+// A wait may also return without a signal, so callers look at their state again.
+class Condition {
+public:
+    virtual ~Condition() = default;
+    virtual void wait(Mutex& mutex) = 0;
+    // False when the uptime reached `deadline` (+infinity: none) unsignalled.
+    virtual bool waitUntil(Mutex& mutex, double deadline) = 0;
+    virtual void signal() = 0;
+    virtual void broadcast() = 0;
+};
+
 class Executors {
 public:
     virtual ~Executors() = default;
@@ -35,6 +47,8 @@ class Sync {
 public:
     virtual ~Sync() = default;
     virtual std::unique_ptr<Mutex> makeMutex() = 0;
+    // Waits only with mutexes this Sync made.
+    virtual std::unique_ptr<Condition> makeCondition() = 0;
 };
 
 } // namespace kestrune

@@ -688,6 +688,18 @@ private:
             } else if (action == "quit") {
                 onlyKeys(object, at, {"at", "do", "app"});
                 step.action = QuitApp{pid()};
+            } else if (action == "open") {
+                onlyKeys(object, at, {"at", "do", "app", "id", "title", "frame"});
+                OpenWindow open{pid(), 0, {}, frameAt(required(object, "frame", at), memberPath(at, "frame"))};
+                if (member(object, "id")) open.id = window("id");
+                if (auto* title = member(object, "title")) open.title = stringAt(*title, memberPath(at, "title"));
+                step.action = std::move(open);
+            } else if (action == "press") {
+                onlyKeys(object, at, {"at", "do", "key", "modifiers"});
+                PressKey press{integerAt<std::uint16_t>(required(object, "key", at), memberPath(at, "key"), 0, 127), 0};
+                if (auto* modifiers = member(object, "modifiers"))
+                    press.modifiers = integerAt<std::uint32_t>(*modifiers, memberPath(at, "modifiers"), 0, 0xFFFF);
+                step.action = press;
             } else {
                 failScenario(memberPath(at, "do"), "unknown action " + quotedText(action));
             }

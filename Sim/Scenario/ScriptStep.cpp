@@ -12,6 +12,8 @@ std::string_view actionName(const ScriptAction& action) {
         std::string_view operator()(const StealFocus&) const { return "steal-focus"; }
         std::string_view operator()(const LaunchApp&) const { return "launch"; }
         std::string_view operator()(const QuitApp&) const { return "quit"; }
+        std::string_view operator()(const OpenWindow&) const { return "open"; }
+        std::string_view operator()(const PressKey&) const { return "press"; }
     };
     return std::visit(Name{}, action);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // A timed step of a scenario's `script`: something an application does by
-// itself, `at` seconds after the World starts. The World runs each step on
-// its own lane and journals it under the application's pid.
+// itself, or the user does, `at` seconds after the World starts. The World
+// runs each step on its own lane and journals an application's under its pid.
 //
 //   {"at": s, "do": "self-move", "window": n, "position": [x, y], "size": [w, h]}
 //   {"at": s, "do": "close", "window": n}
@@ -12,10 +12,13 @@
 //   {"at": s, "do": "steal-focus", "app": pid, "window": n}
 //   {"at": s, "do": "launch", "app": {an `apps` entry}}   (a quit app's pid is reused)
 //   {"at": s, "do": "quit", "app": pid}
+//   {"at": s, "do": "open", "app": pid, "id": n, "title": t, "frame": [x, y, w, h]}
+//   {"at": s, "do": "press", "key": code, "modifiers": carbonModifiers}   (the user types a chord)
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Sim/World/WorldState.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,8 +88,25 @@ struct QuitApp {
     friend bool operator==(const QuitApp&, const QuitApp&) = default;
 };
 
-using ScriptAction =
-    std::variant<SelfMove, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp, QuitApp>;
+/// A running app opens a window (number `id`, 0: the next free one) on the
+/// primary display's current Desktop, in front; focus stays where it was.
+struct OpenWindow {
+    Pid app = 0;
+    WindowNumber id = 0;
+    std::string title;
+    Rect frame;
+    friend bool operator==(const OpenWindow&, const OpenWindow&) = default;
+};
+
+/// The user types a chord: these Carbon modifiers held, the key down and up.
+struct PressKey {
+    std::uint16_t keyCode = 0;
+    std::uint32_t modifiers = 0;
+    friend bool operator==(const PressKey&, const PressKey&) = default;
+};
+
+using ScriptAction = std::variant<SelfMove, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp,
+                                  QuitApp, OpenWindow, PressKey>;
 
 struct ScriptStep {
     double at = 0;

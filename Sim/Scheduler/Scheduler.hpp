@@ -6,10 +6,10 @@
 // exactly.
 //
 // A lane gives the baton back only in a wait: spend with a duration, sleep,
-// blockUntil, a Mutex held by another lane, or a return to its run loop. The
-// lane that can run earliest resumes, ties going to the lane made first; a
-// lane runs its own work in deadline order, equal deadlines in scheduling
-// order; the clock moves only when no lane can run now.
+// blockUntil, a Mutex held by another lane, a Condition, or a return to its
+// run loop. The lane that can run earliest resumes, ties going to the lane
+// made first; a lane runs its own work in deadline order, equal deadlines in
+// scheduling order; the clock moves only when no lane can run now.
 //
 // Lanes run only inside the driving calls (advance, runUntilIdle,
 // advanceUntil, and spend or the waits called outside any lane), made by one

@@ -227,6 +227,9 @@ double SchedulerCore::readyTime(const Lane& lane) const {
     case LaneState::waitingPredicate:
         at = lane.recheck ? clock : lane.wakeAt;
         break;
+    case LaneState::waitingCondition:
+        at = lane.wakeAt;
+        break;
     default:
         break;
     }
@@ -502,27 +505,31 @@ void SchedulerCore::lock(SimMutexState& mutex) {
         mutex.heldOutside = true;
         return;
     }
+    acquire(lock, *lane, mutex);
+}
+
+void SchedulerCore::acquire(Lock& lock, Lane& lane, SimMutexState& mutex) {
     if (!mutex.owner && !mutex.heldOutside) {
-        mutex.owner = lane->id;
+        mutex.owner = lane.id;
         return;
     }
-    if (lane->ended) {
+    if (lane.ended) {
         if (unwinding()) {
             std::fprintf(stderr, "lane '%s' was ended and cannot wait for a lock while unwinding\n",
-                         lane->name.c_str());
+                         lane.name.c_str());
             std::terminate();
         }
         throw LaneStopped{};
     }
-    mutex.waiters.push_back(lane->id);
-    lane->state = LaneState::waitingMutex;
-    lane->waitingOn = &mutex;
-    yieldBaton(lock, *lane, true);
-    lane->waitingOn = nullptr;
-    if (!resume(*lane)) {
+    mutex.waiters.push_back(lane.id);
+    lane.state = LaneState::waitingMutex;
+    lane.waitingOn = &mutex;
+    yieldBaton(lock, lane, true);
+    lane.waitingOn = nullptr;
+    if (!resume(lane)) {
         // Ended while waiting: it never got the lock.
         if (unwinding()) {
-            std::fprintf(stderr, "lane '%s' was ended while waiting for a lock\n", lane->name.c_str());
+            std::fprintf(stderr, "lane '%s' was ended while waiting for a lock\n", lane.name.c_str());
             std::terminate();
         }
         throw LaneStopped{};
@@ -544,6 +551,15 @@ bool SchedulerCore::tryLock(SimMutexState& mutex) {
 
 void SchedulerCore::unlock(SimMutexState& mutex) {
     Lock lock(mutex_);
+    // A lane that never got it back (ended in a condition wait) unwinds
+    // through its guard: that must not free another's lock.
+    if (const Lane* lane = laneOfThisThread(); lane && mutex.owner != lane->id) {
+        return;
+    }
+    release(mutex);
+}
+
+void SchedulerCore::release(SimMutexState& mutex) {
     mutex.owner.reset();
     mutex.heldOutside = false;
     // Straight to the first waiting lane, so the unlocking lane cannot take it back first.
@@ -569,6 +585,130 @@ void SchedulerCore::forget(SimMutexState& mutex) {
     for (auto& [id, lane] : lanes_) {
         if (lane->waitingOn == &mutex) {
             lane->waitingOn = nullptr;
+        }
+    }
+}
+
+// ---- conditions
+
+std::uint64_t SchedulerCore::newConditionId() {
+    Lock lock(mutex_);
+    return ++lastCondition_;
+}
+
+bool SchedulerCore::wait(SimConditionState& condition, SimMutexState& mutex, double deadline) {
+    Lock lock(mutex_);
+    Lane* lane = laneOfThisThread();
+    if (!lane) {
+        return waitOutside(lock, condition, mutex, deadline);
+    }
+    if (mutex.owner != lane->id) {
+        throw std::logic_error("a condition is waited on without holding its mutex");
+    }
+    if (lane->ended) {
+        if (unwinding()) {
+            return false;
+        }
+        throw LaneStopped{};
+    }
+    if (!(now() < deadline)) {
+        return false;
+    }
+    release(mutex);
+    condition.waiters.push_back({lane->id, 0});
+    lane->state = LaneState::waitingCondition;
+    lane->wakeAt = deadline;
+    lane->waitingCondition = &condition;
+    lane->signalled = false;
+    yieldBaton(lock, *lane, true);
+    bool signalled = lane->signalled;
+    if (!signalled && lane->waitingCondition) {
+        std::erase_if(condition.waiters, [&](const SimConditionState::Waiter& w) { return w.lane == lane->id; });
+    }
+    lane->waitingCondition = nullptr;
+    if (!resume(*lane)) {
+        // Unwinds without the lock; its guard's unlock does nothing.
+        if (unwinding()) {
+            return false;
+        }
+        throw LaneStopped{};
+    }
+    acquire(lock, *lane, mutex);
+    return signalled;
+}
+
+// The virtual clock moves without telling threads outside the lanes, so one
+// with a deadline looks at it every millisecond.
+bool SchedulerCore::waitOutside(Lock& lock, SimConditionState& condition, SimMutexState& mutex, double deadline) {
+    if (!mutex.heldOutside) {
+        throw std::logic_error("a condition is waited on without holding its mutex");
+    }
+    if (!(now() < deadline)) {
+        return false;
+    }
+    release(mutex);
+    const std::uint64_t ticket = ++condition.lastTicket;
+    condition.waiters.push_back({0, ticket});
+    bool signalled = false;
+    for (;;) {
+        if (condition.signalledOutside.erase(ticket)) {
+            signalled = true;
+            break;
+        }
+        if (!(now() < deadline)) {
+            break;
+        }
+        condition.outsideCv.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    if (!signalled) {
+        std::erase_if(condition.waiters, [&](const SimConditionState::Waiter& w) { return w.ticket == ticket; });
+    }
+    mutex.outsideCv.wait(lock, [&] { return !mutex.owner && !mutex.heldOutside; });
+    mutex.heldOutside = true;
+    return signalled;
+}
+
+// Wakes the longest waiter still waiting, if any.
+void SchedulerCore::wakeOne(SimConditionState& condition) {
+    while (!condition.waiters.empty()) {
+        SimConditionState::Waiter next = condition.waiters.front();
+        condition.waiters.pop_front();
+        if (next.lane == 0) {
+            condition.signalledOutside.insert(next.ticket);
+            condition.outsideCv.notify_all();
+            return;
+        }
+        Lane* lane = find(next.lane);
+        if (!lane || lane->ended || lane->state != LaneState::waitingCondition ||
+            lane->waitingCondition != &condition) {
+            continue;
+        }
+        lane->signalled = true;
+        lane->state = LaneState::ready;
+        if (!laneOfThisThread()) {
+            wakeDriverForOutside();
+        }
+        return;
+    }
+}
+
+void SchedulerCore::signal(SimConditionState& condition) {
+    Lock lock(mutex_);
+    wakeOne(condition);
+}
+
+void SchedulerCore::broadcast(SimConditionState& condition) {
+    Lock lock(mutex_);
+    while (!condition.waiters.empty()) {
+        wakeOne(condition);
+    }
+}
+
+void SchedulerCore::forget(SimConditionState& condition) {
+    Lock lock(mutex_);
+    for (auto& [id, lane] : lanes_) {
+        if (lane->waitingCondition == &condition) {
+            lane->waitingCondition = nullptr;
         }
     }
 }
@@ -685,6 +825,10 @@ std::string SchedulerCore::deadlockReport() const {
                     (mutex.owner ? describeLane(*mutex.owner) : std::string("nobody"));
         } else if (lane->state == LaneState::waitingMutex) {
             what += " waits for a mutex that no longer exists";
+        } else if (lane->state == LaneState::waitingCondition && lane->waitingCondition) {
+            what += " waits on condition " + std::to_string(lane->waitingCondition->id) + " with no deadline";
+        } else if (lane->state == LaneState::waitingCondition) {
+            what += " waits on a condition that no longer exists";
         } else if (lane->state == LaneState::waitingPredicate) {
             what += " waits in blockUntil with no deadline";
         } else if (lane->state == LaneState::sleeping) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,20 @@ struct SimMutexState {
     bool heldOutside = false;         // by a thread that is not a lane
     std::deque<LaneId> waiters;       // lanes, served first come first served
     std::condition_variable outsideCv; // threads that are not lanes wait here
+};
+
+// A condition of the simulated Mac. Its fields belong to the core's mutex.
+struct SimConditionState {
+    // A lane, or (lane 0) a thread that is not one, known by its ticket.
+    struct Waiter {
+        LaneId lane = 0;
+        std::uint64_t ticket = 0;
+    };
+    std::uint64_t id = 0;
+    std::deque<Waiter> waiters;                // served first come first served
+    std::set<std::uint64_t> signalledOutside;  // tickets of outside waiters woken
+    std::uint64_t lastTicket = 0;
+    std::condition_variable outsideCv;
 };
 
 class SchedulerCore : public std::enable_shared_from_this<SchedulerCore> {
@@ -69,6 +84,16 @@ public:
     // A lock going away while lanes still wait for it: they wait forever.
     void forget(SimMutexState& mutex);
 
+    std::uint64_t newConditionId();
+    // Gives `mutex` up until signalled or the uptime reaches `deadline`, then
+    // holds it again; false on the deadline. A lane waits with the baton given
+    // back; a thread that is not a lane waits as on a std::condition_variable.
+    bool wait(SimConditionState& condition, SimMutexState& mutex, double deadline);
+    void signal(SimConditionState& condition);
+    void broadcast(SimConditionState& condition);
+    // A condition going away while lanes wait on it: they wait until their deadlines.
+    void forget(SimConditionState& condition);
+
     // The driving thread, outside every lane.
     void advance(double seconds);
     bool runUntilIdle(double limit);
@@ -78,7 +103,7 @@ public:
     void shutdown();
 
 private:
-    enum class LaneState { idle, running, ready, sleeping, waitingMutex, waitingPredicate, finished };
+    enum class LaneState { idle, running, ready, sleeping, waitingMutex, waitingPredicate, waitingCondition, finished };
 
     struct Lane {
         LaneId id = 0;
@@ -86,9 +111,11 @@ private:
         std::thread thread;
         std::condition_variable cv;
         LaneState state = LaneState::idle;
-        double wakeAt = std::numeric_limits<double>::infinity(); // sleeping; waitingPredicate's deadline
+        double wakeAt = std::numeric_limits<double>::infinity(); // sleeping; waitingPredicate's, waitingCondition's deadline
         bool recheck = false;                   // waitingPredicate: another lane ran since it looked
         SimMutexState* waitingOn = nullptr;     // waitingMutex
+        SimConditionState* waitingCondition = nullptr; // waitingCondition
+        bool signalled = false;                 // waitingCondition: woken by a signal
         bool ended = false;
         bool sourcesReady = false;
         bool awake = false;                     // between after-waking and before-waiting
@@ -111,6 +138,11 @@ private:
     void yieldBaton(Lock& lock, Lane& lane, bool ranCode);
     bool resume(Lane& lane);
     void markRecheck(LaneId except);
+    // With the core's mutex held: takes the lock for a lane, waiting as long as it must.
+    void acquire(Lock& lock, Lane& lane, SimMutexState& mutex);
+    void release(SimMutexState& mutex);
+    bool waitOutside(Lock& lock, SimConditionState& condition, SimMutexState& mutex, double deadline);
+    void wakeOne(SimConditionState& condition);
     void wakeDriverForOutside();
     WorkItem insert(LaneId lane, std::function<void()> fn, std::optional<double> delay, double interval);
 
@@ -129,6 +161,7 @@ private:
     std::map<std::thread::id, LaneId> laneOfThread_;
     LaneId lastLane_ = 0;
     std::uint64_t lastMutex_ = 0;
+    std::uint64_t lastCondition_ = 0;
 
     std::optional<LaneId> running_; // the lane holding the baton; none while the driver has it
     bool driving_ = false;

@@ -46,6 +46,15 @@ void World::runScriptStep(const ScriptStep& step) {
         void operator()(const QuitApp& quit) const {
             if (!world.quit(quit.app)) world.journalApp(quit.app, "app.quit", {}, "not running");
         }
+        void operator()(const OpenWindow& open) const {
+            WindowState window;
+            window.id = open.id;
+            window.title = open.title;
+            window.frame = open.frame;
+            const auto number = world.openWindow(open.app, std::move(window));
+            world.journalApp(open.app, "app.openWindow", {open.title}, number ? std::to_string(*number) : "refused");
+        }
+        void operator()(const PressKey& press) const { world.pressKey(press.keyCode, press.modifiers); }
     };
     std::visit(Run{*this}, step.action);
 }

@@ -182,6 +182,17 @@ public:
     /// Posts the application notification "screen parameters changed".
     void screenParametersChanged();
 
+    // --- Focus (World+Focus.cpp).
+    /// The key window: the frontmost application's focused window; none
+    /// while a client or no application is frontmost.
+    std::optional<WindowNumber> keyWindow() const;
+    /// A user's click at a top-left global point: the pointer moves there and
+    /// the front-most window shown there takes it. An application's window
+    /// comes to the front, becomes main and focused ("AXFocusedWindowChanged")
+    /// and its application is activated; a panel keeps the click to itself.
+    /// The window clicked; none over the bare Desktop.
+    std::optional<WindowNumber> click(Point point);
+
     // --- Accessibility notifications (World+AXNotifications.cpp). Each reaches
     // the observers registered for it on its observer's main lane, after the
     // change it reports, so it is readable when it arrives.

@@ -20,6 +20,8 @@ public:
     explicit ReentryDetectingSync(Sync& inner) : inner_(inner) {}
 
     std::unique_ptr<Mutex> makeMutex() override { return std::make_unique<Detecting>(*this, inner_.makeMutex()); }
+    // The movers wait on no condition.
+    std::unique_ptr<Condition> makeCondition() override { return inner_.makeCondition(); }
 
     std::atomic<int> reentries{0};
 

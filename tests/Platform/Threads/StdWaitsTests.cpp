@@ -62,5 +62,32 @@ TEST(StdWaitsTest, MutexExcludesOtherThreads) {
     mutex->unlock();
 }
 
+TEST(StdWaitsTest, ConditionWakesAWaiterOrGivesUpAtTheDeadline) {
+    StdSync sync;
+    auto mutex = sync.makeMutex();
+    auto condition = sync.makeCondition();
+    bool ready = false;
+    std::thread signaller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        mutex->lock();
+        ready = true;
+        condition->signal();
+        mutex->unlock();
+    });
+    mutex->lock();
+    while (!ready) {
+        condition->wait(*mutex);
+    }
+    mutex->unlock();
+    signaller.join();
+
+    mutex->lock();
+    auto start = Clock::now();
+    EXPECT_FALSE(condition->waitUntil(*mutex, uptime() + 0.03));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30));
+    EXPECT_FALSE(condition->waitUntil(*mutex, std::nan(""))) << "a NaN deadline is already past";
+    mutex->unlock();
+}
+
 } // namespace
 } // namespace kestrune

@@ -305,6 +305,50 @@ TEST_F(AppBehaviours, AReusedPidReachesTheNewAppWhileTheOldElementsStayDead) {
     EXPECT_NE(entries[0].find("app.launch(Clash) -> pid 502 is in use"), std::string::npos) << entries[0];
 }
 
+// The user's part of a script: a window opens in a background app without
+// taking the focus, and chords go down the key path, to the program's hot key
+// or, unclaimed, to the focused application.
+TEST_F(AppBehaviours, AScriptOpensWindowsAndTypesChords) {
+    constexpr std::uint16_t rightArrow = 124;
+    constexpr std::uint32_t optionCommand = carbonModifier::option | carbonModifier::command;
+    start("{}", R"([ { "at": 1, "do": "open", "app": 502, "id": 40, "title": "new", "frame": [600, 300, 500, 400] },
+                     { "at": 1, "do": "open", "app": 502, "id": 21, "frame": [0, 30, 10, 10] },
+                     { "at": 1, "do": "open", "app": 999, "frame": [0, 30, 10, 10] },
+                     { "at": 2, "do": "press", "key": 124, "modifiers": 2304 },
+                     { "at": 3, "do": "press", "key": 124 } ])");
+    observe(502, {"AXWindowCreated", "AXFocusedWindowChanged"}, {}, {});
+    std::vector<std::string> keys;
+    onLaneNow([&] {
+        host->hotKeys().installHandler({{eventClassKeyboard, hotKeyEventKind::pressed},
+                                        {eventClassKeyboard, hotKeyEventKind::released}},
+                                       [&](const HotKeyEvent& event) {
+                                           keys.push_back(std::to_string(event.kind) + " @" +
+                                                          std::to_string(world->now() - 1000));
+                                           return noErr;
+                                       });
+        return host->hotKeys().registerHotKey(rightArrow, optionCommand, {fourCharCode("TKVH"), 1}, true).status;
+    });
+    world->advance(1);
+    const AXElement opened = listedWindow(*ax, 502, 40);
+    EXPECT_EQ(*ax->copyAttribute(opened, "AXTitle").value->string(), "new");
+    EXPECT_EQ(position(opened), (Point{600, 300}));
+    EXPECT_EQ(size(opened), (Size{500, 400}));
+    EXPECT_EQ(listed(502), (std::vector<WindowNumber>{40, 21})) << "in front";
+    EXPECT_EQ(focusedWindow(502), 21u) << "focus stays where it was";
+    EXPECT_EQ(focusedApplication(), 501);
+    EXPECT_EQ(heard, (std::vector<std::string>{"AXWindowCreated " + std::to_string(opened.id) + " @1.000000"}));
+    EXPECT_EQ(journalOf(502), (std::vector<std::string>{"1001 pid 502 app.openWindow(new) -> 40",
+                                                        "1001 pid 502 app.openWindow() -> refused"}));
+    EXPECT_EQ(journalOf(999), (std::vector<std::string>{"1001 pid 999 app.openWindow() -> refused"}));
+
+    world->advance(2);
+    EXPECT_EQ(keys, (std::vector<std::string>{std::to_string(hotKeyEventKind::pressed) + " @2.000000",
+                                              std::to_string(hotKeyEventKind::released) + " @2.000000"}));
+    ASSERT_EQ(world->strayKeystrokes().size(), 2u) << "the bare arrow went to the focused application";
+    EXPECT_EQ(world->strayKeystrokes()[0], (World::Keystroke{501, rightArrow, 0, true, false}));
+    EXPECT_EQ(world->state().keyboard.flags, 0u) << "no modifier left held";
+}
+
 TEST_F(AppBehaviours, TheScenarioLoaderRefusesABadBehaviourOrScriptStepWithItsPath) {
     const struct {
         std::string_view behaviour;
@@ -325,6 +369,14 @@ TEST_F(AppBehaviours, TheScenarioLoaderRefusesABadBehaviourOrScriptStepWithItsPa
         {"{}", R"([ { "at": 1, "do": "steal-focus", "app": -4 } ])", "$.script[0].app"},
         {"{}", R"([ { "at": 1, "do": "launch", "app": { "windows": [ { "id": 5 } ] } } ])",
          "$.script[0].app.windows[0]"},
+        {"{}", R"([ { "at": 1, "do": "open", "app": 502 } ])", "$.script[0]"},
+        {"{}", R"([ { "at": 1, "do": "open", "app": 502, "frame": [0, 0, 10, 10], "spaces": [2] } ])", "$.script[0]"},
+        {"{}", R"([ { "at": 1, "do": "open", "app": 502, "id": 0, "frame": [0, 0, 10, 10] } ])", "$.script[0].id"},
+        {"{}", R"([ { "at": 1, "do": "open", "app": 502, "title": 7, "frame": [0, 0, 10, 10] } ])",
+         "$.script[0].title"},
+        {"{}", R"([ { "at": 1, "do": "press" } ])", "$.script[0]"},
+        {"{}", R"([ { "at": 1, "do": "press", "key": 128 } ])", "$.script[0].key"},
+        {"{}", R"([ { "at": 1, "do": "press", "key": 124, "modifiers": -1 } ])", "$.script[0].modifiers"},
     };
     for (const auto& c : cases) {
         auto scenario = Scenario::decode(scenarioWith(c.behaviour, c.script), "bad.json");

@@ -1,0 +1,39 @@
+#include "Sim/World/World.hpp"
+
+namespace kestrune::sim {
+
+std::optional<WindowNumber> World::keyWindow() const {
+    if (!state_.frontmost) return std::nullopt;
+    const AppState* front = app(*state_.frontmost);
+    if (!front || front->terminated || !front->focusedWindow) return std::nullopt;
+    // A test's close leaves the number behind; a closed window is no key window.
+    for (const auto& window : front->windows)
+        if (window.id == *front->focusedWindow) return window.id;
+    return std::nullopt;
+}
+
+// As a user's click lands: the window comes to the front, becomes its app's
+// main and focused window, then its app comes forward. A panel takes the
+// click for itself.
+std::optional<WindowNumber> World::click(Point point) {
+    state_.pointer = point;
+    for (const WindowRef& ref : windowsFrontToBack()) {
+        if (!isOnScreen(ref)) continue;
+        const auto drawn = drawing(ref);
+        if (!drawn || drawn->alpha <= 0 || !drawn->bounds.contains(point)) continue;
+        if (drawn->clip && !drawn->clip->contains(point)) continue;
+        if (!ref.app) return ref.window->id;
+        const Pid pid = ref.app->pid;
+        const WindowNumber number = ref.window->id;
+        std::erase(state_.zOrder, number);
+        state_.zOrder.insert(state_.zOrder.begin(), number);
+        noteVisibleChange();
+        setMainWindow(pid, number);
+        setFocusedWindow(pid, number);
+        activate(pid);
+        return number;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestrune::sim
