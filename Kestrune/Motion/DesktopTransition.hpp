@@ -4,6 +4,8 @@
 // it. Made with no markers, drivers or held gestures; the switches come with
 // motion.
 
+#include "KestruneRules/Membership/HostMembershipCache.hpp"
+
 #include <set>
 #include <string>
 
@@ -24,6 +26,8 @@ public:
     std::set<std::string> runningDisplays;
     bool isRunning(const std::string& display) const { return runningDisplays.count(display) != 0; }
     bool suspended = false;
+    /// Which container Space each hosted window was last read in alone.
+    HostMembershipCache membership;
 
 private:
     WindowManager& owner_;

@@ -9,6 +9,7 @@
 // Making it installs no observer, starts no timer and touches no window; that
 // happens at start.
 
+#include "Kestrune/AXObserverCenter/AXEvent.hpp"
 #include "Kestrune/AXObserverCenter/AXObserverCenter.hpp"
 #include "Kestrune/Canvas/Canvas.hpp"
 #include "Kestrune/DesktopNaming/DesktopNamesStore.hpp"
@@ -58,6 +59,7 @@
 #include "KestruneRules/Groups/GroupID.hpp"
 #include "KestruneRules/Strip/StripPlacement.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
+#include "Platform/Workspace/Workspace.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -423,6 +425,60 @@ public:
     void toggleBorder();
     void stepLimelightIntensity(std::int64_t direction);
     void wakeMinimapForNavigation(const CommandIdentity& command);
+
+    // ---- Start-up, observers and following activations made elsewhere.
+    /// Starts at once when trusted, else polls every 1.5 s until trusted.
+    void awaitAccessibilityTrust();
+    /// Once per manager; a second call does nothing.
+    void start();
+    /// The observers after the first three, each token kept in `extraObservers`.
+    void installObservers();
+    /// Registers the application's observer, retrying after 0.25 s doubling
+    /// up to attempt 5 while the registration stays incomplete.
+    void observeLaunchedApp(const RunningApp& app, std::int64_t attempt);
+    void applicationLaunched(const WorkspaceNotification& note);
+    void applicationActivated(const WorkspaceNotification& note);
+    void applicationTerminated(const WorkspaceNotification& note);
+    void applicationHiddenOrUnhidden(const WorkspaceNotification& note);
+    /// Switches a display to the Desktop of an application activated
+    /// elsewhere when none of its windows shows; true when it switched.
+    bool followExternalActivation(Pid pid);
+    bool hasRecentDeparture(Pid pid, double within, double now) const;
+    bool isDepartureGuarded(const std::string& displayUUID, SpaceId space, double within, double now) const;
+    /// The focus identity and pid a raise records as what it leaves.
+    std::pair<std::optional<FocusWindowIdentity>, std::optional<Pid>> outgoingFocus();
+    /// Every Accessibility event of an observed application.
+    void dispatchWindowEvent(const AXEvent& event);
+    /// Where a new window should land; none when nothing can be read.
+    std::optional<std::pair<DisplayInfo, SpaceKey>> newWindowTarget();
+
+    // ---- Handlers the observers reach whose features come later: each tells
+    // `collaborators.onStep`.
+    void activeDesktopChanged();
+    void screenLocked();
+    void screenUnlocked();
+    void loginSessionChanged();
+    void appearanceChanged();
+    void goingToSleep();
+    void woken();
+    void displaysChanged();
+    void noteProcessTerminated(Pid pid);
+    /// Still schedules its refresh (0.15 s).
+    void hiddenAppChanged(Pid pid);
+
+    // ---- Services start and the application handlers call, at their least.
+    void pruneSmartStripMemberships();
+    void startStallWatchdog();
+    void adoptOrphanTileHosts(bool flag);
+    void startSnoozeScheduler();
+    void resetScratchpadState();
+    void floatPollTick();
+    void scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks);
+    void scratchpadFollowActivation(Pid pid, std::optional<Pid> previous);
+    bool isScratchpadActivation(Pid pid);
+    void snoozeProcessTerminated(Pid pid);
+    void forgetAppIcon(Pid pid);
+    void zoomForgetProcess(Pid pid);
 
 private:
     void makeSubControllers(const Settings& settings);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The names of the workspace notifications (NSWorkspace's centre) and of the
-// application notifications a Workspace observer can receive.
+// application notifications a Workspace observer can receive, and the
+// distributed ones the window manager listens for.
 
 #include <string_view>
 
@@ -16,5 +17,19 @@ inline constexpr std::string_view didTerminateApplicationNotification =
 inline constexpr std::string_view activeSpaceDidChangeNotification = "NSWorkspaceActiveSpaceDidChangeNotification";
 inline constexpr std::string_view didChangeScreenParametersNotification =
     "NSApplicationDidChangeScreenParametersNotification";
+
+inline constexpr std::string_view sessionDidBecomeActiveNotification = "NSWorkspaceSessionDidBecomeActiveNotification";
+inline constexpr std::string_view sessionDidResignActiveNotification = "NSWorkspaceSessionDidResignActiveNotification";
+inline constexpr std::string_view willSleepNotification = "NSWorkspaceWillSleepNotification";
+inline constexpr std::string_view screensDidSleepNotification = "NSWorkspaceScreensDidSleepNotification";
+inline constexpr std::string_view didWakeNotification = "NSWorkspaceDidWakeNotification";
+inline constexpr std::string_view screensDidWakeNotification = "NSWorkspaceScreensDidWakeNotification";
+inline constexpr std::string_view accessibilityDisplayOptionsDidChangeNotification =
+    "NSWorkspaceAccessibilityDisplayOptionsDidChangeNotification";
+
+// Distributed notifications (any sender).
+inline constexpr std::string_view screenIsLockedNotification = "com.apple.screenIsLocked";
+inline constexpr std::string_view screenIsUnlockedNotification = "com.apple.screenIsUnlocked";
+inline constexpr std::string_view interfaceThemeChangedNotification = "AppleInterfaceThemeChangedNotification";
 
 }  // namespace kestrune

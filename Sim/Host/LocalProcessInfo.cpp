@@ -25,7 +25,7 @@ LocalProcessInfo::LocalProcessInfo(World& world, const ClientSetup& setup)
 
 double LocalProcessInfo::uptime() {
     PlatformCall call(world_, caller_, "process.uptime", {}, {});
-    double answer = world_.now();
+    double answer = world_.uptime();
     if (call.hit(FaultEffectKind::value)) {
         const PlistValue& value = *call.effect()->value;
         if (auto real = value.asReal()) answer = *real;

@@ -26,6 +26,8 @@ std::string_view toString(OrphanTo place) {
     return place == OrphanTo::currentDesktop ? "current-desktop" : "nowhere";
 }
 
+std::string_view toString(UptimeInSleep mode) { return mode == UptimeInSleep::runs ? "runs" : "stops"; }
+
 Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view path) {
     const JSONObject* object = json.asObject();
     if (!object) return knobFailure(std::string(path), "expected an object of knobs");
@@ -122,6 +124,10 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             const auto flag = value.boolValue();
             if (!flag) return knobFailure(at, "expected true or false");
             knobs.postedCountsAsInput = *flag;
+        } else if (name == "uptimeInSleep") {
+            const std::string* text = value.asString();
+            if (!text || (*text != "runs" && *text != "stops")) return knobFailure(at, "expected \"runs\" or \"stops\"");
+            knobs.uptimeInSleep = *text == "runs" ? UptimeInSleep::runs : UptimeInSleep::stops;
         } else {
             return knobFailure(at, "unknown knob " + quotedText(name));
         }

@@ -26,6 +26,12 @@ enum class OrphanTo {
     nowhere,         // "nowhere": it is left without a Space
 };
 
+/// What the uptime processes read does while the Mac sleeps.
+enum class UptimeInSleep {
+    runs,   // "runs": it goes on counting
+    stops,  // "stops": it stands still until the wake
+};
+
 /// Auto-repeat of a held key: the first repeat after `delay` seconds, then one every `interval`.
 struct KeyRepeat {
     double delay = 0.5;
@@ -63,6 +69,7 @@ struct Knobs {
     std::int32_t desktopCap = 16;
     /// Whether the program's posted events count as the user's input (pressed keys, flags).
     bool postedCountsAsInput = true;
+    UptimeInSleep uptimeInSleep = UptimeInSleep::runs;
 
     /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
     /// value of the wrong kind is refused, and then none changes.
@@ -73,5 +80,6 @@ struct Knobs {
 
 std::string_view toString(AXWindowsScope scope);
 std::string_view toString(OrphanTo place);
+std::string_view toString(UptimeInSleep mode);
 
 }  // namespace kestrune::sim

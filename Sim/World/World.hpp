@@ -193,6 +193,26 @@ public:
     /// The window clicked; none over the bare Desktop.
     std::optional<WindowNumber> click(Point point);
 
+    // --- Power, session and theme (World+Power.cpp). Each change posts its
+    // notifications in the order given; a change to the state it already has
+    // does nothing.
+    /// "will sleep", then "screens did sleep".
+    void sleep();
+    /// "did wake", then "screens did wake".
+    void wake();
+    /// Sets "CGSSessionScreenIsLocked"; "com.apple.screenIsLocked", then
+    /// "session did resign active".
+    void lock();
+    /// Clears it; "com.apple.screenIsUnlocked", then "session did become active".
+    void unlock();
+    /// Dark or light; "AppleInterfaceThemeChangedNotification".
+    void setDarkTheme(bool dark);
+    /// Posts "accessibility display options changed".
+    void displayOptionsChanged();
+    /// The uptime processes read: the clock, less the time asleep while knob
+    /// `uptimeInSleep` is "stops".
+    double uptime() const;
+
     // --- Accessibility notifications (World+AXNotifications.cpp). Each reaches
     // the observers registered for it on its observer's main lane, after the
     // change it reports, so it is readable when it arrives.

@@ -16,6 +16,7 @@
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Workspace/ActivationPolicy.hpp"
 #include "Sim/KeyboardLayouts/BuiltInLayouts.hpp"
+#include "Sim/World/PowerState.hpp"
 #include "Sim/World/SessionState.hpp"
 
 #include <chrono>
@@ -287,6 +288,7 @@ struct WorldState {
     KeyboardState keyboard;
     /// Boot and login session.
     SessionState session;
+    PowerState power;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };

@@ -1,0 +1,37 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <string>
+
+// Start and the application handlers call into features that are not built
+// yet. Each does nothing, answers the neutral value and tells
+// `collaborators.onStep`.
+
+namespace kestrune {
+
+namespace {
+
+std::string pidText(std::optional<Pid> pid) { return pid ? std::to_string(*pid) : "none"; }
+
+}  // namespace
+
+void WindowManager::pruneSmartStripMemberships() { noteStep("pruneSmartStripMemberships"); }
+void WindowManager::startStallWatchdog() { noteStep("startStallWatchdog"); }
+void WindowManager::adoptOrphanTileHosts(bool flag) {
+    noteStep(std::string("adoptOrphanTileHosts ") + (flag ? "true" : "false"));
+}
+void WindowManager::startSnoozeScheduler() { noteStep("startSnoozeScheduler"); }
+void WindowManager::resetScratchpadState() { noteStep("resetScratchpadState"); }
+void WindowManager::floatPollTick() { noteStep("floatPollTick"); }
+void WindowManager::scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks) {
+    noteStep("scheduleStackChromeAudit " + std::string(trigger) + " " + std::to_string(after).substr(0, 4) + " " +
+             std::to_string(rechecks));
+}
+void WindowManager::scratchpadFollowActivation(Pid pid, std::optional<Pid> previous) {
+    noteStep("scratchpadFollowActivation " + std::to_string(pid) + " " + pidText(previous));
+}
+bool WindowManager::isScratchpadActivation(Pid) { return false; }
+void WindowManager::snoozeProcessTerminated(Pid pid) { noteStep("snoozeProcessTerminated " + std::to_string(pid)); }
+void WindowManager::forgetAppIcon(Pid pid) { noteStep("forgetAppIcon " + std::to_string(pid)); }
+void WindowManager::zoomForgetProcess(Pid pid) { noteStep("zoomForgetProcess " + std::to_string(pid)); }
+
+}  // namespace kestrune

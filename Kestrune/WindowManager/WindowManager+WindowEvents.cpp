@@ -1,0 +1,19 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <variant>
+
+namespace kestrune {
+
+namespace {
+
+constexpr double eventRefreshDelay = 0.05;
+
+}  // namespace
+
+void WindowManager::dispatchWindowEvent(const AXEvent& event) {
+    if (const auto* activated = std::get_if<AXEvent::AppActivated>(&event.value))
+        followExternalActivation(activated->pid);
+    scheduleRefresh(false, false, eventRefreshDelay);
+}
+
+}  // namespace kestrune

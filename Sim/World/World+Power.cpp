@@ -1,0 +1,54 @@
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
+#include "Sim/World/World.hpp"
+
+#include <string>
+
+namespace kestrune::sim {
+
+void World::sleep() {
+    PowerState& power = state_.power;
+    if (power.asleep) return;
+    power.asleep = true;
+    power.asleepSince = now();
+    post(willSleepNotification, std::nullopt);
+    post(screensDidSleepNotification, std::nullopt);
+}
+
+void World::wake() {
+    PowerState& power = state_.power;
+    if (!power.asleep) return;
+    power.asleep = false;
+    power.sleptSeconds += now() - power.asleepSince;
+    post(didWakeNotification, std::nullopt);
+    post(screensDidWakeNotification, std::nullopt);
+}
+
+void World::lock() {
+    if (state_.session.screenLocked) return;
+    state_.session.screenLocked = true;
+    postDistributed(std::string(screenIsLockedNotification), std::nullopt);
+    post(sessionDidResignActiveNotification, std::nullopt);
+}
+
+void World::unlock() {
+    if (!state_.session.screenLocked) return;
+    state_.session.screenLocked = false;
+    postDistributed(std::string(screenIsUnlockedNotification), std::nullopt);
+    post(sessionDidBecomeActiveNotification, std::nullopt);
+}
+
+void World::setDarkTheme(bool dark) {
+    if (state_.power.darkTheme == dark) return;
+    state_.power.darkTheme = dark;
+    postDistributed(std::string(interfaceThemeChangedNotification), std::nullopt);
+}
+
+void World::displayOptionsChanged() { post(accessibilityDisplayOptionsDidChangeNotification, std::nullopt); }
+
+double World::uptime() const {
+    if (knobs_.uptimeInSleep == UptimeInSleep::runs) return now();
+    const PowerState& power = state_.power;
+    return now() - power.sleptSeconds - (power.asleep ? now() - power.asleepSince : 0);
+}
+
+}  // namespace kestrune::sim

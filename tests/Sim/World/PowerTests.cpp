@@ -1,0 +1,115 @@
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
+#include "Sim/Host/LocalHost.hpp"
+#include "Sim/World/World.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrune::sim {
+namespace {
+
+Scenario oneDisplay() {
+    Scenario scenario;
+    DisplayState display;
+    display.id = 1;
+    display.frame = Rect{0, 0, 1440, 900};
+    display.desktops = {DesktopState{1, SpaceType::user, {}}};
+    display.current = 1;
+    scenario.state.displays.push_back(display);
+    return scenario;
+}
+
+// Every power, session and theme notification a host hears, workspace and
+// distributed alike, in arrival order.
+struct Listener {
+    explicit Listener(LocalHost& host) {
+        for (auto name : {willSleepNotification, screensDidSleepNotification, didWakeNotification,
+                          screensDidWakeNotification, sessionDidBecomeActiveNotification,
+                          sessionDidResignActiveNotification, accessibilityDisplayOptionsDidChangeNotification})
+            host.world().addWorkspaceObserver(host.pid(), std::string(name),
+                                              [this](const std::string& n, auto) { heard.push_back(n); });
+        for (auto name : {screenIsLockedNotification, screenIsUnlockedNotification, interfaceThemeChangedNotification})
+            host.world().addDistributedObserver(host.pid(), std::string(name),
+                                                [this](const std::string& n, const auto&) { heard.push_back(n); });
+    }
+    std::vector<std::string> take() { return std::exchange(heard, {}); }
+    std::vector<std::string> heard;
+};
+
+TEST(Power, EachChangePostsItsNotificationsInOrderAndARepeatPostsNothing) {
+    World world(oneDisplay());
+    LocalHost host(world);
+    Listener listener(host);
+    const auto lockedFlag = [&] {
+        auto session = host.graphics().sessionDictionary();
+        const auto* entries = session ? session->asDictionary() : nullptr;
+        return entries && entries->at("CGSSessionScreenIsLocked") == PlistValue(true);
+    };
+
+    world.sleep();
+    world.sleep();
+    world.runUntilIdle();
+    EXPECT_EQ(listener.take(), (std::vector<std::string>{std::string(willSleepNotification),
+                                                          std::string(screensDidSleepNotification)}));
+    world.wake();
+    world.wake();
+    world.runUntilIdle();
+    EXPECT_EQ(listener.take(), (std::vector<std::string>{std::string(didWakeNotification),
+                                                          std::string(screensDidWakeNotification)}));
+
+    world.lock();
+    world.lock();
+    world.runUntilIdle();
+    EXPECT_EQ(listener.take(), (std::vector<std::string>{"com.apple.screenIsLocked",
+                                                          std::string(sessionDidResignActiveNotification)}));
+    EXPECT_TRUE(lockedFlag());
+    world.unlock();
+    world.runUntilIdle();
+    EXPECT_EQ(listener.take(), (std::vector<std::string>{"com.apple.screenIsUnlocked",
+                                                          std::string(sessionDidBecomeActiveNotification)}));
+    EXPECT_FALSE(lockedFlag());
+
+    world.setDarkTheme(true);
+    world.setDarkTheme(true);
+    world.displayOptionsChanged();
+    world.runUntilIdle();
+    EXPECT_EQ(listener.take(), (std::vector<std::string>{"AppleInterfaceThemeChangedNotification",
+                                                          std::string(accessibilityDisplayOptionsDidChangeNotification)}));
+}
+
+TEST(Power, UptimeRunsOnThroughASleepUnlessTheKnobStopsIt) {
+    for (auto mode : {UptimeInSleep::runs, UptimeInSleep::stops}) {
+        SCOPED_TRACE(std::string(toString(mode)));
+        World world(oneDisplay());
+        world.knobs().uptimeInSleep = mode;
+        LocalHost host(world);
+        const double start = host.processInfo().uptime();
+        world.advance(5);
+        world.sleep();
+        world.advance(60);
+        const double asleep = host.processInfo().uptime() - start;
+        world.wake();
+        world.advance(5);
+        const double after = host.processInfo().uptime() - start;
+        if (mode == UptimeInSleep::runs) {
+            EXPECT_DOUBLE_EQ(asleep, 65);
+            EXPECT_DOUBLE_EQ(after, 70);
+        } else {
+            EXPECT_DOUBLE_EQ(asleep, 5);
+            EXPECT_DOUBLE_EQ(after, 10);
+        }
+    }
+}
+
+TEST(Power, TheUptimeKnobIsReadFromAScenario) {
+    auto stops = Scenario::decode(R"({"format": 1, "knobs": {"uptimeInSleep": "stops"}})", "test.json");
+    ASSERT_TRUE(stops);
+    EXPECT_EQ(World(*stops).knobs().uptimeInSleep, UptimeInSleep::stops);
+    EXPECT_FALSE(Scenario::decode(R"({"format": 1, "knobs": {"uptimeInSleep": "pauses"}})", "test.json"));
+}
+
+}  // namespace
+}  // namespace kestrune::sim
