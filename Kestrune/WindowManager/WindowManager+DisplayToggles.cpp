@@ -14,7 +14,7 @@ constexpr const char* intensityKey = "limelight.intensity";
 constexpr const char* rememberedKey = "limelightLastIntensity";
 constexpr double firstIntensity = 0.7;
 
-double unit(double value) { return std::clamp(value, 0.0, 1.0); }
+double withinUnit(double value) { return std::clamp(value, 0.0, 1.0); }
 
 // Only an explicit number counts; anything else is off.
 double limelightIntensity(const ConfigStore& store) {
@@ -40,7 +40,7 @@ void WindowManager::toggleLimelight() {
     const double remembered = rememberedIntensity(defaults);
     const double next = current > 0 ? 0 : std::min(remembered > 0 ? remembered : firstIntensity, 1.0);
     store.set(intensityKey, JSONValue(next));
-    defaults.setObject(rememberedKey, PlistValue(unit(current > 0 ? current : remembered)));
+    defaults.setObject(rememberedKey, PlistValue(withinUnit(current > 0 ? current : remembered)));
     // Re-applying the dimming comes with the limelight controller.
 }
 
@@ -49,8 +49,8 @@ void WindowManager::stepLimelightIntensity(std::int64_t direction) {
     UserDefaults& defaults = *settings().defaults();
     const auto adjusted =
         LimelightIntensity::adjust(limelightIntensity(store), rememberedIntensity(defaults), direction);
-    store.set(intensityKey, JSONValue(unit(adjusted.intensity)));
-    defaults.setObject(rememberedKey, PlistValue(unit(adjusted.remembered)));
+    store.set(intensityKey, JSONValue(withinUnit(adjusted.intensity)));
+    defaults.setObject(rememberedKey, PlistValue(withinUnit(adjusted.remembered)));
 }
 
 void WindowManager::toggleBorder() {

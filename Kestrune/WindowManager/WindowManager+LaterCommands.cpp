@@ -14,7 +14,7 @@ namespace kestrune {
 namespace {
 
 std::string signedText(std::int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
-std::string flag(bool value) { return value ? "true" : "false"; }
+std::string truthText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
@@ -80,12 +80,12 @@ void WindowManager::showNotePanel(std::string_view text, const DisplayInfo& disp
 }
 
 bool WindowManager::sendToAdjacentSpace(std::int64_t delta, bool follow) {
-    noteStep("sendToAdjacentSpace " + signedText(delta) + " " + flag(follow));
+    noteStep("sendToAdjacentSpace " + signedText(delta) + " " + truthText(follow));
     return false;
 }
 
 bool WindowManager::sendToSpace(std::int64_t n, bool follow) {
-    noteStep("sendToSpace " + std::to_string(n) + " " + flag(follow));
+    noteStep("sendToSpace " + std::to_string(n) + " " + truthText(follow));
     return false;
 }
 
@@ -153,7 +153,7 @@ bool WindowManager::enterZoom() {
 }
 
 bool WindowManager::zoomToTarget(bool zoomIn) {
-    noteStep("zoomToTarget " + flag(zoomIn));
+    noteStep("zoomToTarget " + truthText(zoomIn));
     return false;
 }
 
