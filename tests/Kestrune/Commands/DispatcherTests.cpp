@@ -44,20 +44,15 @@ TEST(Dispatcher, EveryCommandIsLoggedReportedAndAnswersAsItsRowSays) {
     }
 }
 
+// Only the handlers of features still to come: the others are seen by what they do.
 TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
     CommandsProgram program;
     const struct {
         CommandIdentity command;
         std::string step;
     } rows[] = {
-        {CommandIdentity::gotoSpace(3), "gotoSpace 3"},
-        {CommandIdentity::focusMonitor(2), "focusMonitor 2"},
-        {CommandIdentity::focusWindow(4), "focusWindowAtIndex 4"},
         {CommandIdentity::sendPrevSpace(true), "sendToAdjacentSpace -1 true"},
         {CommandIdentity::sendToSpace(5, false), "sendToSpace 5 false"},
-        {K::scrollRight, "focusByIndex 1"},
-        {K::nextSpace, "switchSpaceByOffset 1"},
-        {K::focusMonitorLeft, "focusAdjacentMonitor -1"},
         {K::growWidth, "resizeFocusedColumn +1"},
         {K::cycleSizePresetNext, "cycleSizePreset 2"},
         {K::cycleFloatSwitcherPrev, "cycleFloatFocus -1"},
@@ -163,8 +158,8 @@ TEST(Dispatcher, AShownScratchpadTakesItsCommandsWithoutReportingThem) {
     // A command leading away from it is routed as usual.
     program.perform(CommandIdentity::focusWindow(2));
     EXPECT_TRUE(program.stepped("hideScratchpad"));
-    EXPECT_TRUE(program.stepped("focusWindowAtIndex 2"));
-    EXPECT_EQ(program.performedCommands.size(), 1u);
+    ASSERT_EQ(program.performedCommands.size(), 1u);
+    EXPECT_EQ(program.performedCommands[0].command, CommandIdentity::focusWindow(2));
 }
 
 TEST(Dispatcher, TheOriginIsThatOfTheCommandBeingDispatchedAndNestedCommandsRestoreIt) {
@@ -212,27 +207,28 @@ TEST(Dispatcher, AllLanesFullHeightWithLanesOffLeavesTheLanesInactiveNote) {
 }
 
 TEST(Dispatcher, ScrollingUsesFlowFocusOnlyWhenTheModeIsExplicitlyFlow) {
+    using H = CommandRoute::Handler;
     const struct {
         const char* config;
-        const char* step;
+        H handler;
     } cases[] = {
-        {"[scrolling]\nmode = \"flow\"\n", "flowFocus -1"},
-        {"", "focusByIndex -1"},
-        {"[scrolling]\nmode = \"cycle\"\n", "focusByIndex -1"},
-        {"[scrolling]\nmode = \"sideways\"\n", "focusByIndex -1"},
-        {"[scrolling]\nmode = 3\n", "focusByIndex -1"},
+        {"[scrolling]\nmode = \"flow\"\n", H::flowFocus},
+        {"", H::focusByIndex},
+        {"[scrolling]\nmode = \"cycle\"\n", H::focusByIndex},
+        {"[scrolling]\nmode = \"sideways\"\n", H::focusByIndex},
+        {"[scrolling]\nmode = 3\n", H::focusByIndex},
     };
     for (const auto& c : cases) {
         CommandsProgram program(c.config);
-        program.perform(K::scrollLeft);
-        EXPECT_TRUE(program.stepped(c.step)) << c.config;
+        const bool flow = program.run(
+            [](WindowManager& wm) { return wm.settings().scrollMode() == ScrollMode::flowAcrossMonitors; });
+        EXPECT_EQ(CommandRoute::of(K::scrollLeft, flow), (CommandRoute{c.handler, -1})) << c.config;
     }
 }
 
 TEST(Dispatcher, AWindowNumberBeyondTheStripIsTheHandlersToRefuse) {
     CommandsProgram program;
-    program.perform(CommandIdentity::focusWindow(12));
-    EXPECT_TRUE(program.stepped("focusWindowAtIndex 12"));
+    EXPECT_FALSE(program.perform(CommandIdentity::focusWindow(12)));
     ASSERT_EQ(program.performedCommands.size(), 1u);
     EXPECT_FALSE(program.performedCommands[0].performed);
 }
