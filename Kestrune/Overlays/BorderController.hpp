@@ -20,6 +20,9 @@ public:
     std::optional<Rect> panelFrame;
     bool pendingSuppression = false;
 
+    /// Re-reads "border.enabled"; there is nothing to draw with yet.
+    void applyConfiguration() {}
+
     void refreshPlacement() {
         pendingSuppression = false;
         if (!panelFrame) return;

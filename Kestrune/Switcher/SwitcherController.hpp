@@ -6,6 +6,7 @@
 
 #include "Platform/Host/Identifiers.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,13 @@ public:
     std::function<bool(WindowNumber)> isManagedWindow;
     /// The Space of the window's tile host; absent when it has none.
     std::function<std::optional<SpaceId>(WindowNumber)> hostedHome;
+
+    // What the commands ask of it; nothing shows until the panels exist.
+    /// Shows the switcher, or moves its selection by `direction`.
+    void step(std::int64_t /*direction*/) {}
+    /// Jump mode is the first flag, the board of all Desktops the last.
+    void show(bool, bool, bool) {}
+    void toggleInfiniteCanvas() {}
 };
 
 }  // namespace kestrune

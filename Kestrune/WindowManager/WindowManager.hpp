@@ -35,6 +35,7 @@
 #include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/TileHosting/TileSpaceSwitchHold.hpp"
 #include "Kestrune/WindowManager/ApplicationScan.hpp"
+#include "Kestrune/WindowManager/CommandRoute.hpp"
 #include "Kestrune/WindowManager/LiveScan.hpp"
 #include "Kestrune/WindowManager/State/Collaborators.hpp"
 #include "Kestrune/WindowManager/State/DesktopState.hpp"
@@ -57,6 +58,7 @@
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
 #include "KestruneRules/Admission/WindowRetention.hpp"
 #include "KestruneRules/Groups/GroupID.hpp"
+#include "KestruneRules/Recovery/LayoutRecovery.hpp"
 #include "KestruneRules/Strip/StripPlacement.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Workspace/Workspace.hpp"
@@ -479,6 +481,47 @@ public:
     void snoozeProcessTerminated(Pid pid);
     void forgetAppIcon(Pid pid);
     void zoomForgetProcess(Pid pid);
+
+    // ---- Command dispatcher: running a row, re-tiling, and the commands of
+    // features that come later, at their least.
+    /// Runs the handler of the row; whether the command was performed.
+    bool performRoute(const CommandRoute& route, const CommandIdentity& command);
+    /// Every tiled window not in `except` back to its rule or default width;
+    /// solo stretches and holds are dropped, then the canvas is packed.
+    void retileToDefaultWidths(Canvas& canvas, const DisplayInfo& display, const std::set<WindowNumber>& except);
+
+    /// The layout-recovery state of the desktops an edit touches, before it.
+    std::vector<LayoutRecovery::Canvas> beginLayoutEdit();
+    void endLayoutEdit(const std::vector<LayoutRecovery::Canvas>& before);
+    /// True when the command addresses the scratchpad while it is off in Labs.
+    bool refuseDisabledScratchpadCommand(const CommandIdentity& command, CommandOrigin origin);
+    /// Performed or not while the scratchpad takes the command; none when it is
+    /// no scratchpad matter.
+    std::optional<bool> performScratchpadCommand(const CommandIdentity& command, CommandOrigin origin);
+    bool handleScratchpadCommand(const CommandIdentity& command);
+    bool performLaneOrStackCommand(const CommandIdentity& command);
+    void showNotePanel(std::string_view text, const DisplayInfo& display);
+    bool sendToAdjacentSpace(std::int64_t delta, bool follow);
+    bool sendToSpace(std::int64_t n, bool follow);
+    bool moveWindowInStrip(std::int64_t delta);
+    bool resizeFocusedColumn(double step);
+    /// 0 up, 1 down, 2 next.
+    bool cycleSizePreset(std::int64_t preset);
+    bool toggleFullWidth();
+    bool toggleFloat();
+    bool recallFloat();
+    bool cycleFloatFocus(std::int64_t delta);
+    bool arrangeStrip(Canvas& canvas, const DisplayInfo& display);
+    void toggleMinimap();
+    void togglePreviousApp();
+    void cycleCentering();
+    void createDesktopCommand(const std::string& displayUUID);
+    void removeDesktop(const std::string& displayUUID, SpaceId space);
+    void jumpBackToDesktop();
+    /// A zoom overview is open or being opened.
+    bool zoomOverviewActive() const;
+    bool enterZoom();
+    bool zoomToTarget(bool zoomIn);
 
 private:
     void makeSubControllers(const Settings& settings);

@@ -5,6 +5,7 @@
 // the manager's watched fields.)
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/TileHosting/TabDragHold.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
@@ -34,6 +35,8 @@ struct TileHostingState {
     };
 
     bool tilingPaused = false;
+    /// Commands are refused while it is set.
+    std::optional<TabDragHold> tabDrag;
     /// By object identity.
     std::set<std::weak_ptr<ManagedWindow>, std::owner_less<>> pausedHandBackPending;
     std::optional<WorkItem> pausedReleaseRetry;

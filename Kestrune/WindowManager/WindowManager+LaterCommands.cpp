@@ -1,0 +1,160 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "KestruneControl/Commands/ScratchpadCommandRouting.hpp"
+
+#include <string>
+
+// Commands whose features are not built yet. Each answers what the feature
+// answers when it can do nothing (false, or no scratchpad matter) and tells
+// `collaborators.onStep`, until its feature's own file replaces it.
+
+namespace kestrune {
+
+namespace {
+
+std::string signedText(std::int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
+std::string truthText(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+std::vector<LayoutRecovery::Canvas> WindowManager::beginLayoutEdit() {
+    noteStep("beginLayoutEdit");
+    return {};
+}
+
+void WindowManager::endLayoutEdit(const std::vector<LayoutRecovery::Canvas>& before) {
+    noteStep("endLayoutEdit " + std::to_string(before.size()));
+}
+
+bool WindowManager::refuseDisabledScratchpadCommand(const CommandIdentity& command, CommandOrigin origin) {
+    const auto refusal = ScratchpadCommandRouting::refusal(command, settings().labsScratchpadEnabled());
+    if (!refusal) return false;
+    notes.lastActionNote = *refusal;
+    context_.logger().log(LogLevel::info, *refusal);
+    // A command-line caller reads the note from its reply instead.
+    if (origin != CommandOrigin::cli)
+        if (const auto display = DisplayInfo::underPointer(context_.displayModel())) showNotePanel(*refusal, *display);
+    return true;
+}
+
+std::optional<bool> WindowManager::performScratchpadCommand(const CommandIdentity& command, CommandOrigin) {
+    switch (ScratchpadCommandRouting::route(command, scratchpad().shown)) {
+        case ScratchpadCommandRouting::Route::member:
+            noteStep("performScratchpadCommand " + command.id());
+            return false;
+        case ScratchpadCommandRouting::Route::dismiss:
+            noteStep("hideScratchpad");
+            return std::nullopt;
+        case ScratchpadCommandRouting::Route::unhandled: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool WindowManager::handleScratchpadCommand(const CommandIdentity& command) {
+    noteStep("handleScratchpadCommand " + command.id());
+    return false;
+}
+
+bool WindowManager::performLaneOrStackCommand(const CommandIdentity& command) {
+    if (command.kind() != CommandIdentity::Kind::makeAllLanesFullHeight) {
+        noteStep("performLaneOrStackCommand " + command.id());
+        return false;
+    }
+    if (tileHosting.tilingPaused) return false;
+    const auto display = DisplayInfo::underPointer(context_.displayModel());
+    const auto current = display ? currentCanvas(*display) : std::nullopt;
+    if (!current) return false;
+    auto& [canvas, canvasDisplay] = *current;
+    foldLanes(*canvas, canvasDisplay);
+    if (canvas->lanesEnabled) {
+        noteStep("makeAllStripsFullHeight " + canvasDisplay.uuid);
+        return false;
+    }
+    notes.lastActionNote = "lanes inactive";
+    return false;
+}
+
+void WindowManager::showNotePanel(std::string_view text, const DisplayInfo& display) {
+    noteStep("showNotePanel " + display.uuid + " " + std::string(text));
+}
+
+bool WindowManager::sendToAdjacentSpace(std::int64_t delta, bool follow) {
+    noteStep("sendToAdjacentSpace " + signedText(delta) + " " + truthText(follow));
+    return false;
+}
+
+bool WindowManager::sendToSpace(std::int64_t n, bool follow) {
+    noteStep("sendToSpace " + std::to_string(n) + " " + truthText(follow));
+    return false;
+}
+
+bool WindowManager::moveWindowInStrip(std::int64_t delta) {
+    noteStep("moveWindowInStrip " + signedText(delta));
+    return false;
+}
+
+bool WindowManager::resizeFocusedColumn(double step) {
+    noteStep(std::string("resizeFocusedColumn ") + (step > 0 ? "+1" : "-1"));
+    return false;
+}
+
+bool WindowManager::cycleSizePreset(std::int64_t preset) {
+    noteStep("cycleSizePreset " + std::to_string(preset));
+    return false;
+}
+
+bool WindowManager::toggleFullWidth() {
+    noteStep("toggleFullWidth");
+    return false;
+}
+
+bool WindowManager::toggleFloat() {
+    noteStep("toggleFloat");
+    return false;
+}
+
+bool WindowManager::recallFloat() {
+    noteStep("recallFloat");
+    return false;
+}
+
+bool WindowManager::cycleFloatFocus(std::int64_t delta) {
+    noteStep("cycleFloatFocus " + signedText(delta));
+    return false;
+}
+
+bool WindowManager::arrangeStrip(Canvas& canvas, const DisplayInfo&) {
+    noteStep("arrangeStrip " + std::to_string(canvas.key.spaceID));
+    return false;
+}
+
+void WindowManager::toggleMinimap() { noteStep("toggleMinimap"); }
+
+void WindowManager::togglePreviousApp() { noteStep("togglePreviousApp"); }
+
+void WindowManager::cycleCentering() { noteStep("cycleCentering"); }
+
+void WindowManager::createDesktopCommand(const std::string& displayUUID) {
+    noteStep("createDesktopCommand " + displayUUID);
+}
+
+void WindowManager::removeDesktop(const std::string& displayUUID, SpaceId space) {
+    noteStep("removeDesktop " + displayUUID + " " + std::to_string(space));
+}
+
+void WindowManager::jumpBackToDesktop() { noteStep("jumpBackToDesktop"); }
+
+bool WindowManager::zoomOverviewActive() const { return false; }
+
+bool WindowManager::enterZoom() {
+    noteStep("enterZoom");
+    return false;
+}
+
+bool WindowManager::zoomToTarget(bool zoomIn) {
+    noteStep("zoomToTarget " + truthText(zoomIn));
+    return false;
+}
+
+}  // namespace kestrune
