@@ -43,29 +43,6 @@ void WindowManager::realizeNavigation(Canvas& canvas, const DisplayInfo&, std::o
 
 void WindowManager::flushTrailingNavigation() { noteStep("flushTrailingNavigation"); }
 
-// ---- Desktop switching.
-
-void WindowManager::switchSpaceByOffset(std::int64_t delta) { noteStep("switchSpaceByOffset " + std::to_string(delta)); }
-
-void WindowManager::gotoSpace(std::int64_t n) { noteStep("gotoSpace " + std::to_string(n)); }
-
-std::optional<std::pair<SpaceId, DisplayInfo>> WindowManager::desktopByNumber(std::int64_t n) {
-    noteStep("desktopByNumber " + std::to_string(n));
-    return std::nullopt;
-}
-
-void WindowManager::desktopWillSwitch(const std::string& displayUUID, SpaceId target) {
-    noteStep("desktopWillSwitch " + displayUUID + " " + std::to_string(target));
-}
-
-void WindowManager::desktopSwitchEnded(const std::string& displayUUID) { noteStep("desktopSwitchEnded " + displayUUID); }
-
-void WindowManager::currentDesktopEvent(SpaceId space, bool isCurrent) {
-    noteStep("currentDesktopEvent " + std::to_string(space) + (isCurrent ? " true" : " false"));
-}
-
-void WindowManager::scheduleDesktopOrderPoll() { noteStep("scheduleDesktopOrderPoll"); }
-
 // ---- Commands.
 
 bool WindowManager::performCommand(const CommandIdentity& command, CommandOrigin) {
