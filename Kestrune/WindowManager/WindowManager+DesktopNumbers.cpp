@@ -3,6 +3,10 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/SpacesService/DisplaySpaces.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 namespace kestrune {
 
 // Numbered as the user sees them: each display's user Desktops in Mission

@@ -6,6 +6,8 @@
 #include "Kestrune/SpacesService/SpacesService.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
