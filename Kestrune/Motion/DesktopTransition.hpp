@@ -25,6 +25,13 @@ public:
     /// Displays with a transition running; none until transitions come.
     std::set<std::string> runningDisplays;
     bool isRunning(const std::string& display) const { return runningDisplays.count(display) != 0; }
+    /// False while a transition runs on the display; otherwise the display's
+    /// switch is the program's own until the manager ends it.
+    bool beginSyntheticSwitch(const std::string& display) {
+        if (isRunning(display)) return false;
+        syntheticSwitches.insert(display);
+        return true;
+    }
     bool suspended = false;
     /// Which container Space each hosted window was last read in alone.
     HostMembershipCache membership;

@@ -140,4 +140,17 @@ bool WindowManager::releaseTileHost(ManagedWindow&, std::optional<Rect>, bool) {
 void WindowManager::requestScreenUpdateHold(bool) {}
 void WindowManager::closeScreenUpdateHold() {}
 
+// Desktop switching's calls into later features.
+void WindowManager::noteDesktopSwitch(const std::string& displayUUID, SpaceId target) {
+    noteStep("noteDesktopSwitch " + displayUUID + " " + std::to_string(target));
+}
+void WindowManager::warpCursorForFocus(const DisplayInfo& display) { noteStep("warpCursorForFocus " + display.uuid); }
+void WindowManager::holdHostsForDesktopSwitch(const std::string& displayUUID, SpaceId target, bool deferredHide) {
+    noteStep("holdHostsForDesktopSwitch " + displayUUID + " " + std::to_string(target) + " " + flag(deferredHide));
+}
+void WindowManager::endTileSpaceSwitchHold(const std::string& displayUUID) {
+    noteStep("endTileSpaceSwitchHold " + displayUUID);
+}
+void WindowManager::noteRecoveryObservationChanged() { noteStep("noteRecoveryObservationChanged"); }
+
 }  // namespace kestrune

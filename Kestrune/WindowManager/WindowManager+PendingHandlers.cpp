@@ -66,4 +66,28 @@ void WindowManager::currentDesktopEvent(SpaceId space, bool isCurrent) {
 
 void WindowManager::scheduleDesktopOrderPoll() { noteStep("scheduleDesktopOrderPoll"); }
 
+
+// ---- Commands.
+
+bool WindowManager::performCommand(const CommandIdentity& command, CommandOrigin) {
+    noteStep("performCommand " + command.id());
+    return false;
+}
+
+// ---- Commands: retile, display toggles, minimap wake.
+
+void WindowManager::retile() { noteStep("retile"); }
+
+void WindowManager::toggleLimelight() { noteStep("toggleLimelight"); }
+
+void WindowManager::toggleBorder() { noteStep("toggleBorder"); }
+
+void WindowManager::stepLimelightIntensity(std::int64_t direction) {
+    noteStep("stepLimelightIntensity " + std::to_string(direction));
+}
+
+void WindowManager::wakeMinimapForNavigation(const CommandIdentity& command) {
+    noteStep("wakeMinimapForNavigation " + command.id());
+}
+
 }  // namespace kestrune

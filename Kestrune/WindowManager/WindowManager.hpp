@@ -523,6 +523,25 @@ public:
     bool enterZoom();
     bool zoomToTarget(bool zoomIn);
 
+    // ---- Desktop switching: the queue behind a switch in flight and the Desktop-order check.
+    /// How long a queued switch may wait behind one that does not land,
+    /// from its first request.
+    static constexpr double queuedDesktopSwitchBound = 5.0;
+    /// Before every Desktop switch the manager starts.
+    void limelightTransitionNotice();
+    /// The latest request wins; the first one's time is kept.
+    void queueDesktopSwitch(const std::string& displayUUID, SpaceId target, SpaceId inFlight, bool carry);
+    /// Runs the queue 0.03 s later; each call starts a chain of its own.
+    void pollQueuedDesktopSwitch(const std::string& displayUUID);
+    void runQueuedDesktopSwitch(const std::string& displayUUID);
+    void checkDesktopOrder();
+    /// Steps of features that come later, at their least: each tells `collaborators.onStep`.
+    void noteDesktopSwitch(const std::string& displayUUID, SpaceId target);
+    void warpCursorForFocus(const DisplayInfo& display);
+    void holdHostsForDesktopSwitch(const std::string& displayUUID, SpaceId target, bool deferredHide);
+    void endTileSpaceSwitchHold(const std::string& displayUUID);
+    void noteRecoveryObservationChanged();
+
 private:
     void makeSubControllers(const Settings& settings);
     void noteStep(std::string text);
