@@ -18,7 +18,7 @@ namespace kestrune {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+std::string joinedParts(const std::vector<std::string>& parts, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) out += separator;
@@ -27,7 +27,7 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
     return out;
 }
 
-std::string shortestText(double value) {
+std::string fractionText(double value) {
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc{} ? std::string(buffer, end) : std::to_string(value);
@@ -43,7 +43,7 @@ void WindowManager::dumpDesktopNames() {
                             toString(name.source) + ")");
     std::sort(lines.begin(), lines.end());
     context_.logger().log(LogLevel::info,
-                          "desktop names dump:\n  " + (lines.empty() ? std::string("(none)") : joined(lines, "\n  ")));
+                          "desktop names dump:\n  " + (lines.empty() ? std::string("(none)") : joinedParts(lines, "\n  ")));
 }
 
 void WindowManager::dumpDesktopContent() {
@@ -52,10 +52,10 @@ void WindowManager::dumpDesktopContent() {
         std::vector<std::string> apps;
         for (const SwitcherWindow& window : content.windows) apps.push_back(oneLineTitle(window.appName));
         lines.push_back("space " + std::to_string(space) + " count=" + std::to_string(content.windows.size()) + " [" +
-                        joined(apps, ", ") + "]");
+                        joinedParts(apps, ", ") + "]");
     }
     std::sort(lines.begin(), lines.end());
-    context_.logger().log(LogLevel::info, "desktop content dump:\n  " + joined(lines, "\n  "));
+    context_.logger().log(LogLevel::info, "desktop content dump:\n  " + joinedParts(lines, "\n  "));
 }
 
 void WindowManager::dumpResolvedWidth(const std::string& bundleID, const std::string& title) {
@@ -63,7 +63,7 @@ void WindowManager::dumpResolvedWidth(const std::string& bundleID, const std::st
     const double fraction =
         RuleResolver::resolvedWidthFraction(rules ? rules->rules() : noRules, bundleID, title).value_or(0.5);
     context_.logger().log(LogLevel::info, "RESOLVED width bundle=" + oneLineTitle(bundleID) +
-                                              " title=" + oneLineTitle(title) + " fraction=" + shortestText(fraction));
+                                              " title=" + oneLineTitle(title) + " fraction=" + fractionText(fraction));
 }
 
 void WindowManager::dumpOrder() {
@@ -89,7 +89,7 @@ void WindowManager::dumpOrder() {
                  oneLineTitle(window.refreshTitle(context_.axClient(), now)) + "'";
     }
     logger.log(LogLevel::info, "order dump: focusedIndex=" + std::to_string(canvas->focusedIndex) +
-                                   " order=" + joined(ids, ",") + (tiled.empty() ? "\n  (empty)" : lines));
+                                   " order=" + joinedParts(ids, ",") + (tiled.empty() ? "\n  (empty)" : lines));
 }
 
 void WindowManager::dumpCanvases() {
@@ -108,7 +108,7 @@ void WindowManager::dumpCanvases() {
                                        " cy=" + std::to_string(static_cast<std::int64_t>(frame.midY())) +
                                        " space=" + std::to_string(entry.key.spaceID) +
                                        " current=" + (entry.isCurrent ? "1" : "0") + " n=" +
-                                       std::to_string(tiled.size()) + " order=" + joined(ids, ","));
+                                       std::to_string(tiled.size()) + " order=" + joinedParts(ids, ","));
     }
 }
 

@@ -21,7 +21,7 @@ RectDTO rectDTO(const Rect& rect) { return {rect.origin.x, rect.origin.y, rect.w
 
 std::string axisText(Axis axis) { return axis.isHorizontal() ? "horizontal" : "vertical"; }
 
-std::string shortestText(double value) {
+std::string uptimeText(double value) {
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc{} ? std::string(buffer, end) : std::to_string(value);
@@ -58,7 +58,7 @@ std::vector<MonitorInfo> WindowManager::monitorInfos() {
         logger.log(LogLevel::info, "layout-probe probe pending=" +
                                        std::to_string(sessionLayout().checkpoint.pendingWindows.size()) +
                                        " sends=" + std::to_string(sends) +
-                                       " uptime=" + shortestText(context_.host().processInfo().uptime()));
+                                       " uptime=" + uptimeText(context_.host().processInfo().uptime()));
     }
     std::vector<MonitorInfo> out;
     Graphics& graphics = context_.host().graphics();

@@ -5,8 +5,6 @@
 namespace kestrune {
 namespace {
 
-using Kind = LayoutInvariant::Violation::Kind;
-
 TEST(LayoutInvariants, TwoViolationsInOneRefreshCountTwoAndLogOneLine) {
     ManagerProgram program;
     // Windows the refresh never visits, each held by two canvases of a display that is gone.
