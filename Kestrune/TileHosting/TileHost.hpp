@@ -16,6 +16,8 @@ struct TileHost {
     Rect presented;
     bool admitted = false;
     bool occlusionMuted = false;
+    /// The part of `presented` left uncovered.
+    Rect clip;
     friend bool operator==(const TileHost&, const TileHost&) = default;
 };
 

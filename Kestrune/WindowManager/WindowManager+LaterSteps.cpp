@@ -39,9 +39,6 @@ void WindowManager::requestMinimapPublish(Canvas& canvas, const DisplayInfo&, bo
     noteStep("requestMinimapPublish " + std::to_string(canvas.key.spaceID) + " " + flag(tick) + " " + flag(navigation));
 }
 void WindowManager::buildMinimapState(const std::vector<DisplayInfo>&) { noteStep("buildMinimapState"); }
-void WindowManager::checkLayoutInvariants(const std::set<SpaceKey>& keys, const std::vector<DisplayInfo>&) {
-    noteStep("checkLayoutInvariants " + std::to_string(keys.size()));
-}
 std::optional<WindowNumber> WindowManager::handleDesktopArrival() {
     noteStep("handleDesktopArrival");
     return std::nullopt;

@@ -56,6 +56,12 @@
 #include "Kestrune/WindowManager/State/StartupState.hpp"
 #include "Kestrune/WindowManager/State/TileHostingState.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
+#include "KestruneControl/Wire/CanvasInfo.hpp"
+#include "KestruneControl/Wire/FocusedWindowReply.hpp"
+#include "KestruneControl/Wire/MonitorInfo.hpp"
+#include "KestruneControl/Wire/SpaceInfo.hpp"
+#include "KestruneControl/Wire/WindowInfo.hpp"
+#include "KestruneRules/Admission/LayoutInvariant.hpp"
 #include "KestruneRules/Admission/WindowRetention.hpp"
 #include "KestruneRules/Groups/GroupID.hpp"
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
@@ -88,6 +94,7 @@ std::optional<DisplayInfo> displayInfoForUUID(DisplayModel& displays, std::strin
 class WindowManager : public std::enable_shared_from_this<WindowManager> {
 public:
     using RemovedWindowState = kestrune::RemovedWindowState;
+    using DesktopContent = kestrune::DesktopContent;
     using PendingCreate = kestrune::PendingCreate;
     using AppHideView = kestrune::AppHideView;
     using ArrivalFocus = kestrune::ArrivalFocus;
@@ -541,6 +548,57 @@ public:
     void holdHostsForDesktopSwitch(const std::string& displayUUID, SpaceId target, bool deferredHide);
     void endTileSpaceSwitchHold(const std::string& displayUUID);
     void noteRecoveryObservationChanged();
+
+    // ---- Read-only queries: fresh value records of the model, nothing changed
+    // but the titles read on the way.
+    /// A canvas whose display is connected now.
+    struct ConnectedCanvas {
+        DisplayInfo display;
+        SpaceKey key;
+        std::shared_ptr<Canvas> canvas;
+        /// The display's current desktop is this canvas's.
+        bool isCurrent = false;
+        friend bool operator==(const ConnectedCanvas&, const ConnectedCanvas&) = default;
+    };
+    /// One window's place in its stack column.
+    struct StackWindowInfo {
+        std::string id;
+        std::int64_t index = 0;
+        std::int64_t count = 0;
+        std::optional<Rect> visible;
+        std::optional<Rect> clip;
+        friend bool operator==(const StackWindowInfo&, const StackWindowInfo&) = default;
+    };
+    /// Displays left to right.
+    std::vector<MonitorInfo> monitorInfos();
+    std::vector<SpaceInfo> spaceInfos();
+    std::vector<CanvasInfo> canvasInfos();
+    /// The system's focus and the managed focus on the display under the pointer.
+    FocusedWindowReply focusedWindowReply();
+    /// In the order of the canvas table.
+    std::vector<ConnectedCanvas> connectedCanvases();
+    /// `frame`, when given, is reported as the window's frame.
+    WindowInfo windowInfo(ManagedWindow& window, const DisplayInfo& display, SpaceId space,
+                          std::optional<std::int64_t> index, bool focused, std::optional<Rect> frame);
+    /// None while the canvas has lanes off.
+    std::optional<std::vector<LaneInfo>> laneInfos(const Canvas& canvas, const DisplayInfo& display);
+    /// None while lanes are off or when the window is in no stack.
+    std::optional<StackWindowInfo> stackWindowInfo(WindowNumber window, const Canvas& canvas) const;
+
+    // ---- Layout invariant check (the refresh runs it as checkLayoutInvariants).
+    LayoutInvariant::CanvasSnapshot invariantSnapshot(const Canvas& canvas, const std::vector<DisplayInfo>& displays,
+                                                      const std::map<std::string, std::uint32_t>& displayIDs,
+                                                      const std::set<SpaceKey>& keys) const;
+    /// What the check would report now with the current desktops as laid
+    /// out; counts and logs nothing.
+    std::vector<LayoutInvariant::Violation> layoutViolations();
+
+    // ---- Debug dumps, one INFO entry each (the canvas dump one per canvas).
+    void dumpDesktopNames();
+    void dumpDesktopContent();
+    void dumpResolvedWidth(const std::string& bundleID, const std::string& title);
+    void dumpOrder();
+    void dumpCanvases();
 
 private:
     void makeSubControllers(const Settings& settings);

@@ -7,6 +7,7 @@
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/ManagedWindow/ManagedWindow.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "KestruneRules/Admission/FocusEchoStamp.hpp"
 #include "KestruneRules/Groups/WindowGroups.hpp"
 #include "KestruneRules/JSON/KeyedRecord.hpp"
@@ -37,6 +38,17 @@ struct RemovedWindowState {
     std::optional<WindowGroups::Departure> departure;
     std::optional<SpaceKey> canvas;
     friend bool operator==(const RemovedWindowState&, const RemovedWindowState&) = default;
+};
+
+/// One desktop's window list as last published for the menu bar, the
+/// minimap previews and desktop naming.
+struct DesktopContent {
+    std::vector<SwitcherWindow> windows;
+    DisplayInfo display;
+    std::int64_t monitorIndex = 0;
+    std::int64_t desktopIndex = 0;
+    bool isCurrent = false;
+    friend bool operator==(const DesktopContent&, const DesktopContent&) = default;
 };
 
 /// A created window that could not be adopted yet.

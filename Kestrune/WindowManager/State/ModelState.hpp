@@ -42,6 +42,8 @@ struct ModelState {
     std::optional<SpaceKey> activeDesktopKey;
     std::set<SpaceKey> lastCurrentSpaceKeys;
     std::map<WindowNumber, ContentPolicyTitle> contentPolicyTitles;
+    /// Every desktop's window list as last published.
+    std::map<SpaceId, DesktopContent> spaceContent;
     std::optional<WorkItem> contentWork;
 };
 

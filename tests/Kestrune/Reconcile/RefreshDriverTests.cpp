@@ -22,7 +22,7 @@ TEST(RefreshDriver, ReconcilesEachCurrentDesktopAndLogsOneLine) {
         << program.lastLine("refresh: ");
     const auto texts = program.stepTexts();
     for (const char* step : {"freezeRecoveryCheckpoint false observation-changed", "pruneTileHosts", "buildMinimapState",
-                             "checkLayoutInvariants 2", "handleFocusChanged true", "scheduleContentRefresh 0.45",
+                             "handleFocusChanged true", "scheduleContentRefresh 0.45",
                              "schedulePrewarm 0.50", "publishMenuBarState"})
         EXPECT_TRUE(has(texts, step)) << step;
 }

@@ -206,7 +206,7 @@ TEST(SwitcherQueries, AnswerFromTheCanvasesAndTileHostsAndNothingOnceTheManagerI
     program.place(11, 1, displayA);
     program.run([&](WindowManager& wm) {
         wm.collaborators.switcher = switcher;
-        wm.model.tileHosts[11] = TileHost{{displayA, 1}, 77, {}, true, false};
+        wm.model.tileHosts[11] = TileHost{{displayA, 1}, 77, {}, true, false, {}};
         wm.wireSwitcherQueries();
         return true;
     });

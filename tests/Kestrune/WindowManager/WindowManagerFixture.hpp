@@ -31,8 +31,9 @@ inline constexpr const char* managerScenario = R"({ "format": 1,
 
 class ManagerProgram : public ProgramOnWorld {
 public:
-    explicit ManagerProgram(const std::string& config = "", const std::map<std::string, std::string>& environment = {})
-        : ProgramOnWorld(managerScenario, config, environment) {
+    explicit ManagerProgram(const std::string& config = "", const std::map<std::string, std::string>& environment = {},
+                            std::string_view scenario = managerScenario)
+        : ProgramOnWorld(scenario, config, environment) {
         onLane([&] {
             settings = std::make_unique<Settings>(context->sharedConfigStore(),
                                                   host->defaults().userDefaults().standard());
