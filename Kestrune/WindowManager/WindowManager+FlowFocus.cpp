@@ -4,6 +4,7 @@
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/WindowManager/NavigationTimings.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -12,10 +13,7 @@ namespace kestrune {
 
 namespace {
 
-constexpr double floatQuietSeconds = 0.2;
-constexpr double navigationActiveSeconds = 0.5;
 constexpr double freshFlowModel = 3.0;
-constexpr double healStaleness = 1.5;
 constexpr double deferralGap = 0.5;
 constexpr double deferralRunLimit = 3.0;
 constexpr double healDelay = 0.5;
@@ -36,8 +34,8 @@ WindowManager::FlowBuild WindowManager::flowSlots(const std::optional<std::strin
         const double now = info.uptime();
         context_.tileFrameMeter().mark("key", now);
         if (context_.benchSwitches().isOn(BenchSwitch::floatquiet))
-            context_.deadlines().floatPollQuietUntil = now + floatQuietSeconds;
-        context_.deadlines().navigationActiveUntil = now + navigationActiveSeconds;
+            context_.deadlines().floatPollQuietUntil = now + NavigationTimings::floatQuietSeconds;
+        context_.deadlines().navigationActiveUntil = now + NavigationTimings::activeSeconds;
     }
     const std::vector<DisplayInfo> displays = sortedDisplays();
     FlowBuild build;
@@ -57,7 +55,7 @@ WindowManager::FlowBuild WindowManager::flowSlots(const std::optional<std::strin
         const bool isAnchor = anchor == display.uuid;
         bool rescan = isAnchor;
         if (snapshotScroll().sceneActive(key) || !canvasNeedsRescan(*canvas, display, freshFlowModel)) {
-            healNeeded = healNeeded || canvasNeedsRescan(*canvas, display, healStaleness);
+            healNeeded = healNeeded || canvasNeedsRescan(*canvas, display, NavigationTimings::healStaleness);
         } else if (!isAnchor && shouldDeferIdleScan(*canvas, display)) {
             build.deferred.insert(display.uuid);
             healNeeded = true;

@@ -4,6 +4,7 @@
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/WindowManager/NavigationTimings.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@ namespace kestrune {
 
 namespace {
 
-constexpr double floatQuietSeconds = 0.2;
 constexpr double visibleMove = 0.5;
 
 }  // namespace
@@ -40,7 +40,7 @@ bool WindowManager::focusByIndex(std::int64_t delta) {
     const std::shared_ptr<Canvas> canvas = found->first;
     const double now = context_.host().processInfo().uptime();
     if (context_.benchSwitches().isOn(BenchSwitch::floatquiet))
-        context_.deadlines().floatPollQuietUntil = now + floatQuietSeconds;
+        context_.deadlines().floatPollQuietUntil = now + NavigationTimings::floatQuietSeconds;
     reconcileBeforeNavigation(*canvas, *display);
 
     const StripLayout::Configuration configuration = currentLayoutConfiguration(settings());

@@ -5,6 +5,7 @@
 #include "Kestrune/SpaceMover/BridgedSignatures.hpp"
 #include "Kestrune/SpaceMover/SpaceSwitcher.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
+#include "Kestrune/WindowManager/NavigationTimings.hpp"
 #include "KestruneControl/Commands/ScratchpadCommandRouting.hpp"
 
 #include <algorithm>
@@ -14,9 +15,7 @@ namespace kestrune {
 
 namespace {
 
-constexpr double navigationActiveSeconds = 0.5;
 constexpr double freshBeforeNavigation = 0.2;
-constexpr double healStaleness = 1.5;
 constexpr double arrivalWindow = 2.0;
 constexpr double realiseSpacing = 0.05;
 constexpr double staleHotKeyMin = 0.025;
@@ -26,10 +25,10 @@ constexpr double nativeSwitchRefreshDelay = 0.15;
 }  // namespace
 
 void WindowManager::reconcileBeforeNavigation(Canvas& canvas, const DisplayInfo& display) {
-    context_.deadlines().navigationActiveUntil = context_.host().processInfo().uptime() + navigationActiveSeconds;
+    context_.deadlines().navigationActiveUntil = context_.host().processInfo().uptime() + NavigationTimings::activeSeconds;
     if (!canvasNeedsRescan(canvas, display, freshBeforeNavigation)) return;
     if (shouldDeferIdleScan(canvas, display)) {
-        scheduleTrailingHeal(canvasNeedsRescan(canvas, display, healStaleness));
+        scheduleTrailingHeal(canvasNeedsRescan(canvas, display, NavigationTimings::healStaleness));
         return;
     }
     const auto held = model.canvases.find(canvas.key);
