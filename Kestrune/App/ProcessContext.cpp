@@ -53,6 +53,11 @@ ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
         host.executors(), host.defaults(), host.mainQueue()});
 }
 
+FocusRaiseWorker& ProcessContext::focusRaiseWorker() {
+    if (!focusRaiseWorker_) focusRaiseWorker_ = std::make_unique<FocusRaiseWorker>(host_.sync());
+    return *focusRaiseWorker_;
+}
+
 AXClient& ProcessContext::axClient() {
     if (!axClient_)
         axClient_ = std::make_unique<AXClient>(AXClientServices{host_.accessibility(), host_.workspace(),

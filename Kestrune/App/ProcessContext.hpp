@@ -16,7 +16,9 @@
 #include "Kestrune/Diagnostics/NavTrace.hpp"
 #include "Kestrune/App/EnvironmentOnce.hpp"
 #include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
+#include "Kestrune/Diagnostics/TileFrameMeter.hpp"
 #include "Kestrune/DisplayModel/DisplayModel.hpp"
+#include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Kestrune/HotkeyManager/HotkeyProcessState.hpp"
 #include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
 #include "Kestrune/Motion/HostGlide.hpp"
@@ -91,6 +93,9 @@ public:
 
     PhaseTimeLedger& phaseTimes() { return phaseTimes_; }
     BenchTuning& benchTuning() { return benchTuning_; }
+    TileFrameMeter& tileFrameMeter() { return tileFrameMeter_; }
+    /// The process's focus-raise worker, made on first use. Any thread once made.
+    FocusRaiseWorker& focusRaiseWorker();
     FrameWriteState& frameWriteState() { return frameWriteState_; }
     /// The window manager's deadlines that the rest of the process reads.
     ProcessWideDeadlines& deadlines() { return deadlines_; }
@@ -129,6 +134,8 @@ private:
     EnvironmentOnce stackTrace_;
     PhaseTimeLedger phaseTimes_;
     BenchTuning benchTuning_;
+    TileFrameMeter tileFrameMeter_;
+    std::unique_ptr<FocusRaiseWorker> focusRaiseWorker_;
     FrameWriteState frameWriteState_;
     ProcessWideDeadlines deadlines_;
     HostGlide hostGlide_;

@@ -6,6 +6,7 @@
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -41,6 +42,10 @@ public:
     void warmCapture(const SpaceKey&) {}
     /// Whether a scene takes a layout change over; none does until scenes come.
     bool begin(const SpaceKey&, bool) { return false; }
+    /// Whether a scene of that desktop is running.
+    bool sceneActive(const SpaceKey& key) const { return activeSceneStarts.count(key) != 0; }
+    /// Whether the scene will raise the window when it ends; none does until scenes come.
+    bool takeOverRaise(std::uint32_t, const SpaceKey&) { return false; }
 
 private:
     std::weak_ptr<WindowManager> owner_;

@@ -128,9 +128,6 @@ void WindowManager::moveFocusRing(WindowNumber window, const Rect&) {
     noteStep("moveFocusRing " + std::to_string(window));
 }
 void WindowManager::updateFocusRing() { noteStep("updateFocusRing"); }
-void WindowManager::raiseAndFocus(const ManagedWindow& window) {
-    noteStep("raiseAndFocus " + std::to_string(window.windowID));
-}
 
 bool WindowManager::isHostedCanvas(const Canvas&) const { return false; }
 bool WindowManager::releaseTileHost(ManagedWindow&, std::optional<Rect>, bool) { return true; }

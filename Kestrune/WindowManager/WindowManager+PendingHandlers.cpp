@@ -7,42 +7,6 @@
 
 namespace kestrune {
 
-// ---- Navigation and focus moves.
-
-bool WindowManager::focusByIndex(std::int64_t delta) {
-    noteStep("focusByIndex " + std::to_string(delta));
-    return false;
-}
-
-bool WindowManager::flowFocus(std::int64_t delta) {
-    noteStep("flowFocus " + std::to_string(delta));
-    return false;
-}
-
-void WindowManager::focusAdjacentMonitor(std::int64_t delta) { noteStep("focusAdjacentMonitor " + std::to_string(delta)); }
-
-void WindowManager::focusMonitor(std::int64_t n) { noteStep("focusMonitor " + std::to_string(n)); }
-
-bool WindowManager::focusWindowAtIndex(std::int64_t n) {
-    noteStep("focusWindowAtIndex " + std::to_string(n));
-    return false;
-}
-
-bool WindowManager::chooseArrivalFocus(const std::string& displayUUID, SpaceId space, bool native) {
-    noteStep("chooseArrivalFocus " + displayUUID + " " + std::to_string(space) + (native ? " true" : " false"));
-    return true;
-}
-
-void WindowManager::reconcileBeforeNavigation(Canvas& canvas, const DisplayInfo&) {
-    noteStep("reconcileBeforeNavigation " + std::to_string(canvas.key.spaceID));
-}
-
-void WindowManager::realizeNavigation(Canvas& canvas, const DisplayInfo&, std::optional<WindowNumber>) {
-    noteStep("realizeNavigation " + std::to_string(canvas.key.spaceID));
-}
-
-void WindowManager::flushTrailingNavigation() { noteStep("flushTrailingNavigation"); }
-
 // ---- Desktop switching.
 
 void WindowManager::switchSpaceByOffset(std::int64_t delta) { noteStep("switchSpaceByOffset " + std::to_string(delta)); }

@@ -384,7 +384,6 @@ public:
     void avoidFocusedWindow(const Rect& visibleFrame, std::optional<Rect> avoid, const std::string& displayUUID);
     void moveFocusRing(WindowNumber window, const Rect& frame);
     void updateFocusRing();
-    void raiseAndFocus(const ManagedWindow& window);
 
     // ---- Services of neighbouring features, at their least.
     /// The Space of the window's tile host.
@@ -599,6 +598,53 @@ public:
     void dumpResolvedWidth(const std::string& bundleID, const std::string& title);
     void dumpOrder();
     void dumpCanvases();
+
+    // ---- Navigation: realisation, focus moves, rescan decisions, raise.
+    /// Raises the window ("AXRaise"), makes it main and focused and, when
+    /// asked, its application frontmost; the request number of the raise.
+    std::optional<std::uint64_t> raiseAndFocus(const ManagedWindow& window, bool remoteToken = true,
+                                               bool frontmost = true);
+    /// No coalesced navigation is pending.
+    bool navigationIdle() const;
+    /// The id when the window's tile host is admitted.
+    std::optional<WindowNumber> admittedHostWindowID(WindowNumber window) const;
+    void performChordScrollSteps(std::int64_t steps, std::optional<bool> horizontal);
+    void simulateNativeSwitch(std::int64_t direction);
+    void realizeNative(Canvas& canvas, const DisplayInfo& display, bool late);
+    void armTrailingRealise(std::int64_t attempt);
+    void trailingRealiseTick(std::int64_t attempt);
+    void applyLayoutAtomically(Canvas& canvas, const DisplayInfo& display);
+
+    /// Displays by left edge; equal edges keep the display list's order.
+    std::vector<DisplayInfo> sortedDisplays();
+    /// Where a move of `delta` from `current` lands among `count` places.
+    static std::int64_t wrappedTarget(std::int64_t current, std::int64_t delta, std::int64_t count, bool wrap);
+    /// "scrolling.wrap-at-ends": on unless explicitly false.
+    bool wrapAtEnds() const;
+    /// Writes the scroll offset that shows the focused column.
+    void scrollToFocus(Canvas& canvas, const DisplayInfo& display);
+    struct FlowBuild {
+        std::vector<FlowSlot> slots;
+        /// Displays whose rescan was deferred to the trailing heal.
+        std::set<std::string> deferred;
+    };
+    FlowBuild flowSlots(const std::optional<std::string>& anchor);
+    std::size_t currentFlowIndex(const std::vector<FlowSlot>& slots);
+    std::size_t flowTargetIndex(std::size_t current, std::int64_t delta, const std::vector<FlowSlot>& slots) const;
+    bool shouldDeferIdleScan(const Canvas& canvas, const DisplayInfo& display);
+    void scheduleTrailingHeal(bool needed);
+    void focusDisplay(const DisplayInfo& target, const std::vector<DisplayInfo>& displays, const std::string& label);
+    /// With mouse-follows-focus, the pointer to the focused window.
+    void warpCursorForFocus(const DisplayInfo& display);
+
+    /// Whether the canvas must be reconciled before a navigation acts on it.
+    bool canvasNeedsRescan(const Canvas& canvas, const DisplayInfo& display, double maxAge);
+    /// Notes, while applications are hidden, that the focus went elsewhere.
+    void recordAppHideFocusChange(const AXClient::FocusedWindow& focused);
+    /// The reconcile pass under its operation label.
+    bool reconcileLabelled(const std::shared_ptr<Canvas>& canvas, const DisplayInfo& display,
+                           const std::vector<DisplayInfo>* displays, const AXClient::CandidateScan* candidates,
+                           const ApplicationScan* scan, const std::optional<std::set<Pid>>& refreshingPIDs);
 
 private:
     void makeSubControllers(const Settings& settings);

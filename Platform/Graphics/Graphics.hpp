@@ -100,6 +100,9 @@ public:
     virtual void post(EventTapLocation location, const Event& event) = 0;
     /// CGEventSourceFlagsState: the modifier flags held in that state.
     virtual std::uint64_t flagsState(EventSourceState source) = 0;
+    /// CGEventSourceSecondsSinceLastEventType: seconds since the last event of
+    /// that type (eventType numbers) in that state.
+    virtual double secondsSinceLastEvent(EventSourceState source, std::uint32_t type) = 0;
 };
 
 }  // namespace kestrune

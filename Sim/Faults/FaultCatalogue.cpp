@@ -108,6 +108,7 @@ std::vector<FaultOperation> graphicsFaultOperations() {
         {"graphics.eventFromData", process, {latency, null}},
         {"graphics.post", {"pid", "bundle", "location"}, {latency, drop}},
         {"graphics.flagsState", process, {latency}},
+        {"graphics.secondsSinceLastEvent", process, {latency}},
         {"dock.sendNotification", {"pid", "bundle", "name"}, {latency, error}},
         {"dock.missionControl", {"part", "display"}, {drop, latency, missing, duplicate, shortValue}},
         {"dock.gesture", {"display"}, {drop, latency}},

@@ -212,4 +212,17 @@ std::uint64_t LocalGraphics::flagsState(EventSourceState) {
     return flags;
 }
 
+// Only key-downs are timed so far; any other type, and a private source,
+// answer as if nothing had happened since the World began.
+double LocalGraphics::secondsSinceLastEvent(EventSourceState source, std::uint32_t type) {
+    PlatformCall call(world_, caller_, "graphics.secondsSinceLastEvent", {},
+                      {std::to_string(static_cast<std::int32_t>(source)), std::to_string(type)});
+    const auto& last = world_.state().keyboard.lastKeyDownAt;
+    const double now = world_.now();
+    const double answer =
+        source != EventSourceState::privateState && type == eventType::keyDown && last ? now - *last : now;
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
 }  // namespace kestrune::sim

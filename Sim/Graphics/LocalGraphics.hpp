@@ -42,6 +42,7 @@ public:
     std::optional<Event> eventFromData(std::span<const std::uint8_t> data) override;
     void post(EventTapLocation location, const Event& event) override;
     std::uint64_t flagsState(EventSourceState source) override;
+    double secondsSinceLastEvent(EventSourceState source, std::uint32_t type) override;
 
 private:
     /// One window's dictionary, less the keys a fault takes out.

@@ -104,6 +104,7 @@ void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat) {
 
 void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags) {
     const HotKeyChord chord{keyCode, carbonModifiers(flags)};
+    if (down) state_.keyboard.lastKeyDownAt = now();
     // The Dock's symbolic hot keys come first and consume their keys.
     if (down) {
         if (auto hotKey = symbolicHotKeyFor(keyCode, flags)) {

@@ -226,6 +226,8 @@ struct KeyboardState {
     /// An ANSI keyboard's type (choice).
     std::uint32_t type = 40;
     std::set<std::uint16_t> keysDown;
+    /// When the last key-down, pressed or posted, took the key path.
+    std::optional<double> lastKeyDownAt;
     /// NSEvent modifier flags of the modifier keys held.
     std::uint64_t flags = 0;
     friend bool operator==(const KeyboardState&, const KeyboardState&) = default;

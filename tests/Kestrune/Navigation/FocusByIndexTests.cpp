@@ -1,0 +1,83 @@
+#include "tests/Kestrune/Navigation/NavigationFixture.hpp"
+
+namespace kestrune {
+namespace {
+
+TEST(WrapRule, WrapsOrClampsAtTheEnds) {
+    struct Row {
+        std::int64_t current, delta, count;
+        bool wrap;
+        std::int64_t target;
+    };
+    for (const Row& row : {Row{0, -1, 4, true, 3}, Row{0, -1, 4, false, 0}, Row{3, 1, 4, true, 0},
+                           Row{3, 1, 4, false, 3}, Row{1, 7, 4, true, 0}, Row{1, -9, 4, true, 0},
+                           Row{1, 7, 4, false, 3}, Row{2, -1, 4, false, 1}, Row{0, 1, 1, true, 0}})
+        EXPECT_EQ(WindowManager::wrappedTarget(row.current, row.delta, row.count, row.wrap), row.target)
+            << row.current << " " << row.delta << " of " << row.count << (row.wrap ? " wrapping" : "");
+}
+
+TEST(FocusByIndex, MovesOneColumnScrollsToItAndRaisesIt) {
+    NavigationProgram program;
+    ASSERT_EQ(program.focusedID(displayA), 11u);
+    const std::size_t before = program.journalSize();
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.focusByIndex(1); }));
+
+    EXPECT_EQ(program.focusedIndex(displayA), 1);
+    EXPECT_EQ(program.canvasOf(displayA)->scrollOffset(), program.focusOffset(displayA));
+    EXPECT_TRUE(program.logged("focus index 1: 'todo.md'"));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.flowAnchorID(); }), std::optional<WindowNumber>(12));
+    // Main, focused, raised, then the application made frontmost.
+    EXPECT_EQ(program.callsWith("ax.setAttribute", "AXMain", before).size(), 1u);
+    EXPECT_EQ(program.callsWith("ax.setAttribute", "AXFocused", before).size(), 1u);
+    EXPECT_EQ(program.callsWith("ax.performAction", "AXRaise", before).size(), 1u);
+    // The direct path: no coalesced realisation.
+    EXPECT_FALSE(program.logged("NATIVENAV"));
+    // Every tiled window of the strip stands where the plan put it.
+    for (const auto& window : program.canvasOf(displayA)->tiledWindows()) {
+        ASSERT_TRUE(window->lastManagedRect) << window->windowID;
+        EXPECT_EQ(program.world.window(window->windowID).window->frame, *window->lastManagedRect) << window->windowID;
+    }
+}
+
+TEST(FocusByIndex, WrapsOnlyUnlessExplicitlyOff) {
+    struct Row {
+        const char* config;
+        std::int64_t landed;
+        bool changed;
+    };
+    for (const Row& row : {Row{"", 0, true}, Row{"[scrolling]\nwrap-at-ends = \"no\"\n", 0, true},
+                           Row{"[scrolling]\nwrap-at-ends = false\n", 1, false}}) {
+        NavigationProgram program(row.config);
+        program.run([](WindowManager& wm) { return wm.focusByIndex(1); });
+        EXPECT_EQ(program.run([](WindowManager& wm) { return wm.focusByIndex(1); }), row.changed) << row.config;
+        EXPECT_EQ(program.focusedIndex(displayA), row.landed) << row.config;
+    }
+}
+
+TEST(FocusByIndex, AStripWithNothingTiledAnswersFalseAndChangesNothing) {
+    NavigationProgram program;
+    EXPECT_FALSE(program.run([](WindowManager& wm) {
+        auto canvas = wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA))->first;
+        canvas->lastReconciledAt = wm.context().host().processInfo().uptime();
+        for (const auto& window : canvas->windows) window->setFloating(true);
+        return wm.focusByIndex(1);
+    }));
+    EXPECT_FALSE(program.logged("focus index"));
+    EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.flowAnchorID().has_value(); }));
+}
+
+TEST(FocusWindowAtIndex, FocusesTheNthWindowOrSaysThereIsNone) {
+    NavigationProgram program;
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.focusWindowAtIndex(2); }));
+    EXPECT_EQ(program.focusedID(displayA), 12u);
+    EXPECT_TRUE(program.logged("focus window 2 (index 1): 'todo.md'"));
+    // Focused already and nothing moved: no visible change.
+    EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.focusWindowAtIndex(2); }));
+    for (std::int64_t n : {0, 3}) {
+        EXPECT_FALSE(program.run([n](WindowManager& wm) { return wm.focusWindowAtIndex(n); }));
+        EXPECT_TRUE(program.logged("focus window " + std::to_string(n) + ": no such window (2 in strip)"));
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
