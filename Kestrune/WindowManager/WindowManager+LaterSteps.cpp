@@ -138,7 +138,6 @@ void WindowManager::closeScreenUpdateHold() {}
 void WindowManager::noteDesktopSwitch(const std::string& displayUUID, SpaceId target) {
     noteStep("noteDesktopSwitch " + displayUUID + " " + std::to_string(target));
 }
-void WindowManager::warpCursorForFocus(const DisplayInfo& display) { noteStep("warpCursorForFocus " + display.uuid); }
 void WindowManager::holdHostsForDesktopSwitch(const std::string& displayUUID, SpaceId target, bool deferredHide) {
     noteStep("holdHostsForDesktopSwitch " + displayUUID + " " + std::to_string(target) + " " + flag(deferredHide));
 }

@@ -634,8 +634,6 @@ public:
     bool shouldDeferIdleScan(const Canvas& canvas, const DisplayInfo& display);
     void scheduleTrailingHeal(bool needed);
     void focusDisplay(const DisplayInfo& target, const std::vector<DisplayInfo>& displays, const std::string& label);
-    /// With mouse-follows-focus, the pointer to the focused window.
-    void warpCursorForFocus(const DisplayInfo& display);
 
     /// Whether the canvas must be reconciled before a navigation acts on it.
     bool canvasNeedsRescan(const Canvas& canvas, const DisplayInfo& display, double maxAge);
