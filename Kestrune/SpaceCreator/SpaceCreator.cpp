@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
-#include <type_traits>
 
 namespace kestrune {
 
@@ -83,15 +83,22 @@ std::optional<AXElement> tileOf(ProcessContext& context, const DisplayInfo& disp
 
 // Checks at once, then after each pause, until `probe` finds something or the
 // step's limit has passed. The deadline is tested before each check, so a
-// check begun just before it still counts.
-template <class Probe>
-Task<std::invoke_result_t<Probe&>> pollUntil(ProcessInfo& info, double limit, Probe probe) {
+// check begun just before it still counts. The probe is a std::function, and
+// each caller makes the task before awaiting it, so that no coroutine frame
+// holds a lambda (gcc warns of a frame member without linkage).
+template <class T>
+Task<std::optional<T>> pollUntil(ProcessInfo& info, double limit, std::function<std::optional<T>()> probe) {
     const double deadline = info.uptime() + limit;
     while (info.uptime() <= deadline) {
         if (auto found = probe()) co_return found;
         co_await task::pause(SpaceCreator::pollPause);
     }
     co_return std::nullopt;
+}
+
+void failWith(ProcessContext& context, const std::string& line) {
+    context.logger().log(LogLevel::warn, line);
+    SpaceCreator::dismissMissionControlIfShown(context);
 }
 
 bool hasRemoveAction(ProcessContext& context, const AXElement& tile) {
@@ -163,39 +170,36 @@ std::optional<bool> SpaceCreator::isMissionControlShowing(ProcessContext& contex
 
 Task<std::optional<SpaceId>> SpaceCreator::createDesktopInMissionControl(ProcessContext& context,
                                                                          DisplayInfo display) {
-    Logger& logger = context.logger();
     ProcessInfo& info = context.host().processInfo();
     Accessibility& ax = context.host().accessibility();
     if (!creatorAvailable(context)) {
-        logger.log(LogLevel::warn, "SpaceCreator: unavailable or not Accessibility-trusted");
+        context.logger().log(LogLevel::warn, "SpaceCreator: unavailable or not Accessibility-trusted");
         co_return std::nullopt;
     }
     const auto before = SpacesService::spaceIDs(context, display);
     sendExposeAwake(context);
-    const auto failWith = [&](const std::string& line) {
-        logger.log(LogLevel::warn, line);
-        dismissMissionControlIfShown(context);
-    };
 
-    const auto button = co_await pollUntil(info, 2.0, [&] { return addDesktopButton(context, display); });
+    auto findButton = pollUntil<AXElement>(info, 2.0, [&] { return addDesktopButton(context, display); });
+    const auto button = co_await std::move(findButton);
     if (!button) {
-        failWith("SpaceCreator: mc.spaces.add not found for display " + shortUUID(display));
+        failWith(context, "SpaceCreator: mc.spaces.add not found for display " + shortUUID(display));
         co_return std::nullopt;
     }
     if (ax.performAction(*button, "AXPress") != axError::success) {
-        failWith("SpaceCreator: AXPress on mc.spaces.add failed");
+        failWith(context, "SpaceCreator: AXPress on mc.spaces.add failed");
         co_return std::nullopt;
     }
 
-    const auto made = co_await pollUntil(info, 1.5, [&]() -> std::optional<SpaceId> {
+    auto findNew = pollUntil<SpaceId>(info, 1.5, [&]() -> std::optional<SpaceId> {
         std::vector<SpaceId> fresh;
         for (SpaceId id : SpacesService::spaceIDs(context, display))
             if (std::find(before.begin(), before.end(), id) == before.end()) fresh.push_back(id);
         if (fresh.size() != 1) return std::nullopt;
         return fresh.front();
     });
+    const auto made = co_await std::move(findNew);
     if (!made) {
-        failWith("SpaceCreator: no new Space appeared (cap reached?)");
+        failWith(context, "SpaceCreator: no new Space appeared (cap reached?)");
         co_return std::nullopt;
     }
 
@@ -203,61 +207,62 @@ Task<std::optional<SpaceId>> SpaceCreator::createDesktopInMissionControl(Process
     if (old) {
         sendExposeAwake(context);
     } else {
-        const auto tile = co_await pollUntil(info, 2.0, [&] { return tileOf(context, display, *made); });
+        auto findTile = pollUntil<AXElement>(info, 2.0, [&] { return tileOf(context, display, *made); });
+        const auto tile = co_await std::move(findTile);
         if (!tile || ax.performAction(*tile, "AXPress") != axError::success) {
-            failWith("SpaceCreator: could not select the new Desktop tile");
+            failWith(context, "SpaceCreator: could not select the new Desktop tile");
             co_return std::nullopt;
         }
     }
 
-    const auto arrived = co_await pollUntil(info, 2.0, [&]() -> std::optional<SpaceId> {
+    auto confirmArrival = pollUntil<SpaceId>(info, 2.0, [&]() -> std::optional<SpaceId> {
         if (shieldOnScreen(context) != false) return std::nullopt;
         if (!old && context.skyLight().managedDisplayCurrentSpace(display.uuid) != made) return std::nullopt;
         return made;
     });
-    if (arrived) co_return arrived;
+    if (const auto arrived = co_await std::move(confirmArrival)) co_return arrived;
     dismissMissionControlIfShown(context);
-    logger.log(LogLevel::warn, "SpaceCreator: new Desktop arrival and Mission Control dismissal were not confirmed");
+    context.logger().log(LogLevel::warn,
+                         "SpaceCreator: new Desktop arrival and Mission Control dismissal were not confirmed");
     co_return std::nullopt;
 }
 
 Task<bool> SpaceCreator::removeDesktopInMissionControl(ProcessContext& context, DisplayInfo display, SpaceId space) {
-    Logger& logger = context.logger();
     ProcessInfo& info = context.host().processInfo();
     if (!creatorAvailable(context)) {
-        logger.log(LogLevel::warn, "SpaceCreator: remove unavailable or not AX-trusted");
+        context.logger().log(LogLevel::warn, "SpaceCreator: remove unavailable or not AX-trusted");
         co_return false;
     }
     const auto desktops = SpacesService::spaceIDs(context, display);
     if (std::find(desktops.begin(), desktops.end(), space) == desktops.end()) co_return false;
     sendExposeAwake(context);
 
-    const auto tile = co_await pollUntil(info, 2.0, [&]() -> std::optional<AXElement> {
+    auto findTile = pollUntil<AXElement>(info, 2.0, [&]() -> std::optional<AXElement> {
         auto found = removableTile(context, display, space);
         if (!found || !hasRemoveAction(context, *found)) return std::nullopt;
         return found;
     });
+    const auto tile = co_await std::move(findTile);
     if (!tile) {
-        logger.log(LogLevel::warn, "SpaceCreator: removable tile for space " + std::to_string(space) +
-                                       " not found for display " + shortUUID(display));
-        dismissMissionControlIfShown(context);
+        failWith(context, "SpaceCreator: removable tile for space " + std::to_string(space) +
+                              " not found for display " + shortUUID(display));
         co_return false;
     }
     if (const AXErr code = context.host().accessibility().performAction(*tile, "AXRemoveDesktop");
         code != axError::success) {
-        logger.log(LogLevel::warn, "SpaceCreator: AXRemoveDesktop failed (" + std::to_string(code) + ")");
-        dismissMissionControlIfShown(context);
+        failWith(context, "SpaceCreator: AXRemoveDesktop failed (" + std::to_string(code) + ")");
         co_return false;
     }
 
     // Gone everywhere; a display owning it, or ownership unknown, means not yet.
-    const auto gone = co_await pollUntil(info, 1.5, [&]() -> std::optional<bool> {
+    auto confirmGone = pollUntil<bool>(info, 1.5, [&]() -> std::optional<bool> {
         std::vector<DesktopOwnership::DisplayDesktops> lists;
         for (const auto& each : DisplayInfo::all(context.displayModel()))
             lists.push_back({each.uuid, SpacesService::spaceIDs(context, each)});
         if (DesktopOwnership::resolve(space, lists, std::nullopt) != DesktopOwnership::gone()) return std::nullopt;
         return true;
     });
+    const auto gone = co_await std::move(confirmGone);
     dismissMissionControlIfShown(context);
     co_return gone.has_value();
 }
