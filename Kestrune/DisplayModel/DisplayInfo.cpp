@@ -22,14 +22,40 @@ bool dockAutoHides(DisplayModel& model) {
     return *model.cachedDockAutoHides;
 }
 
+std::optional<DisplayInfo> recordOf(DisplayModel& model, const Screen& screen, double height) {
+    if (!screen.number) return std::nullopt;
+    Host& host = model.host();
+    DisplayInfo out;
+    out.screen = screen;
+    out.displayID = *screen.number;
+    out.uuid = displayUUIDString(model, out.displayID);
+    out.frameFull = flipped(screen.frame, height);
+    out.nativeVisibleFrame = flipped(screen.visibleFrame, height);
+    if (host.processInfo().osVersion().major >= stripBandMajor) {
+        out.visibleFrame = DisplayBand::strip(out.frameFull, out.nativeVisibleFrame, dockAutoHides(model));
+    } else {
+        out.visibleFrame = out.nativeVisibleFrame;
+    }
+    if (auto axis = model.settings().displayAxis(out.uuid)) {
+        out.mainAxis = *axis;
+    } else {
+        // A square display runs horizontally.
+        out.mainAxis = out.frameFull.width() < out.frameFull.height() ? Axis::vertical : Axis::horizontal;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<DisplayInfo> DisplayInfo::all(DisplayModel& model) {
     assert(model.host().mainQueue().isCurrent());
     observeScreenChanges(model);
     std::vector<DisplayInfo> out;
-    for (const Screen& screen : model.host().workspace().screens()) {
-        if (auto info = init(model, screen)) out.push_back(std::move(*info));
+    const std::vector<Screen> screens = model.host().workspace().screens();
+    // One height for all: asking per screen reads every screen again for each.
+    const double height = screens.empty() ? 0 : primaryScreenHeight(model.host().workspace(), screens);
+    for (const Screen& screen : screens) {
+        if (auto info = recordOf(model, screen, height)) out.push_back(std::move(*info));
     }
     return out;
 }
@@ -46,27 +72,9 @@ std::optional<DisplayInfo> DisplayInfo::underPointer(DisplayModel& model) {
 
 std::optional<DisplayInfo> DisplayInfo::init(DisplayModel& model, const Screen& screen) {
     if (!screen.number) return std::nullopt;
-    Host& host = model.host();
-    DisplayInfo out;
-    out.screen = screen;
-    out.displayID = *screen.number;
-    out.uuid = displayUUIDString(model, out.displayID);
-    const double height = primaryScreenHeight(host.workspace());
-    out.frameFull = flipped(screen.frame, height);
-    out.nativeVisibleFrame = flipped(screen.visibleFrame, height);
-    if (host.processInfo().osVersion().major >= stripBandMajor) {
-        out.visibleFrame = DisplayBand::strip(out.frameFull, out.nativeVisibleFrame, dockAutoHides(model));
-    } else {
-        out.visibleFrame = out.nativeVisibleFrame;
-    }
-    if (auto axis = model.settings().displayAxis(out.uuid)) {
-        out.mainAxis = *axis;
-    } else {
-        // A square display runs horizontally.
-        out.mainAxis = out.frameFull.width() < out.frameFull.height() ? Axis::vertical : Axis::horizontal;
-    }
-    return out;
+    return recordOf(model, screen, primaryScreenHeight(model.host().workspace()));
 }
+
 
 void DisplayInfo::observeScreenChanges(DisplayModel& model) {
     if (model.screenChangeObserver) return;

@@ -1,11 +1,11 @@
 #include "Kestrune/Shell/PrimaryScreenHeight.hpp"
 
-#include "Platform/Workspace/Workspace.hpp"
-
 namespace kestrune {
 
-double primaryScreenHeight(Workspace& workspace) {
-    for (const Screen& screen : workspace.screens()) {
+double primaryScreenHeight(Workspace& workspace) { return primaryScreenHeight(workspace, workspace.screens()); }
+
+double primaryScreenHeight(Workspace& workspace, std::span<const Screen> screens) {
+    for (const Screen& screen : screens) {
         if (screen.frame.origin == Point{0, 0}) return screen.frame.size.height;
     }
     if (auto main = workspace.mainScreen()) return main->frame.size.height;

@@ -22,14 +22,18 @@ std::optional<std::vector<Number>> numbersOf(const std::optional<PlistValue>& an
 
 }  // namespace
 
-std::shared_ptr<const DisplaySpacesList> SkyLight::displaySpacesFrom(const std::optional<PlistValue>& answer) {
-    if (!answer || !answer->asArray()) return nullptr;
+std::shared_ptr<const DisplaySpacesList> SkyLight::displaySpacesFrom(std::optional<PlistValue> answer) {
+    if (!answer) return nullptr;
+    PlistValue::Storage storage = std::move(*answer).take();
+    auto* entries = std::get_if<PlistArray>(&storage);
+    if (!entries) return nullptr;
     auto list = std::make_shared<DisplaySpacesList>();
-    list->reserve(answer->asArray()->size());
-    for (const auto& entry : *answer->asArray()) {
-        const auto* dictionary = entry.asDictionary();
+    list->reserve(entries->size());
+    for (auto& entry : *entries) {
+        PlistValue::Storage content = std::move(entry).take();
+        auto* dictionary = std::get_if<PlistDictionary>(&content);
         if (!dictionary) return nullptr;
-        list->push_back(*dictionary);
+        list->push_back(std::move(*dictionary));
     }
     return list;
 }

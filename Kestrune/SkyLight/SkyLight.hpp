@@ -66,7 +66,7 @@ public:
 
     /// A list answer of the managed display spaces, when it is an array of
     /// dictionaries; none otherwise.
-    static std::shared_ptr<const DisplaySpacesList> displaySpacesFrom(const std::optional<PlistValue>& answer);
+    static std::shared_ptr<const DisplaySpacesList> displaySpacesFrom(std::optional<PlistValue> answer);
 
     // --- Queries. Any thread; the snapshots are consulted only on the main thread.
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace kestrune {
 
@@ -79,6 +81,26 @@ std::optional<AXElement> tileOf(ProcessContext& context, const DisplayInfo& disp
     return (*tiles)[static_cast<std::size_t>(at - ids.begin())];
 }
 
+// Checks at once, then after each pause, until `probe` finds something or the
+// step's limit has passed. The deadline is tested before each check, so a
+// check begun just before it still counts. The probe is a std::function, and
+// each caller makes the task before awaiting it, so that no coroutine frame
+// holds a lambda (gcc warns of a frame member without linkage).
+template <class T>
+Task<std::optional<T>> pollUntil(ProcessInfo& info, double limit, std::function<std::optional<T>()> probe) {
+    const double deadline = info.uptime() + limit;
+    while (info.uptime() <= deadline) {
+        if (auto found = probe()) co_return found;
+        co_await task::pause(SpaceCreator::pollPause);
+    }
+    co_return std::nullopt;
+}
+
+void failWith(ProcessContext& context, const std::string& line) {
+    context.logger().log(LogLevel::warn, line);
+    SpaceCreator::dismissMissionControlIfShown(context);
+}
+
 bool hasRemoveAction(ProcessContext& context, const AXElement& tile) {
     const AXNames names = context.host().accessibility().copyActionNames(tile);
     if (names.error != axError::success || !names.names) return false;
@@ -146,124 +168,103 @@ std::optional<bool> SpaceCreator::isMissionControlShowing(ProcessContext& contex
     return false;
 }
 
-std::optional<SpaceId> SpaceCreator::createDesktopInMissionControl(ProcessContext& context,
-                                                                   const DisplayInfo& display) {
-    Logger& logger = context.logger();
+Task<std::optional<SpaceId>> SpaceCreator::createDesktopInMissionControl(ProcessContext& context,
+                                                                         DisplayInfo display) {
     ProcessInfo& info = context.host().processInfo();
+    Accessibility& ax = context.host().accessibility();
     if (!creatorAvailable(context)) {
-        logger.log(LogLevel::warn, "SpaceCreator: unavailable or not Accessibility-trusted");
-        return std::nullopt;
+        context.logger().log(LogLevel::warn, "SpaceCreator: unavailable or not Accessibility-trusted");
+        co_return std::nullopt;
     }
     const auto before = SpacesService::spaceIDs(context, display);
     sendExposeAwake(context);
 
-
-    // Each step checks at once, then after each pause until its limit.
-    std::optional<AXElement> button;
-    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
-        if ((button = addDesktopButton(context, display))) break;
-        context.host().executors().sleep(pollPause);
-    }
+    auto findButton = pollUntil<AXElement>(info, 2.0, [&] { return addDesktopButton(context, display); });
+    const auto button = co_await std::move(findButton);
     if (!button) {
-        logger.log(LogLevel::warn, "SpaceCreator: mc.spaces.add not found for display " + shortUUID(display));
-        dismissMissionControlIfShown(context);
-        return std::nullopt;
+        failWith(context, "SpaceCreator: mc.spaces.add not found for display " + shortUUID(display));
+        co_return std::nullopt;
     }
-    if (context.host().accessibility().performAction(*button, "AXPress") != axError::success) {
-        logger.log(LogLevel::warn, "SpaceCreator: AXPress on mc.spaces.add failed");
-        dismissMissionControlIfShown(context);
-        return std::nullopt;
+    if (ax.performAction(*button, "AXPress") != axError::success) {
+        failWith(context, "SpaceCreator: AXPress on mc.spaces.add failed");
+        co_return std::nullopt;
     }
 
-    std::optional<SpaceId> made;
-    for (const double deadline = info.uptime() + 1.5; info.uptime() <= deadline;) {
+    auto findNew = pollUntil<SpaceId>(info, 1.5, [&]() -> std::optional<SpaceId> {
         std::vector<SpaceId> fresh;
         for (SpaceId id : SpacesService::spaceIDs(context, display))
             if (std::find(before.begin(), before.end(), id) == before.end()) fresh.push_back(id);
-        if (fresh.size() == 1) {
-            made = fresh.front();
-            break;
-        }
-        context.host().executors().sleep(pollPause);
-    }
+        if (fresh.size() != 1) return std::nullopt;
+        return fresh.front();
+    });
+    const auto made = co_await std::move(findNew);
     if (!made) {
-        logger.log(LogLevel::warn, "SpaceCreator: no new Space appeared (cap reached?)");
-        dismissMissionControlIfShown(context);
-        return std::nullopt;
+        failWith(context, "SpaceCreator: no new Space appeared (cap reached?)");
+        co_return std::nullopt;
     }
 
     const bool old = below27(context);
     if (old) {
         sendExposeAwake(context);
     } else {
-        std::optional<AXElement> tile;
-        for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
-            if ((tile = tileOf(context, display, *made))) break;
-            context.host().executors().sleep(pollPause);
-        }
-        if (!tile || context.host().accessibility().performAction(*tile, "AXPress") != axError::success) {
-            logger.log(LogLevel::warn, "SpaceCreator: could not select the new Desktop tile");
-        dismissMissionControlIfShown(context);
-            return std::nullopt;
+        auto findTile = pollUntil<AXElement>(info, 2.0, [&] { return tileOf(context, display, *made); });
+        const auto tile = co_await std::move(findTile);
+        if (!tile || ax.performAction(*tile, "AXPress") != axError::success) {
+            failWith(context, "SpaceCreator: could not select the new Desktop tile");
+            co_return std::nullopt;
         }
     }
 
-    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
-        if (shieldOnScreen(context) == false &&
-            (old || context.skyLight().managedDisplayCurrentSpace(display.uuid) == made))
-            return made;
-        context.host().executors().sleep(pollPause);
-    }
+    auto confirmArrival = pollUntil<SpaceId>(info, 2.0, [&]() -> std::optional<SpaceId> {
+        if (shieldOnScreen(context) != false) return std::nullopt;
+        if (!old && context.skyLight().managedDisplayCurrentSpace(display.uuid) != made) return std::nullopt;
+        return made;
+    });
+    if (const auto arrived = co_await std::move(confirmArrival)) co_return arrived;
     dismissMissionControlIfShown(context);
-    logger.log(LogLevel::warn, "SpaceCreator: new Desktop arrival and Mission Control dismissal were not confirmed");
-    return std::nullopt;
+    context.logger().log(LogLevel::warn,
+                         "SpaceCreator: new Desktop arrival and Mission Control dismissal were not confirmed");
+    co_return std::nullopt;
 }
 
-bool SpaceCreator::removeDesktopInMissionControl(ProcessContext& context, const DisplayInfo& display, SpaceId space) {
-    Logger& logger = context.logger();
+Task<bool> SpaceCreator::removeDesktopInMissionControl(ProcessContext& context, DisplayInfo display, SpaceId space) {
     ProcessInfo& info = context.host().processInfo();
     if (!creatorAvailable(context)) {
-        logger.log(LogLevel::warn, "SpaceCreator: remove unavailable or not AX-trusted");
-        return false;
+        context.logger().log(LogLevel::warn, "SpaceCreator: remove unavailable or not AX-trusted");
+        co_return false;
     }
     const auto desktops = SpacesService::spaceIDs(context, display);
-    if (std::find(desktops.begin(), desktops.end(), space) == desktops.end()) return false;
+    if (std::find(desktops.begin(), desktops.end(), space) == desktops.end()) co_return false;
     sendExposeAwake(context);
 
-    std::optional<AXElement> tile;
-    for (const double deadline = info.uptime() + 2.0; info.uptime() <= deadline;) {
+    auto findTile = pollUntil<AXElement>(info, 2.0, [&]() -> std::optional<AXElement> {
         auto found = removableTile(context, display, space);
-        if (found && hasRemoveAction(context, *found)) {
-            tile = found;
-            break;
-        }
-        context.host().executors().sleep(pollPause);
-    }
+        if (!found || !hasRemoveAction(context, *found)) return std::nullopt;
+        return found;
+    });
+    const auto tile = co_await std::move(findTile);
     if (!tile) {
-        logger.log(LogLevel::warn, "SpaceCreator: removable tile for space " + std::to_string(space) +
-                                       " not found for display " + shortUUID(display));
-        dismissMissionControlIfShown(context);
-        return false;
+        failWith(context, "SpaceCreator: removable tile for space " + std::to_string(space) +
+                              " not found for display " + shortUUID(display));
+        co_return false;
     }
     if (const AXErr code = context.host().accessibility().performAction(*tile, "AXRemoveDesktop");
         code != axError::success) {
-        logger.log(LogLevel::warn, "SpaceCreator: AXRemoveDesktop failed (" + std::to_string(code) + ")");
-        dismissMissionControlIfShown(context);
-        return false;
+        failWith(context, "SpaceCreator: AXRemoveDesktop failed (" + std::to_string(code) + ")");
+        co_return false;
     }
 
-    for (const double deadline = info.uptime() + 1.5; info.uptime() <= deadline;) {
+    // Gone everywhere; a display owning it, or ownership unknown, means not yet.
+    auto confirmGone = pollUntil<bool>(info, 1.5, [&]() -> std::optional<bool> {
         std::vector<DesktopOwnership::DisplayDesktops> lists;
         for (const auto& each : DisplayInfo::all(context.displayModel()))
             lists.push_back({each.uuid, SpacesService::spaceIDs(context, each)});
-        if (DesktopOwnership::resolve(space, lists, std::nullopt) == DesktopOwnership::gone()) {
-            dismissMissionControlIfShown(context);
-            return true;
-        }
-        context.host().executors().sleep(pollPause);
-    }
+        if (DesktopOwnership::resolve(space, lists, std::nullopt) != DesktopOwnership::gone()) return std::nullopt;
+        return true;
+    });
+    const auto gone = co_await std::move(confirmGone);
     dismissMissionControlIfShown(context);
-    return false;
+    co_return gone.has_value();
 }
 
 }  // namespace kestrune

@@ -4,12 +4,13 @@
 // Control with the Dock's notification, press its own controls found in its
 // accessibility tree, then poll the window server until the change shows.
 // Also whether Mission Control is open. Main thread; the Desktop operations
-// pause 20 ms between polls, each step within its time limit. The pauses
-// sleep on the main thread: the coroutine form of these polls does not build
-// with the fuzzing tree's compiler, so they block the main queue meanwhile.
+// are tasks on the main queue that give it up for 20 ms between polls, each
+// step within its time limit on the uptime clock. Cancelling one neither ends
+// it nor shortens its pauses: stopping half-way would leave Mission Control open.
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Platform/Queue/Task.hpp"
 
 #include <optional>
 #include <vector>
@@ -21,9 +22,9 @@ struct SpaceCreator {
     static constexpr double pollPause = 0.02;
 
     /// The new Desktop's Space id; none when no Desktop was confirmed.
-    static std::optional<SpaceId> createDesktopInMissionControl(ProcessContext& context, const DisplayInfo& display);
+    static Task<std::optional<SpaceId>> createDesktopInMissionControl(ProcessContext& context, DisplayInfo display);
     /// True only when the removal is confirmed.
-    static bool removeDesktopInMissionControl(ProcessContext& context, const DisplayInfo& display, SpaceId space);
+    static Task<bool> removeDesktopInMissionControl(ProcessContext& context, DisplayInfo display, SpaceId space);
     /// None when it cannot tell.
     static std::optional<bool> isMissionControlShowing(ProcessContext& context);
 

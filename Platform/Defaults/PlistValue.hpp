@@ -46,6 +46,8 @@ public:
     PlistValue(PlistDictionary value) : storage_(std::move(value)) {}
 
     const Storage& storage() const { return storage_; }
+    /// The content moved out, to keep a large answer without copying it.
+    Storage take() && { return std::move(storage_); }
 
     const bool* asBool() const { return std::get_if<bool>(&storage_); }
     const std::int64_t* asInteger() const { return std::get_if<std::int64_t>(&storage_); }

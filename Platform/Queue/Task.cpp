@@ -42,6 +42,10 @@ void resumeAfter(Context& context, double seconds, std::coroutine_handle<> handl
     };
 }
 
+void resumeLater(MainQueue& queue, double seconds, std::coroutine_handle<> handle) {
+    queue.after(seconds, [resumption = std::make_shared<Resumption>(handle)] { resumption->resume(); });
+}
+
 void cancel(Context& context) {
     context.cancelled = true;
     if (auto onCancel = std::exchange(context.onCancel, {})) onCancel();

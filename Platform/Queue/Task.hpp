@@ -65,6 +65,8 @@ struct State<void> : StateBase {};
 void resumeSoon(MainQueue& queue, std::coroutine_handle<> handle);
 // Resumes `handle` after `seconds`, or at once when the task is cancelled first.
 void resumeAfter(Context& context, double seconds, std::coroutine_handle<> handle);
+// Resumes `handle` after `seconds`, cancelled or not.
+void resumeLater(MainQueue& queue, double seconds, std::coroutine_handle<> handle);
 void cancel(Context& context);
 
 struct FinalAwaiter {
@@ -149,6 +151,16 @@ struct SleepAwaiter {
         context->onCancel = nullptr;
         return !context->cancelled;
     }
+};
+
+struct PauseAwaiter {
+    double seconds = 0;
+    bool await_ready() noexcept { return false; }
+    template <class Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle) {
+        resumeLater(*handle.promise().state->context->queue, seconds, handle);
+    }
+    void await_resume() noexcept {}
 };
 
 template <class T, bool Move>
@@ -246,6 +258,9 @@ namespace task {
 inline task_detail::YieldAwaiter yield() { return {}; }
 /// Resumes after `seconds`, or at once when cancelled; true when the sleep ran its course.
 inline task_detail::SleepAwaiter sleep(double seconds) { return {seconds, nullptr}; }
+/// Resumes after `seconds` even when cancelled: for a loop that must not spin
+/// once its task is cancelled.
+inline task_detail::PauseAwaiter pause(double seconds) { return {seconds}; }
 /// Whether the running task was cancelled; does not suspend.
 inline task_detail::CancelledProbe isCancelled() { return {}; }
 

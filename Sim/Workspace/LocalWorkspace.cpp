@@ -144,13 +144,15 @@ Screen LocalWorkspace::screen(PlatformCall& call, const DisplayState& display) c
 std::vector<Screen> LocalWorkspace::screens() {
     PlatformCall call(world_, caller_, "workspace.screens", {}, {});
     std::vector<Screen> answer;
-    std::string text = "[";
-    for (const auto& display : world_.state().displays) {
-        answer.push_back(screen(call, display));
-        if (answer.size() > 1) text += ", ";
-        text += screenText(answer.back());
+    for (const auto& display : world_.state().displays) answer.push_back(screen(call, display));
+    if (call.journalled()) {
+        std::string text = "[";
+        for (const Screen& each : answer) {
+            if (text.size() > 1) text += ", ";
+            text += screenText(each);
+        }
+        call.finish(text + "]");
     }
-    call.finish(text + "]");
     return answer;
 }
 

@@ -5,6 +5,7 @@
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace kestrune {
@@ -36,13 +37,22 @@ struct MissionControlProgram : ProgramOnWorld {
         world.exposeAwake();
         world.advance(0.5);
     }
+    // Made here, it does nothing until started on the program's main queue;
+    // then the World runs until it is idle.
+    template <class T>
+    T run(Task<T> task) {
+        onLane([&] {
+            task.start(host->mainQueue());
+            return true;
+        });
+        if (!task.isDone()) throw std::runtime_error("the task did not end");
+        return *task.value();
+    }
     std::optional<SpaceId> create() {
-        const DisplayInfo shown = display();
-        return onLane([&] { return SpaceCreator::createDesktopInMissionControl(*context, shown); });
+        return run(SpaceCreator::createDesktopInMissionControl(*context, display()));
     }
     bool remove(SpaceId space) {
-        const DisplayInfo shown = display();
-        return onLane([&] { return SpaceCreator::removeDesktopInMissionControl(*context, shown, space); });
+        return run(SpaceCreator::removeDesktopInMissionControl(*context, display(), space));
     }
     std::vector<SpaceId> desktops() {
         std::vector<SpaceId> out;

@@ -43,6 +43,38 @@ TEST(MissionControlTree, AGroupWithoutAReadableFrameMakesTheWholeSnapshotNone) {
     EXPECT_FALSE(program.onLane([&] { return missionControlDisplayGroups(*program.context).has_value(); }));
 }
 
+// The frame comes from "AXPosition" and "AXSize"; either unreadable or of
+// the other kind gives none.
+TEST(MissionControlTree, AFrameIsThePositionWithTheSize) {
+    struct Case {
+        const char* attribute;
+        const char* effect;
+        std::optional<Rect> frame;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, Rect{0, 0, 1440, 900}},
+        {"AXPosition", R"(value:{"x": -1440, "y": 12.5})", Rect{-1440, 12.5, 1440, 900}},
+        {"AXSize", R"(value:{"width": 800, "height": 600})", Rect{0, 0, 800, 600}},
+        {"AXPosition", R"(value:{"width": 800, "height": 600})", std::nullopt},
+        {"AXSize", R"(value:{"x": 1, "y": 2})", std::nullopt},
+        {"AXPosition", "wrongType", std::nullopt},
+        {"AXSize", "missing", std::nullopt},
+        {"AXSize", "error:-25204", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute ? c.attribute : "") + " " + (c.effect ? c.effect : ""));
+        MissionControlProgram program(27);
+        program.openMissionControl();
+        if (c.attribute) program.addFault(axFault("ax.copyAttribute", {{"attribute", c.attribute}}, c.effect));
+        EXPECT_EQ(program.onLane([&] {
+                      const auto groups = AXTree::children(*program.context,
+                                                           program.context->axClient().appElement(91));
+                      return groups.empty() ? std::nullopt : AXTree::frame(*program.context, groups.front());
+                  }),
+                  c.frame);
+    }
+}
+
 TEST(MissionControlTree, ShieldWindowTest) {
     struct Case {
         int major;

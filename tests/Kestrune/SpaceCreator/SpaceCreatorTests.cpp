@@ -131,5 +131,46 @@ TEST(SpaceCreator, ACreationThatFindsEachControlAtOnceReadsOncePerStep) {
     EXPECT_EQ(program.calls("graphics.windowList").size(), 1u) << "one poll sees the shield gone";
 }
 
+// The tree shows only after a while, so the creation pauses between polls.
+TEST(SpaceCreator, TheMainQueueRunsOtherWorkDuringThePauses) {
+    MissionControlProgram program(26, R"("knobs": {"treeDelay": 0.3},)");
+    Task<std::optional<SpaceId>> creating = SpaceCreator::createDesktopInMissionControl(*program.context,
+                                                                                        program.display());
+    const double start = program.world.now();
+    std::optional<double> ranAt;
+    bool creationRunning = false;
+    program.onLane([&] {
+        creating.start(program.host->mainQueue());
+        program.host->mainQueue().after(0.05, [&] {
+            ranAt = program.world.now();
+            creationRunning = creating.isRunning();
+        });
+        return true;
+    });
+    ASSERT_TRUE(creating.isDone());
+    EXPECT_TRUE(*creating.value());
+    ASSERT_TRUE(ranAt);
+    EXPECT_NEAR(*ranAt - start, 0.05, 1e-6) << "on time, not after the creation";
+    EXPECT_TRUE(creationRunning);
+}
+
+TEST(SpaceCreator, CancellingACreationLetsItFinishWithItsPauses) {
+    MissionControlProgram program(27, R"("knobs": {"treeDelay": 0.3},)");
+    Task<std::optional<SpaceId>> creating = SpaceCreator::createDesktopInMissionControl(*program.context,
+                                                                                        program.display());
+    const double start = program.world.now();
+    program.onLane([&] {
+        creating.start(program.host->mainQueue());
+        program.host->mainQueue().after(0.1, [&] { creating.cancel(); });
+        return true;
+    });
+    ASSERT_TRUE(creating.isDone());
+    ASSERT_TRUE(*creating.value());
+    EXPECT_EQ(program.world.state().displays[0].current, **creating.value());
+    EXPECT_FALSE(program.world.state().missionControlOpen);
+    const std::size_t polls = program.calls("ax.copyAttribute").size();
+    EXPECT_LT(polls, 1000u) << "no polling without pauses; " << program.world.now() - start << " s";
+}
+
 }  // namespace
 }  // namespace kestrune

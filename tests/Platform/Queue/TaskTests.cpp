@@ -126,6 +126,28 @@ TEST(Task, SleepsOnTheQueueClockAndCancellationCutsTheSleepShort) {
     EXPECT_EQ(early.value(), false);
 }
 
+Task<int> pauses(int count, std::vector<double>& wokeAt, VirtualMainQueue& queue) {
+    for (int i = 0; i < count; ++i) {
+        co_await task::pause(1);
+        wokeAt.push_back(queue.now());
+    }
+    co_return count;
+}
+
+TEST(Task, APauseRunsItsCourseEvenWhenCancelled) {
+    VirtualMainQueue queue(100);
+    std::vector<double> wokeAt;
+    Task<int> pausing = pauses(3, wokeAt, queue);
+    pausing.start(queue);
+    queue.advance(0.5);
+    pausing.cancel();
+    queue.runReady();
+    EXPECT_TRUE(wokeAt.empty()) << "the pause under way is not cut short";
+    queue.advance(3);
+    ASSERT_TRUE(pausing.isDone());
+    EXPECT_EQ(wokeAt, (std::vector<double>{101, 102, 103})) << "nor are the ones after it";
+}
+
 // `alive` is copied into the coroutine: its use count shows whether the coroutine still exists.
 Task<void> held([[maybe_unused]] std::shared_ptr<int> alive, int& steps) {
     co_await task::yield();
