@@ -3,8 +3,8 @@
 // The focus-raise worker's record: the raise in progress, the one waiting, the
 // newest result and which results were delivered. The raise itself still runs
 // synchronously on the main thread (WindowManager::raiseAndFocus records its
-// result here); the worker's own lane comes with the focus subsystem, and
-// then waiters sleep on the condition this record broadcasts.
+// result here); the worker's own lane comes with the focus subsystem, whose
+// waiters sleep on the condition this record broadcasts.
 // One per process, in its context, made on first use. Any thread: every field
 // is read and written under the worker's lock.
 
@@ -77,7 +77,7 @@ public:
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
     };
 
-    explicit FocusRaiseWorker(Sync& sync) : lock_(sync.makeMutex()) {}
+    explicit FocusRaiseWorker(Sync& sync) : lock_(sync.makeMutex()), changed_(sync.makeCondition()) {}
     FocusRaiseWorker(const FocusRaiseWorker&) = delete;
     FocusRaiseWorker& operator=(const FocusRaiseWorker&) = delete;
 
@@ -95,11 +95,14 @@ public:
     Snapshot snapshot() const;
 
 private:
-    // Stands in for the condition's broadcast until the simulated Mac gives
-    // conditions to wait on; nothing waits on the synchronous raise.
-    void broadcast() { ++broadcasts_; }
+    // Called under the lock; waiters look at the fields again.
+    void broadcast() {
+        ++broadcasts_;
+        changed_->broadcast();
+    }
 
     std::unique_ptr<Mutex> lock_;
+    std::unique_ptr<Condition> changed_;
     std::uint64_t latestID_ = 0;
     bool running_ = false;
     std::optional<FocusRaiseRequest> active_;

@@ -91,9 +91,14 @@ public:
     /// Starts the window manager and then the hot keys, as the launch does.
     void start() {
         onLane([&] {
-            // Until start-up lands: the flag and the first refresh.
-            manager->startup.started = true;
-            manager->refresh(true, true, std::nullopt);
+            manager->awaitAccessibilityTrust();
+            return true;
+        });
+        world.advanceUntil([&] { return manager->startup.started; }, 5);
+        if (!manager->startup.started) throw std::runtime_error("the window manager did not start");
+        // Let the start's first refresh and its settle passes land.
+        world.advance(1.0);
+        onLane([&] {
             startHotkeys();
             return true;
         });
