@@ -72,7 +72,7 @@ bool WindowManager::performRoute(const CommandRoute& route, const CommandIdentit
         case H::focusByIndex: return focusByIndex(n);
         case H::moveWindowInStrip: return moveWindowInStrip(n);
         case H::resizeFocusedColumn:
-            // TODO mark "resize" in the frame meter, under its lock, once the meter exists.
+            context_.tileFrameMeter().mark("resize", context_.host().processInfo().uptime());
             return resizeFocusedColumn(static_cast<double>(n));
         case H::cycleSizePreset: return cycleSizePreset(n);
         case H::toggleFullWidth: return toggleFullWidth();

@@ -193,6 +193,23 @@ TEST(Dispatcher, AProgrammaticRetileTakesNoLayoutEditSnapshotButIsLogged) {
     EXPECT_TRUE(program.stepped("beginLayoutEdit"));
 }
 
+TEST(Dispatcher, WidthCommandsMarkAResizeWhileTheFrameMeterCaptures) {
+    CommandsProgram program;
+    const auto marks = [&](bool capturing) {
+        return program.run([&](WindowManager& wm) {
+            wm.context().tileFrameMeter().setCapturing(capturing);
+            wm.performCommand(K::shrinkWidth, CommandOrigin::hotkey);
+            wm.performCommand(K::scrollRight, CommandOrigin::hotkey);
+            return wm.context().tileFrameMeter().marks().size();
+        });
+    };
+    EXPECT_EQ(marks(false), 0u);
+    const std::size_t captured = marks(true);
+    ASSERT_GE(captured, 1u);
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.context().tileFrameMeter().marks().front().kind; }),
+              "resize");
+}
+
 TEST(Dispatcher, StackHeightCommandsAlwaysAnswerFalse) {
     CommandsProgram program;
     for (K kind : {K::cycleStackPresetUp, K::cycleStackPresetDown, K::toggleFullHeightInStack})

@@ -38,6 +38,9 @@
 namespace kestrune {
 
 inline constexpr const char* endToEndDisplay = "DDDDDDDD-4444";
+// Option-Command-Right Arrow: scrollRight's default chord.
+inline constexpr std::uint16_t rightArrow = 124;
+inline constexpr std::uint32_t optionCommand = 2304;
 
 inline constexpr const char* endToEndScenario = R"({ "format": 1, "os": { "major": 15, "minor": 3 },
   "displays": [

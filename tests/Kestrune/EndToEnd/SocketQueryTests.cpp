@@ -7,10 +7,6 @@
 namespace kestrune {
 namespace {
 
-// Option-Command-Right Arrow: scrollRight's default chord.
-constexpr std::uint16_t rightArrow = 124;
-constexpr std::uint32_t optionCommand = 2304;
-
 TEST(EndToEnd, QueriesOverTheSocketDescribeTheThreeWindowStrip) {
     EndToEndProgram program;
     program.start();

@@ -1,0 +1,166 @@
+#include "tests/Kestrune/EndToEnd/EndToEndFixture.hpp"
+
+#include "Kestrune/LayoutEngine/LaneBands.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Sim/Accessibility/WorldFocus.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// A hot key that moves focus one column to the right, from the key press in
+// the World to the answer the control socket gives.
+
+namespace kestrune {
+namespace {
+
+struct StripView {
+    std::vector<WindowNumber> order;
+    std::vector<std::string> titles;
+    std::int64_t focusedIndex = -1;
+    double scrollOffset = 0;
+    double focusOffset = 0;
+    /// Windows whose World frame is neither their planned frame nor parked.
+    std::vector<WindowNumber> misplaced;
+};
+
+StripView viewStrip(EndToEndProgram& program) {
+    return program.onLane([&] {
+        StripView view;
+        WindowManager& wm = *program.manager;
+        auto [canvas, display] = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), endToEndDisplay));
+        for (const auto& window : canvas->tiledWindows()) {
+            view.order.push_back(window->windowID);
+            view.titles.push_back(window->lastKnownTitle);
+            const bool placed = window->lastManagedRect &&
+                                program.world.window(window->windowID).window->frame == *window->lastManagedRect;
+            if (!placed && !window->parked) view.misplaced.push_back(window->windowID);
+        }
+        view.focusedIndex = canvas->focusedIndex;
+        view.scrollOffset = canvas->scrollOffset();
+        const auto current = currentLayoutConfiguration(wm.settings());
+        const auto lane = activeLaneDisplay(*canvas, display, current);
+        view.focusOffset = StripLayout::focusOffset(lane.strip, lane.display, current);
+        return view;
+    });
+}
+
+std::optional<WindowNumber> worldFocusedWindow(EndToEndProgram& program) {
+    return program.onLane([&]() -> std::optional<WindowNumber> {
+        auto& world = program.world;
+        const auto pid = sim::frontmostPid(world);
+        if (!pid) return std::nullopt;
+        const auto* app = world.app(*pid);
+        if (!app) return std::nullopt;
+        const auto* window = sim::focusedWindow(world, *app);
+        if (!window) return std::nullopt;
+        return window->id;
+    });
+}
+
+/// The index of the first log line holding `text`, at or after `from`.
+std::optional<std::size_t> logIndex(EndToEndProgram& program, std::string_view text, std::size_t from = 0) {
+    const auto lines = program.context->logger().tailSnapshot();
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos) return i;
+    return std::nullopt;
+}
+
+/// Presses the chord the bindings give scrollRight: Option-Command-Right
+/// Arrow on the defaults, the preset's chord once a configuration file exists.
+void pressRight(EndToEndProgram& program) {
+    const KeyChord chord = program.onLane([&] {
+        return program.keybindings->effectiveChords(CommandIdentity(CommandIdentity::Kind::scrollRight)).at(0);
+    });
+    const std::size_t delivered = program.hotkeyCommands.size();
+    program.world.pressKey(chord.keyCode, chord.modifiers);
+    program.world.advanceUntil([&] { return program.hotkeyCommands.size() > delivered; }, 1);
+    // Let the raise and the apply that follow the move land.
+    program.world.advance(0.5);
+}
+
+TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
+    EndToEndProgram program;
+    program.start();
+    const StripView before = viewStrip(program);
+    ASSERT_EQ(before.order.size(), 3u);
+    ASSERT_EQ(before.focusedIndex, 0) << "the first window starts focused";
+
+    program.world.pressKey(rightArrow, optionCommand);
+    program.world.advanceUntil([&] { return !program.hotkeyCommands.empty(); }, 1);
+    program.world.advance(0.5);
+
+    const std::string title = CommandIdentity(CommandIdentity::Kind::scrollRight).displayTitle();
+    const auto command = logIndex(program, "command: " + title);
+    ASSERT_TRUE(command) << "no command line for " << title;
+    const auto focusLine = logIndex(program, "focus index 1: '" + before.titles[1] + "'", *command);
+    EXPECT_TRUE(focusLine) << "the focus line follows the command line";
+
+    const StripView after = viewStrip(program);
+    EXPECT_EQ(after.focusedIndex, 1);
+    EXPECT_EQ(after.scrollOffset, after.focusOffset);
+    EXPECT_TRUE(after.misplaced.empty()) << after.misplaced.size() << " window(s) off their planned frames";
+    EXPECT_EQ(worldFocusedWindow(program), std::optional<WindowNumber>(before.order[1]));
+
+    const auto focused = program.query<FocusedWindowReply>("query.focusedWindow");
+    ASSERT_TRUE(focused.window.has_value());
+    EXPECT_EQ(focused.window->windowID, before.order[1]);
+    EXPECT_EQ(focused.systemFocusedWindowID, before.order[1]) << "model and system focus agree";
+
+    const auto canvases = program.query<CanvasList>("query.canvases").canvases;
+    ASSERT_EQ(canvases.size(), 1u);
+    for (const WindowInfo& window : canvases[0].windows)
+        EXPECT_EQ(window.isFocused, window.windowID == before.order[1]) << window.windowID;
+}
+
+TEST(EndToEnd, APressBeforeStartIsRefusedAndChangesNothing) {
+    EndToEndProgram program;
+    program.startHotkeys();
+    const auto focusedBefore = worldFocusedWindow(program);
+    const std::size_t journalled = program.journalSize();
+
+    program.world.pressKey(rightArrow, optionCommand);
+    program.world.advanceUntil([&] { return !program.hotkeyCommands.empty(); }, 1);
+    program.world.advance(0.5);
+
+    const std::string title = CommandIdentity(CommandIdentity::Kind::scrollRight).displayTitle();
+    EXPECT_TRUE(program.logged("command " + title + " ignored — not started (AX?)"));
+    EXPECT_FALSE(program.logged("focus index"));
+    EXPECT_EQ(worldFocusedWindow(program), focusedBefore);
+    EXPECT_TRUE(program.calls("ax.setAttribute", journalled).empty()) << "no window was touched";
+}
+
+TEST(EndToEnd, FlowModeLandsOnTheSameWindow) {
+    EndToEndProgram program("[scrolling]\nmode = \"flow\"\n");
+    program.start();
+    const StripView before = viewStrip(program);
+    ASSERT_EQ(before.focusedIndex, 0);
+
+    pressRight(program);
+
+    EXPECT_TRUE(program.logged("flow focus"));
+    EXPECT_FALSE(program.logged("focus index"));
+    const StripView after = viewStrip(program);
+    EXPECT_EQ(after.focusedIndex, 1);
+    EXPECT_EQ(worldFocusedWindow(program), std::optional<WindowNumber>(before.order[1]));
+}
+
+TEST(EndToEnd, TheLastColumnHoldsWithoutWrapping) {
+    EndToEndProgram program("[scrolling]\nwrap-at-ends = false\n");
+    program.start();
+    pressRight(program);
+    pressRight(program);
+    const StripView atEnd = viewStrip(program);
+    ASSERT_EQ(atEnd.focusedIndex, 2);
+
+    pressRight(program);
+
+    const StripView after = viewStrip(program);
+    EXPECT_EQ(after.focusedIndex, 2);
+    EXPECT_EQ(worldFocusedWindow(program), std::optional<WindowNumber>(atEnd.order[2]));
+}
+
+}  // namespace
+}  // namespace kestrune
