@@ -73,6 +73,12 @@ public:
     }
     void pointAtB() { world.state().pointer = Point{2400, 500}; }
     SpaceId current(std::size_t display) { return world.state().displays[display].current; }
+    /// The display and Space of the open arrival window; empty without one.
+    std::pair<std::string, SpaceId> arrival() const {
+        const auto& pending = manager->desktops.pendingArrivalFocus;
+        if (!pending) return {};
+        return {pending->displayUUID, pending->spaceID};
+    }
     bool stepped(std::string_view text) const {
         for (const auto& step : steps)
             if (step == text) return true;

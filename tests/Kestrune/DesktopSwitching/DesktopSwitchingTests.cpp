@@ -36,9 +36,9 @@ TEST(DesktopSwitching, PreviousAndNextMoveTheDisplayUnderThePointerThroughTheMov
     DesktopProgram program;
     program.now([](WindowManager& wm) { wm.switchSpaceByOffset(+1); });
     EXPECT_TRUE(program.logged("switch (Dock gesture, +1) AAAAAAAA space 1 → 2"));
-    for (const char* step : {"limelightTransitionNotice", "noteDesktopSwitch AAAAAAAA-0001 2",
-                             "chooseArrivalFocus AAAAAAAA-0001 2 false"})
+    for (const char* step : {"limelightTransitionNotice", "noteDesktopSwitch AAAAAAAA-0001 2"})
         EXPECT_TRUE(program.stepped(step)) << step;
+    EXPECT_EQ(program.arrival(), (std::pair<std::string, SpaceId>("AAAAAAAA-0001", 2)));
     program.world.advance(1);
     EXPECT_EQ(program.current(0), 2u);
 
@@ -79,7 +79,7 @@ TEST(DesktopSwitching, NumberedSwitchGoesToItsDisplayAndTheCurrentOneStillArrive
     const std::size_t switches = program.loggedCount("switch (Dock gesture");
     program.now([](WindowManager& wm) { wm.gotoSpace(8); });
     EXPECT_EQ(program.loggedCount("switch (Dock gesture"), switches);
-    EXPECT_TRUE(program.stepped("chooseArrivalFocus BBBBBBBB-0002 11 false"));
+    EXPECT_EQ(program.arrival(), (std::pair<std::string, SpaceId>("BBBBBBBB-0002", 11)));
     EXPECT_TRUE(program.stepped("warpCursorForFocus BBBBBBBB-0002"));
     EXPECT_TRUE(program.manager->refreshing.refreshDeadline.has_value());
     EXPECT_TRUE(program.manager->collaborators.minimap->pendingWake().count(deskB));

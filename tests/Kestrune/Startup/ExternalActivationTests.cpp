@@ -73,17 +73,20 @@ TEST(ExternalActivation, TheDepartureGuardHoldsTheDisplayForTwoSeconds) {
     StartupProgram program;
     program.startNow();
     program.world.runUntilIdle();
-    program.run([&](WindowManager& wm) {
-        // The user just left Desktop 4 for Desktop 2 on display B.
-        wm.desktops.departureGuards[startupDisplayB] = DepartureGuard{editorPid, 2, program.world.now()};
-        return true;
-    });
-    EXPECT_FALSE(follow(program));
-    program.world.advance(1.9);
-    EXPECT_FALSE(follow(program));
+    // The user left Desktop 4 for Desktop 2 on display B `ago` seconds before
+    // the activation. Set and asked in one pass: the World's idle runs move
+    // the clock on between passes.
+    const auto followAfter = [&](double ago) {
+        return program.run([&](WindowManager& wm) {
+            const double now = wm.context().host().processInfo().uptime();
+            wm.desktops.departureGuards[startupDisplayB] = DepartureGuard{editorPid, 2, now - ago};
+            return wm.followExternalActivation(viewerPid);
+        });
+    };
+    EXPECT_FALSE(followAfter(0));
+    EXPECT_FALSE(followAfter(1.9));
     EXPECT_FALSE(program.logged("follow external activation"));
-    program.world.advance(0.2);
-    EXPECT_TRUE(follow(program));
+    EXPECT_TRUE(followAfter(2.1));
     EXPECT_TRUE(program.logged(switchLine));
 }
 
