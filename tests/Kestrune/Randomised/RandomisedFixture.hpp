@@ -1,0 +1,88 @@
+#pragma once
+
+// A started window manager on a simulated Mac of one display with two
+// Desktops, two applications of a few windows each, and the control router
+// wired to it as the application shell wires it. Windows' size limits fit the
+// display.
+
+#include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+
+#include "Kestrune/Control/ControlRouter.hpp"
+#include "Kestrune/Shell/ControlRouterWiring.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+inline constexpr const char* randomisedScenario = R"({ "format": 1, "os": { "major": 15, "minor": 3 },
+  "displays": [
+    { "id": 1, "uuid": "DDDDDDDD-7777", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1, 2], "current": 1 } ],
+  "apps": [
+    { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
+      "windows": [
+        { "id": 101, "element": 1, "title": "one.md", "frame": [40, 60, 700, 600], "min": [400, 300] },
+        { "id": 102, "element": 2, "title": "two.md", "frame": [80, 80, 700, 600] },
+        { "id": 103, "element": 3, "title": "three.md", "frame": [120, 100, 700, 600], "max": [1000, 800] } ] },
+    { "pid": 502, "bundle": "com.example.terminal", "name": "Terminal",
+      "windows": [
+        { "id": 201, "element": 1, "title": "shell", "frame": [200, 120, 600, 500] },
+        { "id": 202, "element": 2, "title": "logs", "frame": [0, 30, 500, 400], "spaces": [2] } ] } ],
+  "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
+
+class RandomisedProgram : public ProgramOnWorld {
+public:
+    explicit RandomisedProgram(std::string_view scenario = randomisedScenario) : ProgramOnWorld(scenario) {
+        onLane([&] {
+            settings = std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
+            manager = WindowManager::create(*context, *settings);
+            router = std::make_unique<ControlRouter>(context->logger());
+            wireControlRouter(*router, manager);
+            manager->awaitAccessibilityTrust();
+            return true;
+        });
+        world.advanceUntil([&] { return manager->startup.started; }, 5);
+        if (!manager->startup.started) throw std::runtime_error("the window manager did not start");
+        world.advance(1.0);
+        world.scheduler().setRealWaitLimit(0.01);
+    }
+    ~RandomisedProgram() {
+        onLane([&] {
+            router.reset();
+            manager.reset();
+            settings.reset();
+            return true;
+        });
+    }
+
+    /// Runs `f` on the main lane as soon as it is free; unlike onLane it does
+    /// not wait for the World to go idle, which the manager's timers never let it.
+    template <class F>
+    auto run(F f) {
+        std::optional<decltype(f(*manager))> result;
+        host->mainQueue().async([&] { result = f(*manager); });
+        world.advanceUntil([&] { return result.has_value(); }, 5);
+        if (!result) throw std::runtime_error("the main lane did not run");
+        return std::move(*result);
+    }
+    /// Runs the World until no refresh is pending, within `limit` virtual seconds.
+    bool settle(double limit = 5) {
+        const auto quiet = [&] {
+            return !manager->refreshing.refreshWork;
+        };
+        return world.advanceUntil(quiet, limit);
+    }
+    std::vector<LayoutInvariant::Violation> violations() {
+        return run([](WindowManager& wm) { return wm.layoutViolations(); });
+    }
+
+    std::unique_ptr<Settings> settings;
+    std::shared_ptr<WindowManager> manager;
+    std::unique_ptr<ControlRouter> router;
+};
+
+}  // namespace kestrune
