@@ -6,22 +6,14 @@
 // own. For the share spent in the strip plan and in Accessibility calls, run
 // it under perf.
 
-#include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
-#include "Kestrune/Store/Settings.hpp"
-#include "Kestrune/WindowManager/WindowManager.hpp"
-#include "Sim/Host/LocalHost.hpp"
-#include "Sim/World/World.hpp"
+#include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -60,26 +52,9 @@ Scenario oneDesktop(int windows) {
     return scenario;
 }
 
-struct Program {
-    explicit Program(int windows) : world(oneDesktop(windows)) {
-        world.journal().setEnabled(false);
-        char pattern[] = "/tmp/kestrune-focusbench-XXXXXX";
-        root = mkdtemp(pattern);
-        nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        ClientSetup setup;
-        setup.home = root + "/home";
-        setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
-        host = std::make_unique<LocalHost>(world, setup);
-        ProcessContextOptions options;
-        options.sessionLog = SessionLogSettings::inDirectory(root);
-        options.sessionLog->installCrashMarker = false;
-        options.stderrFD = nullFD;
-        host->mainQueue().async([&, options] {
-            context = std::make_unique<ProcessContext>(*host, options);
-            settings = std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
-            manager = WindowManager::create(*context, *settings);
-            manager->awaitAccessibilityTrust();
-        });
+struct Program : bench::ManagerBenchProcess {
+    explicit Program(int windows)
+        : ManagerBenchProcess(oneDesktop(windows), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
         world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
         world.advance(2.0);
         host->mainQueue().async([&] {
@@ -93,37 +68,20 @@ struct Program {
         world.advance(0.5);
     }
     ~Program() {
-        host->mainQueue().async([&] {
+        now([this](WindowManager&) {
             hotkeys.reset();
             keybindings.reset();
-            manager.reset();
-            settings.reset();
-            context.reset();
         });
-        world.advance(0.1);
-        host.reset();
-        std::filesystem::remove_all(root);
-        close(nullFD);
     }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
 
     /// Reconciles the canvas now, so the next move finds it fresh.
     void reconcile() {
-        host->mainQueue().async([this] {
-            for (const auto& [canvas, display] : manager->currentCanvases())
-                manager->reconcile(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
+        now([](WindowManager& wm) {
+            for (const auto& [canvas, display] : wm.currentCanvases())
+                wm.reconcile(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
         });
-        world.advance(0);
     }
 
-    World world;
-    std::string root;
-    int nullFD = -1;
-    std::unique_ptr<LocalHost> host;
-    std::unique_ptr<ProcessContext> context;
-    std::unique_ptr<Settings> settings;
-    std::shared_ptr<WindowManager> manager;
     std::shared_ptr<KeybindingStore> keybindings;
     std::unique_ptr<HotkeyManager> hotkeys;
 };

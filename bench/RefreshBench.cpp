@@ -10,21 +10,13 @@
 // faster than the window count where the defaults live on a fast disk
 // (TMPDIR=/dev/shm).
 
-#include "Kestrune/App/ProcessContext.hpp"
-#include "Kestrune/Store/Settings.hpp"
-#include "Kestrune/WindowManager/WindowManager.hpp"
-#include "Sim/Host/LocalHost.hpp"
-#include "Sim/World/World.hpp"
+#include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -65,51 +57,15 @@ Scenario threeDisplays(int windows) {
     return scenario;
 }
 
-struct Program {
-    explicit Program(int windows) : world(threeDisplays(windows)) {
-        world.journal().setEnabled(false);
-        char pattern[] = "/tmp/kestrune-refreshbench-XXXXXX";
-        root = mkdtemp(pattern);
-        nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        ClientSetup setup;
-        setup.home = root + "/home";
-        setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
-        host = std::make_unique<LocalHost>(world, setup);
-        ProcessContextOptions options;
-        options.sessionLog = SessionLogSettings::inDirectory(root);
-        options.sessionLog->installCrashMarker = false;
-        options.stderrFD = nullFD;
-        host->mainQueue().async([&, options] {
-            context = std::make_unique<ProcessContext>(*host, options);
-            settings = std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
-            manager = WindowManager::create(*context, *settings);
-            manager->collaborators.onStep = [this](const std::string& text) {
+struct Program : bench::ManagerBenchProcess {
+    explicit Program(int windows) : ManagerBenchProcess(threeDisplays(windows)) {
+        now([this](WindowManager& wm) {
+            wm.collaborators.onStep = [this](const std::string& text) {
                 if (text.rfind("refresh ", 0) == 0) refreshes += 1;
             };
         });
-        world.runUntilIdle();
     }
-    ~Program() {
-        host->mainQueue().async([&] {
-            manager.reset();
-            settings.reset();
-            context.reset();
-        });
-        world.runUntilIdle();
-        host.reset();
-        std::filesystem::remove_all(root);
-        close(nullFD);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
 
-    /// Runs `f` on the lane and only the work due now: what the refresh
-    /// schedules for later stays out of the measurement.
-    template <class F>
-    void now(F f) {
-        host->mainQueue().async([this, f] { f(*manager); });
-        world.advance(0);
-    }
     void refresh() {
         now([](WindowManager& wm) { wm.refresh(true, true, std::nullopt); });
     }
@@ -121,13 +77,6 @@ struct Program {
     }
     std::size_t journalSize() const { return world.journal().entries(host->pid()).size(); }
 
-    World world;
-    std::string root;
-    int nullFD = -1;
-    std::unique_ptr<LocalHost> host;
-    std::unique_ptr<ProcessContext> context;
-    std::unique_ptr<Settings> settings;
-    std::shared_ptr<WindowManager> manager;
     std::int64_t refreshes = 0;
 };
 
