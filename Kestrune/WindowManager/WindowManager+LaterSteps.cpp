@@ -1,5 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include "Kestrune/App/ProcessContext.hpp"
+
 #include <string>
 
 // Each of these belongs to a feature that is not built yet. Until it is, the
@@ -128,6 +130,11 @@ void WindowManager::moveFocusRing(WindowNumber window, const Rect&) {
     noteStep("moveFocusRing " + std::to_string(window));
 }
 void WindowManager::updateFocusRing() { noteStep("updateFocusRing"); }
+void WindowManager::showActionNote(std::string_view message, const DisplayInfo&) {
+    context_.logger().log(LogLevel::info, "note: " + std::string(message));
+    notes.lastActionNote = std::string(message);
+    noteStep("showActionNote " + std::string(message));
+}
 
 bool WindowManager::isHostedCanvas(const Canvas&) const { return false; }
 bool WindowManager::releaseTileHost(ManagedWindow&, std::optional<Rect>, bool) { return true; }

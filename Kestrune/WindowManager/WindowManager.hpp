@@ -394,6 +394,9 @@ public:
     void hideResizeTint();
     /// Republishes the minimap of every display's current canvas.
     void publishAllMinimaps();
+    /// Logs the note and keeps it as the last action note; the note panel
+    /// that shows it comes with the overlays.
+    void showActionNote(std::string_view message, const DisplayInfo& display);
 
     // ---- Navigation and focus moves (see WindowManager+PendingHandlers.cpp
     // for those whose bodies are not written yet).
