@@ -18,6 +18,7 @@ constexpr std::int32_t dockFirstDesktopKey = 117;
 constexpr std::int32_t dockLeftKey = 79;
 constexpr std::int32_t dockRightKey = 81;
 constexpr std::int32_t dockMissionControlKey = 32;
+constexpr std::int32_t dockAppExposeKey = 33;
 
 std::optional<std::int64_t> plistInteger(const PlistValue& value) {
     if (const auto* n = value.asInteger()) return *n;
@@ -63,6 +64,7 @@ std::map<std::int32_t, World::SymbolicHotKey>& World::symbolicHotKeys() {
     table[dockLeftKey] = SymbolicHotKey{true, {0xFFFF, 123, modifierFlag::control | modifierFlag::function}};
     table[dockRightKey] = SymbolicHotKey{true, {0xFFFF, 124, modifierFlag::control | modifierFlag::function}};
     table[dockMissionControlKey] = SymbolicHotKey{true, {0xFFFF, 126, modifierFlag::control | modifierFlag::function}};
+    table[dockAppExposeKey] = SymbolicHotKey{true, {0xFFFF, 125, modifierFlag::control | modifierFlag::function}};
     if (auto domain = state_.preferences.find("com.apple.symbolichotkeys"); domain != state_.preferences.end())
         if (const auto* keys = dockMember(domain->second, "AppleSymbolicHotKeys"))
             if (const auto* entries = keys->asDictionary())
@@ -101,6 +103,10 @@ std::optional<std::int32_t> World::symbolicHotKeyFor(std::uint16_t keyCode, std:
 void World::symbolicHotKeyActs(std::int32_t hotKey) {
     if (hotKey == dockMissionControlKey) {
         if (!state_.missionControlOpen) exposeAwake();
+        return;
+    }
+    if (hotKey == dockAppExposeKey) {
+        if (!state_.missionControlOpen) appExposeAwake();
         return;
     }
     if (hotKey > dockFirstDesktopKey && hotKey <= dockFirstDesktopKey + 16) {

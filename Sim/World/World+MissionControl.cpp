@@ -45,7 +45,11 @@ std::optional<Pid> World::missionControlOwner() {
     return std::nullopt;
 }
 
-void World::exposeAwake() {
+void World::exposeAwake() { toggleOverview(false); }
+
+void World::appExposeAwake() { toggleOverview(true); }
+
+void World::toggleOverview(bool appExpose) {
     if (state_.missionControlOpen) {
         closeMissionControl();
         return;
@@ -59,6 +63,7 @@ void World::exposeAwake() {
             effect && effect->kind == FaultEffectKind::latency)
             treeLate = effect->seconds;
     }
+    appExposeMode_ = appExpose;
     setMissionControlOpen(true);
     const std::uint64_t opening = ++missionControlOpenings_;
     scheduler_.post(worldLane_, knobs_.shieldDelay, [this, opening] {
@@ -140,7 +145,7 @@ std::optional<AXResult> World::missionControlRead(const AXElement& element, std:
     if (name == "AXIdentifier") {
         switch (node->kind) {
             case Kind::container: return answer(std::string("mc"));
-            case Kind::group: return answer(std::string("mc.display"));
+            case Kind::group: return answer(std::string(appExposeMode_ ? "appexpose.display" : "mc.display"));
             case Kind::spaces: return answer(std::string("mc.spaces"));
             case Kind::add: return answer(std::string("mc.spaces.add"));
             case Kind::list: return answer(std::string("mc.spaces.list"));
@@ -152,7 +157,9 @@ std::optional<AXResult> World::missionControlRead(const AXElement& element, std:
     if (name == "AXChildren") {
         switch (node->kind) {
             case Kind::container: return answer(groups());
-            case Kind::group: return answer(AXArray{handOut(group + spacesPart)});
+            case Kind::group:
+                if (appExposeMode_) return answer(AXArray{});
+                return answer(AXArray{handOut(group + spacesPart)});
             case Kind::spaces:
                 if (withoutControls) return answer(AXArray{});
                 return answer(AXArray{handOut(group + addPart), handOut(group + listPart)});

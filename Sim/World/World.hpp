@@ -481,6 +481,9 @@ public:
     // --- Mission Control (World+MissionControl.cpp).
     /// "com.apple.expose.awake": opens Mission Control, or closes it when open.
     void exposeAwake();
+    /// Symbolic hot key 33: opens App Exposé, or closes the overview when open.
+    /// Its tree has one "appexpose.display" group per display.
+    void appExposeAwake();
     bool shieldShown() const { return shieldShown_; }
     bool treePublished() const { return treePublished_; }
     /// The shield's window-list entry while it is listed.
@@ -566,12 +569,15 @@ private:
     bool shieldShown_ = false;
     bool treePublished_ = false;
     std::uint64_t missionControlOpenings_ = 0;
+    /// The open overview is App Exposé rather than Mission Control.
+    bool appExposeMode_ = false;
     void dockSwipe(const Event& event);
     /// The enabled symbolic hot key this key and these flags press, if any.
     std::optional<std::int32_t> symbolicHotKeyFor(std::uint16_t keyCode, std::uint64_t flags);
     std::set<std::uint16_t> symbolicKeysDown_;
     void symbolicHotKeyActs(std::int32_t hotKey);
     void closeMissionControl();
+    void toggleOverview(bool appExpose);
     std::optional<Pid> missionControlOwner();
 
     /// The hot keys each held key reached, so its release goes to them.

@@ -10,13 +10,17 @@
 
 namespace kestrune {
 
+inline constexpr const char* oneMissionControlDisplay =
+    R"([{"id": 1, "uuid": "UUID-AAAAAAAA-1", "frame": [0, 0, 1440, 900],
+         "desktops": [1, 2, {"id": 5, "type": "fullScreen"}], "current": 1}])";
+
 // Display A holds Desktops 1 and 2 (1 current) and a full-screen Space 5;
 // the Dock and WindowManager run. `top` adds top-level keys.
 inline std::string missionControlScenario(int major, const std::string& top = "",
-                                          const char* trusted = R"(["org.kestrune.Kestrune"])") {
+                                          const char* trusted = R"(["org.kestrune.Kestrune"])",
+                                          const char* displays = oneMissionControlDisplay) {
     return R"({"format": 1, "os": {"major": )" + std::to_string(major) + "}, " + top + R"(
-      "displays": [{"id": 1, "uuid": "UUID-AAAAAAAA-1", "frame": [0, 0, 1440, 900],
-                    "desktops": [1, 2, {"id": 5, "type": "fullScreen"}], "current": 1}],
+      "displays": )" + displays + R"(,
       "apps": [
         {"pid": 90, "bundle": "com.apple.dock", "name": "Dock", "policy": "accessory"},
         {"pid": 91, "bundle": "com.apple.WindowManager", "name": "WindowManager", "policy": "accessory"},
@@ -27,11 +31,17 @@ inline std::string missionControlScenario(int major, const std::string& top = ""
 
 struct MissionControlProgram : ProgramOnWorld {
     explicit MissionControlProgram(int major, const std::string& top = "",
-                                   const char* trusted = R"(["org.kestrune.Kestrune"])")
-        : ProgramOnWorld(missionControlScenario(major, top, trusted)) {}
+                                   const char* trusted = R"(["org.kestrune.Kestrune"])",
+                                   const char* displays = oneMissionControlDisplay)
+        : ProgramOnWorld(missionControlScenario(major, top, trusted, displays)) {}
 
-    DisplayInfo display() {
-        return onLane([&] { return DisplayInfo::all(context->displayModel()).front(); });
+    DisplayInfo display(const std::string& uuid = "") {
+        return onLane([&] {
+            const auto all = DisplayInfo::all(context->displayModel());
+            for (const auto& display : all)
+                if (display.uuid == uuid) return display;
+            return all.front();
+        });
     }
     void openMissionControl() {
         world.exposeAwake();
@@ -48,8 +58,8 @@ struct MissionControlProgram : ProgramOnWorld {
         if (!task.isDone()) throw std::runtime_error("the task did not end");
         return *task.value();
     }
-    std::optional<SpaceId> create() {
-        return run(SpaceCreator::createDesktopInMissionControl(*context, display()));
+    std::optional<SpaceId> create(const std::string& uuid = "") {
+        return run(SpaceCreator::createDesktopInMissionControl(*context, display(uuid)));
     }
     bool remove(SpaceId space) {
         return run(SpaceCreator::removeDesktopInMissionControl(*context, display(), space));

@@ -36,6 +36,21 @@ TEST(MissionControlTree, From27TheWindowManagerElementOnlyWhileItHoldsAGroup) {
     EXPECT_EQ(element->id, 0u);
 }
 
+// App Exposé (symbolic hot key 33) publishes its own groups, one per display.
+TEST(MissionControlTree, AppExposeGroupsAreReadWithTheirKind) {
+    for (const int major : {26, 27}) {
+        MissionControlProgram program(major);
+        program.world.appExposeAwake();
+        program.world.advance(0.5);
+        const auto groups = program.onLane([&] { return missionControlDisplayGroups(*program.context); });
+        ASSERT_TRUE(groups) << major;
+        ASSERT_EQ(groups->size(), 1u) << major;
+        EXPECT_EQ((*groups)[0].kind, OverviewReadiness::Kind::appExpose) << major;
+        EXPECT_EQ((*groups)[0].frame, (Rect{0, 0, 1440, 900})) << major;
+        EXPECT_EQ((*groups)[0].children, std::vector<OverviewReadiness::Child>{}) << major;
+    }
+}
+
 TEST(MissionControlTree, AGroupWithoutAReadableFrameMakesTheWholeSnapshotNone) {
     MissionControlProgram program(27);
     program.openMissionControl();

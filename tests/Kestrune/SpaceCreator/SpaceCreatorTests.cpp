@@ -22,6 +22,23 @@ TEST(SpaceCreator, From27CreationPressesTheNewTileAndConfirmsTheArrival) {
     EXPECT_FALSE(program.world.shieldShown());
 }
 
+// Each display has its own group; the one whose frame starts at the display's
+// origin is used, not the first.
+TEST(SpaceCreator, WithTwoDisplaysTheGroupAtTheDisplaysOriginIsUsed) {
+    MissionControlProgram program(27, "", R"(["org.kestrune.Kestrune"])",
+                                  R"([{"id": 1, "uuid": "UUID-AAAAAAAA-1", "frame": [0, 0, 1440, 900],
+                                       "desktops": [1, 2], "current": 1},
+                                      {"id": 2, "uuid": "UUID-BBBBBBBB-2", "frame": [1440, 0, 1920, 1080],
+                                       "desktops": [3], "current": 3}])");
+    const auto made = program.create("UUID-BBBBBBBB-2");
+    ASSERT_TRUE(made);
+    const auto& displays = program.world.state().displays;
+    EXPECT_EQ(displays[0].desktops.size(), 2u);
+    ASSERT_EQ(displays[1].desktops.size(), 2u);
+    EXPECT_EQ(displays[1].desktops[1].id, *made);
+    EXPECT_EQ(displays[1].current, *made);
+}
+
 TEST(SpaceCreator, CreationFailuresAfterOpeningDismissMissionControl) {
     struct Case {
         int major;
