@@ -107,6 +107,21 @@ TEST(DesktopSwitching, WrongWayOn26IsReissuedWithTheSamePolarityThenTheHotKeyTak
     EXPECT_EQ(program.ended.size(), 1u);
 }
 
+// A gesture the Dock acts on only after the landing check: the check finds the
+// display still where it started and re-issues once; both land on the target
+// and the switch ends once, without a hot-key retry.
+TEST(DesktopSwitching, AGestureThatLandsLateIsReissuedOnceAndEndsOnTheTarget) {
+    SwitchingProgram program(os26);
+    program.addFault(axFault("dock.gesture", {}, "latency:1.0", 1));
+    EXPECT_TRUE(program.switchNow(2, 3));
+    program.world.advance(0.8);
+    EXPECT_TRUE(program.logged("switch gesture landed on space 2, not 3 — re-issued gesture"));
+    program.world.advance(3);
+    EXPECT_EQ(program.current(), 3u);
+    EXPECT_EQ(program.ended.size(), 1u);
+    EXPECT_FALSE(program.logged("switch gesture didn't land on space 3"));
+}
+
 TEST(DesktopSwitching, WrongWayOn27RetriesInvertedOnceAndRemembersWhatLanded) {
     SwitchingProgram program(os27);
     program.world.state().displays[0].polarityQuirk = true;
