@@ -8,7 +8,6 @@
 
 namespace kestrune {
 
-void WindowManager::activeDesktopChanged() { noteStep("activeDesktopChanged"); }
 void WindowManager::screenLocked() { noteStep("screenLocked"); }
 void WindowManager::screenUnlocked() { noteStep("screenUnlocked"); }
 void WindowManager::loginSessionChanged() { noteStep("loginSessionChanged"); }

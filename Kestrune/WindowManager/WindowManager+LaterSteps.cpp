@@ -33,18 +33,10 @@ void WindowManager::rekeyCanvases() { noteStep("rekeyCanvases"); }
 void WindowManager::retileOnAxisFlip(Canvas& canvas, const DisplayInfo&) {
     noteStep("retileOnAxisFlip " + std::to_string(canvas.key.spaceID));
 }
-bool WindowManager::applySoloWidth(Canvas& canvas, const DisplayInfo&, bool provisional) {
-    noteStep("applySoloWidth " + std::to_string(canvas.key.spaceID) + " " + flag(provisional));
-    return false;
-}
 void WindowManager::requestMinimapPublish(Canvas& canvas, const DisplayInfo&, bool tick, bool navigation) {
     noteStep("requestMinimapPublish " + std::to_string(canvas.key.spaceID) + " " + flag(tick) + " " + flag(navigation));
 }
 void WindowManager::buildMinimapState(const std::vector<DisplayInfo>&) { noteStep("buildMinimapState"); }
-std::optional<WindowNumber> WindowManager::handleDesktopArrival() {
-    noteStep("handleDesktopArrival");
-    return std::nullopt;
-}
 void WindowManager::handleFocusChanged(bool fromRefresh) { noteStep("handleFocusChanged " + flag(fromRefresh)); }
 void WindowManager::resolvePendingCreates() { noteStep("resolvePendingCreates"); }
 void WindowManager::scheduleContentRefresh(double delay) {
@@ -109,9 +101,6 @@ std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas,
 }
 void WindowManager::realignLaneScroll(Canvas& canvas, const DisplayInfo&) {
     noteStep("realignLaneScroll " + std::to_string(canvas.key.spaceID));
-}
-void WindowManager::followMovedWindow(Canvas& canvas, const DisplayInfo&) {
-    noteStep("followMovedWindow " + std::to_string(canvas.key.spaceID));
 }
 void WindowManager::showSplitNote(std::string_view text, const DisplayInfo&) {
     noteStep("showSplitNote " + std::string(text));

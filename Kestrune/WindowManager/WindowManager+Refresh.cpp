@@ -179,8 +179,8 @@ void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) 
     context_.logger().log(LogLevel::info,
                           "refresh: " + counts + " managed per display | " + SpacesService::displaySummary(context_));
 
-    const auto arrival = handleDesktopArrival();
-    if (syncsFocus && !arrival) handleFocusChanged(true);
+    const ArrivalOutcome arrival = handleDesktopArrival();
+    if (syncsFocus && arrival == ArrivalOutcome::idle) handleFocusChanged(true);
     resolvePendingCreates();
     if (!(navHeal && !anyApplied)) scheduleContentRefresh(0.45);
     schedulePrewarm(0.5);

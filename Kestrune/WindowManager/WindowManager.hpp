@@ -343,8 +343,6 @@ public:
     void requestMinimapPublish(Canvas& canvas, const DisplayInfo& display, bool tick, bool navigation);
     void buildMinimapState(const std::vector<DisplayInfo>& displays);
     void checkLayoutInvariants(const std::set<SpaceKey>& keys, const std::vector<DisplayInfo>& displays);
-    /// The window focused on arrival; none when there was no arrival to handle.
-    std::optional<WindowNumber> handleDesktopArrival();
     void handleFocusChanged(bool fromRefresh);
     void resolvePendingCreates();
     void scheduleContentRefresh(double delay);
@@ -646,6 +644,52 @@ public:
     bool reconcileLabelled(const std::shared_ptr<Canvas>& canvas, const DisplayInfo& display,
                            const std::vector<DisplayInfo>* displays, const AXClient::CandidateScan* candidates,
                            const ApplicationScan* scan, const std::optional<std::set<Pid>>& refreshingPIDs);
+
+    // ---- Desktop arrival.
+    enum class ArrivalOutcome {
+        /// A window, a floating window or the Finder was focused.
+        handled,
+        /// Tried again after the next refresh.
+        pending,
+        /// Nothing to do, or settled without focusing anything.
+        idle
+    };
+    /// Settles the pending arrival focus once the desktop and its windows can be read.
+    ArrivalOutcome handleDesktopArrival();
+    /// How many of the windows could still become managed; none when the
+    /// window list cannot be read.
+    std::optional<std::int64_t> countSupplementaryWindows(const std::vector<WindowNumber>& windows);
+    struct HandBackCount {
+        /// Back on screen and confirmed there.
+        std::int64_t returned = 0;
+        /// Written but not confirmed on screen.
+        std::int64_t unconfirmed = 0;
+        std::int64_t skipped = 0;
+        friend bool operator==(const HandBackCount&, const HandBackCount&) = default;
+    };
+    /// The displays whose current desktop changed since the last reading;
+    /// remembers the focus each left desktop had and decides the arrival focus.
+    std::set<std::string> noteNativeSpaceArrival();
+    /// A key or mouse button went down after uptime `since`.
+    bool hadUserInput(double since);
+    /// Records the desktops showing 0.5 s from now unless another change comes first.
+    void scheduleVisitRecord();
+    /// Stores the current desktops; previews of the desktops left are swept.
+    void sweepLeftDesktops();
+    /// Shows each display's new Desktop number once; fades the number out on
+    /// a Space that has none.
+    void updateDesktopSwitchOverlay();
+    static constexpr double overlayFadeSeconds = 0.45;
+    // Services of later features, at their least: each tells `collaborators.onStep`.
+    void persistOwnedTileHostNames();
+    void noteRecoveryDesktopChange();
+    void cleanUpGestures();
+    void closeSnoozePicker();
+    /// With `raising`, the window (0 for the application itself) is the expected next focus.
+    void noteFocusIntent(WindowNumber window, Pid pid, bool raising);
+    /// Owed windows of the canvases back on screen; the counts of the result.
+    HandBackCount exitHandBackFrames(const std::vector<std::shared_ptr<Canvas>>& canvases, bool recordOwed,
+                                     bool onlyOwed);
 
 private:
     void makeSubControllers(const Settings& settings);

@@ -7,6 +7,7 @@
 #include "Kestrune/ManagedWindow/ChordInputDisplay.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
+#include "Kestrune/Overlays/DesktopSwitchOverlayController.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Commands/CommandOrigin.hpp"
@@ -25,6 +26,7 @@ struct Collaborators {
     std::shared_ptr<MinimapController> minimap;
     std::shared_ptr<BorderController> border;
     std::shared_ptr<SwitcherController> switcher;
+    std::shared_ptr<DesktopSwitchOverlayController> desktopSwitchOverlay;
 
     std::function<void()> onStarted;
     /// Window id, application name ("Window" without one), title, desktop, one-based strip position.

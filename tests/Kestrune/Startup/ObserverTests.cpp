@@ -66,7 +66,7 @@ TEST(Observers, StartInstallsTheSixteenObserversInOrder) {
 
 // What the World does, and the handlers it must reach in that order.
 TEST(Observers, EveryObserverReachesItsHandler) {
-    const std::set<std::string> handlers{"activeDesktopChanged", "screenLocked",       "screenUnlocked",
+    const std::set<std::string> handlers{"persistOwnedTileHostNames", "screenLocked",       "screenUnlocked",
                                          "loginSessionChanged",  "appearanceChanged",  "goingToSleep",
                                          "woken",                "displaysChanged",    "hiddenAppChanged",
                                          "noteProcessTerminated", "snoozeProcessTerminated", "forgetAppIcon",
@@ -76,7 +76,8 @@ TEST(Observers, EveryObserverReachesItsHandler) {
         std::function<void(sim::World&)> act;
         std::vector<std::string> reached;
     } cases[] = {
-        {"desktop switch", [](sim::World& w) { w.switchDesktop(5); }, {"activeDesktopChanged"}},
+        // A Desktop change first persists the tile hosts' names.
+        {"desktop switch", [](sim::World& w) { w.switchDesktop(5); }, {"persistOwnedTileHostNames"}},
         {"lock", [](sim::World& w) { w.lock(); }, {"screenLocked", "loginSessionChanged"}},
         {"unlock",
          [](sim::World& w) {
@@ -234,7 +235,8 @@ TEST(Observers, ARegularActivationIsRecordedAndFollowedByTheScratchpad) {
         EXPECT_EQ(wm.desktops.activatedAt.count(viewerPid), 1u);
         return true;
     });
-    EXPECT_EQ(program.stepsStarting("scheduleStackChromeAudit", first),
+    // The Desktop change that follows the activation schedules an audit of its own.
+    EXPECT_EQ(program.stepsStarting("scheduleStackChromeAudit activate", first),
               (std::vector<std::string>{"scheduleStackChromeAudit activate 0.50 40"}));
     EXPECT_EQ(program.stepsStarting("scratchpadFollowActivation", first),
               (std::vector<std::string>{"scratchpadFollowActivation 502 501"}));

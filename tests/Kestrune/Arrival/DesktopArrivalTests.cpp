@@ -1,0 +1,287 @@
+#include "tests/Kestrune/Startup/StartupFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+constexpr const char* displayA = "AAAAAAAA-1111";
+
+// Display A shows Desktop 1 (numbers: 1 and 5 on A are 1 and 2, 2 and 4 on B are 3 and 4).
+// A sketch waits on Desktop 5.
+constexpr const char* viewerWindows =
+    R"({ "id": 41, "element": 1, "title": "photo", "frame": [1700, 60, 700, 600], "spaces": [4] },
+       { "id": 42, "element": 2, "title": "sketch", "frame": [300, 100, 500, 400], "spaces": [5] })";
+
+// A started manager on the two displays, with a recording overlay.
+struct Arrival {
+    explicit Arrival(const std::string& config = "") : program(true, config, viewerWindows) {
+        program.run([&](WindowManager& wm) {
+            auto controller = std::make_shared<DesktopSwitchOverlayController>();
+            controller->onShow = [this](std::int64_t number, const std::optional<std::string>&, const Rect&) {
+                shown.push_back(number);
+            };
+            controller->onFade = [this](double seconds) { fades.push_back(seconds); };
+            wm.collaborators.desktopSwitchOverlay = controller;
+            overlay = controller;
+            return true;
+        });
+        program.startNow();
+        program.world.runUntilIdle();
+    }
+    template <class F>
+    auto run(F f) {
+        return program.run(f);
+    }
+    bool logged(std::string_view text) const { return program.logged(text); }
+
+    StartupProgram program;
+    std::shared_ptr<DesktopSwitchOverlayController> overlay;
+    std::vector<std::int64_t> shown;
+    std::vector<double> fades;
+};
+
+TEST(DesktopArrival, ANativeChangeRemembersTheLeftFocusAndArmsAnArrival) {
+    Arrival arrival;
+    const WindowNumber focusedOnOne = arrival.run([](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.at(SpaceKey{displayA, 1});
+        return canvas->tiledWindows().back()->windowID;
+    });
+    arrival.run([](WindowManager& wm) {
+        wm.model.canvases.at(SpaceKey{displayA, 1})->focusedIndex = 99;  // beyond the strip: the last one counts
+        return true;
+    });
+    arrival.program.world.switchDesktop(5);
+    arrival.program.world.advance(0);
+
+    EXPECT_TRUE(arrival.logged("native space arrival → arm focus space=5 on AAAAAAAA"));
+    arrival.run([&](WindowManager& wm) {
+        EXPECT_EQ(wm.desktops.departedFocus.at(SpaceKey{displayA, 1}), focusedOnOne);
+        EXPECT_EQ(wm.desktops.lastArrivalSpace.at(displayA), 5u);
+        EXPECT_TRUE(wm.desktops.pendingArrivalFocus && wm.desktops.pendingArrivalFocus->native);
+        return true;
+    });
+    EXPECT_EQ(arrival.shown, (std::vector<std::int64_t>{2}));
+}
+
+TEST(DesktopArrival, AnExplicitFocusStandsUnlessTheUserActedSinceItsRaise) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed after the raise" : "no input");
+        Arrival arrival;
+        arrival.program.now([](WindowManager& wm) {
+            auto canvas = std::make_shared<Canvas>(SpaceKey{displayA, 5});
+            const auto viewer = wm.context().host().workspace().application(viewerPid);
+            canvas->windows.push_back(ManagedWindow::create(*viewer, AXElement{viewerPid, 2, 0}, 42, "sketch", 500));
+            wm.model.canvases[canvas->key] = canvas;
+            wm.focus.focusPinGeneration += 1;
+            FocusRaiseIntent intent;
+            intent.windowID = 42;
+            intent.pid = viewerPid;
+            intent.generation = wm.focus.focusPinGeneration;
+            intent.raisedAt = wm.context().host().processInfo().uptime();
+            wm.focus.focusRaiseIntent = intent;
+        });
+        arrival.program.world.advance(0.2);
+        if (typed) {
+            arrival.program.world.keyDown(0);
+            arrival.program.world.keyUp(0);
+        }
+        arrival.program.world.switchDesktop(5);
+        arrival.program.world.advance(0);
+
+        EXPECT_EQ(arrival.logged("space arrival → keep explicit focus wid=42 target=5"), !typed);
+        EXPECT_EQ(arrival.logged("native space arrival → arm focus space=5"), typed);
+        arrival.run([&](WindowManager& wm) {
+            EXPECT_EQ(wm.model.activeDesktopKey, (SpaceKey{displayA, 5}));
+            EXPECT_EQ(wm.desktops.pendingArrivalFocus.has_value(), typed);
+            return true;
+        });
+    }
+}
+
+TEST(DesktopArrival, AnArrivalArmedByTheProgramIsLeftAlone) {
+    Arrival arrival;
+    arrival.program.now([](WindowManager& wm) {
+        const double now = wm.context().host().processInfo().uptime();
+        wm.desktops.pendingArrivalFocus = ArrivalFocus{displayA, 5, std::nullopt, now + 2.0, false, std::nullopt};
+    });
+    arrival.program.world.switchDesktop(5);
+    arrival.program.world.advance(0);
+    EXPECT_FALSE(arrival.logged("native space arrival"));
+    arrival.run([](WindowManager& wm) {
+        EXPECT_FALSE(wm.desktops.pendingArrivalFocus->native);
+        return true;
+    });
+}
+
+TEST(DesktopArrival, AFullScreenSpaceIsSkippedAndFadesTheNumberOutOnce) {
+    Arrival arrival;
+    const SpaceId fullScreen = arrival.program.world.addFullscreenSpace(0);
+    arrival.program.world.switchDesktop(5);
+    arrival.program.world.advance(0.1);
+    ASSERT_EQ(arrival.shown, (std::vector<std::int64_t>{2}));
+
+    // A change on the other display leaves A's number as it is.
+    arrival.program.world.switchDesktop(4);
+    arrival.program.world.advance(0.1);
+    EXPECT_EQ(arrival.shown, (std::vector<std::int64_t>{2, 4}));
+
+    arrival.program.world.switchDesktop(fullScreen);
+    arrival.program.world.advance(0);
+    EXPECT_TRUE(arrival.logged("native space arrival → skip non-user space=" + std::to_string(fullScreen) +
+                               " on AAAAAAAA"));
+    EXPECT_EQ(arrival.fades, (std::vector<double>{0.45}));
+    EXPECT_TRUE(arrival.overlay->panelShown);
+    arrival.program.world.advance(0.44);
+    EXPECT_TRUE(arrival.overlay->panelShown);
+    arrival.program.world.advance(0.02);
+    EXPECT_FALSE(arrival.overlay->panelShown);
+    arrival.run([](WindowManager& wm) {
+        EXPECT_FALSE(wm.desktops.pendingArrivalFocus.has_value());
+        return true;
+    });
+
+    // Already faded for this display: another non-user change fades nothing more.
+    arrival.program.world.switchDesktop(4);
+    arrival.program.world.advance(1);
+    EXPECT_EQ(arrival.fades.size(), 1u);
+}
+
+TEST(DesktopArrival, TheOverlayStaysOffWhenTheSettingIsExplicitlyFalse) {
+    Arrival arrival("[desktops]\nswitch-overlay = false\n");
+    arrival.program.world.switchDesktop(5);
+    arrival.program.world.advance(1);
+    EXPECT_TRUE(arrival.shown.empty());
+}
+
+TEST(DesktopArrival, ADesktopPassedThroughWithinHalfASecondIsNotRecordedAsVisited) {
+    Arrival arrival;
+    // Read without letting the clock run.
+    const auto visits = [&] {
+        std::vector<std::uint64_t> stack;
+        arrival.program.now([&](WindowManager& wm) { stack = wm.desktops.spaceVisits.stack(); });
+        return stack;
+    };
+    const SpaceId third = arrival.program.world.addFullscreenSpace(0);
+    const auto before = visits();
+    arrival.program.world.switchDesktop(5);
+    arrival.program.world.advance(0.3);
+    arrival.program.world.switchDesktop(third);
+    arrival.program.world.advance(0.49);
+    EXPECT_EQ(visits(), before);
+    arrival.program.world.advance(0.02);
+    const auto after = visits();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), third);
+    EXPECT_EQ(std::count(after.begin(), after.end(), 5u), 0);
+}
+
+TEST(DesktopArrival, WithTilingOffOnlyOwedWindowsAreReturnedAndCounted) {
+    struct Row {
+        const char* name;
+        std::vector<WindowNumber> owed;
+        std::optional<std::string> line;
+    };
+    const Row rows[] = {
+        {"nothing owed", {}, std::nullopt},
+        {"two back and one gone unconfirmed", {11, 12, 99},
+         "tiling: off — returned 3 window(s) on-screen on arrival (1 unconfirmed)"},
+        {"all back", {11, 12}, "tiling: off — returned 2 window(s) on-screen on arrival"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Arrival arrival;
+        arrival.run([&](WindowManager& wm) {
+            wm.tileHosting.tilingPaused = true;
+            // A window whose element no longer answers cannot be confirmed.
+            auto canvas = wm.model.canvases.at(SpaceKey{displayA, 1});
+            const auto viewer = wm.context().host().workspace().application(viewerPid);
+            canvas->windows.push_back(ManagedWindow::create(*viewer, AXElement{viewerPid, 99, 0}, 99, "gone", 500));
+            for (const auto& window : canvas->windows)
+                if (std::count(row.owed.begin(), row.owed.end(), window->windowID))
+                    wm.tileHosting.pausedHandBackPending.insert(window);
+            return true;
+        });
+        const std::size_t first = arrival.program.steps.size();
+        arrival.program.world.switchDesktop(4);
+        arrival.program.world.advance(1);
+
+        if (row.line) {
+            EXPECT_TRUE(arrival.logged(*row.line));
+            if (row.line->find("unconfirmed") == std::string::npos) {
+                EXPECT_FALSE(arrival.logged("unconfirmed)"));
+            }
+        } else {
+            EXPECT_FALSE(arrival.logged("tiling: off"));
+        }
+        EXPECT_EQ(arrival.program.stepsStarting("publishMenuBarState", first).size(), 1u);
+        EXPECT_TRUE(arrival.program.stepsStarting("refresh ", first).empty());
+        EXPECT_TRUE(arrival.shown.empty());
+        EXPECT_FALSE(arrival.logged("native space arrival"));
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// The refresh after a native change settles the arrival it armed.
+TEST(ArrivalFocus, FocusLeftOnTheDesktopLeftMovesToTheArrivedDesktopsWindow) {
+    Arrival arrival;
+    arrival.program.world.activate(editorPid);
+    arrival.program.world.setFocusedWindow(editorPid, 11);
+    arrival.program.world.advance(0.1);
+    arrival.program.world.switchDesktop(5);
+    arrival.program.world.advance(0.5);
+
+    EXPECT_TRUE(arrival.logged("desktop arrival → focus last-active wid=42 on AAAAAAAA: 'sketch'"));
+    EXPECT_TRUE(arrival.logged("desktop arrival offset: have="));
+    arrival.run([](WindowManager& wm) {
+        EXPECT_FALSE(wm.desktops.pendingArrivalFocus.has_value());
+        EXPECT_EQ(wm.flowAnchorID(), std::optional<WindowNumber>(42));
+        return true;
+    });
+}
+
+TEST(ArrivalFocus, AnEmptyDesktopReachedNativelyFocusesNothing) {
+    StartupProgram program;
+    program.startNow();
+    program.world.advance(2);
+    program.world.switchDesktop(5);
+    program.world.advance(0.5);
+    EXPECT_TRUE(program.logged("native space arrival → arm focus space=5"));
+    EXPECT_FALSE(program.logged("desktop arrival →"));
+    program.run([](WindowManager& wm) {
+        EXPECT_FALSE(wm.desktops.pendingArrivalFocus.has_value());
+        return true;
+    });
+}
+
+TEST(ArrivalFocus, AnArrivalWaitsWhileAWindowIsBeingSentAndLapsesAfterTwoSeconds) {
+    Arrival arrival;
+    arrival.program.world.switchDesktop(5);
+    arrival.program.world.advance(0);
+    arrival.program.now([](WindowManager& wm) { wm.desktops.isSendingWindow = true; });
+    arrival.program.world.advance(0.5);
+    arrival.program.now([](WindowManager& wm) {
+        EXPECT_EQ(wm.handleDesktopArrival(), WindowManager::ArrivalOutcome::idle);
+        EXPECT_TRUE(wm.desktops.pendingArrivalFocus.has_value());
+    });
+    arrival.program.world.advance(1.6);
+    EXPECT_FALSE(arrival.logged("desktop arrival →"));
+    arrival.program.now([](WindowManager& wm) {
+        wm.desktops.isSendingWindow = false;
+        EXPECT_EQ(wm.handleDesktopArrival(), WindowManager::ArrivalOutcome::idle);
+        EXPECT_FALSE(wm.desktops.pendingArrivalFocus.has_value());
+    });
+}
+
+}  // namespace
+}  // namespace kestrune
