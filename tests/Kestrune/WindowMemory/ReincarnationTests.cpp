@@ -150,10 +150,18 @@ TEST(Reincarnation, AFloatOnlyCandidateTurnsTheTiledRecordIntoAFloatAndTheLimits
     EXPECT_TRUE(c.program.logged("float-only wid=99 'notes.md' (adopted as a float)"));
 }
 
-TEST(Reincarnation, ARejectedCandidateOrANeverPlacedWindowMatchesNothing) {
+TEST(Reincarnation, ARejectedCandidateOneOnAnotherDisplayOrANeverPlacedWindowMatchesNothing) {
     using T = WindowAdmission::PhysicalTileability;
     DirectCase c;
     EXPECT_TRUE(c.match(T::reject, 60).empty());
+    // Both frames on display B: they overlap fully, but the canvas is display A's.
+    const Rect onB{1700, 25, 800, 975};
+    const auto placed = c.old->lastManagedRect;
+    ASSERT_TRUE(c.program.world.selfMove(99, onB));
+    c.old->lastManagedRect = onB;
+    EXPECT_TRUE(c.match(T::eligible, 60).empty());
+    ASSERT_TRUE(c.program.world.selfMove(99, *placed));
+    c.old->lastManagedRect = placed;
     c.old->lastManagedRect.reset();
     EXPECT_TRUE(c.match(T::eligible, 60).empty());
     EXPECT_EQ(c.old->windowID, 11u);
