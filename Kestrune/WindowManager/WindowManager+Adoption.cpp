@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/WindowManager/DisplayOverlap.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
@@ -25,21 +26,6 @@ std::string whole(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.0f", std::trunc(value));
     return buffer;
-}
-
-std::optional<DisplayInfo> displayWithLargestOverlap(const std::vector<DisplayInfo>& displays, const Rect& rect) {
-    const DisplayInfo* best = nullptr;
-    double bestArea = 0;
-    for (const DisplayInfo& display : displays) {
-        const Rect overlap = rect.intersection(display.frameFull);
-        const double area = overlap.isNull() ? 0 : overlap.width() * overlap.height();
-        if (area > bestArea) {
-            bestArea = area;
-            best = &display;
-        }
-    }
-    if (!best) return std::nullopt;
-    return *best;
 }
 
 double usableExtent(double extent, double outerGap) { return std::max(extent - 2 * outerGap, 1.0); }
@@ -297,11 +283,6 @@ void WindowManager::scheduleSweepForDeparture(const Canvas& oldCanvas, const std
     if (display == displays.end()) return;
     const auto current = context_.skyLight().managedDisplayCurrentSpace(display->uuid);
     if (!current || *current == oldCanvas.key.spaceID) scheduleDeferredSweep(std::nullopt, 3, 0.3);
-}
-
-// The group-departure note comes with group rejoin.
-void WindowManager::leaveOldCanvas(WindowNumber window, Canvas& oldCanvas, const DisplayInfo&) {
-    oldCanvas.removeWindow(window);
 }
 
 bool WindowManager::spaceClaimsWindow(WindowNumber window, SpaceId spaceID, const DisplayInfo& overlapped) {

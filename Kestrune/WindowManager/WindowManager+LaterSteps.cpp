@@ -49,12 +49,6 @@ void WindowManager::publishMenuBarState() { noteStep("publishMenuBarState"); }
 bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool, bool) {
     return window.nativeFullscreenSuspended;
 }
-std::map<WindowNumber, WindowNumber> WindowManager::reconcileReincarnations(
-    const std::vector<std::shared_ptr<ManagedWindow>>& removed, const std::vector<LiveEntry>&, Canvas&,
-    const std::vector<DisplayInfo>&, double) {
-    if (!removed.empty()) noteStep("reconcileReincarnations " + std::to_string(removed.size()));
-    return {};
-}
 void WindowManager::releaseManagedWindows(const std::set<WindowNumber>& windows, std::string_view reason) {
     if (windows.empty()) return;
     std::string ids;
@@ -67,14 +61,10 @@ void WindowManager::reconcileHiddenApps(const ReconcilePassContext& context, Hid
 void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
     noteStep("restoreNativeStacks " + std::to_string(canvas.key.spaceID));
 }
-void WindowManager::rememberWindowState(Canvas& canvas) {
-    noteStep("rememberWindowState " + std::to_string(canvas.key.spaceID));
-}
 void WindowManager::followFocusAfterClose(const ReconcilePassContext& context, std::optional<WindowNumber>,
                                           const std::set<WindowNumber>&, const std::set<WindowNumber>&) {
     noteStep("followFocusAfterClose " + std::to_string(context.spaceID));
 }
-std::optional<GroupID> WindowManager::restoreGroupMembership(ManagedWindow&, Canvas&, double) { return std::nullopt; }
 void WindowManager::restoreSmartStripMembership(ManagedWindow&) {}
 void WindowManager::centerFloatingWindow(ManagedWindow& window, const DisplayInfo&) {
     noteStep("centerFloatingWindow " + std::to_string(window.windowID));

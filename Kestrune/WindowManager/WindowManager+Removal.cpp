@@ -217,8 +217,11 @@ std::optional<WindowManager::AppliedRemovals> WindowManager::applyRemovals(
     startup.sessionActiveCache.reset();
     if (!isSessionActive()) return std::nullopt;
 
+    // A re-keyed record already carries its new number.
+    std::set<WindowNumber> kept;
+    for (const auto& [old, fresh] : out.reincarnations) kept.insert({old, fresh});
     for (const auto& window : removals) {
-        if (out.reincarnations.count(window->windowID)) continue;
+        if (kept.count(window->windowID)) continue;
         out.forgotten.push_back(window);
         out.affected.insert(window->windowID);
     }

@@ -691,6 +691,27 @@ public:
     HandBackCount exitHandBackFrames(const std::vector<std::shared_ptr<Canvas>>& canvases, bool recordOwed,
                                      bool onlyOwed);
 
+    // ---- Returning windows and remembered state.
+    /// Seconds since 1970: what remembered records are stamped and aged with.
+    double wallSeconds() const;
+    /// Window-state memory and Smart Strip bookkeeping follow a window's new number.
+    void rekeyWindowState(WindowNumber from, WindowNumber to);
+    /// The record's group when the record was written on this canvas.
+    std::optional<GroupID> rememberedGroup(const WindowStateRecord& record, const Canvas& canvas) const;
+    LaneBoardRecord::Lane laneBoardLane(const LaneID& lane, const Canvas& canvas) const;
+    /// Services of later features, at their least: those that act tell `collaborators.onStep`.
+    void updateRecoveryCheckpoint(const Canvas& canvas);
+    /// None yet: stacks are saved once stacks exist.
+    std::vector<LaneBoardRecord::Stack> laneStackRecords(const Canvas& canvas, const LaneID& lane) const;
+    /// The Mission Control probe's fixture windows; none yet.
+    std::set<WindowNumber> missionControlFixtureIDs() const;
+    void forgetCornerRadius(WindowNumber window);
+    void dismissPortraitPeek(WindowNumber window);
+    void cancelWindowCapture(WindowNumber window);
+    void rekeyLimelightWindow(WindowNumber from, WindowNumber to);
+    void forgetLimelightWindow(WindowNumber window);
+    void rekeyFloatHost(WindowNumber from, WindowNumber to);
+
 private:
     void makeSubControllers(const Settings& settings);
     void noteStep(std::string text);

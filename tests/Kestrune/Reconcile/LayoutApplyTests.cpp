@@ -25,7 +25,7 @@ TEST(LayoutApply, RunsItsStepsInOrderAndTracesWhenAsked) {
               (std::vector<std::string>{"foldLanes 1", "restoreAppHideView 1", "realignLaneScroll 1",
                                         "refreshPortraitPeeks 1", "clearStackBackdrops " + std::string(displayA),
                                         "requestMinimapPublish 1 false false", "refreshAppIcons 1",
-                                        "rememberWindowState 1"}));
+                                        "updateRecoveryCheckpoint 1"}));
     EXPECT_TRUE(program.logged("layout-probe begin kind=apply"));
     EXPECT_TRUE(program.logged("layout-probe end kind=apply"));
 }

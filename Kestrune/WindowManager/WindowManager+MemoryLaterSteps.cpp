@@ -1,0 +1,33 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <string>
+
+// What re-keying a returning window and remembering window state reach in
+// features that are not built yet. Each does nothing; those that would act on
+// a window tell `collaborators.onStep`.
+
+namespace kestrune {
+
+void WindowManager::updateRecoveryCheckpoint(const Canvas& canvas) {
+    noteStep("updateRecoveryCheckpoint " + std::to_string(canvas.key.spaceID));
+}
+std::vector<LaneBoardRecord::Stack> WindowManager::laneStackRecords(const Canvas&, const LaneID&) const { return {}; }
+std::set<WindowNumber> WindowManager::missionControlFixtureIDs() const { return {}; }
+void WindowManager::forgetCornerRadius(WindowNumber window) { noteStep("forgetCornerRadius " + std::to_string(window)); }
+void WindowManager::dismissPortraitPeek(WindowNumber window) {
+    noteStep("dismissPortraitPeek " + std::to_string(window));
+}
+void WindowManager::cancelWindowCapture(WindowNumber window) {
+    noteStep("cancelWindowCapture " + std::to_string(window));
+}
+void WindowManager::rekeyLimelightWindow(WindowNumber from, WindowNumber to) {
+    noteStep("rekeyLimelightWindow " + std::to_string(from) + " " + std::to_string(to));
+}
+void WindowManager::forgetLimelightWindow(WindowNumber window) {
+    noteStep("forgetLimelightWindow " + std::to_string(window));
+}
+void WindowManager::rekeyFloatHost(WindowNumber from, WindowNumber to) {
+    noteStep("rekeyFloatHost " + std::to_string(from) + " " + std::to_string(to));
+}
+
+}  // namespace kestrune

@@ -1,0 +1,164 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
+#include "KestruneRules/Admission/WindowStateMemoryPolicy.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+// Records are stamped and aged on the wall clock, not on uptime: they outlive
+// the process and are read back by later runs of the same login session.
+
+namespace kestrune {
+
+namespace {
+
+constexpr double rewriteInterval = 300;
+
+std::string canvasKeyText(const SpaceKey& key) { return key.displayUUID + ":" + std::to_string(key.spaceID); }
+
+WindowStateMemoryPolicy::Fields policyFields(const WindowStateRecord& record) {
+    return {record.width, record.savedWidth, record.isFloating, record.autoStretched, record.bundleID,
+            record.seeded.value_or(false)};
+}
+
+bool placeDiffers(const WindowStateRecord& a, const WindowStateRecord& b) {
+    return a.canvas != b.canvas || a.stripIndex != b.stripIndex || a.lane != b.lane || a.laneIndex != b.laneIndex ||
+           a.group != b.group || a.smartStripID != b.smartStripID;
+}
+
+}  // namespace
+
+double WindowManager::wallSeconds() const {
+    return std::chrono::duration<double>(context_.host().processInfo().wallClock().time_since_epoch()).count();
+}
+
+void WindowManager::rememberWindowState(Canvas& canvas) {
+    updateRecoveryCheckpoint(canvas);
+    // The windows' places are not final while a first-visit order is applied.
+    if (refreshing.pendingArrangement.count(canvas.key)) return;
+    WindowStateMemory& memory = stateMemory();
+    const std::string key = canvasKeyText(canvas.key);
+    const bool placesKnown = !canvas.storedHeldGroup && canvas.laneHeld.empty();
+    const double now = wallSeconds();
+
+    for (std::size_t i = 0; i < canvas.windows.size(); ++i) {
+        const ManagedWindow& window = *canvas.windows[i];
+        const WindowNumber wid = window.windowID;
+        if (canvas.isHeld(wid)) continue;
+        const double width = window.clampedRequestedWidth();
+        if (const auto retired = canvas.retiredHolds.find(wid); retired != canvas.retiredHolds.end()) {
+            // Still the width a hold left behind, not one the user chose.
+            if (retired->second == width) continue;
+            canvas.retiredHolds.erase(retired);
+        }
+
+        WindowStateRecord incoming;
+        incoming.width = width;
+        incoming.savedWidth = window.savedWidth;
+        incoming.isFloating = window.isFloating();
+        incoming.autoStretched = canvas.soloStretched.count(wid) != 0;
+        incoming.bundleID = window.app.bundleIdentifier.value_or("");
+        incoming.updatedAt = now;
+        if (placesKnown) {
+            incoming.canvas = key;
+            incoming.stripIndex = static_cast<std::int64_t>(i);
+        }
+        if (canvas.lanesEnabled) {
+            if (const auto lane = canvas.laneOf.find(wid); lane != canvas.laneOf.end()) {
+                incoming.lane = lane->second.raw;
+                const auto members = canvas.laneMembers(lane->second);
+                const auto at = std::find_if(members.begin(), members.end(),
+                                             [&](const auto& member) { return member->windowID == wid; });
+                if (at != members.end()) incoming.laneIndex = at - members.begin();
+            }
+        }
+        if (const auto group = canvas.groupOf.find(wid); group != canvas.groupOf.end())
+            incoming.group = group->second.raw;
+        if (const auto smart = smartStrips.smartMembers.find(wid); smart != smartStrips.smartMembers.end())
+            incoming.smartStripID = smart->second;
+
+        if (!memory.defaults()) continue;
+        const auto stored = memory.entries.find(wid);
+        if (stored != memory.entries.end()) {
+            const WindowStateRecord& old = stored->second;
+            if (!incoming.canvas) incoming.canvas = old.canvas;
+            if (!incoming.stripIndex) incoming.stripIndex = old.stripIndex;
+            if (!incoming.lane) incoming.lane = old.lane;
+            if (!incoming.laneIndex) incoming.laneIndex = old.laneIndex;
+            if (!incoming.smartStripID && now - old.updatedAt < WindowStateMemory::freshSeconds &&
+                old.bundleID == incoming.bundleID)
+                incoming.smartStripID = old.smartStripID;
+        }
+        const bool write = stored == memory.entries.end() || placeDiffers(incoming, stored->second) ||
+                           WindowStateMemoryPolicy::shouldRewrite(policyFields(stored->second),
+                                                                  stored->second.updatedAt, policyFields(incoming), now,
+                                                                  rewriteInterval);
+        if (!write) continue;
+        memory.entries.insert_or_assign(wid, std::move(incoming));
+        memory.scheduleFlush();
+    }
+
+    if (!canvas.lanesEnabled || refreshing.pendingLaneBoards.count(canvas.key)) return;
+    LaneBoardRecord board;
+    for (const LaneID& lane : canvas.laneOrder) board.lanes.push_back(laneBoardLane(lane, canvas));
+    // One plain lane is no board: an older one is removed.
+    memory.setBoard(board.isBoard() ? std::optional(std::move(board)) : std::nullopt, key);
+}
+
+LaneBoardRecord::Lane WindowManager::laneBoardLane(const LaneID& lane, const Canvas& canvas) const {
+    LaneBoardRecord::Lane out;
+    out.id = lane.raw;
+    if (const auto name = canvas.laneNames.find(lane); name != canvas.laneNames.end()) out.name = name->second;
+    if (const auto source = canvas.laneNameSources.find(lane); source != canvas.laneNameSources.end())
+        out.nameSource = std::string(toString(source->second));
+    if (const auto scroll = canvas.laneScroll.find(lane); scroll != canvas.laneScroll.end())
+        out.scrollOffset = scroll->second;
+    for (const auto& member : canvas.laneMembers(lane)) {
+        out.windowIDs.push_back(member->windowID);
+        out.bundleIDs.push_back(member->app.bundleIdentifier);
+    }
+    const auto height = canvas.laneHeight.find(lane);
+    out.heightFraction = height != canvas.laneHeight.end() ? height->second : 1.0;
+    out.stacks = laneStackRecords(canvas, lane);
+    if (const auto centering = canvas.laneCentering.find(lane); centering != canvas.laneCentering.end())
+        out.centeringMode = std::string(toString(centering->second));
+
+    const ConfigStore& store = context_.configStore();
+    const bool keepsUnknownStrips =
+        std::any_of(store.unknownKeys().begin(), store.unknownKeys().end(), [](const UnknownKey& unknown) {
+            return !unknown.components.empty() && unknown.components.front() == "smart-strips";
+        });
+    std::optional<std::set<std::string>> definitions;
+    if (!store.runningOnDefaults() && !store.onDiskUnparseable() && !keepsUnknownStrips)
+        definitions = SmartStripConfig::definitionIDs(store.config);
+    // Without trustworthy definitions the routed windows tell which lanes are smart.
+    if (definitions) {
+        if (definitions->count(lane.raw)) out.smart = true;
+    } else if (std::any_of(smartStrips.smartMembers.begin(), smartStrips.smartMembers.end(),
+                           [&](const auto& member) { return member.second == lane.raw; })) {
+        out.smart = true;
+    }
+    return out;
+}
+
+void WindowManager::rekeyWindowState(WindowNumber from, WindowNumber to) {
+    WindowStateMemory& memory = stateMemory();
+    if (WindowStateRecord::rekeyMembership(from, to, memory.entries, wallSeconds(), WindowStateMemory::freshSeconds))
+        memory.scheduleFlush();
+    SmartStripState& s = smartStrips;
+    if (const auto member = s.smartMembers.find(from); member != s.smartMembers.end()) {
+        std::string strip = member->second;
+        s.smartMembers.erase(member);
+        s.smartMembers.insert_or_assign(to, std::move(strip));
+    }
+    for (std::set<WindowNumber>* set : {&s.smartBlocked, &s.smartFullscreenReturns, &s.smartRestoredMembers})
+        if (set->erase(from)) set->insert(to);
+    // A reincarnated window is never routed again.
+    const bool decided = s.smartRouteDecided.erase(from) != 0;
+    const bool seen = s.smartRouteFirstSeen.erase(from) != 0;
+    if (decided || seen) s.smartRouteDecided.insert(to);
+}
+
+}  // namespace kestrune

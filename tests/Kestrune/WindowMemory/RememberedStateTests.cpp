@@ -1,0 +1,225 @@
+#include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
+
+#include <chrono>
+
+namespace kestrune {
+namespace {
+
+const SpaceKey keyA{displayA, 1};
+const std::string keyTextA = std::string(displayA) + ":1";
+
+double wallNow(RecordingProgram& program) {
+    return std::chrono::duration<double>(program.world.wallClock().time_since_epoch()).count();
+}
+
+void remember(RecordingProgram& program) {
+    program.run([](WindowManager& wm) {
+        wm.rememberWindowState(*wm.model.canvases.at(keyA));
+        return true;
+    });
+}
+
+std::optional<WindowStateRecord> record(RecordingProgram& program, WindowNumber id) {
+    return program.run([&](WindowManager& wm) -> std::optional<WindowStateRecord> {
+        const auto& entries = wm.stateMemory().entries;
+        const auto found = entries.find(id);
+        if (found == entries.end()) return std::nullopt;
+        return found->second;
+    });
+}
+
+// The pass writes every window of the canvas, stamped on the wall clock
+// (uptime here is about a thousand seconds, the wall clock decades more).
+TEST(RememberedState, APassWritesEachWindowWithItsFieldsOnTheWallClockAndFlushesASecondLater) {
+    RecordingProgram program;
+    ASSERT_TRUE(program.run([](WindowManager& wm) { return wm.stateMemory().defaults() != nullptr; }));
+    program.refresh();
+    const double wall = wallNow(program);
+    ASSERT_GT(wall - program.world.now(), 1e9);
+    program.run([](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.at(keyA);
+        canvas->windows.front()->savedWidth = 480;
+        canvas->windows.front()->requestedWidth = 100;
+        canvas->windows.front()->minMain = 300;
+        canvas->soloStretched.insert(11);
+        canvas->groupOf[12] = GroupID("g");
+        canvas->groupOf[11] = GroupID("g");
+        wm.smartStrips.smartMembers[12] = "work";
+        wm.rememberWindowState(*canvas);
+        return true;
+    });
+    const auto first = record(program, 11);
+    ASSERT_TRUE(first);
+    WindowStateRecord expected;
+    expected.width = 300;
+    expected.savedWidth = 480;
+    expected.autoStretched = true;
+    expected.bundleID = "com.example.editor";
+    expected.updatedAt = wall;
+    expected.canvas = keyTextA;
+    expected.stripIndex = 0;
+    expected.group = "g";
+    EXPECT_EQ(first->toJSON(), expected.toJSON());
+    const auto second = record(program, 12);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->stripIndex, 1);
+    EXPECT_EQ(second->smartStripID, "work");
+    EXPECT_FALSE(second->autoStretched);
+
+    program.world.advance(1.0);
+    EXPECT_TRUE(program.run([](WindowManager& wm) {
+        return wm.stateMemory().defaults()->object(WindowStateMemory::payloadKey).has_value();
+    }));
+}
+
+TEST(RememberedState, AnUnchangedRecordIsRewrittenOnlyOnceThreeHundredSecondsHavePassed) {
+    RecordingProgram program;
+    program.refresh();
+    // Only the work due now runs between the steps: the clock moves only here.
+    const auto updatedAt = [&] {
+        double at = 0;
+        program.now([&](WindowManager& wm) {
+            wm.rememberWindowState(*wm.model.canvases.at(keyA));
+            at = wm.stateMemory().entries.at(11).updatedAt;
+        });
+        return at;
+    };
+    const double written = record(program, 11)->updatedAt;
+    program.world.advance(299.5 - (wallNow(program) - written));
+    EXPECT_EQ(updatedAt(), written);
+    program.world.advance(0.5);
+    EXPECT_EQ(updatedAt() - written, 300);
+    // A changed place is written at once.
+    program.now([](WindowManager& wm) {
+        auto& windows = wm.model.canvases.at(keyA)->windows;
+        std::swap(windows[0], windows[1]);
+    });
+    program.world.advance(1);
+    EXPECT_EQ(updatedAt() - written, 301);
+    EXPECT_EQ(record(program, 11)->stripIndex, 1);
+}
+
+// The Smart Strip id a window has lost is carried over only from a record
+// fresh on the wall clock; uptime would call both fresh or both stale.
+TEST(RememberedState, AMissingSmartStripIsTakenFromAStoredRecordYoungerThanThreeDaysOfWallTime) {
+    for (const double age : {259199.0, 259200.0}) {
+        RecordingProgram program;
+        program.refresh();
+        const double wall = wallNow(program);
+        program.run([&](WindowManager& wm) {
+            WindowStateRecord& stored = wm.stateMemory().entries.at(11);
+            stored.updatedAt = wall - age;
+            stored.smartStripID = "work";
+            wm.rememberWindowState(*wm.model.canvases.at(keyA));
+            return true;
+        });
+        EXPECT_EQ(record(program, 11)->smartStripID,
+                  age < 259200 ? std::optional<std::string>("work") : std::nullopt)
+            << age;
+    }
+}
+
+TEST(RememberedState, NothingIsWrittenWhileAnOrderIsPendingNorForHeldOrRetiredWidths) {
+    RecordingProgram program;
+    program.refresh();
+    program.run([](WindowManager& wm) {
+        wm.stateMemory().entries.clear();
+        return true;
+    });
+    program.run([](WindowManager& wm) {
+        wm.refreshing.pendingArrangement[keyA] = {12, 11};
+        wm.rememberWindowState(*wm.model.canvases.at(keyA));
+        EXPECT_TRUE(wm.stateMemory().entries.empty());
+        wm.refreshing.pendingArrangement.erase(keyA);
+
+        // Held: skipped. The rest keep the place of their stored record, none here.
+        const auto canvas = wm.model.canvases.at(keyA);
+        canvas->storedHeldGroup = std::set<WindowNumber>{11};
+        wm.rememberWindowState(*canvas);
+        EXPECT_EQ(wm.stateMemory().entries.count(11), 0u);
+        EXPECT_EQ(wm.stateMemory().entries.at(12).canvas, std::nullopt);
+        EXPECT_EQ(wm.stateMemory().entries.at(12).stripIndex, std::nullopt);
+        canvas->storedHeldGroup.reset();
+
+        // The width a hold left behind is not remembered; another width is, and the mark goes.
+        const auto window = canvas->windows.front();
+        canvas->retiredHolds[11] = window->clampedRequestedWidth();
+        wm.rememberWindowState(*canvas);
+        EXPECT_EQ(wm.stateMemory().entries.count(11), 0u);
+        window->requestedWidth += 40;
+        wm.rememberWindowState(*canvas);
+        EXPECT_EQ(wm.stateMemory().entries.at(11).width, window->clampedRequestedWidth());
+        EXPECT_EQ(canvas->retiredHolds.count(11), 0u);
+        // With no hold left the other window's place is filled in.
+        EXPECT_EQ(wm.stateMemory().entries.at(12).canvas, keyTextA);
+        return true;
+    });
+}
+
+TEST(RememberedState, LanesWriteABoardOnlyWhenThereIsMoreThanOnePlainLane) {
+    RecordingProgram program;
+    program.refresh();
+    const auto board = [&] {
+        return program.run([](WindowManager& wm) { return wm.stateMemory().board(keyTextA); });
+    };
+    program.run([](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.at(keyA);
+        canvas->lanesEnabled = true;
+        canvas->laneOrder = {LaneID("top"), LaneID("bottom")};
+        canvas->laneOf = {{11, LaneID("top")}, {12, LaneID("bottom")}};
+        canvas->laneNames[LaneID("top")] = "Mail";
+        canvas->laneNameSources[LaneID("top")] = LaneNameSource::appDefault;
+        canvas->laneScroll[LaneID("bottom")] = 120;
+        canvas->laneHeight[LaneID("top")] = 0.4;
+        canvas->laneCentering[LaneID("bottom")] = CenteringMode::edgePacked;
+        wm.rememberWindowState(*canvas);
+        return true;
+    });
+    const auto two = board();
+    ASSERT_TRUE(two);
+    ASSERT_EQ(two->lanes.size(), 2u);
+    const LaneBoardRecord::Lane& top = two->lanes[0];
+    EXPECT_EQ(top.id, "top");
+    EXPECT_EQ(top.name, "Mail");
+    EXPECT_EQ(top.nameSource, "app-default");
+    EXPECT_EQ(top.scrollOffset, 0);
+    EXPECT_EQ(top.heightFraction, 0.4);
+    EXPECT_EQ(top.windowIDs, (std::vector<std::uint32_t>{11}));
+    EXPECT_EQ(top.bundleIDs, (std::vector<std::optional<std::string>>{"com.example.editor"}));
+    EXPECT_EQ(top.centeringMode, std::nullopt);
+    const LaneBoardRecord::Lane& bottom = two->lanes[1];
+    EXPECT_EQ(bottom.scrollOffset, 120);
+    EXPECT_EQ(bottom.heightFraction, 1.0);
+    EXPECT_EQ(bottom.centeringMode, "edgePacked");
+    EXPECT_EQ(record(program, 12)->lane, "bottom");
+    EXPECT_EQ(record(program, 12)->laneIndex, 0);
+
+    // One plain lane is no board, and the older one goes.
+    program.run([](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.at(keyA);
+        canvas->laneOrder = {LaneID("top")};
+        canvas->laneOf = {{11, LaneID("top")}, {12, LaneID("top")}};
+        canvas->laneNames.clear();
+        canvas->laneNameSources.clear();
+        canvas->laneHeight.clear();
+        wm.rememberWindowState(*canvas);
+        return true;
+    });
+    EXPECT_EQ(board(), std::nullopt);
+    EXPECT_EQ(record(program, 12)->laneIndex, 1);
+
+    // Lanes off: no board, and each window keeps its stored lane.
+    program.run([](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.at(keyA);
+        canvas->lanesEnabled = false;
+        canvas->laneOrder = {LaneID("top"), LaneID("bottom")};
+        canvas->laneNames[LaneID("top")] = "Mail";
+        wm.rememberWindowState(*canvas);
+        return true;
+    });
+    EXPECT_EQ(board(), std::nullopt);
+    EXPECT_EQ(record(program, 12)->lane, "top");
+}
+
+}  // namespace
+}  // namespace kestrune
