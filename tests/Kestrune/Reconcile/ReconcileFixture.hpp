@@ -18,8 +18,9 @@ struct Step {
 
 class RecordingProgram : public ManagerProgram {
 public:
-    explicit RecordingProgram(const std::string& config = "", const std::map<std::string, std::string>& environment = {})
-        : ManagerProgram(config, environment) {
+    explicit RecordingProgram(const std::string& config = "", const std::map<std::string, std::string>& environment = {},
+                              std::string_view scenario = managerScenario)
+        : ManagerProgram(config, environment, scenario) {
         run([&](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& text) { steps.push_back({world.now(), text}); };
             return true;
