@@ -9,13 +9,13 @@ namespace kestrune {
 
 namespace {
 
-constexpr double destroyedRefreshDelay = 0.15;
+constexpr double closeEventRefreshDelay = 0.15;
 // A canvas reconciled this recently judged its windows on fresh evidence; an
 // older one may hold strikes from before the close that would remove a
 // sibling too early.
-constexpr double freshEvidenceSeconds = 3.0;
+constexpr double closeFreshEvidenceSeconds = 3.0;
 
-void clearMissingEvidence(ManagedWindow& window) {
+void clearEvidenceForClose(ManagedWindow& window) {
     window.missingPasses = 0;
     window.missingSince.reset();
 }
@@ -23,7 +23,7 @@ void clearMissingEvidence(ManagedWindow& window) {
 }  // namespace
 
 void WindowManager::handleWindowDestroyed(const AXElement& element) {
-    scheduleRefresh(false, false, destroyedRefreshDelay);
+    scheduleRefresh(false, false, closeEventRefreshDelay);
     const auto window = managedWindow(element);
     if (!window) return;
     const WindowNumber wid = window->windowID;
@@ -35,11 +35,11 @@ void WindowManager::handleWindowDestroyed(const AXElement& element) {
         const double now = context_.host().processInfo().uptime();
         pending[wid] = RefreshState::PendingClose{element, now};
         for (const auto& [key, canvas] : model.canvases) {
-            if (canvas->lastReconciledAt && now - *canvas->lastReconciledAt <= freshEvidenceSeconds) continue;
+            if (canvas->lastReconciledAt && now - *canvas->lastReconciledAt <= closeFreshEvidenceSeconds) continue;
             for (const auto& sibling : canvas->windows)
-                if (sibling->pid == window->pid) clearMissingEvidence(*sibling);
+                if (sibling->pid == window->pid) clearEvidenceForClose(*sibling);
         }
-        clearMissingEvidence(*window);
+        clearEvidenceForClose(*window);
     }
     scheduleCloseReconcile(0);
 }

@@ -11,10 +11,10 @@ namespace kestrune {
 
 namespace {
 
-constexpr double rerunDelay = 0.1;
-constexpr double contentRefreshDelay = 0.45;
+constexpr double closeRerunDelay = 0.1;
+constexpr double closeContentRefreshDelay = 0.45;
 
-std::vector<WindowNumber> tiledIDs(const Canvas& canvas) {
+std::vector<WindowNumber> closingTiledIDs(const Canvas& canvas) {
     std::vector<WindowNumber> ids;
     for (const auto& window : canvas.tiledWindows()) ids.push_back(window->windowID);
     return ids;
@@ -22,7 +22,7 @@ std::vector<WindowNumber> tiledIDs(const Canvas& canvas) {
 
 // Between 2 and 4 s after the close was recorded, and 1.5 s after the window
 // was first seen missing when that falls in between.
-double closeLimit(double startedAt, std::optional<double> missingSince) {
+double pendingCloseLimit(double startedAt, std::optional<double> missingSince) {
     const double base = missingSince.value_or(startedAt);
     return std::min(std::max(base + 1.0 + 0.5, startedAt + 2.0), startedAt + 4.0);
 }
@@ -37,7 +37,7 @@ WindowManager::PendingCloses WindowManager::duePendingCloses(
             return each->windowID == wid && each->element == close.element;
         });
         if (window == windows.end()) continue;
-        if (now < closeLimit(close.startedAt, (*window)->missingSince)) due.emplace(wid, close);
+        if (now < pendingCloseLimit(close.startedAt, (*window)->missingSince)) due.emplace(wid, close);
     }
     return due;
 }
@@ -78,7 +78,7 @@ void WindowManager::reconcileCurrentDesktop() {
 
     for (const auto& [canvasPtr, display] : closing) {
         Canvas& canvas = *canvasPtr;
-        const auto tiledBefore = tiledIDs(canvas);
+        const auto tiledBefore = closingTiledIDs(canvas);
         std::optional<WindowNumber> focusedBefore;
         if (const auto focused = canvas.focusedWindow()) focusedBefore = focused->windowID;
         const double offsetBefore = canvas.scrollOffset();
@@ -103,7 +103,7 @@ void WindowManager::reconcileCurrentDesktop() {
             canvas.setScrollOffset(std::min(std::max(canvas.scrollOffset(), bounds.min), bounds.max));
         }
 
-        if (changed || tiledIDs(canvas) != tiledBefore || solo || canvas.scrollOffset() != offsetBefore) {
+        if (changed || closingTiledIDs(canvas) != tiledBefore || solo || canvas.scrollOffset() != offsetBefore) {
             applyLayout(canvas, display, displays, false, true, std::nullopt);
         } else {
             requestMinimapPublish(canvas, display, false, false);
@@ -113,8 +113,8 @@ void WindowManager::reconcileCurrentDesktop() {
 
     const double now = context_.host().processInfo().uptime();
     r.pendingCloses = duePendingCloses(r.pendingCloses, allManagedWindows(), now);
-    if (!r.pendingCloses.empty()) scheduleCloseReconcile(rerunDelay);
-    scheduleContentRefresh(contentRefreshDelay);
+    if (!r.pendingCloses.empty()) scheduleCloseReconcile(closeRerunDelay);
+    scheduleContentRefresh(closeContentRefreshDelay);
     publishMenuBarState();
 }
 

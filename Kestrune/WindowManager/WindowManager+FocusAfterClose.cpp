@@ -16,7 +16,7 @@ namespace {
 
 // Whether the window server still lists the window; none when the list
 // cannot be read.
-std::optional<bool> stillListed(Graphics& graphics, WindowNumber window) {
+std::optional<bool> stillListedAfterClose(Graphics& graphics, WindowNumber window) {
     const auto list = graphics.windowList(windowListOption::includingWindow, window);
     const PlistArray* entries = list ? list->asArray() : nullptr;
     if (!entries) return std::nullopt;
@@ -41,7 +41,7 @@ void WindowManager::followFocusAfterClose(const ReconcilePassContext& context, s
     // the window server still lists it.
     if (const auto arrival = model.moveArrivals.find(*focusID);
         arrival != model.moveArrivals.end() && arrival->second.followTarget && !retired.count(*focusID)) {
-        if (stillListed(context_.host().graphics(), *focusID) != false) return;
+        if (stillListedAfterClose(context_.host().graphics(), *focusID) != false) return;
     }
     const auto neighbour = canvas.focusedWindow();
     if (!neighbour) return;

@@ -5,25 +5,13 @@ namespace {
 
 using Ids = std::vector<WindowNumber>;
 
-Ids stripIDs(const Canvas& canvas) {
-    Ids ids;
-    for (const auto& window : canvas.windows) ids.push_back(window->windowID);
-    return ids;
-}
-
-Ids stripNow(ClosingProgram& program, const char* display) {
-    return program.read([display](WindowManager& wm) {
-        return stripIDs(*wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), display))->first);
-    });
-}
-
 TEST(CloseEvents, AClosedWindowLeavesItsStripBeforeAnyRefresh) {
     ClosingProgram program;
-    ASSERT_EQ(stripNow(program, displayA), (Ids{42, 43, 44, 51}));
+    ASSERT_EQ(program.stripNow(displayA), (Ids{42, 43, 44, 51}));
     const std::size_t refreshesBefore = program.refreshes().size();
     program.close(42);
     EXPECT_TRUE(program.logged("close event wid=42 '' hosted=false"));
-    EXPECT_EQ(stripNow(program, displayA), (Ids{43, 44, 51}));
+    EXPECT_EQ(program.stripNow(displayA), (Ids{43, 44, 51}));
     EXPECT_TRUE(program.logged("remove wid=42 '' width=800 saved=nil float=false sinceClose=0ms"))
         << program.lastLine("remove wid=42");
     EXPECT_EQ(program.refreshes().size(), refreshesBefore);
@@ -126,7 +114,7 @@ TEST(CloseEvents, AnEventForAnUnmanagedOrAlreadyRemovedWindowOnlyAsksForARefresh
         });
         EXPECT_EQ(program.context->logger().tailSnapshot().size(), lines);
     }
-    EXPECT_EQ(stripNow(program, displayA), (Ids{43, 44, 51}));
+    EXPECT_EQ(program.stripNow(displayA), (Ids{43, 44, 51}));
 }
 
 TEST(CloseEvents, TerminationRecordsACloseForEachManagedWindowOfTheApplication) {
@@ -160,8 +148,8 @@ TEST(CloseEvents, AQuitApplicationsWindowsLeaveEveryCurrentDesktopAtOnce) {
     ClosingProgram program;
     ASSERT_TRUE(program.world.quit(terminalPid));
     program.now([](WindowManager& wm) { wm.noteApplicationTerminated(terminalPid); });
-    EXPECT_EQ(stripNow(program, displayA), (Ids{51}));
-    EXPECT_EQ(stripNow(program, displayB), (Ids{}));
+    EXPECT_EQ(program.stripNow(displayA), (Ids{51}));
+    EXPECT_EQ(program.stripNow(displayB), (Ids{}));
     EXPECT_TRUE(program.pending().empty());
 }
 
@@ -171,7 +159,7 @@ TEST(CloseEvents, TheDispatcherAndTheTerminationObserverReachTheClosePath) {
     program.now([](WindowManager& wm) { wm.awaitAccessibilityTrust(); });
     ASSERT_TRUE(program.world.advanceUntil([&] { return program.manager->startup.started; }, 5));
     program.world.advance(2);
-    ASSERT_EQ(stripNow(program, displayA), (Ids{42, 43, 44, 51}));
+    ASSERT_EQ(program.stripNow(displayA), (Ids{42, 43, 44, 51}));
     // The terminal's windows are watched one by one; the editor's are not.
     for (WindowNumber wid : {43, 44}) {
         const AXElement element = program.window(wid)->element;
@@ -182,7 +170,7 @@ TEST(CloseEvents, TheDispatcherAndTheTerminationObserverReachTheClosePath) {
     ASSERT_TRUE(program.world.closeWindow(43));
     program.world.advance(0.01);
     EXPECT_TRUE(program.logged("close event wid=43 'T' hosted=false"));
-    EXPECT_EQ(stripNow(program, displayA), (Ids{42, 44, 51}));
+    EXPECT_EQ(program.stripNow(displayA), (Ids{42, 44, 51}));
     EXPECT_EQ(program.refreshes().size(), refreshesBefore);
 
     // Paused, a destroyed notification records nothing.
@@ -198,7 +186,7 @@ TEST(CloseEvents, TheDispatcherAndTheTerminationObserverReachTheClosePath) {
     const std::size_t refreshesBeforeQuit = program.refreshes().size();
     ASSERT_TRUE(program.world.quit(closingEditorPid));
     program.world.advance(0.01);
-    const Ids left = stripNow(program, displayA);
+    const Ids left = program.stripNow(displayA);
     EXPECT_EQ(std::count(left.begin(), left.end(), 51), 0);
     EXPECT_FALSE(program.logged("close event wid=51"));
     EXPECT_EQ(program.refreshes().size(), refreshesBeforeQuit);

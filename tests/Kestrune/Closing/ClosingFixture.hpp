@@ -47,6 +47,16 @@ public:
         if (!out) throw std::runtime_error("the lane did not run");
         return std::move(*out);
     }
+    /// The window ids of the display's current canvas, with only the work due now.
+    std::vector<WindowNumber> stripNow(const char* display) {
+        return read([display](WindowManager& wm) {
+            std::vector<WindowNumber> ids;
+            for (const auto& window :
+                 wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), display))->first->windows)
+                ids.push_back(window->windowID);
+            return ids;
+        });
+    }
     std::shared_ptr<ManagedWindow> window(WindowNumber id) {
         return read([id](WindowManager& wm) {
             for (const auto& window : wm.allManagedWindows())

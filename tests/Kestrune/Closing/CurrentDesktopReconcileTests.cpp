@@ -10,15 +10,6 @@ namespace {
 
 using Ids = std::vector<WindowNumber>;
 
-Ids stripNow(ClosingProgram& program, const char* display) {
-    return program.read([display](WindowManager& wm) {
-        Ids ids;
-        for (const auto& window : wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), display))->first->windows)
-            ids.push_back(window->windowID);
-        return ids;
-    });
-}
-
 // A close recorded at 10.0 is due until 12.0, until 12.5 when the window was
 // first seen missing at 11.0, and until 14.0 when first seen missing at 13.0.
 TEST(CurrentDesktopReconcile, ACloseIsDueBetweenTwoAndFourSecondsAfterItStarted) {
@@ -68,7 +59,7 @@ TEST(CurrentDesktopReconcile, AnUnresolvedCloseRerunsUntilItsLimitAndTheWindowSt
     program.world.advance(0.1);
     EXPECT_TRUE(program.pending().empty());
     EXPECT_FALSE(program.closeDeadline());
-    EXPECT_EQ(stripNow(program, displayA), (Ids{42, 43, 44, 51}));
+    EXPECT_EQ(program.stripNow(displayA), (Ids{42, 43, 44, 51}));
     // Nothing visible changed in any of those runs: published, never laid out.
     EXPECT_FALSE(program.laidOut(1, from));
     EXPECT_NE(std::find_if(program.steps.begin() + static_cast<std::ptrdiff_t>(from), program.steps.end(),
@@ -82,7 +73,7 @@ TEST(CurrentDesktopReconcile, OnlyTheClosingApplicationsWindowsAreJudged) {
     ASSERT_TRUE(program.world.closeWindow(51));
     const std::size_t from = program.steps.size();
     program.close(42);
-    EXPECT_EQ(stripNow(program, displayA), (Ids{43, 44, 51}));
+    EXPECT_EQ(program.stripNow(displayA), (Ids{43, 44, 51}));
     EXPECT_TRUE(program.laidOut(1, from));
     // Display B shows no closing window: it is not visited.
     EXPECT_FALSE(program.logged("reconcile: space=2 apps=1"));
@@ -101,7 +92,7 @@ TEST(CurrentDesktopReconcile, WhileAWindowIsSentThePendingClosesAreDropped) {
         wm.desktops.isSendingWindow = false;
     });
     EXPECT_TRUE(program.pending().empty());
-    EXPECT_EQ(stripNow(program, displayA), (Ids{42, 43, 44, 51}));
+    EXPECT_EQ(program.stripNow(displayA), (Ids{42, 43, 44, 51}));
     EXPECT_EQ(program.steps.size(), from);
 }
 
@@ -147,7 +138,7 @@ TEST(CurrentDesktopReconcile, ADesktopHeldByATabDragIsReconciledButNotLaidOut) {
     program.now([](WindowManager& wm) { wm.tileHosting.tabDrag = TabDragHold{terminalPid, {SpaceKey{displayA, 1}}}; });
     const std::size_t from = program.steps.size();
     program.close(42);
-    EXPECT_EQ(stripNow(program, displayA), (Ids{43, 44, 51}));
+    EXPECT_EQ(program.stripNow(displayA), (Ids{43, 44, 51}));
     EXPECT_FALSE(program.laidOut(1, from));
     for (std::size_t i = from; i < program.steps.size(); ++i)
         EXPECT_NE(program.steps[i].text.rfind("requestMinimapPublish 1", 0), 0u);
