@@ -17,6 +17,8 @@ public:
     std::function<bool(WindowNumber)> isManagedWindow;
     /// The Space of the window's tile host; absent when it has none.
     std::function<std::optional<SpaceId>(WindowNumber)> hostedHome;
+    /// The switcher's panel is open.
+    bool visible = false;
 
     // What the commands ask of it; nothing shows until the panels exist.
     /// Shows the switcher, or moves its selection by `direction`.

@@ -15,7 +15,6 @@ void WindowManager::appearanceChanged() { noteStep("appearanceChanged"); }
 void WindowManager::goingToSleep() { noteStep("goingToSleep"); }
 void WindowManager::woken() { noteStep("woken"); }
 void WindowManager::displaysChanged() { noteStep("displaysChanged"); }
-void WindowManager::noteProcessTerminated(Pid pid) { noteStep("noteProcessTerminated " + std::to_string(pid)); }
 
 // The refresh is owed whatever the hiding does to tile hosts.
 void WindowManager::hiddenAppChanged(Pid pid) {

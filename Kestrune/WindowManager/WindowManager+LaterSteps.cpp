@@ -24,7 +24,6 @@ void WindowManager::freezeRecoveryCheckpoint(bool flagValue, std::string_view re
 }
 void WindowManager::verifyLayoutRecovery() { noteStep("verifyLayoutRecovery"); }
 void WindowManager::reconcileNativeFullscreenWindows() { noteStep("reconcileNativeFullscreenWindows"); }
-void WindowManager::reconcileCurrentDesktop() { noteStep("reconcileCurrentDesktop"); }
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 void WindowManager::pruneTileHosts() { noteStep("pruneTileHosts"); }
@@ -61,6 +60,11 @@ void WindowManager::reconcileHiddenApps(const ReconcilePassContext& context, Hid
 void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
     noteStep("restoreNativeStacks " + std::to_string(canvas.key.spaceID));
 }
+void WindowManager::rememberWindowState(Canvas& canvas) {
+    noteStep("rememberWindowState " + std::to_string(canvas.key.spaceID));
+}
+std::optional<GroupID> WindowManager::restoreGroupMembership(ManagedWindow&, Canvas&, double) { return std::nullopt; }
+
 void WindowManager::followFocusAfterClose(const ReconcilePassContext& context, std::optional<WindowNumber>,
                                           const std::set<WindowNumber>&, const std::set<WindowNumber>&) {
     noteStep("followFocusAfterClose " + std::to_string(context.spaceID));

@@ -130,7 +130,7 @@ void WindowManager::applicationTerminated(const WorkspaceNotification& note) {
         desktops.appHistory.forget(pid);
         desktops.activatedAt.erase(pid);
         forgetAppIcon(pid);
-        noteProcessTerminated(pid);
+        noteApplicationTerminated(pid);
         zoomForgetProcess(pid);
     }
     scheduleRefresh(false, false, appRefreshDelay);

@@ -13,6 +13,9 @@ constexpr double eventRefreshDelay = 0.05;
 void WindowManager::dispatchWindowEvent(const AXEvent& event) {
     if (const auto* activated = std::get_if<AXEvent::AppActivated>(&event.value))
         followExternalActivation(activated->pid);
+    if (const auto* destroyed = std::get_if<AXEvent::WindowDestroyed>(&event.value);
+        destroyed && !tileHosting.tilingPaused)
+        handleWindowDestroyed(destroyed->window);
     scheduleRefresh(false, false, eventRefreshDelay);
 }
 

@@ -332,7 +332,6 @@ public:
     void freezeRecoveryCheckpoint(bool flag, std::string_view reason);
     void verifyLayoutRecovery();
     void reconcileNativeFullscreenWindows();
-    void reconcileCurrentDesktop();
     void checkSnoozes(bool force);
     void syncScratchpad();
     void pruneTileHosts();
@@ -356,8 +355,6 @@ public:
     void reconcileHiddenApps(const ReconcilePassContext& context, HiddenAppCache& cache);
     void restoreNativeStacks(Canvas& canvas, const DisplayInfo& display);
     void rememberWindowState(Canvas& canvas);
-    void followFocusAfterClose(const ReconcilePassContext& context, std::optional<WindowNumber> focusID,
-                               const std::set<WindowNumber>& affected, const std::set<WindowNumber>& retired);
     std::optional<GroupID> restoreGroupMembership(ManagedWindow& window, Canvas& canvas, double mainExtent);
     void restoreSmartStripMembership(ManagedWindow& window);
     void centerFloatingWindow(ManagedWindow& window, const DisplayInfo& display);
@@ -471,7 +468,6 @@ public:
     void goingToSleep();
     void woken();
     void displaysChanged();
-    void noteProcessTerminated(Pid pid);
     /// Still schedules its refresh (0.15 s).
     void hiddenAppChanged(Pid pid);
 
@@ -711,6 +707,36 @@ public:
     void rekeyLimelightWindow(WindowNumber from, WindowNumber to);
     void forgetLimelightWindow(WindowNumber window);
     void rekeyFloatHost(WindowNumber from, WindowNumber to);
+
+    // ---- Closing windows: close events, the current-Desktop reconcile that
+    // resolves them, and focus after a close.
+    using PendingCloses = std::map<WindowNumber, RefreshState::PendingClose>;
+    /// Records a pending close for a managed window and resolves it at once
+    /// through the current-Desktop reconcile; never removes the window itself.
+    void handleWindowDestroyed(const AXElement& element);
+    /// A pending close for each managed window of the application.
+    void noteApplicationTerminated(Pid pid);
+    /// The earliest request wins; a request due no earlier leaves the pending one.
+    void scheduleCloseReconcile(double delay);
+    /// The body of the close reconcile's work item.
+    void runCloseReconcile();
+    /// The first managed window with that element, canvas by canvas.
+    std::shared_ptr<ManagedWindow> managedWindow(const AXElement& element) const;
+    /// Reconciles the current Desktops holding a pending close, for the
+    /// closing applications only, and reruns every 0.1 s while any is unresolved.
+    void reconcileCurrentDesktop();
+    /// The entries whose window is still managed with the same element and
+    /// whose limit lies after `now`.
+    static PendingCloses duePendingCloses(const PendingCloses& pending,
+                                          const std::vector<std::shared_ptr<ManagedWindow>>& windows, double now);
+    /// Raises the canvas's new focused window when the pass removed the
+    /// focused one.
+    void followFocusAfterClose(const ReconcilePassContext& context, std::optional<WindowNumber> focusID,
+                               const std::set<WindowNumber>& affected, const std::set<WindowNumber>& retired);
+    /// Held while the switcher is open.
+    void raiseNeighborAfterClose(const ManagedWindow& window, WindowNumber closedID);
+    /// The border's corner-radius samples of the application's windows, at its least.
+    void forgetWindowCornerRadii(Pid pid);
 
 private:
     void makeSubControllers(const Settings& settings);

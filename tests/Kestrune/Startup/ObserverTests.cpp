@@ -69,7 +69,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
     const std::set<std::string> handlers{"persistOwnedTileHostNames", "screenLocked",       "screenUnlocked",
                                          "loginSessionChanged",  "appearanceChanged",  "goingToSleep",
                                          "woken",                "displaysChanged",    "hiddenAppChanged",
-                                         "noteProcessTerminated", "snoozeProcessTerminated", "forgetAppIcon",
+                                         "snoozeProcessTerminated", "forgetAppIcon",
                                          "zoomForgetProcess"};
     struct Case {
         const char* name;
@@ -102,7 +102,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
          {"hiddenAppChanged 502", "hiddenAppChanged 502"}},
         {"quit",
          [](sim::World& w) { w.quit(viewerPid); },
-         {"snoozeProcessTerminated 502", "forgetAppIcon 502", "noteProcessTerminated 502", "zoomForgetProcess 502"}},
+         {"snoozeProcessTerminated 502", "forgetAppIcon 502", "zoomForgetProcess 502"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
