@@ -18,10 +18,4 @@ void WindowManager::woken() { noteStep("woken"); }
 void WindowManager::displaysChanged() { noteStep("displaysChanged"); }
 void WindowManager::noteProcessTerminated(Pid pid) { noteStep("noteProcessTerminated " + std::to_string(pid)); }
 
-// The refresh is owed whatever the hiding does to tile hosts.
-void WindowManager::hiddenAppChanged(Pid pid) {
-    noteStep("hiddenAppChanged " + std::to_string(pid));
-    scheduleRefresh(false, false, 0.15);
-}
-
 }  // namespace kestrune

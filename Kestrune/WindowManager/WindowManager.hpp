@@ -474,8 +474,6 @@ public:
     void woken();
     void displaysChanged();
     void noteProcessTerminated(Pid pid);
-    /// Still schedules its refresh (0.15 s).
-    void hiddenAppChanged(Pid pid);
 
     // ---- Services start and the application handlers call, at their least.
     void pruneSmartStripMemberships();
@@ -646,6 +644,24 @@ public:
     bool reconcileLabelled(const std::shared_ptr<Canvas>& canvas, const DisplayInfo& display,
                            const std::vector<DisplayInfo>* displays, const AXClient::CandidateScan* candidates,
                            const ApplicationScan* scan, const std::optional<std::set<Pid>>& refreshingPIDs);
+
+    // ---- Hidden applications and minimised windows.
+    /// Both workspace notifications, hide and unhide: a hidden application's
+    /// container desktops are hidden with it; a refresh follows after 0.15 s.
+    void handleApplicationVisibility(Pid pid);
+    /// Captures the strip's view for processes first seen hidden and readies
+    /// its restore for processes seen shown again. Reads the old `hiddenByApp`
+    /// flags, so it runs before they follow the application.
+    void trackAppHideViews(Canvas& canvas, const std::vector<std::shared_ptr<ManagedWindow>>& windows,
+                           const std::function<std::optional<bool>(Pid)>& hiddenState);
+    /// Follows the window's "AXMinimized"; `sighted`: the pass's live scan saw it.
+    void refreshMinimizedWindow(ManagedWindow& window, bool sighted, bool staleContext,
+                                const std::vector<DisplayInfo>& displays);
+    static bool pidIsListed(Pid pid, const std::set<Pid>& pids) { return pids.count(pid) != 0; }
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    void endDesktopTransition(const std::string& displayUUID);
+    void persistOwnedTileHostNames();
+    void noteFocusIntent(WindowNumber window, Pid pid);
 
 private:
     void makeSubControllers(const Settings& settings);

@@ -68,7 +68,7 @@ TEST(Observers, StartInstallsTheSixteenObserversInOrder) {
 TEST(Observers, EveryObserverReachesItsHandler) {
     const std::set<std::string> handlers{"activeDesktopChanged", "screenLocked",       "screenUnlocked",
                                          "loginSessionChanged",  "appearanceChanged",  "goingToSleep",
-                                         "woken",                "displaysChanged",    "hiddenAppChanged",
+                                         "woken",                "displaysChanged",    "persistOwnedTileHostNames",
                                          "noteProcessTerminated", "snoozeProcessTerminated", "forgetAppIcon",
                                          "zoomForgetProcess"};
     struct Case {
@@ -98,7 +98,8 @@ TEST(Observers, EveryObserverReachesItsHandler) {
              w.hide(viewerPid);
              w.unhide(viewerPid);
          },
-         {"hiddenAppChanged 502", "hiddenAppChanged 502"}},
+         // Both notifications arrive after the unhide and find the application shown.
+         {"persistOwnedTileHostNames", "persistOwnedTileHostNames"}},
         {"quit",
          [](sim::World& w) { w.quit(viewerPid); },
          {"snoozeProcessTerminated 502", "forgetAppIcon 502", "noteProcessTerminated 502", "zoomForgetProcess 502"}},
