@@ -22,7 +22,7 @@ struct TileHost {
     Rect clip;
     /// The hosted window's process and element.
     Pid pid = 0;
-    AXElement element;
+    AXElement element{};
     /// The container desktop is hidden with its application.
     bool hidden = false;
     friend bool operator==(const TileHost&, const TileHost&) = default;
