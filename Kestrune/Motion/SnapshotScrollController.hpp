@@ -38,6 +38,8 @@ public:
     /// Gives up on scenes that never ended. The scene's own offset and focus
     /// are put back once scenes carry them.
     void abandonActiveScenes() { activeSceneStarts.clear(); }
+    /// Drops every scene and pending capture (captures come with motion).
+    void discardAll() { activeSceneStarts.clear(); }
     /// Refreshes or warms the capture of a canvas; captures come with motion.
     void warmCapture(const SpaceKey&) {}
     /// Whether a scene takes a layout change over; none does until scenes come.

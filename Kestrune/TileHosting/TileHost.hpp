@@ -5,6 +5,8 @@
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Accessibility/AXElement.hpp"
+#include "Platform/Host/Identifiers.hpp"
 
 namespace kestrune {
 
@@ -18,6 +20,11 @@ struct TileHost {
     bool occlusionMuted = false;
     /// The part of `presented` left uncovered.
     Rect clip;
+    /// The hosted window's process and element.
+    Pid pid = 0;
+    AXElement element{};
+    /// The container desktop is hidden with its application.
+    bool hidden = false;
     friend bool operator==(const TileHost&, const TileHost&) = default;
 };
 

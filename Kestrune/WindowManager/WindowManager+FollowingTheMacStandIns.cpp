@@ -16,10 +16,4 @@ void WindowManager::goingToSleep() { noteStep("goingToSleep"); }
 void WindowManager::woken() { noteStep("woken"); }
 void WindowManager::displaysChanged() { noteStep("displaysChanged"); }
 
-// The refresh is owed whatever the hiding does to tile hosts.
-void WindowManager::hiddenAppChanged(Pid pid) {
-    noteStep("hiddenAppChanged " + std::to_string(pid));
-    scheduleRefresh(false, false, 0.15);
-}
-
 }  // namespace kestrune

@@ -54,9 +54,6 @@ void WindowManager::releaseManagedWindows(const std::set<WindowNumber>& windows,
     for (WindowNumber id : windows) ids += (ids.empty() ? "" : ",") + std::to_string(id);
     noteStep("releaseManagedWindows " + ids + " " + std::string(reason));
 }
-void WindowManager::reconcileHiddenApps(const ReconcilePassContext& context, HiddenAppCache&) {
-    noteStep("reconcileHiddenApps " + std::to_string(context.spaceID));
-}
 void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
     noteStep("restoreNativeStacks " + std::to_string(canvas.key.spaceID));
 }
@@ -74,7 +71,9 @@ void WindowManager::centerFloatingWindow(ManagedWindow& window, const DisplayInf
     noteStep("centerFloatingWindow " + std::to_string(window.windowID));
 }
 void WindowManager::discardWindowPreviewState(const ManagedWindow&) {}
-void WindowManager::forgetTileHost(WindowNumber, std::string_view) {}
+void WindowManager::forgetTileHost(WindowNumber window, std::string_view reason) {
+    noteStep("forgetTileHost " + std::to_string(window) + " " + std::string(reason));
+}
 void WindowManager::releaseFromFloatHost(WindowNumber) {}
 void WindowManager::forgetSmartRouting(WindowNumber) {}
 bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }
@@ -88,10 +87,6 @@ namespace kestrune {
 void WindowManager::exitZoom(std::string_view reason) { noteStep("exitZoom " + std::string(reason)); }
 void WindowManager::foldLanes(Canvas& canvas, const DisplayInfo&) {
     noteStep("foldLanes " + std::to_string(canvas.key.spaceID));
-}
-std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas, const DisplayInfo&) {
-    noteStep("restoreAppHideView " + std::to_string(canvas.key.spaceID));
-    return nullptr;
 }
 void WindowManager::realignLaneScroll(Canvas& canvas, const DisplayInfo&) {
     noteStep("realignLaneScroll " + std::to_string(canvas.key.spaceID));

@@ -137,7 +137,7 @@ void WindowManager::applicationTerminated(const WorkspaceNotification& note) {
 }
 
 void WindowManager::applicationHiddenOrUnhidden(const WorkspaceNotification& note) {
-    if (note.application) hiddenAppChanged(note.application->pid);
+    if (note.application) handleApplicationVisibility(note.application->pid);
 }
 
 std::optional<std::pair<DisplayInfo, SpaceKey>> WindowManager::newWindowTarget() {

@@ -471,6 +471,8 @@ public:
     /// Still schedules its refresh (0.15 s).
     void hiddenAppChanged(Pid pid);
 
+    void noteProcessTerminated(Pid pid);
+
     // ---- Services start and the application handlers call, at their least.
     void pruneSmartStripMemberships();
     void startStallWatchdog();
@@ -737,6 +739,24 @@ public:
     void raiseNeighborAfterClose(const ManagedWindow& window, WindowNumber closedID);
     /// The border's corner-radius samples of the application's windows, at its least.
     void forgetWindowCornerRadii(Pid pid);
+
+    // ---- Hidden applications and minimised windows.
+    /// Both workspace notifications, hide and unhide: a hidden application's
+    /// container desktops are hidden with it; a refresh follows after 0.15 s.
+    void handleApplicationVisibility(Pid pid);
+    /// Captures the strip's view for processes first seen hidden and readies
+    /// its restore for processes seen shown again. Reads the old `hiddenByApp`
+    /// flags, so it runs before they follow the application.
+    void trackAppHideViews(Canvas& canvas, const std::vector<std::shared_ptr<ManagedWindow>>& windows,
+                           const std::function<std::optional<bool>(Pid)>& hiddenState);
+    /// Follows the window's "AXMinimized"; `sighted`: the pass's live scan saw it.
+    void refreshMinimizedWindow(ManagedWindow& window, bool sighted, bool staleContext,
+                                const std::vector<DisplayInfo>& displays);
+    static bool pidIsListed(Pid pid, const std::set<Pid>& pids) { return pids.count(pid) != 0; }
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    void endDesktopTransition(const std::string& displayUUID);
+    void persistOwnedTileHostNames();
+    void noteFocusIntent(WindowNumber window, Pid pid);
 
 private:
     void makeSubControllers(const Settings& settings);

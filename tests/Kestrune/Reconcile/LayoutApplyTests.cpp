@@ -23,6 +23,8 @@ TEST(LayoutApply, RunsItsStepsInOrderAndTracesWhenAsked) {
     });
     EXPECT_EQ(program.stepTexts(),
               (std::vector<std::string>{"foldLanes 1", "restoreAppHideView 1", "realignLaneScroll 1",
+
+              (std::vector<std::string>{"foldLanes 1", "realignLaneScroll 1", "followMovedWindow 1",
                                         "refreshPortraitPeeks 1", "clearStackBackdrops " + std::string(displayA),
                                         "requestMinimapPublish 1 false false", "refreshAppIcons 1",
                                         "updateRecoveryCheckpoint 1"}));

@@ -70,6 +70,9 @@ TEST(Observers, EveryObserverReachesItsHandler) {
                                          "loginSessionChanged",  "appearanceChanged",  "goingToSleep",
                                          "woken",                "displaysChanged",    "hiddenAppChanged",
                                          "snoozeProcessTerminated", "forgetAppIcon",
+
+                                         "woken",                "displaysChanged",    "persistOwnedTileHostNames",
+                                         "noteProcessTerminated", "snoozeProcessTerminated", "forgetAppIcon",
                                          "zoomForgetProcess"};
     struct Case {
         const char* name;
@@ -99,7 +102,8 @@ TEST(Observers, EveryObserverReachesItsHandler) {
              w.hide(viewerPid);
              w.unhide(viewerPid);
          },
-         {"hiddenAppChanged 502", "hiddenAppChanged 502"}},
+         // Both notifications arrive after the unhide and find the application shown.
+         {"persistOwnedTileHostNames", "persistOwnedTileHostNames"}},
         {"quit",
          [](sim::World& w) { w.quit(viewerPid); },
          {"snoozeProcessTerminated 502", "forgetAppIcon 502", "zoomForgetProcess 502"}},
