@@ -168,7 +168,14 @@ public:
             break;
         case StepKind::removeDesktop: {
             const auto& desktops = world.state().displays[0].desktops;
-            world.removeDesktop(desktops[s.a % desktops.size()].id);
+            // A removal outside Mission Control posts nothing unless the current
+            // Desktop changes; the manager's own removal command asks for the
+            // refresh that re-homes the windows, so the test asks as it would.
+            if (world.removeDesktop(desktops[s.a % desktops.size()].id))
+                program.run([](WindowManager& wm) {
+                    wm.scheduleRefresh(true, false, 0.15);
+                    return true;
+                });
             break;
         }
         case StepKind::minimize:
