@@ -758,6 +758,25 @@ public:
     void persistOwnedTileHostNames();
     void noteFocusIntent(WindowNumber window, Pid pid);
 
+    // ---- Re-homing windows of removed desktops.
+    /// The focused window of every canvas that has one.
+    std::map<SpaceKey, WindowNumber> focusSnapshot(const std::map<SpaceKey, std::shared_ptr<Canvas>>& canvases) const;
+    /// Gone for good: its application ended, another process owns its number,
+    /// or it is off screen and its element is invalid.
+    bool rehomeFindsGone(const ManagedWindow& window);
+    /// Takes a gone window off a removed desktop's canvas and forgets it; focus
+    /// stays on the window that had it, else the nearest place.
+    void forgetRehomedWindow(const std::shared_ptr<ManagedWindow>& window, Canvas& canvas, double now);
+    /// Moves a window to the desktop that holds it now, behind the focused
+    /// window it had before this run (`focusedID`) and those moved there
+    /// before it (`cursor`).
+    void moveRehomedWindow(const std::shared_ptr<ManagedWindow>& window, Canvas& old,
+                           const std::vector<DisplayInfo>& displays, std::size_t displayIndex,
+                           const SpaceKey& targetKey, std::optional<WindowNumber> focusedID,
+                           std::map<SpaceKey, std::int64_t>& cursor, double now);
+    /// The process the window server says owns the window; none when it cannot tell.
+    std::optional<Pid> windowOwnerPID(WindowNumber window);
+
 private:
     void makeSubControllers(const Settings& settings);
     void noteStep(std::string text);

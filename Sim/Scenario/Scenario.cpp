@@ -700,6 +700,29 @@ private:
                 if (auto* modifiers = member(object, "modifiers"))
                     press.modifiers = integerAt<std::uint32_t>(*modifiers, memberPath(at, "modifiers"), 0, 0xFFFF);
                 step.action = press;
+            } else if (action == "desktop") {
+                DesktopChange change;
+                const std::string op = stringAt(required(object, "op", at), memberPath(at, "op"));
+                const auto space = [&] {
+                    return integerAt<SpaceId>(required(object, "space", at), memberPath(at, "space"), 1);
+                };
+                if (op == "add") {
+                    onlyKeys(object, at, {"at", "do", "op", "display"});
+                    if (auto* display = member(object, "display"))
+                        change.display = integerAt<std::size_t>(*display, memberPath(at, "display"), 0, 63);
+                } else if (op == "remove") {
+                    onlyKeys(object, at, {"at", "do", "op", "space"});
+                    change.op = DesktopChange::Op::remove;
+                    change.space = space();
+                } else if (op == "move") {
+                    onlyKeys(object, at, {"at", "do", "op", "space", "to"});
+                    change.op = DesktopChange::Op::move;
+                    change.space = space();
+                    change.to = integerAt<std::size_t>(required(object, "to", at), memberPath(at, "to"), 0, 1023);
+                } else {
+                    failScenario(memberPath(at, "op"), "unknown desktop change " + quotedText(op));
+                }
+                step.action = change;
             } else {
                 failScenario(memberPath(at, "do"), "unknown action " + quotedText(action));
             }

@@ -14,10 +14,14 @@
 //   {"at": s, "do": "quit", "app": pid}
 //   {"at": s, "do": "open", "app": pid, "id": n, "title": t, "frame": [x, y, w, h]}
 //   {"at": s, "do": "press", "key": code, "modifiers": carbonModifiers}   (the user types a chord)
+//   {"at": s, "do": "desktop", "op": "add", "display": index}
+//   {"at": s, "do": "desktop", "op": "remove", "space": id}
+//   {"at": s, "do": "desktop", "op": "move", "space": id, "to": position}
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Sim/World/WorldState.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -105,8 +109,20 @@ struct PressKey {
     friend bool operator==(const PressKey&, const PressKey&) = default;
 };
 
+/// The user adds, removes or reorders a Desktop outside Mission Control.
+struct DesktopChange {
+    enum class Op { add, remove, move } op = Op::add;
+    /// The display's index, for add.
+    std::size_t display = 0;
+    /// The Space, for remove and move.
+    SpaceId space = 0;
+    /// The new position in its display's list, for move.
+    std::size_t to = 0;
+    friend bool operator==(const DesktopChange&, const DesktopChange&) = default;
+};
+
 using ScriptAction = std::variant<SelfMove, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp,
-                                  QuitApp, OpenWindow, PressKey>;
+                                  QuitApp, OpenWindow, PressKey, DesktopChange>;
 
 struct ScriptStep {
     double at = 0;

@@ -202,19 +202,9 @@ std::optional<AXErr> World::missionControlPerform(const AXElement& element, std:
     if (!treePublished_) return axError::invalidUIElement;
     if (std::find(actions->begin(), actions->end(), action) == actions->end()) return axError::actionUnsupported;
     const auto node = decodeTreeId(element.id);
-    DisplayState* owner = spacesOwner(state_.displays[node->display]);
-    auto& spaces = owner->desktops;
+    const auto& spaces = spacesOwner(state_.displays[node->display])->desktops;
     if (node->kind == TreeNode::Kind::add) {
-        std::int32_t users = 0;
-        for (const auto& space : spaces) users += space.type == SpaceType::user;
-        if (users >= knobs_.desktopCap) return axError::success;
-        DesktopState desktop;
-        desktop.id = ++lastSpaceId_;
-        desktop.uuid = "MC-" + std::to_string(desktop.id);
-        // After the last user Desktop, before the full-screen Spaces that follow it.
-        auto at = spaces.end();
-        while (at != spaces.begin() && std::prev(at)->type != SpaceType::user) --at;
-        spaces.insert(at, desktop);
+        addDesktop(node->display);
         return axError::success;
     }
     if (node->tile >= spaces.size()) return axError::invalidUIElement;
@@ -224,22 +214,7 @@ std::optional<AXErr> World::missionControlPerform(const AXElement& element, std:
         closeMissionControl();
         return axError::success;
     }
-    // Removal: the windows go to the Desktop before (after, for the first).
-    SpaceId heir = 0;
-    for (std::size_t i = node->tile; i-- > 0;)
-        if (spaces[i].type == SpaceType::user) {
-            heir = spaces[i].id;
-            break;
-        }
-    for (std::size_t i = node->tile + 1; !heir && i < spaces.size(); ++i)
-        if (spaces[i].type == SpaceType::user) heir = spaces[i].id;
-    const bool wasCurrent = owner->current == tile;
-    spaces.erase(spaces.begin() + static_cast<std::ptrdiff_t>(node->tile));
-    for (auto& app : state_.apps)
-        for (auto& window : app.windows)
-            for (auto& space : window.spaces)
-                if (space == tile) space = heir;
-    if (wasCurrent) switchDesktop(heir);
+    removeDesktop(tile);
     return axError::success;
 }
 

@@ -55,6 +55,13 @@ void World::runScriptStep(const ScriptStep& step) {
             world.journalApp(open.app, "app.openWindow", {open.title}, number ? std::to_string(*number) : "refused");
         }
         void operator()(const PressKey& press) const { world.pressKey(press.keyCode, press.modifiers); }
+        void operator()(const DesktopChange& change) const {
+            switch (change.op) {
+            case DesktopChange::Op::add: world.addDesktop(change.display); break;
+            case DesktopChange::Op::remove: world.removeDesktop(change.space); break;
+            case DesktopChange::Op::move: world.moveDesktop(change.space, change.to); break;
+            }
+        }
     };
     std::visit(Run{*this}, step.action);
 }

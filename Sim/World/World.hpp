@@ -515,6 +515,21 @@ public:
     /// To every running client's observers of the name.
     void postDistributed(const std::string& name, const std::optional<std::string>& object);
 
+    // --- Desktops added, removed and moved outside Mission Control
+    // (World+Desktops.cpp); Mission Control's buttons do the same.
+    /// A user Desktop after the display's last one, before the full-screen
+    /// Spaces that follow it, up to knob `desktopCap`; its id, 0 when refused
+    /// (no such display, or the cap reached).
+    SpaceId addDesktop(std::size_t displayIndex);
+    /// Removes a user Desktop while its display has another: its windows move
+    /// to the Desktop before it (after it, for the first); when it was current
+    /// the display switches there, with 1329 and "active Space changed".
+    /// False for any other Space.
+    bool removeDesktop(SpaceId id);
+    /// Puts a Space at position `to` (clamped) of its display's list; ids and
+    /// uuids kept. False for a Space no display lists.
+    bool moveDesktop(SpaceId id, std::size_t to);
+
 private:
     void startDisplays();
     void startLifecycle();

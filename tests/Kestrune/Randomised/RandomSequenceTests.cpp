@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-// Long random sequences of commands and window events against a started
-// manager on the simulated Mac. After every step the World runs until no
+// Long random sequences of commands and window events (Desktops added and
+// removed, windows minimised and restored, applications hidden and unhidden
+// among them) against a started manager on the simulated Mac. After every step the World runs until no
 // refresh is pending, then: no layout violation; no window lost or managed
 // twice; every shown tiled window sits where it was placed and every other one
 // is parked. A failure prints its seed and the shortest failing sequence found
@@ -25,10 +26,31 @@
 namespace kestrune {
 namespace {
 
-enum class StepKind : std::uint8_t { command, open, close, launch, quit, activate, selfMove, snapBack, reincarnate, wait, count };
+enum class StepKind : std::uint8_t {
+    command,
+    open,
+    close,
+    launch,
+    quit,
+    activate,
+    selfMove,
+    snapBack,
+    reincarnate,
+    addDesktop,
+    removeDesktop,
+    minimize,
+    restore,
+    hide,
+    unhide,
+    wait,
+    count
+};
 
-constexpr const char* stepNames[] = {"command", "open",     "close",       "launch", "quit",
-                                     "activate", "selfMove", "snapBack", "reincarnate", "wait"};
+constexpr const char* stepNames[] = {"command",     "open",       "close",         "launch",   "quit",
+                                     "activate",    "selfMove",   "snapBack",      "reincarnate",
+                                     "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
+                                     "unhide",      "wait"};
+static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
     StepKind kind = StepKind::wait;
@@ -141,6 +163,45 @@ public:
         case StepKind::reincarnate:
             if (auto n = pickWindow()) world.reincarnate(*n, 0, 0.05 * (s.b % 4));
             break;
+        case StepKind::addDesktop:
+            if (world.state().displays[0].desktops.size() < 5) world.addDesktop(0);
+            break;
+        case StepKind::removeDesktop: {
+            const auto& desktops = world.state().displays[0].desktops;
+            // A removal outside Mission Control posts nothing unless the current
+            // Desktop changes; the manager's own removal command asks for the
+            // refresh that re-homes the windows, so the test asks as it would.
+            if (world.removeDesktop(desktops[s.a % desktops.size()].id))
+                program.run([](WindowManager& wm) {
+                    wm.scheduleRefresh(true, false, 0.15);
+                    return true;
+                });
+            break;
+        }
+        case StepKind::minimize:
+        case StepKind::restore: {
+            // The user's click on the window's button, as the application takes it.
+            const bool minimize = s.kind == StepKind::minimize;
+            std::vector<sim::World::WindowRef> candidates;
+            for (const auto& ref : windows)
+                if (ref.window->minimized != minimize) candidates.push_back(ref);
+            if (candidates.empty()) break;
+            const auto& ref = candidates[s.a % candidates.size()];
+            ref.window->minimized = minimize;
+            world.noteVisibleChange();
+            world.notifyWindow(ref.app->pid, ref.window->id, minimize ? "AXWindowMiniaturized" : "AXWindowDeminiaturized");
+            break;
+        }
+        case StepKind::hide:
+            if (!apps.empty()) world.hide(apps[s.a % apps.size()]);
+            break;
+        case StepKind::unhide: {
+            std::vector<Pid> hidden;
+            for (const Pid pid : apps)
+                if (world.app(pid)->hidden) hidden.push_back(pid);
+            if (!hidden.empty()) world.unhide(hidden[s.a % hidden.size()]);
+            break;
+        }
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -182,12 +243,15 @@ public:
 
             // Only canvases of current Desktops: another canvas is reconciled, and
             // its closed windows forgotten, when its Desktop comes back.
-            std::set<WindowNumber> onCurrent;
+            std::map<WindowNumber, Pid> onCurrent;
             for (const auto& [key, canvas] : wm.model.canvases)
                 if (world.isCurrentSpace(key.spaceID))
-                    for (const auto& window : canvas->windows) onCurrent.insert(window->windowID);
-            for (const WindowNumber id : onCurrent) {
-                if (world.window(id).window) {
+                    for (const auto& window : canvas->windows) onCurrent.emplace(window->windowID, window->pid);
+            for (const auto& [id, pid] : onCurrent) {
+                // A hidden application's windows are out of every list, so one it
+                // closed while hidden is known gone only once it shows again.
+                const sim::AppState* app = world.app(pid);
+                if (world.window(id).window || (app && app->hidden && !app->terminated)) {
                     missingSince.erase(id);
                     continue;
                 }
