@@ -11,13 +11,13 @@ namespace kestrune {
 
 namespace {
 
-constexpr std::int32_t userDesktopType = 0;
+constexpr std::int32_t ordinaryDesktopType = 0;
 constexpr std::int32_t fullScreenDesktopType = 4;
 // NSApplication.ActivationOptions.activateIgnoringOtherApps.
 constexpr std::uint32_t activateIgnoringOtherApps = 1u << 1;
 
-std::string count(std::int64_t n) { return std::to_string(n); }
-std::string shortUUID(std::string_view uuid) { return std::string(uuid.substr(0, 8)); }
+std::string decimal(std::int64_t n) { return std::to_string(n); }
+std::string closingDisplayText(std::string_view uuid) { return std::string(uuid.substr(0, 8)); }
 // "window"/"windows" and "it"/"them" of the dialogs.
 std::string windowsWord(std::int64_t n) { return n == 1 ? "window" : "windows"; }
 std::string pronoun(std::int64_t n) { return n == 1 ? "it" : "them"; }
@@ -34,27 +34,27 @@ std::int64_t WindowManager::presentAlert(AlertSpec alert) {
 
 bool WindowManager::confirmCloseWindows(std::int64_t n) {
     AlertSpec alert;
-    alert.message = n == 1 ? "Close this window?" : "Close all " + count(n) + " windows?";
-    alert.informativeText = "This closes " + count(n) + " " + windowsWord(n) +
+    alert.message = n == 1 ? "Close this window?" : "Close all " + decimal(n) + " windows?";
+    alert.informativeText = "This closes " + decimal(n) + " " + windowsWord(n) +
                             " on the Desktop. Apps with unsaved changes may ask to save.";
-    alert.buttons = {n == 1 ? "Close Window" : "Close " + count(n) + " Windows", "Cancel"};
+    alert.buttons = {n == 1 ? "Close Window" : "Close " + decimal(n) + " Windows", "Cancel"};
     return presentAlert(std::move(alert)) == 0;
 }
 
 bool WindowManager::confirmQuitApps(std::int64_t n) {
     AlertSpec alert;
-    alert.message = n == 1 ? "Quit this app?" : "Quit " + count(n) + " apps?";
-    alert.informativeText = "This quits " + (n == 1 ? std::string("the app") : "all " + count(n) + " apps") +
+    alert.message = n == 1 ? "Quit this app?" : "Quit " + decimal(n) + " apps?";
+    alert.informativeText = "This quits " + (n == 1 ? std::string("the app") : "all " + decimal(n) + " apps") +
                             " owning the selected windows, including their windows on other Desktops. Apps with "
                             "unsaved changes may ask to save.";
-    alert.buttons = {n == 1 ? "Quit App" : "Quit " + count(n) + " Apps", "Cancel"};
+    alert.buttons = {n == 1 ? "Quit App" : "Quit " + decimal(n) + " Apps", "Cancel"};
     return presentAlert(std::move(alert)) == 0;
 }
 
 RemoveDesktopChoice WindowManager::askRemoveDesktop(std::int64_t n) {
     AlertSpec alert;
     alert.message = "Remove this Desktop?";
-    alert.informativeText = "This Desktop has " + count(n) + " " + windowsWord(n) + ". Close " + pronoun(n) +
+    alert.informativeText = "This Desktop has " + decimal(n) + " " + windowsWord(n) + ". Close " + pronoun(n) +
                             " too, or keep " + pronoun(n) + " — macOS moves " + pronoun(n) + " to another Desktop.";
     alert.buttons = {"Close Windows & Remove", "Just Remove", "Cancel"};
     switch (presentAlert(std::move(alert))) {
@@ -66,8 +66,8 @@ RemoveDesktopChoice WindowManager::askRemoveDesktop(std::int64_t n) {
 
 bool WindowManager::askKeepDesktop(std::int64_t n) {
     AlertSpec alert;
-    alert.message = n == 1 ? "A window wouldn't close" : count(n) + " windows wouldn't close";
-    alert.informativeText = count(n) + " " + windowsWord(n) +
+    alert.message = n == 1 ? "A window wouldn't close" : decimal(n) + " windows wouldn't close";
+    alert.informativeText = decimal(n) + " " + windowsWord(n) +
                             " on this Desktop did not close — an app may be asking to save. Remove the Desktop "
                             "anyway (macOS moves " +
                             pronoun(n) + " to another Desktop), or keep it?";
@@ -76,7 +76,7 @@ bool WindowManager::askKeepDesktop(std::int64_t n) {
 }
 
 std::vector<ClosableWindow> WindowManager::windowIDsOnDesktop(const std::string& displayUUID, SpaceId space) {
-    if (context_.skyLight().rawSpaceType(space) != userDesktopType) return {};
+    if (context_.skyLight().rawSpaceType(space) != ordinaryDesktopType) return {};
     Workspace& workspace = context_.host().workspace();
     const auto running = [&](Pid pid) {
         const auto app = workspace.application(pid);
@@ -148,8 +148,8 @@ void WindowManager::closeAllWindowsOnDesktop(const std::string& displayUUID, Spa
         return;
     }
     const std::int64_t closed = closeAll(windows);
-    logger.log(LogLevel::info, "closeAllWindowsOnDesktop: display " + shortUUID(displayUUID) + " space " +
-                                   std::to_string(space) + " attempted " + count(listed) + " closed " + count(closed));
+    logger.log(LogLevel::info, "closeAllWindowsOnDesktop: display " + closingDisplayText(displayUUID) + " space " +
+                                   std::to_string(space) + " attempted " + decimal(listed) + " closed " + decimal(closed));
     if (!settings().boolSetting("minimap.wake-on-navigation", true)) return;
     if (collaborators.minimap) collaborators.minimap->wakeIfEnabled(displayUUID);
 }
@@ -200,7 +200,7 @@ Task<> WindowManager::finishDesktopRemovalAfterClose(std::weak_ptr<WindowManager
     if (!remaining.empty()) {
         const auto stillOpen = static_cast<std::int64_t>(remaining.size());
         if (self->askKeepDesktop(stillOpen)) {
-            self->context_.logger().log(LogLevel::info, "removeDesktop: " + count(stillOpen) +
+            self->context_.logger().log(LogLevel::info, "removeDesktop: " + decimal(stillOpen) +
                                                             " window(s) did not close — keeping space " +
                                                             std::to_string(space));
             self->scheduleRefresh(false, false, 0.15);
@@ -214,8 +214,8 @@ Task<> WindowManager::finishDesktopRemovalAfterClose(std::weak_ptr<WindowManager
     const bool removed = co_await std::move(removing);
     self = manager.lock();
     if (!self) co_return;
-    self->context_.logger().log(LogLevel::info, "removeDesktop: display " + shortUUID(displayUUID) + " space " +
-                                                    std::to_string(space) + " idx " + count(position) + " → " +
+    self->context_.logger().log(LogLevel::info, "removeDesktop: display " + closingDisplayText(displayUUID) + " space " +
+                                                    std::to_string(space) + " idx " + decimal(position) + " → " +
                                                     (removed ? "true" : "false"));
     self->scheduleRefresh(true, false, 0.15);
     self->scheduleContentRefresh(0.45);
