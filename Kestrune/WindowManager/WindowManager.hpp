@@ -35,8 +35,10 @@
 #include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/TileHosting/TileSpaceSwitchHold.hpp"
 #include "Kestrune/WindowManager/ApplicationScan.hpp"
+#include "Kestrune/WindowManager/ClosableWindow.hpp"
 #include "Kestrune/WindowManager/CommandRoute.hpp"
 #include "Kestrune/WindowManager/LiveScan.hpp"
+#include "Kestrune/WindowManager/RemoveDesktopChoice.hpp"
 #include "Kestrune/WindowManager/State/Collaborators.hpp"
 #include "Kestrune/WindowManager/State/DesktopState.hpp"
 #include "Kestrune/WindowManager/State/DragState.hpp"
@@ -67,6 +69,8 @@
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
 #include "KestruneRules/Strip/StripPlacement.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
+#include "Platform/Panels/Panels.hpp"
+#include "Platform/Queue/Task.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
 #include <cstdint>
@@ -777,7 +781,34 @@ public:
     /// The process the window server says owns the window; none when it cannot tell.
     std::optional<Pid> windowOwnerPID(WindowNumber window);
 
+    // ---- Closing windows, applications and desktops: only through their own
+    // close buttons, after a confirmation; nothing is force-closed.
+    /// How long a removal waits, at most, for pressed windows to go.
+    static constexpr double closeCheckPause = 0.15;
+    static constexpr int closeCheckLimit = 10;
+    /// Confirms, presses every closable window's close button and wakes the minimap.
+    void closeAllWindowsOnDesktop(const std::string& displayUUID, SpaceId space);
+    /// One entry per window id, by id; empty unless the Space is an ordinary user desktop.
+    std::vector<ClosableWindow> windowIDsOnDesktop(const std::string& displayUUID, SpaceId space);
+    /// The number of close buttons pressed; full-screen and mismatched windows are skipped.
+    std::int64_t closeAll(const std::vector<ClosableWindow>& windows);
+    bool confirmCloseWindows(std::int64_t count);
+    bool confirmQuitApps(std::int64_t count);
+    RemoveDesktopChoice askRemoveDesktop(std::int64_t count);
+    /// True: keep the desktop.
+    bool askKeepDesktop(std::int64_t stillOpen);
+    /// Waits for the pressed windows to go, asks when some stay, then removes
+    /// the desktop or keeps it; clears `creatingDesktop` at each end.
+    static Task<> finishDesktopRemovalAfterClose(std::weak_ptr<WindowManager> manager,
+                                                 std::vector<ClosableWindow> windows, SpaceId space,
+                                                 DisplayInfo display, std::int64_t position, std::string displayUUID);
+    /// The ids still open after at most `closeCheckLimit` checks `closeCheckPause` apart.
+    Task<std::set<WindowNumber>> waitForWindowsToClose(std::set<WindowNumber> ids, SpaceId space);
+    bool isWindowStillOpen(WindowNumber window, const std::vector<WindowNumber>& onDesktop);
+
 private:
+    /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
+    std::int64_t presentAlert(AlertSpec alert);
     void makeSubControllers(const Settings& settings);
     void noteStep(std::string text);
 

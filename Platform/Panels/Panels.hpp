@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -29,6 +30,21 @@ struct PanelOptions {
 };
 
 enum class PanelOrder { above, below };
+
+/// NSAlert.Style.
+enum class AlertStyle { warning, informational, critical };
+
+/// One modal alert: its texts and its buttons, the first being the default.
+struct AlertSpec {
+    AlertStyle style = AlertStyle::warning;
+    std::string message;
+    std::string informativeText;
+    std::vector<std::string> buttons;
+    friend bool operator==(const AlertSpec&, const AlertSpec&) = default;
+};
+
+/// NSApplication.ModalResponse.alertFirstButtonReturn; the n-th button (from 0) answers this plus n.
+inline constexpr int alertFirstButtonReturn = 1000;
 
 class Panels {
 public:
@@ -55,6 +71,10 @@ public:
     virtual void close(PanelId panel) = 0;
     /// CATransaction.flush / NSWindow.flushWindow.
     virtual void flush() = 0;
+    /// NSAlert.runModal: shows the alert and runs its modal loop on the main
+    /// thread until it ends; the button chosen (`alertFirstButtonReturn` + its
+    /// place), or another response when it ended without one.
+    virtual int runAlert(const AlertSpec& alert) = 0;
 };
 
 }  // namespace kestrune

@@ -20,6 +20,13 @@ constexpr double endlessLatency = std::numeric_limits<double>::infinity();
 constexpr std::array<std::string_view, 4> buttonAttributes{"AXCloseButton", "AXMinimizeButton", "AXZoomButton",
                                                            "AXFullScreenButton"};
 
+// A window's close button that is not disabled: "AXPress" on it closes the window.
+bool isEnabledCloseButton(const AXNode* node, const WindowState* window) {
+    if (!node || !window || node->kind != AXNode::Kind::child || node->subrole != "AXCloseButton") return false;
+    const auto enabled = node->attributes.find("AXEnabled");
+    return enabled == node->attributes.end() || enabled->second.boolValue().value_or(true);
+}
+
 // Attributes every window has; the settable ones first.
 constexpr std::array<std::string_view, 4> windowSettable{"AXPosition", "AXSize", "AXMinimized", "AXMain"};
 constexpr std::array<std::string_view, 12> windowComputed{"AXRole",      "AXSubrole",   "AXTitle",  "AXPosition",
@@ -560,6 +567,20 @@ AXErr LocalAccessibility::performAction(const AXElement& element, std::string_vi
         if (std::find(actions.begin(), actions.end(), action) == actions.end()) return axError::actionUnsupported;
         const Answer answer = wait(call, element, target, {});
         const bool takesEffect = !call.hit(FaultEffectKind::error) && !call.hit(FaultEffectKind::refuse);
+        if (takesEffect && std::isfinite(answer.latency) && action == "AXPress" &&
+            isEnabledCloseButton(target.node, target.window)) {
+            const Pid pid = element.pid;
+            const WindowNumber number = target.window->id;
+            World& world = world_;
+            // An application with unsaved work asks to save instead, and the window stays.
+            const auto close = [&world, pid, number] {
+                const AppState* app = world.app(pid);
+                if (app && !app->asksToSave) world.closeWindow(number);
+            };
+            // The application closes it once the press has been answered.
+            world_.scheduler().post(world_.worldLane(), answer.timedOut ? answer.latency - timeoutFor(element) : 0,
+                                    close);
+        }
         if (takesEffect && std::isfinite(answer.latency) && action == "AXRaise") {
             const Pid pid = element.pid;
             const WindowNumber number = target.window->id;

@@ -150,4 +150,18 @@ void LocalPanels::flush() {
     call.finish("done");
 }
 
+int LocalPanels::runAlert(const AlertSpec& alert) {
+    std::string buttons = "[";
+    for (const auto& button : alert.buttons) buttons += (buttons.size() > 1 ? ", " : "") + quotedText(button);
+    buttons += "]";
+    PlatformCall call(world_, caller_, "panel.runAlert", {},
+                      {quotedText(alert.message), quotedText(alert.informativeText), buttons});
+    const std::size_t button = world_.takeAlertAnswer().value_or(0);
+    if (world_.knobs().modalRunsMain) world_.scheduler().runNested(world_.knobs().modalSeconds);
+    else world_.scheduler().spend(world_.knobs().modalSeconds);
+    const int answer = alertFirstButtonReturn + static_cast<int>(std::min<std::size_t>(button, 1000));
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
 }  // namespace kestrune::sim

@@ -4,7 +4,8 @@
 // no window had before, listed by window lists among the applications'
 // windows. Ordering in joins the current Space of the display holding the
 // panel's centre (the first display when none does) unless the panel shows
-// on every Space. A frame change is a window move (806). Calls are journalled.
+// on every Space. A frame change is a window move (806). Calls are journalled;
+// an alert with its message, informative text and buttons.
 
 #include "Platform/Panels/Panels.hpp"
 #include "Sim/Host/PlatformCall.hpp"
@@ -29,6 +30,10 @@ public:
     bool isVisible(PanelId panel) override;
     void close(PanelId panel) override;
     void flush() override;
+    /// Answers the World's next scripted button (the first when none is
+    /// scripted) after knob `modalSeconds`, during which this client's
+    /// main-queue work runs nested in the call when knob `modalRunsMain` is on.
+    int runAlert(const AlertSpec& alert) override;
 
 private:
     /// The panel's state while it exists; nullptr once closed.

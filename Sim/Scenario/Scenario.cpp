@@ -341,8 +341,8 @@ private:
     AppState readApp(const JSONValue& json, const std::string& path, const WorldState& state) {
         const JSONObject& object = objectAt(json, path);
         onlyKeys(object, path,
-                 {"pid", "bundle", "name", "policy", "hidden", "latency", "attributeLatency", "hung", "behaviour",
-                  "windows"});
+                 {"pid", "bundle", "name", "policy", "hidden", "latency", "attributeLatency", "hung", "asksToSave",
+                  "behaviour", "windows"});
         AppState app;
         if (auto* pid = member(object, "pid"))
             app.pid = integerAt<Pid>(*pid, memberPath(path, "pid"), 1, std::numeric_limits<Pid>::max());
@@ -371,6 +371,7 @@ private:
                 app.attributeLatency[attribute] = numberAt(seconds, memberPath(at, attribute), 0, longestLatency);
         }
         if (auto* hung = member(object, "hung")) app.hung = boolAt(*hung, memberPath(path, "hung"));
+        if (auto* asks = member(object, "asksToSave")) app.asksToSave = boolAt(*asks, memberPath(path, "asksToSave"));
         if (auto* behaviour = member(object, "behaviour")) {
             const std::string at = memberPath(path, "behaviour");
             app.behaviour = objectAt(*behaviour, at);

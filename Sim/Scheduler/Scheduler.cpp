@@ -53,6 +53,10 @@ void Scheduler::spend(double seconds) {
     core_->spend(seconds);
 }
 
+void Scheduler::runNested(double seconds) {
+    core_->runNested(seconds);
+}
+
 std::optional<LaneId> Scheduler::currentLane() const {
     return core_->currentLane();
 }

@@ -70,6 +70,9 @@ public:
     // clock reaches now() + seconds. Outside any lane it runs the lanes until
     // then, as advance does.
     void spend(double seconds);
+    // A modal call of `seconds` on the calling lane: the lane's own main-queue
+    // work that falls due meanwhile runs nested in it. Outside any lane, as advance.
+    void runNested(double seconds);
     std::optional<LaneId> currentLane() const;
 
     // Runs the lanes while the clock moves `seconds` ahead (negative or

@@ -230,6 +230,9 @@ double SchedulerCore::readyTime(const Lane& lane) const {
     case LaneState::waitingCondition:
         at = lane.wakeAt;
         break;
+    case LaneState::modal:
+        at = lane.sourcesReady ? clock : std::min(lane.wakeAt, lane.pending.nextDeadline().value_or(never));
+        break;
     default:
         break;
     }
@@ -445,6 +448,41 @@ void SchedulerCore::spend(double seconds) {
     if (!laneOfThisThread()) {
         lock.unlock();
         advance(0);
+    }
+}
+
+void SchedulerCore::runNested(double seconds) {
+    Lock lock(mutex_);
+    Lane* lane = laneOfThisThread();
+    if (!lane) {
+        lock.unlock();
+        advance(seconds);
+        return;
+    }
+    const double end = queue_timing::deadlineAfter(now(), nonNegative(seconds));
+    for (;;) {
+        if (lane->ended) {
+            if (unwinding()) {
+                return;
+            }
+            throw LaneStopped{};
+        }
+        const bool due = lane->sourcesReady || lane->pending.nextDeadline().value_or(never) <= now();
+        if (due) {
+            runTurn(lock, *lane);
+            // Others due at this instant go first, as between the loop's own turns.
+            lane->state = LaneState::ready;
+        } else if (now() < end) {
+            lane->state = LaneState::modal;
+            lane->wakeAt = end;
+        } else {
+            lane->state = LaneState::running;
+            return;
+        }
+        yieldBaton(lock, *lane, true);
+        if (!resume(*lane) && !unwinding()) {
+            throw LaneStopped{};
+        }
     }
 }
 

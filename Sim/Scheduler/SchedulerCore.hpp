@@ -76,6 +76,10 @@ public:
     void sleep(double seconds);
     void spend(double seconds);
     bool blockUntil(const std::function<bool()>& predicate, double deadline);
+    // A modal loop: on a lane, runs that lane's own due work (nested in the
+    // caller) until the uptime reaches now() + seconds, giving the baton back
+    // between; outside any lane it advances.
+    void runNested(double seconds);
 
     std::uint64_t newMutexId();
     void lock(SimMutexState& mutex);
@@ -103,7 +107,9 @@ public:
     void shutdown();
 
 private:
-    enum class LaneState { idle, running, ready, sleeping, waitingMutex, waitingPredicate, waitingCondition, finished };
+    enum class LaneState {
+        idle, running, ready, sleeping, waitingMutex, waitingPredicate, waitingCondition, modal, finished
+    };
 
     struct Lane {
         LaneId id = 0;
@@ -111,7 +117,7 @@ private:
         std::thread thread;
         std::condition_variable cv;
         LaneState state = LaneState::idle;
-        double wakeAt = std::numeric_limits<double>::infinity(); // sleeping; waitingPredicate's, waitingCondition's deadline
+        double wakeAt = std::numeric_limits<double>::infinity(); // sleeping; waitingPredicate's, waitingCondition's, modal's deadline
         bool recheck = false;                   // waitingPredicate: another lane ran since it looked
         SimMutexState* waitingOn = nullptr;     // waitingMutex
         SimConditionState* waitingCondition = nullptr; // waitingCondition

@@ -106,6 +106,15 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
                 if (!decoded) return knobFailure(levelAt, "expected a 32-bit integer level");
                 knobs.levels[key] = *decoded;
             }
+        } else if (name == "modalSeconds") {
+            auto seconds = value.doubleValue();
+            if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))
+                return knobFailure(at, "expected seconds from 0 to 86400");
+            knobs.modalSeconds = *seconds;
+        } else if (name == "modalRunsMain") {
+            const auto flag = value.boolValue();
+            if (!flag) return knobFailure(at, "expected true or false");
+            knobs.modalRunsMain = *flag;
         } else if (name == "switchSeconds" || name == "shieldDelay" || name == "treeDelay") {
             auto seconds = value.doubleValue();
             if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))

@@ -70,6 +70,10 @@ struct Knobs {
     /// Whether the program's posted events count as the user's input (pressed keys, flags).
     bool postedCountsAsInput = true;
     UptimeInSleep uptimeInSleep = UptimeInSleep::runs;
+    /// Seconds a modal call (an alert) takes before it answers.
+    double modalSeconds = 0.5;
+    /// Whether the caller's main-queue work runs nested in a modal call meanwhile.
+    bool modalRunsMain = true;
 
     /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
     /// value of the wrong kind is refused, and then none changes.

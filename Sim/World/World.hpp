@@ -28,6 +28,7 @@
 #include "Sim/World/WorldState.hpp"
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -530,6 +531,14 @@ public:
     /// uuids kept. False for a Space no display lists.
     bool moveDesktop(SpaceId id, std::size_t to);
 
+    // --- Modal alerts (World+Alerts.cpp): the answers a test or script gives
+    // the program's alerts, taken in order by whichever alert runs next.
+    /// The button (from 0) a later alert answers with; a place past its
+    /// buttons ends that alert without one.
+    void scriptAlertAnswer(std::size_t button);
+    /// The next scripted answer; none when the queue is empty (the first button then).
+    std::optional<std::size_t> takeAlertAnswer();
+
 private:
     void startDisplays();
     void startLifecycle();
@@ -616,6 +625,7 @@ private:
     std::vector<Presented> presented_;
     bool pictureStale_ = false;
     std::map<std::string, std::uint64_t, std::less<>> hazards_;
+    std::deque<std::size_t> alertAnswers_;
     // Last, so that its lanes stop before anything they use goes.
     Scheduler scheduler_;
     LaneId worldLane_ = 0;

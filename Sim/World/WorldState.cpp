@@ -179,6 +179,7 @@ std::string describe(const WorldState& state) {
                quotedText(app.name) + " " + std::string(toString(app.policy));
         if (app.hidden) out += " hidden";
         if (app.hung) out += " hung";
+        if (app.asksToSave) out += " asks-to-save";
         if (app.latency != 0) out += " latency " + numberText(app.latency);
         if (app.terminated) out += " terminated";
         if (state.frontmost == app.pid) out += " frontmost";

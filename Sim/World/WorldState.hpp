@@ -132,6 +132,8 @@ struct AppState {
     double latency = 0;
     std::map<std::string, double> attributeLatency;
     bool hung = false;
+    /// It has unsaved work: pressing a window's close button asks to save and the window stays.
+    bool asksToSave = false;
     /// The application's behaviour switches, read by the facades that use them.
     JSONObject behaviour;
     std::vector<WindowState> windows;

@@ -335,5 +335,30 @@ TEST_F(SchedulerTest, OnlyAThreadOutsideTheLanesDrivesThem) {
     EXPECT_TRUE(scheduler.post(99, 0, [] {}).isCancelled());
 }
 
-} // namespace
-} // namespace kestrune::sim
+// A modal call: the lane's own work, posted by another lane or falling due,
+// runs inside it; the other lanes go on meanwhile; the call returns at its end.
+TEST_F(SchedulerTest, ANestedRunServesTheLanesOwnWorkUntilItsEnd) {
+    const LaneId main = scheduler.addLane("main");
+    const LaneId other = scheduler.addLane("other");
+    scheduler.post(main, 0, [&] {
+        record("modal begins");
+        scheduler.post(main, 0.2, recorder("own timer"));
+        scheduler.post(main, 0.8, recorder("after the modal"));
+        scheduler.runNested(0.5);
+        record("modal ends");
+    });
+    scheduler.post(other, 0.1, [&] {
+        record("other posts");
+        scheduler.post(main, 0, recorder("posted by other"));
+    });
+    scheduler.advance(1);
+    EXPECT_EQ(runs, (std::vector<Ran>{{"modal begins", 0},
+                                      {"other posts", 0.1},
+                                      {"posted by other", 0.1},
+                                      {"own timer", 0.2},
+                                      {"modal ends", 0.5},
+                                      {"after the modal", 0.8}}));
+}
+
+}  // namespace
+}  // namespace kestrune::sim

@@ -1,0 +1,86 @@
+#include "KestruneRules/JSON/WireCoder.hpp"
+#include "tests/Sim/OnLane.hpp"
+#include "tests/Sim/WindowServer/WindowServerFixture.hpp"
+
+namespace kestrune::sim {
+namespace {
+
+const AlertSpec removeAlert{AlertStyle::warning, "Remove this Desktop?", "This Desktop has 2 windows.",
+                            {"Close Windows & Remove", "Just Remove", "Cancel"}};
+
+struct AlertTest : WindowServerTest {
+    Panels& panels = host.panels();
+
+    std::vector<JournalEntry> alerts() const {
+        std::vector<JournalEntry> out;
+        for (const auto& entry : world.journal().entries(host.pid()))
+            if (entry.method == "panel.runAlert") out.push_back(entry);
+        return out;
+    }
+};
+
+TEST_F(AlertTest, AnswersComeFromTheScriptInOrderThenTheFirstButton) {
+    world.scriptAlertAnswer(2);
+    world.scriptAlertAnswer(7);  // past the buttons: the alert ends without one
+    EXPECT_EQ(panels.runAlert(removeAlert), alertFirstButtonReturn + 2);
+    EXPECT_EQ(panels.runAlert(removeAlert), alertFirstButtonReturn + 7);
+    EXPECT_EQ(panels.runAlert(removeAlert), alertFirstButtonReturn);
+
+    const auto journalled = alerts();
+    ASSERT_EQ(journalled.size(), 3u);
+    EXPECT_EQ(journalled[0].arguments,
+              (std::vector<JournalValue>{"\"Remove this Desktop?\"", "\"This Desktop has 2 windows.\"",
+                                         "[\"Close Windows & Remove\", \"Just Remove\", \"Cancel\"]"}));
+    EXPECT_EQ(journalled[0].result, JournalValue("1002"));
+}
+
+// Work the lane had queued, or that falls due while the alert shows, runs
+// inside the call only while the knob says the main queue runs meanwhile.
+TEST_F(AlertTest, MainQueueWorkRunsNestedOnlyWhenTheKnobSaysSo) {
+    for (const bool nested : {true, false}) {
+        SCOPED_TRACE(nested ? "modalRunsMain on" : "modalRunsMain off");
+        world.knobs().modalRunsMain = nested;
+        world.knobs().modalSeconds = 0.5;
+        std::vector<std::string> order;
+        double shownFor = 0;
+        onLane(host, [&] {
+            host.mainQueue().async([&] { order.push_back("queued"); });
+            host.mainQueue().after(0.3, [&] { order.push_back("timer"); });
+            host.mainQueue().after(0.7, [&] { order.push_back("late"); });
+            const double start = world.now();
+            panels.runAlert(removeAlert);
+            shownFor = world.now() - start;
+            order.push_back("answered");
+            return true;
+        });
+        EXPECT_DOUBLE_EQ(shownFor, 0.5);
+        if (nested) EXPECT_EQ(order, (std::vector<std::string>{"queued", "timer", "answered", "late"}));
+        else EXPECT_EQ(order, (std::vector<std::string>{"answered", "queued", "timer", "late"}));
+    }
+}
+
+TEST_F(AlertTest, ANestedAlertTakesTheNextScriptedAnswer) {
+    world.scriptAlertAnswer(1);
+    world.scriptAlertAnswer(0);
+    int inner = 0;
+    const int outer = onLane(host, [&] {
+        host.mainQueue().after(0.1, [&] { inner = panels.runAlert(removeAlert); });
+        return panels.runAlert(removeAlert);
+    });
+    EXPECT_EQ(outer, alertFirstButtonReturn + 1);
+    EXPECT_EQ(inner, alertFirstButtonReturn);
+}
+
+TEST(AlertKnobs, ReadFromTheScenarioAllOrNothing) {
+    const Scenario scenario = scenarioFrom(R"({"format": 1, "knobs": {"modalSeconds": 0, "modalRunsMain": false}})");
+    EXPECT_EQ(scenario.knobs.modalSeconds, 0);
+    EXPECT_FALSE(scenario.knobs.modalRunsMain);
+    for (const char* bad : {R"({"modalSeconds": -1})", R"({"modalRunsMain": "yes"})"}) {
+        Knobs knobs;
+        EXPECT_FALSE(knobs.apply(*WireCoder::decode(bad), "$.knobs")) << bad;
+        EXPECT_EQ(knobs, Knobs{});
+    }
+}
+
+}  // namespace
+}  // namespace kestrune::sim
