@@ -117,7 +117,7 @@ std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas,
         return nullptr;
     if (focusedElement && *focusedElement == window->element) return nullptr;
     setFlowAnchorID(window->windowID);
-    noteFocusIntent(window->windowID, window->pid);
+    noteFocusIntent(window->windowID, window->pid, true);
     return window;
 }
 

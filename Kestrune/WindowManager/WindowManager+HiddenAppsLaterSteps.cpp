@@ -13,10 +13,4 @@ void WindowManager::endDesktopTransition(const std::string& displayUUID) {
     noteStep("endDesktopTransition " + displayUUID);
 }
 
-void WindowManager::persistOwnedTileHostNames() { noteStep("persistOwnedTileHostNames"); }
-
-void WindowManager::noteFocusIntent(WindowNumber window, Pid pid) {
-    noteStep("noteFocusIntent " + std::to_string(window) + " " + std::to_string(pid));
-}
-
 }  // namespace kestrune

@@ -759,8 +759,6 @@ public:
     static bool pidIsListed(Pid pid, const std::set<Pid>& pids) { return pids.count(pid) != 0; }
     /// Services of later features, at their least: each tells `collaborators.onStep`.
     void endDesktopTransition(const std::string& displayUUID);
-    void persistOwnedTileHostNames();
-    void noteFocusIntent(WindowNumber window, Pid pid);
 
     // ---- Re-homing windows of removed desktops.
     /// The focused window of every canvas that has one.

@@ -29,7 +29,7 @@ TEST(HiddenApps, HidingTakesTheWindowsOutAndUnhidingBringsBackTheFocusedColumnAn
     EXPECT_TRUE(contains(program.tiled(), 201));
     EXPECT_EQ(program.view(), before);
     // The viewer's window had the focus, so it gets it back.
-    EXPECT_EQ(program.stepCount("noteFocusIntent 201 502", first), 1u);
+    EXPECT_EQ(program.stepCount("noteFocusIntent 201 502 raising", first), 1u);
     EXPECT_EQ(program.world.keyWindow(), 201u);
     program.run([](WindowManager& wm) {
         EXPECT_TRUE(wm.refreshing.appHideViews.empty());

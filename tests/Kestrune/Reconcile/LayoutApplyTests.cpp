@@ -22,9 +22,7 @@ TEST(LayoutApply, RunsItsStepsInOrderAndTracesWhenAsked) {
         return true;
     });
     EXPECT_EQ(program.stepTexts(),
-              (std::vector<std::string>{"foldLanes 1", "restoreAppHideView 1", "realignLaneScroll 1",
-
-              (std::vector<std::string>{"foldLanes 1", "realignLaneScroll 1", "followMovedWindow 1",
+              (std::vector<std::string>{"foldLanes 1", "realignLaneScroll 1",
                                         "refreshPortraitPeeks 1", "clearStackBackdrops " + std::string(displayA),
                                         "requestMinimapPublish 1 false false", "refreshAppIcons 1",
                                         "updateRecoveryCheckpoint 1"}));
