@@ -9,13 +9,6 @@
 namespace kestrune {
 
 void WindowManager::activeDesktopChanged() { noteStep("activeDesktopChanged"); }
-void WindowManager::screenLocked() { noteStep("screenLocked"); }
-void WindowManager::screenUnlocked() { noteStep("screenUnlocked"); }
-void WindowManager::loginSessionChanged() { noteStep("loginSessionChanged"); }
-void WindowManager::appearanceChanged() { noteStep("appearanceChanged"); }
-void WindowManager::goingToSleep() { noteStep("goingToSleep"); }
-void WindowManager::woken() { noteStep("woken"); }
-void WindowManager::displaysChanged() { noteStep("displaysChanged"); }
 void WindowManager::noteProcessTerminated(Pid pid) { noteStep("noteProcessTerminated " + std::to_string(pid)); }
 
 // The refresh is owed whatever the hiding does to tile hosts.

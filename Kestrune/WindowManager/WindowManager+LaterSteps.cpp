@@ -29,10 +29,6 @@ void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(f
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 void WindowManager::pruneTileHosts() { noteStep("pruneTileHosts"); }
 void WindowManager::rehomeMovedWindows() { noteStep("rehomeMovedWindows"); }
-void WindowManager::rekeyCanvases() { noteStep("rekeyCanvases"); }
-void WindowManager::retileOnAxisFlip(Canvas& canvas, const DisplayInfo&) {
-    noteStep("retileOnAxisFlip " + std::to_string(canvas.key.spaceID));
-}
 bool WindowManager::applySoloWidth(Canvas& canvas, const DisplayInfo&, bool provisional) {
     noteStep("applySoloWidth " + std::to_string(canvas.key.spaceID) + " " + flag(provisional));
     return false;

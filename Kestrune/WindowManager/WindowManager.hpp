@@ -647,6 +647,26 @@ public:
                            const std::vector<DisplayInfo>* displays, const AXClient::CandidateScan* candidates,
                            const ApplicationScan* scan, const std::optional<std::set<Pid>>& refreshingPIDs);
 
+    // ---- Display changes and canvas re-keying.
+    /// Drops a canvas whose Desktop is gone, with its hide views, and tells of
+    /// a group it broke up (at most every 2 s).
+    void dropStaleCanvas(const SpaceKey& key);
+    /// Stores the canvas under `to`, or merges it into a canvas there that
+    /// holds windows; the hide views follow it.
+    void moveCanvas(const SpaceKey& from, const SpaceKey& to);
+    /// Services of later features the display handlers call, at their least:
+    /// each tells `collaborators.onStep`.
+    void freezeSessionCheckpoint(std::string_view reason);
+    void publishEdgeZones();
+    void cleanUpGestures();
+    void dismissPortraitPeeks();
+    void removeAllStackChrome();
+    void endAllDesktopTransitions();
+    void releaseVanishedTileHosts();
+    void persistOwnedTileHostNames();
+    void discardSnapshotScenes();
+    Task<> recaptureThumbnails(std::vector<WindowNumber> windows);
+
 private:
     void makeSubControllers(const Settings& settings);
     void noteStep(std::string text);

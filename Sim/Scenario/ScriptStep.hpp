@@ -14,6 +14,9 @@
 //   {"at": s, "do": "quit", "app": pid}
 //   {"at": s, "do": "open", "app": pid, "id": n, "title": t, "frame": [x, y, w, h]}
 //   {"at": s, "do": "press", "key": code, "modifiers": carbonModifiers}   (the user types a chord)
+//   {"at": s, "do": "display", "change": "add", "display": {a `displays` entry}}
+//   {"at": s, "do": "display", "change": "remove" | "rotate", "display": id}
+//   {"at": s, "do": "display", "change": "resize", "display": id, "size": [w, h]}
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Sim/World/WorldState.hpp"
@@ -105,8 +108,19 @@ struct PressKey {
     friend bool operator==(const PressKey&, const PressKey&) = default;
 };
 
+/// A display is plugged in, unplugged, resized or turned a quarter.
+struct DisplayChange {
+    enum class Kind { add, remove, resize, rotate };
+    Kind kind = Kind::add;
+    /// The display plugged in; for the other kinds only its id counts.
+    DisplayState display;
+    /// The new size of a resize.
+    Size size;
+    friend bool operator==(const DisplayChange&, const DisplayChange&) = default;
+};
+
 using ScriptAction = std::variant<SelfMove, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp,
-                                  QuitApp, OpenWindow, PressKey>;
+                                  QuitApp, OpenWindow, PressKey, DisplayChange>;
 
 struct ScriptStep {
     double at = 0;
