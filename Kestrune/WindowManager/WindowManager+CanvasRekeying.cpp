@@ -27,9 +27,11 @@ void addMissing(Map& target, const Map& source, Take take) {
 // The source's windows the target lacks join it at the end; the target's own
 // arrangement wins wherever both have one. The ids that moved in.
 std::size_t mergeCanvas(const Canvas& source, Canvas& target) {
+    std::set<WindowNumber> held;
+    for (const auto& window : target.windows) held.insert(window->windowID);
     std::set<WindowNumber> movedIn;
     for (const auto& window : source.windows) {
-        if (target.containsWindow(window->windowID)) continue;
+        if (!held.insert(window->windowID).second) continue;
         target.windows.push_back(window);
         movedIn.insert(window->windowID);
     }
