@@ -27,10 +27,6 @@ void WindowManager::reconcileNativeFullscreenWindows() { noteStep("reconcileNati
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 void WindowManager::pruneTileHosts() { noteStep("pruneTileHosts"); }
-void WindowManager::rekeyCanvases() { noteStep("rekeyCanvases"); }
-void WindowManager::retileOnAxisFlip(Canvas& canvas, const DisplayInfo&) {
-    noteStep("retileOnAxisFlip " + std::to_string(canvas.key.spaceID));
-}
 void WindowManager::requestMinimapPublish(Canvas& canvas, const DisplayInfo&, bool tick, bool navigation) {
     noteStep("requestMinimapPublish " + std::to_string(canvas.key.spaceID) + " " + flag(tick) + " " + flag(navigation));
 }

@@ -804,6 +804,24 @@ public:
     Task<std::set<WindowNumber>> waitForWindowsToClose(std::set<WindowNumber> ids, SpaceId space);
     bool isWindowStillOpen(WindowNumber window, const std::vector<WindowNumber>& onDesktop);
 
+    // ---- Display changes and canvas re-keying.
+    /// Drops a canvas whose Desktop is gone, with its hide views, and tells of
+    /// a group it broke up (at most every 2 s).
+    void dropStaleCanvas(const SpaceKey& key);
+    /// Stores the canvas under `to`, or merges it into a canvas there that
+    /// holds windows; the hide views follow it.
+    void moveCanvas(const SpaceKey& from, const SpaceKey& to);
+    /// Services of later features the display handlers call, at their least:
+    /// each tells `collaborators.onStep`.
+    void freezeSessionCheckpoint(std::string_view reason);
+    void publishEdgeZones();
+    void dismissPortraitPeeks();
+    void removeAllStackChrome();
+    void endAllDesktopTransitions();
+    void releaseVanishedTileHosts();
+    void discardSnapshotScenes();
+    Task<> recaptureThumbnails(std::vector<WindowNumber> windows);
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);

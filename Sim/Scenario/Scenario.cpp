@@ -724,11 +724,44 @@ private:
                     failScenario(memberPath(at, "op"), "unknown desktop change " + quotedText(op));
                 }
                 step.action = change;
+            } else if (action == "display") {
+                step.action = readDisplayChange(object, at, scenario);
             } else {
                 failScenario(memberPath(at, "do"), "unknown action " + quotedText(action));
             }
             scenario.script.push_back(std::move(step));
         }
+    }
+
+    DisplayChange readDisplayChange(const JSONObject& object, const std::string& at, const Scenario& scenario) {
+        using Kind = DisplayChange::Kind;
+        const std::string changePath = memberPath(at, "change");
+        const std::string change = stringAt(required(object, "change", at), changePath);
+        DisplayChange out;
+        const std::string displayPath = memberPath(at, "display");
+        const JSONValue& display = required(object, "display", at);
+        if (change == "add") {
+            onlyKeys(object, at, {"at", "do", "change", "display"});
+            out.kind = Kind::add;
+            out.display = readDisplay(display, displayPath, !scenario.state.separateSpaces);
+            for (std::size_t d = 0; d < out.display.desktops.size(); ++d)
+                if (!desktops_.insert(out.display.desktops[d].id).second)
+                    failScenario(indexPath(memberPath(displayPath, "desktops"), d),
+                                 "Desktop " + std::to_string(out.display.desktops[d].id) + " is listed twice");
+            return out;
+        }
+        if (change == "remove" || change == "rotate") {
+            onlyKeys(object, at, {"at", "do", "change", "display"});
+            out.kind = change == "remove" ? Kind::remove : Kind::rotate;
+        } else if (change == "resize") {
+            onlyKeys(object, at, {"at", "do", "change", "display", "size"});
+            out.kind = Kind::resize;
+            out.size = sizeAt(required(object, "size", at), memberPath(at, "size"));
+        } else {
+            failScenario(changePath, "expected \"add\", \"remove\", \"resize\" or \"rotate\"");
+        }
+        out.display.id = integerAt<std::uint32_t>(display, displayPath, 1);
+        return out;
     }
 
     SymbolMap readSymbols(const JSONValue& json, const std::string& path) {

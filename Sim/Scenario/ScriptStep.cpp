@@ -15,6 +15,7 @@ std::string_view actionName(const ScriptAction& action) {
         std::string_view operator()(const OpenWindow&) const { return "open"; }
         std::string_view operator()(const PressKey&) const { return "press"; }
         std::string_view operator()(const DesktopChange&) const { return "desktop"; }
+        std::string_view operator()(const DisplayChange&) const { return "display"; }
     };
     return std::visit(Name{}, action);
 }

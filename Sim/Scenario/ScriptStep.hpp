@@ -17,6 +17,9 @@
 //   {"at": s, "do": "desktop", "op": "add", "display": index}
 //   {"at": s, "do": "desktop", "op": "remove", "space": id}
 //   {"at": s, "do": "desktop", "op": "move", "space": id, "to": position}
+//   {"at": s, "do": "display", "change": "add", "display": {a `displays` entry}}
+//   {"at": s, "do": "display", "change": "remove" | "rotate", "display": id}
+//   {"at": s, "do": "display", "change": "resize", "display": id, "size": [w, h]}
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Sim/World/WorldState.hpp"
@@ -121,8 +124,19 @@ struct DesktopChange {
     friend bool operator==(const DesktopChange&, const DesktopChange&) = default;
 };
 
+/// A display is plugged in, unplugged, resized or turned a quarter.
+struct DisplayChange {
+    enum class Kind { add, remove, resize, rotate };
+    Kind kind = Kind::add;
+    /// The display plugged in; for the other kinds only its id counts.
+    DisplayState display;
+    /// The new size of a resize.
+    Size size;
+    friend bool operator==(const DisplayChange&, const DisplayChange&) = default;
+};
+
 using ScriptAction = std::variant<SelfMove, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp,
-                                  QuitApp, OpenWindow, PressKey, DesktopChange>;
+                                  QuitApp, OpenWindow, PressKey, DesktopChange, DisplayChange>;
 
 struct ScriptStep {
     double at = 0;

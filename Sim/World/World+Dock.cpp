@@ -3,6 +3,7 @@
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -158,9 +159,11 @@ bool World::animateSwitch(SpaceId to) {
     if (!switching_.count(index) && ref.display->current == to) return true;
     const std::uint64_t number = ++switchCount_;
     switching_[index] = {to, number};
-    scheduler_.post(worldLane_, knobs_.switchSeconds, [this, index, to, number] {
-        auto found = switching_.find(index);
-        if (found == switching_.end() || found->second.second != number) return;
+    // Found by its number: an unplugged display moves the places of those after it.
+    scheduler_.post(worldLane_, knobs_.switchSeconds, [this, to, number] {
+        auto found = std::find_if(switching_.begin(), switching_.end(),
+                                  [&](const auto& entry) { return entry.second.second == number; });
+        if (found == switching_.end()) return;
         switching_.erase(found);
         switchDesktop(to);
     });

@@ -62,6 +62,18 @@ void World::runScriptStep(const ScriptStep& step) {
             case DesktopChange::Op::move: world.moveDesktop(change.space, change.to); break;
             }
         }
+        void operator()(const DisplayChange& change) const {
+            using Kind = DisplayChange::Kind;
+            const DisplayId id = change.display.id;
+            bool done = false;
+            switch (change.kind) {
+                case Kind::add: done = world.addDisplay(change.display); break;
+                case Kind::remove: done = world.removeDisplay(id); break;
+                case Kind::resize: done = world.resizeDisplay(id, change.size); break;
+                case Kind::rotate: done = world.rotateDisplay(id); break;
+            }
+            if (!done) world.journalApp(0, "display.change", {std::to_string(id)}, "refused");
+        }
     };
     std::visit(Run{*this}, step.action);
 }

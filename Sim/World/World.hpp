@@ -300,6 +300,27 @@ public:
     /// A window number no window has had.
     WindowNumber newWindowNumber();
 
+    // --- Displays plugged in, unplugged and changed (World+DisplayChanges.cpp).
+    // Each change posts "screen parameters changed"; a refused one changes
+    // nothing and posts nothing.
+    /// Plugs a display in after the others. With separate Spaces it brings
+    /// its own Desktops (at least one; its current one, else its first, is
+    /// current); while displays share the first one's it brings none.
+    /// False for a display id in use, a Space id the World has, or a frame
+    /// without a positive finite size.
+    bool addDisplay(DisplayState display);
+    /// Unplugs a display: its Spaces move to the end of the primary display's
+    /// list with their ids and uuids, a switch it was making is dropped and a
+    /// pointer on it goes to the primary display's centre. Windows keep their
+    /// frames. The primary display stays (choice): false for it and for an
+    /// unknown id.
+    bool removeDisplay(DisplayId id);
+    /// A new size; the top-left corner stays. False for an unknown id or a
+    /// size that is not positive and finite.
+    bool resizeDisplay(DisplayId id, Size size);
+    /// A quarter turn: width and height trade places. False for an unknown id.
+    bool rotateDisplay(DisplayId id);
+
     // --- Spaces (World+Spaces.cpp).
     /// The display whose Spaces hold `space` (the first display for every
     /// Space while displays share them) and the Space; nulls for none.

@@ -4,6 +4,7 @@
 // user did meanwhile.
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
@@ -29,6 +30,8 @@ struct RecoveryState {
     };
 
     LayoutRecovery::Readiness recoveryReadiness;
+    /// The last reading of every display's Desktops; absent until layout recovery observes.
+    std::optional<SpacesService::RecoveryObservation> recoveryObservation;
     std::map<WindowNumber, std::int64_t> recoveryMoves;
     std::map<WindowNumber, std::int64_t> recoveryPlacements;
     std::map<std::string, std::int64_t> recoveryVisits;

@@ -66,14 +66,11 @@ TEST(Observers, StartInstallsTheSixteenObserversInOrder) {
 
 // What the World does, and the handlers it must reach in that order.
 TEST(Observers, EveryObserverReachesItsHandler) {
-    const std::set<std::string> handlers{"persistOwnedTileHostNames", "screenLocked",       "screenUnlocked",
-                                         "loginSessionChanged",  "appearanceChanged",  "goingToSleep",
-                                         "woken",                "displaysChanged",    "hiddenAppChanged",
-                                         "snoozeProcessTerminated", "forgetAppIcon",
-
-                                         "woken",                "displaysChanged",    "persistOwnedTileHostNames",
-                                         "noteProcessTerminated", "snoozeProcessTerminated", "forgetAppIcon",
-                                         "zoomForgetProcess"};
+    // The screen handlers are known by the first later service each reaches;
+    // a lock only forgets the session answer, which leaves no step.
+    const std::set<std::string> handlers{"persistOwnedTileHostNames", "publishEdgeZones",      "discardSnapshotScenes",
+                                         "freezeSessionCheckpoint",   "adoptOrphanTileHosts",  "releaseVanishedTileHosts",
+                                         "snoozeProcessTerminated",   "forgetAppIcon",         "zoomForgetProcess"};
     struct Case {
         const char* name;
         std::function<void(sim::World&)> act;
@@ -81,22 +78,23 @@ TEST(Observers, EveryObserverReachesItsHandler) {
     } cases[] = {
         // A Desktop change first persists the tile hosts' names.
         {"desktop switch", [](sim::World& w) { w.switchDesktop(5); }, {"persistOwnedTileHostNames"}},
-        {"lock", [](sim::World& w) { w.lock(); }, {"screenLocked", "loginSessionChanged"}},
+        {"lock", [](sim::World& w) { w.lock(); }, {}},
         {"unlock",
          [](sim::World& w) {
              w.lock();
              w.unlock();
          },
-         {"screenLocked", "loginSessionChanged", "screenUnlocked", "loginSessionChanged"}},
-        {"theme", [](sim::World& w) { w.setDarkTheme(true); }, {"appearanceChanged"}},
-        {"sleep", [](sim::World& w) { w.sleep(); }, {"goingToSleep", "goingToSleep"}},
+         {"publishEdgeZones"}},
+        {"theme", [](sim::World& w) { w.setDarkTheme(true); }, {"discardSnapshotScenes"}},
+        {"sleep", [](sim::World& w) { w.sleep(); }, {"freezeSessionCheckpoint sleep", "freezeSessionCheckpoint sleep"}},
         {"wake",
          [](sim::World& w) {
              w.sleep();
              w.wake();
          },
-         {"goingToSleep", "goingToSleep", "woken", "woken"}},
-        {"screens", [](sim::World& w) { w.screenParametersChanged(); }, {"displaysChanged"}},
+         {"freezeSessionCheckpoint sleep", "freezeSessionCheckpoint sleep", "adoptOrphanTileHosts false",
+          "adoptOrphanTileHosts false"}},
+        {"screens", [](sim::World& w) { w.screenParametersChanged(); }, {"releaseVanishedTileHosts"}},
         {"hide and unhide",
          [](sim::World& w) {
              w.hide(viewerPid);

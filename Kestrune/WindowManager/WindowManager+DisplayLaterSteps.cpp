@@ -1,0 +1,25 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <string>
+
+// What the screen and display handlers reach in features that are not built
+// yet. Until they are, each does nothing and tells `collaborators.onStep`.
+
+namespace kestrune {
+
+void WindowManager::freezeSessionCheckpoint(std::string_view reason) {
+    noteStep("freezeSessionCheckpoint " + std::string(reason));
+}
+void WindowManager::publishEdgeZones() { noteStep("publishEdgeZones"); }
+void WindowManager::dismissPortraitPeeks() { noteStep("dismissPortraitPeeks"); }
+void WindowManager::removeAllStackChrome() { noteStep("removeAllStackChrome"); }
+void WindowManager::endAllDesktopTransitions() { noteStep("endAllDesktopTransitions"); }
+void WindowManager::releaseVanishedTileHosts() { noteStep("releaseVanishedTileHosts"); }
+void WindowManager::discardSnapshotScenes() { noteStep("discardSnapshotScenes"); }
+
+Task<> WindowManager::recaptureThumbnails(std::vector<WindowNumber> windows) {
+    noteStep("recaptureThumbnails " + std::to_string(windows.size()));
+    co_return;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,178 @@
+#include "tests/Kestrune/Startup/StartupFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+// A started manager with the World idle, and the index of its next step.
+struct Started {
+    StartupProgram program;
+    std::size_t first = 0;
+    Started() {
+        program.startNow();
+        program.world.runUntilIdle();
+        first = program.steps.size();
+    }
+    std::vector<double> refreshTimes() const { return program.stepTimes("refresh ", first); }
+    bool cacheSet() {
+        return program.run([](WindowManager& wm) { return wm.startup.sessionActiveCache.has_value(); });
+    }
+    void fillCache() {
+        program.run([](WindowManager& wm) { return wm.isSessionActive(); });
+        ASSERT_TRUE(cacheSet());
+    }
+};
+
+TEST(ScreenChanges, ALockOrASessionChangeOnlyForgetsTheSessionAnswer) {
+    Started started;
+    for (const auto handler : {&WindowManager::screenLocked, &WindowManager::loginSessionChanged}) {
+        started.fillCache();
+        bool cleared = false;
+        started.program.now([&](WindowManager& wm) {
+            (wm.*handler)();
+            cleared = !wm.startup.sessionActiveCache;
+        });
+        EXPECT_TRUE(cleared);
+    }
+    started.program.world.advance(5);
+    EXPECT_TRUE(started.refreshTimes().empty()) << "nothing is refreshed";
+}
+
+TEST(ScreenChanges, AnUnlockRefreshesAfterAMomentAndSettlesInThreePasses) {
+    Started started;
+    started.fillCache();
+    const double unlocked = started.program.world.now();
+    bool cleared = false;
+    started.program.now([&](WindowManager& wm) {
+        wm.screenUnlocked();
+        cleared = !wm.startup.sessionActiveCache;
+    });
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(started.program.stepsStarting("publishEdgeZones", started.first).size(), 1u);
+    started.program.world.advance(1.0);
+    std::vector<double> after;
+    for (double at : started.refreshTimes()) after.push_back(at - unlocked);
+    ASSERT_EQ(after.size(), 4u);
+    const double expected[] = {0.15, 0.3, 0.6, 0.9};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(after[i], expected[i], 1e-6) << i;
+}
+
+TEST(ScreenChanges, ABurstOfThemeChangesRecapturesOnceTwoSecondsAfterTheLast) {
+    Started started;
+    auto& world = started.program.world;
+    world.setDarkTheme(true);
+    world.advance(1.0);
+    const double second = world.now();
+    world.setDarkTheme(false);
+    world.advance(1.9);
+    EXPECT_EQ(started.program.loggedCount("APPEARANCE changed"), 0u);
+    world.advance(1.0);
+    EXPECT_EQ(started.program.loggedCount("APPEARANCE changed: dropping snapshot scenes and re-capturing previews"), 1u);
+    const auto recaptures = started.program.stepTimes("recaptureThumbnails", started.first);
+    ASSERT_EQ(recaptures.size(), 1u);
+    EXPECT_NEAR(recaptures.front() - second, 2.0, 1e-6);
+    EXPECT_EQ(started.program.stepTimes("discardSnapshotScenes", started.first), recaptures);
+    const auto refreshes = started.refreshTimes();
+    ASSERT_FALSE(refreshes.empty());
+    EXPECT_NEAR(refreshes.front() - second, 2.15, 1e-6);
+    world.advance(5);
+    EXPECT_EQ(started.program.loggedCount("APPEARANCE changed"), 1u);
+}
+
+TEST(ScreenChanges, AThemeChangeDoesNothingOnceTheManagerIsGone) {
+    Started started;
+    started.program.world.setDarkTheme(true);
+    started.program.world.advance(0.5);
+    started.program.run([&](WindowManager&) {
+        started.program.manager.reset();
+        return true;
+    });
+    started.program.world.advance(3);
+    EXPECT_EQ(started.program.loggedCount("APPEARANCE changed"), 0u);
+}
+
+TEST(ScreenChanges, SleepFreezesTheSessionCheckpointAndWakingRenewsIt) {
+    for (const bool labsScratchpad : {false, true}) {
+        SCOPED_TRACE(labsScratchpad ? "with the Labs scratchpad" : "without the Labs scratchpad");
+        Started started;
+        auto& program = started.program;
+        program.run([&](WindowManager&) {
+            program.host->defaults().userDefaults().standard()->setBool("labsScratchpadEnabled", labsScratchpad);
+            return true;
+        });
+        program.world.sleep();
+        program.world.advance(0);
+        EXPECT_EQ(program.stepsStarting("freezeSessionCheckpoint", started.first),
+                  (std::vector<std::string>{"freezeSessionCheckpoint sleep", "freezeSessionCheckpoint sleep"}));
+        program.run([](WindowManager& wm) {
+            wm.recovery.recoverySleeping = true;
+            return true;
+        });
+        const std::size_t beforeWake = program.steps.size();
+        const double woke = program.world.now();
+        program.world.wake();
+        program.world.advance(0);
+        EXPECT_EQ(program.stepsStarting("adoptOrphanTileHosts", beforeWake).size(), labsScratchpad ? 0u : 2u);
+        EXPECT_EQ(program.stepsStarting("freezeRecoveryCheckpoint true observation-changed", beforeWake).size(), 2u);
+        EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.recovery.recoverySleeping; }));
+        program.world.advance(0.2);
+        const auto refreshes = program.stepTimes("refresh tilesNew=true", beforeWake);
+        ASSERT_EQ(refreshes.size(), 1u) << "both wakes ask for one refresh";
+        EXPECT_NEAR(refreshes.front() - woke, 0.15, 1e-6);
+    }
+}
+
+TEST(ScreenChanges, ADisplayChangeLeavesTheOverviewBeforeReKeyingAndForgetsAcceptedSizes) {
+    Started started;
+    auto& program = started.program;
+    // Whether display B's canvas was still under its own key when the overview was left.
+    std::optional<bool> keyedWhenZoomLeft;
+    program.run([&](WindowManager& wm) {
+        wm.model.canvases[SpaceKey{startupDisplayB, 2}] = std::make_shared<Canvas>(SpaceKey{startupDisplayB, 2});
+        auto app = wm.context().host().workspace().application(viewerPid);
+        wm.model.canvases[SpaceKey{startupDisplayB, 2}]->windows.push_back(
+            ManagedWindow::create(*app, AXElement{viewerPid, 1, 0}, 41, "", 700));
+        wm.tileHosting.tileSizeAccepted[41] = Size{700, 600};
+        auto record = wm.collaborators.onStep;
+        wm.collaborators.onStep = [&, record](const std::string& text) {
+            if (text == "exitZoom display change")
+                keyedWhenZoomLeft = program.manager->model.canvases.count(SpaceKey{startupDisplayB, 2}) != 0;
+            record(text);
+        };
+        return true;
+    });
+    const double changed = program.world.now();
+    ASSERT_TRUE(program.world.removeDisplay(2));
+    program.world.advance(0);
+    EXPECT_EQ(keyedWhenZoomLeft, std::optional<bool>(true));
+    const std::vector<std::string> expected{"freezeRecoveryCheckpoint true display-change",
+                                            "exitZoom display change",
+                                            "scheduleStackChromeAudit display-change 1.50 40",
+                                            "cleanUpGestures",
+                                            "dismissPortraitPeeks",
+                                            "removeAllStackChrome",
+                                            "endAllDesktopTransitions",
+                                            "releaseVanishedTileHosts",
+                                            "persistOwnedTileHostNames"};
+    std::vector<std::string> steps;
+    // The Desktop-order poll runs on its own.
+    for (std::size_t i = started.first; i < program.steps.size(); ++i)
+        if (program.steps[i].text != "noteRecoveryObservationChanged") steps.push_back(program.steps[i].text);
+    EXPECT_EQ(steps, expected);
+    program.run([](WindowManager& wm) {
+        EXPECT_TRUE(wm.tileHosting.tileSizeAccepted.empty());
+        EXPECT_FALSE(wm.model.canvases.count(SpaceKey{startupDisplayB, 2}));
+        EXPECT_TRUE(wm.model.canvases.count(SpaceKey{"AAAAAAAA-1111", 2}));
+        return true;
+    });
+    const auto refreshes = program.stepTimes("refresh tilesNew=true", started.first);
+    ASSERT_FALSE(refreshes.empty());
+    EXPECT_NEAR(refreshes.front() - changed, 0.15, 1e-6);
+}
+
+}  // namespace
+}  // namespace kestrune
