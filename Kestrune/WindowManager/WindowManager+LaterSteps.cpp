@@ -52,15 +52,6 @@ void WindowManager::releaseManagedWindows(const std::set<WindowNumber>& windows,
 void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
     noteStep("restoreNativeStacks " + std::to_string(canvas.key.spaceID));
 }
-void WindowManager::rememberWindowState(Canvas& canvas) {
-    noteStep("rememberWindowState " + std::to_string(canvas.key.spaceID));
-}
-std::optional<GroupID> WindowManager::restoreGroupMembership(ManagedWindow&, Canvas&, double) { return std::nullopt; }
-
-void WindowManager::followFocusAfterClose(const ReconcilePassContext& context, std::optional<WindowNumber>,
-                                          const std::set<WindowNumber>&, const std::set<WindowNumber>&) {
-    noteStep("followFocusAfterClose " + std::to_string(context.spaceID));
-}
 void WindowManager::restoreSmartStripMembership(ManagedWindow&) {}
 void WindowManager::centerFloatingWindow(ManagedWindow& window, const DisplayInfo&) {
     noteStep("centerFloatingWindow " + std::to_string(window.windowID));

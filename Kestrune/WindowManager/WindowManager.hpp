@@ -462,8 +462,8 @@ public:
     /// Where a new window should land; none when nothing can be read.
     std::optional<std::pair<DisplayInfo, SpaceKey>> newWindowTarget();
 
-    // ---- Handlers the observers reach whose features come later: each tells
-    // `collaborators.onStep`.
+    // ---- Handlers of the workspace observers: Desktop, session, screen and
+    // display changes.
     void activeDesktopChanged();
     void screenLocked();
     void screenUnlocked();
@@ -472,10 +472,6 @@ public:
     void goingToSleep();
     void woken();
     void displaysChanged();
-    /// Still schedules its refresh (0.15 s).
-    void hiddenAppChanged(Pid pid);
-
-    void noteProcessTerminated(Pid pid);
 
     // ---- Services start and the application handlers call, at their least.
     void pruneSmartStripMemberships();
