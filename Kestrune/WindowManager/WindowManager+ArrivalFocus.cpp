@@ -22,7 +22,6 @@ namespace kestrune {
 namespace {
 
 constexpr double arrivalSeconds = 2.0;
-constexpr double inputGraceSeconds = 0.05;
 constexpr double supplementMinimumSide = 120;
 
 bool contains(const std::vector<WindowNumber>& list, WindowNumber id) {

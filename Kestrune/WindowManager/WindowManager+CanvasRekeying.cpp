@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
+#include "Kestrune/WindowManager/ShortUUID.hpp"
 #include "KestruneRules/Groups/WindowGroups.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr double groupDepartureNoteInterval = 2.0;
 constexpr const char* groupDepartureNote = "A window moved away and left its group.";
 
-std::string shortUUID(const std::string& uuid) { return uuid.substr(0, 8); }
 
 // Adds the source's entries for the keys `take` accepts; the target's win.
 template <class Map, class Take>

@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/ShortUUID.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "KestruneRules/Membership/SpaceArrival.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
@@ -16,14 +17,12 @@ namespace {
 
 constexpr double visitSettleSeconds = 0.5;
 constexpr double explicitFocusSeconds = 2.0;
-constexpr double inputGraceSeconds = 0.05;
 
 // CGEventType numbers of the mouse buttons going down.
 constexpr std::uint32_t leftMouseDown = 1;
 constexpr std::uint32_t rightMouseDown = 3;
 constexpr std::uint32_t otherMouseDown = 25;
 
-std::string shortUUID(const std::string& uuid) { return uuid.substr(0, 8); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/ShortUUID.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/SpaceMover/SpaceSwitcher.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
@@ -20,7 +21,6 @@ constexpr double pollInterval = 0.03;
 /// How recent a mover's switch counts as the one in flight.
 constexpr double intendedWithin = 0.8;
 
-std::string shortUUID(const std::string& uuid) { return uuid.substr(0, 8); }
 
 // Without the bridge the system's own Desktop shortcuts are pressed instead.
 bool bridgedOperationsAvailable(SpaceMover& mover) {

@@ -678,6 +678,8 @@ public:
     /// a Space that has none.
     void updateDesktopSwitchOverlay();
     static constexpr double overlayFadeSeconds = 0.45;
+    /// Input this soon after a raise belongs to the raise, not to the user.
+    static constexpr double inputGraceSeconds = 0.05;
     // Services of later features, at their least: each tells `collaborators.onStep`.
     void persistOwnedTileHostNames();
     void noteRecoveryDesktopChange();

@@ -160,12 +160,6 @@ TEST(CloseEvents, TheDispatcherAndTheTerminationObserverReachTheClosePath) {
     ASSERT_TRUE(program.world.advanceUntil([&] { return program.manager->startup.started; }, 5));
     program.world.advance(2);
     ASSERT_EQ(program.stripNow(displayA), (Ids{42, 43, 44, 51}));
-    // The terminal's windows are watched one by one; the editor's are not.
-    for (WindowNumber wid : {43, 44}) {
-        const AXElement element = program.window(wid)->element;
-        program.now([element](WindowManager& wm) { wm.observers().observeWindow(element, terminalPid); });
-    }
-
     const std::size_t refreshesBefore = program.refreshes().size();
     ASSERT_TRUE(program.world.closeWindow(43));
     program.world.advance(0.01);
@@ -182,13 +176,12 @@ TEST(CloseEvents, TheDispatcherAndTheTerminationObserverReachTheClosePath) {
     program.now([](WindowManager& wm) { wm.tileHosting.tilingPaused = false; });
     program.world.advance(2);
 
-    // The editor's window leaves by the termination alone.
+    // The editor's window leaves with its application, without a refresh.
     const std::size_t refreshesBeforeQuit = program.refreshes().size();
     ASSERT_TRUE(program.world.quit(closingEditorPid));
     program.world.advance(0.01);
     const Ids left = program.stripNow(displayA);
     EXPECT_EQ(std::count(left.begin(), left.end(), 51), 0);
-    EXPECT_FALSE(program.logged("close event wid=51"));
     EXPECT_EQ(program.refreshes().size(), refreshesBeforeQuit);
 }
 

@@ -94,7 +94,8 @@ TEST(Observers, EveryObserverReachesItsHandler) {
          },
          {"freezeSessionCheckpoint sleep", "freezeSessionCheckpoint sleep", "adoptOrphanTileHosts false",
           "adoptOrphanTileHosts false"}},
-        {"screens", [](sim::World& w) { w.screenParametersChanged(); }, {"releaseVanishedTileHosts"}},
+        {"screens", [](sim::World& w) { w.screenParametersChanged(); },
+         {"releaseVanishedTileHosts", "persistOwnedTileHostNames"}},
         {"hide and unhide",
          [](sim::World& w) {
              w.hide(viewerPid);

@@ -1,9 +1,8 @@
-#include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
+#include "tests/Kestrune/WindowMemory/WindowMemoryFixture.hpp"
 
 namespace kestrune {
 namespace {
 
-const SpaceKey keyA{displayA, 1};
 const SpaceKey keyB{displayB, 2};
 const GroupID g("g");
 
@@ -118,14 +117,19 @@ TEST(GroupRejoin, AWindowBackAfterAFalseRemovalIsInItsGroupAgain) {
     sim::WindowState copy;
     for (const auto& window : program.world.state().apps.front().windows)
         if (window.id == 12) copy = window;
+    // A group member leaves with the width it was last placed at.
+    const double placedWidth = program.run([](WindowManager& wm) {
+        for (const auto& window : wm.model.canvases.at(keyA)->windows)
+            if (window->windowID == 12 && window->lastManagedRect) return window->lastManagedRect->size.width;
+        return 0.0;
+    });
+    ASSERT_GT(placedWidth, 0);
     ASSERT_TRUE(program.world.closeWindow(501, 12));
     program.refresh();
     ASSERT_EQ(program.strip(displayA).size(), 2u);
     copy.element = 0;
-    // Back at the width it had in the strip ("remove wid=12 ... width=800"),
-    // where the scenario had it: the strip had parked it off-screen.
     ASSERT_TRUE(program.logged("remove wid=12 'todo.md' width=800 "));
-    copy.frame = Rect{800, 60, 800, 600};
+    copy.frame = Rect{800, 60, placedWidth, 600};
     ASSERT_EQ(program.world.openWindow(501, copy), 12u);
     program.refresh();
     EXPECT_EQ(program.strip(displayA).size(), 3u);

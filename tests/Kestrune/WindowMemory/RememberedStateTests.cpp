@@ -1,22 +1,14 @@
-#include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
+#include "tests/Kestrune/WindowMemory/WindowMemoryFixture.hpp"
 
 #include <chrono>
 
 namespace kestrune {
 namespace {
 
-const SpaceKey keyA{displayA, 1};
 const std::string keyTextA = std::string(displayA) + ":1";
 
 double wallNow(RecordingProgram& program) {
     return std::chrono::duration<double>(program.world.wallClock().time_since_epoch()).count();
-}
-
-void remember(RecordingProgram& program) {
-    program.run([](WindowManager& wm) {
-        wm.rememberWindowState(*wm.model.canvases.at(keyA));
-        return true;
-    });
 }
 
 std::optional<WindowStateRecord> record(RecordingProgram& program, WindowNumber id) {
