@@ -14,8 +14,9 @@
 #include <vector>
 
 // Long random sequences of commands and window events (Desktops added and
-// removed, windows minimised and restored, applications hidden and unhidden
-// among them) against a started manager on the simulated Mac. After every step the World runs until no
+// removed, displays plugged, unplugged and turned, windows minimised and
+// restored, applications hidden and unhidden among them) against a started
+// manager on the simulated Mac. After every step the World runs until no
 // refresh is pending, then: no layout violation; no window lost or managed
 // twice; every shown tiled window sits where it was placed and every other one
 // is parked. A failure prints its seed and the shortest failing sequence found
@@ -42,6 +43,9 @@ enum class StepKind : std::uint8_t {
     restore,
     hide,
     unhide,
+    plugDisplay,
+    unplugDisplay,
+    rotateDisplay,
     wait,
     count
 };
@@ -49,7 +53,7 @@ enum class StepKind : std::uint8_t {
 constexpr const char* stepNames[] = {"command",     "open",       "close",         "launch",   "quit",
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
-                                     "unhide",      "wait"};
+                                     "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -76,9 +80,8 @@ class Run {
 public:
     RandomisedProgram program;
     std::map<WindowNumber, double> missingSince;
-    /// Each current Desktop's last reconcile time when it was first seen current.
-    std::map<SpaceId, std::optional<double>> becameCurrent;
     std::uint32_t launches = 0;
+    std::uint32_t plugs = 0;
 
     std::vector<sim::World::WindowRef> liveWindows() {
         std::vector<sim::World::WindowRef> out;
@@ -202,6 +205,32 @@ public:
             if (!hidden.empty()) world.unhide(hidden[s.a % hidden.size()]);
             break;
         }
+        case StepKind::plugDisplay: {
+            auto& displays = world.state().displays;
+            if (displays.size() > 2) break;
+            // To the right of the others, with one Desktop of its own.
+            double right = 0;
+            for (const auto& d : displays) right = std::max(right, d.frame.origin.x + d.frame.size.width);
+            sim::DisplayState display;
+            display.id = static_cast<DisplayId>(10 + plugs);
+            display.uuid = "PLUGGED-" + std::to_string(plugs);
+            display.frame = Rect{right, 0, s.b % 2 ? 1920.0 : 1280.0, s.b % 2 ? 1080.0 : 800.0};
+            const SpaceId space = 5000 + 2 * plugs++;
+            display.desktops.push_back(sim::DesktopState{space, sim::SpaceType::user, {}});
+            display.current = space;
+            world.addDisplay(display);
+            break;
+        }
+        case StepKind::unplugDisplay: {
+            const auto& displays = world.state().displays;
+            if (displays.size() > 1) world.removeDisplay(displays[1 + s.a % (displays.size() - 1)].id);
+            break;
+        }
+        case StepKind::rotateDisplay: {
+            const auto& displays = world.state().displays;
+            world.rotateDisplay(displays[s.a % displays.size()].id);
+            break;
+        }
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -223,19 +252,6 @@ public:
         return program.run([&](WindowManager& wm) -> std::string {
             const double now = world.now();
             std::map<WindowNumber, int> managed;
-            // Following a change of the active Desktop is still a stand-in, so a
-            // Desktop reached by a switch is adopted only by the next reconcile
-            // of its canvas that some other event brings; until then its windows
-            // are not counted as lost.
-            std::set<SpaceId> reconciledSinceCurrent;
-            for (auto it = becameCurrent.begin(); it != becameCurrent.end();)
-                it = world.isCurrentSpace(it->first) ? std::next(it) : becameCurrent.erase(it);
-            for (const auto& [key, canvas] : wm.model.canvases) {
-                if (!world.isCurrentSpace(key.spaceID)) continue;
-                const auto [entry, fresh] = becameCurrent.emplace(key.spaceID, canvas->lastReconciledAt);
-                if (!fresh && canvas->lastReconciledAt && canvas->lastReconciledAt != entry->second)
-                    reconciledSinceCurrent.insert(key.spaceID);
-            }
             for (const auto& [key, canvas] : wm.model.canvases)
                 for (const auto& window : canvas->windows) ++managed[window->windowID];
             for (const auto& [id, count] : managed)
@@ -264,9 +280,16 @@ public:
                 if (ref.app->hidden || ref.app->policy != ActivationPolicy::regular || w.minimized ||
                     w.subrole != "AXStandardWindow")
                     continue;
+                // The World leaves windows where they were when a display turns
+                // or goes; one now off every display is one a Mac would have
+                // moved back on screen, and no strip can take it.
+                bool onADisplay = false;
+                for (const auto& display : world.state().displays)
+                    onADisplay = onADisplay || !display.frame.intersection(w.frame).isEmpty();
+                if (!onADisplay) continue;
                 bool current = false;
                 for (SpaceId space : world.spacesOfWindow(ref))
-                    current = current || (world.isCurrentSpace(space) && reconciledSinceCurrent.contains(space));
+                    current = current || world.isCurrentSpace(space);
                 if (current && !managed.contains(w.id)) return "window " + std::to_string(w.id) + " lost";
             }
 
