@@ -113,8 +113,9 @@ void WindowManager::rekeyCanvases() {
                 canvas->disableLanes();
                 continue;
             }
+            const SpaceKey& gone = key;
             const bool listedElsewhere = std::any_of(live.begin(), live.end(), [&](const auto& entry) {
-                return entry.first != key.displayUUID && entry.second.count(key.spaceID);
+                return entry.first != gone.displayUUID && entry.second.count(gone.spaceID);
             });
             if (canvas->windows.empty() || listedElsewhere) dropStaleCanvas(key);
             continue;

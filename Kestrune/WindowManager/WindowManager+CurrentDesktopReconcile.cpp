@@ -33,8 +33,8 @@ WindowManager::PendingCloses WindowManager::duePendingCloses(
     const PendingCloses& pending, const std::vector<std::shared_ptr<ManagedWindow>>& windows, double now) {
     PendingCloses due;
     for (const auto& [wid, close] : pending) {
-        const auto window = std::find_if(windows.begin(), windows.end(), [&](const auto& each) {
-            return each->windowID == wid && each->element == close.element;
+        const auto window = std::find_if(windows.begin(), windows.end(), [&, id = wid](const auto& each) {
+            return each->windowID == id && each->element == pending.at(id).element;
         });
         if (window == windows.end()) continue;
         if (now < pendingCloseLimit(close.startedAt, (*window)->missingSince)) due.emplace(wid, close);

@@ -2,6 +2,7 @@
 
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -227,8 +228,13 @@ public:
             break;
         }
         case StepKind::rotateDisplay: {
+            // The rightmost one: a turn keeps the top-left corner, so turning
+            // another could lay it over its neighbour, which no Mac allows.
             const auto& displays = world.state().displays;
-            world.rotateDisplay(displays[s.a % displays.size()].id);
+            const auto rightmost = std::max_element(displays.begin(), displays.end(), [](const auto& a, const auto& b) {
+                return a.frame.origin.x < b.frame.origin.x;
+            });
+            world.rotateDisplay(rightmost->id);
             break;
         }
         case StepKind::wait:
