@@ -42,8 +42,8 @@ void WindowManager::activeDesktopChanged() {
     persistOwnedTileHostNames();
     scheduleStackChromeAudit("space-change", 1.0, 40);
     exitZoom("space change");
-    // Every portrait peek is dismissed; stack chrome is removed once stacks draw it.
-    portraitPeeks().panels.clear();
+    // Stack chrome is removed once stacks draw it.
+    dismissPortraitPeeks();
     desktops.lastSpaceChangeUptime = context_.host().processInfo().uptime();
 
     SkyLight& skyLight = context_.skyLight();

@@ -11,9 +11,17 @@ void WindowManager::freezeSessionCheckpoint(std::string_view reason) {
     noteStep("freezeSessionCheckpoint " + std::string(reason));
 }
 void WindowManager::publishEdgeZones() { noteStep("publishEdgeZones"); }
-void WindowManager::dismissPortraitPeeks() { noteStep("dismissPortraitPeeks"); }
+// The panels are all a peek has until peeks are drawn.
+void WindowManager::dismissPortraitPeeks() {
+    portraitPeeks().panels.clear();
+    noteStep("dismissPortraitPeeks");
+}
 void WindowManager::removeAllStackChrome() { noteStep("removeAllStackChrome"); }
-void WindowManager::endAllDesktopTransitions() { noteStep("endAllDesktopTransitions"); }
+// The running flags are all a transition has until motion comes.
+void WindowManager::endAllDesktopTransitions() {
+    desktopTransition().runningDisplays.clear();
+    noteStep("endAllDesktopTransitions");
+}
 void WindowManager::releaseVanishedTileHosts() { noteStep("releaseVanishedTileHosts"); }
 void WindowManager::discardSnapshotScenes() { noteStep("discardSnapshotScenes"); }
 
