@@ -820,6 +820,23 @@ public:
     void discardSnapshotScenes();
     Task<> recaptureThumbnails(std::vector<WindowNumber> windows);
 
+    // ---- Title-based content policy: verdicts of title-sensitive ignore
+    // rules, kept per window with a remote token that reaches it on any desktop.
+    /// The first managed window, over all canvases in strip order, with both numbers.
+    std::shared_ptr<ManagedWindow> managedWindow(WindowNumber windowID, Pid pid) const;
+    void recordContentPolicyTitle(const ManagedWindow& window);
+    /// The record with its verdict recomputed under the current rules; none
+    /// when it must be dropped.
+    std::optional<ContentPolicyTitle> reevaluatedContentPolicyTitle(const ContentPolicyTitle& record) const;
+    /// `windowList`: the window server's list of all windows, none when unread.
+    bool keepsContentPolicyTitle(WindowNumber windowID, const ContentPolicyTitle& record,
+                                 const PlistArray* windowList) const;
+    /// True: the title rules ignore the window; none: unknown. `deadline`
+    /// belongs to the caller and bounds all remote reads of one pass.
+    std::optional<bool> contentPolicyVerdict(const RunningApp& app, WindowNumber windowID,
+                                             const std::optional<std::string>& title,
+                                             const std::optional<AXElement>& element, std::optional<double>& deadline);
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);
