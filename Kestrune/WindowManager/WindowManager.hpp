@@ -19,6 +19,7 @@
 #include "Kestrune/DragSessions/ResizeSession.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
+#include "Kestrune/Minimap/MinimapPreviewWindow.hpp"
 #include "Kestrune/Motion/SnapshotScrollController.hpp"
 #include "Kestrune/Overlays/DragDestinationCue.hpp"
 #include "Kestrune/Pointer/WarpGate.hpp"
@@ -836,6 +837,10 @@ public:
     std::optional<bool> contentPolicyVerdict(const RunningApp& app, WindowNumber windowID,
                                              const std::optional<std::string>& title,
                                              const std::optional<AXElement>& element, std::optional<double>& deadline);
+
+    // ---- Desktop contents as the minimap and the menu bar read them.
+    /// The desktop's cached window entries; empty when nothing is cached.
+    std::vector<MinimapPreviewWindow> desktopContentSnapshot(const DisplayInfo& display, SpaceId space) const;
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
