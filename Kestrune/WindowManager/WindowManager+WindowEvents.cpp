@@ -16,6 +16,9 @@ void WindowManager::dispatchWindowEvent(const AXEvent& event) {
     if (const auto* destroyed = std::get_if<AXEvent::WindowDestroyed>(&event.value);
         destroyed && !tileHosting.tilingPaused)
         handleWindowDestroyed(destroyed->window);
+    if (const auto* resized = std::get_if<AXEvent::WindowResized>(&event.value);
+        resized && !tileHosting.tilingPaused)
+        observeNativeMoveOrResize(resized->window, false);
     scheduleRefresh(false, false, eventRefreshDelay);
 }
 

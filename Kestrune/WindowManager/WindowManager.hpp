@@ -842,6 +842,11 @@ public:
     /// The desktop's cached window entries; empty when nothing is cached.
     std::vector<MinimapPreviewWindow> desktopContentSnapshot(const DisplayInfo& display, SpaceId space) const;
 
+    // ---- Moves and resizes the program did not write.
+    /// At its least: a tiled window moved away from its place is written back
+    /// by the next apply; the drag sessions later decide what a user's move means.
+    void observeNativeMoveOrResize(const AXElement& element, bool recheck);
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);

@@ -321,9 +321,6 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count) {
         const auto roll = rng() % 20;
         StepKind kind = roll < 10 ? StepKind::command
                                   : static_cast<StepKind>(1 + rng() % (static_cast<int>(StepKind::count) - 1));
-        // Left out for now: a tiled window its app moves stays where the app put
-        // it through the following refreshes, so it leaves its planned place.
-        if (kind == StepKind::selfMove) kind = StepKind::wait;
         steps.push_back({kind, static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng()),
                          static_cast<std::uint32_t>(rng())});
     }

@@ -286,5 +286,25 @@ TEST(Observers, ThisProcessActivatedAsAnAccessoryIsNotObserved) {
     EXPECT_TRUE(program.stepsStarting("refresh ", first).empty());
 }
 
+TEST(Observers, ATiledWindowItsApplicationMovesGoesBackAndTheWriteBackIsNoMoveOfItsOwn) {
+    StartupProgram program;
+    program.startNow();
+    program.world.runUntilIdle();
+    const auto planned = program.run([](WindowManager& wm) {
+        const auto window = wm.managedWindow(11, editorPid);
+        return window ? window->lastManagedRect : std::nullopt;
+    });
+    ASSERT_TRUE(planned);
+    const std::size_t first = program.steps.size();
+    Rect away = *planned;
+    away.origin.x += 200;
+    away.origin.y += 40;
+    ASSERT_TRUE(program.world.selfMove(11, away));
+    program.world.advance(2);
+    EXPECT_EQ(program.world.window(11).window->frame.origin, planned->origin);
+    // One move seen: the frame written back echoes without being taken for another.
+    EXPECT_EQ(program.stepsStarting("observeNativeMoveOrResize", first).size(), 1u);
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -1,0 +1,32 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+
+#include <cmath>
+
+namespace kestrune {
+
+namespace {
+
+// The origin slack the layout apply also allows a placed window.
+constexpr double nativeMoveTolerance = 1;
+
+}  // namespace
+
+void WindowManager::observeNativeMoveOrResize(const AXElement& element, bool) {
+    const auto window = managedWindow(element);
+    if (!window || !window->isTiled() || window->parked || !window->lastManagedRect) return;
+    // Our own writes echo back for a moment; those are not moves.
+    if (context_.host().processInfo().uptime() < window->echoSuppressUntil) return;
+    const auto frame = context_.axClient().readFrame(element);
+    if (!frame) return;
+    const Rect& planned = *window->lastManagedRect;
+    if (std::abs(frame->origin.x - planned.origin.x) <= nativeMoveTolerance &&
+        std::abs(frame->origin.y - planned.origin.y) <= nativeMoveTolerance)
+        return;
+    // Forgetting where it was put makes the next apply write it back.
+    window->lastManagedRect.reset();
+    noteStep("observeNativeMoveOrResize " + std::to_string(window->windowID));
+}
+
+}  // namespace kestrune
