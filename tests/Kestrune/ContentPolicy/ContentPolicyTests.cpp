@@ -112,6 +112,25 @@ TEST(ContentPolicy, AWindowOnAnotherDesktopIsReadThroughItsToken) {
     EXPECT_FALSE(program.record(16));
 }
 
+TEST(ContentPolicy, AManagedWindowsKnownTitleStandsInForATitleThatCannotBeRead) {
+    PolicyProgram program;
+    program.run([](WindowManager& wm) {
+        auto window = ManagedWindow::create(*wm.context().host().workspace().application(501), AXElement{501, 9, 0}, 13,
+                                            "Elsewhere", 700);
+        window->lastKnownTitle = "Elsewhere";
+        wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA))->first->windows.push_back(window);
+        return true;
+    });
+    program.retitle(13, "Report");
+    program.fault("ax.copyAttribute", {{"window", "13"}, {"attribute", "AXTitle"}}, "hung");
+    const auto uptime = [&] { return program.run([](WindowManager& wm) { return wm.context().host().processInfo().uptime(); }); };
+    const double start = uptime();
+    EXPECT_EQ(program.verdict(501, 13), true);
+    EXPECT_EQ(program.record(13), (ContentPolicyTitle{501, program.token(501, 9), "Elsewhere", true}));
+    // The hung application costs one short read, not the process-wide wait.
+    EXPECT_LE(uptime() - start, 0.25 + 1e-6);
+}
+
 TEST(ContentPolicy, ATokenThatNoLongerReachesTheWindowDropsTheRecord) {
     struct Case {
         const char* name;
