@@ -43,19 +43,10 @@ void WindowManager::publishMenuBarState() { noteStep("publishMenuBarState"); }
 bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool, bool) {
     return window.nativeFullscreenSuspended;
 }
-void WindowManager::releaseManagedWindows(const std::set<WindowNumber>& windows, std::string_view reason) {
-    if (windows.empty()) return;
-    std::string ids;
-    for (WindowNumber id : windows) ids += (ids.empty() ? "" : ",") + std::to_string(id);
-    noteStep("releaseManagedWindows " + ids + " " + std::string(reason));
-}
 void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
     noteStep("restoreNativeStacks " + std::to_string(canvas.key.spaceID));
 }
 void WindowManager::restoreSmartStripMembership(ManagedWindow&) {}
-void WindowManager::centerFloatingWindow(ManagedWindow& window, const DisplayInfo&) {
-    noteStep("centerFloatingWindow " + std::to_string(window.windowID));
-}
 void WindowManager::discardWindowPreviewState(const ManagedWindow&) {}
 void WindowManager::forgetTileHost(WindowNumber window, std::string_view reason) {
     noteStep("forgetTileHost " + std::to_string(window) + " " + std::string(reason));

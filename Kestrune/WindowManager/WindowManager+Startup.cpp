@@ -124,6 +124,7 @@ void WindowManager::start() {
     if (auto front = workspace.frontmostApplication(); front && front->policy == ActivationPolicy::regular)
         desktops.appHistory.recordActivation(front->pid);
     installObservers();
+    observeRuleChanges();
 
     floatPollTick();
     freezeRecoveryCheckpoint(false, "observation-changed");

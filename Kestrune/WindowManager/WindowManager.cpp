@@ -15,7 +15,9 @@ std::shared_ptr<WindowManager> WindowManager::create(ProcessContext& context, co
 
 WindowManager::WindowManager(Private, ProcessContext& context) : context_(context) {}
 
-WindowManager::~WindowManager() = default;
+WindowManager::~WindowManager() {
+    if (releasing.settingsObserver) context_.host().notificationCenter().removeObserver(*releasing.settingsObserver);
+}
 
 // The order is the one in which the sub-controllers exist; the stores among
 // them load (and may log) as they are made.

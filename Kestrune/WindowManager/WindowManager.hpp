@@ -53,6 +53,7 @@
 #include "Kestrune/WindowManager/State/PreviewsState.hpp"
 #include "Kestrune/WindowManager/State/RecoveryState.hpp"
 #include "Kestrune/WindowManager/State/RefreshState.hpp"
+#include "Kestrune/WindowManager/State/ReleaseState.hpp"
 #include "Kestrune/WindowManager/State/ScratchpadState.hpp"
 #include "Kestrune/WindowManager/State/ScrollState.hpp"
 #include "Kestrune/WindowManager/State/SmartStripState.hpp"
@@ -846,6 +847,24 @@ public:
     /// At its least: a tiled window moved away from its place is written back
     /// by the next apply; the drag sessions later decide what a user's move means.
     void observeNativeMoveOrResize(const AXElement& element, bool recheck);
+
+    // ---- Releasing managed windows: the management policy and the one
+    // rules-change work item.
+    ReleaseState releasing;
+    /// Releases every managed window the ignore rules now ignore and, with
+    /// "layout.manage-accessory-windows" explicitly false, those of applications
+    /// that are not regular; nothing while tiling is paused.
+    void applyManagementPolicy();
+    /// The window rules (or the accessory setting) changed: the rules-change
+    /// work runs once, 0.25 s after the last call; nothing before start.
+    void rulesDidChange();
+    /// The body of the rules-change work item.
+    void runRulesChangeWork();
+    /// Every record re-evaluated under the current rules; those that must go are left out.
+    std::map<WindowNumber, ContentPolicyTitle> refreshedContentPolicyTitles(
+        const std::map<WindowNumber, ContentPolicyTitle>& records) const;
+    /// Hooks rulesDidChange to the rules store and to the accessory setting.
+    void observeRuleChanges();
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

@@ -1,6 +1,7 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
 
 #include "KestruneControl/Commands/CommandIdentity.hpp"
+#include "KestruneRules/AppRules/RuleResolver.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,8 @@
 
 // Long random sequences of commands and window events (Desktops added and
 // removed, displays plugged, unplugged and turned, windows minimised and
-// restored, applications hidden and unhidden among them) against a started
+// restored, applications hidden and unhidden, window rules changed while
+// windows are managed, the accessory-window setting switched among them) against a started
 // manager on the simulated Mac. After every step the World runs until no
 // refresh is pending, then: no layout violation; no window lost or managed
 // twice; every shown tiled window sits where it was placed and every other one
@@ -47,6 +49,8 @@ enum class StepKind : std::uint8_t {
     plugDisplay,
     unplugDisplay,
     rotateDisplay,
+    changeRules,
+    toggleAccessories,
     wait,
     count
 };
@@ -54,7 +58,8 @@ enum class StepKind : std::uint8_t {
 constexpr const char* stepNames[] = {"command",     "open",       "close",         "launch",   "quit",
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
-                                     "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "wait"};
+                                     "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
+                                     "toggleAccessories", "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -83,6 +88,7 @@ public:
     std::map<WindowNumber, double> missingSince;
     std::uint32_t launches = 0;
     std::uint32_t plugs = 0;
+    std::optional<Pid> accessoryPid;
 
     std::vector<sim::World::WindowRef> liveWindows() {
         std::vector<sim::World::WindowRef> out;
@@ -237,6 +243,49 @@ public:
             world.rotateDisplay(rightmost->id);
             break;
         }
+        case StepKind::changeRules: {
+            // Ignore rules by application and by title, or none at all.
+            std::vector<AppRule> rules;
+            const auto ignoring = [](std::string bundle, std::optional<std::string> title) {
+                AppRule rule;
+                rule.bundleID = std::move(bundle);
+                rule.titleRegex = std::move(title);
+                rule.isIgnored = true;
+                return rule;
+            };
+            switch (s.a % 4) {
+            case 0: break;
+            case 1: rules.push_back(ignoring("com.example.editor", "^(two|w[0-4])")); break;
+            case 2: rules.push_back(ignoring("com.example.terminal", std::nullopt)); break;
+            case 3: rules.push_back(ignoring("com.example.editor", "^one")); break;
+            }
+            program.run([&](WindowManager& wm) {
+                wm.rules->setRules(rules);
+                return true;
+            });
+            break;
+        }
+        case StepKind::toggleAccessories: {
+            // An accessory application with a window to manage, started on first use.
+            if (!accessoryPid) {
+                sim::AppState app;
+                app.bundle = "com.example.palette";
+                app.name = "Palette";
+                app.policy = ActivationPolicy::accessory;
+                sim::WindowState window;
+                window.id = world.newWindowNumber();
+                window.title = "Colours";
+                window.frame = frame();
+                app.windows.push_back(window);
+                accessoryPid = world.launch(std::move(app));
+            }
+            const bool manage = s.b % 2 == 0;
+            program.run([&](WindowManager& wm) {
+                wm.context().configStore().set("layout.manage-accessory-windows", JSONValue(manage));
+                return true;
+            });
+            break;
+        }
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -296,6 +345,9 @@ public:
                 bool current = false;
                 for (SpaceId space : world.spacesOfWindow(ref))
                     current = current || world.isCurrentSpace(space);
+                // Released because the window rules ignore it: not managed by design.
+                if (RuleResolver::resolvedIsIgnored(wm.rules->rules(), ref.app->bundle, std::string_view(w.title)) == true)
+                    continue;
                 if (current && !managed.contains(w.id)) return "window " + std::to_string(w.id) + " lost";
             }
 

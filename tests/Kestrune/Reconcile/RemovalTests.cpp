@@ -96,10 +96,11 @@ TEST(Removal, AWindowOnTwoDesktopsIsReleasedAfterASecondOfSightings) {
     program.world.advance(0.99);
     passA(program);
     EXPECT_TRUE(program.logged("sticky evidence wid=11 state=pending age=0.990s")) << program.lastLine("sticky evidence");
-    EXPECT_TRUE(program.stepsStarting("releaseManagedWindows").empty());
+    EXPECT_FALSE(program.logged("release physically untileable"));
     program.world.advance(0.02);
     EXPECT_TRUE(program.logged("sticky evidence wid=11 state=confirmed age=1.000s"));
-    EXPECT_FALSE(program.stepsStarting("releaseManagedWindows 11 physically untileable").empty());
+    EXPECT_TRUE(program.logged("release physically untileable wid=11 parked=false"));
+    EXPECT_EQ(program.strip(displayA), (std::vector<WindowNumber>{12}));
 }
 
 TEST(Forgetting, ARemovedStateLivesSixHundredSeconds) {
