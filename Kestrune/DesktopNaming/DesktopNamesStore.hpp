@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace kestrune {
@@ -22,6 +23,25 @@ public:
         const auto found = names.find(std::to_string(space));
         if (found == names.end()) return std::nullopt;
         return found->second.name;
+    }
+    /// False without a name or with the user's.
+    bool hasAutomaticName(SpaceId space) const {
+        const auto found = names.find(std::to_string(space));
+        return found != names.end() && found->second.source != DesktopNameSource::user;
+    }
+    /// Drops every name the user did not give. Publishing and persisting come
+    /// with desktop naming.
+    void removeAutomaticNames() {
+        std::erase_if(names, [](const auto& entry) { return entry.second.source != DesktopNameSource::user; });
+    }
+    /// Drops the automatic names of every desktop not in `spaces`; the user's stay.
+    void pruneAutomaticNames(const std::set<SpaceId>& spaces) {
+        std::erase_if(names, [&](const auto& entry) {
+            if (entry.second.source == DesktopNameSource::user) return false;
+            for (SpaceId space : spaces)
+                if (entry.first == std::to_string(space)) return false;
+            return true;
+        });
     }
 };
 

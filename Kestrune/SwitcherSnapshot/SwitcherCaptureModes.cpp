@@ -1,5 +1,6 @@
 #include "Kestrune/SwitcherSnapshot/SwitcherCaptureModes.hpp"
 
+#include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
@@ -20,6 +21,11 @@ SwitcherSnapshot::Inputs SwitcherCaptureModes::diagnostic(const std::shared_ptr<
         auto self = weak.lock();
         return self ? self->hostSpace(window) : std::nullopt;
     };
+    inputs.fullscreenDestinations = [weak](const DisplayInfo& display) {
+        auto self = weak.lock();
+        if (!self) return std::vector<NativeFullscreenDestination>{};
+        return SpacesService::nativeFullscreenDestinations(self->context(), display).destinations;
+    };
     return inputs;
 }
 
@@ -31,6 +37,15 @@ SwitcherSnapshot::Inputs SwitcherCaptureModes::desktopContents(const std::shared
         auto self = weak.lock();
         if (!self || !self->rules) return std::nullopt;
         return RuleResolver::resolvedIsIgnored(self->rules->rules(), bundleID, title);
+    };
+    // One remote-read budget for the whole capture, however many windows it asks about.
+    auto deadline = std::make_shared<std::optional<double>>();
+    inputs.contentFilter = [weak, deadline](const RunningApp& app, WindowNumber window,
+                                            const std::optional<std::string>& title,
+                                            const std::optional<AXElement>& element) {
+        auto self = weak.lock();
+        if (!self) return false;
+        return self->contentPolicyVerdict(app, window, title, element, *deadline) == true;
     };
     return inputs;
 }

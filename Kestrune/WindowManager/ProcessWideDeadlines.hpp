@@ -11,8 +11,9 @@ struct ProcessWideDeadlines {
     double floatPollQuietUntil = 0;
     /// Navigation counts as active until then.
     double navigationActiveUntil = 0;
-    /// Background polls (previews, prewarming, desktop content, overlays) do nothing until then.
-    double backgroundQuietUntil = 0;
+    /// Background window-list work (previews, prewarming, desktop content,
+    /// overlays) waits until then; interactive work pushes it forward.
+    double pollQuietUntil = 0;
     /// True while a realised navigation's layout is applied.
     bool realisingAtomically = false;
 };

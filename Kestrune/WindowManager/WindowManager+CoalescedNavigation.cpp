@@ -29,7 +29,7 @@ void WindowManager::realizeNative(Canvas& canvas, const DisplayInfo& display, bo
     // The traced press ends here once the navigation trace records presses.
     ProcessInfo& info = context_.host().processInfo();
     ProcessWideDeadlines& deadlines = context_.deadlines();
-    deadlines.backgroundQuietUntil = std::max(deadlines.backgroundQuietUntil, info.uptime() + backgroundQuietSeconds);
+    deadlines.pollQuietUntil = std::max(deadlines.pollQuietUntil, info.uptime() + backgroundQuietSeconds);
     const std::int64_t presses = focus.navCoalesced;
     focus.navCoalesced = 0;
     const std::optional<WindowNumber> pendingRaise = focus.navPendingRaiseWID;

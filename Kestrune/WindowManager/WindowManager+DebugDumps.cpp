@@ -48,12 +48,7 @@ void WindowManager::dumpDesktopNames() {
 
 void WindowManager::dumpDesktopContent() {
     std::vector<std::string> lines;
-    for (const auto& [space, content] : model.spaceContent) {
-        std::vector<std::string> apps;
-        for (const SwitcherWindow& window : content.windows) apps.push_back(oneLineTitle(window.appName));
-        lines.push_back("space " + std::to_string(space) + " count=" + std::to_string(content.windows.size()) + " [" +
-                        joinedParts(apps, ", ") + "]");
-    }
+    for (const auto& [space, content] : model.spaceContent) lines.push_back(desktopContentLine(space, content));
     std::sort(lines.begin(), lines.end());
     context_.logger().log(LogLevel::info, "desktop content dump:\n  " + joinedParts(lines, "\n  "));
 }

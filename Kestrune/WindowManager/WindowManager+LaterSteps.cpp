@@ -33,9 +33,6 @@ void WindowManager::requestMinimapPublish(Canvas& canvas, const DisplayInfo&, bo
 void WindowManager::buildMinimapState(const std::vector<DisplayInfo>&) { noteStep("buildMinimapState"); }
 void WindowManager::handleFocusChanged(bool fromRefresh) { noteStep("handleFocusChanged " + flag(fromRefresh)); }
 void WindowManager::resolvePendingCreates() { noteStep("resolvePendingCreates"); }
-void WindowManager::scheduleContentRefresh(double delay) {
-    noteStep("scheduleContentRefresh " + std::to_string(delay).substr(0, 4));
-}
 void WindowManager::schedulePrewarm(double delay) { noteStep("schedulePrewarm " + std::to_string(delay).substr(0, 4)); }
 void WindowManager::publishMenuBarState() { noteStep("publishMenuBarState"); }
 

@@ -866,6 +866,48 @@ public:
     /// Hooks rulesDidChange to the rules store and to the accessory setting.
     void observeRuleChanges();
 
+    // ---- Desktop contents: each desktop's window list, rebuilt from a
+    // switcher snapshot when the minimap, the menu bar or naming needs it.
+    using DesktopContents = std::map<SpaceId, DesktopContent>;
+    using ContentPolicyTitles = std::map<WindowNumber, ContentPolicyTitle>;
+    /// The body of the content work item: waits while `pollQuietUntil` lies ahead.
+    void runContentRefresh();
+    /// Postponed while a snapshot scroll runs; builds nothing unless a
+    /// consumer needs the records, and then only runs the naming upkeep.
+    void publishDesktopContents();
+    /// The minimap is shown, the menu bar lists desktops on separate Spaces,
+    /// or automatic naming is on.
+    bool desktopContentsNeeded();
+    /// Puts each record's managed windows first, in the canvas's order
+    /// (tiled, then floating); `titles` gives a known title or none.
+    void alignContentsWithCanvases(DesktopContents& contents,
+                                   const std::function<std::optional<std::string>(const ManagedWindow&)>& titles);
+    /// Stores the table, drops the naming state and automatic names of
+    /// desktops that are gone, logs the counts, then the naming upkeep and
+    /// the menu bar.
+    void reconcileSpaceSet(const SwitcherSnapshot& snapshot, DesktopContents contents);
+    /// Requests naming of the current desktops while automatic naming is on;
+    /// else removes automatic names and the naming state nobody asked for.
+    void refreshAutoNaming();
+    /// Forgets every earlier naming input, then publishes.
+    void autoNameNow();
+    /// The entries `keepsContentPolicyTitle` keeps.
+    ContentPolicyTitles pruneContentPolicyTitles(const ContentPolicyTitles& titles, const PlistArray* windowList) const;
+    /// A managed window as a desktop's content lists it; without `title` the
+    /// window's title is read now.
+    SwitcherWindow switcherWindow(ManagedWindow& window, const std::optional<std::string>& title);
+    /// "desktops.auto-name-llm": on unless explicitly false.
+    bool autoNameUsesLanguageModel() const;
+    /// An explicit naming input still describes the desktop's current content.
+    bool isExplicitNamingInputCurrent(SpaceId space, std::int64_t signature, bool explicitRequest) const;
+    /// "space <id> count=<n> [<application names>]".
+    static std::string desktopContentLine(SpaceId space, const DesktopContent& content);
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    void requestAutoName(SpaceId space, bool explicitRequest);
+    /// True when it started a sweep that completes the publication itself.
+    bool sweepOffDesktopTitles(const SwitcherSnapshot& snapshot, const DesktopContents& contents,
+                               const std::set<WindowNumber>& seenIDs);
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);

@@ -45,6 +45,9 @@ struct ModelState {
     /// Every desktop's window list as last published.
     std::map<SpaceId, DesktopContent> spaceContent;
     std::optional<WorkItem> contentWork;
+    /// Moves with every content request and every publication that builds, so
+    /// a title sweep started before either drops its result.
+    std::int64_t contentGeneration = 0;
 };
 
 }  // namespace kestrune

@@ -27,6 +27,8 @@ struct PreviewsState {
     std::map<SpaceId, Task<>> autoNameHarvestTasks;
     std::map<SpaceId, HarvestInput> autoNameHarvestInputs;
     std::map<std::string, std::string> appCategoryUTICache;
+    /// The project each desktop was last named after.
+    std::map<SpaceId, std::string> desktopProject;
     /// A multi-line summary per desktop.
     std::map<SpaceId, std::string> desktopSummaries;
 };

@@ -41,14 +41,15 @@ struct Removal {
 TEST_P(CloseAllTest, ADesktopWhoseWindowsClosedIsRemovedWithoutAskingAgain) {
     CloseProgram program(GetParam());
     Removal removal(program);
+    const std::int64_t generation = program.run([](WindowManager& wm) { return wm.model.contentGeneration; });
     removal.run({101, 102, 201});
     EXPECT_TRUE(removal.task.isDone());
     EXPECT_TRUE(program.alerts().empty());
     EXPECT_TRUE(program.logged("removeDesktop: display DDDDDDDD space 2 idx 1 → true"));
     EXPECT_EQ(program.desktops(), (std::vector<SpaceId>{1, 5}));
     EXPECT_EQ(program.world.window(103).window->spaces, std::vector<SpaceId>{1}) << "macOS moved what was left";
-    EXPECT_NE(std::find(removal.steps.begin(), removal.steps.end(), "scheduleContentRefresh 0.45"),
-              removal.steps.end());
+    EXPECT_GT(program.run([](WindowManager& wm) { return wm.model.contentGeneration; }), generation)
+        << "a content refresh was asked for";
     EXPECT_FALSE(removal.creating());
 }
 

@@ -48,14 +48,13 @@ TEST(CurrentDesktopReconcile, AnUnresolvedCloseRerunsUntilItsLimitAndTheWindowSt
     });
     EXPECT_EQ(program.closeDeadline(), started + 0.1);
     const std::size_t from = program.steps.size();
+    const std::int64_t generation = program.manager->model.contentGeneration;
     program.world.advance(1.95);
     EXPECT_EQ(program.pending().count(43), 1u);
     // Each unresolved run asks for the content refresh and the next run.
-    const auto runs = program.stepsStarting("scheduleContentRefresh 0.45");
-    std::size_t since = 0;
-    for (const Step& step : runs) since += step.at > started ? 1 : 0;
-    EXPECT_GE(since, 19u);
-    EXPECT_LE(since, 21u);
+    const std::int64_t since = program.manager->model.contentGeneration - generation;
+    EXPECT_GE(since, 19);
+    EXPECT_LE(since, 21);
     program.world.advance(0.1);
     EXPECT_TRUE(program.pending().empty());
     EXPECT_FALSE(program.closeDeadline());

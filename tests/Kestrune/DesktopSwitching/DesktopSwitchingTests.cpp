@@ -244,10 +244,19 @@ TEST(DesktopOrderPoll, AChangedOrderIsNoticedAtTheNextPollUntilTheSignatureIsRen
     EXPECT_FALSE(program.logged(line));
     program.world.advance(0.2);
     EXPECT_EQ(program.loggedCount(line), 1u);
-    EXPECT_TRUE(program.stepped("scheduleContentRefresh 0.45"));
+    EXPECT_TRUE(program.manager->model.contentWork.has_value());
+    // While the content refresh waits out a quiet time the order stays stale and is told again.
+    program.now([](WindowManager& wm) {
+        wm.context().deadlines().pollQuietUntil = wm.context().host().processInfo().uptime() + 3;
+    });
     program.world.advance(2);
     EXPECT_EQ(program.loggedCount(line), 2u);
+    // The publication renews it.
+    program.world.advance(4);
+    EXPECT_EQ(program.loggedCount(line), 2u);
+    EXPECT_TRUE(program.logged("space content: "));
 
+    std::swap(desktops[3], desktops[4]);
     program.now([](WindowManager& wm) { wm.tileHosting.tilingPaused = true; });
     program.world.advance(4);
     EXPECT_EQ(program.loggedCount(line), 2u);

@@ -1,6 +1,8 @@
 #include "Kestrune/SwitcherSnapshot/SwitcherCaptureModes.hpp"
 #include "tests/Kestrune/WindowManager/WindowManagerFixture.hpp"
 
+#include <algorithm>
+
 namespace kestrune {
 namespace {
 
@@ -11,7 +13,9 @@ std::size_t windowsOnDesktops(const SwitcherSnapshot& snapshot) {
     return count;
 }
 
-TEST(SwitcherCaptureModes, DesktopContentsLeaveOutRuleIgnoredWindowsTheDumpListsThemAll) {
+// Which windows the contents leave out is the content policy's verdict, asked
+// through `contentFilter`; the dump asks nothing and lists every window.
+TEST(SwitcherCaptureModes, DesktopContentsAskTheContentPolicyTheDumpListsEveryWindow) {
     ManagerProgram program;
     program.run([](WindowManager& manager) {
         AppRule ignoreTodo;
@@ -24,9 +28,17 @@ TEST(SwitcherCaptureModes, DesktopContentsLeaveOutRuleIgnoredWindowsTheDumpLists
     auto manager = program.manager;
     const SwitcherSnapshot contents = program.onLane(
         [&] { return SwitcherSnapshot::capture(*program.context, SwitcherCaptureModes::desktopContents(manager)); });
+    EXPECT_TRUE(program.onLane([&] { return static_cast<bool>(SwitcherCaptureModes::desktopContents(manager).contentFilter); }));
+    // The title rule leaves "todo.md" out of the contents; the dump lists it.
     EXPECT_EQ(windowsOnDesktops(contents), 2u);
+    EXPECT_FALSE(program.onLane([&] { return static_cast<bool>(SwitcherCaptureModes::diagnostic(manager).contentFilter); }));
     for (const auto& monitor : contents.monitors)
         for (const auto& desktop : monitor.desktops) EXPECT_FALSE(desktop.customName.has_value());
+    // Display A's full-screen Space comes from the window server's list of them.
+    ASSERT_FALSE(contents.monitors.empty());
+    const auto& desktopsOfA = contents.monitors[0].desktops;
+    EXPECT_TRUE(std::any_of(desktopsOfA.begin(), desktopsOfA.end(),
+                            [](const SwitcherDesktop& desktop) { return desktop.spaceID == 3 && desktop.isFullscreen; }));
 
     const SwitcherSnapshot dumped = program.onLane([&] { return SwitcherCaptureModes::logDump(manager); });
     EXPECT_EQ(windowsOnDesktops(dumped), 3u);
@@ -46,6 +58,8 @@ TEST(SwitcherCaptureModes, InputsAnswerNeutrallyOnceTheManagerIsGone) {
     EXPECT_FALSE(inputs.isManagedWindow(11));
     EXPECT_EQ(inputs.hostedHome(11), std::nullopt);
     EXPECT_EQ(inputs.isIgnored("com.example.editor", "todo.md"), std::nullopt);
+    EXPECT_FALSE(inputs.contentFilter(RunningApp{}, 11, std::string("todo.md"), std::nullopt));
+    EXPECT_TRUE(inputs.fullscreenDestinations(DisplayInfo{}).empty());
 }
 
 }  // namespace

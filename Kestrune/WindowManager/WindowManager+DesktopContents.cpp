@@ -1,0 +1,267 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/DesktopNaming/AutoNameSignature.hpp"
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/SpacesService/SpacesService.hpp"
+#include "Kestrune/SwitcherSnapshot/SwitcherCaptureModes.hpp"
+#include "Kestrune/WindowManager/OneLineTitle.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace kestrune {
+
+namespace {
+
+constexpr double contentScrollRetry = 0.45;
+constexpr double contentQuietRetry = 0.5;
+
+// Pairs in the log's dictionary form: "[5: 3, 9: 0]", "[:]" when empty.
+std::string contentCountsText(const WindowManager::DesktopContents& contents) {
+    if (contents.empty()) return "[:]";
+    std::string text = "[";
+    for (const auto& [space, content] : contents) {
+        if (text.size() > 1) text += ", ";
+        text += std::to_string(space);
+        text += ": ";
+        text += std::to_string(content.windows.size());
+    }
+    text += "]";
+    return text;
+}
+
+}  // namespace
+
+void WindowManager::scheduleContentRefresh(double delay) {
+    ++model.contentGeneration;
+    if (model.contentWork) model.contentWork->cancel();
+    // No deadline is kept: each request restarts the wait, so the last one wins.
+    std::weak_ptr<WindowManager> weak = weak_from_this();
+    model.contentWork = context_.host().mainQueue().after(delay, [weak] {
+        if (auto self = weak.lock()) self->runContentRefresh();
+    });
+}
+
+void WindowManager::runContentRefresh() {
+    const double now = context_.host().processInfo().uptime();
+    if (now < context_.deadlines().pollQuietUntil) {
+        scheduleContentRefresh(contentQuietRetry);
+        return;
+    }
+    publishDesktopContents();
+}
+
+bool WindowManager::desktopContentsNeeded() {
+    if (collaborators.minimap && collaborators.minimap->anyShown()) return true;
+    const bool menuBarDesktops = settings().boolSetting("menu-bar.show-desktops", true) ||
+                                 settings().boolSetting("menu-bar.show-desktop-name", true);
+    if (menuBarDesktops && SpacesService::displaysHaveSeparateSpaces(context_)) return true;
+    return settings().boolSetting("desktops.auto-name", false);
+}
+
+void WindowManager::publishDesktopContents() {
+    if (snapshotScroll().isActive()) {
+        scheduleContentRefresh(contentScrollRetry);
+        return;
+    }
+    if (!desktopContentsNeeded()) {
+        refreshAutoNaming();
+        return;
+    }
+    ++model.contentGeneration;
+    if (!model.contentPolicyTitles.empty()) {
+        const std::optional<PlistValue> list = context_.host().graphics().windowList(windowListOption::all, 0);
+        const PlistArray* windowList = list ? list->asArray() : nullptr;
+        model.contentPolicyTitles = pruneContentPolicyTitles(model.contentPolicyTitles, windowList);
+    }
+    const SwitcherSnapshot snapshot =
+        SwitcherSnapshot::capture(context_, SwitcherCaptureModes::desktopContents(shared_from_this()));
+
+    DesktopContents contents;
+    std::set<WindowNumber> seenIDs;
+    for (const SwitcherMonitor& monitor : snapshot.monitors) {
+        for (const SwitcherDesktop& desktop : monitor.desktops) {
+            for (const SwitcherWindow& window : desktop.windows) seenIDs.insert(window.windowID);
+            for (const SwitcherWindow& window : desktop.minimized) seenIDs.insert(window.windowID);
+            if (desktop.isFullscreen) continue;
+            contents[desktop.spaceID] =
+                DesktopContent{desktop.windows, monitor.display, monitor.index, desktop.index, desktop.isCurrent};
+        }
+        for (const SwitcherWindow& window : monitor.unplaced) seenIDs.insert(window.windowID);
+    }
+
+    if (context_.benchSwitches().isOn(BenchSwitch::sweepoff) && sweepOffDesktopTitles(snapshot, contents, seenIDs))
+        return;
+    alignContentsWithCanvases(contents, [](const ManagedWindow&) { return std::optional<std::string>(); });
+    reconcileSpaceSet(snapshot, std::move(contents));
+}
+
+void WindowManager::alignContentsWithCanvases(
+    DesktopContents& contents, const std::function<std::optional<std::string>(const ManagedWindow&)>& titles) {
+    for (const auto& [key, canvas] : model.canvases) {
+        if (key.spaceID == 0) continue;
+        const auto record = contents.find(key.spaceID);
+        if (record == contents.end()) continue;
+        std::vector<SwitcherWindow>& listed = record->second.windows;
+
+        Canvas::WindowList managed = canvas->tiledWindows();
+        const Canvas::WindowList floating = canvas->floatingWindows();
+        managed.insert(managed.end(), floating.begin(), floating.end());
+
+        std::vector<SwitcherWindow> rebuilt;
+        std::set<WindowNumber> keptIDs;
+        for (const auto& window : managed) {
+            const bool listedHere = std::any_of(listed.begin(), listed.end(), [&](const SwitcherWindow& entry) {
+                return entry.windowID == window->windowID && entry.app.pid == window->pid;
+            });
+            if (!listedHere) continue;
+            keptIDs.insert(window->windowID);
+            rebuilt.push_back(switcherWindow(*window, titles(*window)));
+        }
+        for (const SwitcherWindow& entry : listed)
+            if (!keptIDs.count(entry.windowID)) rebuilt.push_back(entry);
+        listed = std::move(rebuilt);
+    }
+}
+
+void WindowManager::reconcileSpaceSet(const SwitcherSnapshot& snapshot, DesktopContents contents) {
+    // A display showing no ordinary desktop may just be mid-change; pruning
+    // waits for a snapshot that lists every display's desktops.
+    const bool complete =
+        !snapshot.monitors.empty() &&
+        std::all_of(snapshot.monitors.begin(), snapshot.monitors.end(), [](const SwitcherMonitor& monitor) {
+            return std::any_of(monitor.desktops.begin(), monitor.desktops.end(),
+                               [](const SwitcherDesktop& desktop) { return !desktop.isFullscreen; });
+        });
+    if (complete) {
+        std::set<SpaceId> named;
+        for (const auto& entry : previews.lastAutoNameSignature) named.insert(entry.first);
+        for (const auto& entry : previews.desktopProject) named.insert(entry.first);
+        for (const auto& entry : previews.desktopSummaries) named.insert(entry.first);
+        for (const auto& entry : previews.autoNameHarvestInputs) named.insert(entry.first);
+        for (SpaceId space : named) {
+            if (contents.count(space)) continue;
+            previews.desktopSummaries.erase(space);
+            previews.desktopProject.erase(space);
+            previews.lastAutoNameSignature.erase(space);
+            if (const auto task = previews.autoNameHarvestTasks.find(space); task != previews.autoNameHarvestTasks.end()) {
+                task->second.cancel();
+                previews.autoNameHarvestTasks.erase(task);
+            }
+            previews.autoNameHarvestInputs.erase(space);
+        }
+        if (desktopNames) {
+            std::set<SpaceId> present;
+            for (const auto& entry : contents) present.insert(entry.first);
+            desktopNames->pruneAutomaticNames(present);
+        }
+    }
+    const std::string line = "space content: " + std::to_string(contents.size()) +
+                             " spaces, counts=" + contentCountsText(contents);
+    model.spaceContent = std::move(contents);
+    context_.logger().log(LogLevel::info, line);
+    refreshAutoNaming();
+    publishMenuBarState();
+    // The Desktop-order poll compares against this until the next publication.
+    startup.lastSpaceOrderSignature = SpacesService::topologySignature(context_);
+}
+
+void WindowManager::refreshAutoNaming() {
+    if (settings().boolSetting("desktops.auto-name", false)) {
+        std::set<SpaceId> current;
+        for (const auto& [space, content] : model.spaceContent)
+            if (content.isCurrent) current.insert(space);
+        for (auto task = previews.autoNameHarvestTasks.begin(); task != previews.autoNameHarvestTasks.end();) {
+            const SpaceId space = task->first;
+            const auto input = previews.autoNameHarvestInputs.find(space);
+            const bool asked = input != previews.autoNameHarvestInputs.end() && input->second.explicit_;
+            if (current.count(space) || asked) {
+                ++task;
+                continue;
+            }
+            task->second.cancel();
+            task = previews.autoNameHarvestTasks.erase(task);
+            previews.autoNameHarvestInputs.erase(space);
+            previews.lastAutoNameSignature.erase(space);
+        }
+        for (SpaceId space : current) requestAutoName(space, false);
+        return;
+    }
+    if (desktopNames) desktopNames->removeAutomaticNames();
+    previews.desktopProject.clear();
+    previews.desktopSummaries.clear();
+    std::set<SpaceId> kept;
+    for (const auto& [space, input] : previews.autoNameHarvestInputs)
+        if (isExplicitNamingInputCurrent(space, input.signature, input.explicit_)) kept.insert(space);
+    std::erase_if(previews.lastAutoNameSignature, [&](const auto& entry) { return !kept.count(entry.first); });
+    for (auto input = previews.autoNameHarvestInputs.begin(); input != previews.autoNameHarvestInputs.end();) {
+        if (kept.count(input->first)) {
+            ++input;
+            continue;
+        }
+        if (const auto task = previews.autoNameHarvestTasks.find(input->first);
+            task != previews.autoNameHarvestTasks.end()) {
+            task->second.cancel();
+            previews.autoNameHarvestTasks.erase(task);
+        }
+        input = previews.autoNameHarvestInputs.erase(input);
+    }
+}
+
+void WindowManager::autoNameNow() {
+    previews.lastAutoNameSignature.clear();
+    previews.autoNameHarvestInputs.clear();
+    publishDesktopContents();
+}
+
+WindowManager::ContentPolicyTitles WindowManager::pruneContentPolicyTitles(const ContentPolicyTitles& titles,
+                                                                          const PlistArray* windowList) const {
+    ContentPolicyTitles kept;
+    for (const auto& [window, record] : titles)
+        if (keepsContentPolicyTitle(window, record, windowList)) kept.emplace(window, record);
+    return kept;
+}
+
+SwitcherWindow WindowManager::switcherWindow(ManagedWindow& window, const std::optional<std::string>& title) {
+    SwitcherWindow entry;
+    entry.app = window.app;
+    entry.element = window.element;
+    entry.windowID = window.windowID;
+    entry.title = title ? *title : window.refreshTitle(context_.axClient(), context_.host().processInfo().uptime());
+    entry.appName = window.app.localizedName.value_or("");
+    entry.icon = context_.host().workspace().icon(window.app.pid);
+    entry.width = window.clampedRequestedWidth();
+    entry.height = window.lastManagedRect ? window.lastManagedRect->size.height : 0;
+    entry.minimized = false;
+    entry.isUtility = false;
+    entry.snoozedUntil.reset();
+    return entry;
+}
+
+bool WindowManager::autoNameUsesLanguageModel() const {
+    return settings().boolSetting("desktops.auto-name-llm", true);
+}
+
+bool WindowManager::isExplicitNamingInputCurrent(SpaceId space, std::int64_t signature, bool explicitRequest) const {
+    if (!explicitRequest) return false;
+    const auto content = model.spaceContent.find(space);
+    const std::vector<SwitcherWindow> none;
+    const std::vector<SwitcherWindow>& windows = content == model.spaceContent.end() ? none : content->second.windows;
+    return signature == autoNameSignature(windows, autoNameUsesLanguageModel());
+}
+
+std::string WindowManager::desktopContentLine(SpaceId space, const DesktopContent& content) {
+    std::string line = "space " + std::to_string(space) + " count=" + std::to_string(content.windows.size()) + " [";
+    bool first = true;
+    for (const SwitcherWindow& window : content.windows) {
+        if (!first) line += ", ";
+        first = false;
+        line += oneLineTitle(window.appName);
+    }
+    line += "]";
+    return line;
+}
+
+}  // namespace kestrune
