@@ -349,7 +349,8 @@ void WindowManager::switcherKeyLandingPoll(std::uint64_t generation, SwitcherSel
         const auto element = context_.axClient().windowElement(pid, window.windowID);
         if (!element) {
             queue.after(switcherRetrySeconds, [weak, target, generation, completion] {
-                if (auto self = weak.lock()) self->switcherCommitAttempt(target, 3, generation, std::nullopt, completion);
+                if (auto self = weak.lock())
+                    self->switcherCommitAttempt(target, 3, generation, std::nullopt, completion);
             });
             return;
         }
@@ -439,7 +440,8 @@ void WindowManager::switcherFocusInStrip(WindowNumber window) {
     if (tileHosting.tilingPaused || tileHosting.tileOverviewHeld) return;
     for (const auto& [key, canvas] : model.canvases) {
         const auto tiled = canvas->tiledWindows();
-        const auto at = std::find_if(tiled.begin(), tiled.end(), [&](const auto& each) { return each->windowID == window; });
+        const auto at =
+            std::find_if(tiled.begin(), tiled.end(), [&](const auto& each) { return each->windowID == window; });
         if (at == tiled.end()) continue;
         const auto display = displayInfoForUUID(context_.displayModel(), canvas->key.displayUUID);
         if (!display) return;

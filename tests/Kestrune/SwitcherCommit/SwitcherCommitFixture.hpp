@@ -4,7 +4,7 @@
 // installed as start installs them, refreshed once. Display A shows Desktop 1
 // and has Desktop 2 and a full-screen Space 7; display B shows Desktop 3.
 // The editor has notes.md on Desktop 1, todo.md and a minimised draft.md on
-// Desktop 2; the player's movie fills Space 7; mail (hidden) has inbox on
+// Desktop 2, wide.md on Desktop 3; the player's movie fills Space 7; mail (hidden) has inbox on
 // Desktop 1. `extraApps` adds applications, `preferences` other domains.
 // Choices made through `choose` record each completion with its time.
 
@@ -32,7 +32,8 @@ inline std::string switcherScenario(const std::string& extraApps, const std::str
       "windows": [
         { "id": 11, "element": 1, "title": "notes.md", "frame": [40, 60, 700, 600], "spaces": [1] },
         { "id": 12, "element": 2, "title": "todo.md", "frame": [800, 60, 700, 600], "spaces": [2] },
-        { "id": 13, "element": 3, "title": "draft.md", "frame": [100, 90, 700, 600], "spaces": [2], "minimized": true } ] },
+        { "id": 13, "element": 3, "title": "draft.md", "frame": [100, 90, 700, 600], "spaces": [2], "minimized": true },
+        { "id": 14, "element": 4, "title": "wide.md", "frame": [1700, 60, 700, 600], "spaces": [3] } ] },
     { "pid": 502, "bundle": "com.example.player", "name": "Player",
       "windows": [ { "id": 21, "element": 1, "title": "movie", "frame": [0, 0, 1600, 1000], "spaces": [7] } ] },
     { "pid": 503, "bundle": "com.example.mail", "name": "Mail", "hidden": true,

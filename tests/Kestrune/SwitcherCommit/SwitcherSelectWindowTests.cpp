@@ -83,16 +83,29 @@ TEST(SwitcherSelectWindow, AMinimisedWindowIsRestoredAndAHiddenApplicationShown)
 }
 
 TEST(SwitcherSelectWindow, ANewerChoiceSupersedesThePendingOne) {
-    SwitcherProgram program;
-    const auto first = program.choose(program.target(501, 12, 2, switcherA, 2, 2, true));
-    program.world.advance(0.1);
-    const auto second = program.choose(program.target(501, 11, 1, switcherA, 1, 1, true));
-    program.world.advance(2);
-    ASSERT_EQ(program.outcomes[first].size(), 1u);
-    EXPECT_EQ(program.outcomes[first][0].result, Result::superseded);
-    ASSERT_EQ(program.outcomes[second].size(), 1u);
-    EXPECT_EQ(program.outcomes[second][0].result, Result::selected);
-    EXPECT_EQ(program.world.app(501)->focusedWindow, 11u);
+    struct Case {
+        const char* name;
+        WindowNumber id;
+        std::uint64_t element;
+        const char* display;
+        SpaceId space;
+    };
+    // A choice on the first one's display also supersedes its switch; one on
+    // the other display only the selection.
+    for (const Case& c :
+         {Case{"on the same display", 11, 1, switcherA, 1}, Case{"on the other display", 14, 4, switcherB, 3}}) {
+        SCOPED_TRACE(c.name);
+        SwitcherProgram program;
+        const auto first = program.choose(program.target(501, 12, 2, switcherA, 2, 2, true));
+        program.world.advance(0.1);
+        const auto second = program.choose(program.target(501, c.id, c.element, c.display, c.space, 1, true));
+        program.world.advance(2);
+        ASSERT_EQ(program.outcomes[first].size(), 1u);
+        EXPECT_EQ(program.outcomes[first][0].result, Result::superseded);
+        ASSERT_EQ(program.outcomes[second].size(), 1u);
+        EXPECT_EQ(program.outcomes[second][0].result, Result::selected);
+        EXPECT_EQ(program.world.app(501)->focusedWindow, c.id);
+    }
 }
 
 TEST(SwitcherSelectWindow, AnExactChoiceWhoseElementCannotBeReadTriesFourTimes) {
