@@ -65,6 +65,24 @@ bool FocusRaiseWorker::isLatest(std::uint64_t id) const {
     return latestID_ == id;
 }
 
+void FocusRaiseWorker::awaitFinished(std::uint64_t id) {
+    FocusRaiseCompletion hook;
+    FocusRaiseResult delivered;
+    {
+        Held held(*lock_);
+        while (running_ || active_ || pending_ || !latestResult_ || latestResult_->id < id) changed_->wait(*lock_);
+        if (latestResult_->id > deliveredThrough_) {
+            deliveredThrough_ = latestResult_->id;
+            if (latestCompletion_ && latestCompletion_->id == latestResult_->id) {
+                hook = latestCompletion_->body;
+                delivered = *latestResult_;
+            }
+            broadcast();
+        }
+    }
+    if (hook) hook(delivered);
+}
+
 FocusRaiseWorker::Snapshot FocusRaiseWorker::snapshot() const {
     Held held(*lock_);
     Snapshot out;

@@ -91,6 +91,11 @@ public:
     void cancelPending(double now);
     /// Whether `id` is still the newest request.
     bool isLatest(std::uint64_t id) const;
+    /// Blocks on the condition until nothing runs or waits and the newest
+    /// result is `id`'s or a later one; an undelivered result then counts as
+    /// delivered, and a hook waiting for exactly its number is called after
+    /// the lock is given up.
+    void awaitFinished(std::uint64_t id);
 
     Snapshot snapshot() const;
 

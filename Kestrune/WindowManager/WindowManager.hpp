@@ -33,6 +33,8 @@
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "Kestrune/Store/RulesStore.hpp"
 #include "Kestrune/Store/SessionLayoutMemory.hpp"
+#include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
+#include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/TileHosting/TileSpaceSwitchHold.hpp"
 #include "Kestrune/WindowManager/ApplicationScan.hpp"
@@ -605,6 +607,9 @@ public:
     /// asked, its application frontmost; the request number of the raise.
     std::optional<std::uint64_t> raiseAndFocus(const ManagedWindow& window, bool remoteToken = true,
                                                bool frontmost = true);
+    /// The same for a window known only by its element, number and process.
+    std::optional<std::uint64_t> raiseAndFocus(const AXElement& element, WindowNumber windowID, Pid pid,
+                                               bool remoteToken, bool frontmost);
     /// No coalesced navigation is pending.
     bool navigationIdle() const;
     /// The id when the window's tile host is admitted.
@@ -907,6 +912,53 @@ public:
     /// True when it started a sweep that completes the publication itself.
     bool sweepOffDesktopTitles(const SwitcherSnapshot& snapshot, const DesktopContents& contents,
                                const std::set<WindowNumber>& seenIDs);
+
+    // ---- Switcher selection and commit: bringing the window or Desktop the
+    // user picked in the switcher forward, retried on main-queue timers until
+    // its Desktop has landed; a newer selection supersedes every older step.
+    /// First attempt after a bridged switch, else after `switcherCommitDelay`.
+    static constexpr double switcherBridgedCommitDelay = 0.22;
+    static constexpr double switcherCommitDelay = 0.05;
+    static constexpr double switcherRetrySeconds = 0.1;
+    static constexpr std::int64_t switcherFullscreenTries = 50;
+    static constexpr double switcherKeyLandingSeconds = 0.25;
+    static constexpr std::int64_t switcherExactKeyTries = 12;
+    static constexpr std::int64_t switcherKeyTries = 3;
+    enum class SwitcherCommitResult { raised, notRaised, refused };
+    /// The Desktop a selection switched to, with the display's switch
+    /// generation then (0 when it had none).
+    struct SwitcherLanding {
+        std::string displayUUID;
+        SpaceId space = 0;
+        std::int64_t switchGeneration = 0;
+        friend bool operator==(const SwitcherLanding&, const SwitcherLanding&) = default;
+    };
+    /// True when the choice was taken on (its outcome may come later through
+    /// `completion`); false when it failed at once.
+    bool switcherSelectWindow(const SwitcherTarget& target, SwitcherSelectionCompletion completion);
+    /// True when a switch was started.
+    bool switcherSelectDesktop(const std::string& displayUUID, SpaceId space);
+    /// Un-snoozes, un-minimises, unhides, raises and waits for the raise to finish.
+    SwitcherCommitResult switcherCommit(const SwitcherWindow& window, bool resolve,
+                                        const std::optional<AXElement>& element, bool exact);
+    void switcherFocusInStrip(WindowNumber window);
+    /// Steps of a selection, each run as a main-queue work item holding the manager weakly.
+    void switcherCommitAttempt(const SwitcherTarget& target, std::int64_t attemptsLeft, std::uint64_t generation,
+                               const std::optional<SwitcherLanding>& landing, SwitcherSelectionCompletion completion);
+    /// `first`: the inline pass, which uses no try.
+    void switcherFullscreenLandingPoll(const SwitcherTarget& target, std::int64_t triesLeft, std::uint64_t generation,
+                                       std::int64_t switchGeneration, bool first,
+                                       SwitcherSelectionCompletion completion);
+    void switcherKeyLandingPoll(std::uint64_t generation, SwitcherSelectionCompletion completion,
+                                const SwitcherTarget& target, std::int64_t triesLeft);
+    void switcherPointerFollow(std::uint64_t generation, WindowNumber window);
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    bool showNativeFullscreenSpace(const std::string& displayUUID, SpaceId space);
+    /// The refusal's text when the window is snoozed and will not come back; none otherwise.
+    std::optional<std::string> unsnoozeForSelection(const AXElement& element);
+    void noteSnoozeSelection(const AXElement& element);
+    void syncStripSelectionAcrossDisplays(Canvas& canvas, const DisplayInfo& display, const LaneID& previousLane);
+    void mouseFollowsFocus(const ManagedWindow& window);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

@@ -1,5 +1,6 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
 
+#include "Kestrune/SpacesService/SpacesService.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
@@ -51,6 +52,7 @@ enum class StepKind : std::uint8_t {
     rotateDisplay,
     changeRules,
     toggleAccessories,
+    switcherChoice,
     wait,
     count
 };
@@ -59,7 +61,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
-                                     "toggleAccessories", "wait"};
+                                     "toggleAccessories", "switcherChoice", "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -283,6 +285,45 @@ public:
             program.run([&](WindowManager& wm) {
                 wm.context().configStore().set("layout.manage-accessory-windows", JSONValue(manage));
                 return true;
+            });
+            break;
+        }
+        case StepKind::switcherChoice: {
+            // The user picks a random window in the switcher, wherever it is.
+            const auto n = pickWindow();
+            if (!n) break;
+            const auto ref = world.window(*n);
+            std::optional<SpaceId> space;
+            const sim::DisplayState* home = &world.state().displays.front();
+            for (const auto& display : world.state().displays)
+                for (const auto& desktop : display.desktops)
+                    if (!space && std::find(ref.window->spaces.begin(), ref.window->spaces.end(), desktop.id) !=
+                                      ref.window->spaces.end()) {
+                        space = desktop.id;
+                        home = &display;
+                    }
+            const std::string displayUUID = home->uuid;
+            const Pid pid = ref.app->pid;
+            const std::uint64_t element = ref.window->element;
+            const std::string title = ref.window->title;
+            const bool exact = s.b % 2 == 0;
+            program.run([&](WindowManager& wm) {
+                SwitcherTarget target;
+                target.window.app = *wm.context().host().workspace().application(pid);
+                if (element) target.window.element = AXElement{pid, element, 0};
+                target.window.windowID = *n;
+                target.window.title = title;
+                const auto display = displayInfoForUUID(wm.context().displayModel(), displayUUID);
+                if (!display) return false;
+                target.display = *display;
+                target.monitorIndex = 1;
+                target.spaceID = space;
+                const auto numbers = SpacesService::desktopNumbers(wm.context());
+                if (const auto number = space ? numbers.find(*space) : numbers.end(); number != numbers.end())
+                    target.desktopIndex = number->second;
+                target.desktopIsCurrent = space && world.isCurrentSpace(*space);
+                target.exact = exact;
+                return wm.switcherSelectWindow(target, {});
             });
             break;
         }
