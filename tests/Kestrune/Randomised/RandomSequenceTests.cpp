@@ -16,7 +16,8 @@
 
 // Long random sequences of commands and window events (Desktops added and
 // removed, displays plugged, unplugged and turned, windows minimised and
-// restored, applications hidden and unhidden among them) against a started
+// restored, applications hidden and unhidden, windows their applications
+// leave out of "AXWindows" among them) against a started
 // manager on the simulated Mac. After every step the World runs until no
 // refresh is pending, then: no layout violation; no window lost or managed
 // twice; every shown tiled window sits where it was placed and every other one
@@ -47,6 +48,7 @@ enum class StepKind : std::uint8_t {
     plugDisplay,
     unplugDisplay,
     rotateDisplay,
+    openUnvended,
     wait,
     count
 };
@@ -54,7 +56,8 @@ enum class StepKind : std::uint8_t {
 constexpr const char* stepNames[] = {"command",     "open",       "close",         "launch",   "quit",
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
-                                     "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "wait"};
+                                     "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "openUnvended",
+                                     "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -118,9 +121,12 @@ public:
             program.run([&](WindowManager& wm) { return wm.performCommand(command, origin); });
             break;
         }
-        case StepKind::open: {
+        case StepKind::open:
+        case StepKind::openUnvended: {
             if (apps.empty()) break;
             sim::WindowState window;
+            // Its application leaves it out of "AXWindows": only a token reaches it.
+            window.vended = s.kind == StepKind::open;
             window.title = "w" + std::to_string(s.b);
             window.frame = frame();
             if (s.c % 3 == 0) window.min = Size{350.0 + s.c % 200, 300};
