@@ -36,6 +36,14 @@ std::optional<AXElement> AXPrivate::axCreateWithRemoteToken(const RemoteToken& t
     return services_.accessibility.createWithRemoteToken(token);
 }
 
+bool AXPrivate::hasRemoteTokenFunctions() {
+    if (!hasRemoteTokenCreate_) hasRemoteTokenCreate_ = hiServicesSymbol("_AXUIElementRemoteTokenCreate").has_value();
+    if (!*hasRemoteTokenCreate_) return false;
+    if (!hasCreateWithRemoteToken_)
+        hasCreateWithRemoteToken_ = hiServicesSymbol("_AXUIElementCreateWithRemoteToken").has_value();
+    return *hasCreateWithRemoteToken_;
+}
+
 AXPrivate::ProbeResult AXPrivate::windowElementsByRemoteToken(Pid pid, const std::set<WindowNumber>& wanted,
                                                               std::uint64_t firstId, std::uint64_t endId,
                                                               double deadline) {
@@ -52,14 +60,18 @@ AXPrivate::ProbeResult AXPrivate::windowElementsByRemoteToken(Pid pid, const std
         result.continueId = ++id;
         const auto element = axCreateWithRemoteToken(token);
         // An element of another process or id than the token named is not the one asked for.
-        if (!element || element->pid != pid || element->id != id - 1) continue;
-        ax.setMessagingTimeout(*element, probeStepTimeout);
-        const auto number = axWindowNumber(ax, *element);
+        const bool named = element && element->pid == pid && element->id == id - 1;
+        std::optional<WindowNumber> number;
+        if (named) {
+            ax.setMessagingTimeout(*element, probeStepTimeout);
+            number = axWindowNumber(ax, *element);
+        }
+        // A slow step counts whatever it found: an id that names nothing can be slow too.
         if (info.uptime() - start > slowStep) {
             result.slow = true;
             return result;
         }
-        if (!number || !wanted.count(*number)) continue;
+        if (!named || !number || !wanted.count(*number)) continue;
         const auto place = result.windows.lower_bound(*number);
         if (place != result.windows.end() && place->first == *number) continue;
         const AXResult role = ax.copyAttribute(*element, "AXRole");

@@ -64,6 +64,9 @@ public:
     /// _AXUIElementCreateWithRemoteToken; absent without the function.
     std::optional<AXElement> axCreateWithRemoteToken(const RemoteToken& token);
 
+    /// Whether HIServices has both token functions; each is looked up once.
+    bool hasRemoteTokenFunctions();
+
     /// Tries element ids of `pid` from `firstId` while below `endId` for the
     /// windows numbered in `wanted`, until all are found or the system uptime
     /// reaches `deadline`; keeps only elements whose "AXRole" is "AXWindow".

@@ -46,8 +46,7 @@ ApplicationScan WindowManager::enumerateApplications(const AXClient::CandidateSc
         scan.entries.push_back({app, std::move(kept)});
     }
 
-    // Discovery by token finds nothing until it is built.
-    if (currentSpaces) noteStep("discoverUnvendedWindows");
+    if (currentSpaces) discoverUnvendedWindows(scan, eligible, candidates.ownerByWindow, *currentSpaces);
 
     if (const auto retryAt = ax.nextSlowAppRetry(); retryAt && !refreshing.refreshWork) {
         const double now = context_.host().processInfo().uptime();

@@ -960,6 +960,20 @@ public:
     void syncStripSelectionAcrossDisplays(Canvas& canvas, const DisplayInfo& display, const LaneID& previousLane);
     void mouseFollowsFocus(const ManagedWindow& window);
 
+    // ---- Window discovery by token: windows the window server shows that
+    // their applications leave out of "AXWindows", found through remote tokens.
+    /// Adds what it resolves to `scan` as if the applications had reported it;
+    /// spreads probing over refreshes within 0.03 s each.
+    void discoverUnvendedWindows(ApplicationScan& scan, const std::optional<std::set<WindowNumber>>& eligible,
+                                 const std::map<WindowNumber, Pid>& owners, const std::set<SpaceId>& currentSpaces);
+    /// Windows of hidden applications that no list reports, on a current
+    /// desktop or on none the window server can name; `pidIndex` maps each
+    /// scanned process to its entry.
+    std::map<WindowNumber, Pid> hiddenAppCandidates(const std::vector<ApplicationScan::Entry>& entries,
+                                                   const std::map<Pid, std::size_t>& pidIndex,
+                                                   const std::set<WindowNumber>& reported,
+                                                   const std::set<SpaceId>& currentSpaces, double now);
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);

@@ -51,13 +51,15 @@ Result<AppBehaviour, PathError> AppBehaviour::read(const JSONObject& json, std::
             } else {
                 return PathError{at, "expected \"menuBar\" or \"none\""};
             }
-        } else if (key == "euiLag" || key == "writeDelay" || key == "minimizeDelay" || key == "snapBack") {
+        } else if (key == "euiLag" || key == "writeDelay" || key == "minimizeDelay" || key == "snapBack" ||
+                   key == "tokenLatency") {
             auto seconds = value.doubleValue();
             if (!seconds || !within(*seconds, 0, longestLag)) return PathError{at, "expected seconds from 0 to 3600"};
             if (key == "euiLag") behaviour.euiLag = *seconds;
             if (key == "writeDelay") behaviour.writeDelay = *seconds;
             if (key == "minimizeDelay") behaviour.minimizeDelay = *seconds;
             if (key == "snapBack") behaviour.snapBack = *seconds;
+            if (key == "tokenLatency") behaviour.tokenLatency = *seconds;
         } else {
             return PathError{at, "unknown behaviour " + quotedText(key)};
         }

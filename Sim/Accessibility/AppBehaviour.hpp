@@ -13,6 +13,7 @@
 //   "minimizeDelay": s        "AXMinimized" and "AXHidden" writes land s seconds later (0.25)
 //   "snapBack": s             a size below the window's minimum is taken, then s seconds later
 //                             the app grows the window back to its minimum by itself
+//   "tokenLatency": s         making an element of the app from a remote token takes s seconds
 
 #include "KestruneRules/JSON/JSONValue.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
@@ -39,6 +40,7 @@ struct AppBehaviour {
     double writeDelay = 0;
     double minimizeDelay = 0.25;
     std::optional<double> snapBack;
+    double tokenLatency = 0;
 
     /// The behaviour `json` (at `path`) describes; an unknown key or a bad value is refused.
     static Result<AppBehaviour, PathError> read(const JSONObject& json, std::string_view path);

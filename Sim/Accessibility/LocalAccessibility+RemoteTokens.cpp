@@ -1,5 +1,7 @@
 #include "Sim/Accessibility/LocalAccessibility.hpp"
 
+#include "Sim/Accessibility/AppBehaviour.hpp"
+
 #include <array>
 
 namespace kestrune::sim {
@@ -67,6 +69,11 @@ std::optional<AXElement> LocalAccessibility::createWithRemoteToken(std::span<con
     }
     PlatformCall call(world_, caller_, "ax.createWithRemoteToken", std::move(fields),
                       journalling() ? std::vector<JournalValue>{tokenText(token)} : std::vector<JournalValue>{});
+    // The application's own cost of answering for an element, found or not.
+    if (named && named->pid > 0)
+        if (const AppState* app = world_.app(named->pid); app && !app->terminated)
+            if (const double latency = AppBehaviour::of(*app).tokenLatency; latency > 0)
+                world_.scheduler().spend(latency);
     std::optional<AXElement> element;
     if (trusted() && !call.hit(FaultEffectKind::missing) && named && named->pid > 0 && !resolve(*named).error)
         element = handOut(named->pid, named->id);

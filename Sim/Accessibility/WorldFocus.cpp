@@ -46,7 +46,7 @@ std::vector<const WindowState*> axWindows(const World& world, const AppState& ap
     std::vector<const WindowState*> out;
     if (app.hidden || app.terminated) return out;
     for (const WindowState* window : frontToBack(world.state(), app))
-        if (window->minimized || listedLive(world, *window)) out.push_back(window);
+        if (window->vended && (window->minimized || listedLive(world, *window))) out.push_back(window);
     return out;
 }
 

@@ -16,7 +16,8 @@ std::optional<Pid> frontmostPid(const World& world);
 const WindowState* focusedWindow(const World& world, const AppState& app);
 const WindowState* mainWindow(const World& world, const AppState& app);
 /// "AXWindows": front to back, the windows on a current Desktop plus the
-/// minimised ones; none while the application is hidden.
+/// minimised ones, less those the application does not vend; none while the
+/// application is hidden.
 std::vector<const WindowState*> axWindows(const World& world, const AppState& app);
 /// On a full-screen Space.
 bool isFullScreen(const WorldState& state, const WindowState& window);

@@ -390,7 +390,7 @@ private:
         const JSONObject& object = objectAt(json, path);
         onlyKeys(object, path,
                  {"id", "element", "title", "role", "subrole", "frame", "min", "max", "spaces", "layer", "alpha",
-                  "minimized", "modal", "attributes", "settable", "children"});
+                  "minimized", "modal", "vended", "attributes", "settable", "children"});
         WindowState window;
         window.id = integerAt<WindowNumber>(required(object, "id", path), memberPath(path, "id"), 1);
         window.frame = frameAt(required(object, "frame", path), memberPath(path, "frame"));
@@ -420,6 +420,7 @@ private:
         if (auto* minimized = member(object, "minimized"))
             window.minimized = boolAt(*minimized, memberPath(path, "minimized"));
         if (auto* modal = member(object, "modal")) window.modal = boolAt(*modal, memberPath(path, "modal"));
+        if (auto* vended = member(object, "vended")) window.vended = boolAt(*vended, memberPath(path, "vended"));
         if (auto* attributes = member(object, "attributes"))
             window.attributes = attributesAt(*attributes, memberPath(path, "attributes"));
         if (auto* settable = member(object, "settable"))

@@ -271,6 +271,11 @@ public:
     /// Runs one step of a script now.
     void runScriptStep(const ScriptStep& step);
 
+    // --- Windows an application leaves out of "AXWindows" (World+UnvendedWindows.cpp).
+    /// The app starts or stops listing the window in "AXWindows" ("app.setVended");
+    /// nothing else changes and no event goes out. False for an unknown window.
+    bool setVended(WindowNumber number, bool vended);
+
     // --- Displays and the pointer (World+Displays.cpp). Geometry is top-left
     // global; the platform's bottom-left forms flip by the primary display's height.
     /// The display with this number; nullptr for none.

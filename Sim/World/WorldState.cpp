@@ -201,6 +201,7 @@ std::string describe(const WorldState& state) {
             if (window.alpha != 1) out += " alpha " + numberText(window.alpha);
             if (window.minimized) out += " minimized";
             if (window.modal) out += " modal";
+            if (!window.vended) out += " unvended";
             out += "\n";
             describeDetails(out, "    ", window.attributes, window.settable);
             describeChildren(out, window.children);

@@ -114,6 +114,9 @@ struct WindowState {
     double alpha = 1;
     bool minimized = false;
     bool modal = false;
+    /// False: its application leaves it out of "AXWindows" wherever it is;
+    /// its element is still reachable by id and by remote token.
+    bool vended = true;
     std::map<std::string, JSONValue> attributes;
     std::map<std::string, bool> settable;
     std::vector<ElementState> children;

@@ -19,7 +19,8 @@
 // Long random sequences of commands and window events (Desktops added and
 // removed, displays plugged, unplugged and turned, windows minimised and
 // restored, applications hidden and unhidden, window rules changed while
-// windows are managed, the accessory-window setting switched among them) against a started
+// windows are managed, the accessory-window setting switched, windows their
+// applications leave out of "AXWindows" among them) against a started
 // manager on the simulated Mac. After every step the World runs until no
 // refresh is pending, then: no layout violation; no window lost or managed
 // twice; every shown tiled window sits where it was placed and every other one
@@ -53,6 +54,7 @@ enum class StepKind : std::uint8_t {
     changeRules,
     toggleAccessories,
     switcherChoice,
+    openUnvended,
     wait,
     count
 };
@@ -61,7 +63,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
-                                     "toggleAccessories", "switcherChoice", "wait"};
+                                     "toggleAccessories", "switcherChoice", "openUnvended", "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -126,9 +128,12 @@ public:
             program.run([&](WindowManager& wm) { return wm.performCommand(command, origin); });
             break;
         }
-        case StepKind::open: {
+        case StepKind::open:
+        case StepKind::openUnvended: {
             if (apps.empty()) break;
             sim::WindowState window;
+            // Its application leaves it out of "AXWindows": only a token reaches it.
+            window.vended = s.kind == StepKind::open;
             window.title = "w" + std::to_string(s.b);
             window.frame = frame();
             if (s.c % 3 == 0) window.min = Size{350.0 + s.c % 200, 300};
