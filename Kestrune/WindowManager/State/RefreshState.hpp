@@ -56,6 +56,8 @@ struct RefreshState {
     std::optional<double> closeReconcileDeadline;
     std::map<WindowNumber, PendingClose> pendingCloses;
     std::optional<WorkItem> rulesChangeWork;
+    /// Uptime before which background window-list work waits; interactive paths push it.
+    double pollQuietUntil = 0;
     std::optional<WorkItem> settleReconcileWork;
     std::optional<std::set<std::string>> settleReconcileScope;
     std::uint64_t settleReconcileGeneration = 0;

@@ -1,5 +1,6 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
 
+#include "Kestrune/App/ProcessContext.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ enum class StepKind : std::uint8_t {
     plugDisplay,
     unplugDisplay,
     rotateDisplay,
+    scrollCanvas,
     wait,
     count
 };
@@ -54,7 +56,8 @@ enum class StepKind : std::uint8_t {
 constexpr const char* stepNames[] = {"command",     "open",       "close",         "launch",   "quit",
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
-                                     "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "wait"};
+                                     "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "scrollCanvas",
+                                     "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -235,6 +238,26 @@ public:
                 return a.frame.origin.x < b.frame.origin.x;
             });
             world.rotateDisplay(rightmost->id);
+            break;
+        }
+        case StepKind::scrollCanvas: {
+            // A burst of one to four scroll events from one source, faster than frames.
+            const auto& displays = world.state().displays;
+            const std::string uuid = displays[s.c % displays.size()].uuid;
+            const double amount = static_cast<double>(s.b % 4001) - 2000;
+            const std::uint32_t source = s.a % 3, events = 1 + s.c % 4;
+            program.run([&](WindowManager& wm) {
+                for (std::uint32_t i = 0; i < events; ++i) {
+                    if (source == 0) {
+                        wm.scrubCanvas(uuid, amount + i * 40);
+                    } else if (source == 1) {
+                        wm.scrollCanvasBy(uuid, amount / events);
+                    } else if (auto display = displayInfoForUUID(wm.context().displayModel(), uuid)) {
+                        if (auto current = wm.currentCanvas(*display)) wm.chordScrollBy(amount / events, current->first->key);
+                    }
+                }
+                return true;
+            });
             break;
         }
         case StepKind::wait:
