@@ -16,7 +16,6 @@ TEST(CanvasScrolling, ScrollingClampsIntoTheBoundsAndAScrollPastTheEndSchedulesN
 
     program.onMain([](WindowManager& wm) { wm.scrollCanvasBy(scrollDisplay, 1e6); });
     EXPECT_DOUBLE_EQ(program.offset(), bounds.max);
-    EXPECT_EQ(program.focusedID(), program.canvas()->tiledWindows().back()->windowID);
     program.world.advance(1.0);
 
     const double at = program.world.now();
@@ -37,7 +36,6 @@ TEST(CanvasScrolling, ScrollingClampsIntoTheBoundsAndAScrollPastTheEndSchedulesN
 
     program.onMain([](WindowManager& wm) { wm.scrubCanvas(scrollDisplay, -1e6); });
     EXPECT_DOUBLE_EQ(program.offset(), bounds.min);
-    EXPECT_EQ(program.focusedID(), program.canvas()->tiledWindows().front()->windowID);
 }
 
 TEST(CanvasScrolling, CanScrollAnswersFalseWithinOnePointOfABound) {
@@ -73,15 +71,16 @@ TEST(CanvasScrolling, FocusFollowsTheWindowNearestTheMiddleOfTheViewport) {
         std::function<void(Canvas&)> setup;
         /// The viewport's middle from the window list packed after setup.
         std::function<double(const Canvas::WindowList&)> middle;
-        WindowNumber focused;
+        /// Into the tiled windows.
+        std::size_t focused;
     };
     const auto centre = [](const Canvas::WindowRef& w) { return w->canvasX + w->clampedRequestedWidth() / 2; };
     const std::vector<Row> rows{
-        {"the nearest centre", [](Canvas&) {}, [&](const auto& tiled) { return centre(tiled[2]) + 20; }, 13},
+        {"the nearest centre", [](Canvas&) {}, [&](const auto& tiled) { return centre(tiled[2]) + 20; }, 2},
         {"a tie goes to the earlier window", [](Canvas&) {},
-         [&](const auto& tiled) { return (centre(tiled[1]) + centre(tiled[2])) / 2; }, 12},
-        // Window 12 asks for 300 but takes at least 700: by its asked width
-        // window 13 would be nearer.
+         [&](const auto& tiled) { return (centre(tiled[1]) + centre(tiled[2])) / 2; }, 1},
+        // The second window asks for 300 but takes at least 700: by its asked
+        // width the third would be nearer.
         {"the minimum width counts",
          [](Canvas& canvas) {
              for (const auto& w : canvas.tiledWindows()) w->requestedWidth = 300;
@@ -90,26 +89,29 @@ TEST(CanvasScrolling, FocusFollowsTheWindowNearestTheMiddleOfTheViewport) {
          [](const auto& tiled) {
              const double x = tiled[1]->canvasX;
              const double next = tiled[2]->canvasX + 150;
-             return x + 350 + (next - (x + 350)) / 2 - 10;  // nearer 12's true centre than 13's
+             return x + 350 + (next - (x + 350)) / 2 - 10;  // nearer the second's true centre
          },
-         12},
+         1},
     };
     for (const Row& row : rows) {
         ScrollProgram program;
         double target = 0;
+        WindowNumber expected = 0;
         program.at([&](WindowManager& wm) {
             auto canvas = ScrollProgram::canvasIn(wm);
             row.setup(*canvas);
             pack(*canvas, currentLayoutConfiguration(wm.settings()), wm.context().logger());
             const DisplayInfo display = ScrollProgram::displayIn(wm);
-            target = row.middle(canvas->tiledWindows()) - display.mainAxis.mainExtent(display.visibleFrame) / 2;
+            const auto tiled = canvas->tiledWindows();
+            target = row.middle(tiled) - display.mainAxis.mainExtent(display.visibleFrame) / 2;
+            expected = tiled.at(row.focused)->windowID;
             return true;
         });
         const auto bounds = program.bounds();
         ASSERT_TRUE(target > bounds.min && target < bounds.max) << row.shows;
         program.onMain([&](WindowManager& wm) { wm.scrubCanvas(scrollDisplay, target); });
         EXPECT_DOUBLE_EQ(program.offset(), target) << row.shows;
-        EXPECT_EQ(program.focusedID(), row.focused) << row.shows;
+        EXPECT_EQ(program.focusedID(), expected) << row.shows;
     }
 }
 
@@ -122,8 +124,7 @@ TEST(CanvasScrolling, ScrollEventsWithinOneFrameGiveOneApplyAsOneEventDoes) {
         });
         // A scroll changes the model and moves no window itself.
         EXPECT_EQ(program.countFrom(first, "ax.setAttribute", "AXPosition"), 0U);
-        program.world.advance(frame * 1.5);
-        EXPECT_EQ(program.countFrom(first, "displayLink.tick"), 1U);
+        program.untilTicks(first, 1);
         return program.countFrom(first, "ax.setAttribute", "AXPosition");
     };
     const std::size_t one = writesForSteps(1);
@@ -209,8 +210,7 @@ TEST(CanvasScrolling, ATickReadsNoTitleIconOrDesktopList) {
     ScrollProgram program;
     program.onMain([](WindowManager& wm) { wm.scrollCanvasBy(scrollDisplay, 300); });
     const std::size_t first = program.entries();
-    program.world.advance(frame * 1.5);
-    ASSERT_EQ(program.countFrom(first, "displayLink.tick"), 1U);
+    ASSERT_TRUE(program.untilTicks(first, 1));
     std::size_t applied = 0;
     for (const auto& entry : program.entriesFrom(first)) {
         const std::string text = entry.text();

@@ -32,19 +32,16 @@ TEST(GestureSuppression, OverlappingPidsUnderOneKeyAreSuppressedOncePerApplicati
 
 TEST(GestureSuppression, ASuppressionExpiresOnlyAfterMoreThanFiveSeconds) {
     ScrollProgram program;
-    program.onMain([](WindowManager& wm) { wm.suppressEnhancedUI("tab-drag", {501}); });
     struct Row {
-        double after;
-        const char* key;
+        /// Seconds since the key's suppression began; none: never recorded.
+        std::optional<double> age;
         bool expired;
     };
-    double elapsed = 0;
-    for (const Row row : {Row{0, "never-recorded", false}, Row{4.9, "tab-drag", false}, Row{5.0, "tab-drag", false},
-                          Row{5.001, "tab-drag", true}, Row{5.001, "never-recorded", false}}) {
-        program.world.advance(row.after - elapsed);
-        elapsed = row.after;
+    for (const Row row : {Row{std::nullopt, false}, Row{4.9, false}, Row{5.0, false}, Row{5.001, true}}) {
         program.at([&](WindowManager& wm) {
-            EXPECT_EQ(wm.suppressionExpired(row.key), row.expired) << row.key << " after " << row.after;
+            wm.scrolling.gestureSuppressBegunAt.clear();
+            if (row.age) wm.scrolling.gestureSuppressBegunAt["tab-drag"] = wm.context().host().processInfo().uptime() - *row.age;
+            EXPECT_EQ(wm.suppressionExpired("tab-drag"), row.expired) << (row.age ? *row.age : -1);
             return true;
         });
     }

@@ -86,6 +86,10 @@ public:
         auto all = world.journal().entries(host->pid());
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(first, all.size())), all.end()};
     }
+    /// Runs the World until `count` display-link ticks came after entry `first`.
+    bool untilTicks(std::size_t first, std::size_t count) {
+        return world.advanceUntil([&] { return countFrom(first, "displayLink.tick") >= count; }, 1.0);
+    }
     std::size_t countFrom(std::size_t first, std::string_view method, std::string_view mentioning = "") const {
         std::size_t n = 0;
         for (const auto& entry : entriesFrom(first))

@@ -1,3 +1,4 @@
+#include "KestruneRules/JSON/WireCoder.hpp"
 #include "Sim/Host/LocalHost.hpp"
 #include "Sim/World/World.hpp"
 
@@ -149,6 +150,15 @@ TEST(DisplayLink, FaultsGiveANilLinkAndDroppedFrames) {
     EXPECT_NEAR(static_cast<double>(program.ticks.size()), 58, 1);
     ASSERT_GE(program.ticks.size(), 2U);
     EXPECT_NEAR(program.ticks[1].timestamp - program.ticks[0].timestamp, 1.0 / 60, 1e-6);
+}
+
+TEST(DisplayLink, AScenarioSetsTheMediaOffsetWithinADay) {
+    Knobs knobs;
+    EXPECT_TRUE(knobs.apply(*WireCoder::decode(R"({"mediaOffset": -2.5})"), "$.knobs"));
+    EXPECT_EQ(knobs.mediaOffset, -2.5);
+    for (const char* bad : {R"({"mediaOffset": "soon"})", R"({"mediaOffset": 1e9})"})
+        EXPECT_FALSE(knobs.apply(*WireCoder::decode(bad), "$.knobs")) << bad;
+    EXPECT_EQ(knobs.mediaOffset, -2.5);
 }
 
 }  // namespace
