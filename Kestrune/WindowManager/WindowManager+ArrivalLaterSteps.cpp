@@ -11,7 +11,6 @@ namespace kestrune {
 
 void WindowManager::persistOwnedTileHostNames() { noteStep("persistOwnedTileHostNames"); }
 void WindowManager::noteRecoveryDesktopChange() { noteStep("noteRecoveryDesktopChange"); }
-void WindowManager::cleanUpGestures() { noteStep("cleanUpGestures"); }
 void WindowManager::closeSnoozePicker() { noteStep("closeSnoozePicker"); }
 void WindowManager::noteFocusIntent(WindowNumber window, Pid pid, bool raising) {
     noteStep("noteFocusIntent " + std::to_string(window) + " " + std::to_string(pid) + (raising ? " raising" : ""));

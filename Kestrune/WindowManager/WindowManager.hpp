@@ -974,6 +974,44 @@ public:
                                                    const std::set<WindowNumber>& reported,
                                                    const std::set<SpaceId>& currentSpaces, double now);
 
+    // ---- Canvas scrolling and gesture clean-up.
+    static constexpr double scrollSettleSeconds = 0.25;
+    /// A suppression this old is ended even while a mouse button stays down.
+    static constexpr double suppressionLimitSeconds = 5.0;
+    static constexpr std::int64_t scrollIdleTickLimit = 9;
+    static constexpr double scrollPollQuietSeconds = 0.4;
+    static constexpr double scrollEdgeMargin = 1.0;
+    /// Switches the enhanced interface off for the pids not yet under `key`,
+    /// once per application however many gestures share it.
+    void suppressEnhancedUI(const std::string& key, const std::set<Pid>& pids);
+    /// More than 5 s since the key's suppression began; false for an unknown key.
+    bool suppressionExpired(const std::string& key);
+    /// Moves the canvas's stored offset to `target` within its bounds and lets
+    /// focus follow the middle of the viewport; the ticker applies it.
+    void scrollCanvas(Canvas& canvas, const DisplayInfo& display, double target);
+    /// The entries of the scroll sources; each finds the display and its
+    /// current canvas and does nothing without them.
+    void scrubCanvas(const std::string& displayUUID, double offset);
+    void scrollCanvasBy(const std::string& displayUUID, double delta);
+    /// Only while the key's Space is still the display's current one.
+    void chordScrollBy(double delta, const SpaceKey& key);
+    /// On the display under the pointer.
+    void bridgeScrollTo(double offset);
+    void bridgeScrollBy(double delta);
+    /// More than 1 pt of room toward that end.
+    bool canScrollCanvas(const std::string& displayUUID, bool towardEnd);
+    void scheduleScrollSettle(const std::string& displayUUID);
+    void startScrollTicker(const DisplayInfo& display);
+    /// Once per display frame while scrolls are pending.
+    void scrollTick();
+    void settleScroll(const std::string& displayUUID);
+    /// Services of neighbouring features, at their least: each tells `collaborators.onStep`.
+    void navigationWake(const std::string& displayUUID);
+    void noteUserNavigation(const Canvas& canvas);
+    void clearChordDrag(bool restoreLane);
+    /// Whether the zoom overview shows that desktop; none does until it exists.
+    bool zoomShowsDesktop(const SpaceKey& key) const;
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);

@@ -10,6 +10,7 @@
 #include "Platform/Accessibility/Accessibility.hpp"
 #include "Platform/Bridge/Bridge.hpp"
 #include "Platform/Defaults/Defaults.hpp"
+#include "Platform/DisplayLink/DisplayLink.hpp"
 #include "Platform/Dock/Dock.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/HotKeys/HotKeys.hpp"
@@ -56,6 +57,8 @@ public:
     virtual KeyboardLayouts& keyboardLayouts() = 0;
     /// The Dock's private notification call (Mission Control).
     virtual Dock& dock() = 0;
+    /// Per-frame callbacks of a display (QuartzCore display links).
+    virtual DisplayLink& displayLink() = 0;
 };
 
 }  // namespace kestrune

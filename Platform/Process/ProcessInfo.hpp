@@ -29,6 +29,9 @@ public:
     virtual ~ProcessInfo() = default;
     /// ProcessInfo.systemUptime: seconds since boot, the main queue's clock.
     virtual double uptime() = 0;
+    /// CACurrentMediaTime(): the clock of display-link times; the uptime's
+    /// pace, from a base of its own.
+    virtual double mediaTime() = 0;
     /// Date(): the wall clock.
     virtual std::chrono::system_clock::time_point wallClock() = 0;
     /// ProcessInfo.operatingSystemVersion.

@@ -8,6 +8,7 @@ std::vector<FaultOperation> processInfoFaultOperations() {
     return {
         {"process.uptime", process, {latency, value}, FaultValueKind::number},
         {"process.wallClock", process, {latency, value}, FaultValueKind::date},
+        {"process.mediaTime", process, {latency}},
         {"process.osVersion", process, {latency, value}, FaultValueKind::integer},
         {"process.ownPid", process, {latency, value}, FaultValueKind::integer},
         {"process.environment", {"pid", "bundle", "name"}, {latency, missing, value}, FaultValueKind::string},
@@ -206,6 +207,7 @@ std::vector<FaultOperation> allFaultOperations() {
     for (auto& operation : bridgeFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : hotKeysFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : keyboardLayoutsFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : displayLinkFaultOperations()) all.push_back(std::move(operation));
     return all;
 }
 

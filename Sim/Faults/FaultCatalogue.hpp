@@ -66,6 +66,11 @@ std::vector<FaultOperation> hotKeysFaultOperations();
 /// control character); another keyboard type (`value`).
 std::vector<FaultOperation> keyboardLayoutsFaultOperations();
 
+/// "displayLink.*": a nil link ("displayLink.create" `null`), a dropped frame
+/// ("displayLink.tick" `drop`), another frame duration ("displayLink.refreshPeriod"
+/// `value`); records match the "display" number.
+std::vector<FaultOperation> displayLinkFaultOperations();
+
 std::vector<FaultOperation> allFaultOperations();
 
 }  // namespace kestrune::sim

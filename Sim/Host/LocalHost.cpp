@@ -17,6 +17,7 @@ LocalHost::LocalHost(World& world, ClientSetup setup)
     panels_ = std::make_unique<LocalPanels>(world, client.setup);
     hotKeys_ = std::make_unique<LocalHotKeys>(world, client.setup);
     keyboardLayouts_ = std::make_unique<LocalKeyboardLayouts>(world, client.setup);
+    displayLink_ = std::make_unique<LocalDisplayLink>(world, client.setup);
 }
 
 LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }

@@ -8,6 +8,7 @@
 #include "Platform/Host/Host.hpp"
 #include "Sim/Accessibility/LocalAccessibility.hpp"
 #include "Sim/Bridge/LocalBridge.hpp"
+#include "Sim/DisplayLink/LocalDisplayLink.hpp"
 #include "Sim/Dock/LocalDock.hpp"
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
@@ -47,6 +48,9 @@ public:
     HotKeys& hotKeys() override { return *hotKeys_; }
     KeyboardLayouts& keyboardLayouts() override { return *keyboardLayouts_; }
     Dock& dock() override { return *dock_; }
+    DisplayLink& displayLink() override { return *displayLink_; }
+    /// The same links, with what tests ask of them.
+    LocalDisplayLink& localDisplayLink() { return *displayLink_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -71,6 +75,7 @@ private:
     std::unique_ptr<LocalHotKeys> hotKeys_;
     std::unique_ptr<LocalKeyboardLayouts> keyboardLayouts_;
     std::unique_ptr<LocalDock> dock_;
+    std::unique_ptr<LocalDisplayLink> displayLink_;
 };
 
 }  // namespace kestrune::sim

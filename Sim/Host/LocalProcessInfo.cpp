@@ -37,6 +37,13 @@ double LocalProcessInfo::uptime() {
     return answer;
 }
 
+double LocalProcessInfo::mediaTime() {
+    PlatformCall call(world_, caller_, "process.mediaTime", {}, {});
+    const double answer = world_.mediaTime();
+    if (call.journalled()) call.finish(numberText(answer));
+    return answer;
+}
+
 std::chrono::system_clock::time_point LocalProcessInfo::wallClock() {
     PlatformCall call(world_, caller_, "process.wallClock", {}, {});
     auto answer = world_.wallClock();

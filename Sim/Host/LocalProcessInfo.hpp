@@ -20,6 +20,7 @@ public:
     LocalProcessInfo(World& world, const ClientSetup& setup);
 
     double uptime() override;
+    double mediaTime() override;
     std::chrono::system_clock::time_point wallClock() override;
     OSVersion osVersion() override;
     Pid ownPid() override;

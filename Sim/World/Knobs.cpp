@@ -111,6 +111,11 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))
                 return knobFailure(at, "expected seconds from 0 to 86400");
             knobs.modalSeconds = *seconds;
+        } else if (name == "mediaOffset") {
+            auto seconds = value.doubleValue();
+            if (!seconds || !(*seconds >= -longestTimeout && *seconds <= longestTimeout))
+                return knobFailure(at, "expected seconds from -86400 to 86400");
+            knobs.mediaOffset = *seconds;
         } else if (name == "modalRunsMain") {
             const auto flag = value.boolValue();
             if (!flag) return knobFailure(at, "expected true or false");

@@ -70,6 +70,8 @@ struct Knobs {
     /// Whether the program's posted events count as the user's input (pressed keys, flags).
     bool postedCountsAsInput = true;
     UptimeInSleep uptimeInSleep = UptimeInSleep::runs;
+    /// Media time (display-link times) minus the uptime processes read, in seconds.
+    double mediaOffset = 0;
     /// Seconds a modal call (an alert) takes before it answers.
     double modalSeconds = 0.5;
     /// Whether the caller's main-queue work runs nested in a modal call meanwhile.

@@ -213,6 +213,8 @@ public:
     /// The uptime processes read: the clock, less the time asleep while knob
     /// `uptimeInSleep` is "stops".
     double uptime() const;
+    /// The media time processes read: the uptime plus knob `mediaOffset`.
+    double mediaTime() const { return uptime() + knobs_.mediaOffset; }
 
     // --- Accessibility notifications (World+AXNotifications.cpp). Each reaches
     // the observers registered for it on its observer's main lane, after the

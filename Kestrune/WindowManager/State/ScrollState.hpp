@@ -2,11 +2,13 @@
 
 // Scrolling and gestures.
 
+#include "Kestrune/Motion/ScrollCadenceTicker.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -19,6 +21,8 @@ struct ScrollState {
     std::int64_t scrollIdleTicks = 0;
     std::set<std::string> stackScrollOnly;
     std::map<std::string, WorkItem> scrollSettleWork;
+    /// Made by the first scroll.
+    std::unique_ptr<ScrollCadenceTicker> scrollCadenceTicker;
     /// Per running operation (drag, resize, lane scroll, tab drag), the
     /// applications whose enhanced interface is suppressed while it lasts.
     std::map<std::string, std::set<Pid>> gestureEUISession;

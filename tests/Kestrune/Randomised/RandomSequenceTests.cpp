@@ -1,6 +1,7 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
 
 #include "Kestrune/SpacesService/SpacesService.hpp"
+#include "Kestrune/App/ProcessContext.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
@@ -55,6 +56,7 @@ enum class StepKind : std::uint8_t {
     toggleAccessories,
     switcherChoice,
     openUnvended,
+    scrollCanvas,
     wait,
     count
 };
@@ -63,7 +65,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
-                                     "toggleAccessories", "switcherChoice", "openUnvended", "wait"};
+                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -329,6 +331,26 @@ public:
                 target.desktopIsCurrent = space && world.isCurrentSpace(*space);
                 target.exact = exact;
                 return wm.switcherSelectWindow(target, {});
+            });
+            break;
+        }
+        case StepKind::scrollCanvas: {
+            // A burst of one to four scroll events from one source, faster than frames.
+            const auto& displays = world.state().displays;
+            const std::string uuid = displays[s.c % displays.size()].uuid;
+            const double amount = static_cast<double>(s.b % 4001) - 2000;
+            const std::uint32_t source = s.a % 3, events = 1 + s.c % 4;
+            program.run([&](WindowManager& wm) {
+                for (std::uint32_t i = 0; i < events; ++i) {
+                    if (source == 0) {
+                        wm.scrubCanvas(uuid, amount + i * 40);
+                    } else if (source == 1) {
+                        wm.scrollCanvasBy(uuid, amount / events);
+                    } else if (auto display = displayInfoForUUID(wm.context().displayModel(), uuid)) {
+                        if (auto current = wm.currentCanvas(*display)) wm.chordScrollBy(amount / events, current->first->key);
+                    }
+                }
+                return true;
             });
             break;
         }

@@ -1,0 +1,23 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <string>
+
+// Services canvas scrolling and the gesture clean-up reach in features that
+// are not built yet, at their least. Each that acts tells `collaborators.onStep`.
+
+namespace kestrune {
+
+void WindowManager::navigationWake(const std::string& displayUUID) { noteStep("navigationWake " + displayUUID); }
+
+void WindowManager::noteUserNavigation(const Canvas& canvas) {
+    if (recovery.applyingRecovery) return;
+    noteStep("noteUserNavigation " + canvas.key.displayUUID + " " + std::to_string(canvas.key.spaceID));
+}
+
+void WindowManager::clearChordDrag(bool restoreLane) {
+    noteStep(std::string("clearChordDrag") + (restoreLane ? " restoreLane" : ""));
+}
+
+bool WindowManager::zoomShowsDesktop(const SpaceKey&) const { return false; }
+
+}  // namespace kestrune

@@ -1,0 +1,84 @@
+// One frame of a canvas scroll against a full apply of the same canvas, on
+// the simulated Mac (LocalHost, journal off), with 40 windows tiled on one
+// desktop. Each iteration moves the stored offset by a window's width and
+// applies: with `tick` true and no read-back, as the scroll ticker does, or
+// as a settle does. The tick should cost at most a third of the full apply.
+
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "bench/ManagerBenchProcess.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using namespace kestrune;
+using namespace kestrune::sim;
+
+Scenario fortyWindows() {
+    Scenario scenario;
+    DisplayState display;
+    display.id = 1;
+    display.uuid = "DISPLAY-0";
+    display.frame = Rect{0, 0, 1440, 900};
+    display.desktops.push_back(sim::DesktopState{1, sim::SpaceType::user, {}});
+    display.current = 1;
+    scenario.state.displays.push_back(display);
+    AppState app;
+    app.pid = 600;
+    app.bundle = "com.example.app";
+    app.name = "App";
+    for (int i = 0; i < 40; ++i) {
+        WindowState window;
+        window.id = static_cast<WindowNumber>(1000 + i);
+        window.element = static_cast<std::uint64_t>(i + 1);
+        window.title = "Window " + std::to_string(i);
+        window.frame = Rect{40, 60, 700, 600};
+        window.spaces = {1};
+        app.windows.push_back(window);
+    }
+    scenario.state.apps.push_back(app);
+    scenario.state.trust.accessibility.insert("org.kestrune.Kestrune");
+    return scenario;
+}
+
+struct Program : bench::ManagerBenchProcess {
+    Program() : ManagerBenchProcess(fortyWindows(), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
+        world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
+        world.advance(2.0);
+    }
+
+    /// Moves the offset one way or back, then applies as asked.
+    void applyMoved(bool tick, bool forward) {
+        now([&](WindowManager& wm) {
+            auto [canvas, display] = wm.currentCanvases().front();
+            canvas->setScrollOffset(canvas->scrollOffset() + (forward ? 700 : -700));
+            wm.applyLayout(*canvas, display, {}, tick, !tick, std::nullopt);
+        });
+    }
+    std::size_t tiled() {
+        std::size_t count = 0;
+        now([&](WindowManager& wm) { count = wm.currentCanvases().front().first->tiledWindows().size(); });
+        return count;
+    }
+};
+
+void scrollApply(benchmark::State& state, bool tick) {
+    Program program;
+    if (program.tiled() != 40) state.SkipWithError("the forty windows were not tiled");
+    bool forward = true;
+    for (auto _ : state) {
+        program.applyMoved(tick, forward);
+        forward = !forward;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ScrollTickApply(benchmark::State& state) { scrollApply(state, true); }
+void BM_FullApply(benchmark::State& state) { scrollApply(state, false); }
+BENCHMARK(BM_ScrollTickApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
