@@ -79,7 +79,9 @@ TEST(DisplayLink, ATickComesEachFrameOnTheMainRunLoopAtMediaTimesOnePeriodApart)
             EXPECT_NEAR(tick.target - tick.timestamp, row.period, 1e-9);
             EXPECT_NEAR(tick.media, tick.timestamp, 1e-6);
             EXPECT_NEAR(std::remainder(tick.timestamp, row.period), 0, 1e-6);
-            if (i > 0) EXPECT_NEAR(tick.timestamp - program.ticks[i - 1].timestamp, row.period, 1e-6);
+            if (i > 0) {
+                EXPECT_NEAR(tick.timestamp - program.ticks[i - 1].timestamp, row.period, 1e-6);
+            }
         }
         EXPECT_NEAR(program.host.processInfo().mediaTime() - program.host.processInfo().uptime(), row.offset, 1e-9);
         program.onMain([&] { EXPECT_NEAR(program.host.displayLink().refreshPeriod(*program.link), row.period, 1e-12); });
@@ -132,7 +134,7 @@ TEST(DisplayLink, FaultsGiveANilLinkAndDroppedFrames) {
     {
         World world(twoDisplays());
         LocalHost host(world);
-        ASSERT_TRUE(world.addFault({"displayLink.create", {{"display", "2"}}, FaultEffect::of(FaultEffectKind::null)}));
+        ASSERT_TRUE(world.addFault({"displayLink.create", {{"display", "2"}}, FaultEffect::of(FaultEffectKind::null), std::nullopt, 0, std::nullopt}));
         host.mainQueue().async([&] {
             const auto nop = [](double, double) {};
             EXPECT_FALSE(host.displayLink().create(2, host.mainQueue(), RunLoopMode::common, nop));
@@ -142,7 +144,7 @@ TEST(DisplayLink, FaultsGiveANilLinkAndDroppedFrames) {
         world.advance(0);
     }
     LinkProgram program(1);
-    FaultRecord drop{"displayLink.tick", {}, FaultEffect::of(FaultEffectKind::drop)};
+    FaultRecord drop{"displayLink.tick", {}, FaultEffect::of(FaultEffectKind::drop), std::nullopt, 0, std::nullopt};
     drop.times = 2;
     ASSERT_TRUE(program.world.addFault(drop));
     program.onMain([&] { program.host.displayLink().start(*program.link); });
