@@ -23,6 +23,11 @@ public:
         if (found == names.end()) return std::nullopt;
         return found->second.name;
     }
+    /// True when the desktop's stored name was not given by the user; false without one.
+    bool hasAutomaticName(SpaceId space) const {
+        const auto found = names.find(std::to_string(space));
+        return found != names.end() && found->second.source != DesktopNameSource::user;
+    }
 };
 
 }  // namespace kestrune
