@@ -167,9 +167,10 @@ TEST(MinimapModel, LanesGiveOneRowEachWhileTheStripShowsTheActiveLane) {
         return program.run([&](WindowManager& wm) {
             auto [canvas, display] = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), stripDisplayUUID));
             canvas->lanesEnabled = true;
-            canvas->laneOrder = {LaneID::defaultLane(), second};
+            canvas->laneOrder = split ? std::vector{LaneID::defaultLane(), second} : std::vector{LaneID::defaultLane()};
             canvas->laneOf = {{101, LaneID::defaultLane()}, {102, LaneID::defaultLane()},
                               {103, split ? second : LaneID::defaultLane()}};
+            canvas->laneHeight = {{LaneID::defaultLane(), 0.5}, {second, 0.5}};
             canvas->laneScroll[second] = -300;
             canvas->laneCentering[second] = CenteringMode::edgePacked;
             return wm.buildMinimapModel(*canvas, display, false, false);
@@ -178,9 +179,9 @@ TEST(MinimapModel, LanesGiveOneRowEachWhileTheStripShowsTheActiveLane) {
 
     const MinimapState one = lanes(false);
     ASSERT_TRUE(one.lanesEnabled);
-    ASSERT_EQ(one.lanes.size(), 1u) << "one occupied lane";
-    EXPECT_EQ(one.lanes[0].rowHeight, 50) << "a lane with the whole cross size";
-    EXPECT_EQ(one.lanes[0].heightFraction, 1.0);
+    ASSERT_EQ(one.lanes.size(), 1u) << "lanes on with one lane";
+    EXPECT_EQ(one.lanes[0].rowHeight, 50) << "a single lane has the whole cross size";
+    EXPECT_EQ(one.lanes[0].heightFraction, 0.5);
     EXPECT_FALSE(one.lanes[0].centeringOverride);
     EXPECT_EQ(one.lanes[0].effectiveCentering, program.settings->centering());
     EXPECT_EQ(one.count, 3);

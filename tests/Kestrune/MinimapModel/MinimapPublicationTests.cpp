@@ -173,9 +173,11 @@ TEST(MinimapPublication, ANavigationAfterTheFloatsChangedTakesTheOrdinaryPath) {
         return true;
     });
     const int publications = program.minimap->publications;
+    program.glide(true);
     program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA, false, true); });
     EXPECT_EQ(program.minimap->publications, publications) << "deferred, not at once";
     EXPECT_TRUE(program.manager->minimapPublication.navigationMinimapRepublishes.empty());
+    program.glide(false);
     program.world.advance(0.1);
     EXPECT_EQ(program.minimap->publications, publications + 1);
 }
