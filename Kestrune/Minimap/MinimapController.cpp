@@ -18,9 +18,14 @@ bool MinimapController::isEnabled(const std::string& displayUUID) const {
     return !(read && read->explicit_ && read->value.boolValue() == false);
 }
 
-void MinimapController::update(const MinimapState& state, const std::string& displayUUID) {
+void MinimapController::update(const MinimapState& state, const std::string& displayUUID,
+                               const StripSelection& selection, std::int64_t bandCapacity) {
     auto [slot, made] = slots_.try_emplace(displayUUID);
     slot->second.state = state;
+    slot->second.selection = selection;
+    slot->second.bandCapacity = bandCapacity;
+    if (state.spaceKey) shownDesktops[displayUUID] = *state.spaceKey;
+    ++publications;
     if (made && pendingWake_.erase(displayUUID)) slot->second.sessionClosed = false;
     slot->second.shown = !slot->second.sessionClosed && isEnabled(displayUUID);
 }

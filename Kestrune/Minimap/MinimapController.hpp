@@ -12,10 +12,12 @@
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/Minimap/MinimapState.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
+#include "KestruneRules/Strip/StripSelection.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -26,6 +28,9 @@ public:
     struct Slot {
         /// The state last published to the display.
         MinimapState state;
+        /// The canvas's selection and how many minimum-width windows fit side by side, as last handed over.
+        StripSelection selection;
+        std::int64_t bandCapacity = 1;
         bool shown = false;
         /// The user closed the panel for this session.
         bool sessionClosed = false;
@@ -35,13 +40,9 @@ public:
     MinimapController() = default;
     MinimapController(std::shared_ptr<ConfigStore> config, Logger& logger) : config_(std::move(config)), logger_(&logger) {}
 
-    /// The desktop each display's minimap shows, and how often models were published.
+    /// The desktop each display's minimap shows, and how many models were handed over.
     std::map<std::string, SpaceKey> shownDesktops;
     int publications = 0;
-    void publish(const std::string& displayUUID, const SpaceKey& key) {
-        shownDesktops[displayUUID] = key;
-        ++publications;
-    }
 
     const std::map<std::string, Slot>& slots() const { return slots_; }
     /// Displays to open once they may.
@@ -49,7 +50,8 @@ public:
 
     /// Creates or reuses the display's slot and keeps the state; a slot the
     /// user closed for the session stays hidden, as does a disabled display.
-    void update(const MinimapState& state, const std::string& displayUUID);
+    void update(const MinimapState& state, const std::string& displayUUID, const StripSelection& selection = {},
+                std::int64_t bandCapacity = 1);
     /// Whether the display's panel is shown; false without a slot.
     bool isShown(const std::string& displayUUID) const;
     bool anyShown() const;

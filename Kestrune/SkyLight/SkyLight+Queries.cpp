@@ -53,6 +53,12 @@ SkyLight::SnapshotScope SkyLight::installDisplaySpacesSnapshot() {
     return SnapshotScope([this] { displaySpacesSnapshot_.reset(); });
 }
 
+SkyLight::SnapshotScope SkyLight::installDisplaySpacesSnapshot(std::shared_ptr<const DisplaySpacesList> list) {
+    if (!onMain() || displaySpacesSnapshot_) return {};
+    displaySpacesSnapshot_ = list ? std::move(list) : std::make_shared<const DisplaySpacesList>();
+    return SnapshotScope([this] { displaySpacesSnapshot_.reset(); });
+}
+
 std::optional<SpaceId> SkyLight::managedDisplayCurrentSpace(std::string_view display, bool fresh) {
     if (!fresh && currentSpaceSnapshot_.installed && onMain() && currentSpaceSnapshot_.display == display)
         return currentSpaceSnapshot_.none ? std::nullopt : std::optional<SpaceId>(currentSpaceSnapshot_.space);

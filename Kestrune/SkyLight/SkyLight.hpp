@@ -95,6 +95,15 @@ public:
         SnapshotScope scope = installDisplaySpacesSnapshot();
         return std::forward<Body>(body)();
     }
+    /// Runs `body` with a list read earlier installed (null installs the
+    /// empty list); alone off the main thread or inside another snapshot.
+    template <class Body>
+    auto withManagedDisplaySpacesSnapshot(std::shared_ptr<const DisplaySpacesList> list, Body&& body) {
+        SnapshotScope scope = installDisplaySpacesSnapshot(std::move(list));
+        return std::forward<Body>(body)();
+    }
+    /// Whether a list of the managed display spaces is installed on the main thread.
+    bool hasDisplaySpacesSnapshot() const { return displaySpacesSnapshot_ != nullptr; }
     /// Runs `body` with the display's current Space read once and installed;
     /// alone when "navreads" is off, off the main thread or inside another.
     template <class Body>
@@ -165,6 +174,7 @@ private:
     };
 
     SnapshotScope installDisplaySpacesSnapshot();
+    SnapshotScope installDisplaySpacesSnapshot(std::shared_ptr<const DisplaySpacesList> list);
     SnapshotScope installCurrentSpaceSnapshot(std::string_view display);
     bool onMain() const { return services_.timing.mainQueue.isCurrent(); }
     bool has(SkyLightFunction function) { return table_.has(function); }

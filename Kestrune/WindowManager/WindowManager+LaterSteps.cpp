@@ -27,10 +27,6 @@ void WindowManager::reconcileNativeFullscreenWindows() { noteStep("reconcileNati
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 void WindowManager::pruneTileHosts() { noteStep("pruneTileHosts"); }
-void WindowManager::requestMinimapPublish(Canvas& canvas, const DisplayInfo&, bool tick, bool navigation) {
-    noteStep("requestMinimapPublish " + std::to_string(canvas.key.spaceID) + " " + flag(tick) + " " + flag(navigation));
-}
-void WindowManager::buildMinimapState(const std::vector<DisplayInfo>&) { noteStep("buildMinimapState"); }
 void WindowManager::handleFocusChanged(bool fromRefresh) { noteStep("handleFocusChanged " + flag(fromRefresh)); }
 void WindowManager::resolvePendingCreates() { noteStep("resolvePendingCreates"); }
 void WindowManager::schedulePrewarm(double delay) { noteStep("schedulePrewarm " + std::to_string(delay).substr(0, 4)); }

@@ -119,9 +119,4 @@ void WindowManager::cancelResizeSession(std::string_view reason) {
 
 void WindowManager::hideResizeTint() { drag.resizeTint.reset(); }
 
-void WindowManager::publishAllMinimaps() {
-    if (!collaborators.minimap) return;
-    for (const auto& [canvas, display] : currentCanvases()) collaborators.minimap->publish(display.uuid, canvas->key);
-}
-
 }  // namespace kestrune

@@ -20,6 +20,7 @@
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/Minimap/MinimapPreviewWindow.hpp"
+#include "Kestrune/Minimap/MinimapState.hpp"
 #include "Kestrune/Motion/SnapshotScrollController.hpp"
 #include "Kestrune/Overlays/DragDestinationCue.hpp"
 #include "Kestrune/Pointer/WarpGate.hpp"
@@ -48,6 +49,7 @@
 #include "Kestrune/WindowManager/State/FloatState.hpp"
 #include "Kestrune/WindowManager/State/FocusState.hpp"
 #include "Kestrune/WindowManager/State/GlidePassState.hpp"
+#include "Kestrune/WindowManager/State/MinimapPublicationState.hpp"
 #include "Kestrune/WindowManager/State/MissionControlState.hpp"
 #include "Kestrune/WindowManager/State/ModelState.hpp"
 #include "Kestrune/WindowManager/State/NotesState.hpp"
@@ -69,7 +71,11 @@
 #include "KestruneControl/Wire/WindowInfo.hpp"
 #include "KestruneRules/Admission/LayoutInvariant.hpp"
 #include "KestruneRules/Admission/WindowRetention.hpp"
+#include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
 #include "KestruneRules/Groups/GroupID.hpp"
+#include "KestruneRules/Lanes/LaneName.hpp"
+#include "KestruneRules/Membership/DesktopList.hpp"
+#include "KestruneRules/Strip/StripArrangement.hpp"
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
 #include "KestruneRules/Strip/StripPlacement.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
@@ -1011,6 +1017,82 @@ public:
     void clearChordDrag(bool restoreLane);
     /// Whether the zoom overview shows that desktop; none does until it exists.
     bool zoomShowsDesktop(const SpaceKey& key) const;
+
+    // ---- Minimap publication and model building.
+    MinimapPublicationState minimapPublication;
+    /// Gate, build, store and hand over one display's model.
+    void publishMinimap(Canvas& canvas, const DisplayInfo& display, bool tick, bool navigation);
+    /// Desktop names or labels changed: every current canvas again, and the menu bar.
+    void republishDesktopLabels();
+    /// Same canvas, and the same non-utility floats in the same order.
+    bool lastMinimapStateFits(const std::pair<SpaceKey, MinimapState>& last, const Canvas& canvas) const;
+    /// One ordinary request 0.15 s after the navigation glide would end; a newer one replaces it.
+    void scheduleNavigationMinimapRepublish(const std::string& displayUUID);
+    void deferMinimapPublish(const std::string& displayUUID);
+    /// Flushes once no host glide runs or the oldest request is over 1.5 s old; else looks again in 0.03 s.
+    void flushDeferredMinimapPublishes();
+    /// Reads the display spaces in the background, then publishes every waiting display by UUID.
+    static Task<> publishDeferredMinimaps(std::weak_ptr<WindowManager> manager);
+    static constexpr double deferredMinimapLimit = 1.5;
+    static constexpr double deferredMinimapRecheck = 0.03;
+    static constexpr double navigationRepublishPause = 0.15;
+
+    /// The model of one canvas on its display; `tick` and `navigation` reuse the previous one.
+    MinimapState buildMinimapModel(Canvas& canvas, const DisplayInfo& display, bool tick, bool navigation);
+    /// Titles are read at most once per window per `minimapTitleAge` seconds.
+    static constexpr double minimapTitleAge = 2.0;
+    MinimapItem minimapItem(ManagedWindow& window, std::optional<WindowNumber> focusedID);
+    MinimapItem reusedMinimapItem(ManagedWindow& window, const std::map<WindowNumber, MinimapItem>& previous,
+                                  std::optional<WindowNumber> focusedID);
+    /// The first item of an id wins.
+    static std::map<WindowNumber, MinimapItem> minimapItemsByID(const std::vector<MinimapItem>& items);
+
+    /// One row per occupied lane. `previous`: the stored model of the same canvas, for reuse.
+    std::vector<MinimapLane> minimapLanes(Canvas& canvas, const DisplayInfo& display,
+                                          const std::vector<MinimapItem>& items, std::optional<WindowNumber> focusedID,
+                                          const MinimapState* previous);
+    /// The stored model when it was built from this canvas.
+    static const MinimapState* previousMinimapState(const std::pair<SpaceKey, MinimapState>& stored,
+                                                    const Canvas& canvas);
+    MinimapItem minimapLaneItem(ManagedWindow& window, const std::map<WindowNumber, MinimapItem>& current,
+                                const std::map<WindowNumber, MinimapItem>& previous,
+                                std::optional<WindowNumber> focusedID);
+
+    struct MinimapChips {
+        std::vector<MinimapFloat> floats;
+        std::vector<MinimapMinimized> minimized;
+        std::vector<MinimapHiddenApp> hiddenApps;
+        /// Floats of the program's own windows.
+        std::int64_t utilityCount = 0;
+    };
+    /// The header chips of a fresh publication, logging float and hidden-application changes.
+    MinimapChips minimapChips(const Canvas& canvas, const DisplayInfo& display, std::optional<WindowNumber> focusedID);
+    /// The program's own windows on the display (centre inside or frame touching it).
+    std::vector<KestruneUtilityWindow> utilityFloats(const DisplayInfo& display);
+    MinimapFloat minimapFloat(const ManagedWindow& window, std::optional<WindowNumber> focusedID);
+    MinimapMinimized minimapMinimized(const ManagedWindow& window);
+    std::vector<MinimapHiddenApp> minimapHiddenApps(const std::vector<MinimapHiddenApps::Row>& rows,
+                                                    const std::vector<std::shared_ptr<ManagedWindow>>& windows);
+    /// "pid:count" per row.
+    static std::vector<std::string> hiddenRowsLogText(const std::vector<MinimapHiddenApps::Row>& rows);
+
+    /// The display's desktops in Mission Control order; `windowCount` is the current one's.
+    std::vector<MinimapDesktop> minimapDesktops(const DisplayInfo& display, std::int64_t windowCount);
+    std::vector<MinimapDesktop> makeMinimapDesktops(const std::vector<DesktopList::Entry>& entries,
+                                                    const std::vector<SpaceId>& spaceIDs, const DisplayInfo& display,
+                                                    std::int64_t windowCount);
+    /// `sorted`: displays by left edge of the full frame.
+    static std::vector<MinimapDisplayTarget> minimapDisplayTargets(const std::vector<DisplayInfo>& sorted,
+                                                                   const DisplayInfo& display);
+
+    // Services of later features the model uses, at their least.
+    std::vector<MinimapItem> decorateMinimapItems(std::vector<MinimapItem> items, const Canvas& canvas,
+                                                  const DisplayInfo& display);
+    void fillMinimapAppIcons(MinimapState& state, const Canvas& canvas, const DisplayInfo& display, bool tick);
+    bool lanesAvailable(const DisplayInfo& display) const;
+    LaneName::Tag laneTag(const LaneID& lane, const Canvas& canvas) const;
+    std::optional<SmartStripConfig::Strip> smartStripConfig(const LaneID& lane) const;
+    StripArrangement::Band arrangementBand(const DisplayInfo& display) const;
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

@@ -2,6 +2,7 @@
 
 // The waits of a real process, on the standard library's threads.
 
+#include "Platform/Threads/StdBackgroundExecutor.hpp"
 #include "Platform/Threads/Waits.hpp"
 
 #include <functional>
@@ -15,12 +16,14 @@ public:
     // Deadlines are read against `uptime`.
     explicit StdExecutors(std::function<double()> uptime);
 
+    Executor& background() override { return background_; }
     void sleep(double seconds) override;
     // A predicate cannot say when it changes, so it is polled every millisecond.
     bool blockUntil(std::function<bool()> predicate, double deadline) override;
 
 private:
     std::function<double()> uptime_;
+    StdBackgroundExecutor background_;
 };
 
 } // namespace kestrune

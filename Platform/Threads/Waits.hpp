@@ -5,6 +5,8 @@
 // simulated Mac a wait lets the other threads run and virtual time pass. A
 // std::mutex may guard only sections that neither wait nor call the platform.
 
+#include "Platform/Threads/Executor.hpp"
+
 #include <functional>
 #include <memory>
 
@@ -35,6 +37,8 @@ public:
 class Executors {
 public:
     virtual ~Executors() = default;
+    // Where detached tasks run: one thread of its own, off the main thread.
+    virtual Executor& background() = 0;
     // usleep / Thread.sleep. Negative or NaN counts as zero.
     virtual void sleep(double seconds) = 0;
     // Waits until `predicate` holds or the uptime reaches `deadline`

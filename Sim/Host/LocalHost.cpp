@@ -6,6 +6,7 @@ LocalHost::LocalHost(World& world, ClientSetup setup)
     : world_(world), pid_(world.connect(std::move(setup))), lane_(world.client(pid_).lane) {
     const World::Client& client = world.client(pid_);
     mainQueue_ = world.scheduler().mainQueue(client.lane);
+    executors_ = world.scheduler().processExecutors("background " + std::to_string(pid_));
     processInfo_ = std::make_unique<LocalProcessInfo>(world, client.setup);
     defaults_ = std::make_unique<LocalDefaults>(world, client.setup);
     accessibility_ = std::make_unique<LocalAccessibility>(world, client.setup);
@@ -25,6 +26,7 @@ LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }
 void LocalHost::disconnect(ClientEnding ending) {
     // A later process may have the same pid; end only this one.
     if (world_.client(pid_).lane == lane_) world_.disconnect(pid_, ending);
+    executors_->end();
 }
 
 }  // namespace kestrune::sim

@@ -32,7 +32,7 @@ public:
     LocalHost& operator=(const LocalHost&) = delete;
 
     MainQueue& mainQueue() override { return *mainQueue_; }
-    Executors& executors() override { return world_.scheduler().executors(); }
+    Executors& executors() override { return *executors_; }
     Sync& sync() override { return world_.scheduler().sync(); }
     NotificationCenter& notificationCenter() override { return notifications_; }
     ProcessInfo& processInfo() override { return *processInfo_; }
@@ -63,6 +63,7 @@ private:
     Pid pid_;
     LaneId lane_;
     std::shared_ptr<MainQueue> mainQueue_;
+    std::unique_ptr<ProcessExecutors> executors_;
     NotificationCenter notifications_;
     std::unique_ptr<LocalProcessInfo> processInfo_;
     std::unique_ptr<LocalDefaults> defaults_;

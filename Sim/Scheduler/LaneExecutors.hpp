@@ -6,13 +6,18 @@
 // blockUntil runs the lanes as advanceUntil does.
 
 #include "Platform/Threads/Waits.hpp"
+#include "Sim/Scheduler/LaneExecutor.hpp"
 #include "Sim/Scheduler/SchedulerCore.hpp"
 
 namespace kestrune::sim {
 
 class LaneExecutors final : public Executors {
 public:
-    explicit LaneExecutors(SchedulerCore& core) : core_(core) {}
+    explicit LaneExecutors(SchedulerCore& core) : core_(core), background_(core, "background") {}
+
+    // A lane of its own, shared by whoever drives this scheduler directly;
+    // each LocalHost gives its process another.
+    Executor& background() override { return background_; }
 
     void sleep(double seconds) override;
     // Looks again whenever another lane has run, and once more at the deadline.
@@ -20,6 +25,7 @@ public:
 
 private:
     SchedulerCore& core_;
+    LaneExecutor background_;
 };
 
 } // namespace kestrune::sim

@@ -45,6 +45,10 @@ Executors& Scheduler::executors() {
     return *executors_;
 }
 
+std::unique_ptr<ProcessExecutors> Scheduler::processExecutors(std::string name) {
+    return std::make_unique<ProcessExecutors>(*executors_, *core_, std::move(name));
+}
+
 Sync& Scheduler::sync() {
     return *sync_;
 }

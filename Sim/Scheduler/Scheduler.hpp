@@ -21,6 +21,7 @@
 #include "Platform/Queue/MainQueue.hpp"
 #include "Platform/Threads/Waits.hpp"
 #include "Sim/Scheduler/DeadlockError.hpp"
+#include "Sim/Scheduler/ProcessExecutors.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,9 @@ public:
 
     // Act on the calling lane.
     Executors& executors();
+    // The same waits, with a background lane named `name` made at the first
+    // post; a process keeps its own.
+    std::unique_ptr<ProcessExecutors> processExecutors(std::string name);
     Sync& sync();
 
     // A platform call of simulated duration `seconds` on the calling lane: 0

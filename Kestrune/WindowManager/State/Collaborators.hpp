@@ -8,6 +8,7 @@
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
 #include "Kestrune/Overlays/DesktopSwitchOverlayController.hpp"
+#include "Kestrune/Shell/KestruneUtilityWindow.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Commands/CommandOrigin.hpp"
@@ -34,6 +35,8 @@ struct Collaborators {
     /// Not called for refused commands nor for those the scratchpad took.
     std::function<void(const CommandIdentity&, bool, CommandOrigin)> onCommandPerformed;
     std::function<void()> onGroupsChanged;
+    /// The program's own windows, from the utility-window registry.
+    std::function<std::vector<KestruneUtilityWindow>()> utilityWindows;
     std::function<void(const std::vector<ChordInputDisplay>&)> onChordInputDisplaysChanged;
     std::function<void()> onResizeSessionCancelled;
     std::function<void(bool)> onTileHostingChanged;

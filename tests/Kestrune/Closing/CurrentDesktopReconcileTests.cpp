@@ -49,6 +49,10 @@ TEST(CurrentDesktopReconcile, AnUnresolvedCloseRerunsUntilItsLimitAndTheWindowSt
     EXPECT_EQ(program.closeDeadline(), started + 0.1);
     const std::size_t from = program.steps.size();
     const std::int64_t generation = program.manager->model.contentGeneration;
+
+    auto minimap = std::make_shared<MinimapController>();
+    program.now([&](WindowManager& wm) { wm.collaborators.minimap = minimap; });
+    const int publishedBefore = minimap->publications;
     program.world.advance(1.95);
     EXPECT_EQ(program.pending().count(43), 1u);
     // Each unresolved run asks for the content refresh and the next run.
@@ -61,9 +65,8 @@ TEST(CurrentDesktopReconcile, AnUnresolvedCloseRerunsUntilItsLimitAndTheWindowSt
     EXPECT_EQ(program.stripNow(displayA), (Ids{42, 43, 44, 51}));
     // Nothing visible changed in any of those runs: published, never laid out.
     EXPECT_FALSE(program.laidOut(1, from));
-    EXPECT_NE(std::find_if(program.steps.begin() + static_cast<std::ptrdiff_t>(from), program.steps.end(),
-                           [](const Step& step) { return step.text == "requestMinimapPublish 1 false false"; }),
-              program.steps.end());
+    EXPECT_GT(minimap->publications, publishedBefore);
+    EXPECT_EQ(minimap->shownDesktops.at(displayA), (SpaceKey{displayA, 1}));
 }
 
 TEST(CurrentDesktopReconcile, OnlyTheClosingApplicationsWindowsAreJudged) {
@@ -134,13 +137,17 @@ TEST(CurrentDesktopReconcile, ClosesOnlyOnDesktopsNotShownAreDroppedWhenNoneIsSh
 
 TEST(CurrentDesktopReconcile, ADesktopHeldByATabDragIsReconciledButNotLaidOut) {
     ClosingProgram program;
-    program.now([](WindowManager& wm) { wm.tileHosting.tabDrag = TabDragHold{terminalPid, {SpaceKey{displayA, 1}}}; });
+    auto minimap = std::make_shared<MinimapController>();
+    program.now([&](WindowManager& wm) {
+        wm.collaborators.minimap = minimap;
+        wm.tileHosting.tabDrag = TabDragHold{terminalPid, {SpaceKey{displayA, 1}}};
+    });
     const std::size_t from = program.steps.size();
     program.close(42);
     EXPECT_EQ(program.stripNow(displayA), (Ids{43, 44, 51}));
     EXPECT_FALSE(program.laidOut(1, from));
-    for (std::size_t i = from; i < program.steps.size(); ++i)
-        EXPECT_NE(program.steps[i].text.rfind("requestMinimapPublish 1", 0), 0u);
+    EXPECT_FALSE(minimap->shownDesktops.count(displayA)) << "not published either";
+    EXPECT_TRUE(program.manager->minimapPublication.deferredMinimapDisplays.empty());
 }
 
 // Closing the focused window recentres on the new focus; closing another only

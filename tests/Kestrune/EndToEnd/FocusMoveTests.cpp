@@ -83,10 +83,16 @@ void pressRight(EndToEndProgram& program) {
 
 TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
     EndToEndProgram program;
+    auto minimap = program.onLane([&] {
+        auto made = std::make_shared<MinimapController>(program.context->sharedConfigStore(), program.context->logger());
+        program.manager->collaborators.minimap = made;
+        return made;
+    });
     program.start();
     const StripView before = viewStrip(program);
     ASSERT_EQ(before.order.size(), 3u);
     ASSERT_EQ(before.focusedIndex, 0) << "the first window starts focused";
+    const int published = minimap->publications;
 
     program.world.pressKey(rightArrow, optionCommand);
     program.world.advanceUntil([&] { return !program.hotkeyCommands.empty(); }, 1);
@@ -113,6 +119,13 @@ TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
     ASSERT_EQ(canvases.size(), 1u);
     for (const WindowInfo& window : canvases[0].windows)
         EXPECT_EQ(window.isFocused, window.windowID == before.order[1]) << window.windowID;
+
+    // The display's minimap model followed the move.
+    EXPECT_GT(minimap->publications, published);
+    const MinimapState shown = program.onLane([&] { return minimap->slots().at(endToEndDisplay).state; });
+    EXPECT_EQ(shown.focusedID, std::optional<WindowNumber>(before.order[1]));
+    ASSERT_EQ(shown.items.size(), 3u);
+    for (const MinimapItem& item : shown.items) EXPECT_EQ(item.isFocused, item.id == before.order[1]) << item.id;
 }
 
 TEST(EndToEnd, APressBeforeStartIsRefusedAndChangesNothing) {

@@ -17,14 +17,16 @@ TEST(LayoutApply, RunsItsStepsInOrderAndTracesWhenAsked) {
     RecordingProgram program("", {{"KESTRUNE_RECOVERY_TRACE", "1"}});
     program.refresh();
     program.steps.clear();
-    program.run([](WindowManager& wm) {
+    program.run([&](WindowManager& wm) {
+        // An ordinary minimap request tells of group changes first.
+        wm.collaborators.onGroupsChanged = [&] { program.steps.push_back({0, "minimap request"}); };
         applyA(wm);
         return true;
     });
     EXPECT_EQ(program.stepTexts(),
               (std::vector<std::string>{"foldLanes 1", "realignLaneScroll 1",
                                         "refreshPortraitPeeks 1", "clearStackBackdrops " + std::string(displayA),
-                                        "requestMinimapPublish 1 false false", "refreshAppIcons 1",
+                                        "minimap request", "refreshAppIcons 1",
                                         "updateRecoveryCheckpoint 1"}));
     EXPECT_TRUE(program.logged("layout-probe begin kind=apply"));
     EXPECT_TRUE(program.logged("layout-probe end kind=apply"));

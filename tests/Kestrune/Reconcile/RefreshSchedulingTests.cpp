@@ -134,8 +134,14 @@ TEST(RefreshScheduling, AParkedHealRefreshStaysTheHealRefreshUntilAnOrdinaryRequ
 TEST(RefreshScheduling, TheHealRefreshRunByItsOwnItemOnlyPublishesAfterASettledScroll) {
     RecordingProgram program;
     program.place(11, 1, displayA);
+    auto minimap = std::make_shared<MinimapController>();
+    program.run([&](WindowManager& wm) {
+        wm.collaborators.minimap = minimap;
+        return true;
+    });
     const auto healRun = [&](bool heal) {
         program.steps.clear();
+        program.manager->minimapPublication.lastMinimapState.clear();
         program.now([&](WindowManager& wm) {
             wm.snapshotScroll().lastSettled[SpaceKey{displayA, 1}] = program.world.now() + 0.4;
             wm.scheduleRefresh(false, false, 0.5);
@@ -146,7 +152,8 @@ TEST(RefreshScheduling, TheHealRefreshRunByItsOwnItemOnlyPublishesAfterASettledS
     };
     // The apply's first step of its own is folding lanes.
     healRun(true);
-    EXPECT_EQ(program.stepsStarting("requestMinimapPublish 1").size(), 1u);
+    EXPECT_EQ(program.manager->minimapPublication.lastMinimapState.at(displayA).first, (SpaceKey{displayA, 1}))
+        << "published all the same";
     EXPECT_TRUE(program.stepsStarting("foldLanes 1").empty());
     healRun(false);
     EXPECT_EQ(program.stepsStarting("foldLanes 1").size(), 1u);

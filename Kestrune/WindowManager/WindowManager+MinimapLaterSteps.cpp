@@ -1,0 +1,51 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+
+#include <algorithm>
+
+// Services of later features that the minimap model calls, at their least:
+// stacks and groups do not decorate items yet, application icons give only
+// their style, and lanes are as available as the lanes switch says.
+
+namespace kestrune {
+
+void WindowManager::buildMinimapState(const std::vector<DisplayInfo>&) { noteStep("buildMinimapState"); }
+
+std::vector<MinimapItem> WindowManager::decorateMinimapItems(std::vector<MinimapItem> items, const Canvas&,
+                                                             const DisplayInfo&) {
+    return items;
+}
+
+void WindowManager::fillMinimapAppIcons(MinimapState& state, const Canvas&, const DisplayInfo&, bool) {
+    if (!settings().boolSetting("app-icons.enabled", true)) return;
+    state.appIconStyle = settings().appIconsStyle();
+}
+
+bool WindowManager::lanesAvailable(const DisplayInfo&) const { return settings().lanesExperiment; }
+
+LaneName::Tag WindowManager::laneTag(const LaneID& lane, const Canvas& canvas) const {
+    const auto occupied = canvas.occupiedLanes();
+    const auto position = std::find(occupied.begin(), occupied.end(), lane) - occupied.begin() + 1;
+    const auto smart = smartStripConfig(lane);
+    const auto stored = canvas.laneNames.find(lane);
+    return LaneName::tag(smart.has_value(), smart ? std::optional<std::string>(smart->name) : std::nullopt,
+                         stored == canvas.laneNames.end() ? std::nullopt : std::optional<std::string>(stored->second),
+                         position);
+}
+
+std::optional<SmartStripConfig::Strip> WindowManager::smartStripConfig(const LaneID& lane) const {
+    for (const auto& strip : SmartStripConfig::effective(context_.configStore().config).strips)
+        if (strip.id == lane.raw) return strip;
+    return std::nullopt;
+}
+
+StripArrangement::Band WindowManager::arrangementBand(const DisplayInfo& display) const {
+    const StripLayout::Configuration current = currentLayoutConfiguration(settings());
+    const Axis axis = display.mainAxis;
+    const double gap = axis.isHorizontal() ? current.outerGapHorizontal : current.outerGapVertical;
+    return {std::max(axis.mainExtent(display.visibleFrame) - 2 * gap, 1.0), settings().innerGap(), 240};
+}
+
+}  // namespace kestrune

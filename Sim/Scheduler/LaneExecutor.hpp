@@ -1,0 +1,33 @@
+#pragma once
+
+// An executor that is a lane of the scheduler, made with the first post and
+// ended with end(): the simulated form of a thread that runs detached work.
+
+#include "Platform/Threads/Executor.hpp"
+#include "Sim/Scheduler/SchedulerCore.hpp"
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace kestrune::sim {
+
+class LaneExecutor final : public Executor {
+public:
+    LaneExecutor(SchedulerCore& core, std::string name) : core_(core), name_(std::move(name)) {}
+
+    void post(std::function<void()> fn) override;
+    bool isCurrent() const override;
+    /// Ends the lane; later posts are dropped.
+    void end();
+
+private:
+    SchedulerCore& core_;
+    std::string name_;
+    // Guards only the lane's making; no wait happens under it.
+    mutable std::mutex mutex_;
+    std::optional<LaneId> lane_;
+    bool ended_ = false;
+};
+
+} // namespace kestrune::sim

@@ -1,0 +1,196 @@
+#include "tests/Kestrune/MinimapModel/MinimapProgram.hpp"
+
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrune {
+namespace {
+
+TEST(MinimapPublication, RequestsDuringAGlideAreCoalescedUntilItEnds) {
+    MinimapProgram program;
+    program.glide(true);
+    program.now([](WindowManager& wm) {
+        for (int i = 0; i < 10; ++i) MinimapProgram::request(wm, displayA);
+    });
+    program.world.advance(1.0);
+    EXPECT_EQ(program.minimap->publications, 0) << "held while the glide runs";
+
+    program.glide(false);
+    program.world.advance(0.1);
+    EXPECT_EQ(program.minimap->publications, 1);
+    EXPECT_EQ(program.minimap->shownDesktops.at(displayA), (SpaceKey{displayA, 1}));
+    EXPECT_FALSE(program.manager->minimapPublication.deferredMinimapFlushScheduled);
+    EXPECT_FALSE(program.manager->minimapPublication.deferredMinimapSince);
+}
+
+TEST(MinimapPublication, AGlideThatDoesNotEndHoldsRequestsForAtMostOneAndAHalfSeconds) {
+    MinimapProgram program;
+    program.glide(true);
+    const double first = program.world.now();
+    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA); });
+    program.world.advance(0.7);
+    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA); });
+    ASSERT_TRUE(program.world.advanceUntil([&] { return program.minimap->publications > 0; }, 3));
+    const double waited = program.world.now() - first;
+    EXPECT_GT(waited, WindowManager::deferredMinimapLimit);
+    EXPECT_LE(waited, WindowManager::deferredMinimapLimit + 2 * WindowManager::deferredMinimapRecheck);
+    program.world.advance(1);
+    EXPECT_EQ(program.minimap->publications, 1) << "the second request joined the first";
+}
+
+TEST(MinimapPublication, DeferredDisplaysArePublishedInAscendingUUIDOrder) {
+    MinimapProgram program;
+    program.now([](WindowManager& wm) {
+        MinimapProgram::request(wm, displayB);
+        MinimapProgram::request(wm, displayA);
+    });
+    program.world.advance(0.1);
+    EXPECT_EQ(program.minimap->publications, 2);
+    const auto a = program.logIndex("publishMinimap AAAAAAAA floats=[] focusedFloat=nil");
+    const auto b = program.logIndex("publishMinimap BBBBBBBB floats=[] focusedFloat=nil");
+    ASSERT_TRUE(a && b);
+    EXPECT_LT(*a, *b);
+}
+
+TEST(MinimapPublication, TheGateDropsWhatCannotBeSeenAndKeepsTheLastModel) {
+    struct Row {
+        const char* name;
+        const char* config;
+        bool slotHidden;
+        bool transition;
+        bool published;
+    };
+    for (const Row& row : {
+             Row{"no panel slot yet", "", false, false, true},
+             Row{"a hidden panel", "[minimap]\nalways-show = false\n", true, false, false},
+             Row{"a hidden panel kept visible", "[minimap]\nalways-show = true\n", true, false, true},
+             Row{"a desktop transition", "", false, true, false},
+             Row{"a disabled display", "[displays.\"AAAAAAAA-1111\"]\nminimap-enabled = false\n", false, false, false},
+         }) {
+        MinimapProgram program(row.config);
+        std::optional<MinimapState> before;
+        program.run([&](WindowManager& wm) {
+            if (row.slotHidden) {
+                program.minimap->update(MinimapState{}, displayA);
+                program.minimap->closeForSession(displayA);
+                wm.minimapPublication.lastMinimapState.insert_or_assign(displayA,
+                                                                        std::pair{SpaceKey{displayA, 1}, MinimapState{}});
+            }
+            if (row.transition) wm.desktopTransition().runningDisplays.insert(displayA);
+            return true;
+        });
+        const int publications = program.minimap->publications;
+        int groupsChanged = 0;
+        program.run([&](WindowManager& wm) {
+            wm.collaborators.onGroupsChanged = [&] { ++groupsChanged; };
+            MinimapProgram::request(wm, displayA);
+            return true;
+        });
+        EXPECT_EQ(program.minimap->publications - publications, row.published ? 1 : 0) << row.name;
+        EXPECT_EQ(groupsChanged, 1) << row.name << ": told whether or not anything is published";
+        const auto& last = program.manager->minimapPublication.lastMinimapState;
+        if (row.published) {
+            ASSERT_TRUE(last.count(displayA)) << row.name;
+            EXPECT_EQ(last.at(displayA).second.spaceKey, (SpaceKey{displayA, 1})) << row.name;
+        } else if (row.slotHidden) {
+            EXPECT_EQ(last.at(displayA).second, MinimapState{}) << row.name << ": the last model stays";
+        } else {
+            EXPECT_FALSE(last.count(displayA)) << row.name;
+        }
+    }
+}
+
+TEST(MinimapPublication, ATickPublishesAtOnceEvenWhileGlidesRun) {
+    MinimapProgram program;
+    program.glide(true);
+    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA, true); });
+    EXPECT_EQ(program.minimap->publications, 1);
+    EXPECT_FALSE(program.manager->minimapPublication.deferredMinimapFlushScheduled);
+}
+
+TEST(MinimapPublication, WithoutDeferringAnOrdinaryRequestPublishesAtOnce) {
+    MinimapProgram program;
+    program.context->benchSwitches().set(BenchSwitch::minimapdefer, false);
+    program.glide(true);
+    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA); });
+    EXPECT_EQ(program.minimap->publications, 1);
+}
+
+// A navigation publishes at once from the last model and leaves one full
+// republish per display after the glide.
+class NavigationRepublish : public ::testing::TestWithParam<std::pair<const char*, double>> {};
+
+TEST_P(NavigationRepublish, TwoNavigationsLeaveOneRepublishAfterTheSecondGlide) {
+    const auto [config, glideSeconds] = GetParam();
+    MinimapProgram program(config);
+    program.run([](WindowManager& wm) {
+        MinimapProgram::request(wm, displayA);
+        return true;
+    });
+    ASSERT_EQ(program.minimap->publications, 1);
+    int groupsChanged = 0;
+    program.run([&](WindowManager& wm) {
+        wm.collaborators.onGroupsChanged = [&] { ++groupsChanged; };
+        return true;
+    });
+
+    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA, false, true); });
+    EXPECT_EQ(program.minimap->publications, 2) << "the navigation publishes at once";
+    program.world.advance(0.05);
+    const double second = program.world.now();
+    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA, false, true); });
+    EXPECT_EQ(program.minimap->publications, 3);
+    EXPECT_EQ(groupsChanged, 0) << "navigations do not tell of group changes";
+
+    const double due = second + glideSeconds + WindowManager::navigationRepublishPause;
+    program.world.advance(due - program.world.now() - 0.001);
+    EXPECT_EQ(groupsChanged, 0) << "not yet due";
+    program.world.advance(0.002);
+    EXPECT_EQ(groupsChanged, 1) << "one ordinary request";
+    program.world.advance(1);
+    EXPECT_EQ(program.minimap->publications, 4);
+    EXPECT_EQ(groupsChanged, 1);
+    EXPECT_TRUE(program.manager->minimapPublication.navigationMinimapRepublishes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Glides, NavigationRepublish,
+                         ::testing::Values(std::pair{"[scrolling]\nnavigation-animation = \"glide\"\n"
+                                                     "navigation-animation-seconds = 0.3\n",
+                                                     0.3},
+                                           std::pair{"[scrolling]\nnavigation-animation = \"off\"\n", 0.0}));
+
+TEST(MinimapPublication, ANavigationAfterTheFloatsChangedTakesTheOrdinaryPath) {
+    MinimapProgram program;
+    program.place(11, 1, displayA);
+    program.run([](WindowManager& wm) {
+        MinimapProgram::request(wm, displayA);
+        return true;
+    });
+    const auto window = program.place(12, 2, displayA);
+    program.run([&](WindowManager&) {
+        window->setFloating(true);
+        return true;
+    });
+    const int publications = program.minimap->publications;
+    program.glide(true);
+    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA, false, true); });
+    EXPECT_EQ(program.minimap->publications, publications) << "deferred, not at once";
+    EXPECT_TRUE(program.manager->minimapPublication.navigationMinimapRepublishes.empty());
+    program.glide(false);
+    program.world.advance(0.1);
+    EXPECT_EQ(program.minimap->publications, publications + 1);
+}
+
+TEST(MinimapPublication, PublishingEveryDisplayRequestsEachCurrentCanvas) {
+    MinimapProgram program;
+    program.run([](WindowManager& wm) {
+        wm.publishAllMinimaps();
+        return true;
+    });
+    EXPECT_EQ(program.minimap->publications, 2);
+    EXPECT_EQ(program.stepsStarting("buildMinimapState").size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrune
