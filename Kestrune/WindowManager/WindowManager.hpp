@@ -19,6 +19,8 @@
 #include "Kestrune/DragSessions/ResizeSession.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
+#include "Kestrune/MenuBar/MenuBarDesktopPreviewData.hpp"
+#include "Kestrune/Minimap/MinimapDesktop.hpp"
 #include "Kestrune/Minimap/MinimapPreviewWindow.hpp"
 #include "Kestrune/Motion/SnapshotScrollController.hpp"
 #include "Kestrune/Overlays/DragDestinationCue.hpp"
@@ -67,6 +69,7 @@
 #include "KestruneRules/Admission/LayoutInvariant.hpp"
 #include "KestruneRules/Admission/WindowRetention.hpp"
 #include "KestruneRules/Groups/GroupID.hpp"
+#include "KestruneRules/Membership/DesktopList.hpp"
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
 #include "KestruneRules/Strip/StripPlacement.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
@@ -841,6 +844,44 @@ public:
     // ---- Desktop contents as the minimap and the menu bar read them.
     /// The desktop's cached window entries; empty when nothing is cached.
     std::vector<MinimapPreviewWindow> desktopContentSnapshot(const DisplayInfo& display, SpaceId space) const;
+
+    // ---- Desktop creation and removal, and the Desktop lists the minimap and the menu bar ask for.
+    /// Wakes the display's minimap unless "minimap.wake-on-navigation" is explicitly false.
+    void navigationWake(const std::string& displayUUID);
+    /// Adds a Desktop through Mission Control and shows it; clears `creatingDesktop` at its end.
+    static Task<> createDesktopInMissionControlTask(std::weak_ptr<WindowManager> manager, DisplayInfo display);
+    /// Removes the Desktop through Mission Control, logs the outcome and asks
+    /// for a refresh; clears `creatingDesktop` at its end.
+    static Task<> removeDesktopAndRefresh(std::weak_ptr<WindowManager> manager, DisplayInfo display, SpaceId space,
+                                          std::int64_t position, std::string displayUUID);
+    /// The display's Desktops as minimap pills; empty without a current canvas.
+    std::vector<MinimapDesktop> minimapDesktopList(const std::string& displayUUID);
+    /// Desktop `number` (from 1, on its display) for the menu bar; none out of range.
+    std::optional<MenuBarDesktopPreviewData> desktopPreview(const std::string& displayUUID, std::int64_t number);
+    /// One pill per pair of an entry and a Space id, side by side.
+    std::vector<MinimapDesktop> makeMinimapDesktops(const std::vector<DesktopList::Entry>& entries,
+                                                    const std::vector<SpaceId>& spaceIDs, const DisplayInfo& display,
+                                                    std::int64_t windowCount);
+
+    // ---- Minimap navigation commands: what a click on the minimap asks of the model.
+    /// Focuses the window at `index` of the strip the minimap shows (the
+    /// active lane's when lanes are on with several lanes).
+    void minimapSelect(const std::string& displayUUID, std::int64_t index);
+    /// Focuses a tiled window of the display's current canvas and scrolls to
+    /// it; false when it is not there, is not `expected` (by identity), a tab
+    /// drag holds the canvas, or the raise was skipped.
+    bool minimapFocusIndex(const std::string& displayUUID, WindowNumber window, const ManagedWindow* expected,
+                           bool raise);
+    /// Shows Desktop `number` (from 1, on its display).
+    void minimapSelectDesktop(const std::string& displayUUID, std::int64_t number);
+    void minimapFocusFloat(const std::string& displayUUID, WindowNumber window, const ManagedWindow* expected);
+    void minimapUnhideApp(const std::string& displayUUID, Pid pid);
+    /// Services of features that come later, at their least: each tells `collaborators.onStep`.
+    void syncStripSelectionAcrossDisplays(Canvas& canvas, const DisplayInfo& display, const LaneID& previousLane);
+    void clearFocusIntent(bool awaitRaise);
+    void minimapRestoreMinimized(const std::string& displayUUID, WindowNumber window, std::int64_t slot, bool atEnd);
+    /// Hides the minimap's Desktop preview cards and a window preview shown from a minimap.
+    void hideMinimapPreviews();
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
