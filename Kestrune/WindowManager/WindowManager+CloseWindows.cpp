@@ -208,18 +208,8 @@ Task<> WindowManager::finishDesktopRemovalAfterClose(std::weak_ptr<WindowManager
             co_return;
         }
     }
-    ProcessContext& context = self->context_;
     self.reset();
-    auto removing = SpaceCreator::removeDesktopInMissionControl(context, display, space);
-    const bool removed = co_await std::move(removing);
-    self = manager.lock();
-    if (!self) co_return;
-    self->context_.logger().log(LogLevel::info, "removeDesktop: display " + closingDisplayText(displayUUID) + " space " +
-                                                    std::to_string(space) + " idx " + decimal(position) + " → " +
-                                                    (removed ? "true" : "false"));
-    self->scheduleRefresh(true, false, 0.15);
-    self->scheduleContentRefresh(0.45);
-    self->desktops.creatingDesktop = false;
+    co_await removeDesktopAndRefresh(std::move(manager), std::move(display), space, position, std::move(displayUUID));
 }
 
 }  // namespace kestrune

@@ -135,14 +135,6 @@ void WindowManager::togglePreviousApp() { noteStep("togglePreviousApp"); }
 
 void WindowManager::cycleCentering() { noteStep("cycleCentering"); }
 
-void WindowManager::createDesktopCommand(const std::string& displayUUID) {
-    noteStep("createDesktopCommand " + displayUUID);
-}
-
-void WindowManager::removeDesktop(const std::string& displayUUID, SpaceId space) {
-    noteStep("removeDesktop " + displayUUID + " " + std::to_string(space));
-}
-
 void WindowManager::jumpBackToDesktop() { noteStep("jumpBackToDesktop"); }
 
 bool WindowManager::zoomOverviewActive() const { return false; }

@@ -7,8 +7,6 @@
 
 namespace kestrune {
 
-void WindowManager::navigationWake(const std::string& displayUUID) { noteStep("navigationWake " + displayUUID); }
-
 void WindowManager::noteUserNavigation(const Canvas& canvas) {
     if (recovery.applyingRecovery) return;
     noteStep("noteUserNavigation " + canvas.key.displayUUID + " " + std::to_string(canvas.key.spaceID));

@@ -29,10 +29,6 @@ void WindowManager::noteSnoozeSelection(const AXElement& element) {
     noteStep("noteSnoozeSelection " + std::to_string(element.pid) + " " + std::to_string(element.id));
 }
 
-void WindowManager::syncStripSelectionAcrossDisplays(Canvas& canvas, const DisplayInfo&, const LaneID&) {
-    noteStep("syncStripSelectionAcrossDisplays " + std::to_string(canvas.key.spaceID));
-}
-
 void WindowManager::mouseFollowsFocus(const ManagedWindow& window) {
     noteStep("mouseFollowsFocus " + std::to_string(window.windowID));
 }

@@ -19,6 +19,8 @@
 #include "Kestrune/DragSessions/ResizeSession.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
+#include "Kestrune/MenuBar/MenuBarDesktopPreviewData.hpp"
+#include "Kestrune/Minimap/MinimapDesktop.hpp"
 #include "Kestrune/Minimap/MinimapPreviewWindow.hpp"
 #include "Kestrune/Minimap/MinimapState.hpp"
 #include "Kestrune/Motion/SnapshotScrollController.hpp"
@@ -76,6 +78,8 @@
 #include "KestruneRules/Lanes/LaneName.hpp"
 #include "KestruneRules/Membership/DesktopList.hpp"
 #include "KestruneRules/Strip/StripArrangement.hpp"
+
+#include "KestruneRules/Membership/DesktopList.hpp"
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
 #include "KestruneRules/Strip/StripPlacement.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
@@ -1012,7 +1016,6 @@ public:
     void scrollTick();
     void settleScroll(const std::string& displayUUID);
     /// Services of neighbouring features, at their least: each tells `collaborators.onStep`.
-    void navigationWake(const std::string& displayUUID);
     void noteUserNavigation(const Canvas& canvas);
     void clearChordDrag(bool restoreLane);
     /// Whether the zoom overview shows that desktop; none does until it exists.
@@ -1093,6 +1096,39 @@ public:
     LaneName::Tag laneTag(const LaneID& lane, const Canvas& canvas) const;
     std::optional<SmartStripConfig::Strip> smartStripConfig(const LaneID& lane) const;
     StripArrangement::Band arrangementBand(const DisplayInfo& display) const;
+
+    // ---- Desktop creation and removal, and the Desktop lists the minimap and the menu bar ask for.
+    /// Wakes the display's minimap unless "minimap.wake-on-navigation" is explicitly false.
+    void navigationWake(const std::string& displayUUID);
+    /// Adds a Desktop through Mission Control and shows it; clears `creatingDesktop` at its end.
+    static Task<> createDesktopInMissionControlTask(std::weak_ptr<WindowManager> manager, DisplayInfo display);
+    /// Removes the Desktop through Mission Control, logs the outcome and asks
+    /// for a refresh; clears `creatingDesktop` at its end.
+    static Task<> removeDesktopAndRefresh(std::weak_ptr<WindowManager> manager, DisplayInfo display, SpaceId space,
+                                          std::int64_t position, std::string displayUUID);
+    /// The display's Desktops as minimap pills; empty without a current canvas.
+    std::vector<MinimapDesktop> minimapDesktopList(const std::string& displayUUID);
+    /// Desktop `number` (from 1, on its display) for the menu bar; none out of range.
+    std::optional<MenuBarDesktopPreviewData> desktopPreview(const std::string& displayUUID, std::int64_t number);
+
+    // ---- Minimap navigation commands: what a click on the minimap asks of the model.
+    /// Focuses the window at `index` of the strip the minimap shows (the
+    /// active lane's when lanes are on with several lanes).
+    void minimapSelect(const std::string& displayUUID, std::int64_t index);
+    /// Focuses a tiled window of the display's current canvas and scrolls to
+    /// it; false when it is not there, is not `expected` (by identity), a tab
+    /// drag holds the canvas, or the raise was skipped.
+    bool minimapFocusIndex(const std::string& displayUUID, WindowNumber window, const ManagedWindow* expected,
+                           bool raise);
+    /// Shows Desktop `number` (from 1, on its display).
+    void minimapSelectDesktop(const std::string& displayUUID, std::int64_t number);
+    void minimapFocusFloat(const std::string& displayUUID, WindowNumber window, const ManagedWindow* expected);
+    void minimapUnhideApp(const std::string& displayUUID, Pid pid);
+    /// Services of features that come later, at their least: each tells `collaborators.onStep`.
+    void clearFocusIntent(bool awaitRaise);
+    void minimapRestoreMinimized(const std::string& displayUUID, WindowNumber window, std::int64_t slot, bool atEnd);
+    /// Hides the minimap's Desktop preview cards and a window preview shown from a minimap.
+    void hideMinimapPreviews();
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

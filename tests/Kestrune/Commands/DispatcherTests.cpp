@@ -57,7 +57,6 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
         {K::cycleSizePresetNext, "cycleSizePreset 2"},
         {K::cycleFloatSwitcherPrev, "cycleFloatFocus -1"},
         {K::arrangeSelectedEvenly, "arrangeStrip 1"},
-        {K::newDesktop, std::string("createDesktopCommand ") + displayA},
         {K::toggleZoomOverview, "enterZoom"},
         {K::zoomOut, "zoomToTarget false"},
         {K::unstack, "performLaneOrStackCommand unstack"},
@@ -69,10 +68,13 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
     }
 }
 
-TEST(Dispatcher, CloseDesktopNamesTheCurrentSpaceOfTheDisplayUnderThePointer) {
+// Without the Dock no Desktop is made; the only Desktop of a display is never removed.
+TEST(Dispatcher, DesktopCommandsActOnTheDisplayUnderThePointer) {
     CommandsProgram program;
+    EXPECT_TRUE(program.perform(K::newDesktop));
+    EXPECT_TRUE(program.logged("createDesktop: no new Space on display AAAAAAAA"));
     EXPECT_TRUE(program.perform(K::closeDesktop));
-    EXPECT_TRUE(program.stepped(std::string("removeDesktop ") + displayA + " 1"));
+    EXPECT_FALSE(program.logged("removeDesktop:"));
 }
 
 TEST(Dispatcher, BeforeStartACommandIsRefusedWithNothingSetUp) {

@@ -99,14 +99,15 @@ public:
     std::vector<sim::World::WindowRef> liveWindows() {
         std::vector<sim::World::WindowRef> out;
         for (auto& app : program.world.state().apps)
-            if (!app.terminated)
+            if (!app.terminated && app.policy == ActivationPolicy::regular)
                 for (auto& window : app.windows) out.push_back({&app, &window});
         return out;
     }
+    // The user's applications: the Dock and WindowManager are left alone.
     std::vector<Pid> runningApps() {
         std::vector<Pid> out;
         for (const auto& app : program.world.state().apps)
-            if (!app.terminated) out.push_back(app.pid);
+            if (!app.terminated && app.policy == ActivationPolicy::regular) out.push_back(app.pid);
         return out;
     }
 
@@ -182,19 +183,30 @@ public:
         case StepKind::reincarnate:
             if (auto n = pickWindow()) world.reincarnate(*n, 0, 0.05 * (s.b % 4));
             break;
+        // Desktops come and go through the manager's own commands, as Mission Control takes them.
         case StepKind::addDesktop:
-            if (world.state().displays[0].desktops.size() < 5) world.addDesktop(0);
+            if (world.state().displays[0].desktops.size() < 5) {
+                const std::string display = world.state().displays[0].uuid;
+                program.run([&](WindowManager& wm) {
+                    wm.createDesktopCommand(display);
+                    return true;
+                });
+            }
             break;
         case StepKind::removeDesktop: {
             const auto& desktops = world.state().displays[0].desktops;
-            // A removal outside Mission Control posts nothing unless the current
-            // Desktop changes; the manager's own removal command asks for the
-            // refresh that re-homes the windows, so the test asks as it would.
-            if (world.removeDesktop(desktops[s.a % desktops.size()].id))
-                program.run([](WindowManager& wm) {
-                    wm.scheduleRefresh(true, false, 0.15);
-                    return true;
-                });
+            const std::string display = world.state().displays[0].uuid;
+            const SpaceId space = desktops[s.a % desktops.size()].id;
+            // Windows there are kept: the answer "Just Remove" lets macOS move them.
+            const bool asks = program.run([&](WindowManager& wm) {
+                return !wm.desktops.creatingDesktop && desktops.size() > 1 &&
+                       !wm.windowIDsOnDesktop(display, space).empty();
+            });
+            if (asks) world.scriptAlertAnswer(1);
+            program.run([&](WindowManager& wm) {
+                wm.removeDesktop(display, space);
+                return true;
+            });
             break;
         }
         case StepKind::minimize:

@@ -1,7 +1,8 @@
 #pragma once
 
 // A started window manager on a simulated Mac of one display with two
-// Desktops, two applications of a few windows each, and the control router
+// Desktops, the Dock and WindowManager (so Mission Control can add and remove
+// Desktops), two applications of a few windows each, and the control router
 // wired to it as the application shell wires it. Windows' size limits fit the
 // display.
 
@@ -23,6 +24,8 @@ inline constexpr const char* randomisedScenario = R"({ "format": 1, "os": { "maj
   "displays": [
     { "id": 1, "uuid": "DDDDDDDD-7777", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1, 2], "current": 1 } ],
   "apps": [
+    { "pid": 90, "bundle": "com.apple.dock", "name": "Dock", "policy": "accessory" },
+    { "pid": 91, "bundle": "com.apple.WindowManager", "name": "WindowManager", "policy": "accessory" },
     { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
       "windows": [
         { "id": 101, "element": 1, "title": "one.md", "frame": [40, 60, 700, 600], "min": [400, 300] },

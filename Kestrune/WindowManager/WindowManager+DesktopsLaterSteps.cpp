@@ -1,0 +1,27 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <string>
+
+// Services the Desktop queries and the minimap commands call whose features
+// are not built yet: each tells `collaborators.onStep` and does nothing else.
+
+namespace kestrune {
+
+void WindowManager::syncStripSelectionAcrossDisplays(Canvas& canvas, const DisplayInfo& display,
+                                                     const LaneID&) {
+    noteStep("syncStripSelectionAcrossDisplays " + std::to_string(canvas.key.spaceID) + " " + display.uuid);
+}
+
+void WindowManager::clearFocusIntent(bool awaitRaise) {
+    noteStep(std::string("clearFocusIntent ") + (awaitRaise ? "true" : "false"));
+}
+
+void WindowManager::minimapRestoreMinimized(const std::string& displayUUID, WindowNumber window, std::int64_t slot,
+                                            bool atEnd) {
+    noteStep("minimapRestoreMinimized " + displayUUID + " " + std::to_string(window) + " " + std::to_string(slot) +
+             (atEnd ? " atEnd" : ""));
+}
+
+void WindowManager::hideMinimapPreviews() { noteStep("hideMinimapPreviews"); }
+
+}  // namespace kestrune
