@@ -49,6 +49,7 @@ bool MinimapController::alwaysShow(const std::string& displayUUID) const {
 
 void MinimapController::wakeIfEnabled(const std::string& displayUUID) {
     if (!isEnabled(displayUUID)) return;
+    ++wakes[displayUUID];
     auto slot = slots_.find(displayUUID);
     if (slot == slots_.end()) {
         pendingWake_.insert(displayUUID);

@@ -43,6 +43,8 @@ public:
     /// The desktop each display's minimap shows, and how many models were handed over.
     std::map<std::string, SpaceKey> shownDesktops;
     int publications = 0;
+    /// Wakes asked for per display while enabled, whether a panel was there yet or not.
+    std::map<std::string, int> wakes;
 
     const std::map<std::string, Slot>& slots() const { return slots_; }
     /// Displays to open once they may.

@@ -8,6 +8,7 @@
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Platform/Queue/DetachedWork.hpp"
 
+#include <functional>
 #include <utility>
 
 // When a display's minimap model is rebuilt. Building reads titles, icons and
@@ -127,7 +128,11 @@ Task<> WindowManager::publishDeferredMinimaps(std::weak_ptr<WindowManager> manag
         co_return;
     }
     // The process context, and with it the wrapper, outlives every manager.
-    auto read = co_await task::detached(*background, [skyLight] { return skyLight->managedDisplaySpaces(); });
+    // Named types only in the coroutine's frame: a lambda's would have no linkage.
+    std::function<std::shared_ptr<const DisplaySpacesList>()> readSpaces = [skyLight] {
+        return skyLight->managedDisplaySpaces();
+    };
+    auto read = co_await task::detached(*background, std::move(readSpaces));
     std::shared_ptr<const DisplaySpacesList> spaces = read.value_or(nullptr);
 
     const auto self = manager.lock();
@@ -138,18 +143,23 @@ Task<> WindowManager::publishDeferredMinimaps(std::weak_ptr<WindowManager> manag
         self->flushDeferredMinimapPublishes();
         co_return;
     }
+    self->publishDeferredMinimapsWith(spaces);
+}
+
+void WindowManager::publishDeferredMinimapsWith(const std::shared_ptr<const DisplaySpacesList>& spaces) {
+    auto& state = minimapPublication;
     // A std::set: ascending UUID order.
     const std::set<std::string> displays = std::exchange(state.deferredMinimapDisplays, {});
     state.deferredMinimapSince.reset();
     state.deferredMinimapFlushScheduled = false;
     for (const std::string& uuid : displays) {
-        const auto display = displayInfoForUUID(self->context_.displayModel(), uuid);
+        const auto display = displayInfoForUUID(context_.displayModel(), uuid);
         if (!display) continue;
-        const auto current = self->currentCanvas(*display);
+        const auto current = currentCanvas(*display);
         if (!current) continue;
-        MinimapPublishLabel label(self->context_.operationLabels());
-        skyLight->withManagedDisplaySpacesSnapshot(
-            spaces, [&] { self->publishMinimap(*current->first, current->second, false, false); });
+        MinimapPublishLabel label(context_.operationLabels());
+        context_.skyLight().withManagedDisplaySpacesSnapshot(
+            spaces, [&] { publishMinimap(*current->first, current->second, false, false); });
     }
 }
 

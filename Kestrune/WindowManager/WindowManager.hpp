@@ -1036,6 +1036,8 @@ public:
     void flushDeferredMinimapPublishes();
     /// Reads the display spaces in the background, then publishes every waiting display by UUID.
     static Task<> publishDeferredMinimaps(std::weak_ptr<WindowManager> manager);
+    /// The deferred displays published, in ascending UUID order, over one read of the display spaces.
+    void publishDeferredMinimapsWith(const std::shared_ptr<const DisplaySpacesList>& spaces);
     static constexpr double deferredMinimapLimit = 1.5;
     static constexpr double deferredMinimapRecheck = 0.03;
     static constexpr double navigationRepublishPause = 0.15;

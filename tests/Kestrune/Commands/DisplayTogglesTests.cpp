@@ -130,7 +130,7 @@ TEST(MinimapWake, NavigationWakesTheMinimapUnderThePointerButToggleAndRetileDoNo
             return true;
         });
         program.perform(c.command);
-        EXPECT_EQ(minimap->pendingWake().count(displayA), c.wakes ? 1u : 0u) << c.command.id() << " " << c.config;
+        EXPECT_EQ(minimap->wakes.count(displayA), c.wakes ? 1u : 0u) << c.command.id() << " " << c.config;
     }
 }
 

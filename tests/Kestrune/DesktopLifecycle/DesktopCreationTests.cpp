@@ -9,6 +9,7 @@ TEST(DesktopCreation, ANewDesktopIsAddedAndShown) {
     for (const int major : {26, 27}) {
         SCOPED_TRACE(major);
         DesktopProgram program(major);
+        const std::int64_t generation = program.contentGeneration();
         program.run([](WindowManager& wm) {
             wm.createDesktopCommand(leftDisplay);
             EXPECT_TRUE(wm.desktops.creatingDesktop);
@@ -20,7 +21,7 @@ TEST(DesktopCreation, ANewDesktopIsAddedAndShown) {
         EXPECT_EQ(program.desktops(1), (std::vector<SpaceId>{7, 98}));
         EXPECT_TRUE(program.stepped("freezeRecoveryCheckpoint false observation-changed"));
         EXPECT_TRUE(program.stepped("noteDesktopSwitch 1A2B3C4D-5555 99"));
-        EXPECT_TRUE(program.stepped("scheduleContentRefresh 0.45"));
+        EXPECT_GT(program.contentGeneration(), generation) << "the content refresh";
         EXPECT_EQ(program.run([](WindowManager& wm) {
                       return wm.context().spaceMover().switchState().switchGeneration.count(leftDisplay);
                   }),
@@ -28,7 +29,7 @@ TEST(DesktopCreation, ANewDesktopIsAddedAndShown) {
             << "from 27 no switch is made";
         EXPECT_FALSE(program.creating());
         EXPECT_TRUE(program.run([](WindowManager& wm) {
-            return wm.collaborators.minimap->pendingWake().count(leftDisplay) == 1;
+            return wm.collaborators.minimap->wakes.count(leftDisplay) == 1;
         })) << "the navigation wake";
     }
 }
@@ -36,13 +37,14 @@ TEST(DesktopCreation, ANewDesktopIsAddedAndShown) {
 TEST(DesktopCreation, NoNewSpaceIsReportedAndNothingIsRefreshed) {
     DesktopProgram program;
     program.world.knobs().desktopCap = 2;
+    const std::int64_t generation = program.contentGeneration();
     program.run([](WindowManager& wm) {
         wm.createDesktopCommand(leftDisplay);
         return true;
     });
     EXPECT_TRUE(program.logged("WARN  createDesktop: no new Space on display 1A2B3C4D"));
     EXPECT_FALSE(program.logged("createDesktop: display"));
-    EXPECT_FALSE(program.stepped("scheduleContentRefresh"));
+    EXPECT_EQ(program.contentGeneration(), generation);
     EXPECT_FALSE(program.stepped("noteDesktopSwitch"));
     EXPECT_FALSE(program.creating());
     EXPECT_EQ(program.desktops(), (std::vector<SpaceId>{4, 9, 6}));

@@ -60,6 +60,10 @@ public:
         return out;
     }
     SpaceId current(std::size_t display = 0) const { return world.state().displays.at(display).current; }
+    /// Counts content refresh requests and publications.
+    std::int64_t contentGeneration() {
+        return run([](WindowManager& wm) { return wm.model.contentGeneration; });
+    }
     bool creating() {
         return run([](WindowManager& wm) { return wm.desktops.creatingDesktop; });
     }

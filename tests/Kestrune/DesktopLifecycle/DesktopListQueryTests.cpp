@@ -14,6 +14,8 @@ TEST(DesktopListQueries, TheMenuBarPreviewOfEachDesktop) {
     cached.title = "inbox";
     cached.appName = "Mail";
     program.run([&](WindowManager& wm) {
+        // Only Desktop 4's contents are cached here.
+        wm.model.spaceContent.clear();
         wm.model.spaceContent[4].windows = {cached};
         return true;
     });
@@ -71,6 +73,7 @@ TEST(DesktopListQueries, WithoutACurrentCanvasTheMinimapListIsEmpty) {
     DesktopProgram program;
     ASSERT_TRUE(program.world.switchDesktop(6));
     program.run([](WindowManager& wm) {
+        wm.model.spaceContent.clear();
         EXPECT_TRUE(wm.minimapDesktopList(leftDisplay).empty());
         EXPECT_TRUE(wm.minimapDesktopList("CCCCCCCC-0000").empty());
         EXPECT_EQ(wm.desktopPreview(leftDisplay, 2), (MenuBarDesktopPreviewData{2, 9, false, {}}));

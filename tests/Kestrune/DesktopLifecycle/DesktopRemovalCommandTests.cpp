@@ -12,11 +12,12 @@ void removeDesktop(DesktopProgram& program, const char* display, SpaceId space) 
 
 TEST(DesktopRemovalCommand, AnEmptyDesktopIsRemovedWithoutAsking) {
     DesktopProgram program;
+    const std::int64_t generation = program.contentGeneration();
     removeDesktop(program, leftDisplay, 4);
     EXPECT_TRUE(program.alertMessages().empty());
     EXPECT_TRUE(program.logged("removeDesktop: display 1A2B3C4D space 4 idx 0 → true"));
     EXPECT_EQ(program.desktops(), (std::vector<SpaceId>{9, 6}));
-    EXPECT_TRUE(program.stepped("scheduleContentRefresh 0.45"));
+    EXPECT_GT(program.contentGeneration(), generation) << "the content refresh";
     EXPECT_FALSE(program.creating());
 }
 

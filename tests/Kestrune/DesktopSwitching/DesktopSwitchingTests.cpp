@@ -82,7 +82,7 @@ TEST(DesktopSwitching, NumberedSwitchGoesToItsDisplayAndTheCurrentOneStillArrive
     EXPECT_EQ(program.arrival(), (std::pair<std::string, SpaceId>("BBBBBBBB-0002", 11)));
     EXPECT_TRUE(program.stepped("warpCursorForFocus BBBBBBBB-0002"));
     EXPECT_TRUE(program.manager->refreshing.refreshDeadline.has_value());
-    EXPECT_TRUE(program.manager->collaborators.minimap->pendingWake().count(deskB));
+    EXPECT_TRUE(program.manager->collaborators.minimap->wakes.count(deskB));
 }
 
 TEST(DesktopSwitching, ADesktopNumberThatNamesNoneIsRefused) {

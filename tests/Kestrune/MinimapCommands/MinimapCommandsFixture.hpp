@@ -66,8 +66,12 @@ public:
             return w ? std::optional(w->windowID) : std::nullopt;
         });
     }
+    /// Counts content refresh requests and publications.
+    std::int64_t contentGeneration() {
+        return run([](WindowManager& wm) { return wm.model.contentGeneration; });
+    }
     bool woken() {
-        return run([](WindowManager& wm) { return wm.collaborators.minimap->pendingWake().count(minimapDisplay) == 1; });
+        return run([](WindowManager& wm) { return wm.collaborators.minimap->wakes.count(minimapDisplay) == 1; });
     }
     std::uint64_t generation() {
         return run([](WindowManager& wm) { return wm.focus.nativeSelectionGeneration; });

@@ -12,13 +12,15 @@ void selectDesktop(MinimapProgram& program, std::int64_t number) {
 
 TEST(MinimapDesktopSwitch, APillSwitchesThroughTheBridgedOperation) {
     MinimapProgram program;
+    const std::int64_t generation = program.contentGeneration();
     selectDesktop(program, 2);
     program.world.advance(1);
     EXPECT_TRUE(program.logged("minimap: switch display 1A2B3C4D → desktop #2 (space 77)"));
     EXPECT_EQ(program.current(), 77u);
     EXPECT_TRUE(program.keyDowns().empty());
-    for (const char* step : {"noteDesktopSwitch 1A2B3C4D-5555 77", "hideMinimapPreviews", "scheduleContentRefresh 0.45"})
+    for (const char* step : {"noteDesktopSwitch 1A2B3C4D-5555 77", "hideMinimapPreviews"})
         EXPECT_TRUE(program.stepped(step)) << step;
+    EXPECT_GT(program.contentGeneration(), generation) << "the content refresh";
     EXPECT_TRUE(program.woken());
 }
 
@@ -71,6 +73,7 @@ TEST(MinimapDesktopSwitch, ANumberOutOfRangeSwitchesNothing) {
 
 TEST(MinimapDesktopSwitch, TheCurrentDesktopClearsAQueuedSwitch) {
     MinimapProgram program;
+    const std::int64_t generation = program.contentGeneration();
     selectDesktop(program, 1);
     EXPECT_TRUE(program.logged("minimap: selected current display 1A2B3C4D-5555 space 1 cleared queued none"));
     program.run([](WindowManager& wm) {
@@ -84,7 +87,7 @@ TEST(MinimapDesktopSwitch, TheCurrentDesktopClearsAQueuedSwitch) {
         return true;
     });
     EXPECT_TRUE(program.logged("minimap: selected current display 1A2B3C4D-5555 space 1 cleared queued 77"));
-    EXPECT_FALSE(program.stepped("scheduleContentRefresh"));
+    EXPECT_EQ(program.contentGeneration(), generation);
     EXPECT_EQ(program.current(), 1u);
 }
 

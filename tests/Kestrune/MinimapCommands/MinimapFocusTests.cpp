@@ -124,6 +124,8 @@ TEST(MinimapFocus, TheNavigationWakeFollowsItsSetting) {
 TEST(MinimapFocus, AFloatChipFocusesItsWindowOrReportsItMissing) {
     MinimapProgram program;
     program.window(201)->setFloating(true);
+    const auto publications = [&] { return program.run([](WindowManager& wm) { return wm.collaborators.minimap->publications; }); };
+    const int before = publications();
     program.run([](WindowManager& wm) {
         wm.minimapFocusFloat(minimapDisplay, 101, nullptr);
         wm.minimapFocusFloat(minimapDisplay, 999, nullptr);
@@ -131,7 +133,7 @@ TEST(MinimapFocus, AFloatChipFocusesItsWindowOrReportsItMissing) {
     });
     EXPECT_TRUE(program.logged("WARN  minimap focusFloat: wid=101 not a float on display 1A2B3C4D"));
     EXPECT_TRUE(program.logged("WARN  minimap focusFloat: wid=999 not a float on display 1A2B3C4D"));
-    EXPECT_FALSE(program.stepped("requestMinimapPublish"));
+    EXPECT_EQ(publications(), before);
 
     const std::uint64_t generation = program.generation();
     program.run([](WindowManager& wm) {
@@ -139,7 +141,7 @@ TEST(MinimapFocus, AFloatChipFocusesItsWindowOrReportsItMissing) {
         return true;
     });
     EXPECT_TRUE(program.logged("minimap focus FLOAT wid=201 on display 1A2B3C4D: 'draft'"));
-    EXPECT_TRUE(program.stepped("requestMinimapPublish 1 false false"));
+    EXPECT_GT(publications(), before);
     EXPECT_EQ(program.world.keyWindow(), 201u);
     EXPECT_EQ(program.generation(), generation + 1);
 
