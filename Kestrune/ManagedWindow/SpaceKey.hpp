@@ -15,6 +15,9 @@ struct SpaceKey {
     std::string displayUUID;
     SpaceId spaceID = 0;
 
+    /// "<display UUID>:<Space id>", the form logs and stored records use.
+    std::string text() const { return displayUUID + ":" + std::to_string(spaceID); }
+
     friend bool operator==(const SpaceKey&, const SpaceKey&) = default;
     /// By display, then Space, so ordered maps group a display's desktops.
     friend std::strong_ordering operator<=>(const SpaceKey&, const SpaceKey&) = default;

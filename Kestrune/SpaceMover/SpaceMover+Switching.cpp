@@ -152,9 +152,7 @@ bool SpaceMover::switchSpace(const std::string& display, SpaceId from, SpaceId t
     }
     const bool userSpaces = services_.skyLight.spaceType(from) == SpaceType::user &&
                             services_.skyLight.spaceType(to) == SpaceType::user;
-    if (userSpaces && hasAsyncPerform() && hasObjcMsgSend() &&
-        classNamed("SLSBridgedMoveWindowsToManagedSpaceOperation"))
-        return switchByBridge(display, from, to, generation);
+    if (userSpaces && canBridge()) return switchByBridge(display, from, to, generation);
     endSwitchIfCurrent(display, generation);
     return false;
 }
@@ -392,6 +390,10 @@ std::optional<std::pair<Event, Event>> SpaceMover::symbolicHotKeyEvents(std::int
     down->flags = read.value.flags;
     up->flags = read.value.flags;
     return std::pair{std::move(*down), std::move(*up)};
+}
+
+bool SpaceMover::canBridge() {
+    return hasAsyncPerform() && hasObjcMsgSend() && classNamed("SLSBridgedMoveWindowsToManagedSpaceOperation");
 }
 
 }  // namespace kestrune

@@ -91,6 +91,8 @@ public:
     bool hasNewRegion();
     bool hasReleaseRegion();
     bool hasAsyncPerform();
+    /// Whether a Desktop switch can go through the bridged move operation.
+    bool canBridge();
 
     // --- Gates, computed once; the host gates log their refusal once.
     bool floatHostGate();

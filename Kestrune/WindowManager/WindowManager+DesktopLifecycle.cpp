@@ -16,12 +16,6 @@ namespace {
 constexpr double desktopRefreshDelay = 0.15;
 constexpr double desktopContentDelay = 0.45;
 
-// The same test the Desktop switch makes before it uses the bridge.
-bool lifecycleCanBridge(SpaceMover& mover) {
-    return mover.hasAsyncPerform() && mover.hasObjcMsgSend() &&
-           mover.classNamed("SLSBridgedMoveWindowsToManagedSpaceOperation");
-}
-
 }  // namespace
 
 void WindowManager::navigationWake(const std::string& displayUUID) {
@@ -59,7 +53,7 @@ Task<> WindowManager::createDesktopInMissionControlTask(std::weak_ptr<WindowMana
     self->noteDesktopSwitch(display.uuid, *made);
     SpaceMover& mover = context.spaceMover();
     const auto current = context.skyLight().managedDisplayCurrentSpace(display.uuid);
-    if (current && *current != *made && lifecycleCanBridge(mover))
+    if (current && *current != *made && mover.canBridge())
         mover.switchSpace(display.uuid, *current, *made, true);
     logger.log(LogLevel::info,
                "createDesktop: display " + shortUUID(display.uuid) + " → new space " + std::to_string(*made));

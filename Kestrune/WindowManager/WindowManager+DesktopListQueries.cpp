@@ -7,16 +7,6 @@
 
 namespace kestrune {
 
-namespace {
-
-std::map<std::uint64_t, std::int64_t> globalDesktopNumbers(ProcessContext& context) {
-    std::map<std::uint64_t, std::int64_t> numbers;
-    for (const auto& [space, number] : SpacesService::desktopNumbers(context)) numbers[space] = number;
-    return numbers;
-}
-
-}  // namespace
-
 std::vector<MinimapDesktop> WindowManager::minimapDesktopList(const std::string& displayUUID) {
     const auto display = displayInfoForUUID(context_.displayModel(), displayUUID);
     if (!display) return {};
@@ -25,12 +15,7 @@ std::vector<MinimapDesktop> WindowManager::minimapDesktopList(const std::string&
     const Canvas& canvas = *current->first;
     // Unlike a publication's count, the program's own windows are left out.
     const auto windowCount = static_cast<std::int64_t>(canvas.tiledWindows().size() + canvas.floatingWindows().size());
-    const auto spaceIDs = SpacesService::spaceIDs(context_, *display);
-    std::vector<DesktopList::Entry> entries;
-    if (!spaceIDs.empty())
-        entries = DesktopList::entries(spaceIDs, globalDesktopNumbers(context_),
-                                       context_.skyLight().managedDisplayCurrentSpace(displayUUID));
-    return makeMinimapDesktops(entries, spaceIDs, *display, windowCount);
+    return minimapDesktops(*display, windowCount);
 }
 
 std::optional<MenuBarDesktopPreviewData> WindowManager::desktopPreview(const std::string& displayUUID,

@@ -22,12 +22,6 @@ constexpr double pollInterval = 0.03;
 constexpr double intendedWithin = 0.8;
 
 
-// Without the bridge the system's own Desktop shortcuts are pressed instead.
-bool bridgedOperationsAvailable(SpaceMover& mover) {
-    return mover.hasAsyncPerform() && mover.hasObjcMsgSend() &&
-           mover.classNamed("SLSBridgedMoveWindowsToManagedSpaceOperation");
-}
-
 void postDesktopKey(ProcessContext& context, std::uint16_t keyCode) {
     SpaceSwitcher::postSpaceSwitchKey(context.host().graphics(), context.logger(), keyCode);
 }
@@ -72,7 +66,7 @@ void WindowManager::switchSpaceByOffset(std::int64_t delta) {
     Logger& logger = context_.logger();
     SpaceMover& mover = context_.spaceMover();
 
-    if (!bridgedOperationsAvailable(mover)) {
+    if (!mover.canBridge()) {
         limelightTransitionNotice();
         postDesktopKey(context_, delta < 0 ? SpaceSwitcher::leftKey : SpaceSwitcher::rightKey);
         scheduleRefresh(true, false, refreshDelay);
@@ -111,7 +105,7 @@ void WindowManager::switchSpaceByOffset(std::int64_t delta) {
 
 void WindowManager::gotoSpace(std::int64_t n) {
     SpaceMover& mover = context_.spaceMover();
-    const bool bridged = bridgedOperationsAvailable(mover);
+    const bool bridged = mover.canBridge();
     const auto found = desktopByNumber(n);
     if (!found) {
         if (bridged) {

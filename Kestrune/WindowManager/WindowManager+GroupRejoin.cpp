@@ -54,7 +54,7 @@ std::optional<GroupID> WindowManager::restoreGroupMembership(ManagedWindow& wind
 }
 
 std::optional<GroupID> WindowManager::rememberedGroup(const WindowStateRecord& record, const Canvas& canvas) const {
-    if (!record.canvas || *record.canvas != canvas.key.displayUUID + ":" + std::to_string(canvas.key.spaceID))
+    if (!record.canvas || *record.canvas != canvas.key.text())
         return std::nullopt;
     if (!record.group) return std::nullopt;
     return GroupID(*record.group);

@@ -74,7 +74,7 @@ LayoutInvariant::CanvasSnapshot WindowManager::invariantSnapshot(const Canvas& c
                                                                  const std::map<std::string, std::uint32_t>& displayIDs,
                                                                  const std::set<SpaceKey>& keys) const {
     LayoutInvariant::CanvasSnapshot snapshot;
-    snapshot.canvasID = canvas.key.displayUUID + ":" + std::to_string(canvas.key.spaceID);
+    snapshot.canvasID = canvas.key.text();
     const auto id = displayIDs.find(canvas.key.displayUUID);
     snapshot.displayID = id == displayIDs.end() ? 0 : id->second;
     snapshot.active = keys.contains(canvas.key);

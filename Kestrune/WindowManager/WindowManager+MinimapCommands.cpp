@@ -21,11 +21,6 @@ constexpr double minimapSwitchContentDelay = 0.45;
 // NSApplication.ActivationOptions.activateAllWindows.
 constexpr std::uint32_t activateAllWindows = 1;
 
-bool minimapCanBridge(SpaceMover& mover) {
-    return mover.hasAsyncPerform() && mover.hasObjcMsgSend() &&
-           mover.classNamed("SLSBridgedMoveWindowsToManagedSpaceOperation");
-}
-
 // The list the minimap shows as positions.
 Canvas::WindowList minimapStripList(const Canvas& canvas) {
     if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) return canvas.windowsInLane(canvas.activeLane());
@@ -119,7 +114,7 @@ void WindowManager::minimapSelectDesktop(const std::string& displayUUID, std::in
     }
 
     if (collaborators.minimap) hideMinimapPreviews();
-    if (minimapCanBridge(mover)) {
+    if (mover.canBridge()) {
         mover.switchSpace(displayUUID, *current, target, true);
     } else {
         // Without the bridge only Desktops 1 to 9 have a key; a higher one does not move.

@@ -9,12 +9,6 @@
 
 namespace kestrune {
 
-namespace {
-
-std::string canvasKeyString(const SpaceKey& key) { return key.displayUUID + ":" + std::to_string(key.spaceID); }
-
-}  // namespace
-
 std::optional<bool> WindowManager::appHidden(Pid pid, HiddenAppCache& cache) {
     if (const auto found = cache.find(pid); found != cache.end()) return found->second;
     AXClient& ax = context_.axClient();
@@ -123,7 +117,7 @@ void WindowManager::primeFirstVisit(Canvas& canvas, const DisplayInfo& display, 
     const bool pending = refreshing.pendingArrangement.count(canvas.key) != 0;
     if (!(source == StripPlacement::FirstVisitOrderSource::automatic && pending)) sources.erase(canvas.key);
     if (canvas.recoveryMetadataRestored) return;
-    const std::string keyString = canvasKeyString(canvas.key);
+    const std::string keyString = canvas.key.text();
     const auto ids = stateMemory().windowIDs(keyString);
     if (!source && !pending && !ids.empty())
         setPendingArrangement(std::vector<WindowNumber>(ids.begin(), ids.end()), canvas.key,

@@ -16,8 +16,6 @@ namespace {
 
 constexpr double rewriteInterval = 300;
 
-std::string canvasKeyText(const SpaceKey& key) { return key.displayUUID + ":" + std::to_string(key.spaceID); }
-
 WindowStateMemoryPolicy::Fields policyFields(const WindowStateRecord& record) {
     return {record.width, record.savedWidth, record.isFloating, record.autoStretched, record.bundleID,
             record.seeded.value_or(false)};
@@ -39,7 +37,7 @@ void WindowManager::rememberWindowState(Canvas& canvas) {
     // The windows' places are not final while a first-visit order is applied.
     if (refreshing.pendingArrangement.count(canvas.key)) return;
     WindowStateMemory& memory = stateMemory();
-    const std::string key = canvasKeyText(canvas.key);
+    const std::string key = canvas.key.text();
     const bool placesKnown = !canvas.storedHeldGroup && canvas.laneHeld.empty();
     const double now = wallSeconds();
 
@@ -102,12 +100,24 @@ void WindowManager::rememberWindowState(Canvas& canvas) {
 
     if (!canvas.lanesEnabled || refreshing.pendingLaneBoards.count(canvas.key)) return;
     LaneBoardRecord board;
-    for (const LaneID& lane : canvas.laneOrder) board.lanes.push_back(laneBoardLane(lane, canvas));
+    const auto definitions = smartStripDefinitions();
+    for (const LaneID& lane : canvas.laneOrder) board.lanes.push_back(laneBoardLane(lane, canvas, definitions));
     // One plain lane is no board: an older one is removed.
     memory.setBoard(board.isBoard() ? std::optional(std::move(board)) : std::nullopt, key);
 }
 
-LaneBoardRecord::Lane WindowManager::laneBoardLane(const LaneID& lane, const Canvas& canvas) const {
+std::optional<std::set<std::string>> WindowManager::smartStripDefinitions() const {
+    const ConfigStore& store = context_.configStore();
+    const bool keepsUnknownStrips =
+        std::any_of(store.unknownKeys().begin(), store.unknownKeys().end(), [](const UnknownKey& unknown) {
+            return !unknown.components.empty() && unknown.components.front() == "smart-strips";
+        });
+    if (store.runningOnDefaults() || store.onDiskUnparseable() || keepsUnknownStrips) return std::nullopt;
+    return SmartStripConfig::definitionIDs(store.config);
+}
+
+LaneBoardRecord::Lane WindowManager::laneBoardLane(const LaneID& lane, const Canvas& canvas,
+                                                   const std::optional<std::set<std::string>>& definitions) const {
     LaneBoardRecord::Lane out;
     out.id = lane.raw;
     if (const auto name = canvas.laneNames.find(lane); name != canvas.laneNames.end()) out.name = name->second;
@@ -125,14 +135,6 @@ LaneBoardRecord::Lane WindowManager::laneBoardLane(const LaneID& lane, const Can
     if (const auto centering = canvas.laneCentering.find(lane); centering != canvas.laneCentering.end())
         out.centeringMode = std::string(toString(centering->second));
 
-    const ConfigStore& store = context_.configStore();
-    const bool keepsUnknownStrips =
-        std::any_of(store.unknownKeys().begin(), store.unknownKeys().end(), [](const UnknownKey& unknown) {
-            return !unknown.components.empty() && unknown.components.front() == "smart-strips";
-        });
-    std::optional<std::set<std::string>> definitions;
-    if (!store.runningOnDefaults() && !store.onDiskUnparseable() && !keepsUnknownStrips)
-        definitions = SmartStripConfig::definitionIDs(store.config);
     // Without trustworthy definitions the routed windows tell which lanes are smart.
     if (definitions) {
         if (definitions->count(lane.raw)) out.smart = true;

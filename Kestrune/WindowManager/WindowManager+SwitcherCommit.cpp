@@ -24,11 +24,6 @@ constexpr double switcherLandedRefreshDelay = 0.15;
 constexpr double switcherExplicitJumpRefreshDelay = 0.18;
 constexpr double switcherPointerFollowDelay = 0.1;
 
-bool switcherBridgedOperations(SpaceMover& mover) {
-    return mover.hasAsyncPerform() && mover.hasObjcMsgSend() &&
-           mover.classNamed("SLSBridgedMoveWindowsToManagedSpaceOperation");
-}
-
 bool switcherHasDesktopKey(const std::optional<std::int64_t>& n) {
     return n && *n >= 1 && *n <= static_cast<std::int64_t>(SpaceSwitcher::desktopKeys.size());
 }
@@ -85,7 +80,7 @@ bool WindowManager::switcherSelectWindow(const SwitcherTarget& target, SwitcherS
         break;
     }
 
-    const bool bridgedOperations = switcherBridgedOperations(mover);
+    const bool bridgedOperations = mover.canBridge();
     const auto current = skyLight.managedDisplayCurrentSpace(displayUUID);
     bool bridged = false;
     if (target.spaceID && current) {

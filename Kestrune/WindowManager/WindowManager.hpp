@@ -715,7 +715,10 @@ public:
     void rekeyWindowState(WindowNumber from, WindowNumber to);
     /// The record's group when the record was written on this canvas.
     std::optional<GroupID> rememberedGroup(const WindowStateRecord& record, const Canvas& canvas) const;
-    LaneBoardRecord::Lane laneBoardLane(const LaneID& lane, const Canvas& canvas) const;
+    /// The smart strips the configuration defines; none when it cannot be trusted to list them all.
+    std::optional<std::set<std::string>> smartStripDefinitions() const;
+    LaneBoardRecord::Lane laneBoardLane(const LaneID& lane, const Canvas& canvas,
+                                        const std::optional<std::set<std::string>>& definitions) const;
     /// Services of later features, at their least: those that act tell `collaborators.onStep`.
     void updateRecoveryCheckpoint(const Canvas& canvas);
     /// None yet: stacks are saved once stacks exist.
