@@ -39,4 +39,11 @@ StripLayout::Configuration laneConfiguration(const Canvas& canvas, const LaneID&
     return base;
 }
 
+bool onlyCenteringChanged(const StripLayout::Configuration& applied, const StripLayout::Configuration& current) {
+    if (applied.centeringMode == current.centeringMode) return false;
+    StripLayout::Configuration recentred = applied;
+    recentred.centeringMode = current.centeringMode;
+    return recentred == current;
+}
+
 }  // namespace kestrune

@@ -27,4 +27,8 @@ StripLayout::Configuration currentLayoutConfiguration(const Settings& settings);
 StripLayout::Configuration laneConfiguration(const Canvas& canvas, const LaneID& lane,
                                              StripLayout::Configuration base);
 
+/// The centring mode differs and nothing else does: what a canvas laid out
+/// with `applied` would change under `current`.
+bool onlyCenteringChanged(const StripLayout::Configuration& applied, const StripLayout::Configuration& current);
+
 }  // namespace kestrune

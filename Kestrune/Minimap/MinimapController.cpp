@@ -56,8 +56,28 @@ void MinimapController::wakeIfEnabled(const std::string& displayUUID) {
         return;
     }
     slot->second.sessionClosed = false;
+    fadeIn(displayUUID);
+}
+
+void MinimapController::fadeIn(const std::string& displayUUID) {
+    auto slot = slots_.find(displayUUID);
+    if (slot == slots_.end() || !isEnabled(displayUUID)) return;
+    slot->second.sessionClosed = false;
     slot->second.shown = true;
     log(LogLevel::info, "minimap: fade in " + displayUUID);
+}
+
+void MinimapController::applyAlwaysShow() {
+    bool keepShown = false;
+    if (config_) {
+        const auto read = ConfigKeyPath::get(config_->config, "minimap.always-show");
+        keepShown = read && read->explicit_ && read->value.boolValue() == true;
+    }
+    for (auto& [display, slot] : slots_) {
+        if (!isEnabled(display)) continue;
+        if (slot.sessionClosed && !keepShown) continue;
+        fadeIn(display);
+    }
 }
 
 void MinimapController::closeForSession(const std::string& displayUUID) {

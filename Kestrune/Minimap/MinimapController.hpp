@@ -64,6 +64,14 @@ public:
     /// Reopens the display's panel when its setting allows (clearing the
     /// session-closed mark); without a slot yet, remembers the display.
     void wakeIfEnabled(const std::string& displayUUID);
+    /// Shows the display's panel, which is then no longer closed for the
+    /// session; nothing for a disabled display or without a slot.
+    void fadeIn(const std::string& displayUUID);
+    /// Shows every enabled display's panel once; with "minimap.always-show"
+    /// on, panels closed for the session too.
+    void applyAlwaysShow();
+    /// Opens the display's panel as soon as its slot is made.
+    void fadeInWhenCreated(const std::string& displayUUID) { pendingWake_.insert(displayUUID); }
     /// Hides the panel for the session.
     void closeForSession(const std::string& displayUUID);
     /// Drops the slot of every display not kept.

@@ -45,6 +45,15 @@ std::optional<CenteringMode> centeringMode(std::string_view text) {
     return std::nullopt;
 }
 
+std::string_view centeringConfigValue(CenteringMode mode) {
+    switch (mode) {
+        case CenteringMode::alwaysCenter: return "always-center";
+        case CenteringMode::fillToEdges: return "fill-to-edges";
+        case CenteringMode::edgePacked: return "edge-packed";
+    }
+    return "always-center";
+}
+
 std::optional<SwitcherSearch::Mode> SwitcherSearch::mode(std::string_view text) {
     if (text == "fuzzy") return Mode::fuzzy;
     if (text == "exact") return Mode::exact;

@@ -31,6 +31,8 @@ std::string_view rawValue(WindowPreviewSize size);
 
 /// "always-center", "fill-to-edges", "edge-packed".
 std::optional<CenteringMode> centeringMode(std::string_view configValue);
+/// The word the configuration file stores for the mode.
+std::string_view centeringConfigValue(CenteringMode mode);
 
 struct SwitcherSearch {
     enum class Mode { fuzzy, exact };

@@ -19,6 +19,12 @@ public:
     std::function<std::optional<SpaceId>(WindowNumber)> hostedHome;
     /// The switcher's panel is open.
     bool visible = false;
+    /// A settings change waits for the drag in the panel to end.
+    bool refreshPending = false;
+    /// A card is dragged or a strip-reorder preview shows.
+    bool dragging = false;
+    /// Fresh snapshots taken for the open panel.
+    int snapshotRefreshes = 0;
 
     // What the commands ask of it; nothing shows until the panels exist.
     /// Shows the switcher, or moves its selection by `direction`.
@@ -26,6 +32,10 @@ public:
     /// Jump mode is the first flag, the board of all Desktops the last.
     void show(bool, bool, bool) {}
     void toggleInfiniteCanvas() {}
+    /// With `fresh`, a new snapshot; the model it rebuilds comes with the panels.
+    void refreshSnapshot(bool fresh) {
+        if (fresh) ++snapshotRefreshes;
+    }
 };
 
 }  // namespace kestrune

@@ -129,11 +129,7 @@ bool WindowManager::arrangeStrip(Canvas& canvas, const DisplayInfo&) {
     return false;
 }
 
-void WindowManager::toggleMinimap() { noteStep("toggleMinimap"); }
-
 void WindowManager::togglePreviousApp() { noteStep("togglePreviousApp"); }
-
-void WindowManager::cycleCentering() { noteStep("cycleCentering"); }
 
 void WindowManager::jumpBackToDesktop() { noteStep("jumpBackToDesktop"); }
 

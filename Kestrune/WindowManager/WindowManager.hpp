@@ -1135,6 +1135,18 @@ public:
     /// Hides the minimap's Desktop preview cards and a window preview shown from a minimap.
     void hideMinimapPreviews();
 
+    // ---- Settings relayout and toggles.
+    /// Every current canvas follows changed settings at once (gaps, centring,
+    /// lanes, solo width), then the chrome that depends on settings. Before
+    /// start only the Smart Strip rules are applied again.
+    void relayoutAllCanvases();
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    void reevaluateSmartStrips();
+    /// Cancels every window capture in flight; the captures stay listed.
+    void cancelCaptureTasks();
+    void applyMissionControlLabelConfiguration();
+    void applyLimelightConfiguration();
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);

@@ -119,6 +119,37 @@ TEST(MinimapController, ThePerDisplaySettingIsWrittenReadAndApplied) {
     });
 }
 
+// Re-applying shows every enabled panel once; only always-show reopens one
+// closed for the session, and a disabled display stays closed either way.
+TEST(MinimapController, ApplyingAlwaysShowFadesInEnabledPanels) {
+    const struct {
+        const char* config;
+        bool closedShown;
+    } rows[] = {{"", false}, {"[minimap]\nalways-show = false\n", false}, {"[minimap]\nalways-show = true\n", true}};
+    constexpr const char* closed = "CCCC3333";
+    for (const auto& row : rows) {
+        Minimaps program(row.config);
+        program.run([&](MinimapController& minimap) {
+            // Left was hidden while disabled and is enabled again.
+            minimap.setMinimapEnabled(false, left);
+            minimap.update(showing(1), left);
+            program.context->configStore().set(std::string("displays.") + left + ".minimap-enabled", JSONValue(true));
+            minimap.update(showing(2), right);
+            minimap.setMinimapEnabled(false, right);
+            minimap.update(showing(3), closed);
+            minimap.closeForSession(closed);
+
+            minimap.applyAlwaysShow();
+            EXPECT_TRUE(minimap.isShown(left)) << row.config;
+            EXPECT_FALSE(minimap.isShown(right)) << row.config;
+            EXPECT_EQ(minimap.isShown(closed), row.closedShown) << row.config;
+            EXPECT_EQ(minimap.slots().at(closed).sessionClosed, !row.closedShown) << row.config;
+            return true;
+        });
+        EXPECT_TRUE(program.logged("minimap: fade in AAAA1111")) << row.config;
+    }
+}
+
 TEST(MinimapController, WithoutAConfigurationEveryDisplayIsEnabled) {
     MinimapController minimap;
     minimap.update(showing(1), left);

@@ -1,0 +1,13 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+// What the settings relayout reaches in features that are not built yet. Each
+// does nothing but tell `collaborators.onStep`.
+
+namespace kestrune {
+
+void WindowManager::reevaluateSmartStrips() { noteStep("reevaluateSmartStrips"); }
+void WindowManager::cancelCaptureTasks() { noteStep("cancelCaptureTasks"); }
+void WindowManager::applyMissionControlLabelConfiguration() { noteStep("applyMissionControlLabelConfiguration"); }
+void WindowManager::applyLimelightConfiguration() { noteStep("applyLimelightConfiguration"); }
+
+}  // namespace kestrune
