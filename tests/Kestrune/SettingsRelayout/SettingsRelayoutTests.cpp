@@ -60,7 +60,8 @@ TEST(CycleCentering, TheNextModeIsWrittenLoggedAndLaidOutWrappingAfterEdgePacked
         const std::size_t first = program.steps.size();
         EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.performCommand(K::cycleCentering, CommandOrigin::hotkey); }));
         EXPECT_TRUE(program.logged(std::string("INFO  cycle centering \u2192 ") + row.next)) << row.config;
-        EXPECT_EQ(program.explicitValue("scrolling.centering"), std::optional(JSONValue(row.token))) << row.config;
+        const auto written = program.explicitValue("scrolling.centering");
+        EXPECT_EQ(written ? written->stringValue() : std::nullopt, std::optional<std::string>(row.token)) << row.config;
         EXPECT_EQ(program.stepsStarting("exitZoom settings", first).size(), 1u) << "the relayout ran";
 
         program.world.advance(1.0);
