@@ -63,7 +63,11 @@ void WindowManager::minimapRestoreMinimized(const std::string& displayUUID, Wind
     AXClient& ax = context_.axClient();
     accessibility.setAttribute(target->element, "AXMinimized", AXValue(false));
     const AXElement app = ax.appElement(target->pid);
-    if (ax.readBool(app, "AXHidden") == true) accessibility.setAttribute(app, "AXHidden", AXValue(false));
+    const auto hidden = [&] {
+        const auto bracket = ax.withTimeout(app);
+        return ax.readBool(app, "AXHidden");
+    }();
+    if (hidden == true) accessibility.setAttribute(app, "AXHidden", AXValue(false));
     raiseAndFocus(target->element, window, target->pid, false, true);
 
     placeRestoredWindow(displayUUID, window, placementSlot, atEnd, anchor, restorePlacementRetries);

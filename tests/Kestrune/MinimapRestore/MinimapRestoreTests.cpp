@@ -113,6 +113,16 @@ TEST(MinimapRestore, TheWindowThatHeldThePositionDecidesWhenTheStripChanges) {
     EXPECT_TRUE(program.retriesUntil({105, 101, 102, 201, 103, 104}).has_value());
 }
 
+// An application hidden since the window was minimised is shown again with it.
+TEST(MinimapRestore, AHiddenApplicationIsUnhidden) {
+    RestoreProgram program;
+    program.world.app(502)->hidden = true;
+    program.restore(1, false);
+    EXPECT_TRUE(program.retriesUntil({101, 201, 102, 103, 104, 105}).has_value());
+    EXPECT_FALSE(program.world.app(502)->hidden);
+    EXPECT_EQ(program.focused(), 201u);
+}
+
 // A group whose other member is not on the canvas is no live group: the drop moves the window.
 TEST(MinimapRestore, AGroupWithoutAnotherPresentMemberDoesNotHoldTheWindow) {
     RestoreProgram program;
