@@ -16,12 +16,6 @@ void WindowManager::clearFocusIntent(bool awaitRaise) {
     noteStep(std::string("clearFocusIntent ") + (awaitRaise ? "true" : "false"));
 }
 
-void WindowManager::minimapRestoreMinimized(const std::string& displayUUID, WindowNumber window, std::int64_t slot,
-                                            bool atEnd) {
-    noteStep("minimapRestoreMinimized " + displayUUID + " " + std::to_string(window) + " " + std::to_string(slot) +
-             (atEnd ? " atEnd" : ""));
-}
-
 void WindowManager::hideMinimapPreviews() { noteStep("hideMinimapPreviews"); }
 
 }  // namespace kestrune

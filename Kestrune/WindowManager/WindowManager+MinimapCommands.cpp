@@ -6,6 +6,7 @@
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/SpaceMover/SpaceSwitcher.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
+#include "Kestrune/WindowManager/MinimapStripList.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 #include "Kestrune/WindowManager/ShortUUID.hpp"
 
@@ -20,12 +21,6 @@ constexpr double minimapSwitchRefreshDelay = 0.15;
 constexpr double minimapSwitchContentDelay = 0.45;
 // NSApplication.ActivationOptions.activateAllWindows.
 constexpr std::uint32_t activateAllWindows = 1;
-
-// The list the minimap shows as positions.
-Canvas::WindowList minimapStripList(const Canvas& canvas) {
-    if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) return canvas.windowsInLane(canvas.activeLane());
-    return canvas.tiledWindows();
-}
 
 }  // namespace
 

@@ -1131,7 +1131,6 @@ public:
     void minimapUnhideApp(const std::string& displayUUID, Pid pid);
     /// Services of features that come later, at their least: each tells `collaborators.onStep`.
     void clearFocusIntent(bool awaitRaise);
-    void minimapRestoreMinimized(const std::string& displayUUID, WindowNumber window, std::int64_t slot, bool atEnd);
     /// Hides the minimap's Desktop preview cards and a window preview shown from a minimap.
     void hideMinimapPreviews();
 
@@ -1146,6 +1145,29 @@ public:
     void cancelCaptureTasks();
     void applyMissionControlLabelConfiguration();
     void applyLimelightConfiguration();
+
+    // ---- Restoring minimised windows from the minimap, and the one tile reorder.
+    static constexpr std::int64_t restorePlacementRetries = 6;
+    static constexpr double restorePlacementRetrySeconds = 0.08;
+    /// Un-minimises and raises a minimised window of the display's current
+    /// Desktop, then puts it at `slot` of the strip the minimap shows once the
+    /// reconcile pass has taken it back; `atEnd`: no position asked, it is only
+    /// focused where it lands.
+    void minimapRestoreMinimized(const std::string& displayUUID, WindowNumber window, std::int64_t slot, bool atEnd);
+    /// One placement attempt; retried every `restorePlacementRetrySeconds`
+    /// while the window is not tiled yet and `retries` remain. `anchor`: the
+    /// window whose place the restored one takes.
+    void placeRestoredWindow(const std::string& displayUUID, WindowNumber window, std::int64_t slot, bool atEnd,
+                             std::optional<WindowNumber> anchor, std::int64_t retries);
+    /// Moves the tile at `from` towards `to` (positions in the tiled windows)
+    /// inside its own lane, groups and stacks kept whole, then focuses, packs,
+    /// scrolls and applies as asked. `arrival`: the window has just joined the
+    /// strip. False when nothing changed.
+    bool reorderTile(Canvas& canvas, const DisplayInfo& display, std::int64_t from, std::int64_t to, bool focusMoved,
+                     bool recomputeScroll, bool apply, bool arrival);
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    void endSmartClassification(WindowNumber window);
+    void rebasePendingArrangement(const Canvas& canvas);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

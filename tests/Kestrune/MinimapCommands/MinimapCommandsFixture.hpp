@@ -34,7 +34,8 @@ inline constexpr const char* minimapCommandsScenario = R"({ "format": 1,
 
 class MinimapProgram : public ManagerProgram {
 public:
-    explicit MinimapProgram(const std::string& config = "") : ManagerProgram(config, {}, minimapCommandsScenario) {
+    explicit MinimapProgram(const std::string& config = "", std::string_view scenario = minimapCommandsScenario)
+        : ManagerProgram(config, {}, scenario) {
         run([&](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& text) { steps.push_back(text); };
             wm.collaborators.minimap = std::make_shared<MinimapController>();

@@ -152,7 +152,8 @@ TEST(MinimapFocus, AFloatChipFocusesItsWindowOrReportsItMissing) {
         wm.minimapFocusFloat(minimapDisplay, 201, nullptr);
         return true;
     });
-    EXPECT_TRUE(program.stepped("minimapRestoreMinimized 1A2B3C4D-5555 201 0 atEnd"));
+    EXPECT_TRUE(program.logged("INFO  minimap restore MINIMIZED wid=201 on display 1A2B3C4D: 'draft'"));
+    EXPECT_FALSE(program.world.window(201).window->minimized);
     EXPECT_EQ(program.loggedCount("minimap focus FLOAT"), 1u);
 }
 
