@@ -103,14 +103,6 @@ void WindowManager::runRulesChangeWork() {
     scheduleRefresh(false, false, rulesChangeRefreshDelay);
 }
 
-std::map<WindowNumber, ContentPolicyTitle> WindowManager::refreshedContentPolicyTitles(
-    const std::map<WindowNumber, ContentPolicyTitle>& records) const {
-    std::map<WindowNumber, ContentPolicyTitle> out;
-    for (const auto& [wid, record] : records)
-        if (auto kept = reevaluatedContentPolicyTitle(record)) out.emplace_hint(out.end(), wid, std::move(*kept));
-    return out;
-}
-
 void WindowManager::observeRuleChanges() {
     std::weak_ptr<WindowManager> weak = weak_from_this();
     if (rules)

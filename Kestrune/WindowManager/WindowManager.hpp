@@ -1135,6 +1135,10 @@ public:
     /// Hides the minimap's Desktop preview cards and a window preview shown from a minimap.
     void hideMinimapPreviews();
 
+    // ---- Steps several features share.
+    /// The application of `pid` while it runs and a title-sensitive ignore rule covers it.
+    std::optional<RunningApp> titleSensitiveLiveApp(Pid pid) const;
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);
