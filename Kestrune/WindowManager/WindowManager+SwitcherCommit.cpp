@@ -79,9 +79,7 @@ bool WindowManager::switcherSelectWindow(const SwitcherTarget& target, SwitcherS
     bool bridged = false;
     if (target.spaceID && current) {
         if (*current == *target.spaceID) {
-            desktops.desktopSwitchQueued.erase(displayUUID);
-            desktops.desktopSwitchQueuedAt.erase(displayUUID);
-            desktops.desktopSwitchQueuedCarry.erase(displayUUID);
+            dropQueuedDesktopSwitch(displayUUID);
             mover.supersedeSwitch(displayUUID);
         } else if (bridgedOperations) {
             bridged = mover.switchSpace(displayUUID, *current, *target.spaceID, true);
@@ -480,9 +478,7 @@ bool WindowManager::switcherSelectDesktop(const std::string& displayUUID, SpaceI
     const auto current = skyLight.managedDisplayCurrentSpace(displayUUID);
     if (!current) return false;
     if (*current == space) {
-        desktops.desktopSwitchQueued.erase(displayUUID);
-        desktops.desktopSwitchQueuedAt.erase(displayUUID);
-        desktops.desktopSwitchQueuedCarry.erase(displayUUID);
+        dropQueuedDesktopSwitch(displayUUID);
         context_.spaceMover().supersedeSwitch(displayUUID);
         return false;
     }

@@ -1138,6 +1138,8 @@ public:
     // ---- Steps several features share.
     /// The application of `pid` while it runs and a title-sensitive ignore rule covers it.
     std::optional<RunningApp> titleSensitiveLiveApp(Pid pid) const;
+    /// Forgets the display's queued Desktop switch; its target, none when nothing was queued.
+    std::optional<SpaceId> dropQueuedDesktopSwitch(const std::string& displayUUID);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
