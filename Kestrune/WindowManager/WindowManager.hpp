@@ -1140,6 +1140,8 @@ public:
     std::optional<RunningApp> titleSensitiveLiveApp(Pid pid) const;
     /// Forgets the display's queued Desktop switch; its target, none when nothing was queued.
     std::optional<SpaceId> dropQueuedDesktopSwitch(const std::string& displayUUID);
+    /// The application's name on a minimap item or chip; `fallback` when it has none.
+    static std::string minimapAppName(const RunningApp& app, const char* fallback);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
