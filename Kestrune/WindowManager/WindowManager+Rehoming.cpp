@@ -91,9 +91,7 @@ void WindowManager::rehomeMovedWindows() {
         if (!old->windows.empty()) continue;
         clearPendingArrangement(old->key);
         prewarm.prewarmOrderSources.erase(old->key);
-        model.canvases.erase(old->key);
-        refreshing.appHideViews.erase(old->key);
-        refreshing.appHideRestores.erase(old->key);
+        eraseCanvas(old->key);
     }
 }
 
@@ -134,10 +132,7 @@ void WindowManager::moveRehomedWindow(const std::shared_ptr<ManagedWindow>& wind
     const bool keepSolo =
         old.soloStretched.count(wid) && old.lastAxis && *old.lastAxis == display.mainAxis && window->savedWidth;
     leaveOldCanvas(wid, old, display);
-    window->missingPasses = 0;
-    window->missingSince.reset();
-    window->multiSpaceObservedSince.reset();
-    window->deferredReincarnationSince.reset();
+    window->resetPresenceEvidence();
 
     ReconcilePassContext context;
     context.canvas = target;

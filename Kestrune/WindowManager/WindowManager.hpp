@@ -1142,6 +1142,11 @@ public:
     std::optional<SpaceId> dropQueuedDesktopSwitch(const std::string& displayUUID);
     /// The application's name on a minimap item or chip; `fallback` when it has none.
     static std::string minimapAppName(const RunningApp& app, const char* fallback);
+    /// "A window moved away and left its group.", at most once every 2 s.
+    void noteGroupDeparture(const DisplayInfo& display);
+    /// Drops the canvas and the app-hide views and restores kept under its key; the key
+    /// is a copy, as callers may pass the one the dropped canvas holds.
+    void eraseCanvas(SpaceKey key);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
