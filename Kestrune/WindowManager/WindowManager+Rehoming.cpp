@@ -113,12 +113,7 @@ void WindowManager::forgetRehomedWindow(const std::shared_ptr<ManagedWindow>& wi
         focused ? std::optional(focused->windowID) : std::nullopt;
     std::erase_if(canvas.windows, [&](const auto& each) { return each->windowID == wid; });
     forgetManagedWindow(window, canvas, now);
-    const std::int64_t tiled = static_cast<std::int64_t>(canvas.tiledWindows().size());
-    if (const auto at = remembered ? tiledPosition(canvas, *remembered) : std::nullopt)
-        canvas.focusedIndex = static_cast<std::int64_t>(*at);
-    else
-        canvas.focusedIndex = std::min(canvas.focusedIndex, std::max<std::int64_t>(tiled - 1, 0));
-    canvas.recordFocusSelection();
+    canvas.refocusAfterRemoval(remembered);
 }
 
 void WindowManager::moveRehomedWindow(const std::shared_ptr<ManagedWindow>& window, Canvas& old,
