@@ -31,7 +31,11 @@ void Canvas::removeWindow(WindowID id) {
     recoverySeatedWindows.erase(id);
     std::erase_if(windows, [id](const WindowRef& w) { return w->windowID == id; });
     laneOf.erase(id);
+    refocusAfterRemoval(focusedID);
+    dropWindowReferences(id, false);
+}
 
+void Canvas::refocusAfterRemoval(std::optional<WindowID> focusedID) {
     std::optional<std::int64_t> stillThere;
     std::int64_t tiledCount = 0;
     for (const auto& w : windows) {
@@ -42,7 +46,6 @@ void Canvas::removeWindow(WindowID id) {
     // Otherwise the same position, which now shows the next window, or the last one.
     focusedIndex = stillThere ? *stillThere : std::min(focusedIndex, std::max<std::int64_t>(0, tiledCount - 1));
     recordFocusSelection();
-    dropWindowReferences(id, false);
 }
 
 void Canvas::dropWindowReferences(WindowID id, bool keepGroups) {

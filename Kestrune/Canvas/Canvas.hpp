@@ -182,6 +182,8 @@ public:
     /// Takes every record with this id off the canvas; focus stays on its
     /// window, or on the one that takes the removed one's place.
     void removeWindow(WindowID id);
+    /// After windows left: focus back on `focusedID` while it is still tiled.
+    void refocusAfterRemoval(std::optional<WindowID> focusedID);
     /// Forgets the id in the tables that would keep it alive; stack and lane
     /// memory is left to the next normalization.
     void dropWindowReferences(WindowID id, bool keepGroups);

@@ -36,11 +36,10 @@ public:
     }
     /// Drops the automatic names of every desktop not in `spaces`; the user's stay.
     void pruneAutomaticNames(const std::set<SpaceId>& spaces) {
+        std::set<std::string, std::less<>> keys;
+        for (SpaceId space : spaces) keys.insert(std::to_string(space));
         std::erase_if(names, [&](const auto& entry) {
-            if (entry.second.source == DesktopNameSource::user) return false;
-            for (SpaceId space : spaces)
-                if (entry.first == std::to_string(space)) return false;
-            return true;
+            return entry.second.source != DesktopNameSource::user && !keys.contains(entry.first);
         });
     }
 };

@@ -12,8 +12,6 @@
 namespace kestrune {
 namespace {
 
-bool lanesLaidOut(const Canvas& canvas) { return canvas.lanesEnabled && canvas.laneOrder.size() > 1; }
-
 // The lane's strip on its band, or on the whole display when it has none.
 LaneStripDisplay laneStripOnBand(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
                                  const StripLayout::Configuration& current) {
@@ -29,6 +27,8 @@ LaneStripDisplay stripForScrolling(const Canvas& canvas, const LaneID& lane, con
 }
 
 }  // namespace
+
+bool lanesLaidOut(const Canvas& canvas) { return canvas.lanesEnabled && canvas.laneOrder.size() > 1; }
 
 StripLayout::Display stripDisplay(const DisplayInfo& display) {
     return StripLayout::Display{display.displayID, display.visibleFrame, display.frameFull, display.mainAxis};

@@ -17,6 +17,8 @@
 
 namespace kestrune {
 
+/// Lanes on and more than one lane.
+bool lanesLaidOut(const Canvas& canvas);
 StripLayout::Display stripDisplay(const DisplayInfo& display);
 /// The drag offset while a lane height is dragged, else the stored vertical offset.
 double effectiveVerticalOffset(const Canvas& canvas);

@@ -103,4 +103,11 @@ void ManagedWindow::resetPortrait() {
     portraitPeek.reset();
 }
 
+void ManagedWindow::resetPresenceEvidence() {
+    missingPasses = 0;
+    missingSince.reset();
+    multiSpaceObservedSince.reset();
+    deferredReincarnationSince.reset();
+}
+
 }  // namespace kestrune

@@ -110,6 +110,8 @@ public:
 
     /// Cancels the capture in flight and drops the snapshot and the peek.
     void resetPortrait();
+    /// Forgets every sign of absence: seen where it now is, on one Space, not standing in for another.
+    void resetPresenceEvidence();
 
     /// Re-reads "AXTitle" (keeping the last title when the read fails),
     /// stamps `titleReadAt` with `now`, and returns `lastKnownTitle`.

@@ -207,6 +207,8 @@ public:
     void setOnSwitchEnded(std::function<void(const std::string&)> callback);
     /// Main thread; read-only view for tests and diagnostics.
     const DesktopSwitchState& switchState() const { return switching_; }
+    /// The display's switch generation; 0 before its first switch.
+    int generationOf(std::string_view display) const;
 
     // --- Supporting queries.
     /// The ids of the display's user Desktops and full-screen Spaces.
@@ -230,7 +232,6 @@ private:
     void firePendingSwitch(const std::string& display, int token);
     int storePendingSwitch(const std::string& display, SpaceId target, std::function<void()> settle);
     void recordRecentSwitch(const std::string& display, SpaceId target);
-    int generationOf(std::string_view display) const;
     bool symbolResolved(std::string_view name);
     /// Runs `fn` on the main queue after `seconds`, unless the mover is gone.
     void later(double seconds, std::function<void()> fn);

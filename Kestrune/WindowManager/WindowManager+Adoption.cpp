@@ -211,10 +211,7 @@ bool WindowManager::adoptFromOtherCanvas(const LiveEntry& entry, Canvas& holder,
                           *holder.lastAxis == context.display.mainAxis && window->savedWidth;
     scheduleSweepForDeparture(holder, context.displays);
     leaveOldCanvas(entry.wid, holder, context.display);
-    window->missingPasses = 0;
-    window->missingSince.reset();
-    window->deferredReincarnationSince.reset();
-    window->multiSpaceObservedSince.reset();
+    window->resetPresenceEvidence();
     insertIntoStrip(window, true, context, cursor);
     if (keepSolo) context.canvas->soloStretched.insert(entry.wid);
     observers().observeApp(entry.app);

@@ -13,10 +13,6 @@ namespace kestrune {
 
 namespace {
 
-constexpr double groupDepartureNoteInterval = 2.0;
-constexpr const char* groupDepartureNote = "A window moved away and left its group.";
-
-
 // Adds the source's entries for the keys `take` accepts; the target's win.
 template <class Map, class Take>
 void addMissing(Map& target, const Map& source, Take take) {
@@ -128,25 +124,24 @@ void WindowManager::rekeyCanvases() {
     }
 }
 
+void WindowManager::eraseCanvas(SpaceKey key) {
+    model.canvases.erase(key);
+    refreshing.appHideViews.erase(key);
+    refreshing.appHideRestores.erase(key);
+}
+
 void WindowManager::dropStaleCanvas(const SpaceKey& key) {
     const auto found = model.canvases.find(key);
     if (found == model.canvases.end()) return;
     const std::shared_ptr<Canvas> canvas = found->second;
-    model.canvases.erase(found);
-    refreshing.appHideViews.erase(key);
-    refreshing.appHideRestores.erase(key);
+    eraseCanvas(key);
 
     if (!canvas->groupOf.empty()) {
         WindowGroups::WindowSet present;
         for (const auto& window : canvas->windows) present.insert(window->windowID);
-        const double now = context_.host().processInfo().uptime();
-        if (!WindowGroups::liveMembers(canvas->groupOf, present).empty() &&
-            now - notes.lastGroupDepartureNote > groupDepartureNoteInterval) {
-            if (const auto display = displayInfoForUUID(context_.displayModel(), key.displayUUID)) {
-                notes.lastGroupDepartureNote = now;
-                showActionNote(groupDepartureNote, *display);
-            }
-        }
+        if (!WindowGroups::liveMembers(canvas->groupOf, present).empty())
+            if (const auto display = displayInfoForUUID(context_.displayModel(), key.displayUUID))
+                noteGroupDeparture(*display);
     }
     context_.logger().log(LogLevel::info, "canvas: dropped stale " + shortUUID(key.displayUUID) +
                                               " space=" + std::to_string(key.spaceID) +

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 namespace kestrune {
@@ -100,14 +101,13 @@ std::vector<ClosableWindow> WindowManager::windowIDsOnDesktop(const std::string&
 
 std::int64_t WindowManager::closeAll(const std::vector<ClosableWindow>& windows) {
     Accessibility& ax = context_.host().accessibility();
+    std::set<WindowNumber> suspended;
+    for (const auto& [key, canvas] : model.canvases)
+        for (const auto& managed : canvas->windows)
+            if (managed->nativeFullscreenSuspended) suspended.insert(managed->windowID);
     std::int64_t pressed = 0;
     for (const ClosableWindow& window : windows) {
-        const bool suspended = std::any_of(model.canvases.begin(), model.canvases.end(), [&](const auto& entry) {
-            return std::any_of(entry.second->windows.begin(), entry.second->windows.end(), [&](const auto& managed) {
-                return managed->windowID == window.id && managed->nativeFullscreenSuspended;
-            });
-        });
-        if (suspended) continue;
+        if (suspended.contains(window.id)) continue;
         // The element may belong to another window by now.
         const AXWindow number = ax.windowNumber(window.element);
         if (number.error != axError::success || number.number == 0 || number.number != window.id) continue;

@@ -26,6 +26,38 @@ std::optional<RemoteToken> contentPolicyToken(const Bytes& bytes) {
     return token;
 }
 
+/// Who owns each window the list names; the first entry of a number counts.
+using ContentPolicyListedOwners = std::map<WindowNumber, std::optional<Pid>>;
+
+ContentPolicyListedOwners contentPolicyListedOwners(const PlistArray& windowList) {
+    using namespace windowListFields;
+    ContentPolicyListedOwners owners;
+    for (const PlistValue& value : windowList) {
+        const auto* entry = value.asDictionary();
+        if (!entry) continue;
+        if (const auto number = windowNumber(field(*entry, "kCGWindowNumber")))
+            owners.emplace(*number, windowListFields::pid(field(*entry, "kCGWindowOwnerPID")));
+    }
+    return owners;
+}
+
+/// Without a list every window counts as listed; an entry without an owner counts for any process.
+bool contentPolicyListedFor(const ContentPolicyListedOwners* owners, WindowNumber windowID, Pid pid) {
+    if (!owners) return true;
+    const auto found = owners->find(windowID);
+    return found != owners->end() && (!found->second || *found->second == pid);
+}
+
+template <typename Keep>
+std::map<WindowNumber, ContentPolicyTitle> keptContentPolicyTitles(
+    const std::map<WindowNumber, ContentPolicyTitle>& records, Keep keep) {
+    std::map<WindowNumber, ContentPolicyTitle> out;
+    for (const auto& [wid, record] : records)
+        if (std::optional<ContentPolicyTitle> kept = keep(wid, record))
+            out.emplace_hint(out.end(), wid, std::move(*kept));
+    return out;
+}
+
 }  // namespace
 
 std::shared_ptr<ManagedWindow> WindowManager::managedWindow(WindowNumber windowID, Pid pid) const {
@@ -47,31 +79,46 @@ void WindowManager::recordContentPolicyTitle(const ManagedWindow& window) {
         ContentPolicyTitle{window.pid, contentPolicyBytes(*token), window.lastKnownTitle, verdict};
 }
 
-std::optional<ContentPolicyTitle> WindowManager::reevaluatedContentPolicyTitle(const ContentPolicyTitle& record) const {
-    const auto app = context_.host().workspace().application(record.pid);
+std::optional<RunningApp> WindowManager::titleSensitiveLiveApp(Pid pid) const {
+    auto app = context_.host().workspace().application(pid);
     if (!app || app->terminated) return std::nullopt;
-    const auto& rules = this->rules->rules();
-    if (!RuleResolver::hasTitleSensitiveIgnore(rules, app->bundleIdentifier)) return std::nullopt;
+    if (!RuleResolver::hasTitleSensitiveIgnore(rules->rules(), app->bundleIdentifier)) return std::nullopt;
+    return app;
+}
+
+std::optional<ContentPolicyTitle> WindowManager::reevaluatedContentPolicyTitle(const ContentPolicyTitle& record) const {
+    const auto app = titleSensitiveLiveApp(record.pid);
+    if (!app) return std::nullopt;
     ContentPolicyTitle out = record;
-    out.ignored = RuleResolver::resolvedIsIgnored(rules, app->bundleIdentifier, std::string_view(record.title),
+    out.ignored = RuleResolver::resolvedIsIgnored(rules->rules(), app->bundleIdentifier, std::string_view(record.title),
                                                   context_.titlePatternOverruns().reporter());
     return out;
 }
 
+std::map<WindowNumber, ContentPolicyTitle> WindowManager::refreshedContentPolicyTitles(
+    const std::map<WindowNumber, ContentPolicyTitle>& records) const {
+    return keptContentPolicyTitles(
+        records, [&](WindowNumber, const ContentPolicyTitle& record) { return reevaluatedContentPolicyTitle(record); });
+}
+
 bool WindowManager::keepsContentPolicyTitle(WindowNumber windowID, const ContentPolicyTitle& record,
                                             const PlistArray* windowList) const {
-    const auto app = context_.host().workspace().application(record.pid);
-    if (!app || app->terminated) return false;
-    if (!RuleResolver::hasTitleSensitiveIgnore(rules->rules(), app->bundleIdentifier)) return false;
+    if (!titleSensitiveLiveApp(record.pid)) return false;
     if (!windowList) return true;
-    using namespace windowListFields;
-    for (const PlistValue& value : *windowList) {
-        const auto* entry = value.asDictionary();
-        if (!entry || windowNumber(field(*entry, "kCGWindowNumber")) != windowID) continue;
-        const auto owner = windowListFields::pid(field(*entry, "kCGWindowOwnerPID"));
-        return !owner || *owner == record.pid;
-    }
-    return false;
+    const ContentPolicyListedOwners owners = contentPolicyListedOwners(*windowList);
+    return contentPolicyListedFor(&owners, windowID, record.pid);
+}
+
+WindowManager::ContentPolicyTitles WindowManager::pruneContentPolicyTitles(const ContentPolicyTitles& titles,
+                                                                          const PlistArray* windowList) const {
+    // One pass over the list, not one per record.
+    std::optional<ContentPolicyListedOwners> owners;
+    if (windowList) owners = contentPolicyListedOwners(*windowList);
+    const ContentPolicyListedOwners* listed = owners ? &*owners : nullptr;
+    return keptContentPolicyTitles(titles, [&](WindowNumber windowID, const ContentPolicyTitle& record) {
+        const bool kept = titleSensitiveLiveApp(record.pid) && contentPolicyListedFor(listed, windowID, record.pid);
+        return kept ? std::optional(record) : std::nullopt;
+    });
 }
 
 std::optional<bool> WindowManager::contentPolicyVerdict(const RunningApp& app, WindowNumber windowID,

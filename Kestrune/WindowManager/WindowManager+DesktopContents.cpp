@@ -216,14 +216,6 @@ void WindowManager::autoNameNow() {
     publishDesktopContents();
 }
 
-WindowManager::ContentPolicyTitles WindowManager::pruneContentPolicyTitles(const ContentPolicyTitles& titles,
-                                                                          const PlistArray* windowList) const {
-    ContentPolicyTitles kept;
-    for (const auto& [window, record] : titles)
-        if (keepsContentPolicyTitle(window, record, windowList)) kept.emplace(window, record);
-    return kept;
-}
-
 SwitcherWindow WindowManager::switcherWindow(ManagedWindow& window, const std::optional<std::string>& title) {
     SwitcherWindow entry;
     entry.app = window.app;

@@ -180,9 +180,7 @@ void WindowManager::runQueuedDesktopSwitch(const std::string& displayUUID) {
             pollQueuedDesktopSwitch(displayUUID);
             return;
         }
-        desktops.desktopSwitchQueued.erase(displayUUID);
-        desktops.desktopSwitchQueuedAt.erase(displayUUID);
-        desktops.desktopSwitchQueuedCarry.erase(displayUUID);
+        dropQueuedDesktopSwitch(displayUUID);
         context_.logger().log(LogLevel::info, "switchSpace: queued switch to " + std::to_string(target) +
                                                   " dropped — switch to " + std::to_string(*pending) +
                                                   " still in flight after " +
@@ -190,9 +188,8 @@ void WindowManager::runQueuedDesktopSwitch(const std::string& displayUUID) {
         return;
     }
 
-    desktops.desktopSwitchQueued.erase(displayUUID);
-    desktops.desktopSwitchQueuedAt.erase(displayUUID);
-    const bool carry = desktops.desktopSwitchQueuedCarry.erase(displayUUID) != 0;
+    const bool carry = desktops.desktopSwitchQueuedCarry.contains(displayUUID);
+    dropQueuedDesktopSwitch(displayUUID);
     if (!current || *current == target) return;
     limelightTransitionNotice();
     noteDesktopSwitch(displayUUID, target);
@@ -201,18 +198,27 @@ void WindowManager::runQueuedDesktopSwitch(const std::string& displayUUID) {
     scheduleRefresh(true, false, refreshDelay);
 }
 
+std::optional<SpaceId> WindowManager::dropQueuedDesktopSwitch(const std::string& displayUUID) {
+    std::optional<SpaceId> dropped;
+    if (const auto queued = desktops.desktopSwitchQueued.find(displayUUID);
+        queued != desktops.desktopSwitchQueued.end()) {
+        dropped = queued->second;
+        desktops.desktopSwitchQueued.erase(queued);
+    }
+    desktops.desktopSwitchQueuedAt.erase(displayUUID);
+    desktops.desktopSwitchQueuedCarry.erase(displayUUID);
+    return dropped;
+}
+
 void WindowManager::desktopWillSwitch(const std::string& displayUUID, SpaceId target) {
     if (recovery.applyingRecovery)
         recovery.recoverySystemSwitches[displayUUID] = target;
     else if (focus.commandOrigin != CommandOrigin::programmatic)
         recovery.recoveryRequestedDesktop[displayUUID] = target;
     exitZoom("space switch");
-    if (desktops.desktopSwitchQueued.erase(displayUUID) != 0) {
-        desktops.desktopSwitchQueuedAt.erase(displayUUID);
-        desktops.desktopSwitchQueuedCarry.erase(displayUUID);
+    if (dropQueuedDesktopSwitch(displayUUID))
         context_.logger().log(LogLevel::info, "switchSpace: queued switch dropped — superseded by a switch to " +
                                                   std::to_string(target));
-    }
     if (desktopTransition().beginSyntheticSwitch(displayUUID)) holdHostsForDesktopSwitch(displayUUID, target, true);
 }
 

@@ -175,15 +175,15 @@ std::map<WindowNumber, Pid> WindowManager::hiddenAppCandidates(const std::vector
                                                                const std::set<WindowNumber>& reported,
                                                                const std::set<SpaceId>& currentSpaces, double now) {
     std::map<Pid, bool> hidden;
+    std::set<Pid> hiddenPids;
     for (const auto& [pid, at] : pidIndex)
-        if (entries[at].app.hidden) hidden[pid] = entries[at].app.policy == ActivationPolicy::regular;
+        if (entries[at].app.hidden) {
+            hidden[pid] = entries[at].app.policy == ActivationPolicy::regular;
+            hiddenPids.insert(pid);
+        }
 
     auto& quiet = refreshing.hiddenScanQuiet;
-    if (quiet) {
-        std::set<Pid> pids;
-        for (const auto& item : hidden) pids.insert(item.first);
-        if (quiet->pids == pids && quiet->spaces == currentSpaces && now < quiet->until) return {};
-    }
+    if (quiet && quiet->pids == hiddenPids && quiet->spaces == currentSpaces && now < quiet->until) return {};
     quiet.reset();
     if (hidden.empty()) return {};
 
@@ -210,11 +210,7 @@ std::map<WindowNumber, Pid> WindowManager::hiddenAppCandidates(const std::vector
                                               [&](SpaceId space) { return currentSpaces.contains(space); }))
                 candidates[window] = pid;
         }
-    if (candidates.empty()) {
-        std::set<Pid> pids;
-        for (const auto& item : hidden) pids.insert(item.first);
-        quiet = HiddenScanQuiet{std::move(pids), currentSpaces, now + hiddenScanQuietSeconds};
-    }
+    if (candidates.empty()) quiet = HiddenScanQuiet{std::move(hiddenPids), currentSpaces, now + hiddenScanQuietSeconds};
     return candidates;
 }
 

@@ -68,9 +68,13 @@ void WindowManager::leaveOldCanvas(WindowNumber window, Canvas& oldCanvas, const
         wasGrouped = WindowGroups::liveMembers(oldCanvas.groupOf, present).count(window) != 0;
     }
     oldCanvas.removeWindow(window);
+    if (wasGrouped) noteGroupDeparture(display);
+}
+
+void WindowManager::noteGroupDeparture(const DisplayInfo& display) {
     const double now = context_.host().processInfo().uptime();
     // Notes in quicker succession are dropped, not queued.
-    if (!wasGrouped || !(now - notes.lastGroupDepartureNote > departureNoteSpacing)) return;
+    if (!(now - notes.lastGroupDepartureNote > departureNoteSpacing)) return;
     notes.lastGroupDepartureNote = now;
     showActionNote("A window moved away and left its group.", display);
 }

@@ -11,13 +11,9 @@
 
 namespace kestrune {
 
-namespace {
-
-std::string chipAppName(const RunningApp& app, const char* fallback) {
+std::string WindowManager::minimapAppName(const RunningApp& app, const char* fallback) {
     return app.localizedName && !app.localizedName->empty() ? *app.localizedName : fallback;
 }
-
-}  // namespace
 
 std::vector<KestruneUtilityWindow> WindowManager::utilityFloats(const DisplayInfo& display) {
     std::vector<KestruneUtilityWindow> kept;
@@ -34,7 +30,7 @@ MinimapFloat WindowManager::minimapFloat(const ManagedWindow& window, std::optio
     MinimapFloat chip;
     chip.id = window.windowID;
     // The chip names the application, not the window.
-    chip.title = chipAppName(window.app, "Window");
+    chip.title = minimapAppName(window.app, "Window");
     chip.bundleID = window.app.bundleIdentifier;
     chip.icon = context_.host().workspace().icon(window.pid);
     chip.isFocused = focusedID == window.windowID;
@@ -44,7 +40,7 @@ MinimapFloat WindowManager::minimapFloat(const ManagedWindow& window, std::optio
 MinimapMinimized WindowManager::minimapMinimized(const ManagedWindow& window) {
     MinimapMinimized chip;
     chip.id = window.windowID;
-    chip.title = chipAppName(window.app, "Window");
+    chip.title = minimapAppName(window.app, "Window");
     chip.bundleID = window.app.bundleIdentifier;
     chip.icon = context_.host().workspace().icon(window.pid);
     chip.isFloating = window.isFloating();
@@ -61,7 +57,7 @@ std::vector<MinimapHiddenApp> WindowManager::minimapHiddenApps(const std::vector
         if (first == windows.end()) continue;
         MinimapHiddenApp app;
         app.id = row.pid;
-        app.name = chipAppName((*first)->app, "App");
+        app.name = minimapAppName((*first)->app, "App");
         app.icon = context_.host().workspace().icon(row.pid);
         app.windowCount = row.windowCount;
         apps.push_back(std::move(app));

@@ -43,7 +43,7 @@ std::vector<MinimapLane> WindowManager::minimapLanes(Canvas& canvas, const Displ
     const double fullCross = std::max(crossLength - 2 * crossGap, 1.0);
 
     const std::vector<LaneID> occupied = canvas.occupiedLanes();
-    const bool banded = canvas.lanesEnabled && canvas.laneOrder.size() >= 2;
+    const bool banded = lanesLaidOut(canvas);
     std::vector<double> crosses;
     crosses.reserve(occupied.size());
     for (const LaneID& lane : occupied) {

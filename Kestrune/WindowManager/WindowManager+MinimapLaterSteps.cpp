@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 
 #include <algorithm>
@@ -43,9 +44,7 @@ std::optional<SmartStripConfig::Strip> WindowManager::smartStripConfig(const Lan
 
 StripArrangement::Band WindowManager::arrangementBand(const DisplayInfo& display) const {
     const StripLayout::Configuration current = currentLayoutConfiguration(settings());
-    const Axis axis = display.mainAxis;
-    const double gap = axis.isHorizontal() ? current.outerGapHorizontal : current.outerGapVertical;
-    return {std::max(axis.mainExtent(display.visibleFrame) - 2 * gap, 1.0), settings().innerGap(), 240};
+    return {StripLayout::usableMain(stripDisplay(display), current), settings().innerGap(), 240};
 }
 
 }  // namespace kestrune

@@ -18,12 +18,6 @@ namespace {
 
 double minimapWindowEnd(const ManagedWindow& window) { return window.canvasX + window.clampedRequestedWidth(); }
 
-bool minimapShowsLanes(const Canvas& canvas) { return canvas.lanesEnabled && canvas.laneOrder.size() >= 2; }
-
-std::string minimapAppName(const RunningApp& app) {
-    return app.localizedName && !app.localizedName->empty() ? *app.localizedName : "Window";
-}
-
 // Geometry, focus and the float flag are always current; stack and group
 // fields wait for the decoration.
 MinimapItem minimapItemFrame(const ManagedWindow& window, std::optional<WindowNumber> focusedID) {
@@ -44,7 +38,7 @@ MinimapItem WindowManager::minimapItem(ManagedWindow& window, std::optional<Wind
     const double now = context_.host().processInfo().uptime();
     item.title = now - window.titleReadAt < minimapTitleAge ? window.lastKnownTitle
                                                             : window.refreshTitle(context_.axClient(), now);
-    item.appName = minimapAppName(window.app);
+    item.appName = minimapAppName(window.app, "Window");
     item.bundleID = window.app.bundleIdentifier;
     item.icon = context_.host().workspace().icon(window.pid);
     return item;
@@ -77,10 +71,9 @@ MinimapState WindowManager::buildMinimapModel(Canvas& canvas, const DisplayInfo&
     const Axis axis = display.mainAxis;
     const StripLayout::Configuration current = currentLayoutConfiguration(settings());
     const double mainLength = axis.mainExtent(display.visibleFrame);
-    const double outerGap = axis.isHorizontal() ? current.outerGapHorizontal : current.outerGapVertical;
-    const double viewport = std::max(mainLength - 2 * outerGap, 1.0);
+    const double viewport = StripLayout::usableMain(stripDisplay(display), current);
 
-    const bool lanes = minimapShowsLanes(canvas);
+    const bool lanes = lanesLaidOut(canvas);
     const Canvas::WindowList strip = lanes ? canvas.windowsInLane(canvas.activeLane()) : canvas.tiledWindows();
     const double stripEnd = strip.empty() ? mainLength : minimapWindowEnd(*strip.back());
     const StripLayout::Bounds bounds = scrollBounds(canvas, display, std::nullopt, current);

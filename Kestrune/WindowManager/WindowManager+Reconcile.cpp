@@ -130,16 +130,7 @@ void WindowManager::primeFirstVisit(Canvas& canvas, const DisplayInfo& display, 
 void WindowManager::restoreFocusAfterRemovals(Canvas& canvas, const DisplayInfo& display,
                                               std::optional<WindowNumber> focusID, WindowNumber anchorID,
                                               double anchorOffset, bool anchorMissing) {
-    const auto tiled = canvas.tiledWindows();
-    const auto at = focusID ? std::find_if(tiled.begin(), tiled.end(),
-                                           [&](const auto& window) { return window->windowID == *focusID; })
-                            : tiled.end();
-    if (at != tiled.end())
-        canvas.focusedIndex = at - tiled.begin();
-    else
-        canvas.focusedIndex =
-            std::min<std::int64_t>(canvas.focusedIndex, std::max<std::int64_t>(static_cast<std::int64_t>(tiled.size()) - 1, 0));
-    canvas.recordFocusSelection();
+    canvas.refocusAfterRemoval(focusID);
     if (anchorMissing) return;
     const auto focused = canvas.focusedWindow();
     if (!focused || focused->windowID != anchorID) return;

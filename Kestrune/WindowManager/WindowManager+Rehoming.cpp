@@ -91,9 +91,7 @@ void WindowManager::rehomeMovedWindows() {
         if (!old->windows.empty()) continue;
         clearPendingArrangement(old->key);
         prewarm.prewarmOrderSources.erase(old->key);
-        model.canvases.erase(old->key);
-        refreshing.appHideViews.erase(old->key);
-        refreshing.appHideRestores.erase(old->key);
+        eraseCanvas(old->key);
     }
 }
 
@@ -115,12 +113,7 @@ void WindowManager::forgetRehomedWindow(const std::shared_ptr<ManagedWindow>& wi
         focused ? std::optional(focused->windowID) : std::nullopt;
     std::erase_if(canvas.windows, [&](const auto& each) { return each->windowID == wid; });
     forgetManagedWindow(window, canvas, now);
-    const std::int64_t tiled = static_cast<std::int64_t>(canvas.tiledWindows().size());
-    if (const auto at = remembered ? tiledPosition(canvas, *remembered) : std::nullopt)
-        canvas.focusedIndex = static_cast<std::int64_t>(*at);
-    else
-        canvas.focusedIndex = std::min(canvas.focusedIndex, std::max<std::int64_t>(tiled - 1, 0));
-    canvas.recordFocusSelection();
+    canvas.refocusAfterRemoval(remembered);
 }
 
 void WindowManager::moveRehomedWindow(const std::shared_ptr<ManagedWindow>& window, Canvas& old,
@@ -134,10 +127,7 @@ void WindowManager::moveRehomedWindow(const std::shared_ptr<ManagedWindow>& wind
     const bool keepSolo =
         old.soloStretched.count(wid) && old.lastAxis && *old.lastAxis == display.mainAxis && window->savedWidth;
     leaveOldCanvas(wid, old, display);
-    window->missingPasses = 0;
-    window->missingSince.reset();
-    window->multiSpaceObservedSince.reset();
-    window->deferredReincarnationSince.reset();
+    window->resetPresenceEvidence();
 
     ReconcilePassContext context;
     context.canvas = target;

@@ -96,11 +96,8 @@ std::map<WindowNumber, WindowNumber> WindowManager::reconcileReincarnations(
         canvas.reKeyWindow(old, fresh);
         w.windowID = fresh;
         w.element = c.element;
+        w.resetPresenceEvidence();
         // The learned size limits belonged to the old window.
-        w.missingPasses = 0;
-        w.missingSince.reset();
-        w.deferredReincarnationSince.reset();
-        w.multiSpaceObservedSince.reset();
         w.minMain.reset();
         w.maxMain.reset();
         w.minCross.reset();

@@ -23,11 +23,7 @@ void WindowManager::releaseManagedWindows(const std::set<WindowNumber>& windows,
     for (const auto& [key, canvasPtr] : model.canvases) {
         Canvas& canvas = *canvasPtr;
         std::optional<WindowNumber> focused;
-        if (const auto tiled = canvas.tiledWindows(); !tiled.empty()) {
-            const auto last = static_cast<std::int64_t>(tiled.size()) - 1;
-            focused = tiled[static_cast<std::size_t>(std::min(last, std::max<std::int64_t>(canvas.focusedIndex, 0)))]
-                          ->windowID;
-        }
+        if (const auto window = canvas.focusedWindow()) focused = window->windowID;
         std::vector<std::shared_ptr<ManagedWindow>> collected;
         for (const auto& window : canvas.windows)
             if (windows.count(window->windowID)) collected.push_back(window);
@@ -66,17 +62,7 @@ void WindowManager::releaseManagedWindows(const std::set<WindowNumber>& windows,
         std::erase_if(canvas.windows, [&](const auto& window) {
             return std::find(collected.begin(), collected.end(), window) != collected.end();
         });
-
-        const auto tiled = canvas.tiledWindows();
-        const auto kept = focused ? std::find_if(tiled.begin(), tiled.end(),
-                                                 [&](const auto& window) { return window->windowID == *focused; })
-                                  : tiled.end();
-        if (kept != tiled.end())
-            canvas.focusedIndex = kept - tiled.begin();
-        else
-            canvas.focusedIndex =
-                std::min(std::max<std::int64_t>(static_cast<std::int64_t>(tiled.size()) - 1, 0), canvas.focusedIndex);
-        canvas.recordFocusSelection();
+        canvas.refocusAfterRemoval(focused);
     }
 }
 
@@ -115,14 +101,6 @@ void WindowManager::runRulesChangeWork() {
     model.contentPolicyTitles = refreshedContentPolicyTitles(model.contentPolicyTitles);
     applyManagementPolicy();
     scheduleRefresh(false, false, rulesChangeRefreshDelay);
-}
-
-std::map<WindowNumber, ContentPolicyTitle> WindowManager::refreshedContentPolicyTitles(
-    const std::map<WindowNumber, ContentPolicyTitle>& records) const {
-    std::map<WindowNumber, ContentPolicyTitle> out;
-    for (const auto& [wid, record] : records)
-        if (auto kept = reevaluatedContentPolicyTitle(record)) out.emplace_hint(out.end(), wid, std::move(*kept));
-    return out;
 }
 
 void WindowManager::observeRuleChanges() {

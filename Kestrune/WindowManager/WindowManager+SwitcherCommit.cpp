@@ -42,12 +42,6 @@ bool switcherAppTerminated(ProcessContext& context, Pid pid) {
     return !app || app->terminated;
 }
 
-std::int64_t switcherSwitchGeneration(ProcessContext& context, const std::string& displayUUID) {
-    const auto& generations = context.spaceMover().switchState().switchGeneration;
-    const auto found = generations.find(displayUUID);
-    return found == generations.end() ? 0 : found->second;
-}
-
 }  // namespace
 
 bool WindowManager::switcherSelectWindow(const SwitcherTarget& target, SwitcherSelectionCompletion completion) {
@@ -64,7 +58,7 @@ bool WindowManager::switcherSelectWindow(const SwitcherTarget& target, SwitcherS
             return false;
         }
         switcherFullscreenLandingPoll(target, switcherFullscreenTries, generation,
-                                      switcherSwitchGeneration(context_, displayUUID), true, std::move(completion));
+                                      context_.spaceMover().generationOf(displayUUID), true, std::move(completion));
         return true;
     }
 
@@ -85,9 +79,7 @@ bool WindowManager::switcherSelectWindow(const SwitcherTarget& target, SwitcherS
     bool bridged = false;
     if (target.spaceID && current) {
         if (*current == *target.spaceID) {
-            desktops.desktopSwitchQueued.erase(displayUUID);
-            desktops.desktopSwitchQueuedAt.erase(displayUUID);
-            desktops.desktopSwitchQueuedCarry.erase(displayUUID);
+            dropQueuedDesktopSwitch(displayUUID);
             mover.supersedeSwitch(displayUUID);
         } else if (bridgedOperations) {
             bridged = mover.switchSpace(displayUUID, *current, *target.spaceID, true);
@@ -152,7 +144,7 @@ bool WindowManager::switcherSelectWindow(const SwitcherTarget& target, SwitcherS
 
     std::optional<SwitcherLanding> landing;
     if (bridged && target.spaceID)
-        landing = SwitcherLanding{displayUUID, *target.spaceID, switcherSwitchGeneration(context_, displayUUID)};
+        landing = SwitcherLanding{displayUUID, *target.spaceID, context_.spaceMover().generationOf(displayUUID)};
     const std::int64_t attempts = bridged || target.exact ? 4 : 1;
     queue.after(bridged ? switcherBridgedCommitDelay : switcherCommitDelay,
                 [weak, target, attempts, generation, landing, completion] {
@@ -176,7 +168,7 @@ void WindowManager::switcherFullscreenLandingPoll(const SwitcherTarget& target, 
     const SwitcherWindow& window = target.window;
     const SpaceId space = target.spaceID.value_or(0);
     if (generation != focus.nativeSelectionGeneration ||
-        switchGeneration != switcherSwitchGeneration(context_, displayUUID)) {
+        switchGeneration != context_.spaceMover().generationOf(displayUUID)) {
         switcherComplete(completion, SwitcherSelectionResult::superseded);
         return;
     }
@@ -225,7 +217,7 @@ void WindowManager::switcherCommitAttempt(const SwitcherTarget& target, std::int
                                           std::uint64_t generation, const std::optional<SwitcherLanding>& landing,
                                           SwitcherSelectionCompletion completion) {
     if (generation != focus.nativeSelectionGeneration ||
-        (landing && landing->switchGeneration != switcherSwitchGeneration(context_, landing->displayUUID))) {
+        (landing && landing->switchGeneration != context_.spaceMover().generationOf(landing->displayUUID))) {
         switcherComplete(completion, SwitcherSelectionResult::superseded);
         return;
     }
@@ -486,9 +478,7 @@ bool WindowManager::switcherSelectDesktop(const std::string& displayUUID, SpaceI
     const auto current = skyLight.managedDisplayCurrentSpace(displayUUID);
     if (!current) return false;
     if (*current == space) {
-        desktops.desktopSwitchQueued.erase(displayUUID);
-        desktops.desktopSwitchQueuedAt.erase(displayUUID);
-        desktops.desktopSwitchQueuedCarry.erase(displayUUID);
+        dropQueuedDesktopSwitch(displayUUID);
         context_.spaceMover().supersedeSwitch(displayUUID);
         return false;
     }

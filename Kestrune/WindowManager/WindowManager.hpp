@@ -1169,6 +1169,19 @@ public:
     void endSmartClassification(WindowNumber window);
     void rebasePendingArrangement(const Canvas& canvas);
 
+    // ---- Steps several features share.
+    /// The application of `pid` while it runs and a title-sensitive ignore rule covers it.
+    std::optional<RunningApp> titleSensitiveLiveApp(Pid pid) const;
+    /// Forgets the display's queued Desktop switch; its target, none when nothing was queued.
+    std::optional<SpaceId> dropQueuedDesktopSwitch(const std::string& displayUUID);
+    /// The application's name on a minimap item or chip; `fallback` when it has none.
+    static std::string minimapAppName(const RunningApp& app, const char* fallback);
+    /// "A window moved away and left its group.", at most once every 2 s.
+    void noteGroupDeparture(const DisplayInfo& display);
+    /// Drops the canvas and the app-hide views and restores kept under its key; the key
+    /// is a copy, as callers may pass the one the dropped canvas holds.
+    void eraseCanvas(SpaceKey key);
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);

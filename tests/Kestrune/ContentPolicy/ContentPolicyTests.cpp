@@ -230,6 +230,29 @@ TEST(ContentPolicy, RecordsFollowTheRulesAndTheWindowList) {
     EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.keepsContentPolicyTitle(13, record, nullptr); }));
 }
 
+TEST(ContentPolicy, APruneReadsTheWindowListOnceForEveryRecord) {
+    PolicyProgram program;
+    const auto listed = [](WindowNumber wid, std::int64_t owner) {
+        return PlistValue(PlistDictionary{{"kCGWindowNumber", PlistValue(static_cast<std::int64_t>(wid))},
+                                          {"kCGWindowOwnerPID", PlistValue(owner)}});
+    };
+    std::map<WindowNumber, ContentPolicyTitle> records;
+    for (WindowNumber wid : {13, 14, 15}) records[wid] = ContentPolicyTitle{501, program.token(501, 9), "Else", true};
+    // The viewer has no title rule: its record goes whatever the list says.
+    records[41] = ContentPolicyTitle{502, program.token(502, 1), "photo", false};
+    // 14's first entry names another process, and the first entry is the one that counts.
+    const PlistArray list{listed(13, 501), listed(14, 777), listed(14, 501), listed(41, 502)};
+    const auto kept = [&](const PlistArray* windowList) {
+        return program.run([&](WindowManager& wm) {
+            std::vector<WindowNumber> ids;
+            for (const auto& [wid, record] : wm.pruneContentPolicyTitles(records, windowList)) ids.push_back(wid);
+            return ids;
+        });
+    };
+    EXPECT_EQ(kept(&list), (std::vector<WindowNumber>{13}));
+    EXPECT_EQ(kept(nullptr), (std::vector<WindowNumber>{13, 14, 15}));
+}
+
 TEST(ContentPolicy, ARecordOfAnApplicationThatQuitIsDropped) {
     PolicyProgram program;
     const ContentPolicyTitle record{501, program.token(501, 9), "Elsewhere", true};
