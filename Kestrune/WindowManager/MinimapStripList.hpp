@@ -4,11 +4,12 @@
 // on with more than one, else every tiled window. Clicks and drops count in it.
 
 #include "Kestrune/Canvas/Canvas.hpp"
+#include "Kestrune/LayoutEngine/LaneBands.hpp"
 
 namespace kestrune {
 
 inline Canvas::WindowList minimapStripList(const Canvas& canvas) {
-    if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) return canvas.windowsInLane(canvas.activeLane());
+    if (lanesLaidOut(canvas)) return canvas.windowsInLane(canvas.activeLane());
     return canvas.tiledWindows();
 }
 

@@ -94,14 +94,8 @@ void WindowManager::minimapSelectDesktop(const std::string& displayUUID, std::in
     SpaceMover& mover = context_.spaceMover();
 
     if (*current == target) {
-        std::string cleared = "none";
-        if (const auto queued = desktops.desktopSwitchQueued.find(displayUUID);
-            queued != desktops.desktopSwitchQueued.end()) {
-            cleared = std::to_string(queued->second);
-            desktops.desktopSwitchQueued.erase(queued);
-        }
-        desktops.desktopSwitchQueuedAt.erase(displayUUID);
-        desktops.desktopSwitchQueuedCarry.erase(displayUUID);
+        const auto dropped = dropQueuedDesktopSwitch(displayUUID);
+        const std::string cleared = dropped ? std::to_string(*dropped) : "none";
         mover.supersedeSwitch(displayUUID);
         logger.log(LogLevel::info, "minimap: selected current display " + displayUUID + " space " +
                                        std::to_string(target) + " cleared queued " + cleared);
