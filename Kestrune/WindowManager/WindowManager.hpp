@@ -1135,6 +1135,14 @@ public:
     /// Hides the minimap's Desktop preview cards and a window preview shown from a minimap.
     void hideMinimapPreviews();
 
+    // ---- Scroll speed.
+    /// Ends the suppression held under `key`: its start time goes and its pids
+    /// get their enhanced interface back (or owed).
+    void endGestureSuppression(const std::string& key);
+    /// `scrollCanvas`, marking "scroll" on the frame meter only when asked:
+    /// a caller that marked it already leaves one mark per scroll.
+    void scrollCanvas(Canvas& canvas, const DisplayInfo& display, double target, bool markMeter);
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);
