@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <utility>
-#include <vector>
 
 namespace kestrune {
 
@@ -22,18 +21,13 @@ bool scrollAmountUsable(double value, Logger& logger) {
     return false;
 }
 
-void endScrollSuppression(WindowManager& wm, const std::string& displayUUID) {
-    wm.scrolling.gestureSuppressBegunAt.erase(displayUUID);
-    const auto entry = wm.scrolling.gestureEUISession.find(displayUUID);
-    if (entry == wm.scrolling.gestureEUISession.end()) return;
-    const std::vector<Pid> pids(entry->second.begin(), entry->second.end());
-    wm.scrolling.gestureEUISession.erase(entry);
-    wm.context().axClient().endEUISuppression(pids);
-}
-
 }  // namespace
 
 void WindowManager::scrollCanvas(Canvas& canvas, const DisplayInfo& display, double target) {
+    scrollCanvas(canvas, display, target, true);
+}
+
+void WindowManager::scrollCanvas(Canvas& canvas, const DisplayInfo& display, double target, bool markMeter) {
     Logger& logger = context_.logger();
     if (!scrollAmountUsable(target, logger)) return;
     if (tileHosting.tilingPaused) return;
@@ -44,7 +38,7 @@ void WindowManager::scrollCanvas(Canvas& canvas, const DisplayInfo& display, dou
         cancelChordDrag("scroll");
 
     const double now = context_.host().processInfo().uptime();
-    context_.tileFrameMeter().mark("scroll", now);
+    if (markMeter) context_.tileFrameMeter().mark("scroll", now);
     context_.deadlines().pollQuietUntil = std::max(context_.deadlines().pollQuietUntil, now + scrollPollQuietSeconds);
     focus.lastCanvasPanAt = now;
     navigationWake(display.uuid);
@@ -125,7 +119,7 @@ void WindowManager::bridgeScrollBy(double delta) {
     const auto display = DisplayInfo::underPointer(context_.displayModel());
     if (!display) return;
     if (auto current = currentCanvas(*display))
-        scrollCanvas(*current->first, current->second, current->first->scrollOffset() + delta);
+        scrollCanvas(*current->first, current->second, current->first->scrollOffset() + delta, false);
 }
 
 bool WindowManager::canScrollCanvas(const std::string& displayUUID, bool towardEnd) {
@@ -193,7 +187,7 @@ void WindowManager::settleScroll(const std::string& displayUUID) {
         for (const SpaceKey& key : tileHosting.tabDrag->keys)
             if (key.displayUUID == displayUUID) return;
     if (context_.host().graphics().pressedMouseButtons() != 0) {
-        if (suppressionExpired(displayUUID)) endScrollSuppression(*this, displayUUID);
+        if (suppressionExpired(displayUUID)) endGestureSuppression(displayUUID);
         scheduleScrollSettle(displayUUID);
         return;
     }
@@ -203,7 +197,7 @@ void WindowManager::settleScroll(const std::string& displayUUID) {
     if (const auto display = displayInfoForUUID(context_.displayModel(), displayUUID))
         if (const auto current = currentCanvas(*display))
             applyLayout(*current->first, *display, {}, false, true, std::nullopt);
-    endScrollSuppression(*this, displayUUID);
+    endGestureSuppression(displayUUID);
 }
 
 }  // namespace kestrune

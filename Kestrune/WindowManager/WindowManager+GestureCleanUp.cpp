@@ -20,6 +20,15 @@ void WindowManager::suppressEnhancedUI(const std::string& key, const std::set<Pi
     context_.axClient().beginEUISuppression(fresh);
 }
 
+void WindowManager::endGestureSuppression(const std::string& key) {
+    scrolling.gestureSuppressBegunAt.erase(key);
+    const auto entry = scrolling.gestureEUISession.find(key);
+    if (entry == scrolling.gestureEUISession.end()) return;
+    const std::vector<Pid> pids(entry->second.begin(), entry->second.end());
+    scrolling.gestureEUISession.erase(entry);
+    context_.axClient().endEUISuppression(pids);
+}
+
 bool WindowManager::suppressionExpired(const std::string& key) {
     const auto begun = scrolling.gestureSuppressBegunAt.find(key);
     if (begun == scrolling.gestureSuppressBegunAt.end()) return false;
@@ -31,18 +40,10 @@ void WindowManager::cleanUpGestures() {
     clearChordDrag(true);
     snapshotScroll().abandonActiveScenes();
 
-    AXClient& ax = context_.axClient();
     std::vector<std::string> keys;
     for (const auto& [key, pids] : scrolling.gestureEUISession) keys.push_back(key);
-    for (const std::string& key : keys) {
-        scrolling.gestureSuppressBegunAt.erase(key);
-        const auto entry = scrolling.gestureEUISession.find(key);
-        if (entry == scrolling.gestureEUISession.end()) continue;
-        const std::vector<Pid> pids(entry->second.begin(), entry->second.end());
-        scrolling.gestureEUISession.erase(entry);
-        ax.endEUISuppression(pids);
-    }
-    ax.retryOwedEUIRestores();
+    for (const std::string& key : keys) endGestureSuppression(key);
+    context_.axClient().retryOwedEUIRestores();
 
     scrolling.scrollPending.clear();
     if (scrolling.scrollCadenceTicker) scrolling.scrollCadenceTicker->pause();

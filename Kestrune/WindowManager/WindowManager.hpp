@@ -1182,6 +1182,14 @@ public:
     /// is a copy, as callers may pass the one the dropped canvas holds.
     void eraseCanvas(SpaceKey key);
 
+    // ---- Scroll speed.
+    /// Ends the suppression held under `key`: its start time goes and its pids
+    /// get their enhanced interface back (or owed).
+    void endGestureSuppression(const std::string& key);
+    /// `scrollCanvas`, marking "scroll" on the frame meter only when asked:
+    /// a caller that marked it already leaves one mark per scroll.
+    void scrollCanvas(Canvas& canvas, const DisplayInfo& display, double target, bool markMeter);
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);

@@ -41,7 +41,18 @@ DefaultsDomainValues ProgramDefaultsFiles::load(const std::string& domain) {
 bool ProgramDefaultsFiles::save(const std::string& domain, const DefaultsDomainValues& values) {
     if (!DefaultsDomainName::isSafe(domain)) return false;
     std::lock_guard lock(mutex_);
-    return files_.save(domain, values);
+    const auto last = written_.find(domain);
+    if (last != written_.end() && last->second == values) return true;
+    if (!files_.save(domain, values)) {
+        // What the file holds now is not known.
+        if (last != written_.end()) written_.erase(last);
+        return false;
+    }
+    if (last != written_.end())
+        last->second = values;
+    else
+        written_.emplace(domain, values);
+    return true;
 }
 
 }  // namespace kestrune::sim

@@ -7,6 +7,7 @@
 
 #include "Platform/Defaults/DefaultsBackend.hpp"
 
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -22,12 +23,18 @@ public:
     const std::string& directory() const { return directory_; }
     /// Any thread. A domain that is not a safe file name holds nothing.
     DefaultsDomainValues load(const std::string& domain);
+    /// A save of exactly what this World last wrote for the domain finds the
+    /// file already holding it and writes nothing, as a preferences daemon
+    /// has nothing to flush for a synchronize right after a set.
     bool save(const std::string& domain, const DefaultsDomainValues& values);
 
 private:
     std::mutex mutex_;
     std::string directory_;
     FileDefaultsBackend files_;
+    /// Per domain, what the last successful save wrote. Every writer of these
+    /// files goes through this object, so it stays what the file holds.
+    std::map<std::string, DefaultsDomainValues, std::less<>> written_;
 };
 
 }  // namespace kestrune::sim

@@ -223,6 +223,37 @@ TEST(CanvasScrolling, ATickReadsNoTitleIconOrDesktopList) {
     EXPECT_GT(applied, 0U);
 }
 
+// The bridge marks the meter before it looks for a canvas, so a scroll that
+// goes through must not add the scroll's own mark.
+TEST(CanvasScrolling, EachScrollMarksTheFrameMeterOnce) {
+    struct Row {
+        const char* scroll;
+        bool paused;
+        std::function<void(WindowManager&)> run;
+        std::size_t marks;
+    };
+    const std::vector<Row> rows{
+        {"bridge by", false, [](WindowManager& wm) { wm.bridgeScrollBy(250); }, 1},
+        {"bridge by with tiling paused", true, [](WindowManager& wm) { wm.bridgeScrollBy(250); }, 1},
+        {"scroll by", false, [](WindowManager& wm) { wm.scrollCanvasBy(scrollDisplay, 250); }, 1},
+        {"scroll by with tiling paused", true, [](WindowManager& wm) { wm.scrollCanvasBy(scrollDisplay, 250); }, 0},
+    };
+    for (const Row& row : rows) {
+        ScrollProgram program;
+        program.world.state().pointer = Point{500, 400};
+        const double before = program.offset();
+        const auto marks = program.at([&](WindowManager& wm) {
+            wm.tileHosting.tilingPaused = row.paused;
+            wm.context().tileFrameMeter().setCapturing(true);
+            row.run(wm);
+            return wm.context().tileFrameMeter().marks();
+        });
+        EXPECT_EQ(marks.size(), row.marks) << row.scroll;
+        for (const auto& mark : marks) EXPECT_EQ(mark.kind, "scroll") << row.scroll;
+        EXPECT_EQ(program.offset() != before, !row.paused) << row.scroll;
+    }
+}
+
 TEST(CanvasScrolling, ANonFiniteOffsetOrDeltaIsDroppedAtEveryEntry) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
