@@ -38,8 +38,13 @@ std::uint64_t journalValueHash(std::string_view bytes) {
         left -= 8;
     }
     if (left > 0) {
+        // The last word, overlapping bytes already read when there are eight
+        // or more: no call for a short copy, and equal hashes are settled by
+        // the bytes anyway.
         std::uint64_t tail = 0;
-        std::memcpy(&tail, at, left);
+        if (bytes.size() >= 8) tail = journalWord(bytes.data() + bytes.size() - 8);
+        else
+            for (std::size_t i = 0; i < left; ++i) tail = tail << 8 | static_cast<unsigned char>(at[i]);
         b = std::rotl((b ^ tail) * k2, 29);
     }
     std::uint64_t hash = a ^ std::rotl(b, 17);
