@@ -74,9 +74,11 @@ void BM_BatchedReadStraightFromTables(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * windowCount);
 }
 
-// The journal keeps every call, so runs are bounded to keep its memory small.
+// The journal keeps every call, about a dozen bytes each here, so a run of
+// the usual length keeps tens of megabytes; a run bounded to 400 iterations
+// took a twentieth of a second, short enough for other load to decide it.
 BENCHMARK(BM_BatchedReadStraightFromTables);
-BENCHMARK(BM_BatchedReadThroughLocalHost)->Iterations(400);
+BENCHMARK(BM_BatchedReadThroughLocalHost);
 BENCHMARK(BM_BatchedReadThroughLocalHostJournalOff);
 
 }  // namespace

@@ -55,9 +55,12 @@ Journal::Chunk Journal::newChunk(std::size_t size) {
 void Journal::record(const JournalRecord& call) {
     if (!enabled()) return;
     std::lock_guard lock(mutex_);
-    // Written where the last chunk has room, else into a new one, twice as large
-    // as the last (up to a bound) and as large as the entry needs.
-    std::size_t size = chunks_.empty() ? firstJournalChunk : std::min(chunks_.back().size * 2, largestJournalChunk);
+    // Written where the last chunk has room, else into a new one: a small first
+    // one, as most worlds journal little, then huge pages, twice as many as the
+    // last (up to a bound) and as many as the entry needs. Growing through mid
+    // sizes would fault in a journal page by page.
+    std::size_t size = chunks_.empty() ? firstJournalChunk
+                                       : std::clamp(chunks_.back().size * 2, hugePage, largestJournalChunk);
     for (;; size *= 2) {
         if (!chunks_.empty()) {
             Chunk& chunk = chunks_.back();

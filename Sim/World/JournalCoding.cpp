@@ -45,8 +45,11 @@ struct EntryWriter {
     bool fits = true;
 
     bool room(std::size_t size) {
-        fits = fits && static_cast<std::size_t>(end - at) >= size;
-        return fits;
+        if (static_cast<std::size_t>(end - at) >= size) return true;
+        // Every later piece asks for at least a byte, so none fits either.
+        fits = false;
+        end = at;
+        return false;
     }
     // The puts below write into room already asked for.
     void bytes(const void* data, std::size_t size) {
@@ -64,42 +67,61 @@ struct EntryWriter {
         *at++ = static_cast<char>(value);
     }
     void tag(ValueTag tag) { *at++ = static_cast<char>(tag); }
+    // Most texts are names and titles of a few bytes, cheaper copied here
+    // than by a call: two overlapping words cover any length between one
+    // word and two.
+    void shortBytes(const char* data, std::size_t size) {
+        if (size >= 8 && size <= 16) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, data, 8);
+            std::memcpy(&tail, data + size - 8, 8);
+            std::memcpy(at, &head, 8);
+            std::memcpy(at + size - 8, &tail, 8);
+        } else if (size >= 4 && size < 8) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, data, 4);
+            std::memcpy(&tail, data + size - 4, 4);
+            std::memcpy(at, &head, 4);
+            std::memcpy(at + size - 4, &tail, 4);
+        } else if (size > 16) {
+            std::memcpy(at, data, size);
+        } else {
+            for (std::size_t i = 0; i < size; ++i) at[i] = data[i];
+        }
+        at += size;
+    }
     void text(ValueTag kind, std::string_view text) {
         if (!room(1 + longestCount + text.size())) return;
         tag(kind);
         count(text.size());
-        bytes(text.data(), text.size());
+        shortBytes(text.data(), text.size());
     }
 
+    // Tried in the order values are met most; a chain of index tests that
+    // inlines, where std::visit calls through a table.
     void value(const AXValue& value) {
-        struct Put {
-            EntryWriter& out;
-            void operator()(bool flag) const {
-                if (out.room(1)) out.tag(flag ? ValueTag::trueValue : ValueTag::falseValue);
-            }
-            void operator()(std::int64_t whole) const {
-                if (out.room(1 + longestCount)) out.tag(ValueTag::whole), out.count(zigzag(whole));
-            }
-            void operator()(double real) const {
-                if (out.room(1 + sizeof real)) out.tag(ValueTag::real), out.put(real);
-            }
-            void operator()(const std::string& text) const { out.text(ValueTag::string, text); }
-            void operator()(const Point& p) const {
-                if (out.room(1 + sizeof p)) out.tag(ValueTag::point), out.put(p);
-            }
-            void operator()(const Size& s) const {
-                if (out.room(1 + sizeof s)) out.tag(ValueTag::size), out.put(s);
-            }
-            void operator()(const AXElement& element) const {
-                if (out.room(1 + 2 * longestCount))
-                    out.tag(ValueTag::element), out.count(zigzag(element.pid)), out.count(element.id);
-            }
-            void operator()(const AXArray& array) const { out.list(array); }
-            void operator()(const AXErrorValue& error) const {
-                if (out.room(1 + longestCount)) out.tag(ValueTag::error), out.count(zigzag(error.code));
-            }
-        };
-        std::visit(Put{*this}, value.storage);
+        static_assert(std::variant_size_v<AXValue::Storage> == 9, "a new kind of value needs its branch here");
+        const AXValue::Storage& storage = value.storage;
+        if (const auto* text = std::get_if<std::string>(&storage)) {
+            this->text(ValueTag::string, *text);
+        } else if (const auto* p = std::get_if<Point>(&storage)) {
+            if (room(1 + sizeof *p)) tag(ValueTag::point), put(*p);
+        } else if (const auto* s = std::get_if<Size>(&storage)) {
+            if (room(1 + sizeof *s)) tag(ValueTag::size), put(*s);
+        } else if (const auto* element = std::get_if<AXElement>(&storage)) {
+            if (room(1 + 2 * longestCount))
+                tag(ValueTag::element), count(zigzag(element->pid)), count(element->id);
+        } else if (const auto* array = std::get_if<AXArray>(&storage)) {
+            list(*array);
+        } else if (const auto* error = std::get_if<AXErrorValue>(&storage)) {
+            if (room(1 + longestCount)) tag(ValueTag::error), count(zigzag(error->code));
+        } else if (const auto* flag = std::get_if<bool>(&storage)) {
+            if (room(1)) tag(*flag ? ValueTag::trueValue : ValueTag::falseValue);
+        } else if (const auto* whole = std::get_if<std::int64_t>(&storage)) {
+            if (room(1 + longestCount)) tag(ValueTag::whole), count(zigzag(*whole));
+        } else if (const auto* real = std::get_if<double>(&storage)) {
+            if (room(1 + sizeof *real)) tag(ValueTag::real), put(*real);
+        }
     }
     void list(std::span<const AXValue> values) {
         if (!room(1 + longestCount)) return;

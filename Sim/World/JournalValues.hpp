@@ -5,9 +5,9 @@
 // over: the names it asks for and most of what it gets back repeat from call
 // to call, and the journal keeps every call.
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -27,9 +27,23 @@ public:
     std::string_view method(std::uint32_t id) const { return methods_[id]; }
 
 private:
-    // A deque never moves its strings, so the map's keys stay valid.
-    std::deque<std::string> values_;
-    std::unordered_map<std::string_view, std::uint32_t> valueIds_;
+    // A place in the table of numbers: the value's number, and bits of its
+    // hash that settle most mismatches without reading the value.
+    struct Slot {
+        std::uint32_t id = empty;
+        std::uint32_t check = 0;
+        static constexpr std::uint32_t empty = ~std::uint32_t{0};
+    };
+    std::string_view store(std::string_view bytes);
+    void grow();
+
+    // Kept values, back to back in blocks that never move; each value is a view into them.
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blockRoom_ = 0;
+    char* blockAt_ = nullptr;
+    std::vector<std::string_view> values_;
+    // Open addressing, a power of two in size, at most half full.
+    std::vector<Slot> slots_;
     std::vector<std::string_view> methods_;
     std::unordered_map<const char*, std::uint32_t> methodIds_;
     // The method named last: calls of one method tend to come in runs.

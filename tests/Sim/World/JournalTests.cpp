@@ -91,5 +91,24 @@ TEST(Journal, ManyCallsAcrossChunksReadBackInOrder) {
     EXPECT_EQ(journal.entries(-1).size(), 6670u);
 }
 
+TEST(Journal, LongValuesKeptOnceReadBackAsTheirOwnEvenWhenTheyDifferByOneByte) {
+    // Past the first table of kept values, some repeated, some one byte apart
+    // at the front, the middle or the end, of every length around the words
+    // the table reads at a time.
+    Journal journal;
+    std::vector<JournalEntry> expected;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 1500; ++i) {
+            std::string title(16 + i % 19, 'a');
+            title[(i / 19) % 3 == 0 ? 0 : (i / 19) % 3 == 1 ? title.size() / 2 : title.size() - 1] =
+                static_cast<char>('b' + i / 57);
+            JournalEntry entry = entryWith({AXValue(title)}, AXValue(Point{double(i % 40), 0}));
+            expected.push_back(entry);
+            journal.record(entry);
+        }
+    }
+    EXPECT_EQ(journal.entries(), expected);
+}
+
 }  // namespace
 }  // namespace kestrune::sim
