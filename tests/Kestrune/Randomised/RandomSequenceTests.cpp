@@ -2,13 +2,16 @@
 
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Minimap/MinimapController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -57,6 +60,7 @@ enum class StepKind : std::uint8_t {
     switcherChoice,
     openUnvended,
     scrollCanvas,
+    minimap,
     wait,
     count
 };
@@ -65,7 +69,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
-                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "wait"};
+                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -95,6 +99,11 @@ public:
     std::uint32_t launches = 0;
     std::uint32_t plugs = 0;
     std::optional<Pid> accessoryPid;
+    // The minimap the application shell wires, so its commands have a model to act on.
+    std::shared_ptr<MinimapController> minimap = program.run([](WindowManager& wm) {
+        wm.collaborators.minimap = std::make_shared<MinimapController>(wm.context().sharedConfigStore(), wm.context().logger());
+        return wm.collaborators.minimap;
+    });
 
     std::vector<sim::World::WindowRef> liveWindows() {
         std::vector<sim::World::WindowRef> out;
@@ -347,23 +356,105 @@ public:
             break;
         }
         case StepKind::scrollCanvas: {
-            // A burst of one to four scroll events from one source, faster than frames.
+            // A burst of one to four scroll events from one source, faster than
+            // frames; now and then an amount that is not a number, which must be dropped.
             const auto& displays = world.state().displays;
             const std::string uuid = displays[s.c % displays.size()].uuid;
-            const double amount = static_cast<double>(s.b % 4001) - 2000;
-            const std::uint32_t source = s.a % 3, events = 1 + s.c % 4;
+            constexpr double unusable[] = {std::numeric_limits<double>::quiet_NaN(),
+                                           std::numeric_limits<double>::infinity(),
+                                           -std::numeric_limits<double>::infinity()};
+            const double amount = s.b % 11 == 0 ? unusable[s.b % 3] : static_cast<double>(s.b % 4001) - 2000;
+            const std::uint32_t source = s.a % 5, events = 1 + s.c % 4;
+            // The bridge scrolls the display under the pointer.
+            if (source >= 3) {
+                const Rect& under = displays[s.c % displays.size()].frame;
+                world.state().pointer = Point{under.midX(), under.midY()};
+            }
             program.run([&](WindowManager& wm) {
                 for (std::uint32_t i = 0; i < events; ++i) {
                     if (source == 0) {
                         wm.scrubCanvas(uuid, amount + i * 40);
                     } else if (source == 1) {
                         wm.scrollCanvasBy(uuid, amount / events);
-                    } else if (auto display = displayInfoForUUID(wm.context().displayModel(), uuid)) {
-                        if (auto current = wm.currentCanvas(*display)) wm.chordScrollBy(amount / events, current->first->key);
+                    } else if (source == 2) {
+                        if (auto display = displayInfoForUUID(wm.context().displayModel(), uuid))
+                            if (auto current = wm.currentCanvas(*display))
+                                wm.chordScrollBy(amount / events, current->first->key);
+                    } else if (source == 3) {
+                        wm.bridgeScrollTo(amount + i * 40);
+                    } else {
+                        wm.bridgeScrollBy(amount / events);
                     }
                 }
                 return true;
             });
+            break;
+        }
+        case StepKind::minimap: {
+            // A click in a display's minimap. Positions, Desktop numbers, windows
+            // and applications are at times ones that are not (or no longer) there.
+            const auto& displays = world.state().displays;
+            const std::string uuid = displays[s.c % displays.size()].uuid;
+            const auto pickedWindow = pickWindow();
+            const WindowNumber window = pickedWindow && s.b % 5 ? *pickedWindow : 999'999;
+            const Pid pid = !apps.empty() && s.b % 5 ? apps[s.b % apps.size()] : 99'999;
+            switch (s.a % 7) {
+            case 0:
+                program.run([&](WindowManager& wm) {
+                    wm.minimapSelect(uuid, static_cast<std::int64_t>(s.b % 8) - 1);
+                    return true;
+                });
+                break;
+            case 1:
+                // A Desktop pill of this display, or of another one: a display target.
+                program.run([&](WindowManager& wm) {
+                    wm.minimapSelectDesktop(uuid, static_cast<std::int64_t>(s.b % 7));
+                    return true;
+                });
+                break;
+            case 2:
+                program.run([&](WindowManager& wm) {
+                    wm.minimapFocusIndex(uuid, window, nullptr, s.b % 2 == 0);
+                    return true;
+                });
+                break;
+            case 3:
+                program.run([&](WindowManager& wm) {
+                    wm.minimapFocusFloat(uuid, window, nullptr);
+                    return true;
+                });
+                break;
+            case 4:
+                program.run([&](WindowManager& wm) {
+                    wm.minimapUnhideApp(uuid, pid);
+                    return true;
+                });
+                break;
+            case 5: {
+                // A minimised chip dropped on a slot, or clicked (slot 0, at the end).
+                std::optional<WindowNumber> minimized;
+                for (const auto& ref : windows)
+                    if (ref.window->minimized && (!minimized || s.b % 2)) minimized = ref.window->id;
+                const WindowNumber chip = minimized.value_or(window);
+                program.run([&](WindowManager& wm) {
+                    wm.minimapRestoreMinimized(uuid, chip, static_cast<std::int64_t>(s.b % 4), s.b % 3 == 0);
+                    return true;
+                });
+                break;
+            }
+            case 6: {
+                // Close all on a Desktop, confirmed or cancelled.
+                const auto& desktops = displays[s.c % displays.size()].desktops;
+                const SpaceId space = desktops[s.b % desktops.size()].id;
+                const bool asks = program.run([&](WindowManager& wm) { return !wm.windowIDsOnDesktop(uuid, space).empty(); });
+                if (asks) world.scriptAlertAnswer(s.b % 3 == 0 ? 1 : 0);
+                program.run([&](WindowManager& wm) {
+                    wm.closeAllWindowsOnDesktop(uuid, space);
+                    return true;
+                });
+                break;
+            }
+            }
             break;
         }
         case StepKind::wait:
@@ -391,6 +482,9 @@ public:
                 for (const auto& window : canvas->windows) ++managed[window->windowID];
             for (const auto& [id, count] : managed)
                 if (count > 1) return "window " + std::to_string(id) + " managed " + std::to_string(count) + " times";
+            for (const auto& [key, canvas] : wm.model.canvases)
+                if (!std::isfinite(canvas->scrollOffset()))
+                    return "canvas of space " + std::to_string(key.spaceID) + " scrolled to a non-finite offset";
 
             // Only canvases of current Desktops: another canvas is reconciled, and
             // its closed windows forgotten, when its Desktop comes back.
@@ -469,18 +563,28 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
     return std::nullopt;
 }
 
-std::vector<Step> shrink(std::vector<Step> steps) {
-    for (std::size_t i = 0; i < steps.size();) {
-        auto shorter = steps;
-        shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
-        if (auto failure = firstFailure(shorter)) {
-            shorter.resize(failure->first + 1);
-            steps = std::move(shorter);
-        } else {
-            ++i;
+// Drops runs of steps, halving their length down to single steps, while the
+// sequence still fails. Each try replays from the start, so a long failing
+// prefix gets a budget of wall time and may come back only partly shrunk.
+std::vector<Step> shrink(std::vector<Step> steps, std::chrono::seconds budget) {
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    for (std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2);; chunk /= 2) {
+        for (std::size_t i = 0; i + 1 < steps.size();) {
+            if (std::chrono::steady_clock::now() > deadline) return steps;
+            // The failing step itself stays last.
+            const std::size_t end = std::min(i + chunk, steps.size() - 1);
+            auto shorter = steps;
+            shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i),
+                          shorter.begin() + static_cast<std::ptrdiff_t>(end));
+            if (auto failure = firstFailure(shorter)) {
+                shorter.resize(failure->first + 1);
+                steps = std::move(shorter);
+            } else {
+                i = end;
+            }
         }
+        if (chunk == 1) return steps;
     }
-    return steps;
 }
 
 void runSeed(std::uint64_t seed, std::size_t count) {
@@ -488,7 +592,8 @@ void runSeed(std::uint64_t seed, std::size_t count) {
     const auto failure = firstFailure(steps);
     if (!failure) return;
     std::vector<Step> failing(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failure->first + 1));
-    const auto shortest = shrink(failing);
+    const char* budget = std::getenv("KESTRUNE_RANDOM_SHRINK_SECONDS");
+    const auto shortest = shrink(failing, std::chrono::seconds(budget ? std::strtoll(budget, nullptr, 10) : 300));
     const auto last = firstFailure(shortest);
     ADD_FAILURE() << "seed " << seed << ": " << failure->second << " after step " << failure->first
                   << "\nshortest failing sequence (" << (last ? last->second : std::string("no longer fails"))
