@@ -227,9 +227,19 @@ public:
                 if (ref.window->minimized != minimize) candidates.push_back(ref);
             if (candidates.empty()) break;
             const auto& ref = candidates[s.a % candidates.size()];
+            const Pid pid = ref.app->pid;
+            const WindowNumber id = ref.window->id;
             ref.window->minimized = minimize;
             world.noteVisibleChange();
-            world.notifyWindow(ref.app->pid, ref.window->id, minimize ? "AXWindowMiniaturized" : "AXWindowDeminiaturized");
+            world.notifyWindow(pid, id, minimize ? "AXWindowMiniaturized" : "AXWindowDeminiaturized");
+            // A window restored from the Dock comes back as its application's
+            // focused window, with the application in front: a window the manager
+            // never observed (one left out of "AXWindows") is announced that way.
+            if (!minimize) {
+                world.activate(pid);
+                world.setMainWindow(pid, id);
+                world.setFocusedWindow(pid, id);
+            }
             break;
         }
         case StepKind::hide:
