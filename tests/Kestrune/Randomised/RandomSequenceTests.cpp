@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -566,7 +567,13 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count) {
 /// The index of the first step after which a check fails, with its text.
 std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vector<Step>& steps) {
     Run run;
+    const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < steps.size(); ++i) {
+        // A long run says how far it got, so one stopped by a time-out still tells.
+        if (steps.size() >= 10'000 && i % 2'500 == 0 && i > 0)
+            std::cerr << "step " << i << " of " << steps.size() << " after "
+                      << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()
+                      << " s" << std::endl;
         run.apply(steps[i]);
         if (auto problem = run.check(); !problem.empty()) return std::pair{i, problem};
     }
