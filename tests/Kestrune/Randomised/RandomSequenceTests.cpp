@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -32,7 +33,8 @@
 // is parked. A failure prints its seed and the shortest failing sequence found
 // by dropping steps one at a time and replaying.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps;
+// KESTRUNE_RANDOM_REPLAY replays a sequence a failure printed, saved to a file.
 
 namespace kestrune {
 namespace {
@@ -617,7 +619,33 @@ void runSeed(std::uint64_t seed, std::size_t count) {
                   << "): " << describe(shortest);
 }
 
+// Steps as `describe` writes them, e.g. a failure's shortened sequence saved to a file.
+std::vector<Step> readSteps(std::istream& in) {
+    std::vector<Step> steps;
+    std::string token;
+    while (in >> token) {
+        const auto open = token.find('(');
+        const auto kind = std::find(std::begin(stepNames), std::end(stepNames), token.substr(0, open));
+        if (open == std::string::npos || kind == std::end(stepNames)) continue;
+        Step step{static_cast<StepKind>(kind - std::begin(stepNames))};
+        std::istringstream numbers(token.substr(open + 1));
+        char comma = 0;
+        numbers >> step.a >> comma >> step.b >> comma >> step.c;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
 TEST(RandomSequence, CommandsAndWindowEventsKeepTheLayoutSound) {
+    // KESTRUNE_RANDOM_REPLAY names a file of steps to replay instead.
+    if (const char* replay = std::getenv("KESTRUNE_RANDOM_REPLAY")) {
+        std::ifstream in(replay);
+        const auto steps = readSteps(in);
+        ASSERT_FALSE(steps.empty()) << "no steps in " << replay;
+        if (const auto failure = firstFailure(steps))
+            ADD_FAILURE() << failure->second << " after step " << failure->first << " of " << steps.size();
+        return;
+    }
     if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
         const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
         runSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 300);
