@@ -52,4 +52,5 @@ cmake -S . -B build/test -G Ninja "${launcher[@]}" "${unity[@]}" -DCMAKE_BUILD_T
   -DCMAKE_CXX_FLAGS="-Og" -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DKESTRUNE_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$jobs"
 cd build/test
-ctest --output-on-failure -j "$jobs"
+# The long randomised run is left out; `ctest -L long` runs it.
+ctest --output-on-failure -j "$jobs" -LE long

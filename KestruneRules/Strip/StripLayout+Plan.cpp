@@ -58,6 +58,14 @@ StripLayout::Plan StripLayout::plan(const Input& input, bool fullSizePresentatio
             refocus = belowHome && framed;
         }
         if (refocus) offset = focusOffset(strip, display, config);
+        // The platform keeps a window's top below the menu bar: a focused column
+        // planned above the visible top would land lower, over its neighbour. The
+        // strip scrolls back until its top shows; hosted windows are clipped by
+        // their host and may stay.
+        if (!axis.isHorizontal() && (!fullSizePresentation || unpresented.contains(focused.id))) {
+            const double top = logicalFrame(focused, offset).minY();
+            if (top < v.minY()) offset -= v.minY() - top;
+        }
     }
 
     Plan plan;

@@ -2,13 +2,18 @@
 
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Minimap/MinimapController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -28,7 +33,8 @@
 // is parked. A failure prints its seed and the shortest failing sequence found
 // by dropping steps one at a time and replaying.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps;
+// KESTRUNE_RANDOM_REPLAY replays a sequence a failure printed, saved to a file.
 
 namespace kestrune {
 namespace {
@@ -57,6 +63,7 @@ enum class StepKind : std::uint8_t {
     switcherChoice,
     openUnvended,
     scrollCanvas,
+    minimap,
     wait,
     count
 };
@@ -65,7 +72,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
-                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "wait"};
+                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -95,6 +102,11 @@ public:
     std::uint32_t launches = 0;
     std::uint32_t plugs = 0;
     std::optional<Pid> accessoryPid;
+    // The minimap the application shell wires, so its commands have a model to act on.
+    std::shared_ptr<MinimapController> minimap = program.run([](WindowManager& wm) {
+        wm.collaborators.minimap = std::make_shared<MinimapController>(wm.context().sharedConfigStore(), wm.context().logger());
+        return wm.collaborators.minimap;
+    });
 
     std::vector<sim::World::WindowRef> liveWindows() {
         std::vector<sim::World::WindowRef> out;
@@ -218,9 +230,19 @@ public:
                 if (ref.window->minimized != minimize) candidates.push_back(ref);
             if (candidates.empty()) break;
             const auto& ref = candidates[s.a % candidates.size()];
+            const Pid pid = ref.app->pid;
+            const WindowNumber id = ref.window->id;
             ref.window->minimized = minimize;
             world.noteVisibleChange();
-            world.notifyWindow(ref.app->pid, ref.window->id, minimize ? "AXWindowMiniaturized" : "AXWindowDeminiaturized");
+            world.notifyWindow(pid, id, minimize ? "AXWindowMiniaturized" : "AXWindowDeminiaturized");
+            // A window restored from the Dock comes back as its application's
+            // focused window, with the application in front: a window the manager
+            // never observed (one left out of "AXWindows") is announced that way.
+            if (!minimize) {
+                world.activate(pid);
+                world.setMainWindow(pid, id);
+                world.setFocusedWindow(pid, id);
+            }
             break;
         }
         case StepKind::hide:
@@ -347,23 +369,105 @@ public:
             break;
         }
         case StepKind::scrollCanvas: {
-            // A burst of one to four scroll events from one source, faster than frames.
+            // A burst of one to four scroll events from one source, faster than
+            // frames; now and then an amount that is not a number, which must be dropped.
             const auto& displays = world.state().displays;
             const std::string uuid = displays[s.c % displays.size()].uuid;
-            const double amount = static_cast<double>(s.b % 4001) - 2000;
-            const std::uint32_t source = s.a % 3, events = 1 + s.c % 4;
+            constexpr double unusable[] = {std::numeric_limits<double>::quiet_NaN(),
+                                           std::numeric_limits<double>::infinity(),
+                                           -std::numeric_limits<double>::infinity()};
+            const double amount = s.b % 11 == 0 ? unusable[s.b % 3] : static_cast<double>(s.b % 4001) - 2000;
+            const std::uint32_t source = s.a % 5, events = 1 + s.c % 4;
+            // The bridge scrolls the display under the pointer.
+            if (source >= 3) {
+                const Rect& under = displays[s.c % displays.size()].frame;
+                world.state().pointer = Point{under.midX(), under.midY()};
+            }
             program.run([&](WindowManager& wm) {
                 for (std::uint32_t i = 0; i < events; ++i) {
                     if (source == 0) {
                         wm.scrubCanvas(uuid, amount + i * 40);
                     } else if (source == 1) {
                         wm.scrollCanvasBy(uuid, amount / events);
-                    } else if (auto display = displayInfoForUUID(wm.context().displayModel(), uuid)) {
-                        if (auto current = wm.currentCanvas(*display)) wm.chordScrollBy(amount / events, current->first->key);
+                    } else if (source == 2) {
+                        if (auto display = displayInfoForUUID(wm.context().displayModel(), uuid))
+                            if (auto current = wm.currentCanvas(*display))
+                                wm.chordScrollBy(amount / events, current->first->key);
+                    } else if (source == 3) {
+                        wm.bridgeScrollTo(amount + i * 40);
+                    } else {
+                        wm.bridgeScrollBy(amount / events);
                     }
                 }
                 return true;
             });
+            break;
+        }
+        case StepKind::minimap: {
+            // A click in a display's minimap. Positions, Desktop numbers, windows
+            // and applications are at times ones that are not (or no longer) there.
+            const auto& displays = world.state().displays;
+            const std::string uuid = displays[s.c % displays.size()].uuid;
+            const auto pickedWindow = pickWindow();
+            const WindowNumber window = pickedWindow && s.b % 5 ? *pickedWindow : 999'999;
+            const Pid pid = !apps.empty() && s.b % 5 ? apps[s.b % apps.size()] : 99'999;
+            switch (s.a % 7) {
+            case 0:
+                program.run([&](WindowManager& wm) {
+                    wm.minimapSelect(uuid, static_cast<std::int64_t>(s.b % 8) - 1);
+                    return true;
+                });
+                break;
+            case 1:
+                // A Desktop pill of this display, or of another one: a display target.
+                program.run([&](WindowManager& wm) {
+                    wm.minimapSelectDesktop(uuid, static_cast<std::int64_t>(s.b % 7));
+                    return true;
+                });
+                break;
+            case 2:
+                program.run([&](WindowManager& wm) {
+                    wm.minimapFocusIndex(uuid, window, nullptr, s.b % 2 == 0);
+                    return true;
+                });
+                break;
+            case 3:
+                program.run([&](WindowManager& wm) {
+                    wm.minimapFocusFloat(uuid, window, nullptr);
+                    return true;
+                });
+                break;
+            case 4:
+                program.run([&](WindowManager& wm) {
+                    wm.minimapUnhideApp(uuid, pid);
+                    return true;
+                });
+                break;
+            case 5: {
+                // A minimised chip dropped on a slot, or clicked (slot 0, at the end).
+                std::optional<WindowNumber> minimized;
+                for (const auto& ref : windows)
+                    if (ref.window->minimized && (!minimized || s.b % 2)) minimized = ref.window->id;
+                const WindowNumber chip = minimized.value_or(window);
+                program.run([&](WindowManager& wm) {
+                    wm.minimapRestoreMinimized(uuid, chip, static_cast<std::int64_t>(s.b % 4), s.b % 3 == 0);
+                    return true;
+                });
+                break;
+            }
+            case 6: {
+                // Close all on a Desktop, confirmed or cancelled.
+                const auto& desktops = displays[s.c % displays.size()].desktops;
+                const SpaceId space = desktops[s.b % desktops.size()].id;
+                const bool asks = program.run([&](WindowManager& wm) { return !wm.windowIDsOnDesktop(uuid, space).empty(); });
+                if (asks) world.scriptAlertAnswer(s.b % 3 == 0 ? 1 : 0);
+                program.run([&](WindowManager& wm) {
+                    wm.closeAllWindowsOnDesktop(uuid, space);
+                    return true;
+                });
+                break;
+            }
+            }
             break;
         }
         case StepKind::wait:
@@ -391,6 +495,9 @@ public:
                 for (const auto& window : canvas->windows) ++managed[window->windowID];
             for (const auto& [id, count] : managed)
                 if (count > 1) return "window " + std::to_string(id) + " managed " + std::to_string(count) + " times";
+            for (const auto& [key, canvas] : wm.model.canvases)
+                if (!std::isfinite(canvas->scrollOffset()))
+                    return "canvas of space " + std::to_string(key.spaceID) + " scrolled to a non-finite offset";
 
             // Only canvases of current Desktops: another canvas is reconciled, and
             // its closed windows forgotten, when its Desktop comes back.
@@ -462,25 +569,41 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count) {
 /// The index of the first step after which a check fails, with its text.
 std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vector<Step>& steps) {
     Run run;
+    const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < steps.size(); ++i) {
+        // A long run says how far it got, so one stopped by a time-out still tells.
+        if (steps.size() >= 10'000 && i % 2'500 == 0 && i > 0)
+            std::cerr << "step " << i << " of " << steps.size() << " after "
+                      << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()
+                      << " s" << std::endl;
         run.apply(steps[i]);
         if (auto problem = run.check(); !problem.empty()) return std::pair{i, problem};
     }
     return std::nullopt;
 }
 
-std::vector<Step> shrink(std::vector<Step> steps) {
-    for (std::size_t i = 0; i < steps.size();) {
-        auto shorter = steps;
-        shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
-        if (auto failure = firstFailure(shorter)) {
-            shorter.resize(failure->first + 1);
-            steps = std::move(shorter);
-        } else {
-            ++i;
+// Drops runs of steps, halving their length down to single steps, while the
+// sequence still fails. Each try replays from the start, so a long failing
+// prefix gets a budget of wall time and may come back only partly shrunk.
+std::vector<Step> shrink(std::vector<Step> steps, std::chrono::seconds budget) {
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    for (std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2);; chunk /= 2) {
+        for (std::size_t i = 0; i + 1 < steps.size();) {
+            if (std::chrono::steady_clock::now() > deadline) return steps;
+            // The failing step itself stays last.
+            const std::size_t end = std::min(i + chunk, steps.size() - 1);
+            auto shorter = steps;
+            shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i),
+                          shorter.begin() + static_cast<std::ptrdiff_t>(end));
+            if (auto failure = firstFailure(shorter)) {
+                shorter.resize(failure->first + 1);
+                steps = std::move(shorter);
+            } else {
+                i = end;
+            }
         }
+        if (chunk == 1) return steps;
     }
-    return steps;
 }
 
 void runSeed(std::uint64_t seed, std::size_t count) {
@@ -488,14 +611,41 @@ void runSeed(std::uint64_t seed, std::size_t count) {
     const auto failure = firstFailure(steps);
     if (!failure) return;
     std::vector<Step> failing(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failure->first + 1));
-    const auto shortest = shrink(failing);
+    const char* budget = std::getenv("KESTRUNE_RANDOM_SHRINK_SECONDS");
+    const auto shortest = shrink(failing, std::chrono::seconds(budget ? std::strtoll(budget, nullptr, 10) : 300));
     const auto last = firstFailure(shortest);
     ADD_FAILURE() << "seed " << seed << ": " << failure->second << " after step " << failure->first
                   << "\nshortest failing sequence (" << (last ? last->second : std::string("no longer fails"))
                   << "): " << describe(shortest);
 }
 
+// Steps as `describe` writes them, e.g. a failure's shortened sequence saved to a file.
+std::vector<Step> readSteps(std::istream& in) {
+    std::vector<Step> steps;
+    std::string token;
+    while (in >> token) {
+        const auto open = token.find('(');
+        const auto kind = std::find(std::begin(stepNames), std::end(stepNames), token.substr(0, open));
+        if (open == std::string::npos || kind == std::end(stepNames)) continue;
+        Step step{static_cast<StepKind>(kind - std::begin(stepNames))};
+        std::istringstream numbers(token.substr(open + 1));
+        char comma = 0;
+        numbers >> step.a >> comma >> step.b >> comma >> step.c;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
 TEST(RandomSequence, CommandsAndWindowEventsKeepTheLayoutSound) {
+    // KESTRUNE_RANDOM_REPLAY names a file of steps to replay instead.
+    if (const char* replay = std::getenv("KESTRUNE_RANDOM_REPLAY")) {
+        std::ifstream in(replay);
+        const auto steps = readSteps(in);
+        ASSERT_FALSE(steps.empty()) << "no steps in " << replay;
+        if (const auto failure = firstFailure(steps))
+            ADD_FAILURE() << failure->second << " after step " << failure->first << " of " << steps.size();
+        return;
+    }
     if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
         const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
         runSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 300);

@@ -158,9 +158,22 @@ TEST(StripPlan, VerticalStripNeverPlacesAWindowAboveTheTop) {
     EXPECT_TRUE(cut.clipped);
     EXPECT_TRUE(cut.trimFailurePark);
 
-    plan = StripLayout::plan(input(slots, 1, 30, config, {vertical}), false, false, {});
-    const auto& focused = std::get<Place>(plan.items[0].disposition);
-    EXPECT_EQ(focused, (Place{Rect(0, -5, 1440, 300), true, false, {}}));
+    // The focused column is neither trimmed nor left above the top, where the
+    // platform would hold it lower than planned: the strip scrolls back until
+    // its top shows, and the columns below follow. A rotated display's old offset
+    // leaves it far above; a shorter overshoot is still shown whole.
+    for (const double offset : {30.0, 255.0, 5.0}) {
+        SCOPED_TRACE(offset);
+        plan = StripLayout::plan(input(slots, 1, offset, config, {vertical}), false, false, {});
+        EXPECT_EQ(plan.effectiveScrollOffset, 0);
+        EXPECT_EQ(std::get<Place>(plan.items[0].disposition), (Place{Rect(0, 25, 1440, 300), false, false, {}}));
+        EXPECT_EQ(std::get<Place>(plan.items[1].disposition), (Place{Rect(0, 333, 1440, 300), false, false, {}}));
+    }
+    // Below the top it keeps its offset; in a tile host, which clips it, it stays above.
+    EXPECT_EQ(StripLayout::plan(input(slots, 1, -20, config, {vertical}), false, false, {}).effectiveScrollOffset, -20);
+    plan = StripLayout::plan(input(slots, 1, 30, config, {vertical}), true, false, {});
+    EXPECT_EQ(plan.effectiveScrollOffset, 30);
+    EXPECT_EQ(std::get<Place>(plan.items[0].disposition).target, Rect(0, -5, 1440, 300));
 }
 
 TEST(StripParking, SixCandidatesInOrder) {
