@@ -77,12 +77,7 @@ bool WindowManager::focusWindowAtIndex(std::int64_t index) {
     const auto found = currentCanvas(*display);
     if (!found) return false;
     const std::shared_ptr<Canvas> canvas = found->first;
-    {
-        MainThreadOperationLabels& labels = context_.operationLabels();
-        const bool labelled = labels.push("reconcile space=" + std::to_string(canvas->key.spaceID) + " scan");
-        reconcile(canvas, *display, nullptr, nullptr, nullptr, std::nullopt);
-        if (labelled) labels.pop();
-    }
+    reconcileLabelled(canvas, *display, nullptr, nullptr, nullptr, std::nullopt);
     const Canvas::WindowList list = canvas->lanesEnabled && canvas->laneOrder.size() > 1
                                         ? canvas->windowsInLane(canvas->activeLane())
                                         : canvas->tiledWindows();

@@ -59,12 +59,8 @@ void WindowManager::focusDisplay(const DisplayInfo& target, const std::vector<Di
     const auto found = currentCanvas(target);
     if (!found) return;
     const std::shared_ptr<Canvas> canvas = found->first;
-    if (canvasNeedsRescan(*canvas, target, freshBeforeMove)) {
-        MainThreadOperationLabels& labels = context_.operationLabels();
-        const bool labelled = labels.push("reconcile space=" + std::to_string(canvas->key.spaceID) + " scan");
-        reconcile(canvas, target, &displays, nullptr, nullptr, std::nullopt);
-        if (labelled) labels.pop();
-    }
+    if (canvasNeedsRescan(*canvas, target, freshBeforeMove))
+        reconcileLabelled(canvas, target, &displays, nullptr, nullptr, std::nullopt);
     pack(*canvas, currentLayoutConfiguration(settings()), context_.logger());
     const std::string shortUUID = target.uuid.substr(0, 8);
     const Canvas::WindowRef window = canvas->focusedWindow();

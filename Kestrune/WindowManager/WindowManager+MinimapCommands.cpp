@@ -131,12 +131,7 @@ void WindowManager::minimapFocusFloat(const std::string& displayUUID, WindowNumb
     if (!current) return;
     const std::shared_ptr<Canvas> canvas = current->first;
     navigationWake(displayUUID);
-    {
-        MainThreadOperationLabels& labels = context_.operationLabels();
-        const bool labelled = labels.push("reconcile space=" + std::to_string(canvas->key.spaceID) + " scan");
-        reconcile(canvas, *display, nullptr, nullptr, nullptr, std::nullopt);
-        if (labelled) labels.pop();
-    }
+    reconcileLabelled(canvas, *display, nullptr, nullptr, nullptr, std::nullopt);
     const auto found = std::find_if(canvas->windows.begin(), canvas->windows.end(),
                                     [&](const auto& w) { return w->windowID == window && w->isFloating(); });
     if (found == canvas->windows.end() || (expected && found->get() != expected)) {

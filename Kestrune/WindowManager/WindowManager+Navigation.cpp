@@ -34,10 +34,7 @@ void WindowManager::reconcileBeforeNavigation(Canvas& canvas, const DisplayInfo&
     const auto held = model.canvases.find(canvas.key);
     if (held == model.canvases.end() || held->second.get() != &canvas) return;
     const std::shared_ptr<Canvas> shared = held->second;
-    MainThreadOperationLabels& labels = context_.operationLabels();
-    const bool labelled = labels.push("reconcile space=" + std::to_string(canvas.key.spaceID) + " scan");
-    reconcile(shared, display, nullptr, nullptr, nullptr, std::nullopt);
-    if (labelled) labels.pop();
+    reconcileLabelled(shared, display, nullptr, nullptr, nullptr, std::nullopt);
 }
 
 void WindowManager::realizeNavigation(Canvas& canvas, const DisplayInfo& display, std::optional<WindowNumber> target) {

@@ -28,15 +28,10 @@ void WindowManager::retile() {
     }
 
     const StripLayout::Configuration current = currentLayoutConfiguration(settings());
-    MainThreadOperationLabels& labels = context_.operationLabels();
     Logger& logger = context_.logger();
     for (const auto& [canvasPtr, display] : pairs) {
         Canvas& canvas = *canvasPtr;
-        {
-            const bool pushed = labels.push("reconcile space=" + std::to_string(canvas.key.spaceID) + " scan");
-            reconcile(canvasPtr, display, &displays, nullptr, nullptr, std::nullopt);
-            if (pushed) labels.pop();
-        }
+        reconcileLabelled(canvasPtr, display, &displays, nullptr, nullptr, std::nullopt);
         retileOnAxisFlip(canvas, display);
 
         std::set<WindowNumber> keep;
