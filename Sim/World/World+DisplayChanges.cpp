@@ -49,6 +49,7 @@ bool World::removeDisplay(DisplayId id) {
     }
     switching_ = std::move(switching);
     const bool pointerOn = found->frame.contains(state_.pointer);
+    const auto shown = windowsOnADisplay();
     auto& primary = state_.displays.front().desktops;
     primary.insert(primary.end(), found->desktops.begin(), found->desktops.end());
     state_.displays.erase(found);
@@ -56,6 +57,7 @@ bool World::removeDisplay(DisplayId id) {
         const Rect& frame = state_.displays.front().frame;
         state_.pointer = Point{frame.midX(), frame.midY()};
     }
+    bringWindowsOnScreen(shown);
     noteVisibleChange();
     screenParametersChanged();
     return true;
@@ -65,8 +67,10 @@ bool World::resizeDisplay(DisplayId id, Size size) {
     const auto found = std::find_if(state_.displays.begin(), state_.displays.end(),
                                     [&](const DisplayState& display) { return display.id == id; });
     if (found == state_.displays.end() || !usableSize(size)) return false;
+    const auto shown = windowsOnADisplay();
     found->frame.size = size;
     found->menuBar = std::min(found->menuBar, size.height);
+    bringWindowsOnScreen(shown);
     noteVisibleChange();
     screenParametersChanged();
     return true;
@@ -76,6 +80,46 @@ bool World::rotateDisplay(DisplayId id) {
     const DisplayState* turned = display(id);
     if (!turned) return false;
     return resizeDisplay(id, Size{turned->frame.height(), turned->frame.width()});
+}
+
+std::set<WindowNumber> World::windowsOnADisplay() const {
+    std::set<WindowNumber> shown;
+    for (const auto& app : state_.apps)
+        if (!app.terminated)
+            for (const auto& window : app.windows)
+                if (std::any_of(state_.displays.begin(), state_.displays.end(), [&](const DisplayState& d) {
+                        return !d.frame.intersection(window.frame).isEmpty();
+                    }))
+                    shown.insert(window.id);
+    return shown;
+}
+
+void World::bringWindowsOnScreen(const std::set<WindowNumber>& shownBefore) {
+    if (state_.displays.empty()) return;
+    const auto shown = windowsOnADisplay();
+    for (auto& app : state_.apps) {
+        if (app.terminated) continue;
+        for (auto& window : app.windows) {
+            // One placed off screen on purpose before the change is left there.
+            if (!shownBefore.count(window.id) || shown.count(window.id)) continue;
+            const DisplayState* home = &state_.displays.front();
+            for (const SpaceId id : spacesOfWindow({&app, &window}))
+                if (const SpaceRef ref = space(id); ref.display) {
+                    home = ref.display;
+                    break;
+                }
+            // Kept whole on the display where it fits, else by its top-left corner.
+            const Rect& d = home->frame;
+            const double top = d.minY() + home->menuBar;
+            const double right = std::max(d.minX(), d.maxX() - window.frame.width());
+            const double bottom = std::max(top, d.maxY() - window.frame.height());
+            const Point origin{std::clamp(window.frame.origin.x, d.minX(), right),
+                               std::clamp(window.frame.origin.y, top, bottom)};
+            window.frame.origin = origin;
+            windowMoved(window.id);
+            notifyWindow(app.pid, window.id, "AXWindowMoved");
+        }
+    }
 }
 
 }  // namespace kestrune::sim

@@ -318,15 +318,21 @@ public:
     bool addDisplay(DisplayState display);
     /// Unplugs a display: its Spaces move to the end of the primary display's
     /// list with their ids and uuids, a switch it was making is dropped and a
-    /// pointer on it goes to the primary display's centre. Windows keep their
-    /// frames. The primary display stays (choice): false for it and for an
-    /// unknown id.
+    /// pointer on it goes to the primary display's centre. Windows it leaves
+    /// off every display are brought back, as `resizeDisplay` does. The
+    /// primary display stays (choice): false for it and for an unknown id.
     bool removeDisplay(DisplayId id);
-    /// A new size; the top-left corner stays. False for an unknown id or a
-    /// size that is not positive and finite.
+    /// A new size; the top-left corner stays. A window the change leaves off
+    /// every display (one already off stays) is moved back onto the display of its Space (the primary one when none),
+    /// below the menu bar, with "AXWindowMoved", as macOS does. False for an
+    /// unknown id or a size that is not positive and finite.
     bool resizeDisplay(DisplayId id, Size size);
     /// A quarter turn: width and height trade places. False for an unknown id.
     bool rotateDisplay(DisplayId id);
+    /// The windows of running apps that lie at least partly on a display.
+    std::set<WindowNumber> windowsOnADisplay() const;
+    /// Moves those of `shownBefore` now off every display back on screen.
+    void bringWindowsOnScreen(const std::set<WindowNumber>& shownBefore);
 
     // --- Spaces (World+Spaces.cpp).
     /// The display whose Spaces hold `space` (the first display for every

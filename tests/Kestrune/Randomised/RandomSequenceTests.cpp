@@ -522,13 +522,6 @@ public:
                 if (ref.app->hidden || ref.app->policy != ActivationPolicy::regular || w.minimized ||
                     w.subrole != "AXStandardWindow")
                     continue;
-                // The World leaves windows where they were when a display turns
-                // or goes; one now off every display is one a Mac would have
-                // moved back on screen, and no strip can take it.
-                bool onADisplay = false;
-                for (const auto& display : world.state().displays)
-                    onADisplay = onADisplay || !display.frame.intersection(w.frame).isEmpty();
-                if (!onADisplay) continue;
                 bool current = false;
                 for (SpaceId space : world.spacesOfWindow(ref))
                     current = current || world.isCurrentSpace(space);

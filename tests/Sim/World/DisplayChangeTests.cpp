@@ -89,7 +89,7 @@ TEST(DisplayChanges, AnUnpluggedDisplaysSpacesMoveToThePrimaryWithTheirIds) {
     EXPECT_EQ(displays[0].desktops[3].uuid, "D-21");
     EXPECT_EQ(displays[0].current, 10u) << "the primary keeps its Desktop";
     EXPECT_EQ(world.state().pointer, (Point{500, 400})) << "the pointer leaves the gone display";
-    EXPECT_EQ(world.window(7).window->frame, (Rect{1100, 50, 500, 400}));
+    EXPECT_EQ(world.window(7).window->frame, (Rect{500, 50, 500, 400})) << "brought onto the primary with its Desktop";
     EXPECT_FALSE(world.isOnScreen(world.window(7))) << "its Desktop is no longer current";
     EXPECT_EQ(host.workspace().screens().size(), 2u);
 }
@@ -104,6 +104,29 @@ TEST(DisplayChanges, AResizeKeepsTheCornerAndARotationSwapsTheSides) {
     const auto screens = host.workspace().screens();
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_EQ(screens[2].frame.size, (Size{720, 1280}));
+}
+
+TEST(DisplayChanges, AWindowATurnLeavesOffEveryDisplayComesBackOntoItsDesktopsDisplay) {
+    World world(scenarioFrom(threeDisplays));
+    LocalHost host(world);
+    // Near display 3's bottom-right corner, as a parked window sits, on its Desktop 31.
+    WindowState corner;
+    corner.title = "corner";
+    corner.frame = Rect{2900, 700, 500, 400};
+    corner.spaces = {31};
+    const auto cornerID = world.openWindow(501, corner);
+    // Off every display before the turn (it stays where it is), on display 3 after.
+    WindowState below;
+    below.title = "below";
+    below.frame = Rect{2700, 900, 300, 300};
+    below.spaces = {30};
+    const auto belowID = world.openWindow(501, below);
+    ASSERT_TRUE(cornerID && belowID);
+
+    ASSERT_TRUE(world.rotateDisplay(3));
+    EXPECT_EQ(world.window(*cornerID).window->frame, (Rect{2300, 600, 500, 400})) << "whole, inside the turned display";
+    EXPECT_EQ(world.window(*belowID).window->frame, (Rect{2700, 900, 300, 300})) << "on a display: left where it is";
+    EXPECT_EQ(world.window(7).window->frame, (Rect{1100, 50, 500, 400}));
 }
 
 TEST(DisplayChanges, ASwitchInFlightFollowsItsDisplayAcrossAnUnplugAndDiesWithIt) {
