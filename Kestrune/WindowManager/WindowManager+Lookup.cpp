@@ -33,6 +33,11 @@ std::vector<WindowManager::CanvasOnDisplay> WindowManager::currentCanvases() {
 
 // An unreadable current Space counts as Space 0, so such a display shares the
 // canvas keyed with 0 until the reads come back.
+std::optional<WindowManager::CanvasOnDisplay> WindowManager::currentCanvas(const std::string& displayUUID) {
+    const auto display = displayInfoForUUID(context_.displayModel(), displayUUID);
+    return display ? currentCanvas(*display) : std::nullopt;
+}
+
 std::optional<WindowManager::CanvasOnDisplay> WindowManager::currentCanvas(const DisplayInfo& display) {
     SkyLight& skyLight = context_.skyLight();
     const SpaceId space = skyLight.managedDisplayCurrentSpace(display.uuid).value_or(0);

@@ -25,9 +25,7 @@ constexpr std::uint32_t activateAllWindows = 1;
 }  // namespace
 
 void WindowManager::minimapSelect(const std::string& displayUUID, std::int64_t index) {
-    const auto display = displayInfoForUUID(context_.displayModel(), displayUUID);
-    if (!display) return;
-    const auto current = currentCanvas(*display);
+    const auto current = currentCanvas(displayUUID);
     if (!current) return;
     const Canvas::WindowList list = minimapStripList(*current->first);
     if (index < 0 || index >= static_cast<std::int64_t>(list.size())) return;
@@ -36,14 +34,13 @@ void WindowManager::minimapSelect(const std::string& displayUUID, std::int64_t i
 
 bool WindowManager::minimapFocusIndex(const std::string& displayUUID, WindowNumber window,
                                       const ManagedWindow* expected, bool raise) {
-    const auto display = displayInfoForUUID(context_.displayModel(), displayUUID);
-    if (!display) return false;
-    const auto current = currentCanvas(*display);
+    const auto current = currentCanvas(displayUUID);
     if (!current) return false;
+    const DisplayInfo& display = current->second;
     const std::shared_ptr<Canvas> canvas = current->first;
     if (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(canvas->key)) return false;
     navigationWake(displayUUID);
-    reconcileBeforeNavigation(*canvas, *display);
+    reconcileBeforeNavigation(*canvas, display);
 
     const Canvas::WindowList tiled = canvas->tiledWindows();
     const auto found = std::find_if(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == window; });
@@ -68,11 +65,11 @@ bool WindowManager::minimapFocusIndex(const std::string& displayUUID, WindowNumb
     setFlowAnchorID(target->windowID);
 
     pack(*canvas, currentLayoutConfiguration(settings()), context_.logger());
-    scrollToFocus(*canvas, *display);
-    applyLayout(*canvas, *display, {}, false, true, std::nullopt);
+    scrollToFocus(*canvas, display);
+    applyLayout(*canvas, display, {}, false, true, std::nullopt);
     noteStep("noteSelection " + std::to_string(target->windowID));
     const auto raised = raiseAndFocus(*target, true, raise);
-    syncStripSelectionAcrossDisplays(*canvas, *display, previousLane);
+    syncStripSelectionAcrossDisplays(*canvas, display, previousLane);
     context_.logger().log(LogLevel::info, "minimap focus index " + std::to_string(position) + " on display " +
                                               displayUUID + ": '" + oneLineTitle(target->lastKnownTitle) + "'");
     return raised.has_value();
@@ -125,13 +122,12 @@ void WindowManager::minimapSelectDesktop(const std::string& displayUUID, std::in
 
 void WindowManager::minimapFocusFloat(const std::string& displayUUID, WindowNumber window,
                                       const ManagedWindow* expected) {
-    const auto display = displayInfoForUUID(context_.displayModel(), displayUUID);
-    if (!display) return;
-    const auto current = currentCanvas(*display);
+    const auto current = currentCanvas(displayUUID);
     if (!current) return;
+    const DisplayInfo& display = current->second;
     const std::shared_ptr<Canvas> canvas = current->first;
     navigationWake(displayUUID);
-    reconcileLabelled(canvas, *display, nullptr, nullptr, nullptr, std::nullopt);
+    reconcileLabelled(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
     const auto found = std::find_if(canvas->windows.begin(), canvas->windows.end(),
                                     [&](const auto& w) { return w->windowID == window && w->isFloating(); });
     if (found == canvas->windows.end() || (expected && found->get() != expected)) {
@@ -154,7 +150,7 @@ void WindowManager::minimapFocusFloat(const std::string& displayUUID, WindowNumb
     setFlowAnchorID(window);
     noteStep("noteSelection " + std::to_string(window));
     raiseAndFocus(*target, true, true);
-    requestMinimapPublish(*canvas, *display, false, false);
+    requestMinimapPublish(*canvas, display, false, false);
     context_.logger().log(LogLevel::info, "minimap focus FLOAT wid=" + std::to_string(window) + " on display " +
                                               shortUUID(displayUUID) + ": '" +
                                               oneLineTitle(target->lastKnownTitle) + "'");

@@ -23,13 +23,12 @@ Canvas::WindowList::const_iterator findRestoredTile(const Canvas::WindowList& ti
 
 void WindowManager::minimapRestoreMinimized(const std::string& displayUUID, WindowNumber window, std::int64_t slot,
                                             bool atEnd) {
-    const auto display = displayInfoForUUID(context_.displayModel(), displayUUID);
-    if (!display) return;
-    const auto current = currentCanvas(*display);
+    const auto current = currentCanvas(displayUUID);
     if (!current) return;
+    const DisplayInfo& display = current->second;
     const std::shared_ptr<Canvas> canvas = current->first;
     navigationWake(displayUUID);
-    reconcileLabelled(canvas, *display, nullptr, nullptr, nullptr, std::nullopt);
+    reconcileLabelled(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
 
     const auto found = std::find_if(canvas->windows.begin(), canvas->windows.end(),
                                     [&](const auto& w) { return w->windowID == window && w->minimized; });
@@ -87,13 +86,12 @@ void WindowManager::minimapRestoreMinimized(const std::string& displayUUID, Wind
 
 void WindowManager::placeRestoredWindow(const std::string& displayUUID, WindowNumber window, std::int64_t slot,
                                         bool atEnd, std::optional<WindowNumber> anchor, std::int64_t retries) {
-    const auto display = displayInfoForUUID(context_.displayModel(), displayUUID);
-    if (!display) return;
-    const auto current = currentCanvas(*display);
+    const auto current = currentCanvas(displayUUID);
     if (!current) return;
+    const DisplayInfo& display = current->second;
     const std::shared_ptr<Canvas> canvas = current->first;
     // The pass is what takes the un-minimised window back into the strip.
-    reconcileLabelled(canvas, *display, nullptr, nullptr, nullptr, std::nullopt);
+    reconcileLabelled(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
 
     const Canvas::WindowList tiled = canvas->tiledWindows();
     const auto found = findRestoredTile(tiled, window);
@@ -128,7 +126,7 @@ void WindowManager::placeRestoredWindow(const std::string& displayUUID, WindowNu
             }
             const auto last = std::max<std::int64_t>(static_cast<std::int64_t>(strip.windows.size()) - 1, 0);
             const std::int64_t to = strip.startIndex + std::clamp<std::int64_t>(position, 0, last);
-            if (to != from && reorderTile(*canvas, *display, from, to, true, true, true, true)) {
+            if (to != from && reorderTile(*canvas, display, from, to, true, true, true, true)) {
                 const Canvas::WindowList after = canvas->tiledWindows();
                 if (const auto moved = findRestoredTile(after, window); moved != after.end())
                     raiseAndFocus(**moved, true, true);
@@ -142,8 +140,8 @@ void WindowManager::placeRestoredWindow(const std::string& displayUUID, WindowNu
     canvas->recordFocusSelection();
     setFlowAnchorID(window);
     pack(*canvas, currentLayoutConfiguration(settings()), context_.logger());
-    scrollToFocus(*canvas, *display);
-    applyLayout(*canvas, *display, {}, false, true, std::nullopt);
+    scrollToFocus(*canvas, display);
+    applyLayout(*canvas, display, {}, false, true, std::nullopt);
     const Canvas::WindowList after = canvas->tiledWindows();
     if (const auto placed = findRestoredTile(after, window); placed != after.end()) raiseAndFocus(**placed, true, true);
 }

@@ -81,13 +81,7 @@ std::map<WindowNumber, WindowNumber> WindowManager::reconcileReincarnations(
         model.contentPolicyTitles.erase(old);
         model.contentPolicyTitles.erase(fresh);
         observers().dropObservedWindow(old);
-        if (collaborators.border) forgetCornerRadius(old);
-        w.resetPortrait();
-        w.portraitRefusedSize.reset();
-        dismissPortraitPeek(old);
-        std::erase(thumbnailCache().order, old);
-        cancelWindowCapture(old);
-        forgetTileHost(old, "reconcileReincarnations(removed:liveOnSpace:canvas:displays:now:)");
+        forgetWindowSideState(w, "reconcileReincarnations(removed:liveOnSpace:canvas:displays:now:)");
         rekeyLimelightWindow(old, fresh);
         rekeyWindowState(old, fresh);
         forgetLimelightWindow(old);

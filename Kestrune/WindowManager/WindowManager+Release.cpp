@@ -38,13 +38,7 @@ void WindowManager::releaseManagedWindows(const std::set<WindowNumber>& windows,
             if (reason == "unmanaged") recordContentPolicyTitle(window);
             const bool suspended = updateNativeFullscreenOwnership(window, false, false);
             observers().unobserveWindow(window.element, window.pid, wid);
-            if (collaborators.border) forgetCornerRadius(wid);
-            window.resetPortrait();
-            window.portraitRefusedSize.reset();
-            dismissPortraitPeek(wid);
-            std::erase(thumbnailCache().order, wid);
-            cancelWindowCapture(wid);
-            forgetTileHost(wid, "releaseManagedWindows(_:reason:)");
+            forgetWindowSideState(window, "releaseManagedWindows(_:reason:)");
             releaseFromFloatHost(wid);
             forgetSmartRouting(wid);
             forgetLimelightWindow(wid);

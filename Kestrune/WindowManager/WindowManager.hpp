@@ -211,6 +211,8 @@ public:
     std::vector<CanvasOnDisplay> currentCanvases();
     /// None while the display shows a Space that is not a user desktop.
     std::optional<CanvasOnDisplay> currentCanvas(const DisplayInfo& display);
+    /// The same for the connected display with this UUID; none when it is gone.
+    std::optional<CanvasOnDisplay> currentCanvas(const std::string& displayUUID);
     /// An existing canvas with its connected display; never makes a canvas.
     std::optional<CanvasOnDisplay> canvasAndDisplay(const SpaceKey& key);
     /// Canvas after canvas, each in its stored order.
@@ -1181,6 +1183,9 @@ public:
     /// Drops the canvas and the app-hide views and restores kept under its key; the key
     /// is a copy, as callers may pass the one the dropped canvas holds.
     void eraseCanvas(SpaceKey key);
+    /// Forgets what hangs off a window number that is going away (corner radius,
+    /// portrait state and peek, thumbnail, capture, tile host); `reason` names the caller.
+    void forgetWindowSideState(ManagedWindow& window, std::string_view reason);
 
     // ---- Scroll speed.
     /// Ends the suppression held under `key`: its start time goes and its pids

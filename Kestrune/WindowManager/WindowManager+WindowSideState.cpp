@@ -1,0 +1,18 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <algorithm>
+
+namespace kestrune {
+
+void WindowManager::forgetWindowSideState(ManagedWindow& window, std::string_view reason) {
+    const WindowNumber wid = window.windowID;
+    if (collaborators.border) forgetCornerRadius(wid);
+    window.resetPortrait();
+    window.portraitRefusedSize.reset();
+    dismissPortraitPeek(wid);
+    std::erase(thumbnailCache().order, wid);
+    cancelWindowCapture(wid);
+    forgetTileHost(wid, reason);
+}
+
+}  // namespace kestrune
