@@ -33,6 +33,23 @@ bool presentAtHome(const Canvas& canvas, ManagedWindow& window, const StripLayou
 
 bool wholeInside(const Rect& inner, const Rect& outer) { return outer.contains(inner); }
 
+// A window never placed has no frame of ours, so its park plan sized it as a
+// tile. Parked on that size at a spot to the left or above, a narrower or
+// shorter window would show nothing on any display, and a window that shows
+// nowhere is one the next pass cannot adopt again when its application
+// replaces it. Its real size keeps the sliver.
+StripLayout::ParkPlan onOwnSize(const FrameWriteServices& services, const ManagedWindow& window,
+                                const StripLayout::ParkPlan& plan, const StripLayout::Display& display,
+                                std::span<const Rect> neighborFrames,
+                                const StripLayout::Configuration& configuration) {
+    if (window.lastManagedRect || plan.physicalDisplay) return plan;
+    const auto frame = services.axClient.readFrame(window.element);
+    if (!frame || frame->size == plan.size) return plan;
+    StripLayout::Slot slot = windowSlot(window);
+    slot.lastManagedRect = *frame;
+    return StripLayout::parkPlan(slot, display, neighborFrames, configuration, false, std::nullopt);
+}
+
 }  // namespace
 
 void recordStackHomes(Canvas& canvas, const std::vector<StripLayout::Slot>& slots,
@@ -165,7 +182,8 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
             auto recovery = recoveryBase;
             recovery.create = true;
             if (!services.recovery.recordBeforePark(ref, recovery)) continue;
-            parkWindow(services, w, park->plan, neighborFrames);
+            parkWindow(services, w, onOwnSize(services, w, park->plan, strip, neighborFrames, laneConfig),
+                       neighborFrames);
             continue;
         }
         if (presentAtHome(canvas, w, item, homes, request.presentHome)) continue;

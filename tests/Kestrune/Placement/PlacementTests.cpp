@@ -8,9 +8,10 @@
 namespace kestrune {
 namespace {
 
-// `count` windows of 700 × 600 for the editor (pid 501, ids 100 up) and,
-// when asked, one window of a hung application (pid 601, id 900).
-std::string manyWindows(int count, bool hung) {
+// `count` windows of 700 × 600 for the editor (pid 501, ids 100 up), the
+// last one `lastWidth` wide, and, when asked, one window of a hung
+// application (pid 601, id 900).
+std::string manyWindows(int count, bool hung, int lastWidth = 700) {
     std::ostringstream out;
     out << R"({ "format": 1, "displays": [
       { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1], "current": 1 },
@@ -18,7 +19,7 @@ std::string manyWindows(int count, bool hung) {
       "apps": [ { "pid": 501, "bundle": "com.example.editor", "name": "Editor", "windows": [)";
     for (int i = 0; i < count; ++i)
         out << (i ? "," : "") << R"({ "id": )" << 100 + i << R"(, "element": )" << 1 + i << R"(, "title": "w)" << i
-            << R"(", "frame": [40, 60, 700, 600] })";
+            << R"(", "frame": [40, 60, )" << (i + 1 == count ? lastWidth : 700) << R"(, 600] })";
     out << "] }";
     if (hung)
         out << R"(, { "pid": 601, "bundle": "com.example.hung", "name": "Hung", "hung": true,
@@ -71,6 +72,23 @@ TEST(Placement, PlacesTheVisibleColumnsAndParksTheRest) {
     slide.allowSlide = true;
     pass.run(slide);
     EXPECT_EQ(program.frameWrites(start), 0u);
+}
+
+TEST(Placement, AWindowParkedBeforeItWasEverPlacedKeepsASliverOfItsOwnWidth) {
+    // The plan sizes a window it never placed as a 700-pt tile; this one is
+    // 300 pt wide. With the neighbour on the right it is parked to the left,
+    // where a spot computed for 700 pt would leave nothing of it on screen.
+    PlacementProgram program(manyWindows(4, false, 300));
+    Pass pass{program};
+    for (int i = 0; i < 4; ++i) pass.add(program.window(501, 1 + i, 100 + i));
+    pass.run({});
+    const auto& narrow = pass.canvas.windows.back();
+    ASSERT_TRUE(narrow->parked);
+    const Rect frame = program.frameOf(103);
+    const Rect shown = frame.intersection(placementDisplay().frameFull);
+    EXPECT_FALSE(shown.isNull()) << frame.minX();
+    EXPECT_LE(shown.width(), 2);
+    EXPECT_FALSE(frame.intersects(placementDisplay(false).frameFull));
 }
 
 TEST(Placement, HostedWindowsAreLeftToTheCaller) {
