@@ -37,4 +37,21 @@ private:
     std::vector<std::string> labels_;
 };
 
+/// A label for the length of a scope: pushed on entry, popped on every way
+/// out when the push took.
+class OperationLabelScope {
+public:
+    OperationLabelScope(MainThreadOperationLabels& labels, std::string label)
+        : labels_(labels), pushed_(labels.push(std::move(label))) {}
+    ~OperationLabelScope() {
+        if (pushed_) labels_.pop();
+    }
+    OperationLabelScope(const OperationLabelScope&) = delete;
+    OperationLabelScope& operator=(const OperationLabelScope&) = delete;
+
+private:
+    MainThreadOperationLabels& labels_;
+    bool pushed_;
+};
+
 }  // namespace kestrune

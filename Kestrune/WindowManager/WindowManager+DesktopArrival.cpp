@@ -27,15 +27,7 @@ constexpr std::uint32_t otherMouseDown = 25;
 }  // namespace
 
 void WindowManager::activeDesktopChanged() {
-    MainThreadOperationLabels& labels = context_.operationLabels();
-    const bool labelled = labels.push("ws-note:activeSpace");
-    struct PopLabel {
-        MainThreadOperationLabels& labels;
-        bool pushed;
-        ~PopLabel() {
-            if (pushed) labels.pop();
-        }
-    } popLabel{labels, labelled};
+    const OperationLabelScope label(context_.operationLabels(), "ws-note:activeSpace");
 
     dragCue().hide();
     hideResizeTint();

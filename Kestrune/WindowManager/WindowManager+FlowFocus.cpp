@@ -64,10 +64,7 @@ WindowManager::FlowBuild WindowManager::flowSlots(const std::optional<std::strin
         }
         if (rescan) {
             if (!candidates) candidates = context_.axClient().candidateApplications();
-            MainThreadOperationLabels& labels = context_.operationLabels();
-            const bool labelled = labels.push("reconcile space=" + std::to_string(space));
-            reconcile(canvas, display, &displays, &*candidates, nullptr, std::nullopt);
-            if (labelled) labels.pop();
+            reconcileLabelled(canvas, display, &displays, &*candidates, nullptr, std::nullopt);
         }
         pack(*canvas, configuration, context_.logger());
         const Canvas::WindowList tiled = canvas->tiledWindows();

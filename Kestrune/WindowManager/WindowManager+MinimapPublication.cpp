@@ -21,27 +21,11 @@ namespace kestrune {
 
 namespace {
 
-// Pops the minimap label on every way out of a request.
-class MinimapPublishLabel {
-public:
-    explicit MinimapPublishLabel(MainThreadOperationLabels& labels)
-        : labels_(labels), pushed_(labels.push("minimap publish")) {}
-    ~MinimapPublishLabel() {
-        if (pushed_) labels_.pop();
-    }
-    MinimapPublishLabel(const MinimapPublishLabel&) = delete;
-    MinimapPublishLabel& operator=(const MinimapPublishLabel&) = delete;
-
-private:
-    MainThreadOperationLabels& labels_;
-    bool pushed_;
-};
-
 }  // namespace
 
 void WindowManager::requestMinimapPublish(Canvas& canvas, const DisplayInfo& display, bool tick, bool navigation) {
     if (!tick && !navigation && collaborators.onGroupsChanged) collaborators.onGroupsChanged();
-    MinimapPublishLabel label(context_.operationLabels());
+    OperationLabelScope label(context_.operationLabels(), "minimap publish");
     const BenchSwitches& switches = context_.benchSwitches();
 
     if (navigation && switches.isOn(BenchSwitch::navpublish)) {
@@ -157,7 +141,7 @@ void WindowManager::publishDeferredMinimapsWith(const std::shared_ptr<const Disp
         if (!display) continue;
         const auto current = currentCanvas(*display);
         if (!current) continue;
-        MinimapPublishLabel label(context_.operationLabels());
+        OperationLabelScope label(context_.operationLabels(), "minimap publish");
         context_.skyLight().withManagedDisplaySpacesSnapshot(
             spaces, [&] { publishMinimap(*current->first, current->second, false, false); });
     }

@@ -14,22 +14,6 @@ constexpr double appRefreshDelay = 0.15;
 constexpr double firstRetrySeconds = 0.25;
 constexpr std::int64_t lastRetryAttempt = 5;
 
-// Pushes the label while "benchlog" is on; pops it on every way out.
-class OperationLabel {
-public:
-    OperationLabel(MainThreadOperationLabels& labels, std::string label)
-        : labels_(labels), pushed_(labels.push(std::move(label))) {}
-    ~OperationLabel() {
-        if (pushed_) labels_.pop();
-    }
-    OperationLabel(const OperationLabel&) = delete;
-    OperationLabel& operator=(const OperationLabel&) = delete;
-
-private:
-    MainThreadOperationLabels& labels_;
-    bool pushed_;
-};
-
 }  // namespace
 
 void WindowManager::installObservers() {
@@ -83,7 +67,7 @@ void WindowManager::observeLaunchedApp(const RunningApp& app, std::int64_t attem
 }
 
 void WindowManager::applicationLaunched(const WorkspaceNotification& note) {
-    OperationLabel label(context_.operationLabels(), "ws-note:launch");
+    OperationLabelScope label(context_.operationLabels(), "ws-note:launch");
     if (!note.application) return;
     const RunningApp& app = *note.application;
     const bool expected = std::any_of(model.pendingCreates.begin(), model.pendingCreates.end(),
@@ -98,7 +82,7 @@ void WindowManager::applicationLaunched(const WorkspaceNotification& note) {
 }
 
 void WindowManager::applicationActivated(const WorkspaceNotification& note) {
-    OperationLabel label(context_.operationLabels(), "ws-note:activate");
+    OperationLabelScope label(context_.operationLabels(), "ws-note:activate");
     scheduleStackChromeAudit("activate", 0.5, 40);
     if (!note.application) return;
     const RunningApp& app = *note.application;

@@ -47,15 +47,7 @@ std::map<WindowNumber, double> WindowManager::effectiveWidths(const Canvas& canv
 void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) {
     noteStep(std::string("refresh tilesNew=") + (tilesNew ? "true" : "false") +
              " syncsFocus=" + (syncsFocus ? "true" : "false") + " scope=" + (scope ? std::to_string(scope->size()) : "all"));
-    MainThreadOperationLabels& labels = context_.operationLabels();
-    const bool labelled = labels.push("refresh");
-    struct PopLabel {
-        MainThreadOperationLabels& labels;
-        bool pushed;
-        ~PopLabel() {
-            if (pushed) labels.pop();
-        }
-    } popLabel{labels, labelled};
+    const OperationLabelScope label(context_.operationLabels(), "refresh");
 
     if (!isSessionActive()) return;
     freezeRecoveryCheckpoint(false, "observation-changed");
@@ -112,11 +104,7 @@ void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) 
     for (const auto& [canvasPtr, display] : pairs) {
         Canvas& canvas = *canvasPtr;
         const Before before = recordBefore(canvas);
-        {
-            const bool pushed = labels.push("reconcile space=" + std::to_string(canvas.key.spaceID));
-            reconcile(canvasPtr, display, &displays, &candidates, &scan, std::nullopt);
-            if (pushed) labels.pop();
-        }
+        reconcileLabelled(canvasPtr, display, &displays, &candidates, &scan, std::nullopt);
         // A desktop held by a tab drag is reconciled but not laid out; tab drags come with tile hosting.
         retileOnAxisFlip(canvas, display);
 
