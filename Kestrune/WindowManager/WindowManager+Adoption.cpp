@@ -63,21 +63,28 @@ std::int64_t WindowManager::adoptLiveWindows(const ReconcilePassContext& context
     return count;
 }
 
-bool WindowManager::adoptNewWindow(const LiveEntry& entry, const ReconcilePassContext& context, AdoptionCursor& cursor) {
-    // A tab drag of the same application refuses once tab drags exist.
-    if (entry.tileability == Tileability::deferred) return false;
+std::optional<Rect> WindowManager::frameOnPassDisplay(const LiveEntry& entry, const ReconcilePassContext& context) {
     AXClient& ax = context_.axClient();
     std::optional<Rect> frame;
     {
         const auto bracket = ax.withTimeout(entry.element);
         frame = ax.readFrame(entry.element);
     }
-    if (!frame) return false;
+    if (!frame) return std::nullopt;
     const auto overlapped = displayWithLargestOverlap(context.displays, *frame);
-    if (!overlapped) return false;
+    if (!overlapped) return std::nullopt;
     if (overlapped->displayID != context.display.displayID &&
         !spaceClaimsWindow(entry.wid, context.spaceID, *overlapped))
-        return false;
+        return std::nullopt;
+    return frame;
+}
+
+bool WindowManager::adoptNewWindow(const LiveEntry& entry, const ReconcilePassContext& context, AdoptionCursor& cursor) {
+    // A tab drag of the same application refuses once tab drags exist.
+    if (entry.tileability == Tileability::deferred) return false;
+    AXClient& ax = context_.axClient();
+    const std::optional<Rect> frame = frameOnPassDisplay(entry, context);
+    if (!frame) return false;
     std::optional<std::string> title;
     {
         const auto bracket = ax.withTimeout(entry.element);
@@ -195,18 +202,7 @@ bool WindowManager::adoptFromOtherCanvas(const LiveEntry& entry, Canvas& holder,
     rebindNativeFullscreenElement(*window);
     if (window->nativeFullscreenSuspended) return false;
     if (holder.key.spaceID == context.spaceID) return false;
-    AXClient& ax = context_.axClient();
-    std::optional<Rect> frame;
-    {
-        const auto bracket = ax.withTimeout(entry.element);
-        frame = ax.readFrame(entry.element);
-    }
-    if (!frame) return false;
-    const auto overlapped = displayWithLargestOverlap(context.displays, *frame);
-    if (!overlapped) return false;
-    if (overlapped->displayID != context.display.displayID &&
-        !spaceClaimsWindow(entry.wid, context.spaceID, *overlapped))
-        return false;
+    if (!frameOnPassDisplay(entry, context)) return false;
     const bool keepSolo = holder.soloStretched.count(entry.wid) && holder.lastAxis &&
                           *holder.lastAxis == context.display.mainAxis && window->savedWidth;
     scheduleSweepForDeparture(holder, context.displays);

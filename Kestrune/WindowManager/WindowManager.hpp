@@ -297,6 +297,9 @@ public:
     };
     std::int64_t adoptLiveWindows(const ReconcilePassContext& context, const std::set<WindowNumber>& retired,
                                   std::optional<WindowNumber> focusedID);
+    /// The entry's frame when it lies mostly on the pass's display, or on another
+    /// display whose current Space claims the window; none otherwise.
+    std::optional<Rect> frameOnPassDisplay(const LiveEntry& entry, const ReconcilePassContext& context);
     bool adoptNewWindow(const LiveEntry& entry, const ReconcilePassContext& context, AdoptionCursor& cursor);
     bool adoptFromOtherCanvas(const LiveEntry& entry, Canvas& holder, const std::shared_ptr<ManagedWindow>& window,
                               const ReconcilePassContext& context, AdoptionCursor& cursor);
