@@ -6,9 +6,8 @@
 // which must run one refresh at a cost per request that does not grow with
 // the burst. Times are the CPU of the whole process: the program's main lane
 // is a thread of its own. A first refresh parks most windows, and each park
-// rewrites the whole frame recovery store (defaultsSyncs), so its cost grows
-// faster than the window count where the defaults live on a fast disk
-// (TMPDIR=/dev/shm).
+// re-encodes the whole frame recovery store (defaultsSyncs), so its cost grows
+// faster than the window count.
 
 #include "bench/ManagerBenchProcess.hpp"
 

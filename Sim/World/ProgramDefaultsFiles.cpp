@@ -35,23 +35,35 @@ ProgramDefaultsFiles::~ProgramDefaultsFiles() {
 DefaultsDomainValues ProgramDefaultsFiles::load(const std::string& domain) {
     if (!DefaultsDomainName::isSafe(domain)) return {};
     std::lock_guard lock(mutex_);
+    const auto found = domains_.find(domain);
+    if (found != domains_.end() && !write(found->first, found->second)) return found->second.values;
     return files_.load(domain);
 }
 
 bool ProgramDefaultsFiles::save(const std::string& domain, const DefaultsDomainValues& values) {
     if (!DefaultsDomainName::isSafe(domain)) return false;
     std::lock_guard lock(mutex_);
-    const auto last = written_.find(domain);
-    if (last != written_.end() && last->second == values) return true;
-    if (!files_.save(domain, values)) {
-        // What the file holds now is not known.
-        if (last != written_.end()) written_.erase(last);
-        return false;
+    const auto found = domains_.find(domain);
+    if (found == domains_.end()) {
+        domains_.emplace(domain, Domain{values, true});
+    } else if (found->second.values != values) {
+        found->second.values = values;
+        found->second.behind = true;
     }
-    if (last != written_.end())
-        last->second = values;
-    else
-        written_.emplace(domain, values);
+    return true;
+}
+
+bool ProgramDefaultsFiles::flush() {
+    std::lock_guard lock(mutex_);
+    bool all = true;
+    for (auto& [name, domain] : domains_) all = write(name, domain) && all;
+    return all;
+}
+
+bool ProgramDefaultsFiles::write(const std::string& name, Domain& domain) {
+    if (!domain.behind) return true;
+    if (!files_.save(name, domain.values)) return false;
+    domain.behind = false;
     return true;
 }
 

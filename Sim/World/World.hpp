@@ -119,10 +119,14 @@ public:
     const Journal& journal() const { return journal_; }
 
     /// The program's own user-defaults domains, kept for every process of the
-    /// World in files (a value outlives the process that set it). Any thread.
+    /// World as a preferences daemon keeps them (a value outlives the process
+    /// that set it), read back through their files. Any thread.
     DefaultsDomainValues programDefaults(const std::string& domain) const;
-    /// False when the file could not be written.
+    /// False for a domain name that cannot be a file name. The file follows
+    /// at the domain's next read or at flushProgramDefaults.
     bool setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values);
+    /// Writes every domain file that is behind; false when one could not be.
+    bool flushProgramDefaults() { return programDefaults_.flush(); }
     const std::string& programDefaultsDirectory() const { return programDefaults_.directory(); }
 
     /// Accessibility elements of the applications, shared by every client.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -38,36 +40,75 @@ private:
     bool linked_ = false;
 };
 
-TEST(ProgramDefaultsFiles, ASaveOfWhatTheFileHoldsWritesNothingAndAnyChangeIsWritten) {
+bool fileExists(const ProgramDefaultsFiles& files, const std::string& domain) {
+    struct stat info {};
+    return stat((files.directory() + "/" + domain + ".json").c_str(), &info) == 0;
+}
+
+const DefaultsDomainValues first{{"records", PlistValue(PlistData{1, 2, 3})}, {"n", PlistValue(std::int64_t{1})}};
+const DefaultsDomainValues second{{"records", PlistValue(PlistData{1, 2, 4})}, {"n", PlistValue(std::int64_t{1})}};
+
+TEST(ProgramDefaultsFiles, ASaveStaysWithTheDaemonUntilAReaderLoadsTheDomainThroughItsFile) {
     ProgramDefaultsFiles files;
-    const DefaultsDomainValues first{{"records", PlistValue(PlistData{1, 2, 3})}, {"n", PlistValue(std::int64_t{1})}};
     ASSERT_TRUE(files.save(programDomain, first));
+    EXPECT_FALSE(fileExists(files, programDomain));
+    EXPECT_EQ(files.load(programDomain), first);
+    ASSERT_TRUE(fileExists(files, programDomain));
     {
+        // The same values again, and a load: the file already holds them.
         const WriteWitness witness(files, programDomain);
         ASSERT_TRUE(witness.linked());
         EXPECT_TRUE(files.save(programDomain, first));
+        EXPECT_EQ(files.load(programDomain), first);
         EXPECT_FALSE(witness.written());
     }
-
-    DefaultsDomainValues second = first;
-    second["records"] = PlistValue(PlistData{1, 2, 4});
     {
+        // Changes, back and forth: nothing written until the next load, which
+        // writes the last of them once.
         const WriteWitness witness(files, programDomain);
         EXPECT_TRUE(files.save(programDomain, second));
-        EXPECT_TRUE(witness.written());
-        EXPECT_EQ(files.load(programDomain), second);
-    }
-    {
-        // Back to the earlier values: not what the file holds now, so written.
-        const WriteWitness witness(files, programDomain);
         EXPECT_TRUE(files.save(programDomain, first));
+        EXPECT_TRUE(files.save(programDomain, second));
+        EXPECT_FALSE(witness.written());
+        EXPECT_EQ(files.load(programDomain), second);
         EXPECT_TRUE(witness.written());
-        EXPECT_EQ(files.load(programDomain), first);
     }
 
-    // Domains are kept apart: the same values under another domain are written.
+    // Domains are kept apart.
     EXPECT_TRUE(files.save("org.kestrune.other", first));
     EXPECT_EQ(files.load("org.kestrune.other"), first);
+    EXPECT_EQ(files.load(programDomain), second);
+    EXPECT_TRUE(files.load("org.kestrune.never").empty());
+}
+
+TEST(ProgramDefaultsFiles, AFlushWritesTheDomainsThatAreBehindAndAFailedWriteLosesNothing) {
+    ProgramDefaultsFiles files;
+    const std::string other = "org.kestrune.other";
+    ASSERT_TRUE(files.save(programDomain, first));
+    ASSERT_TRUE(files.save(other, first));
+    EXPECT_TRUE(files.flush());
+    EXPECT_TRUE(fileExists(files, programDomain));
+    EXPECT_TRUE(fileExists(files, other));
+    {
+        const WriteWitness unchanged(files, programDomain);
+        const WriteWitness changed(files, other);
+        ASSERT_TRUE(files.save(other, second));
+        EXPECT_TRUE(files.flush());
+        EXPECT_FALSE(unchanged.written());
+        EXPECT_TRUE(changed.written());
+    }
+
+    // A file where the folder should be: no domain file can be written, yet
+    // every value stays readable and is written once the folder can be made.
+    std::filesystem::remove_all(files.directory());
+    { std::ofstream blocker(files.directory()); }
+    ASSERT_TRUE(files.save(programDomain, second));
+    EXPECT_FALSE(files.flush());
+    EXPECT_EQ(files.load(programDomain), second);
+    std::filesystem::remove(files.directory());
+    EXPECT_TRUE(files.flush());
+    ASSERT_TRUE(fileExists(files, programDomain));
+    EXPECT_EQ(FileDefaultsBackend(files.directory()).load(programDomain), second);
 }
 
 }  // namespace
