@@ -85,4 +85,43 @@ std::optional<std::string> WindowFrameRecovery::Payload::encodeText() const {
     return std::move(*text);
 }
 
+std::optional<std::string> WindowFrameRecovery::encodedPayload() {
+    // Both maps are in ascending key order, as the encoder writes members.
+    auto cached = encodedRecords_.begin();
+    for (const auto& [key, record] : records_) {
+        while (cached != encodedRecords_.end() && cached->first < key) cached = encodedRecords_.erase(cached);
+        if (cached != encodedRecords_.end() && cached->first == key && cached->second.first == record) {
+            ++cached;
+            continue;
+        }
+        auto name = WireCoder::encode(JSONValue(key));
+        auto value = WireCoder::encode(record.toJSON());
+        if (!name || !value) return std::nullopt;
+        std::pair<Record, std::string> entry{record, std::move(*name) + ":" + std::move(*value)};
+        if (cached != encodedRecords_.end() && cached->first == key)
+            (cached++)->second = std::move(entry);
+        else
+            encodedRecords_.emplace_hint(cached, key, std::move(entry));
+    }
+    encodedRecords_.erase(cached, encodedRecords_.end());
+
+    auto epoch = WireCoder::encode(JSONValue(epoch_));
+    if (!epoch) return std::nullopt;
+    std::size_t size = epoch->size() + 32;
+    for (const auto& [key, entry] : encodedRecords_) size += entry.second.size() + 1;
+    std::string text;
+    text.reserve(size);
+    text += "{\"epoch\":";
+    text += *epoch;
+    text += ",\"records\":{";
+    bool first = true;
+    for (const auto& [key, entry] : encodedRecords_) {
+        if (!first) text += ',';
+        first = false;
+        text += entry.second;
+    }
+    text += "}}";
+    return text;
+}
+
 }  // namespace kestrune

@@ -87,7 +87,7 @@ bool WindowFrameRecovery::persist() {
         readable_ = false;
         return false;
     }
-    auto text = Payload{epoch_, records_}.encodeText();
+    auto text = encodedPayload();
     if (!text || !defaults_) {
         readable_ = false;
         return false;

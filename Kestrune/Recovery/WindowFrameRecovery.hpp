@@ -116,11 +116,18 @@ private:
     std::optional<Identity> recoveryIdentity(const ManagedWindow& window);
     bool refuse(const std::shared_ptr<ManagedWindow>& window);
     bool persist();
+    /// The payload's text, as `Payload::encodeText` writes it, from each
+    /// record's member text made once per change of the record: every park
+    /// rewrites the whole store, and encoding every record again at each one
+    /// would grow with the square of the windows parked.
+    std::optional<std::string> encodedPayload();
 
     std::shared_ptr<UserDefaults> defaults_;
     Logger& logger_;
     RecoveryIdentityProbe probe_;
     std::map<std::string, Record> records_;
+    /// By record key: the record a member text was made from, and that text.
+    std::map<std::string, std::pair<Record, std::string>> encodedRecords_;
     bool readable_ = true;
     bool loadUnresolved_ = false;
     std::string epoch_;

@@ -2,6 +2,9 @@
 
 #include "Platform/Process/SessionEpoch.hpp"
 
+#include <functional>
+#include <vector>
+
 namespace kestrune {
 namespace {
 
@@ -169,6 +172,44 @@ TEST(FrameRecovery, TheOlderKeyWinsAtLoadAndGoesAtTheNextWrite) {
     EXPECT_TRUE(program.onLane([&] { return program.recovery->recordBeforePark(w, parkRequest(true)); }));
     EXPECT_FALSE(stored(program, WindowFrameRecovery::olderPayloadKey));
     EXPECT_EQ(stored(program, WindowFrameRecovery::payloadKey)->records.size(), 2u);
+}
+
+TEST(FrameRecovery, TheStoredTextIsThePayloadsOwnEncodingThroughParksAndForgets) {
+    // Records are encoded once each and joined; the joined text must stay the
+    // payload's encoding as records come, change and go, keys in text order.
+    PlacementProgram program;
+    store(program, WindowFrameRecovery::payloadKey,
+          std::string(R"({"epoch":")") + epochNow + R"(","records":{)" +
+              R"("9":{"windowID":9,"pid":9,"reference":"AA==","home":[[0,25],[400,400]],"displayUUID":"A","spaceID":1},)" +
+              R"("100":{"windowID":100,"pid":9,"reference":"AQ==","home":[[5,25],[400,400]],"displayUUID":"B\"q","spaceID":2}}})");
+    reload(program);
+    auto a = program.window(501, 1, 11);
+    auto b = program.window(501, 3, 13);
+    const auto storedText = [&] {
+        return program.onLane([&] {
+            auto value = program.host->defaults().userDefaults().standard()->object(WindowFrameRecovery::payloadKey);
+            const PlistData* data = value ? value->asData() : nullptr;
+            return data ? std::string(data->begin(), data->end()) : std::string();
+        });
+    };
+    const std::vector<std::pair<const char*, std::function<bool()>>> steps{
+        {"park 11", [&] { return program.recovery->recordBeforePark(a, parkRequest(true)); }},
+        {"park 13", [&] { return program.recovery->recordBeforePark(b, parkRequest(true, Rect{0, 25, 300, 300})); }},
+        {"forget 9", [&] { return program.recovery->forget(9); }},
+        {"forget 11", [&] { return program.recovery->forget(11); }},
+        {"park 11 elsewhere", [&] { return program.recovery->recordBeforePark(a, parkRequest(true, Rect{50, 60, 500, 400})); }},
+        {"forget 100", [&] { return program.recovery->forget(100); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(program.onLane(step));
+        const auto expected = program.onLane([&] {
+            return WindowFrameRecovery::Payload{program.recovery->epoch(), program.recovery->records()}.encodeText();
+        });
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(storedText(), *expected);
+    }
+    EXPECT_EQ(program.onLane([&] { return program.recovery->records().size(); }), 2u);
 }
 
 TEST(FrameRecovery, UnreadableOrUndecidablePayloadsMakeTheStoreUnreadableAndAreNeverOverwritten) {
