@@ -34,7 +34,8 @@
 // by dropping steps one at a time and replaying.
 //
 // KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps;
-// KESTRUNE_RANDOM_REPLAY replays a sequence a failure printed, saved to a file.
+// KESTRUNE_RANDOM_REPLAY replays a sequence a failure printed, saved to a file,
+// and shortens it further when it still fails.
 
 namespace kestrune {
 namespace {
@@ -599,18 +600,21 @@ std::vector<Step> shrink(std::vector<Step> steps, std::chrono::seconds budget) {
     }
 }
 
-void runSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = randomSteps(seed, count);
+// Runs the steps; on a failure, reports it with the shortest failing sequence
+// found within KESTRUNE_RANDOM_SHRINK_SECONDS (300 by default).
+void runSteps(const std::vector<Step>& steps, const std::string& name) {
     const auto failure = firstFailure(steps);
     if (!failure) return;
     std::vector<Step> failing(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failure->first + 1));
     const char* budget = std::getenv("KESTRUNE_RANDOM_SHRINK_SECONDS");
     const auto shortest = shrink(failing, std::chrono::seconds(budget ? std::strtoll(budget, nullptr, 10) : 300));
     const auto last = firstFailure(shortest);
-    ADD_FAILURE() << "seed " << seed << ": " << failure->second << " after step " << failure->first
+    ADD_FAILURE() << name << ": " << failure->second << " after step " << failure->first << " of " << steps.size()
                   << "\nshortest failing sequence (" << (last ? last->second : std::string("no longer fails"))
                   << "): " << describe(shortest);
 }
+
+void runSeed(std::uint64_t seed, std::size_t count) { runSteps(randomSteps(seed, count), "seed " + std::to_string(seed)); }
 
 // Steps as `describe` writes them, e.g. a failure's shortened sequence saved to a file.
 std::vector<Step> readSteps(std::istream& in) {
@@ -635,8 +639,7 @@ TEST(RandomSequence, CommandsAndWindowEventsKeepTheLayoutSound) {
         std::ifstream in(replay);
         const auto steps = readSteps(in);
         ASSERT_FALSE(steps.empty()) << "no steps in " << replay;
-        if (const auto failure = firstFailure(steps))
-            ADD_FAILURE() << failure->second << " after step " << failure->first << " of " << steps.size();
+        runSteps(steps, replay);
         return;
     }
     if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
