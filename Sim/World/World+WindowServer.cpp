@@ -33,7 +33,7 @@ void World::startWindowServer() {
         for (const auto& window : app.windows) lastWindowNumber_ = std::max(lastWindowNumber_, window.id);
     for (const auto& display : state_.displays)
         for (const auto& desktop : display.desktops) lastSpaceId_ = std::max(lastSpaceId_, desktop.id);
-    presented_.push_back(Presented{now(), picture()});
+    presentedStates_.emplace_back(now(), pictureState());
 }
 
 World::Client* World::runningClient(Pid pid) {
@@ -144,32 +144,50 @@ void World::noteVisibleChange() {
 void World::present() {
     if (!pictureStale_ || updatesFrozen()) return;
     pictureStale_ = false;
-    std::string now = picture();
-    if (!presented_.empty() && presented_.back().picture == now) return;
-    presented_.push_back(Presented{this->now(), std::move(now)});
+    PictureState state = pictureState();
+    if (!presentedStates_.empty() && presentedStates_.back().second == state) return;
+    presentedStates_.emplace_back(this->now(), std::move(state));
 }
 
-std::string World::picture() {
-    std::string out;
-    for (const auto& display : state_.displays) {
-        out += "display " + std::to_string(display.id);
-        if (display.current) out += " space " + std::to_string(display.current);
-        out += "\n";
-    }
+World::PictureState World::pictureState() {
+    PictureState state;
+    state.displays.reserve(state_.displays.size());
+    for (const auto& display : state_.displays) state.displays.emplace_back(display.id, display.current);
     for (const WindowRef& ref : windowsFrontToBack()) {
         if (!isOnScreen(ref)) continue;
-        const WindowState& window = *ref.window;
-        const Drawing drawn = *drawing(ref);
-        out += "window " + std::to_string(window.id) + " " + rectText(drawn.bounds);
+        PictureWindow& line = state.windows.emplace_back(PictureWindow{ref.window->id, *drawing(ref), std::nullopt});
+        if (auto found = state_.brightness.find(line.id); found != state_.brightness.end())
+            line.brightness = found->second;
+    }
+    return state;
+}
+
+std::string World::pictureText(const PictureState& state) {
+    std::string out;
+    for (const auto& [id, current] : state.displays) {
+        out += "display " + std::to_string(id);
+        if (current) out += " space " + std::to_string(current);
+        out += "\n";
+    }
+    for (const PictureWindow& line : state.windows) {
+        const Drawing& drawn = line.drawn;
+        out += "window " + std::to_string(line.id) + " " + rectText(drawn.bounds);
         if (drawn.alpha != 1) out += " alpha " + numberText(drawn.alpha);
         if (drawn.container) out += " space " + std::to_string(*drawn.container);
         if (drawn.level != 0) out += " level " + std::to_string(drawn.level);
         if (drawn.clip) out += " clip " + rectText(*drawn.clip);
-        if (auto found = state_.brightness.find(window.id); found != state_.brightness.end())
-            out += " brightness " + numberText(found->second);
+        if (line.brightness) out += " brightness " + numberText(*line.brightness);
         out += "\n";
     }
     return out;
+}
+
+std::string World::picture() { return pictureText(pictureState()); }
+
+const std::vector<World::Presented>& World::presentationLog() const {
+    for (std::size_t i = presented_.size(); i < presentedStates_.size(); ++i)
+        presented_.push_back(Presented{presentedStates_[i].first, pictureText(presentedStates_[i].second)});
+    return presented_;
 }
 
 std::uint64_t World::hazards(std::string_view kind) const {

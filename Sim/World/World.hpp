@@ -443,7 +443,7 @@ public:
     /// window on screen, front to back.
     std::string picture();
     /// Every picture presented, in order, the first the World's start.
-    const std::vector<Presented>& presentationLog() const { return presented_; }
+    const std::vector<Presented>& presentationLog() const;
     /// How often a user would have noticed something ("holdTimedOut").
     std::uint64_t hazards(std::string_view kind) const;
 
@@ -660,7 +660,26 @@ private:
     Cid nextConnection_ = 0;
     WindowNumber lastWindowNumber_ = 0;
     SpaceId lastSpaceId_ = 0;
-    std::vector<Presented> presented_;
+    /// A picture as values: presenting compares and keeps these, and the text
+    /// is written only when the log is read, since every visible change
+    /// presents and writing the whole screen as text each time grew with the
+    /// square of the windows moved.
+    struct PictureWindow {
+        WindowNumber id = 0;
+        Drawing drawn;
+        std::optional<float> brightness;
+        friend bool operator==(const PictureWindow&, const PictureWindow&) = default;
+    };
+    struct PictureState {
+        std::vector<std::pair<std::uint32_t, SpaceId>> displays;
+        std::vector<PictureWindow> windows;
+        friend bool operator==(const PictureState&, const PictureState&) = default;
+    };
+    PictureState pictureState();
+    static std::string pictureText(const PictureState& state);
+    std::vector<std::pair<double, PictureState>> presentedStates_;
+    /// The log's texts, written up to the last read.
+    mutable std::vector<Presented> presented_;
     bool pictureStale_ = false;
     std::map<std::string, std::uint64_t, std::less<>> hazards_;
     std::deque<std::size_t> alertAnswers_;
