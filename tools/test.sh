@@ -28,10 +28,9 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 
-# Unity builds: each module library and each test area compiles as one unit, so
-# the headers its files share are parsed and their templates instantiated once.
-# Measured cold on one commit: 7% less compile CPU than batches of 16 in the test
-# tree, 19% less for the release module libraries (see README).
+# Unity builds: each module library compiles as one unit, and each module's tests
+# in a few, so the headers their files share are parsed and their templates and
+# inline functions compiled once (see README).
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0)
 
 cmake -S . -B build/bench -G Ninja "${launcher[@]}" "${unity[@]}" -DCMAKE_BUILD_TYPE=Release \

@@ -6,7 +6,7 @@
 namespace kestrune {
 namespace {
 
-constexpr const char* observedScenario = R"({ "format": 1,
+constexpr const char* observerCenterScenario = R"({ "format": 1,
   "displays": [ { "id": 1, "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1, 2], "current": 1 } ],
   "apps": [
     { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
@@ -26,7 +26,7 @@ struct Received {
 
 // The program with an observer center whose events are recorded.
 struct Center : ::testing::Test {
-    Center() : program(observedScenario) {
+    Center() : program(observerCenterScenario) {
         program.onLane([&] {
             center = std::make_unique<AXObserverCenter>(*program.context);
             center->onEvent = [this](const AXEvent& event) {

@@ -10,7 +10,7 @@
 namespace kestrune {
 namespace {
 
-constexpr const char* displayA = "AAAAAAAA-1111";
+constexpr const char* arrivalDisplayA = "AAAAAAAA-1111";
 
 // Display A shows Desktop 1 (numbers: 1 and 5 on A are 1 and 2, 2 and 4 on B are 3 and 4).
 // A sketch waits on Desktop 5.
@@ -49,11 +49,11 @@ struct Arrival {
 TEST(DesktopArrival, ANativeChangeRemembersTheLeftFocusAndArmsAnArrival) {
     Arrival arrival;
     const WindowNumber focusedOnOne = arrival.run([](WindowManager& wm) {
-        const auto canvas = wm.model.canvases.at(SpaceKey{displayA, 1});
+        const auto canvas = wm.model.canvases.at(SpaceKey{arrivalDisplayA, 1});
         return canvas->tiledWindows().back()->windowID;
     });
     arrival.run([](WindowManager& wm) {
-        wm.model.canvases.at(SpaceKey{displayA, 1})->focusedIndex = 99;  // beyond the strip: the last one counts
+        wm.model.canvases.at(SpaceKey{arrivalDisplayA, 1})->focusedIndex = 99;  // beyond the strip: the last one counts
         return true;
     });
     arrival.program.world.switchDesktop(5);
@@ -61,8 +61,8 @@ TEST(DesktopArrival, ANativeChangeRemembersTheLeftFocusAndArmsAnArrival) {
 
     EXPECT_TRUE(arrival.logged("native space arrival → arm focus space=5 on AAAAAAAA"));
     arrival.run([&](WindowManager& wm) {
-        EXPECT_EQ(wm.desktops.departedFocus.at(SpaceKey{displayA, 1}), focusedOnOne);
-        EXPECT_EQ(wm.desktops.lastArrivalSpace.at(displayA), 5u);
+        EXPECT_EQ(wm.desktops.departedFocus.at(SpaceKey{arrivalDisplayA, 1}), focusedOnOne);
+        EXPECT_EQ(wm.desktops.lastArrivalSpace.at(arrivalDisplayA), 5u);
         EXPECT_TRUE(wm.desktops.pendingArrivalFocus && wm.desktops.pendingArrivalFocus->native);
         return true;
     });
@@ -74,7 +74,7 @@ TEST(DesktopArrival, AnExplicitFocusStandsUnlessTheUserActedSinceItsRaise) {
         SCOPED_TRACE(typed ? "typed after the raise" : "no input");
         Arrival arrival;
         arrival.program.now([](WindowManager& wm) {
-            auto canvas = std::make_shared<Canvas>(SpaceKey{displayA, 5});
+            auto canvas = std::make_shared<Canvas>(SpaceKey{arrivalDisplayA, 5});
             const auto viewer = wm.context().host().workspace().application(viewerPid);
             canvas->windows.push_back(ManagedWindow::create(*viewer, AXElement{viewerPid, 2, 0}, 42, "sketch", 500));
             wm.model.canvases[canvas->key] = canvas;
@@ -97,7 +97,7 @@ TEST(DesktopArrival, AnExplicitFocusStandsUnlessTheUserActedSinceItsRaise) {
         EXPECT_EQ(arrival.logged("space arrival → keep explicit focus wid=42 target=5"), !typed);
         EXPECT_EQ(arrival.logged("native space arrival → arm focus space=5"), typed);
         arrival.run([&](WindowManager& wm) {
-            EXPECT_EQ(wm.model.activeDesktopKey, (SpaceKey{displayA, 5}));
+            EXPECT_EQ(wm.model.activeDesktopKey, (SpaceKey{arrivalDisplayA, 5}));
             EXPECT_EQ(wm.desktops.pendingArrivalFocus.has_value(), typed);
             return true;
         });
@@ -108,7 +108,7 @@ TEST(DesktopArrival, AnArrivalArmedByTheProgramIsLeftAlone) {
     Arrival arrival;
     arrival.program.now([](WindowManager& wm) {
         const double now = wm.context().host().processInfo().uptime();
-        wm.desktops.pendingArrivalFocus = ArrivalFocus{displayA, 5, std::nullopt, now + 2.0, false, std::nullopt};
+        wm.desktops.pendingArrivalFocus = ArrivalFocus{arrivalDisplayA, 5, std::nullopt, now + 2.0, false, std::nullopt};
     });
     arrival.program.world.switchDesktop(5);
     arrival.program.world.advance(0);
@@ -199,7 +199,7 @@ TEST(DesktopArrival, WithTilingOffOnlyOwedWindowsAreReturnedAndCounted) {
         arrival.run([&](WindowManager& wm) {
             wm.tileHosting.tilingPaused = true;
             // A window whose element no longer answers cannot be confirmed.
-            auto canvas = wm.model.canvases.at(SpaceKey{displayA, 1});
+            auto canvas = wm.model.canvases.at(SpaceKey{arrivalDisplayA, 1});
             const auto viewer = wm.context().host().workspace().application(viewerPid);
             canvas->windows.push_back(ManagedWindow::create(*viewer, AXElement{viewerPid, 99, 0}, 99, "gone", 500));
             for (const auto& window : canvas->windows)

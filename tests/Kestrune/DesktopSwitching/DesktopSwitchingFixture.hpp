@@ -34,9 +34,9 @@ inline std::string desktopScenario(const std::string& desktopsOfA) {
       "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 }
 
-class DesktopProgram : public ProgramOnWorld {
+class DesktopSwitchProgram : public ProgramOnWorld {
 public:
-    explicit DesktopProgram(const std::string& desktopsOfA = defaultDesktopsOfA, const std::string& config = "")
+    explicit DesktopSwitchProgram(const std::string& desktopsOfA = defaultDesktopsOfA, const std::string& config = "")
         : ProgramOnWorld(desktopScenario(desktopsOfA), config) {
         onLane([&] {
             settings = std::make_unique<Settings>(context->sharedConfigStore(),
@@ -53,7 +53,7 @@ public:
             return true;
         });
     }
-    ~DesktopProgram() {
+    ~DesktopSwitchProgram() {
         onLane([&] {
             mover().setOnSwitchStarted(nullptr);
             mover().setOnSwitchEnded(nullptr);

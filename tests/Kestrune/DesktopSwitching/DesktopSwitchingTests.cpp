@@ -19,7 +19,7 @@ TEST(DesktopNumbers, CountUserDesktopsFromOneAcrossDisplaysInOrder) {
         std::optional<SpaceId> space;
         std::string display;
     };
-    DesktopProgram program;
+    DesktopSwitchProgram program;
     for (const Case& c : {Case{1, 1, deskA}, Case{3, 3, deskA}, Case{6, 6, deskA}, Case{7, 10, deskB},
                           Case{8, 11, deskB}, Case{9, std::nullopt, ""}, Case{0, std::nullopt, ""},
                           Case{-1, std::nullopt, ""}}) {
@@ -33,7 +33,7 @@ TEST(DesktopNumbers, CountUserDesktopsFromOneAcrossDisplaysInOrder) {
 }
 
 TEST(DesktopSwitching, PreviousAndNextMoveTheDisplayUnderThePointerThroughTheMover) {
-    DesktopProgram program;
+    DesktopSwitchProgram program;
     program.now([](WindowManager& wm) { wm.switchSpaceByOffset(+1); });
     EXPECT_TRUE(program.logged("switch (Dock gesture, +1) AAAAAAAA space 1 → 2"));
     for (const char* step : {"limelightTransitionNotice", "noteDesktopSwitch AAAAAAAA-0001 2"})
@@ -64,7 +64,7 @@ TEST(DesktopSwitching, PreviousAndNextMoveTheDisplayUnderThePointerThroughTheMov
 }
 
 TEST(DesktopSwitching, NumberedSwitchGoesToItsDisplayAndTheCurrentOneStillArrives) {
-    DesktopProgram program;
+    DesktopSwitchProgram program;
     program.onLane([&] {
         program.manager->collaborators.minimap = std::make_shared<MinimapController>();
         return true;
@@ -86,7 +86,7 @@ TEST(DesktopSwitching, NumberedSwitchGoesToItsDisplayAndTheCurrentOneStillArrive
 }
 
 TEST(DesktopSwitching, ADesktopNumberThatNamesNoneIsRefused) {
-    DesktopProgram program;
+    DesktopSwitchProgram program;
     program.now([](WindowManager& wm) { wm.gotoSpace(9); });
     EXPECT_TRUE(program.logged("switchSpace: no Desktop 9"));
     EXPECT_TRUE(program.steps.empty());
@@ -95,7 +95,7 @@ TEST(DesktopSwitching, ADesktopNumberThatNamesNoneIsRefused) {
 }
 
 TEST(DesktopSwitchQueue, NextPressesDuringASwitchQueueOnAndOneSwitchRunsWhenItLands) {
-    DesktopProgram program;
+    DesktopSwitchProgram program;
     program.now([](WindowManager& wm) { wm.switchSpaceByOffset(+1); });
     program.world.advance(0.05);
     for (int press = 0; press < 3; ++press) program.now([](WindowManager& wm) { wm.switchSpaceByOffset(+1); });
@@ -113,7 +113,7 @@ TEST(DesktopSwitchQueue, NextPressesDuringASwitchQueueOnAndOneSwitchRunsWhenItLa
 }
 
 TEST(DesktopSwitchQueue, NothingIsQueuedPastTheLastDesktop) {
-    DesktopProgram program;
+    DesktopSwitchProgram program;
     program.world.switchDesktop(5);
     program.now([](WindowManager& wm) { wm.switchSpaceByOffset(+1); });
     program.now([](WindowManager& wm) { wm.switchSpaceByOffset(+1); });
@@ -122,7 +122,7 @@ TEST(DesktopSwitchQueue, NothingIsQueuedPastTheLastDesktop) {
 }
 
 TEST(DesktopSwitchQueue, ASwitchStartedElsewhereDropsTheQueue) {
-    DesktopProgram program;
+    DesktopSwitchProgram program;
     program.now([](WindowManager& wm) { wm.switchSpaceByOffset(+1); });
     program.now([](WindowManager& wm) { wm.gotoSpace(5); });
     EXPECT_TRUE(program.logged("switchSpace: queued 5 behind in-flight 2"));
@@ -139,7 +139,7 @@ TEST(DesktopSwitchQueue, ASwitchStartedElsewhereDropsTheQueue) {
 }
 
 TEST(DesktopSwitchQueue, ASwitchThatNeverLandsHoldsTheQueueOnlyForItsBound) {
-    DesktopProgram program(sixteenDesktops);
+    DesktopSwitchProgram program(sixteenDesktops);
     program.addFault(axFault("dock.gesture", {{"display", deskA}}, "drop"));
     program.now([](WindowManager& wm) { wm.gotoSpace(16); });
     program.world.advance(0.1);
@@ -172,7 +172,7 @@ TEST(DesktopSwitching, WithoutBridgedOperationsTheSystemDesktopKeysArePressed) {
     const std::vector<std::uint16_t> digits{18, 19, 20, 21, 23, 22, 26, 28, 25};
     EXPECT_TRUE(std::equal(digits.begin(), digits.end(), SpaceSwitcher::desktopKeys.begin()));
 
-    DesktopProgram program;
+    DesktopSwitchProgram program;
     program.addFault(axFault("bridge.classExists", {{"class", "SLSBridgedMoveWindowsToManagedSpaceOperation"}},
                              "missing"));
     for (const Case& c : cases) {
@@ -199,7 +199,7 @@ TEST(DesktopSwitchListeners, ASwitchRecordsItsOriginHoldsTheHostsAndEndsTheHold)
                           Case{"the program's", CommandOrigin::programmatic, false, false, false},
                           Case{"a recovery's", CommandOrigin::hotkey, true, false, true}}) {
         SCOPED_TRACE(c.name);
-        DesktopProgram program;
+        DesktopSwitchProgram program;
         program.onLane([&] {
             program.manager->focus.commandOrigin = c.origin;
             program.manager->recovery.applyingRecovery = c.applyingRecovery;
@@ -218,7 +218,7 @@ TEST(DesktopSwitchListeners, ASwitchRecordsItsOriginHoldsTheHostsAndEndsTheHold)
     }
 
     // A transition running on the display keeps its own hold.
-    DesktopProgram program;
+    DesktopSwitchProgram program;
     program.onLane([&] {
         program.manager->desktopTransition().runningDisplays.insert(deskA);
         return true;
@@ -228,7 +228,7 @@ TEST(DesktopSwitchListeners, ASwitchRecordsItsOriginHoldsTheHostsAndEndsTheHold)
 }
 
 TEST(DesktopOrderPoll, AChangedOrderIsNoticedAtTheNextPollUntilTheSignatureIsRenewed) {
-    DesktopProgram program;
+    DesktopSwitchProgram program;
     const std::string line = "space order changed (MC reorder/create/destroy) → recompute";
     program.onLane([&] {
         program.manager->startup.lastSpaceOrderSignature = SpacesService::topologySignature(*program.context);
@@ -263,7 +263,7 @@ TEST(DesktopOrderPoll, AChangedOrderIsNoticedAtTheNextPollUntilTheSignatureIsRen
 }
 
 TEST(DesktopOrderPoll, MenuBarDesktopsOffSilenceItUnlessAMinimapShows) {
-    DesktopProgram program(defaultDesktopsOfA, "[menu-bar]\nshow-desktops = false\n");
+    DesktopSwitchProgram program(defaultDesktopsOfA, "[menu-bar]\nshow-desktops = false\n");
     const std::string line = "space order changed (MC reorder/create/destroy) → recompute";
     program.now([](WindowManager& wm) { wm.checkDesktopOrder(); });
     EXPECT_FALSE(program.logged(line));

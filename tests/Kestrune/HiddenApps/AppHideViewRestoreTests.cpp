@@ -18,7 +18,7 @@ struct Restore {
 
 Restore restoreWith(const std::function<void(WindowManager&, AppHideView&)>& edit, bool withEntry = true) {
     HiddenAppsProgram program;
-    program.world.setFocusedWindow(editorPid, 101);
+    program.world.setFocusedWindow(hiddenEditorPid, 101);
     program.refresh();
     return program.withCanvas([&](WindowManager& wm, Canvas& canvas, const DisplayInfo& display) {
         AppHideView view;
@@ -29,7 +29,7 @@ Restore restoreWith(const std::function<void(WindowManager&, AppHideView&)>& edi
         view.windows = canvas.tiledWindows();
         for (const auto& window : view.windows) view.positions[window->windowID] = window->canvasX;
         edit(wm, view);
-        if (withEntry) wm.refreshing.appHideRestores[canvas.key] = {view, {viewerPid}};
+        if (withEntry) wm.refreshing.appHideRestores[canvas.key] = {view, {hiddenViewerPid}};
         canvas.focusedIndex = 0;
         canvas.setScrollOffset(0);
         const auto raised = wm.restoreAppHideView(canvas, display);
@@ -76,15 +76,15 @@ TEST(AppHideViewRestore, TheWindowThatHadSystemFocusIsRaisedUnlessItAlreadyHasIt
         std::uint64_t element;
         bool raised;
     } rows[] = {
-        {"the viewer's window", 201, viewerPid, 1, true},
-        {"the editor's focused window, focused already", 101, editorPid, 1, false},
+        {"the viewer's window", 201, hiddenViewerPid, 1, true},
+        {"the editor's focused window, focused already", 101, hiddenEditorPid, 1, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const Restore got = restoreWith([&](WindowManager&, AppHideView& v) {
             v.systemFocus = AXElement{row.pid, row.element, 0};
-            v.fallbackPID = editorPid;
-            v.fallbackFocus = AXElement{editorPid, 1, 0};
+            v.fallbackPID = hiddenEditorPid;
+            v.fallbackFocus = AXElement{hiddenEditorPid, 1, 0};
         });
         EXPECT_EQ(got.raised, row.raised);
         EXPECT_EQ(got.focused, 201u);
@@ -109,7 +109,7 @@ TEST(AppHideViewRestore, WithTwoLanesEachOccupiedLaneGetsItsOwnOffsetAndAnUnsave
         view.windows = canvas.tiledWindows();
         for (const auto& window : view.windows) view.positions[window->windowID] = window->canvasX;
         view.laneScroll[top] = 300;
-        wm.refreshing.appHideRestores[canvas.key] = {view, {viewerPid}};
+        wm.refreshing.appHideRestores[canvas.key] = {view, {hiddenViewerPid}};
         canvas.laneScroll[top] = 0;
         canvas.laneScroll[bottom] = 500;
         wm.restoreAppHideView(canvas, display);

@@ -17,8 +17,8 @@ namespace kestrune {
 
 inline constexpr const char* hiddenDisplayA = "DDDDDDDD-4444";
 inline constexpr const char* hiddenDisplayB = "EEEEEEEE-5555";
-inline constexpr Pid editorPid = 501;
-inline constexpr Pid viewerPid = 502;
+inline constexpr Pid hiddenEditorPid = 501;
+inline constexpr Pid hiddenViewerPid = 502;
 inline constexpr Pid mailPid = 503;
 
 inline constexpr const char* hiddenAppsScenario = R"({ "format": 1,
@@ -45,7 +45,7 @@ public:
             wm.collaborators.onStep = [this](const std::string& text) { steps.push_back(text); };
             return true;
         });
-        world.activate(editorPid);
+        world.activate(hiddenEditorPid);
     }
 
     /// Runs `f` on the lane and then only the work due now; the clock stays.

@@ -17,14 +17,14 @@ TEST(HiddenApps, HidingTakesTheWindowsOutAndUnhidingBringsBackTheFocusedColumnAn
     const auto before = program.view();
     ASSERT_EQ(before.focused, 201u);
 
-    program.world.hide(viewerPid);
+    program.world.hide(hiddenViewerPid);
     program.refresh();
     EXPECT_FALSE(contains(program.tiled(), 201));
     EXPECT_TRUE(program.managed(201)->hiddenByApp) << "kept, not forgotten";
     EXPECT_NE(program.view().focused, 201u);
 
     const std::size_t first = program.steps.size();
-    program.world.unhide(viewerPid);
+    program.world.unhide(hiddenViewerPid);
     program.refresh();
     EXPECT_TRUE(contains(program.tiled(), 201));
     EXPECT_EQ(program.view(), before);
@@ -44,7 +44,7 @@ TEST(HiddenApps, TwoApplicationsHiddenInOnePassShareOneViewAndEitherUnhideRestor
     program.focus(102);
     const auto before = program.view();
 
-    program.world.hide(viewerPid);
+    program.world.hide(hiddenViewerPid);
     program.world.hide(mailPid);
     program.refresh();
     EXPECT_EQ(program.tiled(), (Ids{101, 102}));
@@ -52,7 +52,7 @@ TEST(HiddenApps, TwoApplicationsHiddenInOnePassShareOneViewAndEitherUnhideRestor
     program.run([&](WindowManager& wm) {
         const auto& views = wm.refreshing.appHideViews.at(key);
         EXPECT_EQ(views.size(), 2u);
-        EXPECT_EQ(views.at(viewerPid), views.at(mailPid));
+        EXPECT_EQ(views.at(hiddenViewerPid), views.at(mailPid));
         return true;
     });
     // The user scrolls the closed-up strip away meanwhile.
@@ -69,11 +69,11 @@ TEST(HiddenApps, TwoApplicationsHiddenInOnePassShareOneViewAndEitherUnhideRestor
     program.run([&](WindowManager& wm) {
         const auto& views = wm.refreshing.appHideViews.at(key);
         EXPECT_EQ(views.size(), 1u);
-        EXPECT_TRUE(views.count(viewerPid));
+        EXPECT_TRUE(views.count(hiddenViewerPid));
         return true;
     });
 
-    program.world.unhide(viewerPid);
+    program.world.unhide(hiddenViewerPid);
     program.refresh();
     EXPECT_EQ(program.tiled().size(), 4u);
     EXPECT_EQ(program.view(), before);
@@ -87,7 +87,7 @@ TEST(HiddenApps, WhenBothComeBackInOnePassTheLaterCaptureWins) {
     HiddenAppsProgram program;
     program.refresh();
     program.focus(201);
-    program.world.hide(viewerPid);
+    program.world.hide(hiddenViewerPid);
     program.refresh();
 
     program.world.advance(1.0);
@@ -96,7 +96,7 @@ TEST(HiddenApps, WhenBothComeBackInOnePassTheLaterCaptureWins) {
     program.world.hide(mailPid);
     program.refresh();
 
-    program.world.unhide(viewerPid);
+    program.world.unhide(hiddenViewerPid);
     program.world.unhide(mailPid);
     program.refresh();
     EXPECT_EQ(program.tiled().size(), 4u);
@@ -107,10 +107,10 @@ TEST(HiddenApps, WhenBothComeBackInOnePassTheLaterCaptureWins) {
 TEST(HiddenApps, AnApplicationLeftOutOfAPartialPassIsNotTouched) {
     HiddenAppsProgram program;
     program.refresh();
-    program.world.hide(viewerPid);
+    program.world.hide(hiddenViewerPid);
     program.withCanvas([](WindowManager& wm, Canvas& canvas, const DisplayInfo& display) {
         for (const auto& [key, c] : wm.model.canvases)
-            if (c.get() == &canvas) wm.reconcile(c, display, nullptr, nullptr, nullptr, std::set<Pid>{editorPid});
+            if (c.get() == &canvas) wm.reconcile(c, display, nullptr, nullptr, nullptr, std::set<Pid>{hiddenEditorPid});
         return true;
     });
     EXPECT_FALSE(program.managed(201)->hiddenByApp);
@@ -129,8 +129,8 @@ TEST(HiddenApps, LateOrRepeatedNotificationsLeaveTheModelConsistent) {
     const auto violations = [&] { return program.run([](WindowManager& wm) { return wm.layoutViolations().size(); }); };
 
     // Hidden and shown between two passes: nothing seen, nothing kept.
-    program.world.hide(viewerPid);
-    program.world.unhide(viewerPid);
+    program.world.hide(hiddenViewerPid);
+    program.world.unhide(hiddenViewerPid);
     program.refresh();
     EXPECT_EQ(program.view(), before);
     program.run([](WindowManager& wm) {
@@ -140,18 +140,18 @@ TEST(HiddenApps, LateOrRepeatedNotificationsLeaveTheModelConsistent) {
     });
 
     // A second pass while hidden keeps the first capture.
-    program.world.hide(viewerPid);
+    program.world.hide(hiddenViewerPid);
     program.refresh();
     const SpaceKey key{hiddenDisplayA, 1};
     const double capturedAt =
-        program.run([&](WindowManager& wm) { return wm.refreshing.appHideViews.at(key).at(viewerPid).capturedAt; });
+        program.run([&](WindowManager& wm) { return wm.refreshing.appHideViews.at(key).at(hiddenViewerPid).capturedAt; });
     program.world.advance(1.0);
     program.refresh();
-    EXPECT_EQ(program.run([&](WindowManager& wm) { return wm.refreshing.appHideViews.at(key).at(viewerPid).capturedAt; }),
+    EXPECT_EQ(program.run([&](WindowManager& wm) { return wm.refreshing.appHideViews.at(key).at(hiddenViewerPid).capturedAt; }),
               capturedAt);
     EXPECT_EQ(violations(), 0u);
 
-    program.world.unhide(viewerPid);
+    program.world.unhide(hiddenViewerPid);
     program.refresh();
     program.refresh();
     EXPECT_EQ(program.view(), before);
@@ -211,7 +211,7 @@ TEST(MinimizedWindows, AMinimizedWindowLeavesTheStripAndDropsItsAdmittedHostOnly
             TileHost host;
             host.key = SpaceKey{hiddenDisplayA, 1};
             host.admitted = true;
-            host.pid = editorPid;
+            host.pid = hiddenEditorPid;
             host.element = window->element;
             wm.model.tileHosts[102] = host;
             row.hold(wm);
@@ -250,19 +250,19 @@ TEST(ApplicationVisibility, HidingEndsEachDisplaysTransitionOnceAndHidesTheHosts
             EXPECT_NE(made.space, 0u);
             return made;
         };
-        wm.model.tileHosts[201] = host(hiddenDisplayA, 1, viewerPid, "host.201");
-        wm.model.tileHosts[202] = host(hiddenDisplayB, 2, viewerPid, "host.202");
-        wm.model.tileHosts[203] = host(hiddenDisplayB, 2, viewerPid, "host.203");
-        wm.model.tileHosts[101] = host(hiddenDisplayA, 1, editorPid, "host.101");
+        wm.model.tileHosts[201] = host(hiddenDisplayA, 1, hiddenViewerPid, "host.201");
+        wm.model.tileHosts[202] = host(hiddenDisplayB, 2, hiddenViewerPid, "host.202");
+        wm.model.tileHosts[203] = host(hiddenDisplayB, 2, hiddenViewerPid, "host.203");
+        wm.model.tileHosts[101] = host(hiddenDisplayA, 1, hiddenEditorPid, "host.101");
         wm.desktopTransition().runningDisplays = {hiddenDisplayA, hiddenDisplayB};
         return true;
     });
-    program.world.hide(viewerPid);
+    program.world.hide(hiddenViewerPid);
     const std::size_t first = program.steps.size();
     const double at = program.world.now();
     std::optional<double> deadline;
     program.now([&](WindowManager& wm) {
-        wm.handleApplicationVisibility(viewerPid);
+        wm.handleApplicationVisibility(hiddenViewerPid);
         deadline = wm.refreshing.refreshDeadline;
     });
     ASSERT_TRUE(deadline);
@@ -280,18 +280,18 @@ TEST(ApplicationVisibility, HidingEndsEachDisplaysTransitionOnceAndHidesTheHosts
 
 TEST(ApplicationVisibility, WithoutHostsOnlyTheRefreshAndTwoUnhidesWithinItsDelayGiveOne) {
     HiddenAppsProgram program;
-    program.world.hide(viewerPid);
+    program.world.hide(hiddenViewerPid);
     std::size_t first = program.steps.size();
-    program.now([](WindowManager& wm) { wm.handleApplicationVisibility(viewerPid); });
+    program.now([](WindowManager& wm) { wm.handleApplicationVisibility(hiddenViewerPid); });
     EXPECT_EQ(program.steps.size(), first) << "nothing but the refresh, which is not due yet";
     program.world.advance(0.2);
     EXPECT_EQ(program.stepCount("refresh ", first), 1u);
 
-    program.world.unhide(viewerPid);
+    program.world.unhide(hiddenViewerPid);
     first = program.steps.size();
-    program.now([](WindowManager& wm) { wm.handleApplicationVisibility(viewerPid); });
+    program.now([](WindowManager& wm) { wm.handleApplicationVisibility(hiddenViewerPid); });
     program.world.advance(0.1);
-    program.now([](WindowManager& wm) { wm.handleApplicationVisibility(viewerPid); });
+    program.now([](WindowManager& wm) { wm.handleApplicationVisibility(hiddenViewerPid); });
     program.world.advance(0.3);
     EXPECT_EQ(program.stepCount("persistOwnedTileHostNames", first), 2u);
     EXPECT_EQ(program.stepCount("refresh ", first), 1u);

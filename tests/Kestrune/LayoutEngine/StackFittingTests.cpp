@@ -9,7 +9,7 @@ namespace {
 using testing::LayoutEngineFixture;
 using testing::picture;
 
-struct CountingUUIDs {
+struct StackCountingUUIDs {
     std::uint8_t next = 0;
     UUID operator()() {
         UUID id;
@@ -20,7 +20,7 @@ struct CountingUUIDs {
 
 class StackFittingTest : public LayoutEngineFixture {
 protected:
-    CountingUUIDs uuids;
+    StackCountingUUIDs uuids;
 };
 
 TEST_F(StackFittingTest, AChildKeepsTheHeightItTookForTheSamePlan) {

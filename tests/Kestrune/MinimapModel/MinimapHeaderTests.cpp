@@ -1,4 +1,4 @@
-#include "tests/Kestrune/MinimapModel/MinimapProgram.hpp"
+#include "tests/Kestrune/MinimapModel/MinimapModelProgram.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ struct Placed {
     bool fullScreen = false;
 };
 
-void place(MinimapProgram& program, const char* display, std::initializer_list<Placed> windows) {
+void place(MinimapModelProgram& program, const char* display, std::initializer_list<Placed> windows) {
     program.run([&](WindowManager& wm) {
         auto& canvas = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), display))->first;
         for (const Placed& p : windows) {
@@ -50,7 +50,7 @@ void place(MinimapProgram& program, const char* display, std::initializer_list<P
     });
 }
 
-void removeFloats(MinimapProgram& program, const char* display) {
+void removeFloats(MinimapModelProgram& program, const char* display) {
     program.run([&](WindowManager& wm) {
         auto& canvas = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), display))->first;
         std::erase_if(canvas.windows, [](const auto& w) { return w->isFloating() && !w->minimized; });
@@ -59,7 +59,7 @@ void removeFloats(MinimapProgram& program, const char* display) {
 }
 
 TEST(MinimapHeader, ChipsListFloatsMinimizedAndHiddenApplicationsAndLogChangesOnce) {
-    MinimapProgram program("", headerScenario);
+    MinimapModelProgram program("", headerScenario);
     place(program, rightDisplay,
           {{1, 501, "Editor"},
            {12, 501, "Editor", false, true},
@@ -104,7 +104,7 @@ TEST(MinimapHeader, ChipsListFloatsMinimizedAndHiddenApplicationsAndLogChangesOn
 }
 
 TEST(MinimapHeader, DesktopPillsAndDisplayTargets) {
-    MinimapProgram program("", headerScenario);
+    MinimapModelProgram program("", headerScenario);
     place(program, leftDisplay, {{1, 501, "Editor"}, {2, 501, "Editor", false, true}});
     program.run([](WindowManager& wm) {
         wm.previews.desktopSummaries[4] = "Mail and calendar";

@@ -1,4 +1,4 @@
-#include "tests/Kestrune/MinimapModel/MinimapProgram.hpp"
+#include "tests/Kestrune/MinimapModel/MinimapModelProgram.hpp"
 #include "tests/Kestrune/Reconcile/StripFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace {
 constexpr const char* gapsOf10 = "[layout]\nouter-gap-horizontal = 10\nouter-gap-vertical = 10\n";
 
 // A window of the editor (pid 501) or of an application without a name.
-std::shared_ptr<ManagedWindow> onStrip(MinimapProgram& program, WindowNumber id, std::uint64_t element, double x,
+std::shared_ptr<ManagedWindow> onStrip(MinimapModelProgram& program, WindowNumber id, std::uint64_t element, double x,
                                        double width, bool named = true) {
     return program.run([&](WindowManager& wm) {
         RunningApp app = named ? *program.host->workspace().application(501) : RunningApp{};
@@ -23,14 +23,14 @@ std::shared_ptr<ManagedWindow> onStrip(MinimapProgram& program, WindowNumber id,
     });
 }
 
-std::size_t titleReads(const MinimapProgram& program) {
+std::size_t titleReads(const MinimapModelProgram& program) {
     const auto reads = program.calls("ax.copyAttribute");
     return static_cast<std::size_t>(
         std::count_if(reads.begin(), reads.end(), [](const std::string& call) { return call.find("AXTitle") != std::string::npos; }));
 }
 
 TEST(MinimapModel, AnEmptyStripFillsTheDisplayAndCountsNothing) {
-    MinimapProgram program(gapsOf10, stripScenario);
+    MinimapModelProgram program(gapsOf10, stripScenario);
     const MinimapState state = program.model(stripDisplayUUID);
     EXPECT_EQ(state.viewportWidth, 1420);
     EXPECT_GE(state.contentExtent, 1440);
@@ -42,7 +42,7 @@ TEST(MinimapModel, AnEmptyStripFillsTheDisplayAndCountsNothing) {
 }
 
 TEST(MinimapModel, ItemsTakeClampedWidthsAndTheStripsEndWidensTheContent) {
-    MinimapProgram program(gapsOf10, stripScenario);
+    MinimapModelProgram program(gapsOf10, stripScenario);
     auto narrow = onStrip(program, 101, 1, 10, 100);
     narrow->minMain = 300;
     auto wide = onStrip(program, 102, 2, 320, 5000, false);
@@ -61,7 +61,7 @@ TEST(MinimapModel, ItemsTakeClampedWidthsAndTheStripsEndWidensTheContent) {
 }
 
 TEST(MinimapModel, ATitleIsReadAtMostOncePerWindowEveryTwoSeconds) {
-    MinimapProgram program("", stripScenario);
+    MinimapModelProgram program("", stripScenario);
     onStrip(program, 101, 1, 0, 700);
     const std::size_t before = titleReads(program);
     EXPECT_EQ(program.model(stripDisplayUUID).items.at(0).title, "one.md");
@@ -84,7 +84,7 @@ TEST(MinimapModel, PortraitDisplaysGetAVerticalMinimapUnlessTurnedOff) {
                            Row{"[minimap]\nvertical-for-portrait = true\n", Axis::vertical, Axis::vertical},
                            Row{"[minimap]\nvertical-for-portrait = false\n", Axis::vertical, Axis::horizontal},
                            Row{"[minimap]\nvertical-for-portrait = true\n", Axis::horizontal, Axis::horizontal}}) {
-        MinimapProgram program(row.config, stripScenario);
+        MinimapModelProgram program(row.config, stripScenario);
         const MinimapState state = program.run([&](WindowManager& wm) {
             auto [canvas, display] = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), stripDisplayUUID));
             display.mainAxis = row.display;
@@ -95,7 +95,7 @@ TEST(MinimapModel, PortraitDisplaysGetAVerticalMinimapUnlessTurnedOff) {
 }
 
 TEST(MinimapModel, TheAnchorDecidesTheFocusAndTheActiveDisplay) {
-    MinimapProgram program("", stripScenario);
+    MinimapModelProgram program("", stripScenario);
     onStrip(program, 101, 1, 0, 700);
     auto floating = onStrip(program, 102, 2, 0, 700);
     floating->setFloating(true);
@@ -121,7 +121,7 @@ TEST(MinimapModel, TheAnchorDecidesTheFocusAndTheActiveDisplay) {
 }
 
 TEST(MinimapModel, TicksKeepThePreviousTextsAndNavigationsMoveTheFloatMark) {
-    MinimapProgram program("", stripScenario);
+    MinimapModelProgram program("", stripScenario);
     auto tiled = onStrip(program, 101, 1, 0, 700);
     auto first = onStrip(program, 102, 2, 0, 700);
     auto second = onStrip(program, 103, 3, 0, 700);
@@ -158,7 +158,7 @@ TEST(MinimapModel, TicksKeepThePreviousTextsAndNavigationsMoveTheFloatMark) {
 }
 
 TEST(MinimapModel, LanesGiveOneRowEachWhileTheStripShowsTheActiveLane) {
-    MinimapProgram program(gapsOf10, stripScenario);
+    MinimapModelProgram program(gapsOf10, stripScenario);
     onStrip(program, 101, 1, 0, 700);
     onStrip(program, 102, 2, 710, 700);
     onStrip(program, 103, 3, 0, 900);

@@ -1,4 +1,4 @@
-#include "tests/Kestrune/MinimapModel/MinimapProgram.hpp"
+#include "tests/Kestrune/MinimapModel/MinimapModelProgram.hpp"
 
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 
@@ -8,10 +8,10 @@ namespace kestrune {
 namespace {
 
 TEST(MinimapPublication, RequestsDuringAGlideAreCoalescedUntilItEnds) {
-    MinimapProgram program;
+    MinimapModelProgram program;
     program.glide(true);
     program.now([](WindowManager& wm) {
-        for (int i = 0; i < 10; ++i) MinimapProgram::request(wm, displayA);
+        for (int i = 0; i < 10; ++i) MinimapModelProgram::request(wm, displayA);
     });
     program.world.advance(1.0);
     EXPECT_EQ(program.minimap->publications, 0) << "held while the glide runs";
@@ -25,12 +25,12 @@ TEST(MinimapPublication, RequestsDuringAGlideAreCoalescedUntilItEnds) {
 }
 
 TEST(MinimapPublication, AGlideThatDoesNotEndHoldsRequestsForAtMostOneAndAHalfSeconds) {
-    MinimapProgram program;
+    MinimapModelProgram program;
     program.glide(true);
     const double first = program.world.now();
-    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA); });
+    program.now([](WindowManager& wm) { MinimapModelProgram::request(wm, displayA); });
     program.world.advance(0.7);
-    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA); });
+    program.now([](WindowManager& wm) { MinimapModelProgram::request(wm, displayA); });
     ASSERT_TRUE(program.world.advanceUntil([&] { return program.minimap->publications > 0; }, 3));
     const double waited = program.world.now() - first;
     EXPECT_GT(waited, WindowManager::deferredMinimapLimit);
@@ -40,10 +40,10 @@ TEST(MinimapPublication, AGlideThatDoesNotEndHoldsRequestsForAtMostOneAndAHalfSe
 }
 
 TEST(MinimapPublication, DeferredDisplaysArePublishedInAscendingUUIDOrder) {
-    MinimapProgram program;
+    MinimapModelProgram program;
     program.now([](WindowManager& wm) {
-        MinimapProgram::request(wm, displayB);
-        MinimapProgram::request(wm, displayA);
+        MinimapModelProgram::request(wm, displayB);
+        MinimapModelProgram::request(wm, displayA);
     });
     program.world.advance(0.1);
     EXPECT_EQ(program.minimap->publications, 2);
@@ -68,7 +68,7 @@ TEST(MinimapPublication, TheGateDropsWhatCannotBeSeenAndKeepsTheLastModel) {
              Row{"a desktop transition", "", false, true, false},
              Row{"a disabled display", "[displays.\"AAAAAAAA-1111\"]\nminimap-enabled = false\n", false, false, false},
          }) {
-        MinimapProgram program(row.config);
+        MinimapModelProgram program(row.config);
         std::optional<MinimapState> before;
         program.run([&](WindowManager& wm) {
             if (row.slotHidden) {
@@ -84,7 +84,7 @@ TEST(MinimapPublication, TheGateDropsWhatCannotBeSeenAndKeepsTheLastModel) {
         int groupsChanged = 0;
         program.run([&](WindowManager& wm) {
             wm.collaborators.onGroupsChanged = [&] { ++groupsChanged; };
-            MinimapProgram::request(wm, displayA);
+            MinimapModelProgram::request(wm, displayA);
             return true;
         });
         EXPECT_EQ(program.minimap->publications - publications, row.published ? 1 : 0) << row.name;
@@ -102,18 +102,18 @@ TEST(MinimapPublication, TheGateDropsWhatCannotBeSeenAndKeepsTheLastModel) {
 }
 
 TEST(MinimapPublication, ATickPublishesAtOnceEvenWhileGlidesRun) {
-    MinimapProgram program;
+    MinimapModelProgram program;
     program.glide(true);
-    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA, true); });
+    program.now([](WindowManager& wm) { MinimapModelProgram::request(wm, displayA, true); });
     EXPECT_EQ(program.minimap->publications, 1);
     EXPECT_FALSE(program.manager->minimapPublication.deferredMinimapFlushScheduled);
 }
 
 TEST(MinimapPublication, WithoutDeferringAnOrdinaryRequestPublishesAtOnce) {
-    MinimapProgram program;
+    MinimapModelProgram program;
     program.context->benchSwitches().set(BenchSwitch::minimapdefer, false);
     program.glide(true);
-    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA); });
+    program.now([](WindowManager& wm) { MinimapModelProgram::request(wm, displayA); });
     EXPECT_EQ(program.minimap->publications, 1);
 }
 
@@ -123,9 +123,9 @@ class NavigationRepublish : public ::testing::TestWithParam<std::pair<const char
 
 TEST_P(NavigationRepublish, TwoNavigationsLeaveOneRepublishAfterTheSecondGlide) {
     const auto [config, glideSeconds] = GetParam();
-    MinimapProgram program(config);
+    MinimapModelProgram program(config);
     program.run([](WindowManager& wm) {
-        MinimapProgram::request(wm, displayA);
+        MinimapModelProgram::request(wm, displayA);
         return true;
     });
     ASSERT_EQ(program.minimap->publications, 1);
@@ -135,11 +135,11 @@ TEST_P(NavigationRepublish, TwoNavigationsLeaveOneRepublishAfterTheSecondGlide) 
         return true;
     });
 
-    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA, false, true); });
+    program.now([](WindowManager& wm) { MinimapModelProgram::request(wm, displayA, false, true); });
     EXPECT_EQ(program.minimap->publications, 2) << "the navigation publishes at once";
     program.world.advance(0.05);
     const double second = program.world.now();
-    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA, false, true); });
+    program.now([](WindowManager& wm) { MinimapModelProgram::request(wm, displayA, false, true); });
     EXPECT_EQ(program.minimap->publications, 3);
     EXPECT_EQ(groupsChanged, 0) << "navigations do not tell of group changes";
 
@@ -161,10 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Glides, NavigationRepublish,
                                            std::pair{"[scrolling]\nnavigation-animation = \"off\"\n", 0.0}));
 
 TEST(MinimapPublication, ANavigationAfterTheFloatsChangedTakesTheOrdinaryPath) {
-    MinimapProgram program;
+    MinimapModelProgram program;
     program.place(11, 1, displayA);
     program.run([](WindowManager& wm) {
-        MinimapProgram::request(wm, displayA);
+        MinimapModelProgram::request(wm, displayA);
         return true;
     });
     const auto window = program.place(12, 2, displayA);
@@ -174,7 +174,7 @@ TEST(MinimapPublication, ANavigationAfterTheFloatsChangedTakesTheOrdinaryPath) {
     });
     const int publications = program.minimap->publications;
     program.glide(true);
-    program.now([](WindowManager& wm) { MinimapProgram::request(wm, displayA, false, true); });
+    program.now([](WindowManager& wm) { MinimapModelProgram::request(wm, displayA, false, true); });
     EXPECT_EQ(program.minimap->publications, publications) << "deferred, not at once";
     EXPECT_TRUE(program.manager->minimapPublication.navigationMinimapRepublishes.empty());
     program.glide(false);
@@ -183,7 +183,7 @@ TEST(MinimapPublication, ANavigationAfterTheFloatsChangedTakesTheOrdinaryPath) {
 }
 
 TEST(MinimapPublication, PublishingEveryDisplayRequestsEachCurrentCanvas) {
-    MinimapProgram program;
+    MinimapModelProgram program;
     program.run([](WindowManager& wm) {
         wm.publishAllMinimaps();
         return true;

@@ -62,7 +62,7 @@ TEST(DesktopSwitching, FromEqualsToSupersedesAndEndsOnlyASwitchInFlight) {
     ASSERT_EQ(program.ended.size(), 1u);
     program.world.advance(2);
     EXPECT_EQ(program.ended.size(), 1u) << "the superseded landing check stays silent";
-    EXPECT_FALSE(program.onLane([&] { return program.mover().intendedSpace(displayA, 10).has_value(); }));
+    EXPECT_FALSE(program.onLane([&] { return program.mover().intendedSpace(moverDisplayA, 10).has_value(); }));
 }
 
 TEST(DesktopSwitching, GestureStepsShowInTheLogPostsAndTheLandingCheckTime) {
@@ -81,14 +81,14 @@ TEST(DesktopSwitching, GestureStepsShowInTheLogPostsAndTheLandingCheckTime) {
         EXPECT_TRUE(program.switchNow(c.from, c.to));
         EXPECT_TRUE(program.logged(c.line));
         EXPECT_EQ(program.postedAt(EventTapLocation::session).size(), c.posts);
-        EXPECT_EQ(program.startThenAdvance([&] { return program.mover().intendedSpace(displayA, 5); }, 0), c.to);
+        EXPECT_EQ(program.startThenAdvance([&] { return program.mover().intendedSpace(moverDisplayA, 5); }, 0), c.to);
         program.world.advance(c.check - 0.01);
         EXPECT_TRUE(program.ended.empty());
         program.world.advance(0.02);
         ASSERT_EQ(program.ended.size(), 1u);
         EXPECT_NEAR(program.ended[0].second - start, c.check, 1e-6);
         EXPECT_EQ(program.current(), c.to);
-        EXPECT_TRUE(program.onLane([&] { return program.mover().isRecentSwitch(displayA, c.to, 5); }));
+        EXPECT_TRUE(program.onLane([&] { return program.mover().isRecentSwitch(moverDisplayA, c.to, 5); }));
     }
 }
 
@@ -130,7 +130,7 @@ TEST(DesktopSwitching, WrongWayOn27RetriesInvertedOnceAndRemembersWhatLanded) {
     EXPECT_TRUE(program.logged("switch gesture polarity retry for UUID-AAA"));
     program.world.advance(2);
     EXPECT_EQ(program.current(), 3u);
-    EXPECT_TRUE(program.onLane([&] { return program.mover().switchState().gesturePolarity.at(displayA); }));
+    EXPECT_TRUE(program.onLane([&] { return program.mover().switchState().gesturePolarity.at(moverDisplayA); }));
 
     // The next switch starts with the polarity that landed.
     const std::size_t before = program.postedAt(EventTapLocation::session).size();
@@ -191,7 +191,7 @@ TEST(DesktopSwitching, ThePointerGoesToTheTargetDisplayAndBackOnlyWhenAsked) {
         SwitchingProgram program(os26);
         program.world.state().pointer = Point{2000, 500};
         EXPECT_TRUE(program.startThenAdvance(
-            [&] { return program.mover().switchSpace(displayA, 2, 3, restore); }, 0.1));
+            [&] { return program.mover().switchSpace(moverDisplayA, 2, 3, restore); }, 0.1));
         EXPECT_EQ(program.world.state().pointer, (Point{720, 450}));
         EXPECT_EQ(program.postedAt(EventTapLocation::session).front().event.location, (Point{720, 450}));
         program.world.advance(0.2);
@@ -205,7 +205,7 @@ TEST(DesktopSwitching, ThePauseAfterAWarpHoldsOnlyTheCallingLane) {
     std::optional<double> worldRan;
     const double start = program.world.now();
     program.world.scheduler().post(program.world.worldLane(), 0.01, [&] { worldRan = program.world.now(); });
-    EXPECT_TRUE(program.startThenAdvance([&] { return program.mover().switchSpace(displayA, 2, 3, false); }, 0.05));
+    EXPECT_TRUE(program.startThenAdvance([&] { return program.mover().switchSpace(moverDisplayA, 2, 3, false); }, 0.05));
     ASSERT_TRUE(worldRan);
     EXPECT_NEAR(*worldRan - start, 0.01, 1e-9) << "the World ran during the pause";
     const auto posts = program.postedAt(EventTapLocation::session);
@@ -268,11 +268,11 @@ TEST(DesktopSwitching, SupportingQueriesCountDesktopsTheirOwnWay) {
     spaces.insert(spaces.begin(), sim::DesktopState{40, sim::SpaceType::unknown, "", 7});
     program.onLane([&] {
         SpaceMover& mover = program.mover();
-        EXPECT_EQ(mover.spacesOfDisplay(displayA), (std::vector<SpaceId>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(mover.spacesOfDisplay(moverDisplayA), (std::vector<SpaceId>{1, 2, 3, 4, 5}));
         EXPECT_EQ(mover.desktopNumber(3), 4) << "the unknown Space counts";
         EXPECT_EQ(mover.desktopNumber(10), 6) << "the full-screen Space does not";
         EXPECT_EQ(mover.desktopNumber(5), std::nullopt);
-        EXPECT_EQ(mover.displayBounds(displayB), (Rect{1440, 0, 1920, 1080}));
+        EXPECT_EQ(mover.displayBounds(moverDisplayB), (Rect{1440, 0, 1920, 1080}));
         EXPECT_EQ(mover.displayBounds("nope"), std::nullopt);
         return true;
     });

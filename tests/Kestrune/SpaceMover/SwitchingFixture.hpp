@@ -22,8 +22,8 @@ inline std::string switchingScenario(const std::string& top = "") {
       "trust": {"accessibility": ["org.kestrune.Kestrune"]}})";
 }
 
-inline const std::string displayA = "UUID-AAAAAAAA-1";
-inline const std::string displayB = "UUID-BBBBBBBB-2";
+inline const std::string moverDisplayA = "UUID-AAAAAAAA-1";
+inline const std::string moverDisplayB = "UUID-BBBBBBBB-2";
 
 struct SwitchingProgram : ProgramOnWorld {
     explicit SwitchingProgram(const std::string& top = "") : ProgramOnWorld(switchingScenario(top)) {
@@ -42,7 +42,7 @@ struct SwitchingProgram : ProgramOnWorld {
         world.advance(seconds);
         return *result;
     }
-    bool switchNow(SpaceId from, SpaceId to, const std::string& display = displayA, bool restore = false) {
+    bool switchNow(SpaceId from, SpaceId to, const std::string& display = moverDisplayA, bool restore = false) {
         return startThenAdvance([&] { return mover().switchSpace(display, from, to, restore); }, 0);
     }
     SpaceId current(std::size_t display = 0) { return world.state().displays[display].current; }

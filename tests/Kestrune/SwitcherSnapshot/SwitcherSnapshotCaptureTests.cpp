@@ -33,8 +33,8 @@ std::string scenario(const std::string& extra = "") {
            extra + "}";
 }
 
-struct Snapshots : ProgramOnWorld {
-    explicit Snapshots(const std::string& text = scenario()) : ProgramOnWorld(text) {}
+struct SnapshotProgram : ProgramOnWorld {
+    explicit SnapshotProgram(const std::string& text = scenario()) : ProgramOnWorld(text) {}
 
     /// Space 9's members as the window server reports them.
     bool membersKnown = true;
@@ -70,7 +70,7 @@ sim::FaultRecord readsAsHidden(const char* pid) {
 }
 
 TEST(SwitcherSnapshotCapture, PlacesEveryWindowOnItsDesktopOrUnderItsMonitor) {
-    Snapshots program;
+    SnapshotProgram program;
     program.addFault(readsAsHidden("502"));
     const SwitcherSnapshot snapshot = program.capture(program.inputs());
     // The left display comes first; numbers follow the window server's order.
@@ -97,7 +97,7 @@ TEST(SwitcherSnapshotCapture, PlacesEveryWindowOnItsDesktopOrUnderItsMonitor) {
 }
 
 TEST(SwitcherSnapshotCapture, MinimizedWindowsGoWhereTheWindowManagerKeepsThem) {
-    Snapshots program;
+    SnapshotProgram program;
     SwitcherSnapshot::Inputs in = program.inputs();
     in.minimizedHome = [](WindowNumber window) { return window == 13 ? std::optional<SpaceId>(3) : std::nullopt; };
     RunningApp notes;
@@ -138,7 +138,7 @@ TEST(SwitcherSnapshotCapture, RuleTestsAndContentFiltersLeaveWindowsOutOnlyOnTru
         {"a content filter's true leaves them out", Test::filterTrue, 2},
     };
     for (const Row& row : rows) {
-        Snapshots program;
+        SnapshotProgram program;
         SwitcherSnapshot::Inputs in = program.inputs();
         std::optional<bool> ruleAnswer;
         if (row.test == Test::ruleFalse) ruleAnswer = false;
@@ -160,7 +160,7 @@ TEST(SwitcherSnapshotCapture, RuleTestsAndContentFiltersLeaveWindowsOutOnlyOnTru
 }
 
 TEST(SwitcherSnapshotCapture, UnreadablePerDesktopListsSwitchMembershipOff) {
-    Snapshots program(scenario(R"(, "symbols": {"missing": ["SLSCopyWindowsWithOptionsAndTags"]})"));
+    SnapshotProgram program(scenario(R"(, "symbols": {"missing": ["SLSCopyWindowsWithOptionsAndTags"]})"));
     const SwitcherSnapshot snapshot = program.capture(program.inputs());
     // Placement falls back on the current Desktop and on each window's own Space list.
     EXPECT_EQ(snapshot.monitors[1].desktops[0].windows.size(), 1u);
@@ -179,7 +179,7 @@ std::string fullScreenCurrent() {
 }
 
 TEST(SwitcherSnapshotCapture, AWindowWhoseTitleCannotBeReadIsLeftToTheWindowList) {
-    Snapshots program(fullScreenCurrent());
+    SnapshotProgram program(fullScreenCurrent());
     program.addFault(axFault("ax.copyAttribute", {{"app", "504"}, {"attribute", "AXTitle"}}, "error:-25204"));
     const SwitcherSnapshot snapshot = program.capture(program.inputs());
     const SwitcherDesktop& fullScreen = snapshot.monitors[0].desktops[1];
@@ -191,7 +191,7 @@ TEST(SwitcherSnapshotCapture, AWindowWhoseTitleCannotBeReadIsLeftToTheWindowList
 }
 
 TEST(SwitcherSnapshotCapture, AFullScreenDesktopWithUnknownMembersKeepsItsRememberedWindowsWhileTheyLive) {
-    Snapshots program(fullScreenCurrent());
+    SnapshotProgram program(fullScreenCurrent());
     ASSERT_EQ(program.capture(program.inputs()).monitors[0].desktops[1].windows.size(), 1u);
     EXPECT_EQ(program.context->switcherFullScreenWindowCache().size(), 1u);
 

@@ -12,11 +12,11 @@ using namespace std::chrono;
 using Plain = WireCall::Plain;
 using Args = std::vector<std::string>;
 
-const SnoozeCalendar utc("UTC");
+const SnoozeCalendar utcCalendar("UTC");
 // Wednesday 2025-03-05 10:00 UTC.
 const sys_seconds now = sys_days{2025y / March / 5} + 10h;
 
-CLIResult<CLIInvocation> parse(const Args& args) { return CLIParser::parse(args, now, utc); }
+CLIResult<CLIInvocation> parse(const Args& args) { return CLIParser::parse(args, now, utcCalendar); }
 
 CLIInvocation online(WireCall call, GlobalFlags flags = {}) { return {std::move(call), std::move(flags)}; }
 CLIInvocation offline(OfflineCommand::Value command, GlobalFlags flags = {}) {

@@ -88,7 +88,7 @@ TEST(TOMLParserDeathTest, FailedCheckAbortsOnlyThatParse) {
             const bool next = TOMLParser::parse("x = true")["x"].value<bool>() == true;
             _exit(named && tripped && next ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TOMLParser, FailureWithoutThreadOrExpression) {

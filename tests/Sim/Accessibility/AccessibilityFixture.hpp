@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/Sim/OnLane.hpp"
+#include "tests/Sim/ScenarioOf.hpp"
 #include "Sim/Host/LocalHost.hpp"
 #include "Sim/World/World.hpp"
 
@@ -36,12 +37,6 @@ inline constexpr const char* editorScenario = R"({ "format": 1,
     { "pid": 503, "bundle": "com.example.hung", "name": "Hung", "hung": true,
       "windows": [ { "id": 31, "title": "Stuck", "frame": [100, 100, 300, 300] } ] } ],
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
-
-inline Scenario scenarioOf(std::string_view text) {
-    auto scenario = Scenario::decode(text, "test.json");
-    if (!scenario) throw std::runtime_error(scenario.error().text());
-    return *scenario;
-}
 
 // The listed window with this number.
 inline AXElement listedWindow(Accessibility& ax, Pid pid, WindowNumber number) {

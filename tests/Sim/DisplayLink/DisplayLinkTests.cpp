@@ -10,7 +10,7 @@
 namespace kestrune::sim {
 namespace {
 
-Scenario twoDisplays() {
+Scenario linkTwoDisplays() {
     Scenario scenario;
     DisplayState first;
     first.id = 1;
@@ -37,7 +37,7 @@ struct Tick {
 
 // A client with one link of display `display`, every tick recorded.
 struct LinkProgram {
-    explicit LinkProgram(DisplayId display, double mediaOffset = 0) : world(twoDisplays()), host(world) {
+    explicit LinkProgram(DisplayId display, double mediaOffset = 0) : world(linkTwoDisplays()), host(world) {
         world.knobs().mediaOffset = mediaOffset;
         onMain([&] {
             link = host.displayLink().create(display, host.mainQueue(), RunLoopMode::common, [this](double t, double target) {
@@ -132,7 +132,7 @@ TEST(DisplayLink, TicksStopWhileTheDisplaysSleepAndResumeOnWake) {
 
 TEST(DisplayLink, FaultsGiveANilLinkAndDroppedFrames) {
     {
-        World world(twoDisplays());
+        World world(linkTwoDisplays());
         LocalHost host(world);
         ASSERT_TRUE(world.addFault({"displayLink.create", {{"display", "2"}}, FaultEffect::of(FaultEffectKind::null), std::nullopt, 0, std::nullopt}));
         host.mainQueue().async([&] {

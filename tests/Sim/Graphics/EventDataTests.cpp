@@ -6,7 +6,7 @@
 namespace kestrune::sim {
 namespace {
 
-Scenario oneDisplay() {
+Scenario eventDisplay() {
     Scenario scenario;
     DisplayState display;
     display.id = 1;
@@ -18,7 +18,7 @@ Scenario oneDisplay() {
 }
 
 TEST(EventData, ARoundTripKeepsEveryFieldAndTheBytesAfter) {
-    World world(oneDisplay());
+    World world(eventDisplay());
     LocalHost host(world);
     Graphics& graphics = host.graphics();
     Event event = *graphics.createKeyboardEvent(EventSourceState::hidSystemState, 20, true);
@@ -41,7 +41,7 @@ TEST(EventData, ARoundTripKeepsEveryFieldAndTheBytesAfter) {
 }
 
 TEST(EventData, BytesWithoutThePrefixOrCutShortAreRefused) {
-    World world(oneDisplay());
+    World world(eventDisplay());
     LocalHost host(world);
     Graphics& graphics = host.graphics();
     const auto data = *graphics.eventToData(*graphics.createEvent());
@@ -55,7 +55,7 @@ TEST(EventData, BytesWithoutThePrefixOrCutShortAreRefused) {
 }
 
 TEST(EventData, PostedKeysMatchTheSymbolicTableSeededFromPreferences) {
-    Scenario scenario = oneDisplay();
+    Scenario scenario = eventDisplay();
     scenario.state.displays[0].desktops.push_back(DesktopState{2, SpaceType::user, {}});
     scenario.knobs.switchSeconds = 0;
     World world(scenario);

@@ -1,3 +1,4 @@
+#include "tests/Sim/ScenarioOf.hpp"
 #include "Sim/Host/LocalHost.hpp"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,6 @@ std::string windows(std::string extra = "") {
           {"id": 401, "frame": [0, 0, 1440, 900], "layer": -1},
           {"id": 402, "frame": [1500, 40, 300, 200], "spaces": [3], "alpha": 0.5}]}])" +
            extra + "}";
-}
-
-Scenario scenarioOf(const std::string& text) {
-    auto scenario = Scenario::decode(text, "test.json");
-    if (!scenario) throw std::runtime_error(scenario.error().text());
-    return *scenario;
 }
 
 std::vector<std::int64_t> numbersOf(const std::optional<PlistValue>& list) {

@@ -1,3 +1,4 @@
+#include "tests/Sim/ScenarioOf.hpp"
 #include "Sim/Host/LocalHost.hpp"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,6 @@ constexpr std::uint32_t tkvh = fourCharCode("TKVH");
 constexpr std::uint32_t tkvx = fourCharCode("TKVX");
 constexpr std::uint32_t commandOption = carbonModifier::command | carbonModifier::option;
 constexpr std::uint16_t keyK = 40;
-
-Scenario scenarioOf(const std::string& text) {
-    auto scenario = Scenario::decode(text, "test.json");
-    if (!scenario) throw std::runtime_error(scenario.error().text());
-    return *scenario;
-}
 
 const std::vector<HandlerEventType> hotKeyKinds{{eventClassKeyboard, hotKeyEventKind::pressed},
                                              {eventClassKeyboard, hotKeyEventKind::released}};

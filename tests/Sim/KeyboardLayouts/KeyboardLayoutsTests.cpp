@@ -1,3 +1,4 @@
+#include "tests/Sim/ScenarioOf.hpp"
 #include "Sim/Host/LocalHost.hpp"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,6 @@
 
 namespace kestrune::sim {
 namespace {
-
-Scenario scenarioOf(const std::string& text) {
-    auto scenario = Scenario::decode(text, "test.json");
-    if (!scenario) throw std::runtime_error(scenario.error().text());
-    return *scenario;
-}
 
 // What Quick Jump asks: display action, no modifiers, no dead keys, room for 8.
 Translated display(KeyboardLayouts& layouts, KeyboardLayout layout, std::uint16_t key, std::uint32_t state = 0) {

@@ -1,3 +1,4 @@
+#include "tests/Sim/ScenarioOf.hpp"
 #include "Sim/Host/LocalHost.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 
 // A primary display of 1440 x 900 and a second of 1920 x 1080 to its right,
 // tops aligned: its bottom-left origin is (1440, -180).
-std::string twoDisplays(std::string primaryDock = R"({"edge": "bottom", "size": 64})", std::string extra = "") {
+std::string twoDisplaysText(std::string primaryDock = R"({"edge": "bottom", "size": 64})", std::string extra = "") {
     return R"({"format": 1,
       "displays": [
         {"id": 1, "uuid": "A", "frame": [0, 0, 1440, 900], "menuBar": 25, "dock": )" + primaryDock + R"(,
@@ -24,12 +25,6 @@ std::string twoDisplays(std::string primaryDock = R"({"edge": "bottom", "size": 
            extra + "}";
 }
 
-Scenario scenarioOf(const std::string& text) {
-    auto scenario = Scenario::decode(text, "test.json");
-    if (!scenario) throw std::runtime_error(scenario.error().text());
-    return *scenario;
-}
-
 std::vector<Pid> pidsOf(const std::vector<RunningApp>& apps) {
     std::vector<Pid> out;
     for (const auto& app : apps) out.push_back(app.pid);
@@ -37,7 +32,7 @@ std::vector<Pid> pidsOf(const std::vector<RunningApp>& apps) {
 }
 
 TEST(Workspace, ScreensAreBottomLeftFramesFlippedByThePrimaryHeight) {
-    World world(scenarioOf(twoDisplays()));
+    World world(scenarioOf(twoDisplaysText()));
     LocalHost host(world);
     EXPECT_EQ(host.graphics().displayBounds(1), (Rect{0, 0, 1440, 900}));
     EXPECT_EQ(host.graphics().displayBounds(2), (Rect{1440, 0, 1920, 1080}));
@@ -64,14 +59,14 @@ TEST(Workspace, AVisibleFrameLeavesOutTheMenuBarAndADockThatDoesNotHide) {
         {R"({"edge": "bottom", "size": 64, "autohide": true})", {0, 0, 1440, 875}},
     };
     for (const auto& c : cases) {
-        World world(scenarioOf(twoDisplays(c.dock)));
+        World world(scenarioOf(twoDisplaysText(c.dock)));
         LocalHost host(world);
         EXPECT_EQ(host.workspace().screens().at(0).visibleFrame, c.visible) << c.dock;
     }
 }
 
 TEST(Workspace, TheDockAutohideIsOneSettingForTheScreensAndTheDocksPreference) {
-    World world(scenarioOf(twoDisplays(R"({"edge": "bottom", "size": 64})",
+    World world(scenarioOf(twoDisplaysText(R"({"edge": "bottom", "size": 64})",
                                        R"(, "preferences": {"com.apple.dock": {"autohide": false, "tilesize": 48}})")));
     LocalHost host(world);
     int changes = 0;
@@ -102,7 +97,7 @@ TEST(Workspace, TheDockAutohideIsOneSettingForTheScreensAndTheDocksPreference) {
 }
 
 TEST(Workspace, RunningApplicationsFollowTheWorldsLifecycleAndNotificationsCarryTheApp) {
-    World world(scenarioOf(twoDisplays()));
+    World world(scenarioOf(twoDisplaysText()));
     LocalHost host(world);
     ClientSetup helperSetup;
     helperSetup.bundle = "";
@@ -157,7 +152,7 @@ TEST(Workspace, FaultsRefuseChangesAndTakeTheMainScreenAway) {
         {"on": "workspace.activate", "match": {"app": 20}, "effect": "error:-1"},
         {"on": "workspace.hide", "effect": "error:-1", "times": 1},
         {"on": "workspace.mainScreen", "effect": "null"}])";
-    World world(scenarioOf(twoDisplays(R"({"edge": "bottom", "size": 64})", faults)));
+    World world(scenarioOf(twoDisplaysText(R"({"edge": "bottom", "size": 64})", faults)));
     LocalHost host(world);
     EXPECT_FALSE(host.workspace().activate(20));
     EXPECT_EQ(world.state().frontmost, Pid{10});
@@ -171,7 +166,7 @@ TEST(Workspace, FaultsRefuseChangesAndTakeTheMainScreenAway) {
 TEST(Workspace, AScreenNumberFaultLeavesTheMatchingScreenWithoutItsNumber) {
     const std::string faults = R"(, "faults": [
         {"on": "workspace.screenNumber", "match": {"display": 2}, "effect": "missing", "times": 1}])";
-    World world(scenarioOf(twoDisplays(R"({"edge": "bottom", "size": 64})", faults)));
+    World world(scenarioOf(twoDisplaysText(R"({"edge": "bottom", "size": 64})", faults)));
     LocalHost host(world);
     auto screens = host.workspace().screens();
     ASSERT_EQ(screens.size(), 2u);

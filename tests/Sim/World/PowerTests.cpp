@@ -11,7 +11,7 @@
 namespace kestrune::sim {
 namespace {
 
-Scenario oneDisplay() {
+Scenario powerDisplay() {
     Scenario scenario;
     DisplayState display;
     display.id = 1;
@@ -40,7 +40,7 @@ struct Listener {
 };
 
 TEST(Power, EachChangePostsItsNotificationsInOrderAndARepeatPostsNothing) {
-    World world(oneDisplay());
+    World world(powerDisplay());
     LocalHost host(world);
     Listener listener(host);
     const auto lockedFlag = [&] {
@@ -83,7 +83,7 @@ TEST(Power, EachChangePostsItsNotificationsInOrderAndARepeatPostsNothing) {
 TEST(Power, UptimeRunsOnThroughASleepUnlessTheKnobStopsIt) {
     for (auto mode : {UptimeInSleep::runs, UptimeInSleep::stops}) {
         SCOPED_TRACE(std::string(toString(mode)));
-        World world(oneDisplay());
+        World world(powerDisplay());
         world.knobs().uptimeInSleep = mode;
         LocalHost host(world);
         const double start = host.processInfo().uptime();

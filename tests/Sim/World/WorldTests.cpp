@@ -23,7 +23,7 @@ std::string readText(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-Scenario twoDisplays() {
+Scenario worldTwoDisplays() {
     auto scenario = Scenario::read(dataPath("two-displays.json"));
     if (!scenario) throw std::runtime_error(scenario.error().text());
     return *scenario;
@@ -37,7 +37,7 @@ ClientSetup client(std::map<std::string, std::string> environment = {}, std::str
 }
 
 TEST(World, DescribesATwoDisplayScenarioAsTheGoldenText) {
-    World world(twoDisplays());
+    World world(worldTwoDisplays());
     LocalHost app(world, ClientSetup{});
     LocalHost recovery(world, client({}, "recovery"));
     app.disconnect(ClientEnding::crash);
@@ -51,7 +51,7 @@ TEST(World, PictureOfADeepTreeStopsAtABoundedDepthAndKeepsItsSiblings) {
         std::string marker;  // empty: the whole chain is shown
     };
     for (const Case& c : {Case{32, ""}, Case{33, "\u2026 1 more levels"}, Case{10000, "\u2026 9968 more levels"}}) {
-        Scenario scenario = twoDisplays();
+        Scenario scenario = worldTwoDisplays();
         auto& children = scenario.state.apps[0].windows[0].children;
         children.push_back(ElementState{"AXGroup", "", std::nullopt, {}, {}, {}, {}, {}});
         ElementState* deepest = &children.back();
@@ -84,7 +84,7 @@ TEST(World, PictureOfADeepTreeStopsAtABoundedDepthAndKeepsItsSiblings) {
 
 TEST(World, TheSameScenarioAndCallsGiveTheSameJournalAndPicture) {
     const auto run = [] {
-        Scenario scenario = twoDisplays();
+        Scenario scenario = worldTwoDisplays();
         scenario.state.dockAutohide = true;
         World world(std::move(scenario));
         EXPECT_TRUE(world.addFault({"defaults.value", {}, FaultEffect::latency(0.125), 2, 0, std::nullopt}));
@@ -157,7 +157,7 @@ TEST(World, JournalAndPictureLinesNeverBreakWhateverTheTextHolds) {
 }
 
 TEST(World, HandsOutPidsAndRefusesOnesInUse) {
-    World world(twoDisplays());
+    World world(worldTwoDisplays());
     const Pid first = world.connect(ClientSetup{});
     const Pid second = world.connect(ClientSetup{});
     EXPECT_EQ(first, 1000);
@@ -272,7 +272,7 @@ TEST(World, ProcessInfoAndDefaultsAnswerFromTheScenarioUnlessAFaultHits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Scenario scenario = twoDisplays();
+        Scenario scenario = worldTwoDisplays();
         scenario.state.dockAutohide = true;
         scenario.state.preferences["com.apple.dock"] = {{"tilesize", PlistValue(64)}};
         World world(std::move(scenario));

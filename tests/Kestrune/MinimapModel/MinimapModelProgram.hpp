@@ -12,9 +12,9 @@
 
 namespace kestrune {
 
-class MinimapProgram : public RecordingProgram {
+class MinimapModelProgram : public RecordingProgram {
 public:
-    explicit MinimapProgram(const std::string& config = "", std::string_view scenario = managerScenario)
+    explicit MinimapModelProgram(const std::string& config = "", std::string_view scenario = managerScenario)
         : RecordingProgram(config, {}, scenario) {
         run([&](WindowManager& wm) {
             minimap = std::make_shared<MinimapController>(context->sharedConfigStore(), context->logger());
