@@ -9,6 +9,7 @@
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Stack/StackLayout.hpp"
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -33,21 +34,23 @@ bool presentAtHome(const Canvas& canvas, ManagedWindow& window, const StripLayou
 
 bool wholeInside(const Rect& inner, const Rect& outer) { return outer.contains(inner); }
 
-// A window never placed has no frame of ours, so its park plan sized it as a
-// tile. Parked on that size at a spot to the left or above, a narrower or
-// shorter window would show nothing on any display, and a window that shows
-// nowhere is one the next pass cannot adopt again when its application
-// replaces it. Its real size keeps the sliver.
-StripLayout::ParkPlan onOwnSize(const FrameWriteServices& services, const ManagedWindow& window,
-                                const StripLayout::ParkPlan& plan, const StripLayout::Display& display,
-                                std::span<const Rect> neighborFrames,
-                                const StripLayout::Configuration& configuration) {
-    if (window.lastManagedRect || plan.physicalDisplay) return plan;
-    const auto frame = services.axClient.readFrame(window.element);
-    if (!frame || frame->size == plan.size) return plan;
-    StripLayout::Slot slot = windowSlot(window);
-    slot.lastManagedRect = *frame;
-    return StripLayout::parkPlan(slot, display, neighborFrames, configuration, false, std::nullopt);
+// Parks the window and, when the read-back shows the plan had the wrong size
+// for it, parks it again on its real size. A window never placed is sized as
+// a tile, and a recorded frame can be stale (a window its application replaced
+// under a new number, or resized itself); at a spot to the left or above
+// computed for the wrong size, the window would show nothing on any display,
+// and a window that shows nowhere is one the next pass cannot adopt again.
+void parkOnOwnSize(const FrameWriteServices& services, ManagedWindow& window, const StripLayout::ParkPlan& plan,
+                   const StripLayout::Display& display, std::span<const Rect> neighborFrames,
+                   const StripLayout::Configuration& configuration) {
+    const ParkOutcome outcome = parkWindow(services, window, plan, neighborFrames);
+    const auto* confirmed = std::get_if<ParkOutcome::Confirmed>(&outcome.value);
+    if (!confirmed || plan.physicalDisplay) return;
+    const Size real = confirmed->frame.size;
+    if (std::abs(real.width - plan.size.width) <= 1 && std::abs(real.height - plan.size.height) <= 1) return;
+    parkWindow(services, window,
+               StripLayout::parkPlan(windowSlot(window), display, neighborFrames, configuration, false, std::nullopt),
+               neighborFrames);
 }
 
 }  // namespace
@@ -182,8 +185,7 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
             auto recovery = recoveryBase;
             recovery.create = true;
             if (!services.recovery.recordBeforePark(ref, recovery)) continue;
-            parkWindow(services, w, onOwnSize(services, w, park->plan, strip, neighborFrames, laneConfig),
-                       neighborFrames);
+            parkOnOwnSize(services, w, park->plan, strip, neighborFrames, laneConfig);
             continue;
         }
         if (presentAtHome(canvas, w, item, homes, request.presentHome)) continue;

@@ -74,21 +74,27 @@ TEST(Placement, PlacesTheVisibleColumnsAndParksTheRest) {
     EXPECT_EQ(program.frameWrites(start), 0u);
 }
 
-TEST(Placement, AWindowParkedBeforeItWasEverPlacedKeepsASliverOfItsOwnWidth) {
-    // The plan sizes a window it never placed as a 700-pt tile; this one is
-    // 300 pt wide. With the neighbour on the right it is parked to the left,
-    // where a spot computed for 700 pt would leave nothing of it on screen.
-    PlacementProgram program(manyWindows(4, false, 300));
-    Pass pass{program};
-    for (int i = 0; i < 4; ++i) pass.add(program.window(501, 1 + i, 100 + i));
-    pass.run({});
-    const auto& narrow = pass.canvas.windows.back();
-    ASSERT_TRUE(narrow->parked);
-    const Rect frame = program.frameOf(103);
-    const Rect shown = frame.intersection(placementDisplay().frameFull);
-    EXPECT_FALSE(shown.isNull()) << frame.minX();
-    EXPECT_LE(shown.width(), 2);
-    EXPECT_FALSE(frame.intersects(placementDisplay(false).frameFull));
+TEST(Placement, AParkedWindowKeepsASliverOfItsOwnWidthWhateverSizeThePlanHad) {
+    // The window is 300 pt wide. The plan sizes a window it never placed as a
+    // 700-pt tile, and a recorded frame may be stale (a replacement under a new
+    // number, a resize by the application). With the neighbour on the right it
+    // is parked to the left, where a spot computed for the wrong width would
+    // leave nothing of it on screen.
+    for (const std::optional<Rect> recorded : {std::optional<Rect>(), std::optional(Rect{0, 25, 1000, 600})}) {
+        SCOPED_TRACE(recorded ? "stale recorded frame" : "never placed");
+        PlacementProgram program(manyWindows(4, false, 300));
+        Pass pass{program};
+        for (int i = 0; i < 4; ++i) pass.add(program.window(501, 1 + i, 100 + i));
+        const auto& narrow = pass.canvas.windows.back();
+        narrow->lastManagedRect = recorded;
+        pass.run({});
+        ASSERT_TRUE(narrow->parked);
+        const Rect frame = program.frameOf(103);
+        const Rect shown = frame.intersection(placementDisplay().frameFull);
+        EXPECT_FALSE(shown.isNull()) << frame.minX();
+        EXPECT_LE(shown.width(), 2);
+        EXPECT_FALSE(frame.intersects(placementDisplay(false).frameFull));
+    }
 }
 
 TEST(Placement, HostedWindowsAreLeftToTheCaller) {
