@@ -120,14 +120,20 @@ void WindowManager::minimapSelectDesktop(const std::string& displayUUID, std::in
     scheduleContentRefresh(minimapSwitchContentDelay);
 }
 
+std::optional<WindowManager::CanvasOnDisplay> WindowManager::reconciledForMinimap(const std::string& displayUUID) {
+    auto current = currentCanvas(displayUUID);
+    if (!current) return std::nullopt;
+    navigationWake(displayUUID);
+    reconcileLabelled(current->first, current->second, nullptr, nullptr, nullptr, std::nullopt);
+    return current;
+}
+
 void WindowManager::minimapFocusFloat(const std::string& displayUUID, WindowNumber window,
                                       const ManagedWindow* expected) {
-    const auto current = currentCanvas(displayUUID);
+    const auto current = reconciledForMinimap(displayUUID);
     if (!current) return;
     const DisplayInfo& display = current->second;
     const std::shared_ptr<Canvas> canvas = current->first;
-    navigationWake(displayUUID);
-    reconcileLabelled(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
     const auto found = std::find_if(canvas->windows.begin(), canvas->windows.end(),
                                     [&](const auto& w) { return w->windowID == window && w->isFloating(); });
     if (found == canvas->windows.end() || (expected && found->get() != expected)) {

@@ -23,12 +23,9 @@ Canvas::WindowList::const_iterator findRestoredTile(const Canvas::WindowList& ti
 
 void WindowManager::minimapRestoreMinimized(const std::string& displayUUID, WindowNumber window, std::int64_t slot,
                                             bool atEnd) {
-    const auto current = currentCanvas(displayUUID);
+    const auto current = reconciledForMinimap(displayUUID);
     if (!current) return;
-    const DisplayInfo& display = current->second;
     const std::shared_ptr<Canvas> canvas = current->first;
-    navigationWake(displayUUID);
-    reconcileLabelled(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
 
     const auto found = std::find_if(canvas->windows.begin(), canvas->windows.end(),
                                     [&](const auto& w) { return w->windowID == window && w->minimized; });
