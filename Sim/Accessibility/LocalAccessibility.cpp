@@ -530,11 +530,7 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
             return;
         }
         if (name == "AXMinimized") {
-            const bool before = window.minimized;
-            window.minimized = *value.boolean();
-            world.noteVisibleChange();
-            if (window.minimized != before)
-                world.notifyWindow(app.pid, window.id, before ? "AXWindowDeminiaturized" : "AXWindowMiniaturized");
+            world.setMinimized(window.id, *value.boolean());
             return;
         }
         if (name == "AXMain" || name == "AXFocused") {

@@ -65,19 +65,41 @@ bool World::closeWindow(WindowNumber number) {
     notifyWindow(app.pid, number, "AXUIElementDestroyed");
     std::erase_if(app.windows, [&](const WindowState& w) { return w.id == number; });
     std::erase(state_.zOrder, number);
-    // Focus falls to the app's front-most window that is left (choice).
+    focusFallsFrom(app, number);
+    journalApp(app.pid, "app.closeWindow", {std::to_string(number)}, "closed");
+    noteVisibleChange();
+    return true;
+}
+
+void World::focusFallsFrom(AppState& app, WindowNumber number) {
+    // To the app's front-most window that is neither the one leaving nor minimised (choice).
     std::optional<WindowNumber> next;
     for (WindowNumber each : state_.zOrder) {
         const WindowRef other = window(each);
-        if (other.app == &app && !other.window->minimized) {
+        if (each != number && other.app == &app && !other.window->minimized) {
             next = each;
             break;
         }
     }
     if (app.mainWindow == number) app.mainWindow = next;
     if (app.focusedWindow == number) setFocusedWindow(app.pid, next);
-    journalApp(app.pid, "app.closeWindow", {std::to_string(number)}, "closed");
+}
+
+bool World::setMinimized(WindowNumber number, bool minimized) {
+    const WindowRef ref = window(number);
+    const std::vector<JournalValue> arguments{std::to_string(number), minimized ? "true" : "false"};
+    if (!ref.window || !ref.app) {
+        journalApp(0, "app.setMinimized", arguments, "no such window");
+        return false;
+    }
+    AppState& app = *ref.app;
+    const bool changed = ref.window->minimized != minimized;
+    ref.window->minimized = minimized;
+    journalApp(app.pid, "app.setMinimized", arguments, changed ? "changed" : "unchanged");
+    if (!changed) return true;
     noteVisibleChange();
+    notifyWindow(app.pid, number, minimized ? "AXWindowMiniaturized" : "AXWindowDeminiaturized");
+    if (minimized) focusFallsFrom(app, number);
     return true;
 }
 
@@ -101,9 +123,11 @@ std::optional<WindowNumber> World::reincarnate(WindowNumber number, WindowNumber
     closeWindow(number);
     auto reappear = [this, pid, again = std::move(again), focused, main]() mutable {
         const WindowNumber id = again.id;
+        const bool minimized = again.minimized;
         if (!openWindow(pid, std::move(again))) return;
-        if (main) setMainWindow(pid, id);
-        if (focused) setFocusedWindow(pid, id);
+        // A minimised window is never its app's focused or main window.
+        if (main && !minimized) setMainWindow(pid, id);
+        if (focused && !minimized) setFocusedWindow(pid, id);
         journalApp(pid, "app.reincarnate", {std::to_string(id)}, "reappeared");
     };
     if (gap > 0) {

@@ -257,10 +257,17 @@ public:
     /// remaining one. False for an unknown window.
     bool closeWindow(WindowNumber number);
     /// The window closes and comes back as a new window (number `as`, 0 the
-    /// next free one) with its frame, title and Spaces and a new element,
-    /// `gap` seconds later; it keeps being focused and main if it was. The new
-    /// number; absent for an unknown window or a number in use.
+    /// next free one) with its frame, title, Spaces and minimised state and a
+    /// new element, `gap` seconds later; it keeps being focused and main if it
+    /// was and is not minimised. The new number; absent for an unknown window
+    /// or a number in use.
     std::optional<WindowNumber> reincarnate(WindowNumber number, WindowNumber as = 0, double gap = 0);
+    /// The user minimises or restores the window with its button, as the app
+    /// takes it: "AXWindowMiniaturized" or "AXWindowDeminiaturized"; a
+    /// minimised window's app moves its focused and main window to the
+    /// front-most remaining one, as a close does. A restore leaves focus to
+    /// the caller. False for an unknown window.
+    bool setMinimized(WindowNumber number, bool minimized);
     /// The window's element goes stale: it answers -25202 while the window
     /// lives on under a new element. False for an unknown window.
     bool renewElement(WindowNumber number);
@@ -594,6 +601,8 @@ private:
     void post(std::string_view name, std::optional<Pid> app);
     void deliver(LaneId lane, const std::string& name, std::optional<Pid> app);
     void removeWindows(AppState& app);
+    /// The app's focused and main window leave `number` for its front-most other window that is not minimised.
+    void focusFallsFrom(AppState& app, WindowNumber number);
     /// When `pid` is frontmost, the next application takes its place; the one that did.
     std::optional<Pid> frontmostLeaves(Pid pid);
     bool declaresApp(const Client& client) const { return !client.setup.bundle.empty(); }

@@ -233,9 +233,7 @@ public:
             const auto& ref = candidates[s.a % candidates.size()];
             const Pid pid = ref.app->pid;
             const WindowNumber id = ref.window->id;
-            ref.window->minimized = minimize;
-            world.noteVisibleChange();
-            world.notifyWindow(pid, id, minimize ? "AXWindowMiniaturized" : "AXWindowDeminiaturized");
+            world.setMinimized(id, minimize);
             // A window restored from the Dock comes back as its application's
             // focused window, with the application in front: a window the manager
             // never observed (one left out of "AXWindows") is announced that way.

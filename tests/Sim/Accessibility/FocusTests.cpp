@@ -125,5 +125,34 @@ TEST(WorldFocus, TheAccessibilityReadsFollowTheKeyWindow) {
     EXPECT_EQ(f.world.keyWindow(), std::nullopt);
 }
 
+TEST(WorldFocus, AMinimisedWindowLeavesTheFocusSoItsRestoreIsAnnounced) {
+    // Window 71 has the second application's focus and is minimised; its app
+    // may replace it meanwhile, minimised too. Brought back from the Dock as
+    // the focused window, it must announce itself through the application: an
+    // observer that never saw the window hears nothing else.
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced while minimised" : "restored as it was");
+        FocusWorld f;
+        ASSERT_TRUE(f.world.setMinimized(71, true));
+        EXPECT_EQ(f.world.app(602)->focusedWindow, 72u);
+        EXPECT_EQ(f.world.app(602)->mainWindow, 72u);
+        WindowNumber restored = 71;
+        if (replaced) {
+            restored = *f.world.reincarnate(71);
+            ASSERT_TRUE(f.world.window(restored).window->minimized);
+            EXPECT_EQ(f.world.app(602)->focusedWindow, 72u);
+        }
+        f.world.advance(0.1);
+        f.arrivals.clear();
+
+        ASSERT_TRUE(f.world.setMinimized(restored, false));
+        ASSERT_TRUE(f.world.setFocusedWindow(602, restored));
+        f.world.advance(0.1);
+        EXPECT_EQ(f.world.app(602)->focusedWindow, restored);
+        ASSERT_EQ(f.arrivals.size(), 1u);
+        EXPECT_EQ(f.arrivals.front().rfind("AXFocusedWindowChanged 602/", 0), 0u) << f.arrivals.front();
+    }
+}
+
 }  // namespace
 }  // namespace kestrune::sim

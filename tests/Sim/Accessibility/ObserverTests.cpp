@@ -163,16 +163,13 @@ TEST(AccessibilityObservers, WorldChangesSendTheirNotifications) {
         std::function<void()> change;
         std::vector<std::string> expected;
     } steps[] = {
+        // The focus leaves a minimised window for the app's next one.
         {"minimise", [&] { o.host.accessibility().setAttribute(notes, "AXMinimized", AXValue(true)); },
-         {"AXWindowMiniaturized 501/7"}},
+         {"AXWindowMiniaturized 501/7", "AXFocusedWindowChanged 501/12"}},
         {"restore", [&] { o.host.accessibility().setAttribute(notes, "AXMinimized", AXValue(false)); },
          {"AXWindowDeminiaturized 501/7"}},
-        {"focus",
-         [&] {
-             Accessibility& ax = o.host.accessibility();
-             ax.setAttribute(listedWindow(ax, 501, 12), "AXFocused", AXValue(true));
-         },
-         {"AXFocusedWindowChanged 501/12"}},
+        {"focus", [&] { o.host.accessibility().setAttribute(notes, "AXFocused", AXValue(true)); },
+         {"AXFocusedWindowChanged 501/7"}},
         // Another application comes forward, then the editor again.
         {"activate", [&] { o.world.activate(502); o.world.activate(501); }, {"AXApplicationActivated 501/0"}},
         {"quit", [&] { o.world.quit(501); }, {"AXUIElementDestroyed 501/7"}},
