@@ -121,13 +121,14 @@ function(kestrune_add_tests)
 endfunction()
 
 # The benchmarks make one executable, `benchmarks`. In a unity build its files
-# compile KESTRUNE_BENCH_UNIT_FILES to a unit, so the window manager's, the
-# simulated Mac's and Google Benchmark's headers are parsed a few times rather
-# than once per file. Each file keeps its helpers in a namespace named after it
-# (ScrollTickBench.cpp: scroll_tick_bench) and registers its benchmarks through
-# that namespace, so their names are unique and `--benchmark_filter=scroll_tick_bench::`
-# selects one file's.
-set(KESTRUNE_BENCH_UNIT_FILES 9)
+# compile in units of up to KESTRUNE_BENCH_UNIT_FILES, so the window manager's,
+# the simulated Mac's and Google Benchmark's headers are parsed once rather than
+# once per file: the 34 files took about 300 s of CPU as 34 units, 78 s as four
+# units of 9 and 41 s (1.2 GB) as one. Each file keeps its helpers in a
+# namespace named after it (ScrollTickBench.cpp: scroll_tick_bench) and
+# registers its benchmarks through that namespace, so their names are unique and
+# `--benchmark_filter=scroll_tick_bench::` selects one file's.
+set(KESTRUNE_BENCH_UNIT_FILES 64)
 
 function(kestrune_add_benchmarks)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
