@@ -18,7 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace ax_client_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -30,7 +30,7 @@ Scenario spreadWindows(int windows) {
     DisplayState display;
     display.id = 1;
     display.frame = Rect{0, 0, 1440, 900};
-    display.desktops.push_back(DesktopState{1, sim::SpaceType::user, {}});
+    display.desktops.push_back(sim::DesktopState{1, sim::SpaceType::user, {}});
     display.current = 1;
     scenario.state.displays.push_back(display);
     for (int a = 0; a < appCount; ++a) {
@@ -101,7 +101,7 @@ void BM_CandidateScanWithClassification(benchmark::State& state) {
     state.counters["windows"] = static_cast<double>(kept) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CandidateScanWithClassification)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ax_client_bench::BM_CandidateScanWithClassification)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // Answers at once: the title of any element.
 class ImmediateAccessibility final : public Accessibility {
@@ -149,7 +149,7 @@ void BM_CallUntraced(benchmark::State& state) {
         benchmark::DoNotOptimize(answer);
     }
 }
-BENCHMARK(BM_CallUntraced);
+BENCHMARK(ax_client_bench::BM_CallUntraced);
 
 void BM_CallTracedBothSwitchesOff(benchmark::State& state) {
     TracedCall setup;
@@ -159,6 +159,6 @@ void BM_CallTracedBothSwitchesOff(benchmark::State& state) {
         benchmark::DoNotOptimize(answer);
     }
 }
-BENCHMARK(BM_CallTracedBothSwitchesOff);
+BENCHMARK(ax_client_bench::BM_CallTracedBothSwitchesOff);
 
-}  // namespace
+}  // namespace ax_client_bench

@@ -20,7 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace ax_observer_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -32,7 +32,7 @@ Scenario oneWindow() {
     DisplayState display;
     display.id = 1;
     display.frame = Rect{0, 0, 1440, 900};
-    display.desktops.push_back(DesktopState{1, sim::SpaceType::user, {}});
+    display.desktops.push_back(sim::DesktopState{1, sim::SpaceType::user, {}});
     display.current = 1;
     scenario.state.displays.push_back(display);
     AppState app;
@@ -114,6 +114,6 @@ void BM_ObserverDelivery(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * batch);
 }
 // The lanes are threads of their own, so the time that counts is real time.
-BENCHMARK(BM_ObserverDelivery)->Arg(0)->Arg(batch)->Arg(4 * batch)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(ax_observer_bench::BM_ObserverDelivery)->Arg(0)->Arg(batch)->Arg(4 * batch)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-}  // namespace
+}  // namespace ax_observer_bench

@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace ax_private_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -30,7 +30,7 @@ Scenario manyWindows() {
     DisplayState display;
     display.id = 1;
     display.frame = Rect{0, 0, 1440, 900};
-    display.desktops = {DesktopState{1, sim::SpaceType::user, {}}, DesktopState{2, sim::SpaceType::user, {}}};
+    display.desktops = {sim::DesktopState{1, sim::SpaceType::user, {}}, sim::DesktopState{2, sim::SpaceType::user, {}}};
     display.current = 1;
     scenario.state.displays.push_back(display);
     AppState app;
@@ -71,7 +71,7 @@ void BM_RemoteTokenProbe(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(idCount));
 }
-BENCHMARK(BM_RemoteTokenProbe)->Unit(benchmark::kMillisecond);
+BENCHMARK(ax_private_bench::BM_RemoteTokenProbe)->Unit(benchmark::kMillisecond);
 
 void BM_RemoteTokenBareCalls(benchmark::State& state) {
     Probing p;
@@ -90,7 +90,7 @@ void BM_RemoteTokenBareCalls(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(idCount));
 }
-BENCHMARK(BM_RemoteTokenBareCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(ax_private_bench::BM_RemoteTokenBareCalls)->Unit(benchmark::kMillisecond);
 
 void BM_ImageSymbolAddress(benchmark::State& state) {
     const auto count = static_cast<std::uint64_t>(state.range(0));
@@ -110,6 +110,6 @@ void BM_ImageSymbolAddress(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ImageSymbolAddress)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ax_private_bench::BM_ImageSymbolAddress)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace ax_private_bench

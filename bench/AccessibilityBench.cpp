@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace accessibility_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -22,7 +22,7 @@ Scenario manyWindows() {
     DisplayState display;
     display.id = 1;
     display.frame = Rect{0, 0, 1440, 900};
-    display.desktops.push_back(DesktopState{1, sim::SpaceType::user, {}});
+    display.desktops.push_back(sim::DesktopState{1, sim::SpaceType::user, {}});
     display.current = 1;
     scenario.state.displays.push_back(display);
     AppState app;
@@ -77,8 +77,8 @@ void BM_BatchedReadStraightFromTables(benchmark::State& state) {
 // The journal keeps every call, about a dozen bytes each here, so a run of
 // the usual length keeps tens of megabytes; a run bounded to 400 iterations
 // took a twentieth of a second, short enough for other load to decide it.
-BENCHMARK(BM_BatchedReadStraightFromTables);
-BENCHMARK(BM_BatchedReadThroughLocalHost);
-BENCHMARK(BM_BatchedReadThroughLocalHostJournalOff);
+BENCHMARK(accessibility_bench::BM_BatchedReadStraightFromTables);
+BENCHMARK(accessibility_bench::BM_BatchedReadThroughLocalHost);
+BENCHMARK(accessibility_bench::BM_BatchedReadThroughLocalHostJournalOff);
 
-}  // namespace
+}  // namespace accessibility_bench

@@ -11,9 +11,9 @@
 #include <map>
 #include <vector>
 
-using namespace kestrune;
+namespace admission_bench {
 
-namespace {
+using namespace kestrune;
 
 constexpr WindowLevels kLevels{-20, 8};
 
@@ -113,8 +113,8 @@ void BM_BinningPass(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-}  // namespace
+}  // namespace admission_bench
 
-BENCHMARK(BM_AdmissionPass)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN);
-BENCHMARK(BM_RetentionPass)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN);
-BENCHMARK(BM_BinningPass)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(admission_bench::BM_AdmissionPass)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(admission_bench::BM_RetentionPass)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(admission_bench::BM_BinningPass)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity(benchmark::oN);

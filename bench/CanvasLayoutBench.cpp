@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-namespace {
+namespace canvas_layout_bench {
 
 using namespace kestrune;
 
@@ -92,10 +92,10 @@ void normalizeAndPack(benchmark::State& state, std::shared_ptr<Canvas> canvas) {
 void normalizeAndPackLanesOff(benchmark::State& state) {
     normalizeAndPack(state, plainCanvas(static_cast<std::uint32_t>(state.range(0))));
 }
-BENCHMARK(normalizeAndPackLanesOff)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(canvas_layout_bench::normalizeAndPackLanesOff)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void normalizeAndPackFourLanesWithStacks(benchmark::State& state) { normalizeAndPack(state, laneCanvas(4, 50)); }
-BENCHMARK(normalizeAndPackFourLanesWithStacks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(canvas_layout_bench::normalizeAndPackFourLanesWithStacks)->Unit(benchmark::kMicrosecond);
 
 void normalizeAlone100(benchmark::State& state) {
     auto canvas = laneCanvas(1, 100);
@@ -104,7 +104,7 @@ void normalizeAlone100(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(normalizeAlone100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(canvas_layout_bench::normalizeAlone100)->Unit(benchmark::kMicrosecond);
 
 // Swaps two neighbouring columns back and forth: one column moves per edit.
 void applyOneColumnChange100(benchmark::State& state) {
@@ -124,6 +124,6 @@ void applyOneColumnChange100(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(applyOneColumnChange100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(canvas_layout_bench::applyOneColumnChange100)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace canvas_layout_bench

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace chord_bench {
 
 using namespace kestrune;
 
@@ -34,7 +34,7 @@ void ParseAllPresetChordStrings(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(texts.size()));
     state.counters["strings"] = double(texts.size());
 }
-BENCHMARK(ParseAllPresetChordStrings);
+BENCHMARK(chord_bench::ParseAllPresetChordStrings);
 
 void EmitAllPresetChords(benchmark::State& state) {
     const auto chords = allPresetChords();
@@ -43,11 +43,11 @@ void EmitAllPresetChords(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chords.size()));
 }
-BENCHMARK(EmitAllPresetChords);
+BENCHMARK(chord_bench::EmitAllPresetChords);
 
 void ComputeAllPresetChords(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(allPresetChords());
 }
-BENCHMARK(ComputeAllPresetChords);
+BENCHMARK(chord_bench::ComputeAllPresetChords);
 
-}  // namespace
+}  // namespace chord_bench

@@ -16,7 +16,7 @@
 #include <vector>
 #include <string>
 
-namespace {
+namespace close_path_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -138,6 +138,6 @@ void BM_ClosePathAgainstRefresh(benchmark::State& state) {
     if (closeTimes.size() >= minimumJudged && close >= refresh)
         state.SkipWithError("the close path cost no less than a full refresh");
 }
-BENCHMARK(BM_ClosePathAgainstRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(close_path_bench::BM_ClosePathAgainstRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace close_path_bench

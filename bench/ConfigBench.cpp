@@ -7,9 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace kestrune;
+namespace config_bench {
 
-namespace {
+using namespace kestrune;
 
 /// Every key set, a hundred key bindings, rules and two displays.
 KestruneConfig fullConfiguration() {
@@ -28,19 +28,19 @@ void BM_EffectiveOfFullConfiguration(benchmark::State& state) {
     const KestruneConfig config = fullConfiguration();
     for (auto _ : state) benchmark::DoNotOptimize(ConfigKeyPath::effective(config));
 }
-BENCHMARK(BM_EffectiveOfFullConfiguration);
+BENCHMARK(config_bench::BM_EffectiveOfFullConfiguration);
 
 void BM_GetSetKey(benchmark::State& state) {
     const KestruneConfig config = fullConfiguration();
     for (auto _ : state) benchmark::DoNotOptimize(ConfigKeyPath::get(config, "mouse.chord-scroll.nav-step"));
 }
-BENCHMARK(BM_GetSetKey);
+BENCHMARK(config_bench::BM_GetSetKey);
 
 void BM_GetDefaultKey(benchmark::State& state) {
     const KestruneConfig config;
     for (auto _ : state) benchmark::DoNotOptimize(ConfigKeyPath::get(config, "layout.window-size-presets"));
 }
-BENCHMARK(BM_GetDefaultKey);
+BENCHMARK(config_bench::BM_GetDefaultKey);
 
 void BM_GetEveryKey(benchmark::State& state) {
     const KestruneConfig config = fullConfiguration();
@@ -51,6 +51,6 @@ void BM_GetEveryKey(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ConfigRegistry::scalarKeys().size()));
 }
-BENCHMARK(BM_GetEveryKey);
+BENCHMARK(config_bench::BM_GetEveryKey);
 
-}  // namespace
+}  // namespace config_bench

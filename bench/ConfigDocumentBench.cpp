@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-using namespace kestrune;
+namespace config_document_bench {
 
-namespace {
+using namespace kestrune;
 
 std::string largeConfig() {
     std::string text = "config-version = 2\n[scrolling]\nmode = \"flow\"\n[layout]\ninner-gap = 12\n";
@@ -68,13 +68,13 @@ void BM_ParseTinyInline(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(toml::parse("__v = 0.5"));
 }
 
-}  // namespace
+}  // namespace config_document_bench
 
-BENCHMARK(BM_DecodeTemplate);
-BENCHMARK(BM_DecodeLarge);
-BENCHMARK(BM_EmitTemplate);
-BENCHMARK(BM_EmitLarge);
-BENCHMARK(BM_ParseOnParserThread);
-BENCHMARK(BM_ParseInline);
-BENCHMARK(BM_ParseTinyOnParserThread);
-BENCHMARK(BM_ParseTinyInline);
+BENCHMARK(config_document_bench::BM_DecodeTemplate);
+BENCHMARK(config_document_bench::BM_DecodeLarge);
+BENCHMARK(config_document_bench::BM_EmitTemplate);
+BENCHMARK(config_document_bench::BM_EmitLarge);
+BENCHMARK(config_document_bench::BM_ParseOnParserThread);
+BENCHMARK(config_document_bench::BM_ParseInline);
+BENCHMARK(config_document_bench::BM_ParseTinyOnParserThread);
+BENCHMARK(config_document_bench::BM_ParseTinyInline);

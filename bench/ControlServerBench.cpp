@@ -25,8 +25,7 @@
 #include <thread>
 #include <vector>
 
-namespace kestrune {
-namespace {
+namespace kestrune::control_server_bench {
 
 sockaddr_un addressOf(const std::string& path) {
     sockaddr_un address{};
@@ -171,8 +170,7 @@ void roundTrips(benchmark::State& state) {
 void BM_RawEchoRoundTrip(benchmark::State& state) { roundTrips<EchoServer>(state); }
 void BM_ControlPingRoundTrip(benchmark::State& state) { roundTrips<KestruneServer>(state); }
 
-BENCHMARK(BM_RawEchoRoundTrip)->Arg(1)->Arg(16)->UseRealTime();
-BENCHMARK(BM_ControlPingRoundTrip)->Arg(1)->Arg(16)->UseRealTime();
+BENCHMARK(control_server_bench::BM_RawEchoRoundTrip)->Arg(1)->Arg(16)->UseRealTime();
+BENCHMARK(control_server_bench::BM_ControlPingRoundTrip)->Arg(1)->Arg(16)->UseRealTime();
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::control_server_bench

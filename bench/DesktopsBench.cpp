@@ -17,7 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace desktops_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -31,7 +31,7 @@ Scenario displaysWithSpaces(int displays, int spaces) {
         display.uuid = "UUID-" + std::to_string(d);
         display.frame = Rect{1512.0 * d, 0, 1512, 982};
         for (int s = 0; s < spaces; ++s) {
-            DesktopState desktop{next, s % 5 == 4 ? sim::SpaceType::fullScreen : sim::SpaceType::user, {}};
+            sim::DesktopState desktop{next, s % 5 == 4 ? sim::SpaceType::fullScreen : sim::SpaceType::user, {}};
             desktop.uuid = "S-" + std::to_string(next++);
             display.desktops.push_back(desktop);
         }
@@ -87,7 +87,7 @@ void BM_SpacesOfDisplay(benchmark::State& state) {
     });
     state.SetItemsProcessed(state.iterations() * displays * spaces);
 }
-BENCHMARK(BM_SpacesOfDisplay)->Args({4, 4})->Args({16, 16})->Unit(benchmark::kMicrosecond);
+BENCHMARK(desktops_bench::BM_SpacesOfDisplay)->Args({4, 4})->Args({16, 16})->Unit(benchmark::kMicrosecond);
 
 void BM_DesktopNumber(benchmark::State& state) {
     const int displays = static_cast<int>(state.range(0));
@@ -100,7 +100,7 @@ void BM_DesktopNumber(benchmark::State& state) {
     });
     state.SetItemsProcessed(state.iterations() * displays * spaces);
 }
-BENCHMARK(BM_DesktopNumber)->Args({4, 4})->Args({16, 16})->Unit(benchmark::kMicrosecond);
+BENCHMARK(desktops_bench::BM_DesktopNumber)->Args({4, 4})->Args({16, 16})->Unit(benchmark::kMicrosecond);
 
 void BM_CurrentSpacesByDisplay(benchmark::State& state) {
     const int displays = static_cast<int>(state.range(0));
@@ -111,6 +111,6 @@ void BM_CurrentSpacesByDisplay(benchmark::State& state) {
     });
     state.SetItemsProcessed(state.iterations() * displays * spaces);
 }
-BENCHMARK(BM_CurrentSpacesByDisplay)->Args({4, 4})->Args({16, 16})->Unit(benchmark::kMicrosecond);
+BENCHMARK(desktops_bench::BM_CurrentSpacesByDisplay)->Args({4, 4})->Args({16, 16})->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace desktops_bench

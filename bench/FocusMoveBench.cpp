@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace focus_move_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -112,6 +112,6 @@ void BM_FocusMove(benchmark::State& state) {
     state.counters["axWrites"] = static_cast<double>(writes);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FocusMove)->Arg(50)->Arg(500)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(focus_move_bench::BM_FocusMove)->Arg(50)->Arg(500)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace focus_move_bench

@@ -20,16 +20,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// Every allocation of the process is counted; new and delete meet in malloc and
-// free. GCC cannot see that the replaced pair matches once it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Every allocation of the process is counted while a benchmark counts; new and
+// delete meet in malloc and free. Not inlined, so no caller sees a malloc paired
+// with an operator delete. The other benchmarks of the program pay one relaxed
+// load per allocation and never touch the shared counter.
+namespace kestrune::hotkey_bench {
 
-namespace {
-
+std::atomic<bool> counting{false};
 std::atomic<std::size_t> allocations{0};
 
 void* counted(std::size_t size) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
 void* countedOrThrow(std::size_t size) {
@@ -37,21 +38,20 @@ void* countedOrThrow(std::size_t size) {
     throw std::bad_alloc();
 }
 
-}  // namespace
+}  // namespace kestrune::hotkey_bench
 
-void* operator new(std::size_t size) { return countedOrThrow(size); }
-void* operator new[](std::size_t size) { return countedOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void* operator new(std::size_t size) { return kestrune::hotkey_bench::countedOrThrow(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size) { return kestrune::hotkey_bench::countedOrThrow(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return kestrune::hotkey_bench::counted(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return kestrune::hotkey_bench::counted(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-namespace kestrune {
-namespace {
+namespace kestrune::hotkey_bench {
 
 // One program process on a World with the "us" layout, its context made on its main lane.
 struct Program {
@@ -127,10 +127,10 @@ void BM_RegisterAll(benchmark::State& state) {
     state.counters["registrations"] = static_cast<double>(registrations);
     state.SetItemsProcessed(state.iterations() * registrations);
 }
-BENCHMARK(BM_RegisterAll)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(hotkey_bench::BM_RegisterAll)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 // Arg: 1 for the default preset registered, 0 for a single hot key.
-void BM_HotKeyPress(benchmark::State& state) {
+void BM_HotKeyPressToCommand(benchmark::State& state) {
     Program program;
     const auto scrollLeft = *CommandIdentity::fromID("scrollLeft");
     if (state.range(0) == 0) {
@@ -157,7 +157,7 @@ void BM_HotKeyPress(benchmark::State& state) {
     state.counters["registered"] = static_cast<double>(manager.refs().size());
     if (delivered != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a press did not arrive");
 }
-BENCHMARK(BM_HotKeyPress)->Arg(1)->Arg(0);
+BENCHMARK(hotkey_bench::BM_HotKeyPressToCommand)->Arg(1)->Arg(0);
 
 void BM_QuickJumpRegistrationPass(benchmark::State& state) {
     Program program;
@@ -170,7 +170,7 @@ void BM_QuickJumpRegistrationPass(benchmark::State& state) {
     state.counters["registered"] = static_cast<double>(controller->registrations().size());
     program.onMain([&] { controller.reset(); });
 }
-BENCHMARK(BM_QuickJumpRegistrationPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(hotkey_bench::BM_QuickJumpRegistrationPass)->Unit(benchmark::kMicrosecond);
 
 // The same facade calls, made bare: the layout and its length, the keyboard
 // type, 128 translations, 30 unregistrations, 30 registrations.
@@ -199,7 +199,7 @@ void BM_QuickJumpBareFacadeCalls(benchmark::State& state) {
     }
     state.counters["registered"] = static_cast<double>(refs.size());
 }
-BENCHMARK(BM_QuickJumpBareFacadeCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(hotkey_bench::BM_QuickJumpBareFacadeCalls)->Unit(benchmark::kMicrosecond);
 
 void BM_QuickJumpIdlePoll(benchmark::State& state) {
     Program program;
@@ -209,13 +209,15 @@ void BM_QuickJumpIdlePoll(benchmark::State& state) {
         controller->applySettings();
     });
     controller->tick();
+    counting = true;
     const std::size_t before = allocations.load();
     for (auto _ : state) controller->tick();
+    const std::size_t after = allocations.load();
+    counting = false;
     state.counters["allocations"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(after - before) / static_cast<double>(state.iterations());
     program.onMain([&] { controller.reset(); });
 }
-BENCHMARK(BM_QuickJumpIdlePoll);
+BENCHMARK(hotkey_bench::BM_QuickJumpIdlePoll);
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::hotkey_bench

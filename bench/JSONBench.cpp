@@ -7,9 +7,9 @@
 
 #include "KestruneRules/JSON/WireCoder.hpp"
 
-using namespace kestrune;
+namespace json_bench {
 
-namespace {
+using namespace kestrune;
 
 // A reply-like document: records with names, paths, whole and fractional
 // numbers, nested lists and absent values.
@@ -40,7 +40,7 @@ void BM_DecodeWireCoder(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_DecodeWireCoder)->Unit(benchmark::kMillisecond);
+BENCHMARK(json_bench::BM_DecodeWireCoder)->Unit(benchmark::kMillisecond);
 
 void BM_ParseNlohmann(benchmark::State& state) {
     const std::string& text = document();
@@ -50,7 +50,7 @@ void BM_ParseNlohmann(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ParseNlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(json_bench::BM_ParseNlohmann)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeWireCoder(benchmark::State& state) {
     const JSONValue value = *WireCoder::decode(document());
@@ -63,6 +63,6 @@ void BM_EncodeWireCoder(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_EncodeWireCoder)->Unit(benchmark::kMillisecond);
+BENCHMARK(json_bench::BM_EncodeWireCoder)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace json_bench

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace {
+namespace lane_bench {
 
 using namespace kestrune;
 
@@ -56,6 +56,6 @@ void planLanes(benchmark::State& state) {
     state.counters["windows"] = laneCount * windowsPerLane;
 }
 
-BENCHMARK(planLanes)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(lane_bench::planLanes)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace lane_bench

@@ -15,7 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace log_bench {
 
 struct BenchLog {
     BenchLog() {
@@ -51,6 +51,6 @@ void BM_LogLine(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LogLine)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(log_bench::BM_LogLine)->Threads(1)->Threads(4)->UseRealTime();
 
-}  // namespace
+}  // namespace log_bench

@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace managed_spaces_bench {
+
 using namespace kestrune;
 using namespace kestrune::sim;
-
-namespace {
 
 Scenario spacesOver(int spaces) {
     Scenario scenario;
@@ -21,7 +21,7 @@ Scenario spacesOver(int spaces) {
         display.uuid = "UUID-" + std::to_string(d);
         display.frame = Rect{1512.0 * d, 0, 1512, 982};
         for (int s = 0; s < spaces / displays; ++s)
-            display.desktops.push_back(DesktopState{next++, s % 7 == 3 ? sim::SpaceType::fullScreen : sim::SpaceType::user, {}});
+            display.desktops.push_back(sim::DesktopState{next++, s % 7 == 3 ? sim::SpaceType::fullScreen : sim::SpaceType::user, {}});
         display.current = display.desktops.front().id;
         scenario.state.displays.push_back(std::move(display));
     }
@@ -41,6 +41,6 @@ void copyManagedDisplaySpaces(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * spaces);
 }
 
-BENCHMARK(copyManagedDisplaySpaces)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(managed_spaces_bench::copyManagedDisplaySpaces)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace managed_spaces_bench

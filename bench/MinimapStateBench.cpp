@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace {
+namespace minimap_state_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -83,6 +83,6 @@ void BM_MinimapState(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * windowsPerLane);
 }
 
-BENCHMARK(BM_MinimapState)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(minimap_state_bench::BM_MinimapState)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace minimap_state_bench

@@ -22,7 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace placement_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -36,7 +36,7 @@ Scenario editorWindows(int windows) {
         display.id = d;
         display.uuid = d == 1 ? "AAAAAAAA-1111" : "BBBBBBBB-2222";
         display.frame = Rect{(d - 1) * 1600.0, 0, 1600, 1000};
-        display.desktops.push_back(DesktopState{d, sim::SpaceType::user, {}});
+        display.desktops.push_back(sim::DesktopState{d, sim::SpaceType::user, {}});
         display.current = d;
         scenario.state.displays.push_back(display);
     }
@@ -170,7 +170,7 @@ void BM_PlaceWindowsFirstPass(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlaceWindowsFirstPass)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(placement_bench::BM_PlaceWindowsFirstPass)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_PlaceWindowsUnchangedSlide(benchmark::State& state) {
     Program program(static_cast<int>(state.range(0)));
@@ -184,7 +184,7 @@ void BM_PlaceWindowsUnchangedSlide(benchmark::State& state) {
     state.counters["axWrites"] = static_cast<double>(writes);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlaceWindowsUnchangedSlide)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(placement_bench::BM_PlaceWindowsUnchangedSlide)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_RecordBeforeParkNewWindows(benchmark::State& state) {
     Program program(static_cast<int>(state.range(0)));
@@ -198,6 +198,6 @@ void BM_RecordBeforeParkNewWindows(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RecordBeforeParkNewWindows)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(placement_bench::BM_RecordBeforeParkNewWindows)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace placement_bench

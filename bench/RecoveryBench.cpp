@@ -8,9 +8,9 @@
 #include "KestruneRules/JSON/KeyedRecord.hpp"
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
 
-using namespace kestrune;
+namespace recovery_bench {
 
-namespace {
+using namespace kestrune;
 
 using LR = LayoutRecovery;
 
@@ -79,7 +79,7 @@ void BM_EncodeCheckpoint(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_EncodeCheckpoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(recovery_bench::BM_EncodeCheckpoint)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeCheckpoint(benchmark::State& state) {
     const std::string text = *encodeRecord(checkpoint());
@@ -89,7 +89,7 @@ void BM_DecodeCheckpoint(benchmark::State& state) {
         benchmark::DoNotOptimize(cp);
     }
 }
-BENCHMARK(BM_DecodeCheckpoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(recovery_bench::BM_DecodeCheckpoint)->Unit(benchmark::kMicrosecond);
 
 void BM_ApplyEdits(benchmark::State& state) {
     const LR::Canvas before = checkpoint().canvases.at("display-1:uuid-3");
@@ -110,6 +110,6 @@ void BM_ApplyEdits(benchmark::State& state) {
         benchmark::DoNotOptimize(cp.generation);
     }
 }
-BENCHMARK(BM_ApplyEdits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(recovery_bench::BM_ApplyEdits)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace recovery_bench

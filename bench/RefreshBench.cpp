@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
+namespace refresh_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -107,7 +107,7 @@ void BM_FirstRefresh(benchmark::State& state) {
     state.counters["defaultsSyncs"] = static_cast<double>(synchronized);
     state.SetItemsProcessed(state.iterations() * displayCount * windows);
 }
-BENCHMARK(BM_FirstRefresh)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(refresh_bench::BM_FirstRefresh)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedRefresh(benchmark::State& state) {
     const int windows = static_cast<int>(state.range(0));
@@ -122,7 +122,7 @@ void BM_UnchangedRefresh(benchmark::State& state) {
     state.counters["axWrites"] = static_cast<double>(writes);
     state.SetItemsProcessed(state.iterations() * displayCount * windows);
 }
-BENCHMARK(BM_UnchangedRefresh)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(refresh_bench::BM_UnchangedRefresh)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // Requests with the delays of window events, commands and the heal refresh,
 // all made before the earliest comes due.
@@ -146,6 +146,6 @@ void BM_RefreshRequestBurst(benchmark::State& state) {
     state.counters["refreshes"] = static_cast<double>(runs);
     state.SetItemsProcessed(state.iterations() * requests);
 }
-BENCHMARK(BM_RefreshRequestBurst)->Arg(100)->Arg(1000)->Arg(10000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(refresh_bench::BM_RefreshRequestBurst)->Arg(100)->Arg(1000)->Arg(10000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace refresh_bench

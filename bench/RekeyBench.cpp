@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace {
+namespace rekey_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -96,6 +96,6 @@ void BM_RekeyAfterUnplug(benchmark::State& state) {
         benchmark::Counter(total, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * canvasCount * windows);
 }
-BENCHMARK(BM_RekeyAfterUnplug)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(rekey_bench::BM_RekeyAfterUnplug)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace rekey_bench

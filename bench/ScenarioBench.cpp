@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-using namespace kestrune::sim;
+namespace scenario_bench {
 
-namespace {
+using namespace kestrune::sim;
 
 // Two displays with three Desktops each, and `windows` windows spread over
 // twenty applications, each window with a title, limits, Spaces, an attribute
@@ -47,6 +47,6 @@ void BM_LoadScenario(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadScenario)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(scenario_bench::BM_LoadScenario)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace scenario_bench

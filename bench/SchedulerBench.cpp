@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-namespace {
+namespace scheduler_bench {
 
 using kestrune::sim::LaneId;
 using kestrune::sim::Scheduler;
@@ -38,7 +38,7 @@ void dueWork(benchmark::State& state) {
     }
     state.SetItemsProcessed(ran);
 }
-BENCHMARK(dueWork)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(scheduler_bench::dueWork)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two lanes pass one Mutex back and forth: each lock waits for the other
 // lane's unlock, so every lock is one hand-off of the baton.
@@ -74,7 +74,7 @@ void laneHandOff(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * handOffsPerRound);
 }
-BENCHMARK(laneHandOff)->UseRealTime();
+BENCHMARK(scheduler_bench::laneHandOff)->UseRealTime();
 
 // The same number of hand-offs between two plain threads.
 void condvarHandOff(benchmark::State& state) {
@@ -109,6 +109,6 @@ void condvarHandOff(benchmark::State& state) {
     other.join();
     state.SetItemsProcessed(state.iterations() * handOffsPerRound);
 }
-BENCHMARK(condvarHandOff)->UseRealTime();
+BENCHMARK(scheduler_bench::condvarHandOff)->UseRealTime();
 
-} // namespace
+}  // namespace scheduler_bench

@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace {
+namespace scroll_tick_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -78,7 +78,7 @@ void scrollApply(benchmark::State& state, bool tick) {
 
 void BM_ScrollTickApply(benchmark::State& state) { scrollApply(state, true); }
 void BM_FullApply(benchmark::State& state) { scrollApply(state, false); }
-BENCHMARK(BM_ScrollTickApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FullApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(scroll_tick_bench::BM_ScrollTickApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(scroll_tick_bench::BM_FullApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace scroll_tick_bench

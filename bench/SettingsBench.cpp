@@ -10,8 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace kestrune {
-namespace {
+namespace kestrune::settings_bench {
 
 struct SettingsWorld {
     SettingsWorld() {
@@ -49,26 +48,26 @@ void BM_SettingsInnerGap(benchmark::State& state) {
     auto& settings = *world().settings;
     for (auto _ : state) benchmark::DoNotOptimize(settings.innerGap());
 }
-BENCHMARK(BM_SettingsInnerGap);
+BENCHMARK(settings_bench::BM_SettingsInnerGap);
 
 void BM_SettingsUnsetBoolean(benchmark::State& state) {
     auto& settings = *world().settings;
     for (auto _ : state) benchmark::DoNotOptimize(settings.menuBarShowCount());
 }
-BENCHMARK(BM_SettingsUnsetBoolean);
+BENCHMARK(settings_bench::BM_SettingsUnsetBoolean);
 
 void BM_SettingsCentering(benchmark::State& state) {
     auto& settings = *world().settings;
     for (auto _ : state) benchmark::DoNotOptimize(settings.centering());
 }
-BENCHMARK(BM_SettingsCentering);
+BENCHMARK(settings_bench::BM_SettingsCentering);
 
 void BM_SettingsDisplayAxis(benchmark::State& state) {
     auto& settings = *world().settings;
     const std::string display = "37D8832A-2D66-02CA-B9F7-8F30A301B230";
     for (auto _ : state) benchmark::DoNotOptimize(settings.displayAxis(display));
 }
-BENCHMARK(BM_SettingsDisplayAxis);
+BENCHMARK(settings_bench::BM_SettingsDisplayAxis);
 
 void BM_SettingsLayoutPass(benchmark::State& state) {
     // What one layout pass reads.
@@ -82,13 +81,12 @@ void BM_SettingsLayoutPass(benchmark::State& state) {
         benchmark::DoNotOptimize(settings.edgeScrollBand());
     }
 }
-BENCHMARK(BM_SettingsLayoutPass);
+BENCHMARK(settings_bench::BM_SettingsLayoutPass);
 
 void BM_ReadKeyByPath(benchmark::State& state) {
     const auto& config = world().store->config;
     for (auto _ : state) benchmark::DoNotOptimize(ConfigKeyPath::get(config, "layout.inner-gap"));
 }
-BENCHMARK(BM_ReadKeyByPath);
+BENCHMARK(settings_bench::BM_ReadKeyByPath);
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::settings_bench

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace sim_hot_key_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -41,6 +41,6 @@ void BM_HotKeyPress(benchmark::State& state) {
     if (delivered != 2 * static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("events lost");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_HotKeyPress)->Arg(1)->Arg(300);
+BENCHMARK(sim_hot_key_bench::BM_HotKeyPress)->Arg(1)->Arg(300);
 
-}  // namespace
+}  // namespace sim_hot_key_bench

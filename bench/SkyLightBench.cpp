@@ -19,7 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace sky_light_bench {
 
 using namespace kestrune;
 
@@ -92,7 +92,7 @@ void BM_TwentyDisplaySpacesReads(benchmark::State& state) {
     });
     state.SetLabel(snapshot ? "inside one snapshot" : "without");
 }
-BENCHMARK(BM_TwentyDisplaySpacesReads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sky_light_bench::BM_TwentyDisplaySpacesReads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DesktopNumbers(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
@@ -104,6 +104,6 @@ void BM_DesktopNumbers(benchmark::State& state) {
                                                     benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DesktopNumbers)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sky_light_bench::BM_DesktopNumbers)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace sky_light_bench

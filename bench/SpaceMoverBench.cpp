@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace space_mover_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -26,7 +26,7 @@ Scenario oneDisplay() {
     DisplayState display;
     display.id = 1;
     display.frame = Rect{0, 0, 1440, 900};
-    display.desktops.push_back(DesktopState{1, sim::SpaceType::user, {}});
+    display.desktops.push_back(sim::DesktopState{1, sim::SpaceType::user, {}});
     display.current = 1;
     scenario.state.displays.push_back(display);
     return scenario;
@@ -79,7 +79,7 @@ void BM_Translate(benchmark::State& state) {
         for (auto _ : state) benchmark::DoNotOptimize(mover.translate(program.space, x += 1, 0));
     });
 }
-BENCHMARK(BM_Translate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(space_mover_bench::BM_Translate)->Unit(benchmark::kMicrosecond);
 
 void BM_TranslateBareCalls(benchmark::State& state) {
     Program program;
@@ -99,6 +99,6 @@ void BM_TranslateBareCalls(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_TranslateBareCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(space_mover_bench::BM_TranslateBareCalls)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace space_mover_bench

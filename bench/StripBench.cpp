@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace kestrune;
+namespace strip_bench {
 
-namespace {
+using namespace kestrune;
 
 StripLayout::Configuration configuration() {
     return StripLayout::Configuration{8, 0, 0, 40, 0.6, 0.05, 1, CenteringMode::fillToEdges, PeekTailMode::trim, 360};
@@ -44,7 +44,7 @@ void BM_StripPlan(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_StripPlan)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(strip_bench::BM_StripPlan)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 
 void BM_StripPlanPresented(benchmark::State& state) {
     const auto in = input(static_cast<int>(state.range(0)));
@@ -54,7 +54,7 @@ void BM_StripPlanPresented(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_StripPlanPresented)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(strip_bench::BM_StripPlanPresented)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 
 void BM_PackStrip(benchmark::State& state) {
     const auto in = input(static_cast<int>(state.range(0)));
@@ -63,15 +63,15 @@ void BM_PackStrip(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PackStrip)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(strip_bench::BM_PackStrip)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 
-}  // namespace
+}  // namespace strip_bench
 
 // The stack rules for one 20-child stack column.
 #include "KestruneRules/Stack/StackLayout.hpp"
 #include "KestruneRules/Stack/StackScrollbar.hpp"
 
-namespace {
+namespace strip_bench {
 
 constexpr int kStackChildren = 20;
 
@@ -91,7 +91,7 @@ void BM_StackHeights(benchmark::State& state) {
         benchmark::DoNotOptimize(StackLayout::fitChildHeights(children, 875, 8));
     }
 }
-BENCHMARK(BM_StackHeights);
+BENCHMARK(strip_bench::BM_StackHeights);
 
 void BM_StackFittingPrefix(benchmark::State& state) {
     const auto children = stackChildren();
@@ -100,7 +100,7 @@ void BM_StackFittingPrefix(benchmark::State& state) {
         benchmark::DoNotOptimize(StackLayout::fittingPrefix(children, 875, 8, real));
     }
 }
-BENCHMARK(BM_StackFittingPrefix);
+BENCHMARK(strip_bench::BM_StackFittingPrefix);
 
 void BM_StackScrolling(benchmark::State& state) {
     const auto heights = StackLayout::fitChildHeights(stackChildren(), 875, 8);
@@ -111,7 +111,7 @@ void BM_StackScrolling(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_StackScrolling);
+BENCHMARK(strip_bench::BM_StackScrolling);
 
 void BM_StackHostedPlan(benchmark::State& state) {
     const auto heights = StackLayout::fitChildHeights(stackChildren(), 875, 8);
@@ -125,7 +125,7 @@ void BM_StackHostedPlan(benchmark::State& state) {
                                                          StackLayout::ShadowPolicy::shipped(), std::nullopt));
     }
 }
-BENCHMARK(BM_StackHostedPlan);
+BENCHMARK(strip_bench::BM_StackHostedPlan);
 
 void BM_StackGlideFrame(benchmark::State& state) {
     const auto heights = StackLayout::fitChildHeights(stackChildren(), 875, 8);
@@ -149,6 +149,6 @@ void BM_StackGlideFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(StackScrollbar::thumb(rest, 900, 3000, 851, 24, 8));
     }
 }
-BENCHMARK(BM_StackGlideFrame);
+BENCHMARK(strip_bench::BM_StackGlideFrame);
 
-}  // namespace
+}  // namespace strip_bench

@@ -16,7 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace switcher_snapshot_bench {
 
 using namespace kestrune;
 using namespace kestrune::sim;
@@ -33,7 +33,7 @@ Scenario threeDisplays(int windows) {
         display.uuid = "DISPLAY-" + std::to_string(d);
         display.frame = Rect{1440.0 * d, 0, 1440, 900};
         for (int s = 0; s < desktopsPerDisplay; ++s)
-            display.desktops.push_back(DesktopState{static_cast<SpaceId>(d * 10 + s + 1), sim::SpaceType::user, {}});
+            display.desktops.push_back(sim::DesktopState{static_cast<SpaceId>(d * 10 + s + 1), sim::SpaceType::user, {}});
         display.current = static_cast<SpaceId>(d * 10 + 1);
         scenario.state.displays.push_back(display);
     }
@@ -104,6 +104,6 @@ void BM_SwitcherSnapshotCapture(benchmark::State& state) {
     state.counters["listed"] = static_cast<double>(listed) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SwitcherSnapshotCapture)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(switcher_snapshot_bench::BM_SwitcherSnapshotCapture)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace switcher_snapshot_bench

@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace window_list_bench {
+
 using namespace kestrune;
 using namespace kestrune::sim;
-
-namespace {
 
 // One display with two Desktops and `windows` windows over ten applications,
 // every third on the other Desktop and every fifth at layer 3.
@@ -18,7 +18,7 @@ Scenario scenarioOf(int windows) {
     DisplayState display;
     display.id = 1;
     display.frame = Rect{0, 0, 1512, 982};
-    display.desktops = {DesktopState{1, sim::SpaceType::user, {}}, DesktopState{2, sim::SpaceType::user, {}}};
+    display.desktops = {sim::DesktopState{1, sim::SpaceType::user, {}}, sim::DesktopState{2, sim::SpaceType::user, {}}};
     display.current = 1;
     scenario.state.displays.push_back(display);
     const int apps = 10;
@@ -53,8 +53,8 @@ void windowListAll(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * windows);
 }
 
-BENCHMARK(windowListAll)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(window_list_bench::windowListAll)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace window_list_bench
 
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace wire_bench {
 
 using kestrune::ControlLineFramer;
 
@@ -49,7 +49,7 @@ void BM_FrameAndDecodeTypicalRequests(benchmark::State& state) {
     state.SetItemsProcessed(lines);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(read.size()));
 }
-BENCHMARK(BM_FrameAndDecodeTypicalRequests);
+BENCHMARK(wire_bench::BM_FrameAndDecodeTypicalRequests);
 
 // The action.perform path: params read and the command id resolved.
 void BM_DispatchAction(benchmark::State& state) {
@@ -62,7 +62,7 @@ void BM_DispatchAction(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DispatchAction);
+BENCHMARK(wire_bench::BM_DispatchAction);
 
 // One 1 MiB line (the cap), delivered in 64 KiB reads as the server reads it.
 void BM_FrameMegabyteLine(benchmark::State& state) {
@@ -79,7 +79,7 @@ void BM_FrameMegabyteLine(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(line.size()));
 }
-BENCHMARK(BM_FrameMegabyteLine);
+BENCHMARK(wire_bench::BM_FrameMegabyteLine);
 
 // The same 1 MiB, framed as one read holding only line feeds, short lines, or an
 // over-long line discarded to its end: the cost per byte must stay flat.
@@ -97,7 +97,7 @@ void BM_FrameMegabyteShapes(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(input.size()));
 }
-BENCHMARK(BM_FrameMegabyteShapes)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(wire_bench::BM_FrameMegabyteShapes)->Arg(0)->Arg(1)->Arg(2);
 
 // One 64 KiB line fed one byte per read: the pending buffer grows without re-copying.
 void BM_FrameByteByByte(benchmark::State& state) {
@@ -111,6 +111,6 @@ void BM_FrameByteByByte(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(line.size()));
 }
-BENCHMARK(BM_FrameByteByByte);
+BENCHMARK(wire_bench::BM_FrameByteByByte);
 
-}  // namespace
+}  // namespace wire_bench

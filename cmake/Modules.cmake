@@ -4,7 +4,7 @@
 #   tests/<Module>/<Area>/*.cpp        one test executable per module, <Module>_tests, and
 #                                      a CTest test per area, <Module>.<Area>
 #                                      (the Kestrune tests also link Sim)
-#   bench/*.cpp                        one benchmark executable per file
+#   bench/*.cpp                        one benchmark executable, benchmarks
 #   fuzz/<name>.cpp + fuzz/corpus/<name>/
 #                                      a libFuzzer target (clang tree) and, in the test
 #                                      tree, a test that replays its corpus
@@ -120,16 +120,28 @@ function(kestrune_add_tests)
   endforeach()
 endfunction()
 
+# The benchmarks make one executable, `benchmarks`. In a unity build its files
+# compile in units of up to KESTRUNE_BENCH_UNIT_FILES, so the window manager's,
+# the simulated Mac's and Google Benchmark's headers are parsed once rather than
+# once per file: the 34 files took about 300 s of CPU as 34 units, 78 s as four
+# units of 9 and 41 s (1.2 GB) as one. Each file keeps its helpers in a
+# namespace named after it (ScrollTickBench.cpp: scroll_tick_bench) and
+# registers its benchmarks through that namespace, so their names are unique and
+# `--benchmark_filter=scroll_tick_bench::` selects one file's.
+set(KESTRUNE_BENCH_UNIT_FILES 64)
+
 function(kestrune_add_benchmarks)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
-  add_custom_target(benchmarks)
-  foreach(src IN LISTS sources)
-    get_filename_component(name ${src} NAME_WE)
-    add_executable(bench_${name} EXCLUDE_FROM_ALL ${src})
-    target_link_libraries(bench_${name} PRIVATE ${KESTRUNE_MODULES} benchmark::benchmark benchmark::benchmark_main)
-    kestrune_warnings(bench_${name})
-    add_dependencies(benchmarks bench_${name})
-  endforeach()
+  if(NOT sources)
+    add_custom_target(benchmarks)
+    return()
+  endif()
+  add_executable(benchmarks EXCLUDE_FROM_ALL ${sources})
+  target_link_libraries(benchmarks PRIVATE ${KESTRUNE_MODULES} benchmark::benchmark benchmark::benchmark_main)
+  kestrune_warnings(benchmarks)
+  if(CMAKE_UNITY_BUILD_BATCH_SIZE EQUAL 0)
+    set_target_properties(benchmarks PROPERTIES UNITY_BUILD_BATCH_SIZE ${KESTRUNE_BENCH_UNIT_FILES})
+  endif()
 endfunction()
 
 # The sources of `modules` that `start` needs: for each header it includes, the
