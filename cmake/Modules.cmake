@@ -58,10 +58,8 @@ endfunction()
 # In a unity build the tests of a module compile in units of up to
 # KESTRUNE_TESTS_UNIT_FILES files whatever their area (one unit for all the
 # Kestrune tests would take about 6 GB), so a name two of its areas define must
-# be the same thing or be renamed. The tests of the modules listed here, small
-# cases with short helper names, compile one unit per area.
+# be the same thing or be renamed.
 set(KESTRUNE_TESTS_UNIT_FILES 36)
-set(KESTRUNE_TESTS_UNIT_PER_AREA KestruneRules)
 
 function(kestrune_add_tests)
   file(GLOB test_modules LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
@@ -92,9 +90,7 @@ function(kestrune_add_tests)
     target_compile_definitions(${exe} PRIVATE KESTRUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                               KESTRUNE_BINARY_DIR="${PROJECT_BINARY_DIR}")
     kestrune_warnings(${exe})
-    if(module IN_LIST KESTRUNE_TESTS_UNIT_PER_AREA)
-      set_target_properties(${exe} PROPERTIES UNITY_BUILD_MODE GROUP)
-    elseif(CMAKE_UNITY_BUILD_BATCH_SIZE EQUAL 0)
+    if(CMAKE_UNITY_BUILD_BATCH_SIZE EQUAL 0)
       set_target_properties(${exe} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KESTRUNE_TESTS_UNIT_FILES})
     endif()
     file(GLOB areas LIST_DIRECTORIES true ${module_dir}/*)
@@ -105,7 +101,6 @@ function(kestrune_add_tests)
       endif()
       get_filename_component(area ${area_dir} NAME)
       file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS ${area_dir}/*.cpp)
-      set_source_files_properties(${area_sources} PROPERTIES UNITY_GROUP ${area})
       kestrune_test_filter(filter "${area_sources}")
       if(filter STREQUAL "")
         continue()

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace echo_and_desktop_copy_tests {
+
 using namespace kestrune;
 
 TEST(FocusEcho, ClassifyAtAndBeforeUntil) {
@@ -35,8 +37,6 @@ TEST(FrameEcho, WithinToleranceInEveryField) {
     EXPECT_TRUE(FrameEcho::isEcho(Rect{500, 400, -400, -300}, written, 1));
 }
 
-namespace {
-
 FocusedDesktopCopy::Candidate eligibleCandidate() {
     FocusedDesktopCopy::Candidate c;
     c.windowID = 7;
@@ -48,8 +48,6 @@ FocusedDesktopCopy::Candidate eligibleCandidate() {
     c.sessionActive = true;
     return c;
 }
-
-}  // namespace
 
 TEST(FocusedDesktopCopy, IneligibilityReasonsInOrder) {
     using C = FocusedDesktopCopy::Candidate;
@@ -133,3 +131,5 @@ TEST(FocusedDesktopCopy, RevokePlans) {
         EXPECT_EQ(FocusedDesktopCopy::revokePlan(m, r.listed, r.identity, r.pending), r.expected) << "row " << i;
     }
 }
+
+}  // namespace echo_and_desktop_copy_tests

@@ -7,15 +7,13 @@
 #include <limits>
 #include <vector>
 
+namespace fullscreen_and_hidden_app_tests {
+
 using namespace kestrune;
 using NFO = NativeFullscreenOwnership;
 using Spaces = std::vector<std::uint64_t>;
 
-namespace {
-
 std::optional<std::span<const std::uint64_t>> some(const Spaces& s) { return std::span<const std::uint64_t>(s); }
-
-}  // namespace
 
 TEST(NativeFullscreenOwnership, Decide) {
     using D = NFO::Decision;
@@ -242,3 +240,5 @@ TEST(AppHideViewRestore, AllowsFocusRestore) {
                   r.expected);
     }
 }
+
+}  // namespace fullscreen_and_hidden_app_tests

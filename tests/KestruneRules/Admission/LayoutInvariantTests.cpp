@@ -5,12 +5,18 @@
 #include <limits>
 #include <vector>
 
+namespace kestrune {
+void PrintTo(const LayoutInvariant::Violation& v, std::ostream* os) {
+    *os << toString(v.kind) << "(" << v.windowID << ")";
+}
+}  // namespace kestrune
+
+namespace layout_invariant_tests {
+
 using namespace kestrune;
 using LI = LayoutInvariant;
 using K = LI::Violation::Kind;
 using Vs = std::vector<LI::Violation>;
-
-namespace {
 
 // Display 1 at x 0..1000, display 2 to its right.
 const std::vector<LI::DisplayBound> kDisplays{{1, Rect{0, 0, 1000, 800}}, {2, Rect{1000, 0, 1000, 800}}};
@@ -29,12 +35,6 @@ LI::WindowSnapshot at(std::uint32_t id, double x, bool parked = false, bool focu
 }
 
 Vs check(const std::vector<LI::CanvasSnapshot>& canvases) { return LI::violations(canvases, kDisplays); }
-
-}  // namespace
-
-namespace kestrune {
-void PrintTo(const LI::Violation& v, std::ostream* os) { *os << toString(v.kind) << "(" << v.windowID << ")"; }
-}  // namespace kestrune
 
 TEST(LayoutInvariant, QuietLayoutsReportNothing) {
     EXPECT_TRUE(check({}).empty());
@@ -161,3 +161,5 @@ TEST(LayoutInvariant, OrderIsCanvasByCanvasThenDuplicates) {
               (Vs{{K::bleed, 1}, {K::laneDuplicate, 2}, {K::stackOrderViolation, 3}, {K::groupOrderViolation, 4},
                   {K::bleed, 6}, {K::duplicateWindow, 2}}));
 }
+
+}  // namespace layout_invariant_tests

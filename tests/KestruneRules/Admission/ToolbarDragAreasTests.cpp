@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+namespace toolbar_drag_areas_tests {
+
 using namespace kestrune;
 using Rects = std::vector<Rect>;
 
-namespace {
-
 const Rect kToolbar{0, 0, 100, 40};
-
-}  // namespace
 
 TEST(ToolbarDragAreas, BackgroundSweep) {
     struct Row {
@@ -90,3 +88,5 @@ TEST(ToolbarDragAreas, LayoutWrapperAndBackdrop) {
     EXPECT_FALSE(ToolbarDragAreas::isBackdrop("AXGroup", Rect{0, 0, 99, 40}, kToolbar));
     EXPECT_FALSE(ToolbarDragAreas::isBackdrop("AXButton", Rect{0, 0, 100, 40}, kToolbar));
 }
+
+}  // namespace toolbar_drag_areas_tests

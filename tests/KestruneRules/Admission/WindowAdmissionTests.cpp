@@ -8,11 +8,11 @@
 #include <limits>
 #include <vector>
 
+namespace window_admission_tests {
+
 using namespace kestrune;
 using Kind = WindowAdmission::WindowKind;
 using T = WindowAdmission::PhysicalTileability;
-
-namespace {
 
 constexpr WindowLevels kLevels{-20, 8};
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -28,8 +28,6 @@ WindowAdmission::WindowSignals good(double w = 800, double h = 600) {
     s.height = h;
     return s;
 }
-
-}  // namespace
 
 TEST(WindowAdmission, WindowKindFromRoleAndSubrole) {
     struct Row {
@@ -277,3 +275,5 @@ TEST(AXRetryBackoff, DoublesToFourSecondsAndClearsOnSuccess) {
     backoff.forget(42);  // forgetting twice is harmless
     EXPECT_EQ(backoff, AXRetryBackoff());
 }
+
+}  // namespace window_admission_tests

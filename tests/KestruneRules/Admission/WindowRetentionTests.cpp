@@ -6,11 +6,11 @@
 #include <limits>
 #include <vector>
 
+namespace window_retention_tests {
+
 using namespace kestrune;
 using V = WindowRetention::Verdict;
 using M = WindowRetention::SpaceMembership;
-
-namespace {
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -20,8 +20,6 @@ WindowRetention::Evidence missing(M membership) {
     e.spaceMembership = membership;
     return e;
 }
-
-}  // namespace
 
 TEST(WindowRetention, VerdictTable) {
     struct Row {
@@ -114,3 +112,5 @@ TEST(WindowReincarnation, DeferredShield) {
     EXPECT_FALSE(WindowReincarnation::deferredShieldActive(10, 15, 5));
     EXPECT_FALSE(WindowReincarnation::deferredShieldActive(10, kNotANumber, 5));
 }
+
+}  // namespace window_retention_tests

@@ -5,10 +5,10 @@
 
 #include <limits>
 
+namespace window_state_record_tests {
+
 using namespace kestrune;
 using Records = std::map<std::uint32_t, WindowStateRecord>;
-
-namespace {
 
 WindowStateRecord record(std::string bundle, double updatedAt, double width = 800,
                          std::optional<std::string> smart = std::nullopt) {
@@ -22,8 +22,6 @@ WindowStateRecord record(std::string bundle, double updatedAt, double width = 80
 
 constexpr const char* kRequiredOnly =
     R"({"width": 640, "isFloating": false, "autoStretched": true, "bundleID": "com.example.app", "updatedAt": 12.5})";
-
-}  // namespace
 
 TEST(WindowStateRecord, DecodesRequiredKeysAloneWithEveryOptionalAbsent) {
     const auto r = decodeRecord<WindowStateRecord>(kRequiredOnly);
@@ -168,3 +166,5 @@ TEST(WindowStateRecord, RekeyMembership) {
     EXPECT_FALSE(WindowStateRecord::rekeyMembership(1, 1, records, 10, ttl));
     EXPECT_EQ(records.at(1).smartStripID, "s");
 }
+
+}  // namespace window_state_record_tests

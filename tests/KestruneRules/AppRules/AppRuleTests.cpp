@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string>
 
+namespace app_rule_tests {
+
 using namespace kestrune;
 
 TEST(UUID, RandomIsVersionFourAndRoundTripsThroughText) {
@@ -76,3 +78,5 @@ TEST(AppRule, StructuredCodingUsesFieldNames) {
     EXPECT_FALSE(decodeRecord<AppRule>(R"({"id":"5E1F0C3A-7B42-4D9E-A6C1-2F8B3D704E19"})").ok());
     EXPECT_FALSE(decodeRecord<AppRule>(R"({"id":"not-a-uuid","isEnabled":true})").ok());
 }
+
+}  // namespace app_rule_tests

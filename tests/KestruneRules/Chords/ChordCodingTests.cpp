@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chord_coding_tests {
+
 using namespace kestrune;
 
 TEST(ChordCoding, KeyChordIsAKeyedRecordOfTwoUnsignedNumbers) {
@@ -36,3 +38,5 @@ TEST(ChordCoding, ModifiersAndPresetEnumerationsUseTheirRawValues) {
     EXPECT_FALSE(decodeJSON<ChordKeyLayout>(JSONValue("Vim")).ok());
     EXPECT_FALSE(decodeJSON<ChordModifierBase>(JSONValue(1)).ok());
 }
+
+}  // namespace chord_coding_tests

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+namespace chord_preset_tests {
+
 using namespace kestrune;
 using B = ChordModifierBase;
 using L = ChordKeyLayout;
 using D = ChordDirection;
-
-namespace {
 
 std::vector<KeyChord> one(uint32_t key, uint32_t mods) { return {KeyChord{key, mods}}; }
 
@@ -41,8 +41,6 @@ const PresetableCommand gotoSpace42 = cmd("gotoSpace.42", 25, 2048);
 std::vector<KeyChord> chords(const PresetableCommand& c, B base, L layout, bool hasDefault = true) {
     return ChordPreset::chords(c, hasDefault, base, layout);
 }
-
-}  // namespace
 
 TEST(ChordPreset, EnumerationsAndTheirTexts) {
     EXPECT_EQ(parseChordModifierBase("commandOption"), B::commandOption);
@@ -159,3 +157,5 @@ TEST(ChordPreset, OverridesKeepTheLaterOfTwoEqualIds) {
     // Computed as if bound.
     EXPECT_EQ(result.at("zoomIn"), one(24, 6400 | 2048));
 }
+
+}  // namespace chord_preset_tests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace key_chord_tests {
+
 using namespace kestrune;
 
 TEST(KeyChord, DisplayStringIsGlyphsInFixedOrderThenLabel) {
@@ -69,3 +71,5 @@ TEST(KeyModifiers, SetOperationsAndText) {
     EXPECT_EQ(m.subtracting(KeyModifiers::command).symmetricDifference(KeyModifiers::shift).rawValue,
               2048u + 4096u + 512u);
 }
+
+}  // namespace key_chord_tests

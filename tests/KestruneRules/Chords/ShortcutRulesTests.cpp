@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
-using namespace kestrune;
+namespace shortcut_rules_tests {
 
-namespace {
+using namespace kestrune;
 
 std::vector<KeyChord> oneChord(uint32_t key, uint32_t mods) { return {KeyChord{key, mods}}; }
 constexpr uint32_t kCmd = 256, kShift = 512, kOpt = 2048, kCtrl = 4096;
 using Bindings = std::vector<std::pair<std::string, std::vector<KeyChord>>>;
-}
 
 TEST(KeybindingResolver, DefaultsAndOverrides) {
     const std::vector<KeyChord> given{{38, kOpt}};
@@ -151,3 +150,5 @@ TEST(HeldKeyTracker, CreditsOnlyWithModifiersUpAndTheCommandReleased) {
     EXPECT_EQ(tracker, HeldKeyTracker{});
     EXPECT_TRUE(tracker.canCredit(scroll, true));
 }
+
+}  // namespace shortcut_rules_tests

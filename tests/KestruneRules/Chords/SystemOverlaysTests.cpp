@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace system_overlays_tests {
+
 using namespace kestrune;
 
 TEST(SystemOverlays, FullWidthOverlayOfOneScreen) {
@@ -35,3 +37,5 @@ TEST(SystemOverlays, HelpWindowLevelBounds) {
     EXPECT_TRUE(SystemOverlays::isWithinHelpWindowLevel(200, 200));
     EXPECT_FALSE(SystemOverlays::isWithinHelpWindowLevel(201, 200));
 }
+
+}  // namespace system_overlays_tests

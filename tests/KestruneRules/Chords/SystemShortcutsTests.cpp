@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace kestrune;
+namespace system_shortcuts_tests {
 
-namespace {
+using namespace kestrune;
 
 JSONValue json(std::string_view text) {
     auto value = WireCoder::decode(text);
@@ -18,8 +18,6 @@ std::vector<ReservedChord> read(std::string_view text) { return ReservedChords::
 std::string entry(const char* enabled, const char* parameters) {
     return std::string(R"({"enabled":)") + enabled + R"(,"value":{"parameters":)" + parameters + R"(,"type":"standard"}})";
 }
-
-}  // namespace
 
 TEST(SystemShortcuts, EnabledNamedKeyedEntriesBecomeReservedChords) {
     EXPECT_EQ(read(R"({"118":)" + entry("true", "[65535,18,262144]") + "}"),
@@ -64,3 +62,5 @@ TEST(SystemShortcuts, MalformedEntriesAreSkippedOneByOne) {
     EXPECT_TRUE(read("{}").empty());
     EXPECT_TRUE(ReservedChords::systemShortcuts(JSONValue()).empty());
 }
+
+}  // namespace system_shortcuts_tests

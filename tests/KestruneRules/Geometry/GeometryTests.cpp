@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
+namespace geometry_tests {
+
 using namespace kestrune;
 
-namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-}
 
 TEST(Geometry, GettersReadTheStandardisedForm) {
     struct Row {
@@ -106,3 +106,5 @@ TEST(Geometry, InsetOffsetAndRectContainment) {
     EXPECT_FALSE(Rect(0, 0, 100, 100).contains(Rect(50, 50, 51, 10)));
     EXPECT_FALSE(Rect(0, 0, 100, 100).contains(Rect::null()));
 }
+
+}  // namespace geometry_tests

@@ -4,9 +4,10 @@
 
 #include "tests/KestruneRules/Groups/GroupNames.hpp"
 
-namespace kestrune {
-namespace {
+namespace kestrune::group_board_tests {
 
+using group_names::G;
+using group_names::H;
 using Order = std::vector<uint32_t>;
 const LaneID A("A"), B("B");
 
@@ -103,5 +104,4 @@ TEST(GroupBoard, SettleAfterAnAppliedOrder) {
     EXPECT_EQ(board.backing, (Order{4, 2, 1, 3}));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::group_board_tests

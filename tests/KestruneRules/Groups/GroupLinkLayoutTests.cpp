@@ -4,9 +4,10 @@
 
 #include "tests/KestruneRules/Groups/GroupNames.hpp"
 
-namespace kestrune {
-namespace {
+namespace kestrune::group_link_layout_tests {
 
+using group_names::G;
+using group_names::H;
 using GL = GroupLinkLayout;
 using Tile = GL::Tile;
 const WindowGroups::Location here{"display", 1, "top"};
@@ -76,5 +77,4 @@ TEST(GroupLinkLayout, StackedMembersAndVerticalStrips) {
     EXPECT_EQ(v.links[0].frame, Rect(192, 97, 16, 16));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::group_link_layout_tests

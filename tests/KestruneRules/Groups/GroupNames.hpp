@@ -2,11 +2,9 @@
 
 #include "KestruneRules/Groups/GroupID.hpp"
 
-namespace kestrune {
-namespace {
+namespace kestrune::group_names {
 
 // The two groups the tests of this area build their cases from.
-const GroupID G("G"), H("H");
+inline const GroupID G("G"), H("H");
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::group_names

@@ -7,9 +7,10 @@
 #include <cmath>
 #include <limits>
 
-namespace kestrune {
-namespace {
+namespace kestrune::window_groups_tests {
 
+using group_names::G;
+using group_names::H;
 using WG = WindowGroups;
 using Order = WG::Order;
 using Columns = WG::Columns;
@@ -284,5 +285,4 @@ TEST(WindowGroupsChrome, BoundaryLinks) {
     EXPECT_TRUE(WG::boundaryLinks({}).empty());
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::window_groups_tests

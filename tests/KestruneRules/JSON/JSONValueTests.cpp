@@ -5,11 +5,11 @@
 
 #include "KestruneRules/JSON/JSONValue.hpp"
 
+namespace json_value_tests {
+
 using namespace kestrune;
 
-namespace {
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
-}
 
 TEST(JSONValue, NumericAccessorsKeepIntAndDoubleApart) {
     EXPECT_EQ(JSONValue(3).doubleValue(), 3.0);
@@ -89,3 +89,5 @@ TEST(JSONValue, CopiesAreIndependent) {
     EXPECT_EQ(copy.find("missing"), nullptr);
     EXPECT_EQ(JSONValue(1).find("list"), nullptr);
 }
+
+}  // namespace json_value_tests

@@ -5,10 +5,10 @@
 
 #include "KestruneRules/JSON/KeyedRecord.hpp"
 
+namespace keyed_record_tests {
+
 using namespace kestrune;
 using namespace std::chrono;
-
-namespace {
 
 // A record shaped like the stored ones: required and optional fields of every
 // value form, a nested record and a list of them.
@@ -123,8 +123,6 @@ std::string with(const std::string& key, const char* value) {
         object.erase(key);
     return *WireCoder::encode(object);
 }
-
-}  // namespace
 
 TEST(KeyedRecord, ReadsAndWritesEveryValueForm) {
     auto read = decodeRecord<Sample>(sampleText);
@@ -259,3 +257,5 @@ TEST(KeyedRecord, DatesOutsideTheClockRangeFailInsteadOfOverflowing) {
     const auto now = floor<seconds>(system_clock::now());
     EXPECT_EQ(*decodeJSON<system_clock::time_point>(encodeJSON(system_clock::time_point(now))), now);
 }
+
+}  // namespace keyed_record_tests

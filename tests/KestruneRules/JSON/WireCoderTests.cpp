@@ -7,10 +7,10 @@
 
 #include "KestruneRules/JSON/WireCoder.hpp"
 
+namespace wire_coder_tests {
+
 using namespace kestrune;
 using namespace std::chrono;
-
-namespace {
 
 JSONValue decoded(std::string_view text) {
     auto result = WireCoder::decode(text);
@@ -23,8 +23,6 @@ std::string encoded(const JSONValue& value) {
     EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().message());
     return result.ok() ? *result : "<failed>";
 }
-
-}  // namespace
 
 TEST(WireCoderDecode, EachElementTakesTheFirstCaseThatFits) {
     const std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
@@ -275,3 +273,5 @@ TEST(WireCoderDate, WritesWholeSecondsInUTCAndReadsZones) {
     };
     for (const auto& c : cases) EXPECT_EQ(WireCoder::parseDate(c.text), c.expected) << c.text;
 }
+
+}  // namespace wire_coder_tests

@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrune {
-namespace {
+namespace kestrune::lane_board_record_coding_tests {
 
 using Lane = LaneBoardRecord::Lane;
 using Stack = LaneBoardRecord::Stack;
@@ -136,5 +135,4 @@ TEST(LaneBoardRecordCoding, DamagedRecordsFailWhole) {
     EXPECT_TRUE(decodeRecord<LaneBoardRecord>(R"({"lanes":[]})"));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::lane_board_record_coding_tests

@@ -12,8 +12,7 @@
 #include <random>
 #include <string>
 
-namespace kestrune {
-namespace {
+namespace kestrune::lane_group_random_tests {
 
 struct Canvas {
     LaneMembership lanes;
@@ -159,5 +158,4 @@ TEST(LaneGroupRandom, MovesReorderSettleAndGatherKeepEveryWindowAndGroup) {
     }
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::lane_group_random_tests

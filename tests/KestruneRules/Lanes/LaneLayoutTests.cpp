@@ -5,8 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace kestrune {
-namespace {
+namespace kestrune::lane_layout_tests {
 
 using LL = LaneLayout;
 using Slot = StripLayout::Slot;
@@ -271,5 +270,4 @@ TEST(LaneLayoutPositions, PositionAndCrossPlacement) {
     for (const Case& c : cases) EXPECT_EQ(LL::crossPlacement(c.window, band, c.position, c.axis), c.want) << c.window;
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::lane_layout_tests

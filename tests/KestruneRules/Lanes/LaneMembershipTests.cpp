@@ -7,8 +7,7 @@
 
 #include <unordered_set>
 
-namespace kestrune {
-namespace {
+namespace kestrune::lane_membership_tests {
 
 TEST(LaneID, ComparesAndHashesByText) {
     EXPECT_EQ(LaneID("default"), LaneID::defaultLane());
@@ -45,5 +44,4 @@ TEST(LaneStrip, OverrideTakesPartInEquality) {
     EXPECT_NE(board, (LaneBoard{{overridden}, LaneID("elsewhere"), 0}));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::lane_membership_tests

@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-namespace kestrune {
-namespace {
+namespace kestrune::lane_moves_tests {
 
 using LL = LaneLayout;
 using Windows = std::vector<uint32_t>;
@@ -171,5 +170,4 @@ TEST(LaneOrder, RetainedInsertionIndex) {
     EXPECT_EQ(LL::retainedInsertionIndex(0, {9}, {1, 4}, stackOf), 2) << "not retained";
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::lane_moves_tests

@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-namespace kestrune {
-namespace {
+namespace kestrune::lane_name_tests {
 
 using Tag = LaneName::Tag;
 using Mode = LaneName::TagMode;
@@ -87,5 +86,4 @@ TEST(LaneNameTexts, RawValues) {
     EXPECT_EQ(parseTagMode("name-only"), std::nullopt);
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::lane_name_tests

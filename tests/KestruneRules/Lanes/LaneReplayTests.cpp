@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-namespace kestrune {
-namespace {
+namespace kestrune::lane_replay_tests {
 
 using Lane = LaneBoardRecord::Lane;
 using Stack = LaneBoardRecord::Stack;
@@ -175,5 +174,4 @@ TEST(LaneReplay, NativeRestoreWait) {
     EXPECT_FALSE(LaneReplay::deferNativeRestore(false, since, std::nan(""), 5));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::lane_replay_tests

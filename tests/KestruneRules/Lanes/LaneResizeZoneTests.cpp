@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-namespace kestrune {
-namespace {
+namespace kestrune::lane_resize_zone_tests {
 
 using Z = LaneResizeZone;
 const Rect display(0, 0, 2000, 1000);
@@ -51,5 +50,4 @@ TEST(LaneResizeZone, DragIntentAndDrag) {
     EXPECT_EQ(Z::drag({0, INFINITY}, 110, tileBand, c).rawFraction, 1);
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::lane_resize_zone_tests

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrune {
-namespace {
+namespace kestrune::launch_requirements_tests {
 
 TEST(LaunchRequirements, TheAccessibilityPaneWasRenamedInMacOS27) {
     EXPECT_EQ(LaunchRequirements::accessibilityPane(14), "System Settings › Privacy & Security › Accessibility");
@@ -14,5 +13,4 @@ TEST(LaunchRequirements, TheAccessibilityPaneWasRenamedInMacOS27) {
               "System Settings › Privacy & Security › Device Control and Data Access");
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::launch_requirements_tests

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace desktop_change_tests {
+
 using namespace kestrune;
 
 TEST(CurrentSpaceChange, DecodesEveryLength) {
@@ -118,3 +120,5 @@ TEST(SeqGuard, EqualityOnly) {
     EXPECT_FALSE(SeqGuard::isCurrent(3, 4));
     EXPECT_TRUE(SeqGuard::isCurrent(std::string("a"), std::string("a")));
 }
+
+}  // namespace desktop_change_tests

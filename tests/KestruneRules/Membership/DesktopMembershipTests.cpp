@@ -7,10 +7,10 @@
 
 #include <limits>
 
+namespace desktop_membership_tests {
+
 using namespace kestrune;
 using Spaces = HostMembershipCache::SpaceList;
-
-namespace {
 
 // A read that counts its calls and answers what it was given.
 struct CountingRead {
@@ -21,8 +21,6 @@ struct CountingRead {
         return answer;
     }
 };
-
-}  // namespace
 
 TEST(HostMembershipCache, ReadsOnlyOnAMiss) {
     HostMembershipCache cache;
@@ -158,3 +156,5 @@ TEST(DesktopList, Entries) {
     EXPECT_EQ(DesktopList::entries(spaces, {}, std::nullopt),
               (std::vector<E>{{1, 1, false}, {2, 2, false}, {3, 3, false}}));
 }
+
+}  // namespace desktop_membership_tests

@@ -4,8 +4,7 @@
 
 #include <vector>
 
-namespace kestrune {
-namespace {
+namespace kestrune::minimap_hidden_apps_tests {
 
 using Window = MinimapHiddenApps::Window;
 using Row = MinimapHiddenApps::Row;
@@ -31,5 +30,4 @@ TEST(MinimapHiddenApps, OneRowPerHiddenApplicationCountingWindowsThatAreNotMinim
     for (const Case& c : cases) EXPECT_EQ(MinimapHiddenApps::rows(c.windows), c.rows) << c.shows;
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::minimap_hidden_apps_tests

@@ -6,8 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace kestrune {
-namespace {
+namespace kestrune::minimap_lanes_tests {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -42,5 +41,4 @@ TEST(MinimapLanes, ANaNMinimumStillAnswersForEveryLane) {
     EXPECT_TRUE(std::isnan(heights[0]));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::minimap_lanes_tests

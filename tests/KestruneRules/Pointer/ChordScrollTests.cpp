@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chord_scroll_tests {
+
 using namespace kestrune;
 using ZM = ChordScroll::ZoomModifier;
 
@@ -26,3 +28,5 @@ TEST(ChordScroll, ZoomModifiersAddTheExtraKeyOrShiftWhenTheBaseHasIt) {
             << toString(row.base) << " + " << static_cast<int>(row.extra);
     }
 }
+
+}  // namespace chord_scroll_tests

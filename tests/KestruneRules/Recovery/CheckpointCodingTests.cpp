@@ -6,8 +6,7 @@
 #include "KestruneRules/JSON/KeyedRecord.hpp"
 #include "tests/KestruneRules/Recovery/CheckpointFixtures.hpp"
 
-namespace kestrune {
-namespace {
+namespace kestrune::checkpoint_coding_tests {
 
 using namespace fixtures;
 
@@ -215,5 +214,4 @@ TEST(CheckpointCoding, NonFiniteNumbersNeverEnterTheCheckpoint) {
     EXPECT_TRUE(encodeRecord(cp)) << "every save still encodes";
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::checkpoint_coding_tests

@@ -2,8 +2,7 @@
 
 #include "tests/KestruneRules/Recovery/CheckpointFixtures.hpp"
 
-namespace kestrune {
-namespace {
+namespace kestrune::checkpoint_edits_tests {
 
 using namespace fixtures;
 TEST(CheckpointEdits, EqualRecordsChangeNothing) {
@@ -229,5 +228,4 @@ TEST(CheckpointEdits, LaneMembershipRebuild) {
     }
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::checkpoint_edits_tests

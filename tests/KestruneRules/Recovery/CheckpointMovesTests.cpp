@@ -2,8 +2,7 @@
 
 #include "tests/KestruneRules/Recovery/CheckpointFixtures.hpp"
 
-namespace kestrune {
-namespace {
+namespace kestrune::checkpoint_moves_tests {
 
 using namespace fixtures;
 TEST(CheckpointMoves, ConfirmMoveTakesTheRecordAlongAndCleansTheSourceLanes) {
@@ -147,5 +146,4 @@ TEST(CheckpointMoves, ExcludingWindowsKeepsTheCanvasConsistent) {
     EXPECT_EQ(c.excludingWindows({6, 42}), c);
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::checkpoint_moves_tests

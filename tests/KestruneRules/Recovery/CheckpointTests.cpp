@@ -5,8 +5,7 @@
 
 #include "tests/KestruneRules/Recovery/CheckpointFixtures.hpp"
 
-namespace kestrune {
-namespace {
+namespace kestrune::checkpoint_tests {
 
 using namespace fixtures;
 using Readiness = LayoutRecovery::Readiness;
@@ -222,5 +221,4 @@ TEST(Checkpoint, EligibilityAndArrivalFocus) {
     EXPECT_FALSE(LayoutRecovery::holdsArrivalFocus(false, 0.1, nan, false));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::checkpoint_tests

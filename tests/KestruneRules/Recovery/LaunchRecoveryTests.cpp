@@ -7,8 +7,7 @@
 #include "KestruneRules/Recovery/HiddenHandBack.hpp"
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
 
-namespace kestrune {
-namespace {
+namespace kestrune::launch_recovery_tests {
 
 using LR = LaunchRecovery;
 using W = ExitHandBackWarning;
@@ -192,5 +191,4 @@ TEST(HiddenHandBack, UnhideActionsSiblingsDockAndOrdering) {
     EXPECT_FALSE(HiddenHandBack::orderingConfirmed(false, {5}, std::nullopt));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::launch_recovery_tests

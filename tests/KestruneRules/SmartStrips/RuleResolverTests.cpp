@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrune {
-namespace {
+namespace kestrune::rule_resolver_tests {
 
 UUID id(std::uint8_t first) {
     UUID u;
@@ -102,5 +101,4 @@ TEST(RuleOverride, ExactTitlePattern) {
     EXPECT_FALSE(pattern->search(title + " "));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::rule_resolver_tests

@@ -5,8 +5,7 @@
 
 #include <chrono>
 
-namespace kestrune {
-namespace {
+namespace kestrune::smart_route_tests {
 
 using C = SmartRoute::Condition;
 using S = SmartRoute::State;
@@ -103,5 +102,4 @@ TEST(SmartStripIcon, ResolvesAndLabels) {
     EXPECT_EQ(SmartStripIcon::choices().back(), "star");
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::smart_route_tests

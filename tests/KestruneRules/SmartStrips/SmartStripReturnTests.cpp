@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrune {
-namespace {
+namespace kestrune::smart_strip_return_tests {
 
 using Insert = SmartStripReturn::Insert;
 using Blocked = SmartStripReturn::Blocked;
@@ -69,5 +68,4 @@ TEST(SmartStripReturn, Withdrawals) {
         EXPECT_EQ(SmartStripReturn::withdrawals(L("X"), c.rows, c.returned), c.withdrawn) << c.name;
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::smart_strip_return_tests

@@ -11,7 +11,7 @@
 
 // Every form of the global allocation functions is replaced, so that each pair
 // meets in malloc and free (which the sanitizers watch) and every allocation counts.
-namespace {
+namespace per_frame_allocation_tests {
 std::atomic<long> allocations{0};
 
 void* counted(std::size_t size) noexcept {
@@ -22,18 +22,24 @@ void* countedOrThrow(std::size_t size) {
     if (void* p = counted(size)) return p;
     throw std::bad_alloc();
 }
-}  // namespace
+}  // namespace per_frame_allocation_tests
 
-void* operator new(std::size_t size) { return countedOrThrow(size); }
-void* operator new[](std::size_t size) { return countedOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void* operator new(std::size_t size) { return per_frame_allocation_tests::countedOrThrow(size); }
+void* operator new[](std::size_t size) { return per_frame_allocation_tests::countedOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return per_frame_allocation_tests::counted(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return per_frame_allocation_tests::counted(size);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace per_frame_allocation_tests {
 
 using namespace kestrune;
 
@@ -59,3 +65,5 @@ TEST(PerFrame, GlideFunctionsAllocateNothing) {
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_GT(sink, 0);
 }
+
+}  // namespace per_frame_allocation_tests

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-using namespace kestrune;
+namespace stack_clips_tests {
 
-namespace {
+using namespace kestrune;
 
 const Rect screen{0, 0, 1440, 900};
 const double cardInset = 20 - 20 / std::sqrt(2.0);
@@ -18,8 +18,6 @@ const double cardInset = 20 - 20 / std::sqrt(2.0);
 const Rect box{100, 100, 400, 500};
 const std::vector<std::uint32_t> ids{1, 2, 3};
 const std::vector<double> heights{300, 300, 300};
-
-}  // namespace
 
 TEST(StackClips, DisplayClipIsNeverEmpty) {
     EXPECT_EQ(StackLayout::displayClip(Rect(100, 100, 50, 50), screen), Rect(100, 100, 50, 50));
@@ -190,3 +188,5 @@ TEST(ShadowPolicy, ParsesFiniteMarginsOnly) {
     EXPECT_EQ((P{40, std::nullopt, false, true}).siblingMargin(10), 40);
     EXPECT_EQ((P{40, 12, true, true}).siblingMargin(10), 5);
 }
+
+}  // namespace stack_clips_tests

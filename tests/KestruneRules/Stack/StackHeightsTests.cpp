@@ -4,9 +4,9 @@
 
 #include <limits>
 
-using namespace kestrune;
+namespace stack_heights_tests {
 
-namespace {
+using namespace kestrune;
 
 using Child = StackLayout::Child;
 using Answer = std::optional<StackLayout::HeightAnswer>;
@@ -17,8 +17,6 @@ StripLayout::Configuration stackConfiguration(double gap = 0) {
     return StripLayout::Configuration{gap, 30, 30, 40, 0.6, 0.05, 1, CenteringMode::alwaysCenter,
                                       PeekTailMode::park, 360};
 }
-
-}  // namespace
 
 TEST(StackBox, CardAndContentBox) {
     const Rect column{100, 50, 400, 600};
@@ -219,3 +217,5 @@ TEST(StackPlacement, WholeColumnsAndTheGate) {
     EXPECT_EQ(StackLayout::placementGate(3, {}, {1}, stackOf), G::present);
     EXPECT_EQ(StackLayout::placementGate(9, {}, {9}, stackOf), G::hold);
 }
+
+}  // namespace stack_heights_tests

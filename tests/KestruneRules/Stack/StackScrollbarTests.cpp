@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace stack_scrollbar_tests {
+
 using namespace kestrune;
 
 TEST(StackScrollbar, CardGutterTrackAndSlot) {
@@ -81,3 +83,5 @@ TEST(StackScrollbar, DragPageAndSnap) {
     EXPECT_EQ(StackScrollbar::snapped(50, {}, 700), 700);
     EXPECT_EQ(StackScrollbar::snapped(-20, tops, -5), 0);
 }
+
+}  // namespace stack_scrollbar_tests

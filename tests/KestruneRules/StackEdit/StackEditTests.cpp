@@ -4,8 +4,7 @@
 
 #include <string>
 
-namespace kestrune {
-namespace {
+namespace kestrune::stack_edit_tests {
 
 using Columns = StackEdit::Columns;
 using StackMap = StackEdit::StackMap;
@@ -184,5 +183,4 @@ TEST(StackEditAnswers, AppAndSizeAnswers) {
     EXPECT_FALSE(StackEdit::isSizeAnswer({100, 50, 580, 390}, written, std::nullopt, false, false));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::stack_edit_tests

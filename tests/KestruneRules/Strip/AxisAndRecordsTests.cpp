@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace axis_and_records_tests {
+
 using namespace kestrune;
 
 TEST(Axis, MapsMainAndCrossOntoEachAxis) {
@@ -74,3 +76,5 @@ TEST(StripRecords, EffectiveWidthBoundsAndNoSpot) {
     plan.attemptOrigins.push_back({1, 2});
     EXPECT_FALSE(plan.hasNoSpot());
 }
+
+}  // namespace axis_and_records_tests

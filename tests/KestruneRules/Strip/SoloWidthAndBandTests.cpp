@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace solo_width_and_band_tests {
+
 using namespace kestrune;
 
 TEST(SoloWidth, DecisionTable) {
@@ -57,3 +59,5 @@ TEST(NeighborBleed, AreasAndFractions) {
     EXPECT_EQ(NeighborBleed::neighborFractionSum(Rect(500, 0, 1000, 100), overlapping), 1.0);
     EXPECT_EQ(NeighborBleed::neighborFractionSum(Rect(500, 0, 1000, 100), {}), 0);
 }
+
+}  // namespace solo_width_and_band_tests

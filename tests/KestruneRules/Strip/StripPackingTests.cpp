@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+namespace strip_packing_tests {
+
 using namespace kestrune;
 using namespace kestrune::testing;
-
-namespace {
 
 StripLayout::Configuration withGaps(double inner, double horizontal, double vertical, CenteringMode mode) {
     auto c = appConfiguration(mode);
@@ -21,8 +21,6 @@ StripLayout::Strip threeColumns(std::optional<std::uint32_t> focused = std::null
     StripLayout::Strip strip{{slot(1, 700), slot(2, 700), slot(3, 700)}, focused, offset, std::nullopt};
     return StripLayout::packStrip(strip, appConfiguration());
 }
-
-}  // namespace
 
 TEST(StripBand, InsetsByTheOuterGapsWhateverTheAxis) {
     const auto config = withGaps(8, 10, 5, CenteringMode::fillToEdges);
@@ -156,3 +154,5 @@ TEST(StripScroll, PerStripCentringOverride) {
     expected.centeringMode = CenteringMode::edgePacked;
     EXPECT_EQ(StripLayout::configuration(config, CenteringMode::edgePacked), expected);
 }
+
+}  // namespace strip_packing_tests

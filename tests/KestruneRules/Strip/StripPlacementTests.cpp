@@ -4,13 +4,13 @@
 
 #include <limits>
 
+namespace strip_placement_tests {
+
 using namespace kestrune;
 
-namespace {
 using Mode = StripPlacement::PlacementMode;
 using Source = StripPlacement::FirstVisitOrderSource;
 using Order = std::vector<std::uint32_t>;
-}  // namespace
 
 TEST(StripPlacement, ModesReadTheirRawTexts) {
     EXPECT_EQ(parsePlacementMode("after-focused"), Mode::afterFocused);
@@ -84,3 +84,5 @@ TEST(StripPlacement, PrewarmAndRetainedSource) {
         EXPECT_EQ(StripPlacement::retainedOrderSource(source, false, false), source);
     }
 }
+
+}  // namespace strip_placement_tests

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+namespace strip_plan_tests {
+
 using namespace kestrune;
 using namespace kestrune::testing;
-
-namespace {
 
 using Place = StripLayout::Place;
 using Park = StripLayout::Park;
@@ -28,8 +28,6 @@ const StripLayout::Disposition& dispositionOf(const StripLayout::Plan& plan, std
     }
     throw std::out_of_range("no item");
 }
-
-}  // namespace
 
 TEST(StripPlan, EmptyStripKeepsItsOffset) {
     const auto plan = StripLayout::plan(input({}, 3, 42, appConfiguration()), false, false, {});
@@ -301,3 +299,5 @@ TEST(StripFrameWrite, NeverCrossesTheTrailingEdgeOnTheWay) {
     EXPECT_EQ(plan, (StripLayout::FrameWritePlan{{800, 25}, true}));
     EXPECT_EQ(asked, 3);
 }
+
+}  // namespace strip_plan_tests

@@ -8,16 +8,14 @@
 #include <cstdlib>
 #include <random>
 
-using namespace kestrune;
+namespace strip_random_tests {
 
-namespace {
+using namespace kestrune;
 
 std::uint64_t seedForRun() {
     if (const char* fixed = std::getenv("KESTRUNE_SEED")) return std::strtoull(fixed, nullptr, 10);
     return std::random_device{}();
 }
-
-}  // namespace
 
 TEST(StripRandom, PackingAndPlanInvariants) {
     const std::uint64_t seed = seedForRun();
@@ -100,3 +98,5 @@ TEST(StripRandom, PackingAndPlanInvariants) {
         }
     }
 }
+
+}  // namespace strip_random_tests

@@ -8,9 +8,10 @@
 
 #include <string>
 
+namespace strip_reorder_tests {
+
 using namespace kestrune;
 
-namespace {
 using Chars = std::vector<char>;
 using Ids = std::vector<std::uint32_t>;
 
@@ -26,7 +27,6 @@ std::string text(const std::vector<Item>& items) {
     return s;
 }
 std::string text(const Chars& items) { return std::string(items.begin(), items.end()); }
-}  // namespace
 
 TEST(StripReorder, ApplyOrderMovesOnlyManagedItems) {
     const std::vector<Item> items{{'a', true}, {'b', false}, {'c', true}, {'d', true}};
@@ -172,3 +172,5 @@ TEST(ChordDropZone, ZonesAndSlots) {
     EXPECT_EQ(ChordDropZone::stripSlot(3, true, columns, 2), 2u);
     EXPECT_EQ(ChordDropZone::stripSlot(7, true, columns, 9), std::nullopt);
 }
+
+}  // namespace strip_reorder_tests

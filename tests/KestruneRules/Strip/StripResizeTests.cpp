@@ -5,13 +5,13 @@
 
 #include <limits>
 
+namespace strip_resize_tests {
+
 using namespace kestrune;
 
-namespace {
 using Direction = WindowSizePresetCycler::Direction;
 using Fractions = std::vector<double>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-}  // namespace
 
 TEST(StripResize, PreviewExtent) {
     EXPECT_EQ(StripResize::previewExtent(600.0, -50.0, 1.0, true, 100.0, 2000.0), 650);
@@ -71,3 +71,5 @@ TEST(WindowSizePresets, TargetFractionAndExtent) {
     EXPECT_EQ(WindowSizePresetCycler::targetExtent(500, 1000, 0, {}, Direction::up), 660);
     EXPECT_EQ(WindowSizePresetCycler::targetExtent(500, 1000, 1200, {}, Direction::up), 1000);
 }
+
+}  // namespace strip_resize_tests

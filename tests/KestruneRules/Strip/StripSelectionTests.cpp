@@ -6,12 +6,12 @@
 
 #include <limits>
 
+namespace strip_selection_tests {
+
 using namespace kestrune;
 
-namespace {
 using Ids = std::vector<std::uint32_t>;
 using Set = std::set<std::uint32_t>;
-}  // namespace
 
 TEST(StripSelection, ToggleAndRanges) {
     StripSelection s;
@@ -168,3 +168,5 @@ TEST(StripSync, FollowerLaneAndMember) {
     EXPECT_EQ(StripSync::member(std::nullopt, Ids{1, 3}), 1u);
     EXPECT_EQ(StripSync::member(1, Ids{}), std::nullopt);
 }
+
+}  // namespace strip_selection_tests

@@ -6,12 +6,12 @@
 
 #include <limits>
 
+namespace tile_presentation_tests {
+
 using namespace kestrune;
 
-namespace {
 using TileMode = TilePresentation::Mode;
 const Rect visible{0, 25, 1440, 875};
-}  // namespace
 
 TEST(TilePresentation, Modes) {
     struct Row {
@@ -120,3 +120,5 @@ TEST(GlideOrder, OrderFollowsTheMotion) {
     const std::vector<Item> odd{{nan, false, 1}, {5, false, 2}, {nan, false, 3}, {7, false, 4}};
     EXPECT_EQ(GlideOrder::order(odd, 1), (std::vector<std::int64_t>{3, 1, 0, 2}));
 }
+
+}  // namespace tile_presentation_tests

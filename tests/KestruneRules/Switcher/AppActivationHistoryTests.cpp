@@ -4,8 +4,7 @@
 
 #include <vector>
 
-namespace kestrune {
-namespace {
+namespace kestrune::app_activation_history_tests {
 
 using Stack = std::vector<std::int32_t>;
 
@@ -60,5 +59,4 @@ TEST(AppActivationHistory, EqualityNeedsTheSameOrderAndCapacity) {
     EXPECT_NE(recorded(8, {1, 2}), recorded(4, {1, 2}));
 }
 
-}  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::app_activation_history_tests

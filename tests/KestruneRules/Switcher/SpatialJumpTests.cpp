@@ -5,9 +5,9 @@
 #include <numeric>
 #include <string>
 
-using namespace kestrune;
+namespace spatial_jump_tests {
 
-namespace {
+using namespace kestrune;
 
 // Key names by index, so expectations read like the keyboard.
 const char* const names[30] = {"Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "A", "S", "D", "F", "G",
@@ -60,8 +60,6 @@ void expectSound(const SpatialJump::Map& m, const std::set<int>& available) {
     }
     for (int k : directs) EXPECT_FALSE(prefixes.contains(k)) << names[k] << " is both a key and a prefix";
 }
-
-}  // namespace
 
 TEST(SpatialJump, MapsFollowTheLanesAndFallBackToPairs) {
     struct Row {
@@ -139,3 +137,5 @@ TEST(SpatialJump, KeysOutsideTheTableAndUnavailableKeysAreNeverUsed) {
     expectSound(sparse, {0, 1, 10});
     EXPECT_EQ(SpatialJump::map({ids(1, 3)}, {}, odd).target(50), std::nullopt);
 }
+
+}  // namespace spatial_jump_tests

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+namespace switcher_jump_tests {
+
 using namespace kestrune;
 using SJ = SwitcherJump;
-
-namespace {
 
 SJ::Token key(int k) { return SJ::Direct{k}; }
 SJ::Token dig(const char* t) { return SJ::Digit{t}; }
 
 SpatialJump::Map mapOf(std::vector<SpatialJump::Entry> entries) { return {std::move(entries)}; }
-
-}  // namespace
 
 TEST(SwitcherJump, DigitsComeFromGlyphTextOrThePhysicalKey) {
     struct Row {
@@ -108,3 +106,5 @@ TEST(SwitcherJump, ModesParseOnlyTheirExactTexts) {
     EXPECT_EQ(SJ::parseMode("Jump"), std::nullopt);
     EXPECT_EQ(SJ::toString(SJ::Mode::jump), "jump");
 }
+
+}  // namespace switcher_jump_tests
