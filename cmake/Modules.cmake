@@ -90,6 +90,12 @@ function(kestrune_add_tests)
     target_compile_definitions(${exe} PRIVATE KESTRUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                               KESTRUNE_BINARY_DIR="${PROJECT_BINARY_DIR}")
     kestrune_warnings(${exe})
+    # Headers most of a module's tests include can be listed in
+    # tests/<Module>/PrecompiledHeaders.hpp and are then compiled once for all
+    # of its test units.
+    if(EXISTS ${module_dir}/PrecompiledHeaders.hpp)
+      target_precompile_headers(${exe} PRIVATE ${module_dir}/PrecompiledHeaders.hpp)
+    endif()
     if(CMAKE_UNITY_BUILD_BATCH_SIZE EQUAL 0)
       set_target_properties(${exe} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KESTRUNE_TESTS_UNIT_FILES})
     endif()

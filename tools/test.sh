@@ -26,6 +26,8 @@ if command -v ccache >/dev/null; then
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
   # Paths relative to the checkout, so a fresh clone elsewhere reuses the cache.
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  # Lets ccache cache the units that use a precompiled header.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros
 fi
 
 # Unity builds: each module library compiles as one unit, and each module's tests
