@@ -527,6 +527,13 @@ public:
                 // Released because the window rules ignore it: not managed by design.
                 if (RuleResolver::resolvedIsIgnored(wm.rules->rules(), ref.app->bundle, std::string_view(w.title)) == true)
                     continue;
+                // A window left out of "AXWindows" that discovery set aside (while
+                // its application was hidden, say) is looked for again when the
+                // entry runs out, up to 300 s later, by design.
+                const auto skip = wm.refreshing.unvendedSkip.find(w.id);
+                if (skip != wm.refreshing.unvendedSkip.end() && skip->second.pid == ref.app->pid &&
+                    world.uptime() < skip->second.until)
+                    continue;
                 if (current && !managed.contains(w.id)) return "window " + std::to_string(w.id) + " lost";
             }
 
