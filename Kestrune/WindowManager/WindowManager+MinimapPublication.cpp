@@ -19,10 +19,6 @@
 
 namespace kestrune {
 
-namespace {
-
-}  // namespace
-
 void WindowManager::requestMinimapPublish(Canvas& canvas, const DisplayInfo& display, bool tick, bool navigation) {
     if (!tick && !navigation && collaborators.onGroupsChanged) collaborators.onGroupsChanged();
     OperationLabelScope label(context_.operationLabels(), "minimap publish");

@@ -212,10 +212,10 @@ public:
     /// None while the display shows a Space that is not a user desktop.
     std::optional<CanvasOnDisplay> currentCanvas(const DisplayInfo& display);
     /// The same for the connected display with this UUID; none when it is gone.
+    std::optional<CanvasOnDisplay> currentCanvas(const std::string& displayUUID);
     /// The display's current canvas after waking its navigation and reconciling
     /// it, as a minimap command reads it; none for an unknown display.
     std::optional<CanvasOnDisplay> reconciledForMinimap(const std::string& displayUUID);
-    std::optional<CanvasOnDisplay> currentCanvas(const std::string& displayUUID);
     /// An existing canvas with its connected display; never makes a canvas.
     std::optional<CanvasOnDisplay> canvasAndDisplay(const SpaceKey& key);
     /// Canvas after canvas, each in its stored order.
