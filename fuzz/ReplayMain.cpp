@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-using Entry = int (*)(const std::uint8_t* data, std::size_t size);
+using Entry = decltype(kestrune::FuzzTarget::entry);
 
 void runFile(Entry entry, const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
