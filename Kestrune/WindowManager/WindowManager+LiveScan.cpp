@@ -132,8 +132,11 @@ LiveScan WindowManager::scanLiveWindows(SpaceId spaceID, const std::set<WindowNu
                     std::optional<WindowAdmission::WindowSignals> signals;
                     {
                         const auto bracket = ax.withTimeout(window.element);
-                        signals = ax.windowSignals(window.element, spaces, layer, alpha,
-                                                   AXClient::GeometryWritability::movableOnly, *frame);
+                        // The writability as read above: asked only of a movable window.
+                        const auto writability = physical == Tileability::eligible
+                                                     ? AXClient::GeometryWritability::movableAndResizable
+                                                     : AXClient::GeometryWritability::movableOnly;
+                        signals = ax.windowSignals(window.element, spaces, layer, alpha, writability, *frame);
                     }
                     if (!signals) return Tileability::deferred;
                     dialog = signals->isModal;

@@ -1,5 +1,8 @@
 #include "tests/Kestrune/Reconcile/StripFixture.hpp"
 
+#include <set>
+#include <utility>
+
 namespace kestrune {
 namespace {
 
@@ -42,6 +45,33 @@ TEST(LiveScan, TileabilityFollowsTheSettableReadsAndTheDesktopCount) {
     }
     EXPECT_EQ(scan.onSpace, static_cast<std::int64_t>(scan.live.size()));
     EXPECT_EQ(scan.apps, 1);
+}
+
+TEST(LiveScan, AnAccessoryApplicationsWindowIsJudgedByItsOwnWritability) {
+    StripProgram program;
+    auto& editor = program.world.state().apps.front();
+    editor.policy = ActivationPolicy::accessory;
+    for (auto& window : editor.windows) {
+        if (window.id == 101) window.frame = Rect{40, 60, 800, 600};  // the main window
+        if (window.id == 102) window.settable["AXSize"] = false;
+    }
+    const auto scan = program.withCanvasNow([](WindowManager& wm, auto&, auto&) {
+        return wm.scanLiveWindows(1, {}, nullptr, nullptr);
+    });
+    std::map<WindowNumber, Tileability> found;
+    for (const LiveEntry& entry : scan.live) found[entry.wid] = entry.tileability;
+    EXPECT_EQ(found[101], Tileability::eligible) << "movable and resizable main window";
+    EXPECT_EQ(found[102], Tileability::floatOnly) << "size not settable";
+
+    program.refresh();
+    const auto [tiled, floating] = program.withCanvas([](WindowManager&, auto& canvas, auto&) {
+        std::set<WindowNumber> tiled, floating;
+        for (const auto& window : canvas->tiledWindows()) tiled.insert(window->windowID);
+        for (const auto& window : canvas->floatingWindows()) floating.insert(window->windowID);
+        return std::pair(tiled, floating);
+    });
+    EXPECT_TRUE(tiled.count(101));
+    EXPECT_TRUE(floating.count(102));
 }
 
 TEST(Enumeration, ASlowApplicationArmsOneHealRefreshForItsRetry) {

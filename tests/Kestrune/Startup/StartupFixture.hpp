@@ -3,7 +3,8 @@
 // A window manager not yet started on a simulated Mac with two displays, each
 // showing the first of two Desktops: "A" shows 1 (5 behind it), "B" shows 2
 // (4 behind it). The editor's windows are on Desktop 1, the viewer's only
-// window on Desktop 4, and a palette is an accessory application. Calls into
+// window on Desktop 4, and a palette is an accessory application whose one
+// window cannot be resized (so it floats). Calls into
 // features that come later are recorded with their virtual times.
 
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
@@ -38,7 +39,8 @@ inline std::string startupScenario(bool trusted, const std::string& viewerWindow
                 : viewerWindows) +
            R"( ] },
     { "pid": 503, "bundle": "com.example.palette", "name": "Palette", "policy": "accessory",
-      "windows": [ { "id": 31, "element": 1, "title": "Colours", "frame": [1000, 100, 300, 300] } ] } ],
+      "windows": [ { "id": 31, "element": 1, "title": "Colours", "frame": [1000, 100, 300, 300],
+                     "settable": { "AXSize": false } } ] } ],
   "trust": { "accessibility": [)" +
            (trusted ? R"("org.kestrune.Kestrune")" : "") + R"(] } })";
 }
