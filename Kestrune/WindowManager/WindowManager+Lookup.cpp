@@ -5,8 +5,25 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace kestrune {
+
+namespace {
+
+// Unicode's space separators and the tab, in UTF-8: what a headline is trimmed of.
+constexpr std::string_view headlineSpaces[] = {
+    " ",      "\t",     "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
+    "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a", "\u202f", "\u205f", "\u3000"};
+
+/// The length of the space that `text` starts with (or ends with), 0 for none.
+std::size_t headlineSpaceLength(std::string_view text, bool atEnd) {
+    for (std::string_view space : headlineSpaces)
+        if (atEnd ? text.ends_with(space) : text.starts_with(space)) return space.size();
+    return 0;
+}
+
+}  // namespace
 
 bool sessionIsActive(const PlistDictionary& session) {
     const auto flag = [&](std::string_view key) -> std::optional<bool> {
@@ -98,14 +115,11 @@ std::optional<std::string> WindowManager::desktopSummaryHeadline(SpaceId space) 
     while (start < text.size() && text[start] == '\n') ++start;
     if (start == text.size()) return std::nullopt;
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    // Blanks and tabs only: a line feed cannot be inside the line.
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t first = start;
-    std::size_t last = end;
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    if (first == last) return std::nullopt;
-    return text.substr(first, last - first);
+    std::string_view line = std::string_view(text).substr(start, end - start);
+    while (const std::size_t length = headlineSpaceLength(line, false)) line.remove_prefix(length);
+    while (const std::size_t length = headlineSpaceLength(line, true)) line.remove_suffix(length);
+    if (line.empty()) return std::nullopt;
+    return std::string(line);
 }
 
 void WindowManager::wireSwitcherQueries() {
