@@ -188,6 +188,27 @@ TEST(DesktopSwitching, WithoutBridgedOperationsTheSystemDesktopKeysArePressed) {
     EXPECT_TRUE(program.manager->desktops.desktopSwitchQueued.empty());
 }
 
+TEST(DesktopSwitching, WithoutBridgedOperationsPreviousAndNextLandOnTheNeighbouringSpace) {
+    DesktopSwitchProgram program;
+    program.addFault(axFault("bridge.classExists", {{"class", "SLSBridgedMoveWindowsToManagedSpaceOperation"}},
+                             "missing"));
+    program.now([](WindowManager& wm) { wm.switchSpaceByOffset(+1); });
+    program.world.advance(0.1);
+    EXPECT_EQ(program.current(0), 1u) << "the switch's glide";
+    program.world.advance(1);
+    EXPECT_EQ(program.current(0), 2u);
+
+    program.pointAtB();
+    program.now([](WindowManager& wm) { wm.switchSpaceByOffset(+1); });
+    program.world.advance(1);
+    EXPECT_EQ(program.current(1), 11u);
+    program.now([](WindowManager& wm) { wm.switchSpaceByOffset(-1); });
+    program.world.advance(1);
+    EXPECT_EQ(program.current(1), 10u);
+    EXPECT_EQ(program.current(0), 2u) << "only the display under the pointer moves";
+    EXPECT_EQ(program.world.hazards("strayKeystroke"), 0u);
+}
+
 TEST(DesktopSwitchListeners, ASwitchRecordsItsOriginHoldsTheHostsAndEndsTheHold) {
     struct Case {
         const char* name;

@@ -74,5 +74,44 @@ TEST(EventData, PostedKeysMatchTheSymbolicTableSeededFromPreferences) {
     EXPECT_EQ(world.hazards("strayKeystroke"), 1u);
 }
 
+// As the program's Desktop key posts them: Control alone, no function flag.
+TEST(EventData, APostedControlArrowMovesTheDisplayUnderThePointerOneSpaceAfterTheGlide) {
+    Scenario scenario = eventDisplay();
+    scenario.state.displays[0].desktops.push_back(DesktopState{2, SpaceType::user, {}});
+    World world(scenario);
+    LocalHost host(world);
+    const auto press = [&](std::uint16_t key, std::uint64_t flags) {
+        for (bool down : {true, false}) {
+            Event event = *host.graphics().createKeyboardEvent(EventSourceState::hidSystemState, key, down);
+            event.flags = flags;
+            host.graphics().post(EventTapLocation::hid, event);
+        }
+    };
+    struct Step {
+        const char* shows;
+        std::uint16_t key;
+        std::uint64_t flags;
+        SpaceId lands;
+    };
+    const Step steps[] = {
+        {"right", 124, modifierFlag::control, 2},
+        {"right at the edge", 124, modifierFlag::control, 2},
+        {"left with Shift too is another chord", 123, modifierFlag::control | modifierFlag::shift, 2},
+        {"left", 123, modifierFlag::control, 1},
+        {"left at the edge", 123, modifierFlag::control, 1},
+    };
+    SpaceId before = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shows);
+        press(step.key, step.flags);
+        world.advance(0.1);
+        EXPECT_EQ(world.state().displays[0].current, before) << "still gliding";
+        world.advance(0.5);
+        EXPECT_EQ(world.state().displays[0].current, step.lands);
+        before = step.lands;
+    }
+    EXPECT_EQ(world.hazards("strayKeystroke"), 1u) << "only the chord with Shift reached the application";
+}
+
 }  // namespace
 }  // namespace kestrune::sim
