@@ -134,6 +134,10 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             auto cap = decodeJSON<std::int32_t>(value);
             if (!cap || *cap < 1) return knobFailure(at, "expected a positive 32-bit integer");
             knobs.desktopCap = *cap;
+        } else if (name == "switchOnActivate") {
+            const auto flag = value.boolValue();
+            if (!flag) return knobFailure(at, "expected true or false");
+            knobs.switchOnActivate = *flag;
         } else if (name == "postedCountsAsInput") {
             const auto flag = value.boolValue();
             if (!flag) return knobFailure(at, "expected true or false");

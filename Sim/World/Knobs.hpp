@@ -76,6 +76,8 @@ struct Knobs {
     double modalSeconds = 0.5;
     /// Whether the caller's main-queue work runs nested in a modal call meanwhile.
     bool modalRunsMain = true;
+    /// Whether activating an application with no window showing switches to its front window's Desktop.
+    bool switchOnActivate = true;
 
     /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
     /// value of the wrong kind is refused, and then none changes.

@@ -247,7 +247,26 @@ bool World::activate(Pid pid) {
     state_.frontmost = pid;
     if (found) notifyApplication(pid, "AXApplicationActivated");
     post(didActivateApplicationNotification, pid);
+    if (found && knobs_.switchOnActivate) switchToActivatedApp(*found);
     return true;
+}
+
+void World::switchToActivatedApp(const AppState& app) {
+    const WindowState* front = nullptr;
+    for (WindowNumber number : state_.zOrder) {
+        const auto own = std::find_if(app.windows.begin(), app.windows.end(),
+                                      [&](const WindowState& window) { return window.id == number; });
+        if (own == app.windows.end() || own->minimized) continue;
+        if (isOnScreen(app, *own)) return;
+        if (!front) front = &*own;
+    }
+    if (!front) return;
+    // Its first Desktop (a container belongs to no display).
+    for (SpaceId id : front->spaces)
+        if (space(id).display) {
+            animateSwitch(id);
+            return;
+        }
 }
 
 bool World::setFocusedWindow(Pid pid, std::optional<WindowNumber> window) {

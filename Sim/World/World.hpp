@@ -177,8 +177,10 @@ public:
     bool unhide(Pid pid);
     /// Makes a running application, or a client with a bundle id, frontmost:
     /// a hidden one is unhidden first, its windows come to the front of the
-    /// z-order; posts did activate when the frontmost one changed. False for
-    /// an unknown pid or a prohibited application.
+    /// z-order; posts did activate when the frontmost one changed, and then,
+    /// with none of its windows showing, its front window's Desktop comes
+    /// forward as a switch (knob `switchOnActivate`). False for an unknown
+    /// pid or a prohibited application.
     bool activate(Pid pid);
     /// Sets an application's focused or main window (one of its own, or
     /// none). False for an unknown pid or window.
@@ -605,6 +607,9 @@ private:
     void focusFallsFrom(AppState& app, WindowNumber number);
     /// When `pid` is frontmost, the next application takes its place; the one that did.
     std::optional<Pid> frontmostLeaves(Pid pid);
+    /// After an activation (knob `switchOnActivate`): with no window of `app`
+    /// showing, the display of its front window switches to that window's Desktop.
+    void switchToActivatedApp(const AppState& app);
     bool declaresApp(const Client& client) const { return !client.setup.bundle.empty(); }
 
     struct ObserverEntry {

@@ -17,15 +17,20 @@ bool follow(StartupProgram& program, Pid pid = viewerPid) {
 }
 
 TEST(ExternalActivation, AnActivationElsewhereSwitchesTheDisplayThatHoldsTheOnlyWindow) {
-    StartupProgram program;
-    program.startNow();
-    program.world.runUntilIdle();
-    program.world.activate(viewerPid);
-    program.world.advanceUntil([&] { return currentOfB(program.world) == 4; }, 5);
+    // The Mac switches by itself as well, unless told not to; the program follows either way.
+    for (bool macSwitches : {true, false}) {
+        SCOPED_TRACE(macSwitches ? "the Mac switches too" : "the Mac does not switch");
+        StartupProgram program;
+        program.world.knobs().switchOnActivate = macSwitches;
+        program.startNow();
+        program.world.runUntilIdle();
+        program.world.activate(viewerPid);
+        program.world.advanceUntil([&] { return currentOfB(program.world) == 4; }, 5);
 
-    EXPECT_EQ(currentOfB(program.world), 4u);
-    EXPECT_EQ(program.world.state().displays.at(0).current, 1u);
-    EXPECT_EQ(program.loggedCount(switchLine), 1u);
+        EXPECT_EQ(currentOfB(program.world), 4u);
+        EXPECT_EQ(program.world.state().displays.at(0).current, 1u);
+        EXPECT_EQ(program.loggedCount(switchLine), 1u);
+    }
 }
 
 TEST(ExternalActivation, NoSwitchWhileTheApplicationShowsAWindow) {

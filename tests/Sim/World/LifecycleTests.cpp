@@ -163,6 +163,65 @@ TEST(Lifecycle, ActivatingUnhidesAndBringsTheAppsWindowsForwardInTheirOwnOrder) 
     EXPECT_EQ(world.app(20)->mainWindow, WindowNumber{201});
 }
 
+// Display A shows Desktop 1 of 1 and 2, display B Desktop 3 of 3 and 4. The
+// editor in front has its window on 1; the viewer's front window is on 4 and
+// its other on 2; the mixed app has one window on 2 and one on 1; the last
+// app's only window, on 2, is minimised.
+Scenario desktopsApart(bool switchOnActivate) {
+    Scenario scenario;
+    for (DisplayId id : {1, 2}) {
+        DisplayState display;
+        display.id = id;
+        display.frame = Rect{id == 1 ? 0.0 : 1440.0, 0, 1440, 900};
+        const SpaceId first = id == 1 ? 1 : 3;
+        display.desktops = {DesktopState{first, SpaceType::user, {}}, DesktopState{first + 1, SpaceType::user, {}}};
+        display.current = first;
+        scenario.state.displays.push_back(display);
+    }
+    const auto on = [](WindowNumber id, SpaceId space, bool minimized = false) {
+        WindowState window = windowOf(id, minimized);
+        window.spaces = {space};
+        return window;
+    };
+    scenario.state.apps.push_back(appOf(20, "editor", {on(200, 1)}));
+    scenario.state.apps.push_back(appOf(30, "viewer", {on(301, 4), on(300, 2)}));
+    scenario.state.apps.push_back(appOf(40, "mixed", {on(400, 2), on(401, 1)}));
+    scenario.state.apps.push_back(appOf(50, "minimised", {on(500, 2, true)}));
+    scenario.knobs.switchOnActivate = switchOnActivate;
+    return scenario;
+}
+
+TEST(Lifecycle, ActivatingAnAppWithNoWindowShowingSwitchesToItsFrontWindowsDesktop) {
+    struct Case {
+        const char* shows;
+        Pid pid;
+        bool switchOnActivate;
+        SpaceId currentOfA, currentOfB;
+    };
+    const Case cases[] = {
+        {"the front window's Desktop, on its own display", 30, true, 1, 4},
+        {"a window on a current Desktop shows already", 40, true, 1, 3},
+        {"a minimised window is no reason", 50, true, 1, 3},
+        {"the knob off", 30, false, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        World world(desktopsApart(c.switchOnActivate));
+        EXPECT_TRUE(world.activate(c.pid));
+        EXPECT_EQ(world.state().frontmost, c.pid);
+        world.advance(0.1);
+        EXPECT_EQ(world.state().displays[1].current, 3u) << "still gliding";
+        world.advance(1);
+        EXPECT_EQ(world.state().displays[0].current, c.currentOfA);
+        EXPECT_EQ(world.state().displays[1].current, c.currentOfB);
+    }
+    EXPECT_TRUE(Knobs{}.switchOnActivate);
+    auto off = Scenario::decode(R"({"format": 1, "knobs": {"switchOnActivate": false}})", "test.json");
+    ASSERT_TRUE(off);
+    EXPECT_FALSE(off->knobs.switchOnActivate);
+    EXPECT_FALSE(Scenario::decode(R"({"format": 1, "knobs": {"switchOnActivate": "yes"}})", "test.json"));
+}
+
 TEST(Lifecycle, LaunchAndClientEndsArePostedToTheOtherClients) {
     World world(threeApps());
     LocalHost watcher(world, ClientSetup{});
