@@ -18,7 +18,7 @@ std::string_view modeText(RunLoopMode mode) { return mode == RunLoopMode::common
 LocalDisplayLink::LocalDisplayLink(World& world, const ClientSetup& setup)
     : world_(world), caller_{setup.pid, setup.bundle} {
     wakeObserver_ = world_.addWorkspaceObserver(caller_.pid, std::string(screensDidWakeNotification),
-                                                [this](const std::string&, std::optional<Pid>) { resumeAfterWake(); });
+                                                [this](const std::string&, const auto&) { resumeAfterWake(); });
 }
 
 LocalDisplayLink::~LocalDisplayLink() {

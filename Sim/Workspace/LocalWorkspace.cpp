@@ -20,33 +20,10 @@ std::string runningAppText(const std::optional<RunningApp>& app) {
 LocalWorkspace::LocalWorkspace(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
 std::optional<RunningApp> LocalWorkspace::runningApp(Pid pid) const {
-    const WorldState& state = world_.state();
-    const auto launchDate = [&](double uptime) {
-        const auto micros = std::chrono::microseconds(static_cast<std::int64_t>((uptime - state.clock.uptime) * 1e6));
-        return std::chrono::system_clock::time_point(state.clock.wall) + micros;
-    };
-    if (const AppState* app = world_.app(pid)) {
-        RunningApp out;
-        out.pid = pid;
-        out.bundleIdentifier = app->bundle;
-        out.localizedName = app->name;
-        out.policy = app->policy;
-        out.hidden = app->hidden;
-        out.terminated = app->terminated;
-        out.active = state.frontmost == pid;
-        out.launchDate = launchDate(app->launchUptime);
-        return out;
-    }
-    if (!world_.isRunning(pid)) return std::nullopt;
-    const ClientSetup& setup = world_.client(pid).setup;
-    if (setup.bundle.empty()) return std::nullopt;
-    RunningApp out;
-    out.pid = pid;
-    out.bundleIdentifier = setup.bundle;
-    out.localizedName = setup.name;
-    out.policy = setup.policy;
-    out.active = state.frontmost == pid;
-    return out;
+    auto entry = world_.applicationEntry(pid);
+    // A client that ended is not running; an application that quit says so.
+    if (entry && entry->terminated && !world_.app(pid)) return std::nullopt;
+    return entry;
 }
 
 std::vector<RunningApp> LocalWorkspace::runningApplications() {
@@ -107,13 +84,11 @@ bool LocalWorkspace::unhide(Pid pid) {
 
 WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer observer) {
     PlatformCall call(world_, caller_, "workspace.observe", {}, {quotedText(name)});
-    // The application is read as delivery finds it, so a terminated one says so.
+    // The application as it was when posted, so an ended one is named and says so.
     const auto token = world_.addWorkspaceObserver(
         caller_.pid, std::string(name),
-        [this, observer = std::move(observer)](const std::string& noteName, std::optional<Pid> app) {
-            WorkspaceNotification note{noteName, std::nullopt};
-            if (app) note.application = runningApp(*app);
-            observer(note);
+        [observer = std::move(observer)](const std::string& noteName, const std::optional<RunningApp>& app) {
+            observer(WorkspaceNotification{noteName, app});
         });
     call.finish("subscribed");
     return WorkspaceSubscription([&world = world_, token] { world.removeWorkspaceObserver(token); });

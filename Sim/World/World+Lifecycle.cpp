@@ -2,6 +2,7 @@
 #include "Sim/World/World.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -52,14 +53,43 @@ void World::removeWorkspaceObserver(std::uint64_t token) {
 void World::post(std::string_view name, std::optional<Pid> app) {
     // Every lifecycle change posts, and each may change what shows.
     noteVisibleChange();
+    // The entry as it is now: an ended client is gone by the time a lane runs.
+    std::optional<RunningApp> entry;
+    if (app) entry = applicationEntry(*app);
     for (const auto& client : clients_) {
         if (client.status != Client::Status::running) continue;
         scheduler_.post(client.lane, 0,
-                        [this, lane = client.lane, name = std::string(name), app] { deliver(lane, name, app); });
+                        [this, lane = client.lane, name = std::string(name), entry] { deliver(lane, name, entry); });
     }
 }
 
-void World::deliver(LaneId lane, const std::string& name, std::optional<Pid> app) {
+std::optional<RunningApp> World::applicationEntry(Pid pid) const {
+    const auto launchDate = [&](double uptime) {
+        const auto micros = std::chrono::microseconds(static_cast<std::int64_t>((uptime - state_.clock.uptime) * 1e6));
+        return std::chrono::system_clock::time_point(state_.clock.wall) + micros;
+    };
+    RunningApp out;
+    out.pid = pid;
+    out.active = state_.frontmost == pid;
+    if (const AppState* found = app(pid)) {
+        out.bundleIdentifier = found->bundle;
+        out.localizedName = found->name;
+        out.policy = found->policy;
+        out.hidden = found->hidden;
+        out.terminated = found->terminated;
+        out.launchDate = launchDate(found->launchUptime);
+        return out;
+    }
+    const auto known = std::find_if(clients_.rbegin(), clients_.rend(), [&](const Client& c) { return c.setup.pid == pid; });
+    if (known == clients_.rend() || !declaresApp(*known)) return std::nullopt;
+    out.bundleIdentifier = known->setup.bundle;
+    out.localizedName = known->setup.name;
+    out.policy = known->setup.policy;
+    out.terminated = known->status != Client::Status::running;
+    return out;
+}
+
+void World::deliver(LaneId lane, const std::string& name, const std::optional<RunningApp>& app) {
     std::vector<std::uint64_t> targets;
     {
         std::lock_guard lock(observersMutex_);

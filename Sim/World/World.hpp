@@ -26,6 +26,7 @@
 #include "Sim/World/Knobs.hpp"
 #include "Sim/World/ProgramDefaultsFiles.hpp"
 #include "Sim/World/WorldState.hpp"
+#include "Platform/Workspace/RunningApp.hpp"
 
 #include <chrono>
 #include <deque>
@@ -138,8 +139,9 @@ public:
     // --- Lifecycle and focus (World+Lifecycle.cpp). Called by the driving
     // thread or from a lane. Each change posts its workspace notification to
     // every running client's main lane, where that client's observers of the
-    // name run; an observer gets the name and the application's pid.
-    using WorkspaceObserver = std::function<void(const std::string& name, std::optional<Pid> app)>;
+    // name run; an observer gets the name and the application's entry as it
+    // was when the notification was posted (an ended client's included).
+    using WorkspaceObserver = std::function<void(const std::string& name, const std::optional<RunningApp>& app)>;
     /// An observer for running client `client`; the token removes it.
     std::uint64_t addWorkspaceObserver(Pid client, std::string name, WorkspaceObserver observer);
     /// Safe at any time: a removed observer is not called again.
@@ -148,6 +150,9 @@ public:
     /// The application with this pid, running or quit; nullptr for none.
     AppState* app(Pid pid);
     const AppState* app(Pid pid) const;
+    /// The workspace's entry for an application or a client with a bundle id
+    /// as it is now, running or ended (`terminated`); none for another pid.
+    std::optional<RunningApp> applicationEntry(Pid pid) const;
     /// A running application's window and its owner; nulls for none.
     struct WindowRef {
         AppState* app = nullptr;
@@ -601,7 +606,7 @@ private:
     /// Journals what an application did by itself.
     void journalApp(Pid pid, std::string_view method, std::vector<JournalValue> arguments, JournalValue result);
     void post(std::string_view name, std::optional<Pid> app);
-    void deliver(LaneId lane, const std::string& name, std::optional<Pid> app);
+    void deliver(LaneId lane, const std::string& name, const std::optional<RunningApp>& app);
     void removeWindows(AppState& app);
     /// The app's focused and main window leave `number` for its front-most other window that is not minimised.
     void focusFallsFrom(AppState& app, WindowNumber number);

@@ -138,8 +138,8 @@ TEST_F(Elements, QuitHiddenAndFrontmostApplicationsAnswerAsTheWorldSays) {
     // Quit: every element of the application is invalid; the terminate notification reaches the main lane.
     bool terminated = false;
     world.addWorkspaceObserver(host.pid(), std::string(didTerminateApplicationNotification),
-                               [&](const std::string&, std::optional<Pid> pid) {
-                                   terminated = pid == 501 && host.mainQueue().isCurrent();
+                               [&](const std::string&, const std::optional<RunningApp>& app) {
+                                   terminated = app && app->pid == 501 && host.mainQueue().isCurrent();
                                });
     ASSERT_TRUE(world.quit(501));
     world.runUntilIdle();

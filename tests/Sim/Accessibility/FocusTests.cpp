@@ -35,8 +35,8 @@ struct FocusWorld {
             return true;
         });
         world.addWorkspaceObserver(host.pid(), std::string(didActivateApplicationNotification),
-                                   [this](const std::string& name, std::optional<Pid> pid) {
-                                       arrivals.push_back(name + " " + std::to_string(pid.value_or(0)));
+                                   [this](const std::string& name, const std::optional<RunningApp>& app) {
+                                       arrivals.push_back(name + " " + std::to_string(app ? app->pid : 0));
                                    });
     }
 

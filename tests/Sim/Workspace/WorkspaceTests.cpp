@@ -147,6 +147,31 @@ TEST(Workspace, RunningApplicationsFollowTheWorldsLifecycleAndNotificationsCarry
     EXPECT_EQ(heard.size(), 3u);
 }
 
+TEST(Workspace, AClientThatEndsIsTheApplicationOfItsDidTerminate) {
+    for (ClientEnding ending : {ClientEnding::quit, ClientEnding::crash}) {
+        SCOPED_TRACE(ending == ClientEnding::quit ? "quit" : "crash");
+        World world(scenarioOf(twoDisplaysText()));
+        LocalHost host(world);
+        ClientSetup toolSetup;
+        toolSetup.bundle = "com.example.tool";
+        toolSetup.name = "Tool";
+        LocalHost tool(world, toolSetup);
+        std::vector<WorkspaceNotification> heard;
+        auto subscription = host.workspace().observe(
+            didTerminateApplicationNotification, [&](const WorkspaceNotification& note) { heard.push_back(note); });
+
+        tool.disconnect(ending);
+        world.runUntilIdle();
+        ASSERT_EQ(heard.size(), 1u);
+        ASSERT_TRUE(heard[0].application) << "the entry is taken when the notification is posted";
+        EXPECT_EQ(heard[0].application->pid, tool.pid());
+        EXPECT_EQ(heard[0].application->bundleIdentifier, "com.example.tool");
+        EXPECT_EQ(heard[0].application->localizedName, "Tool");
+        EXPECT_TRUE(heard[0].application->terminated);
+        EXPECT_FALSE(host.workspace().application(tool.pid()));
+    }
+}
+
 TEST(Workspace, FaultsRefuseChangesAndTakeTheMainScreenAway) {
     const std::string faults = R"(, "faults": [
         {"on": "workspace.activate", "match": {"app": 20}, "effect": "error:-1"},

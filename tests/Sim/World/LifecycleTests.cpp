@@ -60,9 +60,11 @@ std::vector<Heard>& listen(LocalHost& host, std::vector<Heard>& heard) {
     for (auto name : {didLaunchApplicationNotification, didActivateApplicationNotification,
                       didHideApplicationNotification, didUnhideApplicationNotification,
                       didTerminateApplicationNotification, didChangeScreenParametersNotification}) {
-        host.world().addWorkspaceObserver(host.pid(), std::string(name), [&heard, &host](const std::string& n, auto app) {
-            heard.push_back({n, app, host.world().scheduler().currentLane() == host.lane()});
-        });
+        host.world().addWorkspaceObserver(host.pid(), std::string(name),
+                                          [&heard, &host](const std::string& n, const std::optional<RunningApp>& app) {
+                                              const auto pid = app ? std::optional<Pid>(app->pid) : std::nullopt;
+                                              heard.push_back({n, pid, host.world().scheduler().currentLane() == host.lane()});
+                                          });
     }
     return heard;
 }
