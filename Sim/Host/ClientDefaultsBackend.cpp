@@ -12,6 +12,22 @@ DefaultsDomainValues ClientDefaultsBackend::load(const std::string& domain) {
 }
 
 bool ClientDefaultsBackend::save(const std::string& domain, const DefaultsDomainValues& values) {
+    // The value is set whether or not it could be stored.
+    postChange();
+    return store(domain, values);
+}
+
+void ClientDefaultsBackend::postChange() {
+    if (!notifications_ || changePending_ || !world_.isRunning(caller_.pid)) return;
+    changePending_ = true;
+    // An ended client's lane drops the post, before its notification center goes.
+    world_.scheduler().post(world_.client(caller_.pid).lane, 0, [this] {
+        changePending_ = false;
+        notifications_->post(userDefaultsDidChangeNotification);
+    });
+}
+
+bool ClientDefaultsBackend::store(const std::string& domain, const DefaultsDomainValues& values) {
     PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}}, {quotedText(domain)});
     const bool refused = call.hit(FaultEffectKind::error) || !world_.setProgramDefaults(domain, values);
     call.finish(refused ? "false" : "true");
@@ -25,7 +41,7 @@ bool ClientDefaultsBackend::synchronize(const std::string& domain, const Default
         refused = call.hit(FaultEffectKind::error);
         call.finish(refused ? "false" : "saving");
     }
-    return !refused && save(domain, values);
+    return !refused && store(domain, values);
 }
 
 }  // namespace kestrune::sim

@@ -3,9 +3,12 @@
 // Where a client's user-defaults stores keep their domains: the World's
 // program defaults, shared by every process of the World, in its files.
 // Saves are journalled and can be refused by the "defaults.save" fault; a
-// store's synchronize by "defaults.synchronize".
+// store's synchronize by "defaults.synchronize". A set (a save that is not a
+// synchronize) posts "NSUserDefaultsDidChangeNotification" to the client's
+// notification center on its main lane, once for all the sets of one turn.
 
 #include "Platform/Defaults/DefaultsBackend.hpp"
+#include "Platform/Notifications/NotificationCenter.hpp"
 #include "Sim/Host/PlatformCall.hpp"
 #include "Sim/World/World.hpp"
 
@@ -13,15 +16,21 @@ namespace kestrune::sim {
 
 class ClientDefaultsBackend final : public DefaultsBackend {
 public:
-    ClientDefaultsBackend(World& world, Caller caller) : world_(world), caller_(std::move(caller)) {}
+    ClientDefaultsBackend(World& world, Caller caller, NotificationCenter* notifications = nullptr)
+        : world_(world), caller_(std::move(caller)), notifications_(notifications) {}
 
     DefaultsDomainValues load(const std::string& domain) override;
     bool save(const std::string& domain, const DefaultsDomainValues& values) override;
     bool synchronize(const std::string& domain, const DefaultsDomainValues& values) override;
 
 private:
+    bool store(const std::string& domain, const DefaultsDomainValues& values);
+    void postChange();
+
     World& world_;
     Caller caller_;
+    NotificationCenter* notifications_;
+    bool changePending_ = false;
 };
 
 }  // namespace kestrune::sim

@@ -19,10 +19,10 @@ bool isDockAutohide(std::string_view domain, std::string_view key) {
 
 }  // namespace
 
-LocalDefaults::LocalDefaults(World& world, const ClientSetup& setup)
+LocalDefaults::LocalDefaults(World& world, const ClientSetup& setup, NotificationCenter* notifications)
     : world_(world),
       caller_{setup.pid, setup.bundle},
-      suites_(std::make_shared<ClientDefaultsBackend>(world, caller_)) {}
+      suites_(std::make_shared<ClientDefaultsBackend>(world, caller_, notifications)) {}
 
 std::optional<PlistValue> LocalDefaults::value(std::string_view domain, std::string_view key) {
     PlatformCall call(world_, caller_, "defaults.value", {{"domain", std::string(domain)}, {"key", std::string(key)}},

@@ -17,7 +17,8 @@ namespace kestrune::sim {
 
 class LocalDefaults final : public Defaults {
 public:
-    LocalDefaults(World& world, const ClientSetup& setup);
+    /// A set in the client's own stores posts to `notifications` (none: posts nothing).
+    LocalDefaults(World& world, const ClientSetup& setup, NotificationCenter* notifications = nullptr);
 
     UserDefaultsSuites& userDefaults() override { return suites_; }
     std::optional<PlistValue> value(std::string_view domain, std::string_view key) override;

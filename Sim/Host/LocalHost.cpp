@@ -8,7 +8,7 @@ LocalHost::LocalHost(World& world, ClientSetup setup)
     mainQueue_ = world.scheduler().mainQueue(client.lane);
     executors_ = world.scheduler().processExecutors("background " + std::to_string(pid_));
     processInfo_ = std::make_unique<LocalProcessInfo>(world, client.setup);
-    defaults_ = std::make_unique<LocalDefaults>(world, client.setup);
+    defaults_ = std::make_unique<LocalDefaults>(world, client.setup, &notifications_);
     accessibility_ = std::make_unique<LocalAccessibility>(world, client.setup);
     workspace_ = std::make_unique<LocalWorkspace>(world, client.setup);
     graphics_ = std::make_unique<LocalGraphics>(world, client.setup);
