@@ -11,6 +11,8 @@ namespace kestrune {
 struct TextSystem::Fonts {
     PangoFontMap* map = nullptr;
     PangoContext* measuring = nullptr;
+    /// Follows the transformation of the Cairo context it last drew into.
+    PangoContext* drawing = nullptr;
     cairo_font_options_t* options = nullptr;
 
     Fonts() {
@@ -21,8 +23,10 @@ struct TextSystem::Fonts {
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
         measuring = makeContext();
+        drawing = makeContext();
     }
     ~Fonts() {
+        g_object_unref(drawing);
         g_object_unref(measuring);
         cairo_font_options_destroy(options);
         g_object_unref(map);
@@ -92,7 +96,25 @@ PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
 TextSystem::TextSystem() : fonts_(std::make_unique<Fonts>()) {}
 TextSystem::~TextSystem() = default;
 
+namespace {
+
+/// One key per text: each run's bytes with its length, font and rise, and the width.
+std::string measuredKey(const ViewText& text) {
+    std::string key;
+    for (const auto& run : text.runs) {
+        key += std::to_string(run.text.size()) + ":" + run.text + "/" + std::to_string(run.size) + "/" +
+               std::to_string(static_cast<int>(run.weight)) + "/" + std::to_string(run.baselineOffset) + ";";
+    }
+    if (text.maxWidth) key += "w" + std::to_string(*text.maxWidth);
+    return key;
+}
+
+}  // namespace
+
 TextMetrics TextSystem::measure(const ViewText& text) const {
+    auto key = measuredKey(text);
+    if (const auto found = measured_.find(key); found != measured_.end()) return found->second;
+    if (measured_.size() >= measuredLimit) measured_.clear();
     PangoLayout* layout = textLayout(fonts_->measuring, text);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
@@ -101,11 +123,12 @@ TextMetrics TextSystem::measure(const ViewText& text) const {
                         static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE};
     if (text.maxWidth) metrics.width = std::min(metrics.width, std::max(0.0, *text.maxWidth));
     g_object_unref(layout);
+    measured_.emplace(std::move(key), metrics);
     return metrics;
 }
 
 void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
-    PangoContext* context = fonts_->makeContext();
+    PangoContext* context = fonts_->drawing;
     pango_cairo_update_context(cr, context);
     PangoLayout* layout = textLayout(context, text);
     cairo_save(cr);
@@ -114,7 +137,6 @@ void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, con
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);
-    g_object_unref(context);
 }
 
 }  // namespace kestrune

@@ -8,6 +8,7 @@
 
 #include "Kestrune/Views/ViewNode.hpp"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,13 +35,18 @@ public:
     TextSystem& operator=(const TextSystem&) = delete;
 
     /// The size of the text on one line, cut to `text.maxWidth` when given.
+    /// Remembered per text: a tree's layout asks for the same texts many times.
     TextMetrics measure(const ViewText& text) const;
     /// Draws the text with its top-left corner at (x, y) of `cr`'s user space.
     void draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const;
 
 private:
+    /// Texts remembered at most; then the memory starts anew.
+    static constexpr std::size_t measuredLimit = 4096;
+
     struct Fonts;
     std::unique_ptr<Fonts> fonts_;
+    mutable std::map<std::string, TextMetrics> measured_;
 };
 
 }  // namespace kestrune
