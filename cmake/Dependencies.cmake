@@ -19,6 +19,12 @@ find_path(KESTRUNE_TOMLPP_INCLUDE toml++/toml.h REQUIRED)
 add_library(kestrune_tomlplusplus INTERFACE)
 target_include_directories(kestrune_tomlplusplus SYSTEM INTERFACE ${KESTRUNE_TOMLPP_INCLUDE})
 
+# Cairo and Pango: the views' drawing and their text measurement.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KESTRUNE_PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo)
+add_library(kestrune_pangocairo INTERFACE)
+target_link_libraries(kestrune_pangocairo INTERFACE PkgConfig::KESTRUNE_PANGOCAIRO)
+
 if(KESTRUNE_TESTS)
   find_package(GTest REQUIRED)
 endif()

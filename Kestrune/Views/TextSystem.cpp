@@ -1,0 +1,142 @@
+#include "Kestrune/Views/TextSystem.hpp"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune {
+
+struct TextSystem::Fonts {
+    PangoFontMap* map = nullptr;
+    PangoContext* measuring = nullptr;
+    /// Follows the transformation of the Cairo context it last drew into.
+    PangoContext* drawing = nullptr;
+    cairo_font_options_t* options = nullptr;
+
+    Fonts() {
+        map = pango_cairo_font_map_new();
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
+        options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        measuring = makeContext();
+        drawing = makeContext();
+    }
+    ~Fonts() {
+        g_object_unref(drawing);
+        g_object_unref(measuring);
+        cairo_font_options_destroy(options);
+        g_object_unref(map);
+    }
+    PangoContext* makeContext() const {
+        PangoContext* context = pango_font_map_create_context(map);
+        pango_cairo_context_set_font_options(context, options);
+        pango_context_set_round_glyph_positions(context, FALSE);
+        return context;
+    }
+};
+
+namespace {
+
+int textWeight(FontWeight weight) {
+    switch (weight) {
+        case FontWeight::regular: return PANGO_WEIGHT_NORMAL;
+        case FontWeight::semibold: return PANGO_WEIGHT_SEMIBOLD;
+        case FontWeight::bold: return PANGO_WEIGHT_BOLD;
+    }
+    return PANGO_WEIGHT_NORMAL;
+}
+
+int pangoUnits(double points) { return static_cast<int>(std::lround(points * PANGO_SCALE)); }
+
+/// One layout of the runs: each run's size, weight and rise as attributes.
+PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
+    PangoLayout* layout = pango_layout_new(context);
+    std::string all;
+    PangoAttrList* attributes = pango_attr_list_new();
+    double largest = 0;
+    for (const auto& run : text.runs) {
+        const auto start = static_cast<guint>(all.size());
+        // Outside text may hold invalid UTF-8, which Pango refuses whole: each
+        // bad byte becomes U+FFFD.
+        gchar* valid = g_utf8_make_valid(run.text.data(), static_cast<gssize>(run.text.size()));
+        all += valid;
+        g_free(valid);
+        const auto end = static_cast<guint>(all.size());
+        largest = std::max(largest, run.size);
+        for (PangoAttribute* attribute :
+             {pango_attr_size_new(pangoUnits(run.size)), pango_attr_weight_new(static_cast<PangoWeight>(textWeight(run.weight))),
+              pango_attr_rise_new(pangoUnits(run.baselineOffset))}) {
+            attribute->start_index = start;
+            attribute->end_index = end;
+            pango_attr_list_insert(attributes, attribute);
+        }
+    }
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, TextSystem::family);
+    pango_font_description_set_size(font, pangoUnits(largest > 0 ? largest : 13));
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    pango_layout_set_text(layout, all.c_str(), static_cast<int>(all.size()));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    if (text.maxWidth && std::isfinite(*text.maxWidth)) {
+        pango_layout_set_width(layout, pangoUnits(std::max(0.0, *text.maxWidth)));
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    }
+    return layout;
+}
+
+}  // namespace
+
+TextSystem::TextSystem() : fonts_(std::make_unique<Fonts>()) {}
+TextSystem::~TextSystem() = default;
+
+namespace {
+
+/// One key per text: each run's bytes with its length, font and rise, and the width.
+std::string measuredKey(const ViewText& text) {
+    std::string key;
+    for (const auto& run : text.runs) {
+        key += std::to_string(run.text.size()) + ":" + run.text + "/" + std::to_string(run.size) + "/" +
+               std::to_string(static_cast<int>(run.weight)) + "/" + std::to_string(run.baselineOffset) + ";";
+    }
+    if (text.maxWidth) key += "w" + std::to_string(*text.maxWidth);
+    return key;
+}
+
+}  // namespace
+
+TextMetrics TextSystem::measure(const ViewText& text) const {
+    auto key = measuredKey(text);
+    if (const auto found = measured_.find(key); found != measured_.end()) return found->second;
+    if (measured_.size() >= measuredLimit) measured_.clear();
+    PangoLayout* layout = textLayout(fonts_->measuring, text);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    TextMetrics metrics{static_cast<double>(logical.width) / PANGO_SCALE,
+                        static_cast<double>(logical.height) / PANGO_SCALE,
+                        static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE};
+    if (text.maxWidth) metrics.width = std::min(metrics.width, std::max(0.0, *text.maxWidth));
+    g_object_unref(layout);
+    measured_.emplace(std::move(key), metrics);
+    return metrics;
+}
+
+void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
+    PangoContext* context = fonts_->drawing;
+    pango_cairo_update_context(cr, context);
+    PangoLayout* layout = textLayout(context, text);
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+}  // namespace kestrune

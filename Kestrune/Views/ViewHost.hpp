@@ -1,0 +1,92 @@
+#pragma once
+
+// Holds one panel's view tree between rebuilds and gives it what a tree of
+// plain values cannot keep itself: hover, pointer capture and window drags
+// (routed to the innermost node with a handler), menus built when they open,
+// animations keyed on a node's value, and change watches that skip the first
+// value. All of it is keyed on node ids and read on the clock the host is
+// given (the main queue's), so a test's virtual clock drives every animation.
+//
+// Main thread. Every pointer event rebuilds the tree afterwards, since its
+// handlers change the model the tree is built from.
+
+#include "Kestrune/Views/PanelPointerEvent.hpp"
+#include "Kestrune/Views/TextSystem.hpp"
+#include "Kestrune/Views/ViewNode.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace kestrune {
+
+class ViewHost {
+public:
+    using Build = std::function<ViewNode()>;
+    /// A window chip dragged to a point, and dropped at one.
+    using DragMoved = std::function<void(std::uint32_t window, Point location)>;
+
+    ViewHost(const TextSystem& text, std::function<double()> now);
+
+    /// The tree's build function; `width`: the width the panel offers, none for the tree's ideal size.
+    void setRoot(Build build, std::optional<double> width = std::nullopt);
+    /// Builds and lays out the tree again; starts animations for changed
+    /// values and runs the change watches whose value changed.
+    void rebuild();
+
+    const PlacedNode& tree() const { return placed_; }
+    const ViewPreferences& preferences() const { return preferences_; }
+    /// The placed node with this id; none when the tree has none.
+    const PlacedNode* find(const std::string& id) const;
+    /// The scale the node with this id shows now.
+    double presentedScale(const std::string& id) const;
+    /// An animation is under way: the panel draws again on the next frame.
+    bool isAnimating() const;
+    /// Draws the tree as it looks now.
+    void render(ViewSurface& surface) const;
+
+    /// Dispatches one pointer event; a right press answers the menu it opens, if any.
+    std::optional<ViewMenu> handle(const PanelPointerEvent& event);
+    /// The help text under the point, from the innermost node that has one.
+    std::string helpText(Point location) const;
+
+    DragMoved onDragMoved;
+    DragMoved onDragEnded;
+
+private:
+    struct ScaleAnimation {
+        double from = 1;
+        double to = 1;
+        double start = 0;
+        ViewAnimation timing;
+    };
+    /// Distance a press moves before it becomes a drag.
+    static constexpr double dragThreshold = 3;
+
+    double presented(const ScaleAnimation& animation) const;
+    std::vector<const PlacedNode*> pathAt(Point location) const;
+    void updateHover(std::optional<Point> location);
+    void noteNode(const PlacedNode& placed, std::set<std::string>& seen, std::vector<std::function<void()>>& fired);
+
+    const TextSystem& text_;
+    std::function<double()> now_;
+    Build build_;
+    std::optional<double> width_;
+    std::unique_ptr<ViewNode> root_;
+    PlacedNode placed_;
+    ViewPreferences preferences_;
+    std::map<std::string, ScaleAnimation> scales_;
+    std::map<std::string, std::map<std::string, std::string>> watched_;
+    std::set<std::string> hovered_;
+    /// The node that took the last left press, and where.
+    std::optional<std::string> captured_;
+    Point pressedAt_;
+    std::optional<std::uint32_t> pressedWindow_;
+    bool dragging_ = false;
+};
+
+}  // namespace kestrune

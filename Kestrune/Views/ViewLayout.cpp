@@ -1,0 +1,184 @@
+#include "Kestrune/Views/ViewLayout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune {
+
+namespace {
+
+double horizontalPadding(const ViewNode& node) { return node.padding.leading + node.padding.trailing; }
+double verticalPadding(const ViewNode& node) { return node.padding.top + node.padding.bottom; }
+
+std::size_t gridColumns(const ViewNode& node, double width) {
+    const double step = std::max(1.0, node.gridMinimum + node.spacing);
+    const double fit = std::floor((width + node.spacing) / step);
+    return static_cast<std::size_t>(std::clamp(fit, 1.0, static_cast<double>(std::max<std::size_t>(1, node.children.size()))));
+}
+
+double gridColumnWidth(const ViewNode& node, double width, std::size_t columns) {
+    return std::max(0.0, (width - node.spacing * static_cast<double>(columns - 1)) / static_cast<double>(columns));
+}
+
+/// The size of the content, inside the padding.
+Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSystem& text) {
+    Size size;
+    const double gaps = node.children.empty() ? 0 : node.spacing * static_cast<double>(node.children.size() - 1);
+    switch (node.kind) {
+        case ViewNode::Kind::text: {
+            if (!node.text) return {};
+            const auto metrics = text.measure(*node.text);
+            return {metrics.width, metrics.height};
+        }
+        case ViewNode::Kind::box: return {};
+        case ViewNode::Kind::hstack:
+            for (const auto& child : node.children) {
+                const auto s = ViewLayout::measure(child, std::nullopt, text);
+                size.width += s.width;
+                size.height = std::max(size.height, s.height);
+            }
+            size.width += gaps;
+            return size;
+        case ViewNode::Kind::vstack:
+            for (const auto& child : node.children) {
+                const auto s = ViewLayout::measure(child, inner, text);
+                size.width = std::max(size.width, s.width);
+                size.height += s.height;
+            }
+            size.height += gaps;
+            return size;
+        case ViewNode::Kind::zstack:
+            for (const auto& child : node.children) {
+                const auto s = ViewLayout::measure(child, inner, text);
+                size.width = std::max(size.width, s.width);
+                size.height = std::max(size.height, s.height);
+            }
+            return size;
+        case ViewNode::Kind::grid: {
+            if (node.children.empty()) return {};
+            if (!inner) {
+                ViewNode row = node;
+                row.kind = ViewNode::Kind::hstack;
+                return contentSize(row, inner, text);
+            }
+            const auto columns = gridColumns(node, *inner);
+            const double column = gridColumnWidth(node, *inner, columns);
+            double rowHeight = 0;
+            std::size_t rows = 0;
+            for (std::size_t i = 0; i < node.children.size(); ++i) {
+                rowHeight = std::max(rowHeight, ViewLayout::measure(node.children[i], column, text).height);
+                if ((i + 1) % columns == 0 || i + 1 == node.children.size()) {
+                    size.height += rowHeight;
+                    rowHeight = 0;
+                    ++rows;
+                }
+            }
+            size.height += node.spacing * static_cast<double>(rows - 1);
+            size.width = *inner;
+            return size;
+        }
+    }
+    return size;
+}
+
+}  // namespace
+
+Size ViewLayout::measure(const ViewNode& node, std::optional<double> offeredWidth, const TextSystem& text) {
+    std::optional<double> inner;
+    if (offeredWidth) inner = std::max(0.0, *offeredWidth - horizontalPadding(node));
+    Size size = contentSize(node, inner, text);
+    size.width += horizontalPadding(node);
+    size.height += verticalPadding(node);
+    size.width = std::max(size.width, node.minWidth);
+    size.height = std::max(size.height, node.minHeight);
+    if (node.fillsWidth && offeredWidth) size.width = std::max(size.width, *offeredWidth);
+    return size;
+}
+
+PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem& text) {
+    frame.origin.y += node.offsetY;
+    PlacedNode placed{&node, frame, {}};
+    const Rect inner{frame.origin.x + node.padding.leading, frame.origin.y + node.padding.top,
+                     std::max(0.0, frame.size.width - horizontalPadding(node)),
+                     std::max(0.0, frame.size.height - verticalPadding(node))};
+    const Size content = contentSize(node, inner.size.width, text);
+    switch (node.kind) {
+        case ViewNode::Kind::text:
+        case ViewNode::Kind::box: break;
+        case ViewNode::Kind::hstack: {
+            double x = node.fillsWidth ? inner.origin.x : inner.origin.x + (inner.size.width - content.width) / 2;
+            for (const auto& child : node.children) {
+                const auto s = measure(child, std::nullopt, text);
+                placed.children.push_back(
+                    place(child, {x, inner.origin.y + (inner.size.height - s.height) / 2, s.width, s.height}, text));
+                x += s.width + node.spacing;
+            }
+            break;
+        }
+        case ViewNode::Kind::vstack: {
+            double y = inner.origin.y + (inner.size.height - content.height) / 2;
+            for (const auto& child : node.children) {
+                const auto s = measure(child, inner.size.width, text);
+                const double width = child.fillsWidth ? inner.size.width : s.width;
+                placed.children.push_back(
+                    place(child, {inner.origin.x + (inner.size.width - width) / 2, y, width, s.height}, text));
+                y += s.height + node.spacing;
+            }
+            break;
+        }
+        case ViewNode::Kind::zstack:
+            for (const auto& child : node.children) {
+                const auto s = measure(child, inner.size.width, text);
+                placed.children.push_back(place(child,
+                                                {inner.origin.x + (inner.size.width - s.width) / 2,
+                                                 inner.origin.y + (inner.size.height - s.height) / 2, s.width, s.height},
+                                                text));
+            }
+            break;
+        case ViewNode::Kind::grid: {
+            if (node.children.empty()) break;
+            const auto columns = gridColumns(node, inner.size.width);
+            const double column = gridColumnWidth(node, inner.size.width, columns);
+            double y = inner.origin.y;
+            for (std::size_t start = 0; start < node.children.size(); start += columns) {
+                const std::size_t end = std::min(node.children.size(), start + columns);
+                double rowHeight = 0;
+                for (std::size_t i = start; i < end; ++i)
+                    rowHeight = std::max(rowHeight, measure(node.children[i], column, text).height);
+                for (std::size_t i = start; i < end; ++i) {
+                    const auto s = measure(node.children[i], column, text);
+                    const double x = inner.origin.x + static_cast<double>(i - start) * (column + node.spacing);
+                    placed.children.push_back(place(node.children[i],
+                                                    {x, y + (rowHeight - s.height) / 2, std::min(s.width, column), s.height},
+                                                    text));
+                }
+                y += rowHeight + node.spacing;
+            }
+            break;
+        }
+    }
+    return placed;
+}
+
+PlacedNode ViewLayout::layout(const ViewNode& root, std::optional<double> width, const TextSystem& text) {
+    const auto size = measure(root, width, text);
+    return place(root, {0, 0, width ? std::max(*width, size.width) : size.width, size.height}, text);
+}
+
+namespace {
+
+void collectPreferences(const PlacedNode& placed, ViewPreferences& out) {
+    if (placed.node->publishesBounds)
+        out[placed.node->publishesBounds->first][placed.node->publishesBounds->second] = placed.frame;
+    for (const auto& child : placed.children) collectPreferences(child, out);
+}
+
+}  // namespace
+
+ViewPreferences ViewLayout::preferences(const PlacedNode& root) {
+    ViewPreferences out;
+    collectPreferences(root, out);
+    return out;
+}
+
+}  // namespace kestrune

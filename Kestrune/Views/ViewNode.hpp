@@ -1,0 +1,144 @@
+#pragma once
+
+// The retained view tree: plain nodes that a view's build function returns on
+// every rebuild. A node's `id` is its identity across rebuilds: hover, pointer
+// capture, animations and change watches are keyed on it, so two nodes of one
+// tree that carry state need ids that differ.
+
+#include "Kestrune/Views/ViewMenu.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Process/AccentColor.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+/// A colour of the views: the platform's sRGB colour.
+using ViewColor = SRGBColor;
+
+inline ViewColor withOpacity(ViewColor colour, double opacity) {
+    colour.alpha *= opacity;
+    return colour;
+}
+
+enum class FontWeight { regular, semibold, bold };
+
+/// One run of a text: runs are laid out as one line, each in its own font.
+struct TextRun {
+    std::string text;
+    double size = 13;
+    FontWeight weight = FontWeight::regular;
+    /// Raises the run above the baseline (points).
+    double baselineOffset = 0;
+    friend bool operator==(const TextRun&, const TextRun&) = default;
+};
+
+/// A one-line text, cut at the tail with an ellipsis when wider than `maxWidth`.
+struct ViewText {
+    std::vector<TextRun> runs;
+    std::optional<double> maxWidth;
+    friend bool operator==(const ViewText&, const ViewText&) = default;
+};
+
+enum class ShapeKind { capsule, roundedRect };
+
+/// A background or overlay shape filling the node's frame.
+struct ViewShape {
+    ShapeKind kind = ShapeKind::capsule;
+    double cornerRadius = 0;
+    std::optional<ViewColor> fill;
+    std::optional<ViewColor> stroke;
+    /// Drawn inside the edge.
+    double strokeWidth = 0;
+    std::vector<double> dash;
+    double opacity = 1;
+    friend bool operator==(const ViewShape&, const ViewShape&) = default;
+};
+
+struct EdgeInsets {
+    double top = 0;
+    double leading = 0;
+    double bottom = 0;
+    double trailing = 0;
+    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
+};
+
+/// A timing curve for a value-keyed animation.
+struct ViewAnimation {
+    enum class Curve { linear, easeOut } curve = Curve::easeOut;
+    double duration = 0.12;
+    friend bool operator==(const ViewAnimation&, const ViewAnimation&) = default;
+};
+
+/// Runs `action` when `value` differs from the value the same node and key
+/// held at the previous rebuild; never for the first value.
+struct ChangeWatch {
+    std::string key;
+    std::string value;
+    std::function<void()> action;
+};
+
+struct ViewNode {
+    enum class Kind {
+        hstack,
+        vstack,
+        zstack,
+        /// Adaptive columns of at least `gridMinimum` wide, `spacing` apart.
+        grid,
+        text,
+        /// A fixed-size empty box (`minWidth` × `minHeight`).
+        box,
+    };
+    Kind kind = Kind::hstack;
+    std::string id;
+    std::vector<ViewNode> children;
+    double spacing = 0;
+    double gridMinimum = 0;
+    EdgeInsets padding;
+    double minWidth = 0;
+    double minHeight = 0;
+    /// Takes the full width offered, its content leading-aligned.
+    bool fillsWidth = false;
+    /// Moves the node down (points) without changing its layout.
+    double offsetY = 0;
+    std::optional<ViewText> text;
+    /// Text colour, inherited by the node's descendants.
+    std::optional<ViewColor> foreground;
+    std::vector<ViewShape> backgrounds;
+    std::vector<ViewShape> overlays;
+    double opacity = 1;
+    /// Scale around the frame's centre; drawing only, the layout keeps the frame.
+    double scale = 1;
+    /// Animates changes of `scale`; absent: changes show at once.
+    std::optional<ViewAnimation> scaleAnimation;
+    std::string helpText;
+
+    // Gestures. The innermost node under the pointer that has a handler wins.
+    std::function<void()> onTap;
+    std::function<void(bool)> onHover;
+    /// Built when the menu opens, from the model as it is then.
+    std::function<ViewMenu()> contextMenu;
+    /// A press here that moves starts dragging this window (a window chip).
+    std::optional<std::uint32_t> dragsWindow;
+    /// Publishes the node's frame upwards under a preference key, at an integer key.
+    std::optional<std::pair<std::string, std::int64_t>> publishesBounds;
+    std::vector<ChangeWatch> watches;
+};
+
+/// A node placed by the layout, with its frame in the root's coordinates
+/// (points, top-left origin).
+struct PlacedNode {
+    const ViewNode* node = nullptr;
+    Rect frame;
+    std::vector<PlacedNode> children;
+};
+
+/// Frames published up the tree, merged: preference key -> key -> frame.
+using ViewPreferences = std::map<std::string, std::map<std::int64_t, Rect>>;
+
+}  // namespace kestrune

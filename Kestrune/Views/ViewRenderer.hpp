@@ -1,0 +1,23 @@
+#pragma once
+
+// Draws a placed view tree with Cairo: each node's backgrounds, its text, its
+// children, then its overlays, under its opacity and its scale around its
+// centre.
+
+#include "Kestrune/Views/TextSystem.hpp"
+#include "Kestrune/Views/ViewNode.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
+
+#include <functional>
+
+namespace kestrune {
+
+struct ViewRenderer {
+    /// The scale a node shows now (an animation may be under way); the node's own when absent.
+    using ScaleOf = std::function<double(const ViewNode&)>;
+    /// Clears the surface and draws the tree at the surface's scale.
+    static void render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
+                       const ScaleOf& scaleOf = {});
+};
+
+}  // namespace kestrune

@@ -1,0 +1,67 @@
+#include "Kestrune/Views/ViewSurface.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kestrune {
+
+namespace {
+
+int surfacePixels(double points, double scale) {
+    const double pixels = std::ceil(points * scale);
+    // Outside sizes are bounded: no overflow, never below one pixel.
+    return static_cast<int>(std::clamp(std::isfinite(pixels) ? pixels : 1.0, 1.0, 16384.0));
+}
+
+std::vector<std::uint32_t> surfaceRows(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), data + y * stride,
+                    static_cast<std::size_t>(width) * 4);
+    return out;
+}
+
+}  // namespace
+
+ViewSurface::ViewSurface(Size size, double scale)
+    : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : 1),
+      width_(surfacePixels(size.width, scale_)), height_(surfacePixels(size.height, scale_)),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)) {}
+
+ViewSurface::~ViewSurface() { cairo_surface_destroy(surface_); }
+
+void ViewSurface::clear() {
+    cairo_t* cr = cairo_create(surface_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+}
+
+std::vector<std::uint32_t> ViewSurface::pixels() const { return surfaceRows(surface_); }
+
+bool ViewSurface::writePNG(const std::string& path) const {
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+std::optional<std::vector<std::uint32_t>> ViewSurface::readPNG(const std::string& path, int& width, int& height) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return std::nullopt;
+    }
+    width = cairo_image_surface_get_width(image);
+    height = cairo_image_surface_get_height(image);
+    auto out = surfaceRows(image);
+    cairo_surface_destroy(image);
+    return out;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,49 @@
+#pragma once
+
+// The pixels of a panel's content: an ARGB image at the panel's backing
+// scale. The panel facade has no content surface yet; the views draw here and
+// the panel takes the image over once it has one.
+
+#include "KestruneRules/Geometry/Geometry.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace kestrune {
+
+class ViewSurface {
+public:
+    /// `size` in points; the image is `size` × `scale` pixels, rounded up.
+    ViewSurface(Size size, double scale);
+    ~ViewSurface();
+    ViewSurface(const ViewSurface&) = delete;
+    ViewSurface& operator=(const ViewSurface&) = delete;
+
+    Size size() const { return size_; }
+    double scale() const { return scale_; }
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    cairo_surface_t* cairo() const { return surface_; }
+
+    /// Makes every pixel transparent.
+    void clear();
+    /// Premultiplied ARGB, row by row without padding.
+    std::vector<std::uint32_t> pixels() const;
+    /// False when the file cannot be written.
+    bool writePNG(const std::string& path) const;
+    /// The pixels of a PNG file; none when it cannot be read.
+    static std::optional<std::vector<std::uint32_t>> readPNG(const std::string& path, int& width, int& height);
+
+private:
+    Size size_;
+    double scale_;
+    int width_ = 0;
+    int height_ = 0;
+    cairo_surface_t* surface_ = nullptr;
+};
+
+}  // namespace kestrune

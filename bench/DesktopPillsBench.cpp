@@ -1,0 +1,59 @@
+// The minimap's desktop pills on the views' own tree: a model change (rebuild,
+// layout, drawing at 2×) and one hover event, across Desktop counts.
+#include "Kestrune/Minimap/MinimapPillsPanel.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace desktop_pills_bench {
+
+using namespace kestrune;
+
+struct Pills {
+    TextSystem text;
+    MinimapModel model;
+    std::unique_ptr<MinimapPillsPanel> panel;
+
+    explicit Pills(std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i) {
+            MinimapDesktop d;
+            d.index = i + 1;
+            d.number = i + 1;
+            d.isCurrent = i == 0;
+            d.spaceID = static_cast<SpaceId>(100 + i);
+            d.windowCount = i % 3;
+            if (i % 2 == 0) d.customName = "Desktop " + std::to_string(i + 1);
+            model.state.desktops.push_back(d);
+        }
+        panel = std::make_unique<MinimapPillsPanel>(model, text, [] { return 0.0; });
+    }
+};
+
+void RenderPillsAt2x(benchmark::State& state) {
+    Pills pills(state.range(0));
+    ViewSurface surface(pills.panel->size(), 2);
+    for (auto _ : state) {
+        pills.panel->modelChanged();
+        pills.panel->render(surface);
+        benchmark::DoNotOptimize(surface.cairo());
+    }
+    state.counters["desktops"] = double(state.range(0));
+}
+BENCHMARK(desktop_pills_bench::RenderPillsAt2x)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void HoverEvent(benchmark::State& state) {
+    Pills pills(state.range(0));
+    const auto& bounds = pills.panel->host().preferences().at(MinimapView::desktopPillBounds);
+    const Point a{bounds.at(1).midX(), bounds.at(1).midY()};
+    const Point b{bounds.at(2).midX(), bounds.at(2).midY()};
+    bool first = true;
+    for (auto _ : state) {
+        pills.panel->handle({PanelPointerEvent::Kind::moved, first ? a : b});
+        first = !first;
+    }
+    state.counters["desktops"] = double(state.range(0));
+}
+BENCHMARK(desktop_pills_bench::HoverEvent)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+}  // namespace desktop_pills_bench

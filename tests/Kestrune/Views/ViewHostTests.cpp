@@ -1,0 +1,214 @@
+#include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewLayout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+ViewNode hostBox(std::string id, double width, double height) {
+    ViewNode node;
+    node.kind = ViewNode::Kind::box;
+    node.id = std::move(id);
+    node.minWidth = width;
+    node.minHeight = height;
+    return node;
+}
+
+/// A row of two 20×10 boxes, "a" and "b", 4 apart inside an outer row "outer".
+struct HostScene {
+    TextSystem text;
+    double now = 0;
+    ViewHost host{text, [this] { return now; }};
+    std::vector<std::string> calls;
+    double scaleOfA = 1;
+    bool animated = true;
+    int builds = 0;
+
+    HostScene() {
+        host.setRoot([this] {
+            ++builds;
+            ViewNode outer;
+            outer.id = "outer";
+            outer.kind = ViewNode::Kind::hstack;
+            outer.spacing = 4;
+            outer.onTap = [this] { calls.push_back("tap outer"); };
+            outer.onHover = [this](bool in) { calls.push_back(std::string(in ? "enter" : "exit") + " outer"); };
+            for (const char* id : {"a", "b"}) {
+                auto child = hostBox(id, 20, 10);
+                child.onTap = [this, id] { calls.push_back(std::string("tap ") + id); };
+                child.onHover = [this, id](bool in) { calls.push_back(std::string(in ? "enter " : "exit ") + id); };
+                child.contextMenu = [this, id] {
+                    ViewMenu menu;
+                    menu.items.push_back({ViewMenuItem::Role::normal, std::string(id) + " at build " + std::to_string(builds), "", {}});
+                    return menu;
+                };
+                outer.children.push_back(std::move(child));
+            }
+            outer.children[0].scale = scaleOfA;
+            if (animated) outer.children[0].scaleAnimation = ViewAnimation{ViewAnimation::Curve::linear, 0.2};
+            outer.children[1].dragsWindow = 77;
+            outer.children[1].helpText = "b's help";
+            return outer;
+        });
+    }
+    void send(PanelPointerEvent::Kind kind, double x, double y = 5) { host.handle({kind, {x, y}}); }
+};
+
+using HostPointer = PanelPointerEvent::Kind;
+
+TEST(ViewHost, HoverEntersAndExitsByIdentityInnermostLast) {
+    HostScene s;
+    s.send(HostPointer::moved, 5);
+    s.send(HostPointer::moved, 30);
+    s.send(HostPointer::moved, 22);  // the gap: only the outer row
+    s.send(HostPointer::exited, 0);
+    const std::vector<std::string> expected{"enter a", "enter outer", "exit a", "enter b", "exit b", "exit outer"};
+    EXPECT_EQ(s.calls, expected);
+}
+
+TEST(ViewHost, TheInnermostTapWinsAndOnlyWhenReleasedOverThePressedNode) {
+    struct Case {
+        double down, up;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {5, 6, {"tap a"}},
+        {22, 22, {"tap outer"}},  // the gap belongs to the row
+        {5, 30, {}},              // pressed on a, released on b: captured by a, no tap
+        {5, 100, {}},             // released outside
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.down);
+        HostScene s;
+        s.send(HostPointer::leftDown, c.down);
+        s.send(HostPointer::leftUp, c.up);
+        EXPECT_EQ(s.calls, c.calls);
+    }
+}
+
+TEST(ViewHost, AMovedPressOnAWindowChipDragsItAndTapsNothing) {
+    HostScene s;
+    std::vector<std::string> drags;
+    s.host.onDragMoved = [&](std::uint32_t w, Point p) { drags.push_back("move " + std::to_string(w) + " " + std::to_string(int(p.x))); };
+    s.host.onDragEnded = [&](std::uint32_t w, Point p) { drags.push_back("drop " + std::to_string(w) + " " + std::to_string(int(p.x))); };
+    s.send(HostPointer::leftDown, 30);
+    s.send(HostPointer::leftDragged, 31);  // under the threshold: still a click
+    s.send(HostPointer::leftDragged, 10);
+    s.send(HostPointer::leftUp, 8);
+    EXPECT_EQ(drags, (std::vector<std::string>{"move 77 10", "drop 77 8"}));
+    EXPECT_TRUE(s.calls.empty()) << s.calls.front();
+
+    HostScene click;
+    click.send(HostPointer::leftDown, 30);
+    click.send(HostPointer::leftDragged, 31);
+    click.send(HostPointer::leftUp, 31);
+    EXPECT_EQ(click.calls, std::vector<std::string>{"tap b"});
+}
+
+TEST(ViewHost, MenusAreBuiltWhenTheyOpen) {
+    HostScene s;
+    const int before = s.builds;
+    const auto menu = s.host.handle({HostPointer::rightDown, {30, 5}});
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->titles(), std::vector<std::string>{"b at build " + std::to_string(before)});
+    EXPECT_FALSE(s.host.handle({HostPointer::rightDown, {22, 5}})) << "the row has no menu";
+    EXPECT_EQ(s.host.helpText({30, 5}), "b's help");
+    EXPECT_EQ(s.host.helpText({5, 5}), "");
+}
+
+// A changed value animates on the host's clock from what is shown at the
+// change; without an animation, or for a node's first value, it shows at once.
+TEST(ViewHost, ScaleAnimatesOnTheHostsClock) {
+    HostScene s;
+    EXPECT_EQ(s.host.presentedScale("a"), 1);
+    s.scaleOfA = 2;
+    s.host.rebuild();
+    EXPECT_EQ(s.host.presentedScale("a"), 1);
+    EXPECT_TRUE(s.host.isAnimating());
+    s.now = 0.1;
+    EXPECT_DOUBLE_EQ(s.host.presentedScale("a"), 1.5);
+    s.scaleOfA = 1;  // reversed half-way: from 1.5 back down
+    s.host.rebuild();
+    s.now = 0.2;
+    EXPECT_DOUBLE_EQ(s.host.presentedScale("a"), 1.25);
+    s.now = 0.31;
+    EXPECT_EQ(s.host.presentedScale("a"), 1);
+    EXPECT_FALSE(s.host.isAnimating());
+
+    s.animated = false;
+    s.scaleOfA = 3;
+    s.host.rebuild();
+    EXPECT_EQ(s.host.presentedScale("a"), 3);
+}
+
+TEST(ViewHost, ChangeWatchesSkipTheFirstValue) {
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    std::string value = "one";
+    std::vector<std::string> seen;
+    host.setRoot([&] {
+        ViewNode node = hostBox("watched", 1, 1);
+        node.watches.push_back({"value", value, [&seen, v = value] { seen.push_back(v); }});
+        return node;
+    });
+    host.rebuild();
+    EXPECT_TRUE(seen.empty());
+    value = "two";
+    host.rebuild();
+    host.rebuild();
+    EXPECT_EQ(seen, std::vector<std::string>{"two"});
+}
+
+TEST(ViewLayout, StacksPaddingMinimumWidthAndPreferences) {
+    TextSystem text;
+    ViewNode row;
+    row.kind = ViewNode::Kind::hstack;
+    row.spacing = 3;
+    row.padding = {2, 5, 2, 5};
+    row.children = {hostBox("x", 10, 4), hostBox("y", 6, 8)};
+    row.children[1].publishesBounds = std::pair<std::string, std::int64_t>("Key", 7);
+    const auto placed = ViewLayout::layout(row, std::nullopt, text);
+    EXPECT_EQ(placed.frame, (Rect{0, 0, 29, 12}));
+    EXPECT_EQ(placed.children[0].frame, (Rect{5, 4, 10, 4}));
+    EXPECT_EQ(placed.children[1].frame, (Rect{18, 2, 6, 8}));
+    EXPECT_EQ(ViewLayout::preferences(placed).at("Key").at(7), (Rect{18, 2, 6, 8}));
+
+    ViewNode grid;
+    grid.kind = ViewNode::Kind::grid;
+    grid.spacing = 3;
+    grid.gridMinimum = 30;
+    for (int i = 0; i < 5; ++i) grid.children.push_back(hostBox("g" + std::to_string(i), 10, 10));
+    const auto cells = ViewLayout::layout(grid, 100, text);  // three columns of 31.33
+    EXPECT_EQ(cells.children.size(), 5u);
+    EXPECT_NEAR(cells.children[2].frame.origin.x, 2 * (94.0 / 3 + 3), 1e-9);
+    EXPECT_EQ(cells.children[3].frame.origin, (Point{0, 13}));
+}
+
+TEST(TextSystem, OutsideTextMeasuresWithinItsWidthAndTheSameEveryTime) {
+    TextSystem text;
+    const std::string cases[] = {"",
+                                 "Desktop",
+                                 std::string(2000, 'W'),
+                                 "שולחן עבודה ראשי עם שם ארוך מאוד מאוד",
+                                 "e\u0301\u0301\u0301\u0301 Ca\u0300fe\u0301",
+                                 "🧑‍💻🏳️‍🌈 Projects 🚀🚀🚀🚀🚀🚀🚀🚀🚀",
+                                 "bad \xff\xfe utf-8 \xc3"};
+    for (const auto& s : cases) {
+        SCOPED_TRACE(s);
+        const ViewText cut{{{s, 8, FontWeight::semibold, 0}}, 110};
+        const auto metrics = text.measure(cut);
+        EXPECT_LE(metrics.width, 110);
+        EXPECT_EQ(metrics, text.measure(cut));
+        EXPECT_GT(metrics.height, 0);
+    }
+    const auto one = text.measure({{{"12", 9.5, FontWeight::bold, 0}}, {}});
+    const auto two = text.measure({{{"12", 9.5, FontWeight::bold, 0}, {"3", 6.5, FontWeight::semibold, 3.5}}, {}});
+    EXPECT_GT(two.width, one.width);
+}
+
+}  // namespace
+}  // namespace kestrune
