@@ -1,10 +1,11 @@
 // Window placement on the simulated Mac (LocalHost, journal off): a first
 // pass over 50 and 500 windows of one application on one display (most of
 // them parked), and an unchanged second pass with slide, which must make no
-// Accessibility write and cost at most a fifth of the first. And the frame
-// recovery store parking 100 and 200 new windows: it writes the whole store
-// at every change, with no debounce, so the cost grows with the square of the
-// count; reported, not improved.
+// Accessibility write and cost at most a fifth of the first; the first pass of
+// 500 within 12 times that of 50. And the frame recovery store recording 100
+// and 200 new windows: as a placement pass does, every record then one write
+// (200 within 2.4 times 100); and one window at a time, each written whole at
+// once, which grows with the square of the count (reported only).
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
@@ -199,5 +200,20 @@ void BM_RecordBeforeParkNewWindows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(placement_bench::BM_RecordBeforeParkNewWindows)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_RecordForPassNewWindows(benchmark::State& state) {
+    Program program(static_cast<int>(state.range(0)));
+    const WindowFrameRecovery::ParkRequest request{"AAAAAAAA-1111", 1, true, Rect{100, 40, 600, 500},
+                                                   Rect{0, 25, 1600, 975}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.freshRecovery();
+        state.ResumeTiming();
+        for (const auto& w : program.canvas.windows) benchmark::DoNotOptimize(program.recovery->recordForPass(w, request));
+        benchmark::DoNotOptimize(program.recovery->writeHeld());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(placement_bench::BM_RecordForPassNewWindows)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace placement_bench

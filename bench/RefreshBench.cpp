@@ -5,9 +5,8 @@
 // at most half the first; and bursts of refresh requests within one delay,
 // which must run one refresh at a cost per request that does not grow with
 // the burst. Times are the CPU of the whole process: the program's main lane
-// is a thread of its own. A first refresh parks most windows, and each park
-// re-encodes the whole frame recovery store (defaultsSyncs), so its cost grows
-// faster than the window count.
+// is a thread of its own. A first refresh parks most windows; each placement
+// pass writes the frame recovery store once for all it parks (defaultsSyncs).
 
 #include "bench/ManagerBenchProcess.hpp"
 
@@ -103,7 +102,7 @@ void BM_FirstRefresh(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["axWrites"] = static_cast<double>(writes);
-    // Each parked window's recovery record rewrites the whole store.
+    // One write of the recovery store per placement pass that records windows.
     state.counters["defaultsSyncs"] = static_cast<double>(synchronized);
     state.SetItemsProcessed(state.iterations() * displayCount * windows);
 }

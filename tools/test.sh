@@ -36,10 +36,10 @@ fi
 # inline functions compiled once (see README).
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0)
 
-# -O1 rather than CMake's -O3: less than half the compiling, and the benchmarks'
-# goals are ratios of code built alike.
+# -O2, the optimisation a user's build gets, so the speed goals are met in the
+# code users run (CMake's -O3 compiles longer for no goal of ours).
 cmake -S . -B build/bench -G Ninja "${launcher[@]}" "${unity[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=ON >/dev/null
 cmake --build build/bench --target benchmarks -j "$jobs"
 
 if command -v clang++ >/dev/null && [ -n "$(ls fuzz/*.cpp 2>/dev/null | grep -v ReplayMain)" ]; then

@@ -59,11 +59,15 @@ std::optional<std::optional<P>> readOptionalParams(const JSONValue& request) {
     return std::optional<P>(std::move(*decoded));
 }
 
-std::string executablePath() {
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
-    return {};
+// Read once: a ping asks for it every time, and the program's own file does
+// not move under it.
+const std::string& executablePath() {
+    static const std::string path = [] {
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    }();
+    return path;
 }
 
 ControlReply failed(const ControlRouter::Id& id, std::string message) {
@@ -254,7 +258,8 @@ ControlReply ControlRouter::routeLine(std::string_view line) const {
 ControlReply ControlRouter::ping(const Id& id) const {
     PingReply reply;
     reply.pong = true;
-    reply.pid = static_cast<int32_t>(::getpid());
+    static const int32_t pid = static_cast<int32_t>(::getpid());
+    reply.pid = pid;
     reply.executablePath = executablePath();
     reply.version = appVersion(bundle_);
     return ControlReplyBuilder::ok(id, reply);

@@ -39,7 +39,7 @@ void ControlServer::start() {
     const auto path = socketPath(environment_, logger_);
     if (!path) return;
     engine_ = std::make_unique<ControlServerEngine>(
-        [this](ControlRequest request, ControlReplyFunction reply) { forward(std::move(request), std::move(reply)); },
+        [this](std::vector<ControlServerEngine::Admitted> batch) { forward(std::move(batch)); },
         [queue = &mainQueue_, logger = &logger_](LogLevel level, std::string message) {
             queue->async([logger, level, message = std::move(message)] { logger->log(level, message); });
         });
@@ -50,11 +50,15 @@ void ControlServer::stop() {
     if (engine_) engine_->stop();
 }
 
-void ControlServer::forward(ControlRequest request, ControlReplyFunction reply) {
-    mainQueue_.async([router = &router_, request = std::move(request), reply = std::move(reply)] {
-        // A client that has gone needs no answer; its slot is still released.
-        if (request.clientClosed->load()) return reply(ControlReply{});
-        router->route(request.line, reply);
+void ControlServer::forward(std::vector<ControlServerEngine::Admitted> batch) {
+    // One wake of the main queue for every line of a round; each is routed in
+    // turn, and its reply written on the main thread as it comes back.
+    mainQueue_.async([router = &router_, batch = std::move(batch)] {
+        for (const auto& [request, reply] : batch) {
+            // A client that has gone needs no answer; its slot is still released.
+            if (request.clientClosed->load()) reply(ControlReply{});
+            else router->route(request.line, reply);
+        }
     });
 }
 

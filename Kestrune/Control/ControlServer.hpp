@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -44,7 +45,7 @@ public:
     ControlServerEngine* engine() const { return engine_.get(); }
 
 private:
-    void forward(ControlRequest request, ControlReplyFunction reply);
+    void forward(std::vector<ControlServerEngine::Admitted> batch);
 
     const ControlRouter& router_;
     MainQueue& mainQueue_;

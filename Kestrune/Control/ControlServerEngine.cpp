@@ -9,6 +9,7 @@
 #include <asio/post.hpp>
 #include <asio/posix/stream_descriptor.hpp>
 
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <cstddef>
@@ -50,6 +51,8 @@ struct ReplyMailbox {
 };
 
 struct ControlServerEngine::Impl {
+    using Lock = std::lock_guard<std::mutex>;
+
     struct Connection {
         Connection(uint64_t id, asio::io_context& context, int fd) : id(id), descriptor(context, fd) {}
 
@@ -63,6 +66,8 @@ struct ControlServerEngine::Impl {
         bool closeAfterFlush = false;
         bool closed = false;
         std::shared_ptr<ControlClosedToken> closedToken = std::make_shared<ControlClosedToken>(false);
+        /// A close asked for off the queue, not yet made.
+        bool closeOwed = false;
 
         std::size_t pendingBytes() const { return outbound.size() - outboundStart; }
     };
@@ -79,7 +84,11 @@ struct ControlServerEngine::Impl {
             std::lock_guard lock(mailbox->mutex);
             mailbox->engine = nullptr;
         }
-        if (std::this_thread::get_id() != threadID) onQueue([this] { stopOnQueue(); });
+        if (std::this_thread::get_id() != threadID)
+            onQueue([this] {
+                Lock lock(mutex);
+                stopOnQueue();
+            });
         guard.reset();
         context.stop();
         if (thread.joinable()) thread.join();
@@ -162,7 +171,9 @@ struct ControlServerEngine::Impl {
 
     void armAccept() {
         listener->async_wait(Descriptor::wait_read, [this](const asio::error_code& error) {
-            if (error || !running) return;
+            if (error) return;
+            Lock lock(mutex);
+            if (!running) return;
             acceptPending();
             if (running) armAccept();
         });
@@ -213,6 +224,7 @@ struct ControlServerEngine::Impl {
         connection.descriptor.async_wait(Descriptor::wait_read,
                                          [this, id = connection.id](const asio::error_code& error) {
                                              if (error) return;
+                                             Lock lock(mutex);
                                              withConnection(id, [this](Connection& c) {
                                                  readAvailable(c);
                                                  if (!c.closed) armRead(c);
@@ -226,6 +238,7 @@ struct ControlServerEngine::Impl {
         connection.descriptor.async_wait(Descriptor::wait_write,
                                          [this, id = connection.id](const asio::error_code& error) {
                                              if (error) return;
+                                             Lock lock(mutex);
                                              withConnection(id, [this](Connection& c) {
                                                  c.writeArmed = false;
                                                  flush(c);
@@ -247,8 +260,15 @@ struct ControlServerEngine::Impl {
             for (auto& event : events) {
                 if (event.kind == ControlLineFramer::Event::Kind::line) {
                     if (!budget.admit(connection.id)) return close(connection);
-                    onRequest(ControlRequest{connection.id, std::move(event.bytes), connection.closedToken},
-                              replyFunction(connection.id));
+                    arrived.push_back(Admitted{
+                        ControlRequest{connection.id, std::move(event.bytes), connection.closedToken},
+                        replyFunction(connection.id)});
+                    // Handed over after every connection ready in this round
+                    // has been read: one wake of the main queue for them all.
+                    if (!handOverPosted) {
+                        handOverPosted = true;
+                        asio::post(context, [this] { handOver(); });
+                    }
                 } else {
                     connection.closeAfterFlush = true;
                     send(ControlReplyBuilder::error(std::nullopt, WireErrorCode::tooLarge,
@@ -261,22 +281,31 @@ struct ControlServerEngine::Impl {
         }
     }
 
+    void handOver() {
+        std::vector<Admitted> batch;
+        {
+            Lock lock(mutex);
+            batch.swap(arrived);
+            handOverPosted = false;
+        }
+        if (!batch.empty()) onRequest(std::move(batch));
+    }
+
     // Called at most once, from any thread. A reply function dropped without
     // a call still releases its request's slot.
     struct PendingReply {
         std::shared_ptr<ReplyMailbox> mailbox;
         uint64_t connectionID;
-        std::once_flag once;
+        std::atomic<bool> delivered{false};
 
         void deliver(std::optional<ControlReply> reply) {
-            std::call_once(once, [&] {
-                std::lock_guard lock(mailbox->mutex);
-                if (Impl* engine = mailbox->engine) {
-                    asio::post(engine->context, [engine, id = connectionID, reply = std::move(reply)]() mutable {
-                        engine->finishRequest(id, std::move(reply));
-                    });
-                }
-            });
+            if (delivered.exchange(true)) return;
+            std::lock_guard lock(mailbox->mutex);
+            if (Impl* engine = mailbox->engine) {
+                asio::post(engine->context, [engine, id = connectionID, reply = std::move(reply)]() mutable {
+                    engine->finishRequest(id, std::move(reply));
+                });
+            }
         }
         ~PendingReply() { deliver(std::nullopt); }
     };
@@ -289,8 +318,27 @@ struct ControlServerEngine::Impl {
     }
 
     void finishRequest(uint64_t connectionID, std::optional<ControlReply> reply) {
+        Lock lock(mutex);
         budget.complete(connectionID);
         if (reply) send(reply->line, connectionID);
+    }
+
+    // Off the queue, what needs a readiness wait or closes the descriptor is
+    // left to the queue's thread.
+    void flushOnQueue(uint64_t connectionID) {
+        asio::post(context, [this, connectionID] {
+            Lock lock(mutex);
+            withConnection(connectionID, [this](Connection& c) {
+                if (c.closeOwed) return close(c);
+                flush(c);
+            });
+        });
+    }
+    void closeFromAnyThread(Connection& connection) {
+        if (onQueueThread()) return close(connection);
+        if (connection.closeOwed) return;
+        connection.closeOwed = true;
+        flushOnQueue(connection.id);
     }
 
     void send(std::string_view line, uint64_t connectionID) {
@@ -299,9 +347,10 @@ struct ControlServerEngine::Impl {
                 c.outbound.clear();
                 c.outboundStart = 0;
             }
+            if (c.closeOwed) return;
             c.outbound.append(line);
             c.outbound.push_back('\n');
-            if (c.pendingBytes() > maxOutboundBytes) return close(c);
+            if (c.pendingBytes() > maxOutboundBytes) return closeFromAnyThread(c);
             flush(c);
         });
     }
@@ -313,14 +362,14 @@ struct ControlServerEngine::Impl {
             if (n < 1) {
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-                return close(connection);
+                return closeFromAnyThread(connection);
             }
             connection.outboundStart += static_cast<std::size_t>(n);
         }
         if (connection.pendingBytes() == 0) {
             connection.outbound.clear();
             connection.outboundStart = 0;
-            if (connection.closeAfterFlush) return close(connection);
+            if (connection.closeAfterFlush) return closeFromAnyThread(connection);
             return;
         }
         // Keep the front from growing without bound while a slow reader drains.
@@ -328,7 +377,8 @@ struct ControlServerEngine::Impl {
             connection.outbound.erase(0, connection.outboundStart);
             connection.outboundStart = 0;
         }
-        armWrite(connection);
+        if (onQueueThread()) armWrite(connection);
+        else flushOnQueue(connection.id);
     }
 
     void close(Connection& connection) {
@@ -348,6 +398,12 @@ struct ControlServerEngine::Impl {
     asio::io_context context{1};
     asio::executor_work_guard<asio::io_context::executor_type> guard{context.get_executor()};
     std::shared_ptr<ReplyMailbox> mailbox = std::make_shared<ReplyMailbox>();
+    /// Guards the connections (their output, their descriptors, the map) and
+    /// the budget, which replies touch on the thread that gives them.
+    std::mutex mutex;
+    /// Admitted lines not yet handed to `onRequest`.
+    std::vector<Admitted> arrived;
+    bool handOverPosted = false;
     std::optional<Descriptor> listener;
     std::map<uint64_t, ConnectionPtr> connections;
     uint64_t nextConnectionID = 1;
@@ -366,23 +422,38 @@ ControlServerEngine::ControlServerEngine(RequestHandler onRequest, LogSink log)
 ControlServerEngine::~ControlServerEngine() = default;
 
 void ControlServerEngine::start(std::string path) {
-    asio::post(impl_->context, [impl = impl_.get(), path = std::move(path)] { impl->startOnQueue(path); });
+    asio::post(impl_->context, [impl = impl_.get(), path = std::move(path)] {
+        Impl::Lock lock(impl->mutex);
+        impl->startOnQueue(path);
+    });
 }
 
 void ControlServerEngine::stop() {
-    impl_->onQueue([impl = impl_.get()] { impl->stopOnQueue(); });
+    impl_->onQueue([impl = impl_.get()] {
+        Impl::Lock lock(impl->mutex);
+        impl->stopOnQueue();
+    });
 }
 
 bool ControlServerEngine::isRunning() const {
-    return impl_->onQueue([impl = impl_.get()] { return impl->running; });
+    return impl_->onQueue([impl = impl_.get()] {
+        Impl::Lock lock(impl->mutex);
+        return impl->running;
+    });
 }
 
 std::size_t ControlServerEngine::connectionCount() const {
-    return impl_->onQueue([impl = impl_.get()] { return impl->connections.size(); });
+    return impl_->onQueue([impl = impl_.get()] {
+        Impl::Lock lock(impl->mutex);
+        return impl->connections.size();
+    });
 }
 
 int64_t ControlServerEngine::outstandingRequests() const {
-    return impl_->onQueue([impl = impl_.get()] { return impl->budget.outstanding(); });
+    return impl_->onQueue([impl = impl_.get()] {
+        Impl::Lock lock(impl->mutex);
+        return impl->budget.outstanding();
+    });
 }
 
 std::optional<std::pair<sockaddr_un, socklen_t>> ControlServerEngine::makeAddress(const std::string& path) {

@@ -3,11 +3,14 @@
 // The socket side of the control server: one listening Unix-domain stream
 // socket and its connections, all driven by readiness on one thread of its own
 // (the server's serial queue). It frames each connection's bytes into lines,
-// admits them against the request budget, hands them to `onRequest` and writes
-// each reply back, in the order the replies come back, followed by a line feed.
+// admits them against the request budget, hands them to `onRequest` (every
+// line of one round of readiness at once, in the order they arrived) and
+// writes each reply back, in the order the replies come back, followed by a
+// line feed.
 //
-// Every field is touched only on the queue's thread. The public calls may come
-// from any other thread; stop() and the queries wait for the queue.
+// Every field is touched only on the queue's thread, under its lock. The
+// public calls may come from any other thread; stop() and the queries wait for
+// the queue.
 
 #include "Kestrune/Control/ControlRequest.hpp"
 #include "KestruneControl/Log/LogLine.hpp"
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -27,8 +31,14 @@ namespace kestrune {
 
 class ControlServerEngine {
 public:
-    /// Called on the queue for each admitted line.
-    using RequestHandler = std::function<void(ControlRequest, ControlReplyFunction)>;
+    /// One admitted line and the function that takes its reply.
+    struct Admitted {
+        ControlRequest request;
+        ControlReplyFunction reply;
+    };
+    /// Called on the queue, without the lock, with the lines admitted in one
+    /// round of readiness, in the order they arrived.
+    using RequestHandler = std::function<void(std::vector<Admitted>)>;
     /// Called on the queue; the sink hands the line to the main thread.
     using LogSink = std::function<void(LogLevel, std::string)>;
 

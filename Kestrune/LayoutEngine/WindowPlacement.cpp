@@ -161,8 +161,16 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
 
     // Each item goes to the window of its own id, never to the one at its
     // position: lists out of step must not write one window's frame onto another.
-    bool rerunNeeded = false;
-    const FrameWriteFlags flags{!request.hosted.empty(), request.allowSlide, request.verifyBeforeWrite};
+    // First every window this pass parks or trims is recorded, then the store
+    // is written once, and only then is any of them moved: a crash before the
+    // write has moved nothing, and one after it finds every record in place.
+    struct Move {
+        const StripLayout::ItemPlan* item;
+        Canvas::WindowRef window;
+        /// Moved only when the store holds its record.
+        bool needsRecord;
+    };
+    std::vector<Move> moves;
     for (const auto& [itemPointer, ref] : pairByWindowID(items, tiled)) {
         const StripLayout::ItemPlan& item = *itemPointer;
         ManagedWindow& w = *ref;
@@ -176,30 +184,45 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
         }
         if (request.presentHome && request.hosted.contains(w.windowID)) continue;
 
-        const WindowFrameRecovery::ParkRequest recoveryBase{canvas.key.displayUUID, canvas.key.spaceID, false,
-                                                            item.logicalFrame, display.nativeVisibleFrame};
+        WindowFrameRecovery::ParkRequest recovery{canvas.key.displayUUID, canvas.key.spaceID, false,
+                                                  item.logicalFrame, display.nativeVisibleFrame};
         if (park) {
             if (park->plan.keepOrigin) continue;
             if (park->plan.hasNoSpot() && presentAtHome(canvas, w, item, homes, request.presentHome)) continue;
             if (request.beforePark && !request.beforePark(w)) continue;
-            auto recovery = recoveryBase;
             recovery.create = true;
-            if (!services.recovery.recordBeforePark(ref, recovery)) continue;
-            parkOnOwnSize(services, w, park->plan, strip, neighborFrames, laneConfig);
-            continue;
+        } else {
+            if (presentAtHome(canvas, w, item, homes, request.presentHome)) continue;
+            if (request.hosted.contains(w.windowID)) {
+                w.parked = false;
+                w.parkedOrigin.reset();
+                continue;
+            }
+            recovery.create = place->clipped || place->trimmed || w.parked ||
+                              !wholeInside(place->target, display.visibleFrame);
         }
-        if (presentAtHome(canvas, w, item, homes, request.presentHome)) continue;
-        if (request.hosted.contains(w.windowID)) {
-            w.parked = false;
-            w.parkedOrigin.reset();
-            continue;
-        }
-        auto recovery = recoveryBase;
-        recovery.create = place->clipped || place->trimmed || w.parked ||
-                          !wholeInside(place->target, display.visibleFrame);
-        if (!services.recovery.recordBeforePark(ref, recovery)) continue;
-        placeWindow(services, canvas, w, item, *place, display, neighborFrames, configuration, flags, rerunNeeded);
+        const bool needsRecord = recovery.create || services.recovery.hasRecord(w.windowID);
+        if (!services.recovery.recordForPass(ref, recovery)) continue;
+        moves.push_back(Move{&item, ref, needsRecord});
     }
+    const bool recorded = services.recovery.writeHeld();
+
+    // What the moves forget of windows back at home goes out with one write
+    // at the end: a crash before it leaves a record of a window at home, which
+    // recovery puts where it already is.
+    bool rerunNeeded = false;
+    const FrameWriteFlags flags{!request.hosted.empty(), request.allowSlide, request.verifyBeforeWrite};
+    services.recovery.holdWrites();
+    for (const Move& move : moves) {
+        if (move.needsRecord && !recorded) continue;
+        ManagedWindow& w = *move.window;
+        if (const auto* park = std::get_if<StripLayout::Park>(&move.item->disposition))
+            parkOnOwnSize(services, w, park->plan, strip, neighborFrames, laneConfig);
+        else
+            placeWindow(services, canvas, w, *move.item, std::get<StripLayout::Place>(move.item->disposition), display,
+                        neighborFrames, configuration, flags, rerunNeeded);
+    }
+    services.recovery.writeHeld();
 
     if (request.mayRerun && !request.allowSlide && (rerunNeeded || sizeLimitsChanged(tiled, limitsSnapshot))) {
         pack(canvas, configuration, environment.logger);

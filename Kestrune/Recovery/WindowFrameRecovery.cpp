@@ -53,6 +53,15 @@ bool WindowFrameRecovery::refuse(const std::shared_ptr<ManagedWindow>& window) {
 }
 
 bool WindowFrameRecovery::recordBeforePark(const std::shared_ptr<ManagedWindow>& window, const ParkRequest& request) {
+    if (!stage(window, request)) return false;
+    return !owed_ || persist();
+}
+
+bool WindowFrameRecovery::recordForPass(const std::shared_ptr<ManagedWindow>& window, const ParkRequest& request) {
+    return stage(window, request);
+}
+
+bool WindowFrameRecovery::stage(const std::shared_ptr<ManagedWindow>& window, const ParkRequest& request) {
     const std::string key = std::to_string(window->windowID);
     const auto existing = records_.find(key);
     if (!request.create && existing == records_.end()) return true;
@@ -79,10 +88,17 @@ bool WindowFrameRecovery::recordBeforePark(const std::shared_ptr<ManagedWindow>&
                   request.spaceID};
     if (existing != records_.end() && existing->second == record) return true;
     records_.insert_or_assign(key, std::move(record));
-    return persist();
+    owed_ = true;
+    return true;
+}
+
+bool WindowFrameRecovery::writeHeld() {
+    holding_ = false;
+    return owed_ ? persist() : readable_;
 }
 
 bool WindowFrameRecovery::persist() {
+    owed_ = false;
     if (loadUnresolved_) {
         readable_ = false;
         return false;
@@ -104,6 +120,10 @@ bool WindowFrameRecovery::persist() {
 
 bool WindowFrameRecovery::forget(std::uint32_t windowID) {
     if (records_.erase(std::to_string(windowID)) == 0) return readable_;
+    if (holding_) {
+        owed_ = true;
+        return readable_;
+    }
     return persist();
 }
 

@@ -4,7 +4,9 @@
 // where it belongs and how to know it again, written through to the standard
 // user defaults at every change, so a later launch, the recovery instance or
 // the hand-back on quit can put it back after a crash. A record goes as soon
-// as its window is seen back at home.
+// as its window is seen back at home. A placement pass holds the writes: it
+// records every window it will park or trim, writes the store once, and only
+// then moves them.
 //
 // One store per process (a member of the process context). Main thread only.
 // Persisted data this process cannot understand, or whose session it cannot
@@ -103,6 +105,19 @@ public:
     void forgetIfAtHome(std::uint32_t windowID, const Rect& frame, const Rect& visibleFrame, bool ignoringSize);
     bool hasRecord(std::uint32_t windowID) const { return records_.contains(std::to_string(windowID)); }
 
+    /// recordBeforePark for a placement pass: a record it stores stays in
+    /// memory, owed to the next writeHeld(), and true then means only that.
+    bool recordForPass(const std::shared_ptr<ManagedWindow>& window, const ParkRequest& request);
+    /// From here to writeHeld(), a forgotten record goes from memory only,
+    /// its write owed (forget answers `readable`). Records are never held:
+    /// a window is moved on them.
+    void holdWrites() { holding_ = true; }
+    /// Ends the hold and writes what is owed, once; `readable` when nothing
+    /// was. False when that write failed or was refused (the store unreadable,
+    /// its load unresolved): a window recorded for the pass must then stay
+    /// where it is.
+    bool writeHeld();
+
     const std::map<std::string, Record>& records() const { return records_; }
     bool readable() const { return readable_; }
     bool loadUnresolved() const { return loadUnresolved_; }
@@ -115,6 +130,8 @@ private:
     };
     std::optional<Identity> recoveryIdentity(const ManagedWindow& window);
     bool refuse(const std::shared_ptr<ManagedWindow>& window);
+    /// recordBeforePark's steps; a record stored is left owed.
+    bool stage(const std::shared_ptr<ManagedWindow>& window, const ParkRequest& request);
     bool persist();
     /// The payload's text, as `Payload::encodeText` writes it, from each
     /// record's member text made once per change of the record: every park
@@ -130,6 +147,9 @@ private:
     std::map<std::string, std::pair<Record, std::string>> encodedRecords_;
     bool readable_ = true;
     bool loadUnresolved_ = false;
+    bool holding_ = false;
+    /// A change not yet written.
+    bool owed_ = false;
     std::string epoch_;
     /// By object identity: owner order stays valid after a record goes, and a
     /// new record never shares an old one's owner.

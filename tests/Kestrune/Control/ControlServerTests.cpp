@@ -215,6 +215,29 @@ TEST_F(ServerTest, ReaderThatNeverReadsIsDroppedPast8MiB) {
     EXPECT_EQ(idOf(ping(other, "still").value_or("")), "still");
 }
 
+TEST_F(ServerTest, RepliesLargerThanTheSocketTakesAreFinishedInTheOrderOfTheirRequests) {
+    // The main thread writes what the socket takes of each reply; the server's
+    // queue writes the rest as the client reads, and later replies wait behind.
+    int reloads = 0;
+    router.configReload = [&](const ControlRouter::Id&) {
+        return ControlReply{std::string(std::size_t{1} << 20, static_cast<char>('a' + reloads++))};
+    };
+    start();
+    ControlTestClient client(socket);
+    std::string burst;
+    for (int i = 0; i < 3; ++i)
+        burst += std::string(R"({"v":1,"method":"config.reload"})") + "\n" + pingLine(std::to_string(i)) + "\n";
+    ASSERT_TRUE(client.send(burst));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto big = client.readLine();
+        ASSERT_TRUE(big);
+        EXPECT_EQ(*big, std::string(std::size_t{1} << 20, static_cast<char>('a' + i)));
+        EXPECT_EQ(idOf(client.readLine().value_or("")), std::to_string(i));
+    }
+    EXPECT_TRUE(eventually([&] { return server->engine()->outstandingRequests() == 0; }));
+}
+
 TEST_F(ServerTest, ClientGoneBeforeRoutingIsNotRouted) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();

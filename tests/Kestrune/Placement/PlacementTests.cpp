@@ -3,6 +3,7 @@
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/WindowPlacement.hpp"
 
+#include <set>
 #include <sstream>
 
 namespace kestrune {
@@ -192,6 +193,190 @@ TEST(Placement, AHungApplicationCostsOnlyItsTimeoutsAndTheOthersArePlaced) {
         }
     }
     EXPECT_GE(parked, 15);
+}
+
+// The host's Accessibility, which notes before every frame write what a crash
+// there would leave of the frame recovery store: the World keeps a program's
+// defaults as a preferences daemon does, so what it holds when the program
+// dies is what the next launch reads.
+class CrashAtEveryFrameWrite final : public Accessibility {
+public:
+    CrashAtEveryFrameWrite(Accessibility& inner, sim::World& world) : inner_(inner), world_(world) {}
+
+    /// Per frame write, in order: the store's records then, none when absent.
+    std::vector<std::map<std::string, WindowFrameRecovery::Record>> left;
+
+    AXErr setAttribute(const AXElement& element, std::string_view name, const AXValue& value) override {
+        if (name == "AXPosition" || name == "AXSize") {
+            const auto values = world_.programDefaults(UserDefaultsSuites::standardDomain);
+            std::optional<WindowFrameRecovery::Payload> payload;
+            if (auto found = values.find(WindowFrameRecovery::payloadKey); found != values.end())
+                payload = WindowFrameRecovery::Payload::decode(found->second);
+            left.push_back(payload ? payload->records : std::map<std::string, WindowFrameRecovery::Record>{});
+        }
+        return inner_.setAttribute(element, name, value);
+    }
+
+    bool isProcessTrusted(bool prompt) override { return inner_.isProcessTrusted(prompt); }
+    AXElement systemWide() override { return inner_.systemWide(); }
+    AXElement application(Pid pid) override { return inner_.application(pid); }
+    AXErr setMessagingTimeout(const AXElement& e, double s) override { return inner_.setMessagingTimeout(e, s); }
+    AXResult copyAttribute(const AXElement& e, std::string_view n) override { return inner_.copyAttribute(e, n); }
+    AXBatch copyMultipleAttributes(const AXElement& e, std::span<const std::string> n) override {
+        return inner_.copyMultipleAttributes(e, n);
+    }
+    AXBool isAttributeSettable(const AXElement& e, std::string_view n) override {
+        return inner_.isAttributeSettable(e, n);
+    }
+    AXErr performAction(const AXElement& e, std::string_view a) override { return inner_.performAction(e, a); }
+    AXNames copyActionNames(const AXElement& e) override { return inner_.copyActionNames(e); }
+    AXNames copyAttributeNames(const AXElement& e) override { return inner_.copyAttributeNames(e); }
+    AXPid pidOf(const AXElement& e) override { return inner_.pidOf(e); }
+    AXResult elementAtPosition(Point p) override { return inner_.elementAtPosition(p); }
+    AXWindow windowNumber(const AXElement& e) override { return inner_.windowNumber(e); }
+    AXObserverResult createObserver(Pid pid, AXObserverCallback c) override {
+        return inner_.createObserver(pid, std::move(c));
+    }
+    AXErr addNotification(AXObserverId o, const AXElement& e, std::string_view n) override {
+        return inner_.addNotification(o, e, n);
+    }
+    AXErr removeNotification(AXObserverId o, const AXElement& e, std::string_view n) override {
+        return inner_.removeNotification(o, e, n);
+    }
+    void releaseObserver(AXObserverId o) override { inner_.releaseObserver(o); }
+    std::optional<std::vector<std::uint8_t>> remoteTokenCreate(const AXElement& e) override {
+        return inner_.remoteTokenCreate(e);
+    }
+    std::optional<AXElement> createWithRemoteToken(std::span<const std::uint8_t> t) override {
+        return inner_.createWithRemoteToken(t);
+    }
+
+private:
+    Accessibility& inner_;
+    sim::World& world_;
+};
+
+TEST(Placement, ACrashAtAnyFrameWriteOfAPassFindsTheHomeOfEveryWindowItParksOrTrims) {
+    PlacementProgram program(manyWindows(8, false));
+    CrashAtEveryFrameWrite crashes(program.host->accessibility(), program.world);
+    Pass pass{program};
+    for (int i = 0; i < 8; ++i) pass.add(program.window(501, 1 + i, 100 + i));
+    program.onLane([&] {
+        ProcessContext& c = *program.context;
+        AXClient client(AXClientServices{crashes, program.host->workspace(), program.host->graphics(),
+                                         program.host->processInfo(), program.host->mainQueue(), c.logger(),
+                                         c.configStore(), c.benchSwitches(), c.navTrace(), c.operationLabels()});
+        // The column that would spill onto the neighbour display is trimmed to the edge.
+        StripLayout::Configuration configuration = placementConfiguration();
+        configuration.peekTailMode = PeekTailMode::trim;
+        PlacementEnvironment environment{configuration, c.logger(), [] { return UUID::random(); }, std::nullopt};
+        pack(pass.canvas, environment.configuration, environment.logger);
+        placeWindows(FrameWriteServices{client, crashes, program.host->processInfo(), c.logger(), *program.recovery,
+                                        c.phaseTimes(), c.frameWriteState()},
+                     environment, pass.canvas, pass.displays[0], pass.displays, {});
+        return true;
+    });
+    // Parked windows, and those the pass trimmed (narrower than their
+    // column) or left partly off the display.
+    std::set<std::string> recorded;
+    int parked = 0, trimmed = 0;
+    for (const auto& w : pass.canvas.windows) {
+        const Rect frame = program.frameOf(w->windowID);
+        const bool cut = !placementDisplay().visibleFrame.contains(frame) || frame.width() < 699;
+        parked += w->parked;
+        trimmed += !w->parked && cut;
+        if (w->parked || cut) recorded.insert(std::to_string(w->windowID));
+    }
+    EXPECT_GE(parked, 4);
+    EXPECT_GE(trimmed, 1);
+    ASSERT_GE(crashes.left.size(), recorded.size());
+    const auto& records = program.recovery->records();
+    for (std::size_t i = 0; i < crashes.left.size(); ++i) {
+        SCOPED_TRACE("crash at frame write " + std::to_string(i + 1));
+        for (const auto& id : recorded) {
+            const auto found = crashes.left[i].find(id);
+            ASSERT_NE(found, crashes.left[i].end()) << id;
+            EXPECT_EQ(found->second, records.at(id)) << id;
+        }
+    }
+}
+
+TEST(Placement, APassOfFiveHundredNewWindowsWritesTheStoreOnceBeforeItsFirstFrame) {
+    PlacementProgram program(manyWindows(500, false));
+    Pass pass{program};
+    for (int i = 0; i < 500; ++i) pass.add(program.window(501, 1 + i, 100 + i));
+    const auto storeWrites = [&](std::size_t first) {
+        std::vector<std::size_t> at;
+        auto entries = program.world.journal().entries(program.host->pid());
+        for (std::size_t i = first; i < entries.size(); ++i)
+            if (entries[i].method == "defaults.synchronize") at.push_back(i);
+        return at;
+    };
+    const std::size_t start = program.journalSize();
+    pass.run({});
+    const auto writes = storeWrites(start);
+    ASSERT_EQ(writes.size(), 1u);
+    // Nothing moved before the write.
+    EXPECT_EQ(program.frameWrites(start) - program.frameWrites(writes[0]), 0u);
+    std::size_t parked = 0;
+    for (const auto& w : pass.canvas.windows) {
+        if (!w->parked) continue;
+        ++parked;
+        EXPECT_TRUE(program.recovery->hasRecord(w->windowID)) << w->windowID;
+    }
+    EXPECT_GE(parked, 490u);
+
+    // An unchanged pass writes nothing.
+    const std::size_t again = program.journalSize();
+    PlacementRequest slide;
+    slide.allowSlide = true;
+    pass.run(slide);
+    EXPECT_TRUE(storeWrites(again).empty());
+}
+
+TEST(Placement, WhenThePassCannotStoreItsRecordsNoWindowIsParkedOrTrimmed) {
+    struct Case {
+        const char* what;
+        std::function<void(PlacementProgram&)> arrange;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"the one write fails",
+         [](PlacementProgram& p) { p.addFault(axFault("defaults.synchronize", {}, "error:1")); }, true},
+        {"the store is unreadable",
+         [](PlacementProgram& p) {
+             p.onLane([&] {
+                 const std::string text = "not json";
+                 p.host->defaults().userDefaults().standard()->setObject(
+                     WindowFrameRecovery::payloadKey, PlistValue(PlistData(text.begin(), text.end())));
+                 p.recovery = std::make_unique<WindowFrameRecovery>(p.host->defaults().userDefaults().standard(),
+                                                                    p.context->logger(), p.probe(true));
+                 return true;
+             });
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacementProgram program(manyWindows(6, false));
+        c.arrange(program);
+        Pass pass{program};
+        for (int i = 0; i < 6; ++i) pass.add(program.window(501, 1 + i, 100 + i));
+        pass.run({});
+        int placed = 0;
+        for (const auto& w : pass.canvas.windows) {
+            EXPECT_FALSE(w->parked) << w->windowID;
+            const Rect frame = program.frameOf(w->windowID);
+            if (w->lastManagedRect) {
+                ++placed;
+                EXPECT_TRUE(placementDisplay().visibleFrame.contains(frame)) << w->windowID;
+            } else {
+                EXPECT_EQ(frame, (Rect{40, 60, 700, 600})) << w->windowID;
+            }
+        }
+        EXPECT_GE(placed, 1);
+        EXPECT_EQ(program.loggedCount("frame recovery: could not persist recovery records"), c.warned ? 1u : 0u);
+    }
 }
 
 TEST(Placement, ItemsPairWithTheWindowOfTheirOwnIDWhateverTheOrder) {

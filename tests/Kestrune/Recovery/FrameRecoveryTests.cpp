@@ -276,5 +276,37 @@ TEST(FrameRecovery, AFailedSynchronisationWarnsAndKeepsTheRecordsForTheNextWrite
     EXPECT_TRUE(program.recovery->hasRecord(11));
 }
 
+TEST(FrameRecovery, APassStoresItsRecordsAndItsForgetsWithOneWriteEach) {
+    PlacementProgram program;
+    auto a = program.window(501, 1, 11);
+    auto b = program.window(501, 3, 13);
+    const std::size_t start = program.journalSize();
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->recordForPass(a, parkRequest(true)); }));
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->recordForPass(b, parkRequest(true)); }));
+    EXPECT_FALSE(stored(program, WindowFrameRecovery::payloadKey)) << "held until the pass writes";
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->writeHeld(); }));
+    EXPECT_EQ(stored(program, WindowFrameRecovery::payloadKey)->records.size(), 2u);
+    EXPECT_EQ(program.calls("defaults.synchronize", start).size(), 1u);
+
+    // Forgets during the moves go out together at the end.
+    program.onLane([&] {
+        program.recovery->holdWrites();
+        return program.recovery->forget(11) && program.recovery->forget(13);
+    });
+    EXPECT_EQ(stored(program, WindowFrameRecovery::payloadKey)->records.size(), 2u);
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->writeHeld(); }));
+    EXPECT_TRUE(stored(program, WindowFrameRecovery::payloadKey)->records.empty());
+    EXPECT_EQ(program.calls("defaults.synchronize", start).size(), 2u);
+    // Nothing owed, nothing written.
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->writeHeld(); }));
+    EXPECT_EQ(program.calls("defaults.synchronize", start).size(), 2u);
+
+    // The one write failing is the pass's answer.
+    program.addFault(axFault("defaults.synchronize", {}, "error:1", 1));
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->recordForPass(a, parkRequest(true)); }));
+    EXPECT_FALSE(program.onLane([&] { return program.recovery->writeHeld(); }));
+    EXPECT_FALSE(program.recovery->readable());
+}
+
 }  // namespace
 }  // namespace kestrune
