@@ -32,6 +32,12 @@ enum class UptimeInSleep {
     stops,  // "stops": it stands still until the wake
 };
 
+/// When a program's own preference writes outlive it.
+enum class Durability {
+    onSet,          // "on-set": at once, as with a preferences daemon
+    onSynchronize,  // "on-synchronize": once synchronised, or when it quits; a crash drops the rest
+};
+
 /// Auto-repeat of a held key: the first repeat after `delay` seconds, then one every `interval`.
 struct KeyRepeat {
     double delay = 0.5;
@@ -76,6 +82,10 @@ struct Knobs {
     double modalSeconds = 0.5;
     /// Whether the caller's main-queue work runs nested in a modal call meanwhile.
     bool modalRunsMain = true;
+    /// The raw Space type (SLSSpaceGetType) of a container a program made:
+    /// none of user (0), system (2) and full screen (4).
+    std::int32_t containerSpaceType = 6;
+    Durability durability = Durability::onSet;
 
     /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
     /// value of the wrong kind is refused, and then none changes.
@@ -87,5 +97,6 @@ struct Knobs {
 std::string_view toString(AXWindowsScope scope);
 std::string_view toString(OrphanTo place);
 std::string_view toString(UptimeInSleep mode);
+std::string_view toString(Durability mode);
 
 }  // namespace kestrune::sim
