@@ -28,6 +28,8 @@
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/SpacesService/NativeFullscreenDestination.hpp"
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
+#include "Kestrune/TileHosting/HostAllCounters.hpp"
+#include "Kestrune/TileHosting/ScreenUpdateHold.hpp"
 #include "Kestrune/WindowManager/ProcessWideDeadlines.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
@@ -113,6 +115,17 @@ public:
     /// Windows last seen on each native full-screen desktop, shared by every
     /// switcher snapshot capture. Main thread.
     SwitcherFullScreenWindowCache& switcherFullScreenWindowCache() { return switcherFullScreenWindowCache_; }
+    /// "KESTRUNE_FAIL_TILE_LEDGER" is exactly "1", read once per process:
+    /// every owned-host ledger write then reports failure. Main thread.
+    /// The counters of the host-all pass under way. Main thread.
+    HostAllCounters& hostAllCounters() { return hostAllCounters_; }
+    /// The screen-update hold of hosted navigation. Main thread.
+    ScreenUpdateHold& screenUpdateHold() { return screenUpdateHold_; }
+    bool tileLedgerFailureInjected() {
+        if (!tileLedgerFailureInjected_)
+            tileLedgerFailureInjected_ = host_.processInfo().environment().variable("KESTRUNE_FAIL_TILE_LEDGER") == "1";
+        return *tileLedgerFailureInjected_;
+    }
 
 private:
     Host& host_;
@@ -142,6 +155,9 @@ private:
     std::unique_ptr<TitlePatternOverrunLog> titlePatternOverruns_;
     std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
     SwitcherFullScreenWindowCache switcherFullScreenWindowCache_;
+    std::optional<bool> tileLedgerFailureInjected_;
+    ScreenUpdateHold screenUpdateHold_;
+    HostAllCounters hostAllCounters_;
 };
 
 }  // namespace kestrune

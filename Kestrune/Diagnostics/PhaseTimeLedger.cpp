@@ -28,4 +28,9 @@ std::string PhaseTimeLedger::takePhaseTimeSummary() {
     return out;
 }
 
+void PhaseTimeLedger::set(std::string_view label, double value) {
+    if (auto found = ledger_.find(label); found != ledger_.end()) found->second = value;
+    else ledger_.emplace(std::string(label), value);
+}
+
 }  // namespace kestrune

@@ -16,6 +16,8 @@ public:
     void recordPhaseTime(std::string_view label, double start, double now);
     /// Adds a value as it is (the "atomic.err" entry counts rather than times).
     void add(std::string_view label, double value);
+    /// Sets the label's entry to a value ("navhold", "atomic.err").
+    void set(std::string_view label, double value);
     /// "label=%.1f" per entry, ascending by label, joined by blanks; empties the ledger.
     std::string takePhaseTimeSummary();
 

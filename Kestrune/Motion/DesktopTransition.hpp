@@ -6,7 +6,10 @@
 
 #include "KestruneRules/Membership/HostMembershipCache.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace kestrune {
@@ -35,6 +38,16 @@ public:
     bool suspended = false;
     /// Which container Space each hosted window was last read in alone.
     HostMembershipCache membership;
+    /// The Spaces holding the window (none when unreadable), recording in
+    /// `membership` whether it was seen in its host alone.
+    std::optional<std::vector<std::uint64_t>> observeMembership(std::uint32_t window, std::uint64_t host);
+    /// Ends every transition: no synthetic switch, no running display, no
+    /// membership remembered. (No driver or preparation exists yet.)
+    void endAll() {
+        syntheticSwitches.clear();
+        runningDisplays.clear();
+        membership.forgetAll();
+    }
 
 private:
     WindowManager& owner_;

@@ -60,11 +60,12 @@ bool SkyLight::beginUpdateHold() {
     return status == wsStatus::success;
 }
 
-void SkyLight::endUpdateHold() {
+bool SkyLight::endUpdateHold() {
     assert(onMain());
-    if (!holdsAvailable()) return;
-    services_.windowServer.reenableUpdate(connection());
+    if (!holdsAvailable()) return false;
+    const WSStatus status = services_.windowServer.reenableUpdate(connection());
     --updateHoldDepth_;
+    return status == wsStatus::success;
 }
 
 }  // namespace kestrune

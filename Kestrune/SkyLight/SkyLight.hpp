@@ -122,8 +122,10 @@ public:
     HoldStatuses withNestedUpdateHold(const std::function<void()>& body);
     /// Main thread: a counted hold open across events; whether disable said 0.
     bool beginUpdateHold();
-    /// Main thread: closes one hold opened by beginUpdateHold.
-    void endUpdateHold();
+    /// Main thread: closes one hold opened by beginUpdateHold; whether re-enable said 0.
+    bool endUpdateHold();
+    /// Both the disable and the re-enable function resolve.
+    bool updateHoldsAvailable() { return holdsAvailable(); }
     int updateHoldDepth() const { return updateHoldDepth_; }
 
     // --- Notifications. Main thread.

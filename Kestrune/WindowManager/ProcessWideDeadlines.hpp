@@ -4,6 +4,8 @@
 // parts of the process read, and the realising-atomically flag. One per
 // process, in its context. Main thread.
 
+#include <optional>
+
 namespace kestrune {
 
 struct ProcessWideDeadlines {
@@ -16,6 +18,9 @@ struct ProcessWideDeadlines {
     double pollQuietUntil = 0;
     /// True while a realised navigation's layout is applied.
     bool realisingAtomically = false;
+    /// Where every wait for a native move of this main-queue turn stops;
+    /// none when no wait has opened one.
+    std::optional<double> moveObservationDeadline;
 };
 
 }  // namespace kestrune

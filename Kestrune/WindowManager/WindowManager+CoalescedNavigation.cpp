@@ -79,8 +79,7 @@ void WindowManager::applyLayoutAtomically(Canvas& canvas, const DisplayInfo& dis
     const auto apply = [&] { applyLayout(canvas, display, {}, false, true, std::nullopt); };
     PhaseTimeLedger& phases = context_.phaseTimes();
     if (applies && switches.isOn(BenchSwitch::navhold)) {
-        phases.add("atomic.err", 0);
-        requestScreenUpdateHold(false);
+        armScreenUpdateHold();
         apply();
         closeScreenUpdateHold();
     } else if (applies) {

@@ -48,7 +48,6 @@ void WindowManager::releaseFromFloatHost(WindowNumber) {}
 void WindowManager::forgetSmartRouting(WindowNumber) {}
 bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }
 void WindowManager::rebindNativeFullscreenElement(ManagedWindow&) {}
-std::optional<bool> WindowManager::windowIsOnscreen(WindowNumber) { return std::nullopt; }
 
 }  // namespace kestrune
 
@@ -84,10 +83,7 @@ void WindowManager::showActionNote(std::string_view message, const DisplayInfo&)
     noteStep("showActionNote " + std::string(message));
 }
 
-bool WindowManager::isHostedCanvas(const Canvas&) const { return false; }
 bool WindowManager::releaseTileHost(ManagedWindow&, std::optional<Rect>, bool) { return true; }
-void WindowManager::requestScreenUpdateHold(bool) {}
-void WindowManager::closeScreenUpdateHold() {}
 
 // Desktop switching's calls into later features.
 void WindowManager::noteDesktopSwitch(const std::string& displayUUID, SpaceId target) {

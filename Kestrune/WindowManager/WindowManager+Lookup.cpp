@@ -138,10 +138,4 @@ void WindowManager::wireSwitcherQueries() {
     };
 }
 
-std::optional<SpaceId> WindowManager::hostSpace(WindowNumber window) const {
-    const auto found = model.tileHosts.find(window);
-    if (found == model.tileHosts.end()) return std::nullopt;
-    return found->second.space;
-}
-
 }  // namespace kestrune

@@ -39,7 +39,13 @@
 #include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "Kestrune/Store/Settings.hpp"
+#include "Kestrune/TileHosting/HostedNativeWrite.hpp"
+#include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
+#include "Kestrune/TileHosting/TileAdmission.hpp"
+#include "Kestrune/TileHosting/TileHostCreation.hpp"
 #include "Kestrune/TileHosting/TileSpaceSwitchHold.hpp"
+#include "Kestrune/TileHosting/TileTransformWriter.hpp"
+#include "Kestrune/TileHosting/WindowServerWindowQueries.hpp"
 #include "Kestrune/WindowManager/ApplicationScan.hpp"
 #include "Kestrune/WindowManager/ClosableWindow.hpp"
 #include "Kestrune/WindowManager/CommandRoute.hpp"
@@ -341,12 +347,82 @@ public:
     void hostAll(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
                  std::set<WindowNumber> held, const std::optional<std::set<WindowNumber>>& movable, bool continuous,
                  bool passThrough);
-    /// Hosting comes with macOS 27; until then no desktop is hosted.
+    /// Whether the desktop is shown through tile hosts now: hosting is
+    /// available and the desktop's hosting pause (if any) has ended.
     bool isHostedCanvas(const Canvas& canvas) const;
     /// True when the window needs no host released (it has none).
     bool releaseTileHost(ManagedWindow& window, std::optional<Rect> expectedFrame, bool resolveHome);
     void requestScreenUpdateHold(bool moveMark);
     void closeScreenUpdateHold();
+
+    // ---- Tile hosting: the registry and availability (TileHosting/).
+    /// Whether hosting can be used at all (what `onTileHostingChanged` is told).
+    bool tileHostingAvailable() const;
+    /// Sets `tileHosting.tileHostFailed`; a change publishes the availability,
+    /// and a change to false once started asks for a refresh after 0.15 s.
+    void setTileHostFailed(bool failed);
+    void publishTileHostingAvailability();
+    /// Backs one window off hosting with a short reason.
+    void backOffUnconfirmedPlacement(WindowNumber window, std::string_view reason);
+    /// Pauses hosting on one desktop with a short reason.
+    void pauseSpaceHosting(const SpaceKey& key, std::string_view reason);
+    void scheduleTileRecovery(std::int64_t generation, bool forceEntryHome, std::function<void()> completion);
+    /// The window-server questions about single windows.
+    WindowServerWindowQueries windowQueries() { return WindowServerWindowQueries(context_); }
+    std::optional<Rect> windowServerBounds(WindowNumber window);
+    /// The owned-host ledger in the program's user defaults.
+    OwnedTileHostLedger ownedTileHostLedger() { return OwnedTileHostLedger(context_); }
+    /// One read per recorded name, in the ledger's order.
+    std::vector<ExitHandBackWarning::HostRead> ownedTileHostNames();
+    ExitHandBackWarning::HostRead readOwnedTileHost(const std::string& name, Pid ownPid);
+    /// Releases every tile host but those of `keepingHidden`; the windows still
+    /// held in containers afterwards (none: nothing is left in any).
+    std::vector<WindowNumber> teardownTileHosts(const std::set<WindowNumber>& keepingHidden);
+    /// A new host's container Space, its name recorded in the ledger first;
+    /// none when it could not be made (hosting pauses on the canvas).
+    std::optional<SpaceId> createHostSpace(const std::string& name, const ManagedWindow& window, const Canvas& canvas,
+                                           const Rect& frame);
+
+    // ---- Tile hosting: transform writes, the update hold, admission and the native write.
+    /// The next host write of the layout engages the screen-update hold.
+    void armScreenUpdateHold();
+    /// Whether the host-all pass defers edge-zone publication; asks for the
+    /// hold unless a glide pass of the whole desktop with nothing native.
+    bool requestHostAllHold(bool hostAll, const std::set<WindowNumber>& plannedNative, bool glideAllowed);
+    /// Writes (or stages, with `glide`) the host's container translation;
+    /// false when the window was backed off.
+    bool writeHostTransform(WindowNumber window, TileHost& host, bool glide, const DisplayInfo& display,
+                            Point target, Point current);
+    /// None when backed off; else whether the child has nothing to show.
+    std::optional<bool> writeStackChildTransform(const StackLayout::ChildPlan& plan, WindowNumber window,
+                                                 TileHost& host, bool glide, const DisplayInfo& display, Point target,
+                                                 Point current);
+    bool applyChildShape(const StackLayout::ChildPlan& plan, TileHost& host, WindowNumber window);
+    // What tile hosting asks of the host lifecycle, at its least until that comes.
+    void updateOcclusionMute(TileHost& host, const Rect& presented);
+    void restoreOcclusionNotifications(TileHost& host, std::string_view reason);
+    void muteOcclusionNotifications(TileHost& host, std::string_view reason, const Rect& frame);
+    /// Takes back the window's copy on its native desktop; true when none is held.
+    bool revokeHostDesktopCopy(TileHost& host, std::string_view reason);
+    /// Whether the host may stay parked behind a pinned empty clip; no pin exists yet.
+    bool mayPinEmptyClip(const TileHost& host, const DisplayInfo& display, const Rect& presented);
+    /// Drops a temporary shape: the container shows its whole clip again.
+    bool restoreDisplayClip(TileHost& host);
+    bool refitLaneForWindowHeight(WindowNumber window, const DisplayInfo& display, double height);
+    bool noteHostedCrossAnswer(ManagedWindow& window, double asked, double got);
+    /// True once admitted into its host and (unless hidden) shown; false when
+    /// the placement stops for this pass.
+    bool admitAndShowHost(WindowNumber window, bool hide, bool nativeWritten, TileHost& host);
+    bool awaitDragAdmission(WindowNumber window, bool written, const std::optional<std::vector<SpaceId>>& read,
+                            SpaceId want);
+    void clearAdmissionWait(WindowNumber window);
+    void scheduleAdmissionPoll(WindowNumber window);
+    std::string hostMembershipDetail(bool written, const std::optional<std::vector<SpaceId>>& read, SpaceId want);
+    std::string spaceTypeLabel(SpaceId space);
+    /// Writes the planned native frame of a hosted window and judges what it
+    /// took; true when the placement goes on to the translation.
+    bool writeHostedNativeFrame(ManagedWindow& window, TileHost& host, const Rect& planned, const Rect& logical,
+                                const Canvas& canvas, const DisplayInfo& display, bool hostAll);
 
     // ---- Application enumeration.
     /// `currentSpaces` absent: no desktop filter and no discovery.
@@ -390,7 +466,8 @@ public:
     void forgetSmartRouting(WindowNumber window);
     bool recoveryPinsWindow(WindowNumber window, const Canvas& holder);
     void rebindNativeFullscreenElement(ManagedWindow& window);
-    /// Whether the window server shows the window; none when it cannot tell.
+    /// Whether the window server lists the window at all (on screen or not);
+    /// none when it cannot tell.
     std::optional<bool> windowIsOnscreen(WindowNumber window);
     void exitZoom(std::string_view reason);
     void foldLanes(Canvas& canvas, const DisplayInfo& display);

@@ -28,6 +28,7 @@ std::vector<FaultOperation> defaultsFaultOperations() {
         {"defaults.keys", domain, {latency, missing}},
         {"defaults.synchronize", domain, {latency, error}},
         {"defaults.save", domain, {latency, error}},
+        {"defaults.setValue", {"pid", "bundle", "domain", "key"}, {latency, error}},
     };
 }
 
@@ -86,7 +87,7 @@ std::vector<FaultOperation> graphicsFaultOperations() {
     const std::vector<std::string> process{"pid", "bundle"};
     const std::vector<std::string> display{"pid", "bundle", "display"};
     return {
-        {"graphics.windowList", {"pid", "bundle", "options"}, {latency, null, notArray}},
+        {"graphics.windowList", {"pid", "bundle", "options"}, {latency, null, notArray, value}},
         {"graphics.sessionDictionary", process, {latency, missing}},
         {"graphics.describeWindows", process, {latency, null, notArray}},
         {"graphics.windowListEntry", {"pid", "bundle", "window", "key"}, {missing}},
@@ -161,7 +162,7 @@ std::vector<FaultOperation> windowServerFaultOperations() {
         {"ws.isSymbolicHotKeyEnabled", {"pid", "bundle", "hotKey"}, {latency}},
         {"ws.setSymbolicHotKeyEnabled", {"pid", "bundle", "hotKey"}, {latency, error}},
         {"ws.copySpacesForWindows", process, {latency, null, notArray}},
-        {"ws.copyWindowsWithOptionsAndTags", {"pid", "bundle", "options"}, {latency, null, notArray}},
+        {"ws.copyWindowsWithOptionsAndTags", {"pid", "bundle", "options"}, {latency, null, notArray, value}},
         {"ws.spaceGetType", space, {latency, value}, FaultValueKind::integer},
         {"ws.copySpaces", process, {latency, null, notArray}},
         {"ws.spaceCopyName", space, {latency, null, value}, FaultValueKind::string},

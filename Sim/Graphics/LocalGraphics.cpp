@@ -1,5 +1,6 @@
 #include "Sim/Graphics/LocalGraphics.hpp"
 
+#include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/World/LineText.hpp"
 
 #include <algorithm>
@@ -57,6 +58,10 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref,
 
 std::optional<PlistValue> LocalGraphics::listAnswer(const PlatformCall& call, PlistArray entries,
                                                     std::string& text) const {
+    if (call.hit(FaultEffectKind::value)) {
+        text = plistText(*call.effect()->value);
+        return call.effect()->value;
+    }
     if (call.hit(FaultEffectKind::null)) {
         text = "null";
         return std::nullopt;

@@ -29,7 +29,7 @@ void ClientDefaultsBackend::postChange() {
 
 bool ClientDefaultsBackend::store(const std::string& domain, const DefaultsDomainValues& values) {
     PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}}, {quotedText(domain)});
-    const bool refused = call.hit(FaultEffectKind::error) || !world_.setProgramDefaults(domain, values);
+    const bool refused = call.hit(FaultEffectKind::error) || !world_.saveClientDefaults(caller_.pid, domain, values);
     call.finish(refused ? "false" : "true");
     return !refused;
 }
@@ -41,7 +41,12 @@ bool ClientDefaultsBackend::synchronize(const std::string& domain, const Default
         refused = call.hit(FaultEffectKind::error);
         call.finish(refused ? "false" : "saving");
     }
-    return !refused && store(domain, values);
+    if (refused) return false;
+    // What the store holds is written now, whatever the World's durability.
+    PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}}, {quotedText(domain)});
+    const bool saved = !call.hit(FaultEffectKind::error) && world_.synchronizeClientDefaults(caller_.pid, domain, values);
+    call.finish(saved ? "true" : "false");
+    return saved;
 }
 
 }  // namespace kestrune::sim

@@ -17,6 +17,11 @@ bool isDockAutohide(std::string_view domain, std::string_view key) {
     return domain == dockDomain && key == dockAutohideKey;
 }
 
+// The system domains a program may write.
+bool isWritableSystemDomain(std::string_view domain) {
+    return domain == dockDomain || domain == "com.apple.WindowManager";
+}
+
 }  // namespace
 
 LocalDefaults::LocalDefaults(World& world, const ClientSetup& setup, NotificationCenter* notifications)
@@ -66,6 +71,29 @@ bool LocalDefaults::synchronize(std::string_view domain) {
     const bool answer = !call.hit(FaultEffectKind::error);
     call.finish(answer ? "true" : "false");
     return answer;
+}
+
+bool LocalDefaults::setValue(std::string_view domain, std::string_view key, std::optional<PlistValue> value) {
+    if (isOwn(domain)) {
+        if (value) suites_.standard()->setObject(key, std::move(*value));
+        else suites_.standard()->removeObject(key);
+        return true;
+    }
+    PlatformCall call(world_, caller_, "defaults.setValue", {{"domain", std::string(domain)}, {"key", std::string(key)}},
+                      {quotedText(domain), quotedText(key), value ? plistText(*value) : "absent"});
+    bool written = isWritableSystemDomain(domain) && !call.hit(FaultEffectKind::error);
+    if (written && isDockAutohide(domain, key)) {
+        // The Dock's autohide is its live setting, a Boolean.
+        const bool* hides = value ? value->asBool() : nullptr;
+        written = hides != nullptr;
+        if (written) world_.state().dockAutohide = *hides;
+    } else if (written) {
+        auto& entries = world_.state().preferences[std::string(domain)];
+        if (value) entries.insert_or_assign(std::string(key), std::move(*value));
+        else entries.erase(std::string(key));
+    }
+    call.finish(written ? "true" : "false");
+    return written;
 }
 
 }  // namespace kestrune::sim

@@ -2,7 +2,8 @@
 
 // Defaults of a client on a World. Its own stores keep their domains in the
 // World (ClientDefaultsBackend); other applications' domains are the
-// scenario's preferences, read-only. Reads are journalled and can be hit by
+// scenario's preferences, read-only but for the Dock's and window tiling's,
+// which the World keeps for every process, as their own daemons would. Reads are journalled and can be hit by
 // the "defaults.*" faults: `missing` (absent, or no keys), `value:<v>`, and
 // `wrongType`, which answers a value of another kind (the integer 1 where a
 // string was, else the string "wrong type").
@@ -24,6 +25,7 @@ public:
     std::optional<PlistValue> value(std::string_view domain, std::string_view key) override;
     std::vector<std::string> keys(std::string_view domain) override;
     bool synchronize(std::string_view domain) override;
+    bool setValue(std::string_view domain, std::string_view key, std::optional<PlistValue> value) override;
 
 private:
     bool isOwn(std::string_view domain) const { return domain == caller_.bundle; }

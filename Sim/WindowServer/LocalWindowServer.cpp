@@ -74,6 +74,11 @@ std::vector<SpaceId> LocalWindowServer::spacesOf(const World::WindowRef& ref) co
 }
 
 std::optional<PlistValue> LocalWindowServer::listAnswer(PlatformCall& call, PlistArray list) const {
+    // A list as the fault gives it, for the calls whose faults may give one.
+    if (call.hit(FaultEffectKind::value)) {
+        call.finish(plistText(*call.effect()->value));
+        return call.effect()->value;
+    }
     if (call.hit(FaultEffectKind::null)) {
         call.finish("null");
         return std::nullopt;
@@ -246,7 +251,8 @@ std::optional<PlistValue> LocalWindowServer::copyWindowsWithOptionsAndTags(Cid c
     return listAnswer(call, std::move(list));
 }
 
-// A Space the World does not know has type 0 (choice).
+// A Space the World does not know has type 0 (choice); a container has the
+// knob's type.
 std::int32_t LocalWindowServer::spaceGetType(Cid cid, SpaceId space) {
     PlatformCall call(world_, caller_, "ws.spaceGetType", {{"space", std::to_string(space)}},
                       {std::to_string(cid), std::to_string(space)});
@@ -256,6 +262,8 @@ std::int32_t LocalWindowServer::spaceGetType(Cid cid, SpaceId space) {
             answer = static_cast<std::int32_t>(call.effect()->value->integerReading().value_or(0));
         } else if (World::SpaceRef ref = world_.space(space); ref.desktop) {
             answer = rawSpaceType(*ref.desktop);
+        } else if (world_.state().containers.count(space)) {
+            answer = world_.knobs().containerSpaceType;
         }
     }
     call.finish(std::to_string(answer));

@@ -27,6 +27,9 @@ std::string_view toString(OrphanTo place) {
 }
 
 std::string_view toString(UptimeInSleep mode) { return mode == UptimeInSleep::runs ? "runs" : "stops"; }
+std::string_view toString(Durability mode) {
+    return mode == Durability::onSet ? "on-set" : "on-synchronize";
+}
 
 Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view path) {
     const JSONObject* object = json.asObject();
@@ -116,6 +119,20 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             if (!seconds || !(*seconds >= -longestTimeout && *seconds <= longestTimeout))
                 return knobFailure(at, "expected seconds from -86400 to 86400");
             knobs.mediaOffset = *seconds;
+        } else if (name == "durability") {
+            const std::string* text = value.asString();
+            if (text && *text == "on-set") {
+                knobs.durability = Durability::onSet;
+            } else if (text && *text == "on-synchronize") {
+                knobs.durability = Durability::onSynchronize;
+            } else {
+                return knobFailure(at, "expected \"on-set\" or \"on-synchronize\"");
+            }
+        } else if (name == "containerSpaceType") {
+            auto decoded = decodeJSON<std::int32_t>(value);
+            if (!decoded || *decoded == 0 || *decoded == 2 || *decoded == 4)
+                return knobFailure(at, "expected a 32-bit integer other than 0, 2 and 4");
+            knobs.containerSpaceType = *decoded;
         } else if (name == "modalRunsMain") {
             const auto flag = value.boolValue();
             if (!flag) return knobFailure(at, "expected true or false");

@@ -32,6 +32,12 @@ enum class UptimeInSleep {
     stops,  // "stops": it stands still until the wake
 };
 
+/// When a program's own preference writes outlive it.
+enum class Durability {
+    onSet,          // "on-set": at once, as with a preferences daemon
+    onSynchronize,  // "on-synchronize": once synchronised, or when it quits; a crash drops the rest
+};
+
 /// Auto-repeat of a held key: the first repeat after `delay` seconds, then one every `interval`.
 struct KeyRepeat {
     double delay = 0.5;
@@ -78,6 +84,10 @@ struct Knobs {
     bool modalRunsMain = true;
     /// Whether activating an application with no window showing switches to its front window's Desktop.
     bool switchOnActivate = true;
+    /// The raw Space type (SLSSpaceGetType) of a container a program made:
+    /// none of user (0), system (2) and full screen (4).
+    std::int32_t containerSpaceType = 6;
+    Durability durability = Durability::onSet;
 
     /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
     /// value of the wrong kind is refused, and then none changes.
@@ -89,5 +99,6 @@ struct Knobs {
 std::string_view toString(AXWindowsScope scope);
 std::string_view toString(OrphanTo place);
 std::string_view toString(UptimeInSleep mode);
+std::string_view toString(Durability mode);
 
 }  // namespace kestrune::sim

@@ -78,6 +78,12 @@ void World::disconnect(Pid pid, ClientEnding ending) {
     for (auto it = clients_.rbegin(); it != clients_.rend(); ++it) {
         if (it->setup.pid != pid || it->status != Client::Status::running) continue;
         it->status = ending == ClientEnding::quit ? Client::Status::quit : Client::Status::crashed;
+        // A quitting store flushes what it holds; a crash loses it.
+        if (auto held = unsynchronisedDefaults_.find(pid); held != unsynchronisedDefaults_.end()) {
+            if (ending == ClientEnding::quit)
+                for (const auto& [domain, values] : held->second) setProgramDefaults(domain, values);
+            unsynchronisedDefaults_.erase(held);
+        }
         scheduler_.endLane(it->lane);
         axObservers_.releaseLane(it->lane);
         hotKeys_.endProcess(pid);
@@ -123,6 +129,20 @@ DefaultsDomainValues World::programDefaults(const std::string& domain) const {
 
 bool World::setProgramDefaults(const std::string& domain, const DefaultsDomainValues& values) {
     return programDefaults_.save(domain, values);
+}
+
+bool World::saveClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values) {
+    if (knobs_.durability == Durability::onSet) return setProgramDefaults(domain, values);
+    // A name no file can have is refused now, as it would be at the write.
+    if (!DefaultsDomainName::isSafe(domain)) return false;
+    unsynchronisedDefaults_[pid][domain] = values;
+    return true;
+}
+
+bool World::synchronizeClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values) {
+    if (auto held = unsynchronisedDefaults_.find(pid); held != unsynchronisedDefaults_.end())
+        held->second.erase(domain);
+    return setProgramDefaults(domain, values);
 }
 
 std::string World::describe() const {

@@ -129,6 +129,12 @@ public:
     /// Writes every domain file that is behind; false when one could not be.
     bool flushProgramDefaults() { return programDefaults_.flush(); }
     const std::string& programDefaultsDirectory() const { return programDefaults_.directory(); }
+    /// A client's save of its own domain under knob `durability`: at once
+    /// ("on-set"), or held for the client until it synchronises or quits
+    /// ("on-synchronize"); false as setProgramDefaults.
+    bool saveClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values);
+    /// A client's synchronize: what it holds of the domain is written now.
+    bool synchronizeClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values);
 
     /// Accessibility elements of the applications, shared by every client.
     ElementTable& elements() { return elements_; }
@@ -674,6 +680,8 @@ private:
     Journal journal_;
     std::vector<Client> clients_;
     mutable ProgramDefaultsFiles programDefaults_;
+    /// Under "on-synchronize": each client's saves not yet synchronised, by domain.
+    std::map<Pid, std::map<std::string, DefaultsDomainValues>> unsynchronisedDefaults_;
     ElementTable elements_;
     AXObservers axObservers_;
     Cid nextConnection_ = 0;

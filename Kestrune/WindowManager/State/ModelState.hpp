@@ -5,7 +5,7 @@
 
 #include "Kestrune/Canvas/Canvas.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
-#include "Kestrune/TileHosting/TileHost.hpp"
+#include "Kestrune/TileHosting/TileHostRegistry.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
@@ -34,7 +34,7 @@ struct ModelState {
     std::optional<MenuFocus> menuFocusCache;
     /// Made on first use of a desktop; re-keyed or dropped when desktops change.
     std::map<SpaceKey, std::shared_ptr<Canvas>> canvases;
-    std::map<WindowNumber, TileHost> tileHosts;
+    TileHostRegistry tileHosts;
     std::map<WindowNumber, RemovedWindowState> removedState;
     std::map<WindowNumber, MoveArrival> moveArrivals;
     std::uint64_t minimizedLandingGeneration = 0;

@@ -68,6 +68,9 @@ struct TileHostingState {
     std::map<WindowNumber, WorkItem> resizeRechecks;
     std::map<WindowNumber, Rect> edgeChordWindows;
     std::vector<Rect> edgeCovers;
+    /// Edge-zone publication deferred by the host-all pass: none when not
+    /// deferred; false while deferred with nothing owed.
+    std::optional<bool> deferredEdgeZones;
 };
 
 }  // namespace kestrune

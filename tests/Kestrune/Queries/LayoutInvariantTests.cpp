@@ -8,6 +8,8 @@ namespace {
 TEST(LayoutInvariants, TwoViolationsInOneRefreshCountTwoAndLogOneLine) {
     ManagerProgram program;
     // Windows the refresh never visits, each held by two canvases of a display that is gone.
+    // The window server cannot be asked about single windows, so re-homing cannot find them gone.
+    program.addFault(axFault("graphics.windowList", {{"options", "8"}}, "null"));
     program.run([&](WindowManager& wm) {
         auto app = wm.context().host().workspace().application(501);
         for (WindowNumber id : {98u, 99u}) {
@@ -63,7 +65,12 @@ TEST_F(Snapshots, FramesComeFromHostsOrManagedRectsAndFloatsHaveNone) {
         hosted->lastManagedRect = Rect{0, 0, 1, 1};
         floating->setFloating(true);
         floating->lastManagedRect = Rect{8, 33, 700, 950};
-        wm.model.tileHosts[12] = TileHost{{displayA, 1}, 77, Rect{0, 0, 800, 600}, true, false, Rect{100, 0, 800, 600}};
+        TileHost& host = wm.model.tileHosts[12];
+        host.space = 77;
+        host.key = {displayA, 1};
+        host.clip = Rect{100, 0, 800, 600};
+        host.presented = Rect{0, 0, 800, 600};
+        host.admitted = true;
         wm.model.canvases.at(SpaceKey{displayA, 1})->focusedIndex = 1;
         return true;
     });

@@ -167,8 +167,16 @@ TEST_F(CanvasQueries, TileHostsDecideFrameAndHostFields) {
     program.run([&](WindowManager& wm) {
         first->lastManagedRect = Rect{8, 33, 700, 950};
         second->lastManagedRect = Rect{716, 33, 700, 950};
-        wm.model.tileHosts[11] = TileHost{{displayA, 1}, 77, Rect{10, 20, 30, 40}, false, true, {}};
-        wm.model.tileHosts[12] = TileHost{{displayA, 1}, 78, Rect{10, 20, -30, 40}, true, false, {}};
+        TileHost& hosted = wm.model.tileHosts[11];
+        hosted.space = 77;
+        hosted.key = {displayA, 1};
+        hosted.presented = Rect{10, 20, 30, 40};
+        hosted.occlusionMuted = true;
+        TileHost& admitted = wm.model.tileHosts[12];
+        admitted.space = 78;
+        admitted.key = {displayA, 1};
+        admitted.presented = Rect{10, 20, -30, 40};
+        admitted.admitted = true;
         return true;
     });
     const auto info = canvasOf(canvases(), 1);

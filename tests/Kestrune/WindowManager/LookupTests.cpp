@@ -211,7 +211,10 @@ TEST(SwitcherQueries, AnswerFromTheCanvasesAndTileHostsAndNothingOnceTheManagerI
     program.place(11, 1, displayA);
     program.run([&](WindowManager& wm) {
         wm.collaborators.switcher = switcher;
-        wm.model.tileHosts[11] = TileHost{{displayA, 1}, 77, {}, true, false, {}};
+        TileHost& host = wm.model.tileHosts[11];
+        host.space = 77;
+        host.key = {displayA, 1};
+        host.admitted = true;
         wm.wireSwitcherQueries();
         return true;
     });

@@ -336,5 +336,44 @@ TEST_F(BridgeTest, RegionsBelongToTheirClientAndGoWithIt) {
     EXPECT_TRUE(world.state().regions.empty());
 }
 
+TEST_F(BridgeTest, AContainerHasATypeOfItsOwnAndIsNoManagedSpace) {
+    const SpaceId space = create();
+    host7(101, space);
+    EXPECT_EQ(idsOf(spacesFor(101)), std::vector<std::uint64_t>{space});
+    const std::int32_t type = ws.spaceGetType(cid, space);
+    EXPECT_EQ(type, world.knobs().containerSpaceType);
+    EXPECT_TRUE(type != 0 && type != 2 && type != 4);
+    const auto displays = ws.copyManagedDisplaySpaces(cid);
+    for (const auto& display : *displays->asArray())
+        for (const auto& listed : *display.asDictionary()->at("Spaces").asArray())
+            EXPECT_NE(listed.asDictionary()->at("ManagedSpaceID").integerReading(), std::optional<std::int64_t>(space));
+}
+
+TEST_F(BridgeTest, ACrashKeepsTheClientsContainersBrightnessAndOcclusionMutes) {
+    const SpaceId space = create();
+    setName(space, "org.kestrune.Kestrune.tile-host.kept");
+    send("SLSBridgedSpaceSetAbsoluteLevelOperation", "initWithSpaceID:level:", {space, std::int32_t{-2}});
+    show(space);
+    setTransform(space, {1, 0, 0, 1, -40, 0});
+    setShape(space, {0, 0, 800, 600});
+    host7(101, space);
+    const WindowNumber windows[] = {101};
+    const float dim[] = {0.5f};
+    ws.setWindowListBrightness(cid, windows, dim, 1);
+    std::uint8_t out = 0;
+    ws.packagesEnableWindowOcclusionNotifications(cid, 102, 0, out);
+    const ContainerState before = *world.container(space);
+
+    host.disconnect(ClientEnding::crash);
+    ASSERT_NE(world.container(space), nullptr);
+    EXPECT_EQ(*world.container(space), before);
+    EXPECT_EQ(before.name, "org.kestrune.Kestrune.tile-host.kept");
+    EXPECT_EQ(before.level, -2);
+    EXPECT_EQ(before.shape, (Rect{0, 0, 800, 600}));
+    EXPECT_EQ(world.window(101).window->spaces, std::vector<SpaceId>{space});
+    EXPECT_EQ(world.state().brightness.at(101), 0.5f);
+    EXPECT_EQ(world.state().occlusionMuted, std::set<WindowNumber>{102});
+}
+
 }  // namespace
 }  // namespace kestrune::sim

@@ -1,0 +1,51 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+
+#include <string>
+
+// The registry of tile hosts and whether hosting is available: entry points
+// into TileHostRegistry.
+
+namespace kestrune {
+
+bool WindowManager::tileHostingAvailable() const {
+    SpaceMover& mover = context_.spaceMover();
+    return TileHostRegistry::available(
+        context_.host().processInfo().osVersion().major, tileHosting.tileHostFailed,
+        [&mover] { return mover.tileHostGate(); }, [&mover] { return mover.asyncMoveGate(); });
+}
+
+bool WindowManager::isHostedCanvas(const Canvas& canvas) const {
+    std::optional<double> until;
+    if (const auto found = tileHosting.tileHostCooldown.find(canvas.key); found != tileHosting.tileHostCooldown.end())
+        until = found->second.until;
+    return TileHostRegistry::canvasHosted(tileHostingAvailable(), until, context_.host().processInfo().uptime());
+}
+
+std::optional<SpaceId> WindowManager::hostSpace(WindowNumber window) const { return model.tileHosts.hostSpace(window); }
+
+void WindowManager::setTileHostFailed(bool failed) {
+    if (tileHosting.tileHostFailed == failed) return;
+    tileHosting.tileHostFailed = failed;
+    publishTileHostingAvailability();
+    if (!failed && startup.started) scheduleRefresh(false, false, 0.15);
+}
+
+void WindowManager::publishTileHostingAvailability() {
+    if (collaborators.onTileHostingChanged) collaborators.onTileHostingChanged(tileHostingAvailable());
+}
+
+// Back-off, pauses and the recovery task come with their own features; until
+// then each records what it was asked.
+void WindowManager::backOffUnconfirmedPlacement(WindowNumber window, std::string_view reason) {
+    noteStep("backOffUnconfirmedPlacement " + std::to_string(window) + " " + std::string(reason));
+}
+void WindowManager::pauseSpaceHosting(const SpaceKey& key, std::string_view reason) {
+    noteStep("pauseSpaceHosting " + key.text() + " " + std::string(reason));
+}
+void WindowManager::scheduleTileRecovery(std::int64_t generation, bool forceEntryHome, std::function<void()>) {
+    noteStep("scheduleTileRecovery " + std::to_string(generation) + " " + (forceEntryHome ? "true" : "false"));
+}
+
+}  // namespace kestrune

@@ -1,0 +1,96 @@
+#include "tests/Kestrune/TileHosting/TileHostingFixture.hpp"
+
+#include <gtest/gtest.h>
+
+// Whether a desktop is shown through tile hosts, and the registry's lookups.
+
+namespace kestrune {
+namespace {
+
+TEST(TileHostRegistry, BeforeMacOS27NothingIsHostedAndTheCallbackIsToldSo) {
+    std::string scenario = tileHostingScenario;
+    scenario.replace(scenario.find("\"major\": 27"), 11, "\"major\": 26");
+    TileHostingProgram program({}, scenario);
+    auto canvas = program.canvasWith({11});
+    std::vector<bool> told;
+    const bool hosted = program.run([&](WindowManager& wm) {
+        wm.collaborators.onTileHostingChanged = [&](bool available) { told.push_back(available); };
+        wm.publishTileHostingAvailability();
+        return wm.isHostedCanvas(*canvas);
+    });
+    EXPECT_FALSE(hosted);
+    EXPECT_EQ(told, std::vector<bool>{false});
+}
+
+TEST(TileHostRegistry, ADesktopIsHostedOnceItsPauseHasEnded) {
+    TileHostingProgram program;
+    auto canvas = program.canvasWith({11});
+    struct Case {
+        const char* name;
+        std::optional<double> untilFromNow;
+        bool hosted;
+    };
+    for (const Case& c : {Case{"no pause", std::nullopt, true}, Case{"ends now", 0.0, true},
+                          Case{"0.1 s ahead", 0.1, false}, Case{"ended", -5.0, true}}) {
+        const bool hosted = program.run([&](WindowManager& wm) {
+            wm.tileHosting.tileHostCooldown.clear();
+            const double now = program.host->processInfo().uptime();
+            if (c.untilFromNow) wm.tileHosting.tileHostCooldown[canvas->key] = {now + *c.untilFromNow, 2};
+            return wm.isHostedCanvas(*canvas);
+        });
+        EXPECT_EQ(hosted, c.hosted) << c.name;
+    }
+    // Another desktop's pause does not count.
+    EXPECT_TRUE(program.run([&](WindowManager& wm) {
+        wm.tileHosting.tileHostCooldown.clear();
+        wm.tileHosting.tileHostCooldown[SpaceKey{hostDisplay, 2}] = {program.host->processInfo().uptime() + 9, 2};
+        return wm.isHostedCanvas(*canvas);
+    }));
+}
+
+TEST(TileHostRegistry, AHostingFailureSwitchesHostingOffAndEachChangeIsPublished) {
+    TileHostingProgram program;
+    auto canvas = program.canvasWith({11});
+    std::vector<bool> told;
+    program.run([&](WindowManager& wm) {
+        wm.collaborators.onTileHostingChanged = [&](bool available) { told.push_back(available); };
+        wm.startup.started = true;
+        wm.setTileHostFailed(true);
+        wm.setTileHostFailed(true);
+        EXPECT_FALSE(wm.isHostedCanvas(*canvas));
+        EXPECT_FALSE(wm.refreshing.refreshWork) << "no refresh when hosting goes off";
+        wm.setTileHostFailed(false);
+        EXPECT_TRUE(wm.isHostedCanvas(*canvas));
+        EXPECT_TRUE(wm.refreshing.refreshWork);
+        return true;
+    });
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+}
+
+TEST(TileHostRegistry, AClosedGateSwitchesHostingOff) {
+    TileHostingProgram program;
+    program.world.state().bridge.missing.insert("SLSBridgedMoveWindowsToManagedSpaceOperation");
+    auto canvas = program.canvasWith({11});
+    EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.isHostedCanvas(*canvas); }));
+}
+
+TEST(TileHostRegistry, HostSpaceIsTheWindowsOwnContainerAndWalksGoByWindowNumber) {
+    TileHostingProgram program;
+    program.run([&](WindowManager& wm) {
+        for (WindowNumber id : {21u, 11u, 13u}) {
+            TileHost host;
+            host.space = 900 + id;
+            host.windowID = id;
+            wm.model.tileHosts.store(host);
+        }
+        EXPECT_EQ(wm.hostSpace(11), SpaceId{911});
+        EXPECT_EQ(wm.hostSpace(12), std::nullopt);
+        std::vector<WindowNumber> order;
+        for (const auto& [window, host] : wm.model.tileHosts) order.push_back(window);
+        EXPECT_EQ(order, (std::vector<WindowNumber>{11, 13, 21}));
+        return true;
+    });
+}
+
+}  // namespace
+}  // namespace kestrune

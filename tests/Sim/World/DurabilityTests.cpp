@@ -1,0 +1,98 @@
+#include "tests/Sim/OnLane.hpp"
+#include "Sim/Host/LocalHost.hpp"
+#include "Sim/World/World.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+// When a program's preferences outlive it, and the system domains it may write.
+
+namespace kestrune::sim {
+namespace {
+
+Scenario durabilityScenario() {
+    auto scenario = Scenario::decode(
+        R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 800, 600], "desktops": [1]}],
+            "preferences": {"com.apple.dock": {"autohide": false}}})",
+        "durability.json");
+    if (!scenario) throw std::runtime_error(scenario.error().text());
+    return *scenario;
+}
+
+std::optional<PlistValue> readByAnotherProcess(World& world, std::string_view key) {
+    LocalHost reader(world, ClientSetup{});
+    return onLane(reader, [&] { return reader.defaults().userDefaults().standard()->object(key); });
+}
+
+TEST(Durability, AnUnsynchronisedWriteDiesWithACrashOnlyUnderOnSynchronize) {
+    struct Case {
+        const char* name;
+        Durability durability;
+        bool synchronised;
+        ClientEnding ending;
+        bool survives;
+    };
+    for (const Case& c : {Case{"on-set, crash", Durability::onSet, false, ClientEnding::crash, true},
+                          Case{"on-synchronize, synchronised, crash", Durability::onSynchronize, true,
+                               ClientEnding::crash, true},
+                          Case{"on-synchronize, crash", Durability::onSynchronize, false, ClientEnding::crash, false},
+                          Case{"on-synchronize, quit", Durability::onSynchronize, false, ClientEnding::quit, true}}) {
+        World world(durabilityScenario());
+        world.knobs().durability = c.durability;
+        auto writer = std::make_unique<LocalHost>(world, ClientSetup{});
+        onLane(*writer, [&] {
+            auto standard = writer->defaults().userDefaults().standard();
+            standard->setObject("kept", PlistValue(std::int64_t{1}));
+            if (c.synchronised) EXPECT_TRUE(standard->synchronize());
+            standard->setObject(c.synchronised ? "later" : "other", PlistValue(std::int64_t{2}));
+            return true;
+        });
+        writer->disconnect(c.ending);
+        const auto read = readByAnotherProcess(world, "kept");
+        EXPECT_EQ(read.has_value(), c.survives) << c.name;
+        if (c.synchronised)
+            EXPECT_FALSE(readByAnotherProcess(world, "later")) << "written after the synchronize: " << c.name;
+    }
+}
+
+TEST(Durability, TheKnobIsReadFromAScenario) {
+    Knobs knobs;
+    ASSERT_TRUE(knobs.apply(JSONValue(JSONObject{{"durability", JSONValue("on-synchronize")}}), "knobs"));
+    EXPECT_EQ(knobs.durability, Durability::onSynchronize);
+    EXPECT_FALSE(knobs.apply(JSONValue(JSONObject{{"durability", JSONValue("sometimes")}}), "knobs"));
+    EXPECT_FALSE(knobs.apply(JSONValue(JSONObject{{"containerSpaceType", JSONValue(std::int64_t{4})}}), "knobs"));
+}
+
+TEST(Durability, TheDocksAndWindowTilingsDomainsAreWritableAndOutliveTheirWriter) {
+    World world(durabilityScenario());
+    world.knobs().durability = Durability::onSynchronize;
+    auto writer = std::make_unique<LocalHost>(world, ClientSetup{});
+    onLane(*writer, [&] {
+        Defaults& defaults = writer->defaults();
+        EXPECT_TRUE(defaults.setValue("com.apple.WindowManager", "EnableTiledWindowMargins", PlistValue(false)));
+        EXPECT_TRUE(defaults.setValue("com.apple.dock", "mru-spaces", PlistValue(false)));
+        EXPECT_TRUE(defaults.setValue("com.apple.dock", "autohide", PlistValue(true)));
+        EXPECT_FALSE(defaults.setValue("com.apple.dock", "autohide", PlistValue("yes"))) << "not a Boolean";
+        EXPECT_FALSE(defaults.setValue("com.apple.spaces", "spans-displays", PlistValue(true)));
+        EXPECT_TRUE(defaults.setValue("org.kestrune.Kestrune", "own", PlistValue(std::int64_t{3})));
+        return true;
+    });
+    writer->disconnect(ClientEnding::crash);
+    LocalHost reader(world, ClientSetup{});
+    onLane(reader, [&] {
+        Defaults& defaults = reader.defaults();
+        EXPECT_EQ(defaults.value("com.apple.WindowManager", "EnableTiledWindowMargins"), PlistValue(false));
+        EXPECT_EQ(defaults.value("com.apple.dock", "mru-spaces"), PlistValue(false));
+        EXPECT_EQ(defaults.value("com.apple.dock", "autohide"), PlistValue(true));
+        EXPECT_EQ(defaults.value("com.apple.spaces", "spans-displays"), std::nullopt);
+        EXPECT_EQ(defaults.value("org.kestrune.Kestrune", "own"), std::nullopt) << "never synchronised";
+        EXPECT_TRUE(defaults.setValue("com.apple.WindowManager", "EnableTiledWindowMargins", std::nullopt));
+        EXPECT_EQ(defaults.value("com.apple.WindowManager", "EnableTiledWindowMargins"), std::nullopt);
+        return true;
+    });
+}
+
+}  // namespace
+}  // namespace kestrune::sim
