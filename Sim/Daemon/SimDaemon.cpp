@@ -60,7 +60,6 @@ private:
                 if (status == remote::FrameReader::Status::needMore) break;
                 if (status == remote::FrameReader::Status::broken) {
                     self->daemon_.log("client " + self->who() + ": " + self->reader_.problem() + "; disconnected");
-                    self->shut();
                     return self->ended();
                 }
                 if (!self->handle(message)) return self->ended();
@@ -75,9 +74,19 @@ private:
                               if (error) return self->shut();
                               self->outbox_.pop_front();
                               if (!self->outbox_.empty()) self->write();
+                              else if (self->closeAfterFlush_) self->shut();
                           }));
     }
 
+    // Closes once what was sent has gone out. Any thread.
+    void finish() {
+        asio::post(strand_, [self = shared_from_this()] {
+            self->closeAfterFlush_ = true;
+            if (self->outbox_.empty()) self->shut();
+        });
+    }
+
+    // On the strand.
     void shut() {
         if (closed_) return;
         closed_ = true;
@@ -101,7 +110,7 @@ private:
         if (!hello_) {
             if (kind != "hello") {
                 error(nullptr, "hello expected");
-                shut();
+                finish();
                 return false;
             }
             return greet(message);
@@ -109,7 +118,7 @@ private:
         if (kind == "call") return call(message);
         if (kind == "bye") {
             bye_ = true;
-            shut();
+            finish();
             return false;
         }
         if (kind == "tapReply") {
@@ -134,7 +143,7 @@ private:
                 daemon_.log("refused a client claiming pid " + std::to_string(pid) + " from pid " +
                             std::to_string(peer.pid));
                 error(nullptr, "refused: pid " + std::to_string(pid) + " is not the peer's");
-                shut();
+                finish();
                 return false;
             }
             pid_ = pid;
@@ -177,7 +186,7 @@ private:
             return true;
         } catch (const std::exception& problem) {
             error(nullptr, std::string("refused: ") + problem.what());
-            shut();
+            finish();
             return false;
         }
     }
@@ -275,7 +284,7 @@ private:
 
     // The socket is done: a process that did not say bye crashed.
     void ended() {
-        shut();
+        finish();
         auto client = this->client();
         if (client) {
             const ClientEnding ending = bye_ ? ClientEnding::quit : ClientEnding::crash;
@@ -303,6 +312,7 @@ private:
     remote::FrameReader reader_;
     std::deque<std::vector<std::uint8_t>> outbox_;  // on the strand
     bool closed_ = false;                            // on the strand
+    bool closeAfterFlush_ = false;                   // on the strand
     bool hello_ = false;
     bool bye_ = false;
     Pid pid_ = 0;

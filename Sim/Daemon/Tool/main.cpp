@@ -22,6 +22,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -132,12 +134,6 @@ int callDaemon(const std::string& socket, const std::string& method, Json argume
     return 0;
 }
 
-kestrune::sim::SimDaemon* serving = nullptr;
-
-void onSignal(int) {
-    if (serving) serving->stop();
-}
-
 int serve(const Arguments& args, const std::string& socket) {
     if (!args.positional.empty()) throw UsageError{"serve takes no argument " + args.positional.front()};
     std::optional<int> readyFd;
@@ -177,15 +173,24 @@ int serve(const Arguments& args, const std::string& socket) {
         if (logFile) *logFile << line << std::endl;
         else std::cerr << "kestrune-sim: " << line << '\n';
     };
+    // SIGTERM and SIGINT reach one thread of our own, which stops the daemon:
+    // nothing else is safe to do from a signal handler.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
     kestrune::sim::SimDaemon daemon(std::make_unique<kestrune::sim::World>(std::move(*scenario)), options);
     if (auto error = daemon.listen()) {
         std::cerr << *error << '\n';
         return 1;
     }
-    serving = &daemon;
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGPIPE, SIG_IGN);
+    std::thread signals([&daemon, ending] {
+        int signal = 0;
+        sigwait(&ending, &signal);
+        daemon.stop();
+    });
     if (readyFd) {
         char ready = 'R';
         (void)!::write(*readyFd, &ready, 1);
@@ -193,7 +198,9 @@ int serve(const Arguments& args, const std::string& socket) {
     }
     options.log("serving on " + socket);
     daemon.run();
-    serving = nullptr;
+    // run() also ends when the World fails to start; wake the waiting thread.
+    ::kill(::getpid(), SIGTERM);
+    signals.join();
     return 0;
 }
 
