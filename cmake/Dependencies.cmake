@@ -19,6 +19,10 @@ find_path(KESTRUNE_TOMLPP_INCLUDE toml++/toml.h REQUIRED)
 add_library(kestrune_tomlplusplus INTERFACE)
 target_include_directories(kestrune_tomlplusplus SYSTEM INTERFACE ${KESTRUNE_TOMLPP_INCLUDE})
 
+# Cairo and Pango draw the simulated Mac's screenshots.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KESTRUNE_PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+
 if(KESTRUNE_TESTS)
   find_package(GTest REQUIRED)
 endif()

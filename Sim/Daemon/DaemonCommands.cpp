@@ -3,6 +3,7 @@
 #include "KestruneRules/JSON/WireCoder.hpp"
 #include "Sim/Daemon/WorldStateJSON.hpp"
 #include "Sim/Scenario/Scenario.hpp"
+#include "Sim/Screenshot/Screenshot.hpp"
 #include "Sim/World/World.hpp"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
-                                              "sim.app", "sim.press", "sim.fault", "sim.state", "sim.load"};
+                                              "sim.app", "sim.press", "sim.fault", "sim.state", "sim.load", "sim.screenshot"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -204,8 +205,8 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         } else {
             world.holdModifiers(modifiers);
             world.keyDown(key);
-            world.scheduler().post(world.worldLane(), hold, [&world, key] {
-                world.keyUp(key);
+            world.scheduler().post(world.worldLane(), hold, [&world, code = key] {
+                world.keyUp(code);
                 world.holdModifiers(0);
             });
         }
@@ -213,6 +214,12 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
     }
     if (method == "sim.fault") return faultCommand(world, arguments);
     if (method == "sim.state") return worldStateJSON(world);
+    if (method == "sim.screenshot") {
+        auto [display, scale] = remote::decodeArguments<std::optional<std::string>, double>(arguments);
+        auto shot = renderScreenshot(world, {display, scale});
+        if (!shot.error.empty()) throw DaemonCommandError(shot.error);
+        return Json::binary(std::move(shot.png));
+    }
     throw DaemonCommandError("unknown method " + std::string(method));
 }
 

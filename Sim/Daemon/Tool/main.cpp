@@ -44,6 +44,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   press CHORD [--hold S]          CHORD: "alt-cmd-right" or "key:CODE:MODS"
   list [--json]
   fault set|clear NAME [JSON]
+  screenshot OUT.png [--display UUID] [--scale S]
 `kestrune-sim VERB --help` describes one verb.
 )";
 
@@ -59,6 +60,8 @@ const std::map<std::string, std::string> verbHelp = {
     {"press", "usage: kestrune-sim press CHORD [--hold S]\nTypes a chord (\"alt-cmd-right\" or \"key:CODE:MODS\").\n"},
     {"list", "usage: kestrune-sim list [--json]\nLists displays, containers and windows.\n"},
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
+    {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S]\n"
+                   "Draws the displays into a PNG file; S is above 0 and at most 8 (default 1).\n"},
 };
 
 // Arguments: positionals, and options with a value (`--x V`) or flags.
@@ -260,6 +263,7 @@ int run(std::vector<std::string> argv) {
     if (verb == "serve") valued.insert({"--scenario", "--state-dir", "--log", "--ready-fd", "--seed"});
     if (verb == "open") valued.insert({"--app", "--title", "--frame", "--desktop"});
     if (verb == "press") valued.insert("--hold");
+    if (verb == "screenshot") valued.insert({"--display", "--scale"});
     if (verb == "list" || verb == "state") flags.insert("--json");
     Arguments args = parse(argv, valued, flags);
     std::string socket = args.options.count("--socket") ? args.options["--socket"] : kestrune::remote::simSocketPath();
@@ -324,6 +328,29 @@ int run(std::vector<std::string> argv) {
         if (status == 0) {
             if (args.flags.count("--json")) std::cout << result.dump() << '\n';
             else printList(result);
+        }
+        return status;
+    } else if (verb == "screenshot") {
+        expect(1);
+        double scale = 1;
+        if (args.options.count("--scale")) {
+            scale = number(args.options["--scale"], "--scale");
+            if (scale <= 0 || scale > 8) throw UsageError{"--scale: expected above 0 and at most 8, got " + args.options["--scale"]};
+        }
+        Json display = args.options.count("--display") ? Json(args.options["--display"]) : Json(nullptr);
+        status = callDaemon(socket, "sim.screenshot", Json::array({display, scale}), result);
+        if (status == 0) {
+            if (!result.is_binary()) {
+                std::cerr << "kestrune-sim: the daemon sent no picture\n";
+                return 1;
+            }
+            std::ofstream out(pos[0], std::ios::binary);
+            out.write(reinterpret_cast<const char*>(result.get_binary().data()),
+                      static_cast<std::streamsize>(result.get_binary().size()));
+            if (!out) {
+                std::cerr << "kestrune-sim: cannot write " << pos[0] << '\n';
+                return 1;
+            }
         }
         return status;
     } else if (verb == "fault") {

@@ -50,6 +50,10 @@ TEST(SimCommandLine, EachVerbActsOnTheDaemonsWorld) {
     for (const char* verb : {"hide", "unhide", "quit", "launch"})
         EXPECT_EQ(daemon.tool({"app", verb, "com.example.terminal"}).status, 0) << verb;
     EXPECT_EQ(daemon.tool({"list"}).status, 0);
+    const std::string picture = daemon.directory() + "/shot.png";
+    auto shot = daemon.tool({"screenshot", picture, "--scale", "0.25"});
+    EXPECT_EQ(shot.status, 0) << shot.err;
+    EXPECT_EQ(readWhole(picture).substr(0, 4), "\x89PNG");
 
     // The state, loaded back, gives the same list.
     auto state = daemon.tool({"state", "--json"});
@@ -133,6 +137,11 @@ TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
         {{"fault", "set", "ax.copyAttribute", "{}"}, 1, "effect"},
         {{"fault", "toggle", "x"}, 2, "fault"},
         {{"load", "/nonexistent/scenario.json"}, 2, "/nonexistent/scenario.json"},
+        {{"screenshot", "shot.png", "--scale", "0"}, 2, "--scale"},
+        {{"screenshot", "shot.png", "--scale", "-2"}, 2, "--scale"},
+        {{"screenshot", "shot.png", "--scale", "1e9"}, 2, "--scale"},
+        {{"screenshot", "shot.png", "--scale", "nan"}, 2, "--scale"},
+        {{"screenshot", "shot.png", "--display", "NO-SUCH-DISPLAY"}, 1, "no display NO-SUCH-DISPLAY"},
     };
     for (const auto& c : cases) {
         auto run = daemon.tool(c.args);
@@ -142,7 +151,7 @@ TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << joined << run.err;
         EXPECT_EQ(run.err.find("kestrune-sim: "), 0u) << joined << run.err;
     }
-    for (const char* verb : {"serve", "load", "state", "open", "close", "set", "app", "press", "list", "fault"}) {
+    for (const char* verb : {"serve", "load", "state", "open", "close", "set", "app", "press", "list", "fault", "screenshot"}) {
         auto help = daemon.tool({verb, "--help"});
         EXPECT_EQ(help.status, 0) << verb;
         EXPECT_NE(help.out.find(std::string("kestrune-sim ") + verb), std::string::npos) << verb;
