@@ -59,6 +59,8 @@ void dispatchMessage(DispatchWorld& w, const remote::Json& message) {
             (void)(*handler)(*w.client, arguments);
         } catch (const remote::CodecError&) {
             refused = true;
+        } catch (const std::exception&) {
+            // Answered as a failed call by the daemon.
         }
     });
     w.world.runUntilIdle(30);

@@ -120,12 +120,36 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     }
 };
 
+/// Whether `text` is well-formed UTF-8 (CBOR's text strings must be).
+inline bool isUTF8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xe ? 3 : (byte >> 3) == 0x1e ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        std::uint32_t code = length == 1 ? byte : byte & (0x7f >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3f);
+        }
+        // No overlong forms, surrogates or code points past U+10FFFF.
+        if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
+            (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 template <>
 struct Codec<std::string> {
     static Json encode(std::string_view value) { return std::string(value); }
     static std::string decode(const Json& json) {
         if (!json.is_string()) throw CodecError("expected a string");
-        return json.get<std::string>();
+        const auto& text = json.get_ref<const std::string&>();
+        if (!isUTF8(text)) throw CodecError("a string that is not UTF-8");
+        return text;
     }
 };
 

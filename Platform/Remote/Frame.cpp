@@ -1,5 +1,7 @@
 #include "Platform/Remote/Frame.hpp"
 
+#include <stdexcept>
+
 namespace kestrune::remote {
 
 std::uint32_t frameLength(std::span<const std::uint8_t, frameHeaderBytes> header) {
@@ -19,8 +21,17 @@ std::vector<std::uint8_t> encodeFrame(const nlohmann::json& message) {
 }
 
 std::optional<nlohmann::json> decodeBody(std::span<const std::uint8_t> body) {
-    auto message = nlohmann::json::from_cbor(body.begin(), body.end(), true, false,
-                                             nlohmann::json::cbor_tag_handler_t::ignore);
+    nlohmann::json message;
+    try {
+        // Without exceptions the reader still throws for some sizes it
+        // cannot reserve (an array announcing 2^63 entries).
+        message = nlohmann::json::from_cbor(body.begin(), body.end(), true, false,
+                                            nlohmann::json::cbor_tag_handler_t::ignore);
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
     if (message.is_discarded() || !message.is_object()) return std::nullopt;
     auto kind = message.find("t");
     if (kind == message.end() || !kind->is_string()) return std::nullopt;

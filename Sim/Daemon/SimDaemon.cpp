@@ -239,6 +239,9 @@ private:
                 reply["r"] = (*handler)(*client, arguments);
             } catch (const remote::CodecError& problem) {
                 reply["err"] = std::string("bad arguments: ") + problem.what();
+            } catch (const std::exception& problem) {
+                // The caller still gets its answer; the daemon serves on.
+                reply["err"] = std::string("the call failed: ") + problem.what();
             }
             // After the events the call queued on this lane, as on LocalHost.
             scheduler.post(lane, 0, [self, reply = std::move(reply)] { self->send(reply); });

@@ -6,6 +6,8 @@
 #include "Platform/Remote/RemoteConnection.hpp"
 #include "Platform/Remote/SocketPath.hpp"
 #include "Sim/Daemon/SimDaemon.hpp"
+#include "Platform/Defaults/DefaultsBackend.hpp"
+#include "Platform/Defaults/UserDefaults.hpp"
 #include "Sim/Scenario/Scenario.hpp"
 
 #include <algorithm>
@@ -138,6 +140,15 @@ int callDaemon(const std::string& socket, const std::string& method, Json argume
 }
 
 int serve(const Arguments& args, const std::string& socket) {
+    // SIGTERM and SIGINT reach one thread of our own, which stops the daemon:
+    // nothing else is safe to do from a signal handler. Blocked before any
+    // thread starts, so that every thread inherits the mask.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
     if (!args.positional.empty()) throw UsageError{"serve takes no argument " + args.positional.front()};
     std::optional<int> readyFd;
     if (auto fd = args.options.find("--ready-fd"); fd != args.options.end())
@@ -159,13 +170,24 @@ int serve(const Arguments& args, const std::string& socket) {
             return 1;
         }
     }
-    // Without a state directory the World keeps its files in a temporary one of its own.
+    // The program's defaults outlive the daemon in the state directory's
+    // "defaults"; without one, the World keeps them in a temporary directory
+    // of its own, removed at exit.
+    auto world = std::make_unique<kestrune::sim::World>(std::move(*scenario));
+    std::optional<std::string> stateDefaults;
     if (auto dir = args.options.find("--state-dir"); dir != args.options.end()) {
+        stateDefaults = dir->second + "/defaults";
         std::error_code error;
-        std::filesystem::create_directories(dir->second, error);
+        std::filesystem::create_directories(*stateDefaults, error);
         if (error) {
             std::cerr << "kestrune-sim: cannot make the state directory " << dir->second << '\n';
             return 1;
+        }
+        kestrune::FileDefaultsBackend files(*stateDefaults);
+        for (const auto& entry : std::filesystem::directory_iterator(*stateDefaults, error)) {
+            const std::string domain = entry.path().stem().string();
+            if (entry.path().extension() == ".json" && kestrune::DefaultsDomainName::isSafe(domain))
+                world->setProgramDefaults(domain, files.load(domain));
         }
     }
     auto logMutex = std::make_shared<std::mutex>();
@@ -176,15 +198,7 @@ int serve(const Arguments& args, const std::string& socket) {
         if (logFile) *logFile << line << std::endl;
         else std::cerr << "kestrune-sim: " << line << '\n';
     };
-    // SIGTERM and SIGINT reach one thread of our own, which stops the daemon:
-    // nothing else is safe to do from a signal handler.
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    kestrune::sim::SimDaemon daemon(std::make_unique<kestrune::sim::World>(std::move(*scenario)), options);
+    kestrune::sim::SimDaemon daemon(std::move(world), options);
     if (auto error = daemon.listen()) {
         std::cerr << *error << '\n';
         return 1;
@@ -201,7 +215,18 @@ int serve(const Arguments& args, const std::string& socket) {
     }
     options.log("serving on " + socket);
     daemon.run();
-    // run() also ends when the World fails to start; wake the waiting thread.
+    if (stateDefaults) {
+        kestrune::sim::World& served = daemon.world();
+        served.flushProgramDefaults();
+        kestrune::FileDefaultsBackend files(*stateDefaults);
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(served.programDefaultsDirectory(), error)) {
+            const std::string domain = entry.path().stem().string();
+            if (entry.path().extension() == ".json" && !files.save(domain, served.programDefaults(domain)))
+                options.log("could not keep the defaults of " + domain);
+        }
+    }
+    // Wake the thread that waits for a signal, should run() have ended by itself.
     ::kill(::getpid(), SIGTERM);
     signals.join();
     return 0;

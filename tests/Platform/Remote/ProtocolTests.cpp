@@ -57,6 +57,10 @@ TEST(RemoteCodec, ArgumentsOfTheWrongShapeAreRefused) {
         EXPECT_THROW((decodeArguments<std::string_view, std::int32_t>(arguments)), CodecError) << arguments.dump();
     }
     EXPECT_THROW(Codec<AXValue>::decode(Json::array({99, 1})), CodecError);  // no such alternative
+    // Strings must be UTF-8, as CBOR's text strings are, before they reach the World.
+    for (const char* bad : {"\xf1\x80", "\xc0\xaf", "\xed\xa0\x80", "a\xff"})
+        EXPECT_THROW(Codec<std::string>::decode(Json(std::string(bad))), CodecError) << bad;
+    EXPECT_EQ(Codec<std::string>::decode(Json("Caf\xc3\xa9 \xf0\x9f\x98\x80")), "Caf\xc3\xa9 \xf0\x9f\x98\x80");
     EXPECT_THROW(Codec<AXElement>::decode(Json::array({1, 2})), CodecError);
 }
 
@@ -90,6 +94,8 @@ TEST(RemoteFrame, BrokenFramesBreakTheStream) {
         {"not a map", framed(cbor(Json::array({1, 2})))},
         {"no t", framed(cbor({{"id", 1}}))},
         {"t not a string", framed(cbor({{"t", 5}}))},
+        // An array announcing 2^63 entries: the reader must not try to make room for them.
+        {"huge array", framed({0xa1, 0x61, 't', 0x9b, 0x9c, 0xa2, 0x6c, 0x6c, 0x62, 0x69, 0x64, 0x0b})},
     };
     for (const auto& [what, bytes] : cases) {
         FrameReader reader;

@@ -3,6 +3,7 @@
 
 #include "DaemonProcess.hpp"
 #include "RemoteClient.hpp"
+#include "Sim/Scenario/Scenario.hpp"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,27 @@ TEST(SimCommandLine, ServeRefusesABadScenarioALiveSocketAndReplacesAStaleOne) {
     struct stat mode{};
     ASSERT_EQ(::stat(stale.c_str(), &mode), 0);
     EXPECT_EQ(mode.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace kestrune::sim::daemon_test
+
+namespace kestrune::sim::daemon_test {
+namespace {
+
+TEST(SimCommandLine, TheDefaultScenarioIsAMacToRunTheProgramOn) {
+    auto scenario = Scenario::read(std::string(KESTRUNE_SOURCE_DIR) + "/Sim/Scenarios/default.json");
+    ASSERT_TRUE(scenario) << scenario.error().text();
+    EXPECT_EQ(scenario->state.os.major, 27);
+    EXPECT_EQ(scenario->state.displays.size(), 2u);
+    EXPECT_TRUE(scenario->state.trust.accessibility.count("org.kestrune.Kestrune"));
+    bool refusesSizes = false;
+    for (const auto& app : scenario->state.apps) {
+        EXPECT_GE(app.windows.size(), 2u) << app.name;
+        EXPECT_LE(app.windows.size(), 4u) << app.name;
+        for (const auto& window : app.windows) refusesSizes = refusesSizes || (window.min && window.max);
+    }
+    EXPECT_TRUE(refusesSizes);
 }
 
 }  // namespace

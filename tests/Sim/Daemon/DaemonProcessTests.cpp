@@ -114,6 +114,26 @@ TEST(SimDaemonProcess, ACrashLeavesWhatTheProcessWroteForItsRecoveryInstanceAndA
     EXPECT_EQ(statusOf(list, recoveryPid), "quit");
 }
 
+TEST(SimDaemonProcess, TheProgramsDefaultsOutliveTheDaemonInItsStateDirectory) {
+    TemporaryDirectory state;
+    {
+        DaemonProcess daemon(daemonData("small.json"), {"--state-dir", state.path()});
+        ASSERT_TRUE(daemon.ready());
+        RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+        ASSERT_TRUE(program.host) << program.error;
+        auto standard = program.host->defaults().userDefaults().standard();
+        standard->setObject("kept", PlistValue(std::string("across restarts")));
+        EXPECT_TRUE(standard->synchronize());
+        program.host.reset();
+        EXPECT_EQ(daemon.terminate(), 0);
+    }
+    DaemonProcess restarted(daemonData("small.json"), {"--state-dir", state.path()});
+    ASSERT_TRUE(restarted.ready());
+    RemoteClient program(restarted.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(program.host) << program.error;
+    EXPECT_EQ(program.host->defaults().userDefaults().standard()->object("kept"), PlistValue(std::string("across restarts")));
+}
+
 TEST(SimDaemonProcess, AClientLyingAboutItsPidIsRefusedAndTheOthersAreServed) {
     DaemonProcess daemon(daemonData("small.json"));
     ASSERT_TRUE(daemon.ready());
