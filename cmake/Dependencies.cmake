@@ -19,7 +19,8 @@ find_path(KESTRUNE_TOMLPP_INCLUDE toml++/toml.h REQUIRED)
 add_library(kestrune_tomlplusplus INTERFACE)
 target_include_directories(kestrune_tomlplusplus SYSTEM INTERFACE ${KESTRUNE_TOMLPP_INCLUDE})
 
-# Cairo and Pango: the views' drawing and their text measurement.
+# Cairo and Pango: the views' drawing and text measurement, and the simulated
+# Mac's screenshots.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KESTRUNE_PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo)
 add_library(kestrune_pangocairo INTERFACE)

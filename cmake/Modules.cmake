@@ -18,6 +18,8 @@ endfunction()
 function(kestrune_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
+  # A Tool/ folder holds an executable's own files (its main), not the library's.
+  list(FILTER sources EXCLUDE REGEX "/Tool/")
   if(NOT sources)
     return()
   endif()

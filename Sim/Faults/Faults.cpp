@@ -112,4 +112,10 @@ void Faults::clear() {
     armedCount_ = 0;
 }
 
+void Faults::clear(std::string_view operation) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(armed_, [&](const Armed& armed) { return armed.record.on == operation; });
+    armedCount_ = armed_.size();
+}
+
 }  // namespace kestrune::sim

@@ -30,6 +30,8 @@ public:
     /// to this call at `now`, counting one of its times.
     std::optional<FaultEffect> hit(std::string_view operation, const FaultSubject& call, double now);
     void clear();
+    /// Removes every record on `operation`.
+    void clear(std::string_view operation);
     /// No record is set: a call can skip building its subject.
     bool empty() const;
     /// Whether any record for `operation` is set, so a call that would ask

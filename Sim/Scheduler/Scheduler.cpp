@@ -81,4 +81,12 @@ void Scheduler::setRealWaitLimit(double seconds) {
     core_->setRealWaitLimit(seconds);
 }
 
+void Scheduler::runRealClock(std::function<void(std::exception_ptr)> failed) {
+    core_->runRealClock(failed);
+}
+
+void Scheduler::stopRealClock() {
+    core_->stopRealClock();
+}
+
 } // namespace kestrune::sim

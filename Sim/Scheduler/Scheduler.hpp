@@ -95,6 +95,14 @@ public:
     // advanceUntil's real-time bound; 10 seconds unless set.
     void setRealWaitLimit(double seconds);
 
+    // The real-clock mode, for a World outside the tests: runs the lanes on
+    // the machine's monotonic clock, the virtual clock following it, until
+    // stopRealClock() (from any thread). Work falls due in real time, so a
+    // lane that spends a latency stalls only itself. A failure escaping a
+    // lane's work goes to `failed` (or is dropped) and the lanes run on.
+    void runRealClock(std::function<void(std::exception_ptr)> failed = {});
+    void stopRealClock();
+
 private:
     std::shared_ptr<SchedulerCore> core_;
     std::unique_ptr<Executors> executors_;

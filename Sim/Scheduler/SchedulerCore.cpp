@@ -139,6 +139,7 @@ WorkItem SchedulerCore::insert(LaneId id, std::function<void()> fn, std::optiona
         lock.unlock();
         return WorkItem(state);
     }
+    catchUpWithRealClock();
     double clock = now();
     if (delay) {
         lane->pending.insert({state, std::move(fn), std::nullopt}, queue_timing::deadlineAfter(clock, *delay));
@@ -885,6 +886,74 @@ std::string SchedulerCore::deadlockReport() const {
         report << "\n  " << what;
     }
     return report.str();
+}
+
+// ---- the real clock
+
+double SchedulerCore::realUptime() const {
+    return clockBase_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - realBase_).count();
+}
+
+// While the driver waits no lane runs, so work posted from outside counts its
+// delay from the real time it was posted at, not from the last pass.
+void SchedulerCore::catchUpWithRealClock() {
+    if (realClock_ && batonHome_ && !laneOfThisThread()) {
+        double real = realUptime();
+        if (real > now()) {
+            clock_.store(real, std::memory_order_release);
+        }
+    }
+}
+
+void SchedulerCore::runRealClock(const std::function<void(std::exception_ptr)>& failed) {
+    Lock lock(mutex_);
+    Driving driving(*this, lock);
+    realClock_ = true;
+    clockBase_ = now();
+    realBase_ = std::chrono::steady_clock::now();
+    while (!realStop_ && !stopping_) {
+        prepareDrive();
+        double target = std::max(now(), realUptime());
+        try {
+            runPass(lock, target);
+        } catch (const DeadlockError&) {
+            // Lanes waiting on each other forever stall only themselves here.
+        } catch (...) {
+            auto error = std::current_exception();
+            lock.unlock();
+            if (failed) failed(error);
+            lock.lock();
+        }
+        if (target > now()) {
+            clock_.store(target, std::memory_order_release);
+        }
+        // Sleep until the next lane is due in real time or a post wakes us;
+        // descriptor sources are polled.
+        bool polling = std::any_of(lanes_.begin(), lanes_.end(), [](const auto& entry) {
+            return !entry.second->ended && !entry.second->sources.empty();
+        });
+        auto wakeAt = std::chrono::steady_clock::time_point::max();
+        if (auto next = nextReadyTime()) {
+            double real = std::clamp(*next - clockBase_, 0.0, 1e9);
+            wakeAt = realBase_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(real));
+        }
+        if (polling) {
+            wakeAt = std::min(wakeAt, std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
+        }
+        waitingForOutside_ = true;
+        outsideWake_ = false;
+        driverCv_.wait_until(lock, wakeAt, [&] { return outsideWake_ || realStop_ || stopping_; });
+        waitingForOutside_ = false;
+    }
+    realClock_ = false;
+    realStop_ = false; // a stop asked before the run began ends it at once
+}
+
+void SchedulerCore::stopRealClock() {
+    Lock lock(mutex_);
+    realStop_ = true;
+    driverCv_.notify_all();
 }
 
 void SchedulerCore::shutdown() {

@@ -106,6 +106,12 @@ public:
     // Ends every lane, lets each unwind in turn and joins its thread.
     void shutdown();
 
+    // The real-clock mode (the daemon's): drives the lanes on the machine's
+    // monotonic clock until stopRealClock(), the virtual clock following it.
+    // A failure escaping a lane's work goes to `failed` and the lanes run on.
+    void runRealClock(const std::function<void(std::exception_ptr)>& failed);
+    void stopRealClock();
+
 private:
     enum class LaneState {
         idle, running, ready, sleeping, waitingMutex, waitingPredicate, waitingCondition, modal, finished
@@ -179,6 +185,14 @@ private:
     std::exception_ptr failure_;
     bool stopping_ = false;
     std::chrono::duration<double> realWaitLimit_{10.0};
+
+    // The real-clock mode: the uptime at `realBase_` is `clockBase_`.
+    double realUptime() const;
+    void catchUpWithRealClock();
+    bool realClock_ = false;
+    bool realStop_ = false;
+    double clockBase_ = 0;
+    std::chrono::steady_clock::time_point realBase_;
 };
 
 } // namespace kestrune::sim

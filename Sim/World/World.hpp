@@ -107,6 +107,8 @@ public:
     /// The latest client with this pid; std::out_of_range when none connected.
     const Client& client(Pid pid) const;
     bool isRunning(Pid pid) const;
+    /// Every process that connected, in the order they came, ended ones too.
+    const std::vector<Client>& clients() const { return clients_; }
 
     // --- What the World holds.
     WorldState& state() { return state_; }

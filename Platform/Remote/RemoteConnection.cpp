@@ -1,0 +1,170 @@
+#include "Platform/Remote/RemoteConnection.hpp"
+
+#include "Platform/Remote/Frame.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace kestrune::remote {
+
+namespace {
+
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The next message on a blocking socket; nothing at its end or on a broken frame.
+std::optional<Json> readMessage(int fd, FrameReader& reader, std::string& problem) {
+    std::uint8_t buffer[65536];
+    for (;;) {
+        Json message;
+        auto status = reader.next(message);
+        if (status == FrameReader::Status::message) return message;
+        if (status == FrameReader::Status::broken) {
+            problem = reader.problem();
+            return std::nullopt;
+        }
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            problem = n == 0 ? "the daemon closed the connection" : std::strerror(errno);
+            return std::nullopt;
+        }
+        reader.feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)));
+    }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<RemoteConnection>, std::string> RemoteConnection::open(const std::string& path,
+                                                                             const Hello& hello, EventHandler events,
+                                                                             LostHandler lost) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return std::string("socket path too long: " + path);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::string("no socket: ") + std::strerror(errno);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        std::string reason = std::string("cannot connect to ") + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return reason;
+    }
+    Json message = {{"t", "hello"}, {"v", 1}, {"pid", hello.pid ? hello.pid : static_cast<Pid>(::getpid())},
+                    {"bundle", hello.bundle}, {"name", hello.name}, {"policy", hello.policy}, {"role", hello.role}};
+    FrameReader reader;
+    std::string problem;
+    std::optional<Json> answer;
+    if (writeAll(fd, encodeFrame(message))) answer = readMessage(fd, reader, problem);
+    if (!answer || answer->value("t", "") != "welcome") {
+        std::string reason = answer && answer->contains("err") && (*answer)["err"].is_string()
+                                 ? (*answer)["err"].get<std::string>()
+                                 : "no welcome: " + (problem.empty() ? std::string("unexpected answer") : problem);
+        ::close(fd);
+        return reason;
+    }
+    std::unique_ptr<RemoteConnection> connection(new RemoteConnection(fd, std::move(events), std::move(lost)));
+    try {
+        connection->welcome_.client = decode<Pid>(answer->value("client", Json()));
+        connection->welcome_.cid = decode<std::int32_t>(answer->value("cid", Json()));
+        auto os = decode<std::vector<int>>(answer->value("os", Json()));
+        if (os.size() == 3) connection->welcome_.os = {os[0], os[1], os[2]};
+    } catch (const CodecError& error) {
+        return std::string("bad welcome: ") + error.what();
+    }
+    // The reader goes on from what the hello's read left over.
+    connection->reader_ = std::thread([raw = connection.get(), reader = std::move(reader)]() mutable {
+        raw->readLoop(std::move(reader));
+    });
+    return connection;
+}
+
+RemoteConnection::RemoteConnection(int fd, EventHandler events, LostHandler lost)
+    : fd_(fd), events_(std::move(events)), lostHandler_(std::move(lost)) {}
+
+RemoteConnection::~RemoteConnection() {
+    ::shutdown(fd_, SHUT_RDWR);
+    if (reader_.joinable()) reader_.join();
+    ::close(fd_);
+}
+
+bool RemoteConnection::send(const Json& message) {
+    std::lock_guard lock(sendMutex_);
+    return writeAll(fd_, encodeFrame(message));
+}
+
+Answer RemoteConnection::call(std::string_view method, Json arguments, std::uint64_t thread) {
+    std::unique_lock lock(mutex_);
+    if (lost_) return {std::nullopt, lostReason_};
+    const std::uint64_t id = ++lastId_;
+    pending_[id];
+    lock.unlock();
+    Json message = {{"t", "call"}, {"id", id}, {"m", std::string(method)}, {"a", std::move(arguments)}};
+    if (thread != 0) message["th"] = thread;
+    if (!send(message)) {
+        lock.lock();
+        pending_.erase(id);
+        return {std::nullopt, "the daemon is gone"};
+    }
+    lock.lock();
+    replied_.wait(lock, [&] { return pending_[id].has_value() || lost_; });
+    auto entry = pending_.find(id);
+    Answer answer = entry->second ? std::move(*entry->second) : Answer{std::nullopt, lostReason_};
+    pending_.erase(entry);
+    return answer;
+}
+
+void RemoteConnection::bye() {
+    send({{"t", "bye"}});
+    ::shutdown(fd_, SHUT_WR);
+}
+
+void RemoteConnection::lose(const std::string& reason) {
+    {
+        std::lock_guard lock(mutex_);
+        if (lost_) return;
+        lostReason_ = reason;
+        lost_ = true;
+    }
+    replied_.notify_all();
+    if (lostHandler_) lostHandler_(reason);
+}
+
+void RemoteConnection::readLoop(FrameReader reader) {
+    std::string problem;
+    for (;;) {
+        auto message = readMessage(fd_, reader, problem);
+        if (!message) return lose(problem);
+        const std::string kind = (*message)["t"].get<std::string>();
+        if (kind == "reply") {
+            auto id = message->value("id", Json());
+            if (!id.is_number_unsigned()) continue;  // an error about no call of ours
+            Answer answer;
+            if (auto value = message->find("r"); value != message->end()) answer.value = std::move(*value);
+            if (auto error = message->find("err"); error != message->end() && error->is_string())
+                answer.error = error->get<std::string>();
+            std::lock_guard lock(mutex_);
+            auto entry = pending_.find(id.get<std::uint64_t>());
+            if (entry == pending_.end()) continue;  // a reply to nothing we asked: dropped
+            entry->second = std::move(answer);
+            replied_.notify_all();
+        } else if (kind == "ev" && events_) {
+            auto lane = message->value("lane", Json());
+            auto method = message->value("m", Json());
+            if (lane.is_string() && method.is_string())
+                events_(lane.get<std::string>(), method.get<std::string>(), message->value("a", Json::array()));
+        }
+    }
+}
+
+}  // namespace kestrune::remote

@@ -1,0 +1,32 @@
+#include "Platform/Remote/RemoteFacades.hpp"
+
+namespace kestrune::remote {
+
+DefaultsDomainValues RemoteDefaultsBackend::load(const std::string& domain) {
+    return link_.call(DefaultsDomainValues{}, "def.load", domain);
+}
+bool RemoteDefaultsBackend::save(const std::string& domain, const DefaultsDomainValues& values) {
+    return link_.call(false, "def.save", domain, values);
+}
+bool RemoteDefaultsBackend::synchronize(const std::string& domain, const DefaultsDomainValues& values) {
+    return link_.call(false, "def.synchronizeStore", domain, values);
+}
+
+RemoteDefaults::RemoteDefaults(RemoteLink& link, std::string bundle)
+    : link_(link), bundle_(std::move(bundle)), suites_(std::make_shared<RemoteDefaultsBackend>(link)) {}
+
+// The own domain is the standard store, whose values this process holds.
+std::optional<PlistValue> RemoteDefaults::value(std::string_view domain, std::string_view key) {
+    if (domain == bundle_) return suites_.standard()->object(key);
+    return link_.call(std::optional<PlistValue>{}, "def.value", domain, key);
+}
+std::vector<std::string> RemoteDefaults::keys(std::string_view domain) {
+    if (domain == bundle_) return suites_.standard()->keys();
+    return link_.call(std::vector<std::string>{}, "def.keys", domain);
+}
+bool RemoteDefaults::synchronize(std::string_view domain) {
+    if (domain == bundle_) return suites_.standard()->synchronize();
+    return link_.call(false, "def.synchronize", domain);
+}
+
+}  // namespace kestrune::remote

@@ -1,0 +1,72 @@
+#include "Platform/Remote/RemoteHost.hpp"
+
+#include <cassert>
+#include <iostream>
+
+namespace kestrune::remote {
+
+RemoteHost::RemoteHost(Log log) : log_(std::move(log)) {
+    if (!log_) log_ = [](const std::string& line) { std::cerr << line << '\n'; };
+    link_.mainQueue = &mainQueue_;
+    link_.thread = [this] { return threadNumber(); };
+}
+
+Result<std::unique_ptr<RemoteHost>, std::string> RemoteHost::connect(const std::string& socketPath, const Hello& hello,
+                                                                   Log log) {
+    std::unique_ptr<RemoteHost> host(new RemoteHost(std::move(log)));
+    RemoteHost* raw = host.get();
+    auto connection = RemoteConnection::open(
+        socketPath, hello,
+        [raw](const std::string& lane, const std::string& method, const Json& arguments) {
+            raw->event(lane, method, arguments);
+        },
+        [raw](const std::string& reason) {
+            if (!raw->dropped_) raw->log_("simulated Mac unavailable: " + reason);
+        });
+    if (!connection) return connection.error();
+    host->connection_ = std::move(*connection);
+    host->link_.connection = host->connection_.get();
+    host->defaults_ = std::make_unique<RemoteDefaults>(host->link_, hello.bundle);
+    host->processInfo_ = std::make_unique<RemoteProcessInfo>(host->link_, host->welcome().client, host->welcome().os);
+    return host;
+}
+
+RemoteHost::~RemoteHost() {
+    if (connection_ && !dropped_ && connection_->connected()) {
+        dropped_ = true;
+        connection_->bye();
+    }
+    dropped_ = true;
+    connection_.reset();  // joins the reader before the facades go
+}
+
+void RemoteHost::dropWithoutBye() {
+    dropped_ = true;
+    connection_.reset();
+}
+
+std::uint64_t RemoteHost::threadNumber() {
+    // A platform call made on the reader thread would wait for itself.
+    assert(!connection_ || !connection_->onReader());
+    if (mainQueue_.isCurrent()) return 0;
+    std::lock_guard lock(threadsMutex_);
+    auto [entry, added] = threads_.try_emplace(std::this_thread::get_id(), threads_.size() + 1);
+    return entry->second;
+}
+
+// Runs on the reader thread: main-lane events go to the main queue, in order.
+void RemoteHost::event(const std::string& lane, const std::string& method, const Json& arguments) {
+    if (lane != "main") return;
+    mainQueue_.async([this, method, arguments] {
+        try {
+            if (method == "ax.notification") accessibility_.notify(arguments);
+            else if (method == "wk.notification") workspace_.notify(arguments, false);
+            else if (method == "wk.distributed") workspace_.notify(arguments, true);
+            else if (method == "hk.event") hotKeys_.deliver(arguments);
+        } catch (const CodecError& error) {
+            log_(std::string("simulated Mac sent a bad event: ") + error.what());
+        }
+    });
+}
+
+}  // namespace kestrune::remote

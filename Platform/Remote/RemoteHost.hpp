@@ -1,0 +1,90 @@
+#pragma once
+
+// The program's Host on the simulated Mac's daemon: the process connects at
+// start (its hello names it), its facades call the daemon, and the daemon's
+// events reach it here: main-lane events on its Asio main queue. Threads,
+// locks and waits are the machine's own.
+//
+// If the daemon vanishes, every call answers its unavailable form and the
+// host logs once ("simulated Mac unavailable: " + reason); the process runs on.
+
+#include "Platform/Host/Host.hpp"
+#include "Platform/Queue/AsioMainQueue.hpp"
+#include "Platform/Remote/RemoteFacades.hpp"
+#include "Platform/Remote/UnreachedFacades.hpp"
+#include "Platform/Threads/StdExecutors.hpp"
+#include "Platform/Threads/StdSync.hpp"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace kestrune::remote {
+
+class RemoteHost final : public Host {
+public:
+    using Log = std::function<void(const std::string& line)>;
+
+    /// Connects from the calling thread, which is the main queue's thread
+    /// until it runs; the refusal or failure as text.
+    static Result<std::unique_ptr<RemoteHost>, std::string> connect(const std::string& socketPath, const Hello& hello,
+                                                                   Log log = {});
+    /// Says bye (a quit) unless the process was told to crash.
+    ~RemoteHost() override;
+
+    MainQueue& mainQueue() override { return mainQueue_; }
+    /// The Asio queue, to run() it.
+    AsioMainQueue& asioMainQueue() { return mainQueue_; }
+    Executors& executors() override { return executors_; }
+    Sync& sync() override { return sync_; }
+    NotificationCenter& notificationCenter() override { return notifications_; }
+    ProcessInfo& processInfo() override { return *processInfo_; }
+    Defaults& defaults() override { return *defaults_; }
+    Accessibility& accessibility() override { return accessibility_; }
+    Workspace& workspace() override { return workspace_; }
+    Graphics& graphics() override { return graphics_; }
+    WindowServer& windowServer() override { return windowServer_; }
+    Bridge& bridge() override { return bridge_; }
+    Panels& panels() override { return panels_; }
+    HotKeys& hotKeys() override { return hotKeys_; }
+    KeyboardLayouts& keyboardLayouts() override { return keyboardLayouts_; }
+    Dock& dock() override { return dock_; }
+    DisplayLink& displayLink() override { return displayLink_; }
+
+    const Welcome& welcome() const { return connection_->welcome(); }
+    bool connected() const { return connection_->connected(); }
+    /// Closes the socket without bye, as a process that dies.
+    void dropWithoutBye();
+
+private:
+    explicit RemoteHost(Log log);
+    void event(const std::string& lane, const std::string& method, const Json& arguments);
+    std::uint64_t threadNumber();
+
+    Log log_;
+    AsioMainQueue mainQueue_;
+    StdExecutors executors_;
+    StdSync sync_;
+    NotificationCenter notifications_;
+    RemoteLink link_;
+    std::unique_ptr<RemoteConnection> connection_;
+    RemoteAccessibility accessibility_{link_};
+    RemoteWorkspace workspace_{link_};
+    RemoteHotKeys hotKeys_{link_};
+    std::unique_ptr<RemoteDefaults> defaults_;
+    std::unique_ptr<RemoteProcessInfo> processInfo_;
+    UnreachedGraphics graphics_;
+    UnreachedWindowServer windowServer_;
+    UnreachedBridge bridge_;
+    UnreachedPanels panels_;
+    UnreachedKeyboardLayouts keyboardLayouts_;
+    UnreachedDock dock_;
+    UnreachedDisplayLink displayLink_;
+    std::mutex threadsMutex_;
+    std::map<std::thread::id, std::uint64_t> threads_;
+    bool dropped_ = false;
+};
+
+}  // namespace kestrune::remote

@@ -1,0 +1,53 @@
+#include "Platform/Remote/RemoteFacades.hpp"
+
+namespace kestrune::remote {
+
+std::vector<RunningApp> RemoteWorkspace::runningApplications() {
+    return link_.call(std::vector<RunningApp>{}, "wk.runningApplications");
+}
+std::optional<RunningApp> RemoteWorkspace::frontmostApplication() {
+    return link_.call(std::optional<RunningApp>{}, "wk.frontmostApplication");
+}
+std::optional<RunningApp> RemoteWorkspace::application(Pid pid) {
+    return link_.call(std::optional<RunningApp>{}, "wk.application", pid);
+}
+RunningApp RemoteWorkspace::currentApplication() { return link_.call(RunningApp{}, "wk.currentApplication"); }
+bool RemoteWorkspace::activate(Pid pid, std::uint32_t options) { return link_.call(false, "wk.activate", pid, options); }
+bool RemoteWorkspace::hide(Pid pid) { return link_.call(false, "wk.hide", pid); }
+bool RemoteWorkspace::unhide(Pid pid) { return link_.call(false, "wk.unhide", pid); }
+
+WorkspaceSubscription RemoteWorkspace::observe(std::string_view name, Observer observer) {
+    auto number = link_.call(std::uint64_t{0}, "wk.observe", name, false);
+    if (number == 0) return {};
+    observers_[number] = std::move(observer);
+    return WorkspaceSubscription([this, number] {
+        observers_.erase(number);
+        link_.call(nullptr, "wk.unobserve", number);
+    });
+}
+
+WorkspaceSubscription RemoteWorkspace::observeDistributed(std::string_view name, DistributedObserver observer) {
+    auto number = link_.call(std::uint64_t{0}, "wk.observe", name, true);
+    if (number == 0) return {};
+    distributedObservers_[number] = std::move(observer);
+    return WorkspaceSubscription([this, number] {
+        distributedObservers_.erase(number);
+        link_.call(nullptr, "wk.unobserve", number);
+    });
+}
+
+std::vector<Screen> RemoteWorkspace::screens() { return link_.call(std::vector<Screen>{}, "wk.screens"); }
+std::optional<Screen> RemoteWorkspace::mainScreen() { return link_.call(std::optional<Screen>{}, "wk.mainScreen"); }
+bool RemoteWorkspace::screensHaveSeparateSpaces() { return link_.call(true, "wk.screensHaveSeparateSpaces"); }
+
+void RemoteWorkspace::notify(const Json& arguments, bool distributed) {
+    if (distributed) {
+        auto [number, note] = decodeArguments<std::uint64_t, DistributedNotification>(arguments);
+        if (auto found = distributedObservers_.find(number); found != distributedObservers_.end()) found->second(note);
+    } else {
+        auto [number, note] = decodeArguments<std::uint64_t, WorkspaceNotification>(arguments);
+        if (auto found = observers_.find(number); found != observers_.end()) found->second(note);
+    }
+}
+
+}  // namespace kestrune::remote

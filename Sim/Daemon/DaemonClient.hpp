@@ -1,0 +1,39 @@
+#pragma once
+
+// What the daemon keeps of one connected process: its facades (LocalHost's,
+// bound to the World as that process), how its events go back over its
+// socket, and the registrations its callbacks stand for.
+
+#include "Platform/Remote/Codec.hpp"
+#include "Sim/Host/ClientDefaultsBackend.hpp"
+#include "Sim/Host/LocalHost.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace kestrune::sim {
+
+struct DaemonClient {
+    /// Sends {t:"ev", lane, m, a} to the process, in order per lane.
+    using Emit = std::function<void(const std::string& lane, const std::string& method, remote::Json arguments)>;
+
+    DaemonClient(World& world, ClientSetup setup, Emit emitEvent)
+        : host(std::make_unique<LocalHost>(world, std::move(setup))),
+          defaultsBackend(world, Caller{host->pid(), world.client(host->pid()).setup.bundle}),
+          emit(std::move(emitEvent)) {}
+
+    std::unique_ptr<LocalHost> host;
+    ClientDefaultsBackend defaultsBackend;
+    Emit emit;
+    /// Workspace observers the process holds, by the number it was given.
+    std::map<std::uint64_t, WorkspaceSubscription> subscriptions;
+    std::uint64_t lastSubscription = 0;
+    /// Lanes for the calls of the process's other threads, by its thread number.
+    std::mutex lanesMutex;
+    std::map<std::uint64_t, LaneId> threadLanes;
+};
+
+}  // namespace kestrune::sim

@@ -1,0 +1,226 @@
+#include "Sim/Daemon/DaemonCommands.hpp"
+
+#include "KestruneRules/JSON/WireCoder.hpp"
+#include "Sim/Daemon/WorldStateJSON.hpp"
+#include "Sim/Scenario/Scenario.hpp"
+#include "Sim/Screenshot/Screenshot.hpp"
+#include "Sim/World/World.hpp"
+
+#include <algorithm>
+
+namespace kestrune::sim {
+
+namespace {
+
+using remote::Json;
+
+constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
+                                              "sim.app", "sim.press", "sim.fault", "sim.state", "sim.load", "sim.screenshot"};
+
+Json rectJson(const Rect& rect) {
+    return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
+}
+
+AppState* runningAppWithBundle(World& world, const std::string& bundle) {
+    for (auto& app : world.state().apps)
+        if (!app.terminated && app.bundle == bundle) return &app;
+    return nullptr;
+}
+
+AppState* anyAppWithBundle(World& world, const std::string& bundle) {
+    AppState* found = nullptr;
+    for (auto& app : world.state().apps)
+        if (app.bundle == bundle) found = &app;  // the latest
+    return found;
+}
+
+World::WindowRef windowOrThrow(World& world, WindowNumber number) {
+    auto ref = world.window(number);
+    if (!ref.window) throw DaemonCommandError("no window " + std::to_string(number));
+    return ref;
+}
+
+// The Desktop numbered `n` (from 1) over every display, user Desktops only.
+SpaceId desktopNumbered(World& world, std::uint32_t n) {
+    std::uint32_t seen = 0;
+    for (const auto& display : world.state().displays)
+        for (const auto& desktop : display.desktops)
+            if (desktop.type == SpaceType::user && ++seen == n) return desktop.id;
+    throw DaemonCommandError("no Desktop " + std::to_string(n));
+}
+
+Json openWindow(World& world, const Json& arguments) {
+    auto [bundle, title, frame, desktop] =
+        remote::decodeArguments<std::string, std::optional<std::string>, std::optional<Rect>,
+                                std::optional<std::uint32_t>>(arguments);
+    AppState* app = runningAppWithBundle(world, bundle);
+    if (!app) throw DaemonCommandError("no running application " + bundle);
+    WindowState window;
+    window.title = title.value_or("Untitled");
+    window.frame = frame.value_or(Rect(100, 100, 800, 600));
+    if (window.frame.size.width <= 0 || window.frame.size.height <= 0)
+        throw DaemonCommandError("frame without a positive size");
+    if (desktop) window.spaces = {desktopNumbered(world, *desktop)};
+    auto number = world.openWindow(app->pid, std::move(window));
+    if (!number) throw DaemonCommandError("the window could not be opened");
+    return *number;
+}
+
+Json appCommand(World& world, const Json& arguments) {
+    auto [verb, bundle] = remote::decodeArguments<std::string, std::string>(arguments);
+    if (verb == "launch") {
+        if (runningAppWithBundle(world, bundle)) throw DaemonCommandError(bundle + " is already running");
+        AppState* before = anyAppWithBundle(world, bundle);
+        if (!before) throw DaemonCommandError("no application " + bundle);
+        AppState app;
+        app.bundle = before->bundle;
+        app.name = before->name;
+        app.policy = before->policy;
+        app.latency = before->latency;
+        app.behaviour = before->behaviour;
+        return world.launch(std::move(app));
+    }
+    AppState* app = runningAppWithBundle(world, bundle);
+    if (!app) throw DaemonCommandError("no running application " + bundle);
+    const Pid pid = app->pid;
+    bool done = false;
+    if (verb == "quit") done = world.quit(pid);
+    else if (verb == "hide") done = world.hide(pid);
+    else if (verb == "unhide") done = world.unhide(pid);
+    else throw DaemonCommandError("unknown app verb " + verb);
+    if (!done) throw DaemonCommandError(verb + " refused for " + bundle);
+    return pid;
+}
+
+Json faultCommand(World& world, const Json& arguments) {
+    auto [verb, on, record] = remote::decodeArguments<std::string, std::string, std::string>(arguments);
+    if (verb == "clear") {
+        if (on.empty()) world.faults().clear();
+        else world.faults().clear(on);
+        return nullptr;
+    }
+    if (verb != "set") throw DaemonCommandError("unknown fault verb " + verb);
+    // The record is read as a scenario's fault is, with its messages.
+    auto body = WireCoder::decode(record.empty() ? std::string("{}") : record);
+    if (!body) throw DaemonCommandError("fault: " + body.error().message());
+    if (!body->asObject()) throw DaemonCommandError("fault: the record must be an object");
+    JSONObject object = *body->asObject();
+    object["on"] = JSONValue(on);
+    JSONObject document;
+    document["format"] = JSONValue(1);
+    document["faults"] = JSONValue(JSONArray{JSONValue(std::move(object))});
+    auto text = WireCoder::encode(JSONValue(std::move(document)));
+    auto scenario = Scenario::decode(*text, "fault");
+    if (!scenario) throw DaemonCommandError(scenario.error().text());
+    for (auto& fault : scenario->faults) {
+        auto added = world.addFault(std::move(fault));
+        if (!added) throw DaemonCommandError("fault: " + added.error());
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool isDaemonCommand(std::string_view method) {
+    return std::find(std::begin(commandMethods), std::end(commandMethods), method) != std::end(commandMethods);
+}
+
+Json listWorld(World& world) {
+    Json displays = Json::array();
+    for (const auto& display : world.state().displays) {
+        Json desktops = Json::array();
+        for (const auto& desktop : display.desktops) desktops.push_back(desktop.id);
+        displays.push_back({{"id", display.id}, {"uuid", display.uuid}, {"frame", rectJson(display.frame)},
+                            {"desktops", desktops}, {"current", display.current}});
+    }
+    Json containers = Json::array();
+    for (const auto& [id, container] : world.state().containers)
+        containers.push_back({{"id", id}, {"name", container.name}, {"level", container.level}, {"shown", container.shown}});
+    Json windows = Json::array();
+    for (const auto& ref : world.windowsFrontToBack()) {
+        if (!ref.window) continue;
+        Json spaces = Json::array();
+        for (SpaceId space : world.spacesOfWindow(ref)) spaces.push_back(space);
+        Json entry = {{"id", ref.window->id}, {"title", ref.window->title}, {"frame", rectJson(ref.window->frame)},
+                      {"spaces", spaces}, {"onScreen", world.isOnScreen(ref)}};
+        if (ref.app) {
+            entry["pid"] = ref.app->pid;
+            entry["owner"] = ref.app->name;
+            entry["bundle"] = ref.app->bundle.value_or("");
+        } else {
+            entry["owner"] = "panel";
+        }
+        windows.push_back(std::move(entry));
+    }
+    // Windows not drawn anywhere (minimised, hidden, in no live Space) too.
+    std::set<WindowNumber> listed;
+    for (const auto& entry : windows) listed.insert(entry["id"].get<WindowNumber>());
+    for (auto& app : world.state().apps) {
+        if (app.terminated) continue;
+        for (auto& window : app.windows) {
+            if (listed.count(window.id)) continue;
+            World::WindowRef ref{&app, &window};
+            Json spaces = Json::array();
+            for (SpaceId space : world.spacesOfWindow(ref)) spaces.push_back(space);
+            windows.push_back({{"id", window.id}, {"title", window.title}, {"frame", rectJson(window.frame)},
+                               {"spaces", spaces}, {"onScreen", false}, {"pid", app.pid}, {"owner", app.name},
+                               {"bundle", app.bundle.value_or("")}});
+        }
+    }
+    std::sort(windows.begin(), windows.end(), [](const Json& a, const Json& b) { return a["id"] < b["id"]; });
+    Json clients = Json::array();
+    for (const auto& client : world.clients())
+        clients.push_back({{"pid", client.setup.pid}, {"bundle", client.setup.bundle}, {"role", client.setup.role},
+                           {"status", std::string(toString(client.status))}});
+    return {{"displays", displays}, {"containers", containers}, {"windows", windows}, {"clients", clients}};
+}
+
+Json runWorldCommand(World& world, std::string_view method, const Json& arguments) {
+    if (method == "sim.list") return listWorld(world);
+    if (method == "sim.open") return openWindow(world, arguments);
+    if (method == "sim.close") {
+        auto [number] = remote::decodeArguments<WindowNumber>(arguments);
+        windowOrThrow(world, number);
+        return world.closeWindow(number);
+    }
+    if (method == "sim.setTitle") {
+        auto [number, title] = remote::decodeArguments<WindowNumber, std::string>(arguments);
+        windowOrThrow(world, number).window->title = title;
+        world.noteVisibleChange();
+        return nullptr;
+    }
+    if (method == "sim.setAttribute") {
+        auto [number, name, text] = remote::decodeArguments<WindowNumber, std::string, std::string>(arguments);
+        auto value = WireCoder::decode(text);
+        if (!value) throw DaemonCommandError("attribute value: " + value.error().message());
+        windowOrThrow(world, number).window->attributes[name] = std::move(*value);
+        return nullptr;
+    }
+    if (method == "sim.app") return appCommand(world, arguments);
+    if (method == "sim.press") {
+        auto [key, modifiers, hold] = remote::decodeArguments<std::uint16_t, std::uint32_t, double>(arguments);
+        if (key > 127) throw DaemonCommandError("key code " + std::to_string(key) + " is not 0 to 127");
+        if (hold <= 0) {
+            world.pressKey(key, modifiers);
+        } else {
+            world.holdModifiers(modifiers);
+            world.keyDown(key);
+            world.scheduler().post(world.worldLane(), hold, [&world, code = key] {
+                world.keyUp(code);
+                world.holdModifiers(0);
+            });
+        }
+        return nullptr;
+    }
+    if (method == "sim.fault") return faultCommand(world, arguments);
+    if (method == "sim.state") return worldStateJSON(world);
+    if (method == "sim.screenshot") {
+        auto [display, scale] = remote::decodeArguments<std::optional<std::string>, double>(arguments);
+        auto shot = renderScreenshot(world, {display, scale});
+        if (!shot.error.empty()) throw DaemonCommandError(shot.error);
+        return Json::binary(std::move(shot.png));
+    }
+    throw DaemonCommandError("unknown method " + std::string(method));
+}
+
+}  // namespace kestrune::sim

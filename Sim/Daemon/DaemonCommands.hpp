@@ -1,0 +1,28 @@
+#pragma once
+
+// The command line's methods ("sim.*"), run on the World's lane: they act as
+// the user or the test harness would, never as a process of the World.
+// A refusal throws DaemonCommandError with the one line the tool prints.
+
+#include "Platform/Remote/Codec.hpp"
+
+#include <stdexcept>
+#include <string_view>
+
+namespace kestrune::sim {
+
+class SimDaemon;
+class World;
+
+struct DaemonCommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool isDaemonCommand(std::string_view method);
+/// Runs on the World's lane, except "sim.load", which replaces the World
+/// and runs on the caller's thread.
+remote::Json runWorldCommand(World& world, std::string_view method, const remote::Json& arguments);
+/// The World of a daemon as the command line lists it.
+remote::Json listWorld(World& world);
+
+}  // namespace kestrune::sim

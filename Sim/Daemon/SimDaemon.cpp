@@ -1,0 +1,485 @@
+#include "Sim/Daemon/SimDaemon.hpp"
+
+#include "Platform/Remote/Frame.hpp"
+#include "Sim/Daemon/DaemonClient.hpp"
+#include "Sim/Daemon/DaemonCommands.hpp"
+#include "Sim/Daemon/DaemonRoutes.hpp"
+
+#include <deque>
+#include <future>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrune::sim {
+
+using remote::Json;
+using Socket = asio::local::stream_protocol::socket;
+
+// One connection: a process after its hello, or a control client.
+class DaemonSession : public std::enable_shared_from_this<DaemonSession> {
+public:
+    DaemonSession(SimDaemon& daemon, Socket socket)
+        : daemon_(daemon), socket_(std::move(socket)), strand_(asio::make_strand(socket_.get_executor())) {}
+
+    void start() { read(); }
+
+    // Any thread; frames go out in the order sent.
+    void send(const Json& message) {
+        auto frame = std::make_shared<std::vector<std::uint8_t>>(remote::encodeFrame(message));
+        asio::post(strand_, [self = shared_from_this(), frame] {
+            if (self->closed_) return;
+            self->outbox_.push_back(std::move(*frame));
+            if (self->outbox_.size() == 1) self->write();
+        });
+    }
+
+    // Closes the socket; the process ends as a crash unless it said bye.
+    void close() {
+        asio::post(strand_, [self = shared_from_this()] { self->shut(); });
+    }
+
+    // The World is being replaced: the process goes with it, and its socket closes.
+    void dropClient() {
+        std::lock_guard lock(clientMutex_);
+        client_.reset();
+    }
+    std::shared_ptr<DaemonClient> client() {
+        std::lock_guard lock(clientMutex_);
+        return client_;
+    }
+
+private:
+    void read() {
+        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](std::error_code error, std::size_t n) {
+            if (error) return self->ended();
+            self->reader_.feed(std::span<const std::uint8_t>(self->buffer_.data(), n));
+            Json message;
+            for (;;) {
+                auto status = self->reader_.next(message);
+                if (status == remote::FrameReader::Status::needMore) break;
+                if (status == remote::FrameReader::Status::broken) {
+                    self->daemon_.log("client " + self->who() + ": " + self->reader_.problem() + "; disconnected");
+                    return self->ended();
+                }
+                if (!self->handle(message)) return self->ended();
+            }
+            self->read();
+        });
+    }
+
+    void write() {
+        asio::async_write(socket_, asio::buffer(outbox_.front()),
+                          asio::bind_executor(strand_, [self = shared_from_this()](std::error_code error, std::size_t) {
+                              if (error) return self->shut();
+                              self->outbox_.pop_front();
+                              if (!self->outbox_.empty()) self->write();
+                              else if (self->closeAfterFlush_) self->shut();
+                          }));
+    }
+
+    // Closes once what was sent has gone out. Any thread.
+    void finish() {
+        asio::post(strand_, [self = shared_from_this()] {
+            self->closeAfterFlush_ = true;
+            if (self->outbox_.empty()) self->shut();
+        });
+    }
+
+    // On the strand.
+    void shut() {
+        if (closed_) return;
+        closed_ = true;
+        outbox_.clear();
+        std::error_code ignored;
+        socket_.shutdown(Socket::shutdown_both, ignored);
+        socket_.close(ignored);
+    }
+
+    std::string who() const { return hello_ ? std::to_string(pid_) + " (" + bundle_ + ")" : "before hello"; }
+
+    void error(const Json& id, const std::string& text) {
+        Json reply = {{"t", "reply"}, {"err", text}};
+        if (!id.is_null()) reply["id"] = id;
+        send(reply);
+    }
+
+    // False when the connection ends here.
+    bool handle(const Json& message) {
+        const std::string kind = message["t"].get<std::string>();
+        if (!hello_) {
+            if (kind != "hello") {
+                error(nullptr, "hello expected");
+                finish();
+                return false;
+            }
+            return greet(message);
+        }
+        if (kind == "call") return call(message);
+        if (kind == "bye") {
+            bye_ = true;
+            finish();
+            return false;
+        }
+        if (kind == "tapReply") {
+            error(message.value("id", Json()), "no tap event is waiting for that reply");
+            return true;
+        }
+        error(message.value("id", Json()), "unknown message " + kind);
+        return true;
+    }
+
+    bool greet(const Json& message) {
+        try {
+            if (message.value("v", Json()) != Json(1)) throw remote::CodecError("protocol version 1 expected");
+            auto pid = remote::decode<Pid>(message.value("pid", Json()));
+            auto role = remote::decode<std::string>(message.value("role", Json()));
+            if (role != "app" && role != "recover-only" && role != "control" && role != "test")
+                throw remote::CodecError("unknown role " + role);
+            // The pid the process claims must be the socket peer's.
+            ucred peer{};
+            socklen_t size = sizeof peer;
+            if (::getsockopt(socket_.native_handle(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid != pid) {
+                daemon_.log("refused a client claiming pid " + std::to_string(pid) + " from pid " +
+                            std::to_string(peer.pid));
+                error(nullptr, "refused: pid " + std::to_string(pid) + " is not the peer's");
+                finish();
+                return false;
+            }
+            pid_ = pid;
+            role_ = role;
+            hello_ = true;
+            if (role == "control") {
+                bundle_ = "control";
+                send({{"t", "welcome"}, {"client", 0}, {"cid", 0}, {"os", osOf()}});
+                return true;
+            }
+            ClientSetup setup;
+            setup.bundle = remote::decode<std::string>(message.value("bundle", Json()));
+            setup.name = remote::decode<std::string>(message.value("name", Json()));
+            auto policy = remote::decode<std::string>(message.value("policy", Json("regular")));
+            setup.policy = policy == "accessory"    ? ActivationPolicy::accessory
+                           : policy == "prohibited" ? ActivationPolicy::prohibited
+                                                    : ActivationPolicy::regular;
+            setup.role = role;
+            bundle_ = setup.bundle;
+            auto weak = weak_from_this();
+            Json welcome = daemon_.onWorld([&](World& world) -> Json {
+                // The process's own pid when the World has no other with it.
+                setup.pid = world.isRunning(pid) || world.app(pid) ? 0 : pid;
+                auto emit = [weak](const std::string& lane, const std::string& method, Json arguments) {
+                    if (auto self = weak.lock())
+                        self->send({{"t", "ev"}, {"lane", lane}, {"m", method}, {"a", std::move(arguments)}});
+                };
+                auto client = std::make_shared<DaemonClient>(world, setup, emit);
+                const Pid worldPid = client->host->pid();
+                const Cid cid = world.client(worldPid).connection.cid;
+                {
+                    std::lock_guard lock(clientMutex_);
+                    client_ = std::move(client);
+                }
+                return {{"t", "welcome"}, {"client", worldPid}, {"cid", cid}};
+            });
+            welcome["os"] = osOf();
+            daemon_.log("client " + who() + " connected as " + role);
+            send(welcome);
+            return true;
+        } catch (const std::exception& problem) {
+            error(nullptr, std::string("refused: ") + problem.what());
+            finish();
+            return false;
+        }
+    }
+
+    Json osOf() {
+        return daemon_.onWorld([](World& world) -> Json {
+            const auto& os = world.state().os;
+            return Json::array({os.major, os.minor, os.patch});
+        });
+    }
+
+    bool call(const Json& message) {
+        Json id = message.value("id", Json());
+        if (!id.is_number_unsigned() && !id.is_number_integer()) {
+            error(nullptr, "a call needs an id");
+            return true;
+        }
+        auto methodField = message.find("m");
+        if (methodField == message.end() || !methodField->is_string()) {
+            error(id, "a call needs a method");
+            return true;
+        }
+        const std::string method = methodField->get<std::string>();
+        Json arguments = message.value("a", Json::array());
+        if (isDaemonCommand(method)) return command(id, method, arguments);
+        const auto* handler = DaemonRoutes::facades().find(method);
+        if (!handler) {
+            error(id, "unknown method " + method);
+            return true;
+        }
+        auto client = this->client();
+        if (!client) {
+            error(id, role_ == "control" ? "a control client has no facades" : "the process has ended");
+            return true;
+        }
+        // The process's main thread calls on its main lane; its other threads
+        // each on a lane of their own, so one waiting stalls only itself.
+        LaneId lane = client->host->lane();
+        if (auto thread = message.value("th", Json()); thread.is_number_unsigned() && thread.get<std::uint64_t>() != 0) {
+            std::lock_guard lock(client->lanesMutex);
+            auto [entry, made] = client->threadLanes.try_emplace(thread.get<std::uint64_t>(), 0);
+            if (made) entry->second = client->host->world().scheduler().addLane(
+                          "thread " + std::to_string(thread.get<std::uint64_t>()) + " of " + std::to_string(client->host->pid()));
+            lane = entry->second;
+        }
+        auto& scheduler = client->host->world().scheduler();
+        scheduler.post(lane, 0, [self = shared_from_this(), client, handler, id, arguments, lane, &scheduler] {
+            Json reply = {{"t", "reply"}, {"id", id}};
+            try {
+                reply["r"] = (*handler)(*client, arguments);
+            } catch (const remote::CodecError& problem) {
+                reply["err"] = std::string("bad arguments: ") + problem.what();
+            } catch (const std::exception& problem) {
+                // The caller still gets its answer; the daemon serves on.
+                reply["err"] = std::string("the call failed: ") + problem.what();
+            }
+            // After the events the call queued on this lane, as on LocalHost.
+            scheduler.post(lane, 0, [self, reply = std::move(reply)] { self->send(reply); });
+        });
+        return true;
+    }
+
+    bool command(const Json& id, const std::string& method, const Json& arguments) {
+        if (role_ != "control" && role_ != "test") {
+            error(id, "only a control client may call " + method);
+            return true;
+        }
+        auto self = shared_from_this();
+        if (method == "sim.load") {
+            // Replacing the World waits for its lanes to stop: not on a socket thread.
+            std::thread([self, id, arguments] {
+                Json reply = {{"t", "reply"}, {"id", id}};
+                try {
+                    auto [text, file] = remote::decodeArguments<std::string, std::string>(arguments);
+                    auto scenario = Scenario::decode(text, file);
+                    if (!scenario) throw DaemonCommandError(scenario.error().text());
+                    self->daemon_.replaceWorld(std::move(*scenario));
+                    reply["r"] = nullptr;
+                } catch (const std::exception& problem) {
+                    reply["err"] = problem.what();
+                }
+                self->send(reply);
+            }).detach();
+            return true;
+        }
+        // Other commands run on the World's lane and answer from there.
+        daemon_.postToWorld([self, id, method, arguments](World& world) {
+            Json reply = {{"t", "reply"}, {"id", id}};
+            try {
+                reply["r"] = runWorldCommand(world, method, arguments);
+            } catch (const std::exception& problem) {
+                reply["err"] = problem.what();
+            }
+            self->send(reply);
+        });
+        return true;
+    }
+
+    // The socket is done: a process that did not say bye crashed.
+    void ended() {
+        finish();
+        auto client = this->client();
+        if (client) {
+            const ClientEnding ending = bye_ ? ClientEnding::quit : ClientEnding::crash;
+            daemon_.log("client " + who() + (bye_ ? " quit" : " crashed"));
+            try {
+                daemon_.onWorld([&](World&) -> Json {
+                    client->subscriptions.clear();
+                    client->host->disconnect(ending);
+                    std::lock_guard lock(client->lanesMutex);
+                    for (auto& [thread, lane] : client->threadLanes) client->host->world().scheduler().endLane(lane);
+                    return nullptr;
+                });
+            } catch (const std::exception& problem) {
+                daemon_.log(std::string("ending a client: ") + problem.what());
+            }
+            dropClient();
+        }
+        daemon_.forget(this);
+    }
+
+    SimDaemon& daemon_;
+    Socket socket_;
+    asio::strand<Socket::executor_type> strand_;
+    std::array<std::uint8_t, 65536> buffer_{};
+    remote::FrameReader reader_;
+    std::deque<std::vector<std::uint8_t>> outbox_;  // on the strand
+    bool closed_ = false;                            // on the strand
+    bool closeAfterFlush_ = false;                   // on the strand
+    bool hello_ = false;
+    bool bye_ = false;
+    Pid pid_ = 0;
+    std::string role_;
+    std::string bundle_;
+    std::mutex clientMutex_;
+    std::shared_ptr<DaemonClient> client_;
+};
+
+SimDaemon::SimDaemon(std::unique_ptr<World> world, DaemonOptions options)
+    : world_(std::move(world)), options_(std::move(options)), acceptor_(io_) {}
+
+SimDaemon::~SimDaemon() {
+    stop();
+    // The processes' hosts go while no lane runs, before their World.
+    stopClock();
+    std::lock_guard lock(sessionsMutex_);
+    for (const auto& session : sessions_) {
+        if (auto client = session->client()) {
+            client->subscriptions.clear();
+            client->host.reset();
+        }
+        session->dropClient();
+    }
+    sessions_.clear();
+}
+
+void SimDaemon::log(const std::string& line) const {
+    if (options_.log) options_.log(line);
+}
+
+std::optional<std::string> SimDaemon::listen() {
+    const std::string& path = options_.socketPath;
+    asio::local::stream_protocol::endpoint endpoint(path);
+    struct stat existing{};
+    if (::lstat(path.c_str(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode)) return "kestrune-sim: " + path + " exists and is not a socket";
+        Socket probe(io_);
+        std::error_code error;
+        probe.connect(endpoint, error);
+        if (!error) return "kestrune-sim: already serving on " + path;
+        ::unlink(path.c_str());  // stale: no one answers on it
+    }
+    std::error_code error;
+    acceptor_.open(endpoint.protocol(), error);
+    if (!error) {
+        // Made with mode 0600 from the start, never wider for a moment.
+        mode_t before = ::umask(0177);
+        acceptor_.bind(endpoint, error);
+        ::umask(before);
+    }
+    if (!error) acceptor_.listen(asio::socket_base::max_listen_connections, error);
+    if (error) return "kestrune-sim: cannot listen on " + path + ": " + error.message();
+    listening_ = true;
+    return std::nullopt;
+}
+
+void SimDaemon::startClock() {
+    clock_ = std::thread([this] {
+        world_->scheduler().runRealClock([this](std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& problem) {
+                log(std::string("the World failed: ") + problem.what());
+            } catch (...) {
+                log("the World failed");
+            }
+        });
+    });
+}
+
+void SimDaemon::stopClock() {
+    if (clock_.joinable()) {
+        world_->scheduler().stopRealClock();
+        clock_.join();
+    }
+}
+
+void SimDaemon::run() {
+    startClock();
+    work_.emplace(io_.get_executor());
+    accept();
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < std::max(1u, options_.ioThreads); ++i) threads.emplace_back([this] { io_.run(); });
+    io_.run();
+    for (auto& thread : threads) thread.join();
+    if (listening_) ::unlink(options_.socketPath.c_str());
+    listening_ = false;
+}
+
+void SimDaemon::stop() {
+    if (stopped_.exchange(true)) return;
+    asio::post(io_, [this] {
+        std::error_code ignored;
+        acceptor_.close(ignored);
+        std::lock_guard lock(sessionsMutex_);
+        for (const auto& session : sessions_) session->close();
+        work_.reset();
+    });
+    io_.stop();
+}
+
+void SimDaemon::accept() {
+    acceptor_.async_accept([this](std::error_code error, Socket socket) {
+        if (error) return;
+        auto session = std::make_shared<DaemonSession>(*this, std::move(socket));
+        {
+            std::lock_guard lock(sessionsMutex_);
+            sessions_.insert(session);
+        }
+        session->start();
+        accept();
+    });
+}
+
+void SimDaemon::forget(DaemonSession* session) {
+    std::lock_guard lock(sessionsMutex_);
+    std::erase_if(sessions_, [&](const auto& held) { return held.get() == session; });
+}
+
+bool SimDaemon::postToWorld(std::function<void(World&)> fn) {
+    std::lock_guard lock(worldMutex_);
+    World& world = *world_;
+    return !world.scheduler().post(world.worldLane(), 0, [&world, fn = std::move(fn)] { fn(world); }).isCancelled();
+}
+
+Json SimDaemon::onWorld(std::function<Json(World&)> fn) {
+    auto answer = std::make_shared<std::promise<Json>>();
+    auto result = answer->get_future();
+    bool posted = postToWorld([fn = std::move(fn), answer](World& world) {
+        try {
+            answer->set_value(fn(world));
+        } catch (...) {
+            answer->set_exception(std::current_exception());
+        }
+    });
+    if (!posted) throw DaemonCommandError("the World has stopped");
+    return result.get();
+}
+
+void SimDaemon::replaceWorld(Scenario scenario) {
+    std::vector<std::shared_ptr<DaemonSession>> processes;
+    {
+        std::lock_guard lock(sessionsMutex_);
+        for (const auto& session : sessions_)
+            if (session->client()) processes.push_back(session);
+    }
+    // The processes go with their World, as at a reboot, without ending as crashes.
+    std::vector<std::shared_ptr<DaemonClient>> clients;
+    for (const auto& session : processes) {
+        if (auto client = session->client()) clients.push_back(std::move(client));
+        session->dropClient();
+        session->close();
+    }
+    std::lock_guard lock(worldMutex_);
+    stopClock();
+    // Their hosts go before their World, while no lane runs.
+    for (const auto& client : clients) {
+        client->subscriptions.clear();
+        client->host.reset();
+    }
+    world_ = std::make_unique<World>(std::move(scenario));
+    startClock();
+    log("loaded a new World");
+}
+
+}  // namespace kestrune::sim

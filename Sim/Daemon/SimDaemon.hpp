@@ -1,0 +1,85 @@
+#pragma once
+
+// kestrune-sim: one World on the real clock, served over a Unix socket. Each
+// connection is a process (after its hello, whose pid must be the socket
+// peer's) with its own facades, or a control client of the command line.
+// Socket work runs on a pool of Asio threads; the World runs on its
+// scheduler's lanes, driven by the real clock, so a call that waits out an
+// application's latency stalls only the lane of its caller.
+
+#include "Platform/Remote/Codec.hpp"
+#include "Sim/World/World.hpp"
+
+#include <asio.hpp>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kestrune::sim {
+
+class DaemonSession;
+
+struct DaemonOptions {
+    std::string socketPath;
+    /// One line of the daemon's log.
+    std::function<void(const std::string&)> log;
+    unsigned ioThreads = 4;
+};
+
+class SimDaemon {
+public:
+    SimDaemon(std::unique_ptr<World> world, DaemonOptions options);
+    ~SimDaemon();
+    SimDaemon(const SimDaemon&) = delete;
+    SimDaemon& operator=(const SimDaemon&) = delete;
+
+    /// Binds the socket (mode 0600) and listens: an error text when it
+    /// cannot, or when a live daemon answers on the path. A stale socket
+    /// file that no one answers on is replaced.
+    std::optional<std::string> listen();
+    /// Serves until stop(); the socket file is removed at the end.
+    void run();
+    /// Any thread.
+    void stop();
+
+    /// Runs `fn` on the World's lane and gives its answer; what it throws is
+    /// rethrown here. Not from a lane of the World.
+    remote::Json onWorld(std::function<remote::Json(World&)> fn);
+    /// Runs `fn` on the World's lane later; false when the World has stopped.
+    bool postToWorld(std::function<void(World&)> fn);
+    /// Replaces the World by one of `scenario`: every process is disconnected
+    /// (its socket closed), control clients stay.
+    void replaceWorld(Scenario scenario);
+
+    World& world() { return *world_; }
+    const std::string& socketPath() const { return options_.socketPath; }
+    void log(const std::string& line) const;
+
+private:
+    friend class DaemonSession;
+    void accept();
+    void startClock();
+    void stopClock();
+    void forget(DaemonSession* session);
+
+    std::mutex worldMutex_;  // guards world_ while it is replaced
+    std::unique_ptr<World> world_;
+    DaemonOptions options_;
+    asio::io_context io_;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+    asio::local::stream_protocol::acceptor acceptor_;
+    std::thread clock_;
+    std::mutex sessionsMutex_;
+    std::set<std::shared_ptr<DaemonSession>> sessions_;
+    std::atomic<bool> stopped_{false};
+    bool listening_ = false;
+};
+
+}  // namespace kestrune::sim

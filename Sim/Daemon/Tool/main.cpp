@@ -1,0 +1,403 @@
+// kestrune-sim: the simulated Mac as a daemon, and the verbs that drive it.
+// Exit status: 0 on success, 1 when the daemon answers with an error (or
+// cannot be reached), 2 for a usage error.
+
+#include "KestruneControl/Commands/ChordString.hpp"
+#include "Platform/Remote/RemoteConnection.hpp"
+#include "Platform/Remote/SocketPath.hpp"
+#include "Sim/Daemon/SimDaemon.hpp"
+#include "Platform/Defaults/DefaultsBackend.hpp"
+#include "Platform/Defaults/UserDefaults.hpp"
+#include "Sim/Scenario/Scenario.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using kestrune::remote::Json;
+
+struct UsageError {
+    std::string text;
+};
+
+constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
+  serve [--socket P] [--scenario F] [--state-dir D] [--log F] [--ready-fd N] [--seed N]
+  load F | state [--json]
+  open --app BUNDLE [--title T] [--frame x,y,w,h] [--desktop N]
+  close WID | set WID title T | set WID attr NAME JSON
+  app launch|quit|hide|unhide BUNDLE
+  press CHORD [--hold S]          CHORD: "alt-cmd-right" or "key:CODE:MODS"
+  list [--json]
+  fault set|clear NAME [JSON]
+  screenshot OUT.png [--display UUID] [--scale S]
+`kestrune-sim VERB --help` describes one verb.
+)";
+
+const std::map<std::string, std::string> verbHelp = {
+    {"serve", "usage: kestrune-sim serve [--socket P] [--scenario F] [--state-dir D] [--log F] [--ready-fd N] [--seed N]\n"
+              "Serves a simulated Mac in the foreground until SIGTERM or SIGINT.\n"},
+    {"load", "usage: kestrune-sim load F\nReplaces the World by the scenario F; its processes are disconnected.\n"},
+    {"state", "usage: kestrune-sim state [--json]\nPrints the World as a scenario document.\n"},
+    {"open", "usage: kestrune-sim open --app BUNDLE [--title T] [--frame x,y,w,h] [--desktop N]\nOpens a window; prints its number.\n"},
+    {"close", "usage: kestrune-sim close WID\n"},
+    {"set", "usage: kestrune-sim set WID title T | set WID attr NAME JSON\n"},
+    {"app", "usage: kestrune-sim app launch|quit|hide|unhide BUNDLE\n"},
+    {"press", "usage: kestrune-sim press CHORD [--hold S]\nTypes a chord (\"alt-cmd-right\" or \"key:CODE:MODS\").\n"},
+    {"list", "usage: kestrune-sim list [--json]\nLists displays, containers and windows.\n"},
+    {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
+    {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S]\n"
+                   "Draws the displays into a PNG file; S is above 0 and at most 8 (default 1).\n"},
+};
+
+// Arguments: positionals, and options with a value (`--x V`) or flags.
+struct Arguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+    std::set<std::string> flags;
+};
+
+Arguments parse(const std::vector<std::string>& args, const std::set<std::string>& valued, const std::set<std::string>& flags) {
+    Arguments out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+            if (valued.count(arg)) {
+                if (i + 1 >= args.size()) throw UsageError{arg + " needs a value"};
+                out.options[arg] = args[++i];
+            } else if (flags.count(arg)) {
+                out.flags.insert(arg);
+            } else {
+                throw UsageError{"unknown option " + arg};
+            }
+        } else {
+            out.positional.push_back(arg);
+        }
+    }
+    return out;
+}
+
+double number(const std::string& text, const std::string& what) {
+    try {
+        std::size_t used = 0;
+        double value = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(value)) throw std::invalid_argument(text);
+        return value;
+    } catch (const std::exception&) {
+        throw UsageError{what + ": not a number: " + text};
+    }
+}
+
+std::uint64_t whole(const std::string& text, const std::string& what) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 18)
+        throw UsageError{what + ": not a whole number: " + text};
+    return std::stoull(text);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError{"cannot read " + path};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One call as a control client: the reply's value, or exit status 1 with its error.
+int callDaemon(const std::string& socket, const std::string& method, Json arguments, Json& result) {
+    kestrune::remote::Hello hello;
+    hello.role = "control";
+    hello.bundle = "kestrune-sim";
+    hello.name = "kestrune-sim";
+    auto connection = kestrune::remote::RemoteConnection::open(socket, hello, {});
+    if (!connection) {
+        std::cerr << "kestrune-sim: " << connection.error() << '\n';
+        return 1;
+    }
+    auto answer = (*connection)->call(method, std::move(arguments));
+    (*connection)->bye();
+    if (!answer.value) {
+        std::cerr << "kestrune-sim: " << (answer.error.empty() ? "no answer" : answer.error) << '\n';
+        return 1;
+    }
+    result = std::move(*answer.value);
+    return 0;
+}
+
+int serve(const Arguments& args, const std::string& socket) {
+    // SIGTERM and SIGINT reach one thread of our own, which stops the daemon:
+    // nothing else is safe to do from a signal handler. Blocked before any
+    // thread starts, so that every thread inherits the mask.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!args.positional.empty()) throw UsageError{"serve takes no argument " + args.positional.front()};
+    std::optional<int> readyFd;
+    if (auto fd = args.options.find("--ready-fd"); fd != args.options.end())
+        readyFd = static_cast<int>(whole(fd->second, "--ready-fd"));
+    if (auto seed = args.options.find("--seed"); seed != args.options.end()) whole(seed->second, "--seed");
+    std::string scenarioPath;
+    if (auto path = args.options.find("--scenario"); path != args.options.end()) scenarioPath = path->second;
+    else scenarioPath = std::string(KESTRUNE_SIM_SCENARIOS) + "/default.json";
+    auto scenario = kestrune::sim::Scenario::read(scenarioPath);
+    if (!scenario) {
+        std::cerr << "kestrune-sim: " << scenario.error().text() << '\n';
+        return 1;
+    }
+    std::shared_ptr<std::ofstream> logFile;
+    if (auto path = args.options.find("--log"); path != args.options.end()) {
+        logFile = std::make_shared<std::ofstream>(path->second, std::ios::app);
+        if (!*logFile) {
+            std::cerr << "kestrune-sim: cannot write the log " << path->second << '\n';
+            return 1;
+        }
+    }
+    // The program's defaults outlive the daemon in the state directory's
+    // "defaults"; without one, the World keeps them in a temporary directory
+    // of its own, removed at exit.
+    auto world = std::make_unique<kestrune::sim::World>(std::move(*scenario));
+    std::optional<std::string> stateDefaults;
+    if (auto dir = args.options.find("--state-dir"); dir != args.options.end()) {
+        stateDefaults = dir->second + "/defaults";
+        std::error_code error;
+        std::filesystem::create_directories(*stateDefaults, error);
+        if (error) {
+            std::cerr << "kestrune-sim: cannot make the state directory " << dir->second << '\n';
+            return 1;
+        }
+        kestrune::FileDefaultsBackend files(*stateDefaults);
+        for (const auto& entry : std::filesystem::directory_iterator(*stateDefaults, error)) {
+            const std::string domain = entry.path().stem().string();
+            if (entry.path().extension() == ".json" && kestrune::DefaultsDomainName::isSafe(domain))
+                world->setProgramDefaults(domain, files.load(domain));
+        }
+    }
+    auto logMutex = std::make_shared<std::mutex>();
+    kestrune::sim::DaemonOptions options;
+    options.socketPath = socket;
+    options.log = [logFile, logMutex](const std::string& line) {
+        std::lock_guard lock(*logMutex);
+        if (logFile) *logFile << line << std::endl;
+        else std::cerr << "kestrune-sim: " << line << '\n';
+    };
+    kestrune::sim::SimDaemon daemon(std::move(world), options);
+    if (auto error = daemon.listen()) {
+        std::cerr << *error << '\n';
+        return 1;
+    }
+    std::thread signals([&daemon, ending] {
+        int signal = 0;
+        sigwait(&ending, &signal);
+        daemon.stop();
+    });
+    if (readyFd) {
+        char ready = 'R';
+        (void)!::write(*readyFd, &ready, 1);
+        ::close(*readyFd);
+    }
+    options.log("serving on " + socket);
+    daemon.run();
+    if (stateDefaults) {
+        kestrune::sim::World& served = daemon.world();
+        served.flushProgramDefaults();
+        kestrune::FileDefaultsBackend files(*stateDefaults);
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(served.programDefaultsDirectory(), error)) {
+            const std::string domain = entry.path().stem().string();
+            if (entry.path().extension() == ".json" && !files.save(domain, served.programDefaults(domain)))
+                options.log("could not keep the defaults of " + domain);
+        }
+    }
+    // Wake the thread that waits for a signal, should run() have ended by itself.
+    ::kill(::getpid(), SIGTERM);
+    signals.join();
+    return 0;
+}
+
+kestrune::Rect frameOf(const std::string& text) {
+    std::vector<double> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) parts.push_back(number(part, "--frame"));
+    if (parts.size() != 4 || text.back() == ',') throw UsageError{"--frame: expected x,y,w,h, got " + text};
+    if (parts[2] <= 0 || parts[3] <= 0) throw UsageError{"--frame: width and height must be positive: " + text};
+    return kestrune::Rect(parts[0], parts[1], parts[2], parts[3]);
+}
+
+// A chord: "key:CODE:MODS" (Carbon modifiers) or a chord string.
+std::pair<std::uint32_t, std::uint32_t> chordOf(const std::string& text) {
+    if (text.rfind("key:", 0) == 0) {
+        auto second = text.find(':', 4);
+        if (second == std::string::npos) throw UsageError{"chord: expected key:CODE:MODS, got " + text};
+        auto code = whole(text.substr(4, second - 4), "chord key code");
+        auto mods = whole(text.substr(second + 1), "chord modifiers");
+        if (code > 127) throw UsageError{"chord key code " + std::to_string(code) + " is not 0 to 127"};
+        return {static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(mods)};
+    }
+    auto chord = kestrune::ChordString::parse(text);
+    if (!chord) throw UsageError{"not a chord: " + text};
+    return {chord->keyCode, chord->modifiers};
+}
+
+void printList(const Json& list) {
+    for (const auto& display : list["displays"])
+        std::cout << "display " << display["id"] << " " << display["uuid"].get<std::string>() << " frame "
+                  << display["frame"].dump() << " desktops " << display["desktops"].dump() << " current "
+                  << display["current"] << '\n';
+    for (const auto& container : list["containers"])
+        std::cout << "container " << container["id"] << " " << container["name"].dump() << '\n';
+    for (const auto& window : list["windows"])
+        std::cout << "window " << window["id"] << " " << window["owner"].get<std::string>() << " "
+                  << window["title"].dump() << " frame " << window["frame"].dump() << " spaces "
+                  << window["spaces"].dump() << (window["onScreen"].get<bool>() ? "" : " off-screen") << '\n';
+}
+
+int run(std::vector<std::string> argv) {
+    if (argv.empty() || argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
+        std::cout << toolHelp;
+        return argv.empty() ? 2 : 0;
+    }
+    const std::string verb = argv[0];
+    argv.erase(argv.begin());
+    auto help = verbHelp.find(verb);
+    if (help == verbHelp.end()) throw UsageError{"unknown verb " + verb};
+    if (std::find(argv.begin(), argv.end(), "--help") != argv.end()) {
+        std::cout << help->second;
+        return 0;
+    }
+    std::set<std::string> valued = {"--socket"};
+    std::set<std::string> flags;
+    if (verb == "serve") valued.insert({"--scenario", "--state-dir", "--log", "--ready-fd", "--seed"});
+    if (verb == "open") valued.insert({"--app", "--title", "--frame", "--desktop"});
+    if (verb == "press") valued.insert("--hold");
+    if (verb == "screenshot") valued.insert({"--display", "--scale"});
+    if (verb == "list" || verb == "state") flags.insert("--json");
+    Arguments args = parse(argv, valued, flags);
+    std::string socket = args.options.count("--socket") ? args.options["--socket"] : kestrune::remote::simSocketPath();
+    const auto& pos = args.positional;
+    auto expect = [&](std::size_t count) {
+        if (pos.size() != count) throw UsageError{verb + ": expected " + std::to_string(count) + " argument(s)\n" + help->second};
+    };
+    Json result;
+    int status = 0;
+    if (verb == "serve") return serve(args, socket);
+    if (verb == "load") {
+        expect(1);
+        std::string text = readFile(pos[0]);
+        status = callDaemon(socket, "sim.load", Json::array({text, pos[0]}), result);
+    } else if (verb == "state") {
+        expect(0);
+        status = callDaemon(socket, "sim.state", Json::array(), result);
+        if (status == 0) std::cout << result.dump(args.flags.count("--json") ? -1 : 2) << '\n';
+        return status;
+    } else if (verb == "open") {
+        expect(0);
+        if (!args.options.count("--app")) throw UsageError{"open: --app BUNDLE is required"};
+        Json title = args.options.count("--title") ? Json(args.options["--title"]) : Json(nullptr);
+        Json frame = nullptr;
+        if (args.options.count("--frame")) frame = kestrune::remote::encode(frameOf(args.options["--frame"]));
+        Json desktop = nullptr;
+        if (args.options.count("--desktop")) {
+            auto n = whole(args.options["--desktop"], "--desktop");
+            if (n == 0) throw UsageError{"--desktop: Desktops are numbered from 1"};
+            desktop = n;
+        }
+        status = callDaemon(socket, "sim.open", Json::array({args.options["--app"], title, frame, desktop}), result);
+        if (status == 0) std::cout << result.dump() << '\n';
+        return status;
+    } else if (verb == "close") {
+        expect(1);
+        status = callDaemon(socket, "sim.close", Json::array({whole(pos[0], "window number")}), result);
+    } else if (verb == "set") {
+        if (pos.size() == 3 && pos[1] == "title")
+            status = callDaemon(socket, "sim.setTitle", Json::array({whole(pos[0], "window number"), pos[2]}), result);
+        else if (pos.size() == 4 && pos[1] == "attr")
+            status = callDaemon(socket, "sim.setAttribute",
+                                Json::array({whole(pos[0], "window number"), pos[2], pos[3]}), result);
+        else throw UsageError{"set: expected WID title T or WID attr NAME JSON\n" + help->second};
+    } else if (verb == "app") {
+        expect(2);
+        if (pos[0] != "launch" && pos[0] != "quit" && pos[0] != "hide" && pos[0] != "unhide")
+            throw UsageError{"app: unknown action " + pos[0]};
+        status = callDaemon(socket, "sim.app", Json::array({pos[0], pos[1]}), result);
+    } else if (verb == "press") {
+        expect(1);
+        auto [key, modifiers] = chordOf(pos[0]);
+        double hold = 0;
+        if (args.options.count("--hold")) {
+            hold = number(args.options["--hold"], "--hold");
+            if (hold < 0 || hold > 3600) throw UsageError{"--hold: expected 0 to 3600 seconds"};
+        }
+        status = callDaemon(socket, "sim.press", Json::array({key, modifiers, hold}), result);
+    } else if (verb == "list") {
+        expect(0);
+        status = callDaemon(socket, "sim.list", Json::array(), result);
+        if (status == 0) {
+            if (args.flags.count("--json")) std::cout << result.dump() << '\n';
+            else printList(result);
+        }
+        return status;
+    } else if (verb == "screenshot") {
+        expect(1);
+        double scale = 1;
+        if (args.options.count("--scale")) {
+            scale = number(args.options["--scale"], "--scale");
+            if (scale <= 0 || scale > 8) throw UsageError{"--scale: expected above 0 and at most 8, got " + args.options["--scale"]};
+        }
+        Json display = args.options.count("--display") ? Json(args.options["--display"]) : Json(nullptr);
+        status = callDaemon(socket, "sim.screenshot", Json::array({display, scale}), result);
+        if (status == 0) {
+            if (!result.is_binary()) {
+                std::cerr << "kestrune-sim: the daemon sent no picture\n";
+                return 1;
+            }
+            std::ofstream out(pos[0], std::ios::binary);
+            out.write(reinterpret_cast<const char*>(result.get_binary().data()),
+                      static_cast<std::streamsize>(result.get_binary().size()));
+            if (!out) {
+                std::cerr << "kestrune-sim: cannot write " << pos[0] << '\n';
+                return 1;
+            }
+        }
+        return status;
+    } else if (verb == "fault") {
+        if (pos.empty() || (pos[0] != "set" && pos[0] != "clear")) throw UsageError{"fault: expected set or clear\n" + help->second};
+        if (pos[0] == "set" && (pos.size() < 2 || pos.size() > 3)) throw UsageError{"fault set: expected NAME [JSON]"};
+        if (pos[0] == "clear" && pos.size() > 2) throw UsageError{"fault clear: expected [NAME]"};
+        status = callDaemon(socket, "sim.fault",
+                            Json::array({pos[0], pos.size() > 1 ? pos[1] : "", pos.size() > 2 ? pos[2] : ""}), result);
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& error) {
+        std::cerr << "kestrune-sim: " << error.text << '\n';
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "kestrune-sim: " << error.what() << '\n';
+        return 1;
+    }
+}

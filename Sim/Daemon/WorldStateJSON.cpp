@@ -1,0 +1,86 @@
+#include "Sim/Daemon/WorldStateJSON.hpp"
+
+#include "Sim/World/World.hpp"
+
+#include <set>
+
+namespace kestrune::sim {
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json stateRect(const Rect& rect) {
+    return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
+}
+
+Json desktopJSON(const DesktopState& desktop) {
+    Json entry = {{"id", desktop.id}};
+    switch (desktop.type) {
+    case SpaceType::user: entry["type"] = "user"; break;
+    case SpaceType::fullScreen: entry["type"] = "fullScreen"; break;
+    case SpaceType::system: entry["type"] = "system"; break;
+    case SpaceType::unknown: entry["type"] = desktop.unknownType; break;
+    }
+    if (!desktop.uuid.empty()) entry["uuid"] = desktop.uuid;
+    return entry;
+}
+
+}  // namespace
+
+Json worldStateJSON(World& world) {
+    const WorldState& state = world.state();
+    Json document = {{"format", 1}, {"os", {{"major", state.os.major}, {"minor", state.os.minor}}}};
+    std::set<SpaceId> desktops;
+    Json displays = Json::array();
+    for (const auto& display : state.displays) {
+        Json entry = {{"id", display.id}, {"uuid", display.uuid}, {"frame", stateRect(display.frame)},
+                      {"menuBar", display.menuBar}, {"scale", display.scale}, {"fps", display.fps}};
+        if (!display.name.empty()) entry["name"] = display.name;
+        if (display.dock) {
+            entry["dock"] = {{"edge", display.dock->edge}, {"size", display.dock->size}};
+            if (state.dockAutohide) entry["dock"]["autohide"] = *state.dockAutohide;
+        }
+        if (!display.desktops.empty()) {
+            Json list = Json::array();
+            for (const auto& desktop : display.desktops) {
+                list.push_back(desktopJSON(desktop));
+                desktops.insert(desktop.id);
+            }
+            entry["desktops"] = list;
+            entry["current"] = display.current;
+        }
+        displays.push_back(std::move(entry));
+    }
+    document["displays"] = displays;
+    if (!state.separateSpaces) document["spaces"] = {{"spansDisplays", true}};
+    Json apps = Json::array();
+    for (const auto& app : state.apps) {
+        if (app.terminated) continue;
+        Json entry = {{"pid", app.pid}, {"name", app.name}, {"policy", std::string(toString(app.policy))},
+                      {"hidden", app.hidden}, {"latency", app.latency}, {"hung", app.hung}};
+        if (app.bundle) entry["bundle"] = *app.bundle;
+        Json windows = Json::array();
+        for (const auto& window : app.windows) {
+            Json w = {{"id", window.id}, {"title", window.title}, {"frame", stateRect(window.frame)},
+                      {"role", window.role}, {"subrole", window.subrole}, {"layer", window.layer},
+                      {"alpha", window.alpha}, {"minimized", window.minimized}};
+            if (window.min) w["min"] = {window.min->width, window.min->height};
+            if (window.max) w["max"] = {window.max->width, window.max->height};
+            Json spaces = Json::array();
+            for (SpaceId space : window.spaces)
+                if (desktops.count(space)) spaces.push_back(space);
+            if (!spaces.empty()) w["spaces"] = spaces;
+            windows.push_back(std::move(w));
+        }
+        entry["windows"] = windows;
+        apps.push_back(std::move(entry));
+    }
+    document["apps"] = apps;
+    document["trust"] = {{"accessibility", state.trust.accessibility},
+                         {"screenCapture", state.trust.screenCapture},
+                         {"inputMonitoring", state.trust.inputMonitoring}};
+    return document;
+}
+
+}  // namespace kestrune::sim

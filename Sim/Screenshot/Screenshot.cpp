@@ -1,0 +1,205 @@
+#include "Sim/Screenshot/Screenshot.hpp"
+
+#include "Sim/World/World.hpp"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace kestrune::sim {
+
+namespace {
+
+struct Colour {
+    double r, g, b;
+};
+
+// Desktops take their colours from a fixed palette by their place.
+constexpr Colour desktopPalette[] = {{0.20, 0.36, 0.55}, {0.42, 0.27, 0.52}, {0.20, 0.48, 0.40},
+                                     {0.58, 0.38, 0.20}, {0.50, 0.22, 0.28}, {0.28, 0.30, 0.36}};
+
+void setColour(cairo_t* cr, Colour colour, double alpha = 1) { cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha); }
+
+void drawText(cairo_t* cr, const std::string& font, double size, const std::string& text, double x, double y,
+              double maxWidth, Colour colour, double alpha = 1, bool centred = false) {
+    std::unique_ptr<PangoLayout, decltype(&g_object_unref)> layout(pango_cairo_create_layout(cr), g_object_unref);
+    std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)> description(
+        pango_font_description_from_string(font.c_str()), pango_font_description_free);
+    pango_font_description_set_absolute_size(description.get(), size * PANGO_SCALE);
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_text(layout.get(), text.c_str(), -1);
+    pango_layout_set_width(layout.get(), static_cast<int>(std::max(1.0, maxWidth) * PANGO_SCALE));
+    pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+    if (centred) pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
+    setColour(cr, colour, alpha);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout.get());
+}
+
+// "Desktop N" for the n-th user Desktop over every display, as Mission Control names it.
+std::string desktopName(const World& world, SpaceId space) {
+    int n = 0;
+    for (const auto& display : world.state().displays)
+        for (const auto& desktop : display.desktops) {
+            if (desktop.type == SpaceType::user) ++n;
+            if (desktop.id == space) return desktop.type == SpaceType::user ? "Desktop " + std::to_string(n) : "Full Screen";
+        }
+    return "Space " + std::to_string(space);
+}
+
+std::size_t desktopIndex(const DisplayState& display) {
+    for (std::size_t i = 0; i < display.desktops.size(); ++i)
+        if (display.desktops[i].id == display.current) return i;
+    return 0;
+}
+
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
+    if (!std::isfinite(options.scale) || options.scale <= 0 || options.scale > ScreenshotOptions::maxScale)
+        return {{}, "scale must be above 0 and at most 8"};
+    std::vector<const DisplayState*> displays;
+    for (const auto& display : world.state().displays)
+        if (!options.display || display.uuid == *options.display) displays.push_back(&display);
+    if (displays.empty()) return {{}, options.display ? "no display " + *options.display : "no displays"};
+
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const auto* display : displays) {
+        left = std::min(left, display->frame.origin.x);
+        top = std::min(top, display->frame.origin.y);
+        right = std::max(right, display->frame.origin.x + display->frame.size.width);
+        bottom = std::max(bottom, display->frame.origin.y + display->frame.size.height);
+    }
+    const int width = static_cast<int>(std::ceil((right - left) * options.scale));
+    const int height = static_cast<int>(std::ceil((bottom - top) * options.scale));
+    if (width <= 0 || height <= 0 || width > 32768 || height > 32768)
+        return {{}, "the picture would be " + std::to_string(width) + " by " + std::to_string(height) + " pixels"};
+
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), cairo_destroy);
+    cairo_t* cr = context.get();
+    cairo_set_source_rgb(cr, 0.08, 0.08, 0.09);
+    cairo_paint(cr);
+    cairo_scale(cr, options.scale, options.scale);
+    cairo_translate(cr, -left, -top);
+    const std::string& font = options.font;
+
+    // Displays: the current Desktop's colour and name, and the menu bar.
+    for (const auto* display : displays) {
+        const Rect& f = display->frame;
+        setColour(cr, desktopPalette[desktopIndex(*display) % std::size(desktopPalette)]);
+        cairo_rectangle(cr, f.origin.x, f.origin.y, f.size.width, f.size.height);
+        cairo_fill(cr);
+        drawText(cr, font, 28, desktopName(world, display->current), f.origin.x, f.origin.y + f.size.height - 80,
+                 f.size.width, {1, 1, 1}, 0.35, true);
+        cairo_set_source_rgba(cr, 0.93, 0.93, 0.95, 0.92);
+        cairo_rectangle(cr, f.origin.x, f.origin.y, f.size.width, display->menuBar);
+        cairo_fill(cr);
+        std::string front;
+        if (auto pid = world.state().frontmost)
+            if (const AppState* app = world.app(*pid)) front = app->name;
+        drawText(cr, font, std::max(8.0, display->menuBar * 0.45), front.empty() ? "Finder" : front, f.origin.x + 40,
+                 f.origin.y + display->menuBar * 0.22, f.size.width / 3, {0.1, 0.1, 0.1});
+    }
+
+    // Windows and panels, back to front, clipped to the displays drawn.
+    cairo_save(cr);
+    cairo_new_path(cr);
+    for (const auto* display : displays)
+        cairo_rectangle(cr, display->frame.origin.x, display->frame.origin.y, display->frame.size.width,
+                        display->frame.size.height);
+    cairo_clip(cr);
+    auto windows = world.windowsFrontToBack();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (!it->window || !world.isOnScreen(*it)) continue;
+        auto drawn = world.drawing(*it);
+        if (!drawn || drawn->alpha <= 0) continue;
+        const Rect& b = drawn->bounds;
+        cairo_save(cr);
+        if (drawn->clip) {
+            cairo_rectangle(cr, drawn->clip->origin.x, drawn->clip->origin.y, drawn->clip->size.width,
+                            drawn->clip->size.height);
+            cairo_clip(cr);
+        }
+        double alpha = drawn->alpha;
+        double brightness = 1;
+        if (auto level = world.state().brightness.find(it->window->id); level != world.state().brightness.end())
+            brightness = std::clamp(1.0 + static_cast<double>(level->second), 0.0, 1.0);
+        cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
+        if (it->app) {
+            // A framed rectangle with a title bar: the title and the application's name.
+            cairo_set_source_rgba(cr, 0.97 * brightness, 0.97 * brightness, 0.98 * brightness, alpha);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgba(cr, 0.25, 0.25, 0.28, alpha);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+            const double bar = std::min(28.0, b.size.height);
+            cairo_set_source_rgba(cr, 0.85 * brightness, 0.85 * brightness, 0.87 * brightness, alpha);
+            cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, bar);
+            cairo_fill(cr);
+            drawText(cr, font, 13, it->window->title, b.origin.x + 8, b.origin.y + 6, b.size.width - 16,
+                     {0.1, 0.1, 0.1}, alpha, true);
+            drawText(cr, font, 12, it->app->name, b.origin.x + 8, b.origin.y + bar + 8, b.size.width - 16,
+                     {0.35, 0.35, 0.4}, alpha);
+        } else {
+            // The program's own panel: an outlined frame with its title.
+            cairo_set_source_rgba(cr, 1.0, 0.62, 0.1, alpha);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            drawText(cr, font, 12, it->window->title, b.origin.x + 4, b.origin.y + 4, b.size.width - 8,
+                     {1.0, 0.62, 0.1}, alpha);
+        }
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+
+    if (world.state().missionControlOpen) {
+        for (const auto* display : displays) {
+            const Rect& f = display->frame;
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+            cairo_rectangle(cr, f.origin.x, f.origin.y, f.size.width, f.size.height);
+            cairo_fill(cr);
+            drawText(cr, font, 22, "Mission Control", f.origin.x, f.origin.y + 60, f.size.width, {1, 1, 1}, 0.9, true);
+        }
+    }
+
+    // The pointer: an arrow at its tip.
+    const Point p = world.state().pointer;
+    cairo_move_to(cr, p.x, p.y);
+    cairo_line_to(cr, p.x, p.y + 18);
+    cairo_line_to(cr, p.x + 5, p.y + 14);
+    cairo_line_to(cr, p.x + 12, p.y + 13);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+
+    Screenshot shot;
+    cairo_surface_flush(surface.get());
+    if (cairo_surface_write_to_png_stream(surface.get(), appendPng, &shot.png) != CAIRO_STATUS_SUCCESS) {
+        shot.png.clear();
+        shot.error = "the picture could not be encoded";
+    }
+    return shot;
+}
+
+}  // namespace kestrune::sim
+
+// Fontconfig keeps its configuration and font sets for the life of the
+// process; the leak checker of a sanitized build is told so. Every test
+// executable that links the simulated Mac takes this, the views' tests too.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libglib-2.0.so\n";
+}

@@ -1,0 +1,219 @@
+// The command line against a daemon started with --ready-fd in a temporary
+// directory, and its answers to bad input.
+
+#include "DaemonProcess.hpp"
+#include "RemoteClient.hpp"
+#include "Sim/Scenario/Scenario.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+namespace kestrune::sim::daemon_test {
+namespace {
+
+using Json = nlohmann::json;
+
+const Json* windowIn(const Json& list, std::uint64_t number) {
+    for (const auto& window : list["windows"])
+        if (window["id"] == number) return &window;
+    return nullptr;
+}
+
+TEST(SimCommandLine, EachVerbActsOnTheDaemonsWorld) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+
+    auto opened = daemon.tool({"open", "--app", "com.example.editor", "--title", "Draft", "--frame", "10,20,300,200"});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    const std::uint64_t number = std::stoull(opened.out);
+    auto list = Json::parse(daemon.tool({"list", "--json"}).out);
+    const Json* window = windowIn(list, number);
+    ASSERT_TRUE(window);
+    EXPECT_EQ((*window)["title"], "Draft");
+    EXPECT_EQ((*window)["frame"], Json::array({10.0, 20.0, 300.0, 200.0}));
+    EXPECT_EQ((*window)["spaces"], Json::array({3}));
+
+    EXPECT_EQ(daemon.tool({"set", std::to_string(number), "title", "Renamed"}).status, 0);
+    EXPECT_EQ(daemon.tool({"set", std::to_string(number), "attr", "AXDocument", "\"file:///x\""}).status, 0);
+    EXPECT_EQ((*windowIn(Json::parse(daemon.tool({"list", "--json"}).out), number))["title"], "Renamed");
+    EXPECT_EQ(daemon.tool({"close", std::to_string(number)}).status, 0);
+    EXPECT_FALSE(windowIn(Json::parse(daemon.tool({"list", "--json"}).out), number));
+
+    auto onSecond = daemon.tool({"open", "--app", "com.example.terminal", "--desktop", "2"});
+    ASSERT_EQ(onSecond.status, 0) << onSecond.err;
+    EXPECT_EQ((*windowIn(Json::parse(daemon.tool({"list", "--json"}).out), std::stoull(onSecond.out)))["spaces"],
+              Json::array({7}));
+
+    for (const char* verb : {"hide", "unhide", "quit", "launch"})
+        EXPECT_EQ(daemon.tool({"app", verb, "com.example.terminal"}).status, 0) << verb;
+    EXPECT_EQ(daemon.tool({"list"}).status, 0);
+    const std::string picture = daemon.directory() + "/shot.png";
+    auto shot = daemon.tool({"screenshot", picture, "--scale", "0.25"});
+    EXPECT_EQ(shot.status, 0) << shot.err;
+    EXPECT_EQ(readWhole(picture).substr(0, 4), "\x89PNG");
+
+    // The state, loaded back, gives the same list.
+    auto state = daemon.tool({"state", "--json"});
+    ASSERT_EQ(state.status, 0) << state.err;
+    const std::string saved = daemon.directory() + "/state.json";
+    std::ofstream(saved) << state.out;
+    const std::string listed = daemon.tool({"list", "--json"}).out;
+    auto load = daemon.tool({"load", saved});
+    ASSERT_EQ(load.status, 0) << load.err;
+    EXPECT_EQ(daemon.tool({"list", "--json"}).out, listed);
+
+    // A bad file is refused with the loader's message, and the World stays.
+    const std::string bad = daemon.directory() + "/bad.json";
+    std::ofstream(bad) << R"({"format": 1, "displays": 5})";
+    auto refused = daemon.tool({"load", bad});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(bad + ": $.displays"), std::string::npos) << refused.err;
+    EXPECT_EQ(daemon.tool({"list", "--json"}).out, listed);
+
+    const std::string socket = daemon.socket();
+    EXPECT_EQ(daemon.terminate(), 0);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+}
+
+TEST(SimCommandLine, PressReachesAClientThatRegisteredTheHotKeyAndFaultsHitTheNextCall) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    RemoteClient client(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(client.host) << client.error;
+    auto& hotKeys = client.host->hotKeys();
+    std::vector<HotKeyEvent> events;
+    hotKeys.installHandler({{eventClassKeyboard, hotKeyEventKind::pressed}}, [&](const HotKeyEvent& event) {
+        events.push_back(event);
+        return noErr;
+    });
+    auto registered = hotKeys.registerHotKey(124, carbonModifier::option | carbonModifier::command,
+                                             {fourCharCode("TKVH"), 7}, true);
+    EXPECT_EQ(registered.status, noErr);
+    EXPECT_EQ(daemon.tool({"press", "alt-cmd-right"}).status, 0);
+    EXPECT_TRUE(client.pumpUntil([&] { return !events.empty(); }));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].id, (HotKeyID{fourCharCode("TKVH"), 7}));
+
+    auto& ax = client.host->accessibility();
+    auto fault = daemon.tool({"fault", "set", "ax.copyAttribute", R"({"effect": "error:-25212", "times": 1})"});
+    EXPECT_EQ(fault.status, 0) << fault.err;
+    EXPECT_EQ(ax.copyAttribute(ax.application(4200000), "AXTitle").error, -25212);
+    EXPECT_EQ(ax.copyAttribute(ax.application(4200000), "AXTitle").error, axError::success);
+    EXPECT_EQ(daemon.tool({"fault", "set", "ax.copyAttribute", R"({"effect": "error:-25204"})"}).status, 0);
+    EXPECT_EQ(daemon.tool({"fault", "clear", "ax.copyAttribute"}).status, 0);
+    EXPECT_EQ(ax.copyAttribute(ax.application(4200000), "AXTitle").error, axError::success);
+}
+
+TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"bogus"}, 2, "unknown verb bogus"},
+        {{"open", "--app", "com.example.editor", "--frame", "1,2,3"}, 2, "--frame"},
+        {{"open", "--app", "com.example.editor", "--frame", "1,2,-3,4"}, 2, "--frame"},
+        {{"open", "--title", "x"}, 2, "--app"},
+        {{"open", "--app", "com.example.none"}, 1, "com.example.none"},
+        {{"open", "--app", "com.example.editor", "--desktop", "9"}, 1, "no Desktop 9"},
+        {{"close", "abc"}, 2, "window number"},
+        {{"close", "9999"}, 1, "no window 9999"},
+        {{"set", "101", "colour", "red"}, 2, "set"},
+        {{"set", "101", "attr", "AXDocument", "{not json"}, 1, "attribute value"},
+        {{"app", "explode", "com.example.editor"}, 2, "explode"},
+        {{"app", "quit", "com.example.none"}, 1, "com.example.none"},
+        {{"press", "not-a-chord"}, 2, "not a chord"},
+        {{"press", "key:200:0"}, 2, "200"},
+        {{"press", "alt-cmd-right", "--hold", "-1"}, 2, "--hold"},
+        {{"list", "extra"}, 2, "list"},
+        {{"list", "--frobnicate"}, 2, "--frobnicate"},
+        {{"fault", "set", "nonsense", R"({"effect": "missing"})"}, 1, "nonsense"},
+        {{"fault", "set", "ax.copyAttribute", "{}"}, 1, "effect"},
+        {{"fault", "toggle", "x"}, 2, "fault"},
+        {{"load", "/nonexistent/scenario.json"}, 2, "/nonexistent/scenario.json"},
+        {{"screenshot", "shot.png", "--scale", "0"}, 2, "--scale"},
+        {{"screenshot", "shot.png", "--scale", "-2"}, 2, "--scale"},
+        {{"screenshot", "shot.png", "--scale", "1e9"}, 2, "--scale"},
+        {{"screenshot", "shot.png", "--scale", "nan"}, 2, "--scale"},
+        {{"screenshot", "shot.png", "--display", "NO-SUCH-DISPLAY"}, 1, "no display NO-SUCH-DISPLAY"},
+    };
+    for (const auto& c : cases) {
+        auto run = daemon.tool(c.args);
+        std::string joined;
+        for (const auto& arg : c.args) joined += arg + " ";
+        EXPECT_EQ(run.status, c.status) << joined << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << joined << run.err;
+        EXPECT_EQ(run.err.find("kestrune-sim: "), 0u) << joined << run.err;
+    }
+    for (const char* verb : {"serve", "load", "state", "open", "close", "set", "app", "press", "list", "fault", "screenshot"}) {
+        auto help = daemon.tool({verb, "--help"});
+        EXPECT_EQ(help.status, 0) << verb;
+        EXPECT_NE(help.out.find(std::string("kestrune-sim ") + verb), std::string::npos) << verb;
+    }
+    EXPECT_EQ(runTool({"--help"}, daemon.directory()).status, 0);
+    // Nothing answers on this socket.
+    EXPECT_EQ(runTool({"list", "--socket", daemon.directory() + "/none.sock"}, daemon.directory()).status, 1);
+}
+
+TEST(SimCommandLine, ServeRefusesABadScenarioALiveSocketAndReplacesAStaleOne) {
+    TemporaryDirectory directory;
+    const std::string bad = directory.path() + "/bad.json";
+    std::ofstream(bad) << R"({"format": 2})";
+    auto refused = runTool({"serve", "--socket", directory.path() + "/s.sock", "--scenario", bad}, directory.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(bad), std::string::npos) << refused.err;
+
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    auto second = runTool({"serve", "--socket", daemon.socket(), "--scenario", daemonData("small.json")},
+                          directory.path());
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("kestrune-sim: already serving on " + daemon.socket()), std::string::npos) << second.err;
+
+    // A socket file no one answers on is replaced.
+    const std::string stale = directory.path() + "/stale.sock";
+    {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", stale.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    DaemonProcess restarted(daemonData("small.json"), {"--socket", stale});
+    EXPECT_TRUE(restarted.ready());
+    struct stat mode{};
+    ASSERT_EQ(::stat(stale.c_str(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace kestrune::sim::daemon_test
+
+namespace kestrune::sim::daemon_test {
+namespace {
+
+TEST(SimCommandLine, TheDefaultScenarioIsAMacToRunTheProgramOn) {
+    auto scenario = Scenario::read(std::string(KESTRUNE_SOURCE_DIR) + "/Sim/Scenarios/default.json");
+    ASSERT_TRUE(scenario) << scenario.error().text();
+    EXPECT_EQ(scenario->state.os.major, 27);
+    EXPECT_EQ(scenario->state.displays.size(), 2u);
+    EXPECT_TRUE(scenario->state.trust.accessibility.count("org.kestrune.Kestrune"));
+    bool refusesSizes = false;
+    for (const auto& app : scenario->state.apps) {
+        EXPECT_GE(app.windows.size(), 2u) << app.name;
+        EXPECT_LE(app.windows.size(), 4u) << app.name;
+        for (const auto& window : app.windows) refusesSizes = refusesSizes || (window.min && window.max);
+    }
+    EXPECT_TRUE(refusesSizes);
+}
+
+}  // namespace
+}  // namespace kestrune::sim::daemon_test

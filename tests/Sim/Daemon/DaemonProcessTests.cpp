@@ -1,0 +1,222 @@
+// kestrune-sim as a process: processes that crash or quit, a client that lies
+// about its pid, bad messages on the socket, and a daemon that vanishes.
+
+#include "DaemonProcess.hpp"
+#include "RemoteClient.hpp"
+
+#include "Platform/Remote/Frame.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace kestrune::sim::daemon_test {
+namespace {
+
+using Json = nlohmann::json;
+
+Json listOf(const DaemonProcess& daemon) {
+    auto run = daemon.tool({"list", "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return Json::parse(run.out);
+}
+
+std::string statusOf(const Json& list, Pid pid) {
+    for (const auto& client : list.value("clients", Json::array()))
+        if (client["pid"] == pid) return client["status"];
+    return "absent";
+}
+
+// A raw connection, to send what no RemoteHost would.
+class RawSocket {
+public:
+    explicit RawSocket(const std::string& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval timeout{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~RawSocket() { ::close(fd_); }
+    bool connected() const { return connected_; }
+    void sendBytes(const std::vector<std::uint8_t>& bytes) { (void)!::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void send(const Json& message) { sendBytes(remote::encodeFrame(message)); }
+    /// The next message; nothing once the daemon has closed the connection.
+    std::optional<Json> receive() {
+        Json message;
+        for (;;) {
+            if (reader_.next(message) == remote::FrameReader::Status::message) return message;
+            std::uint8_t buffer[4096];
+            ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return std::nullopt;
+            reader_.feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)));
+        }
+    }
+    Json hello(const std::string& role = "app") {
+        send({{"t", "hello"}, {"v", 1}, {"pid", ::getpid()}, {"bundle", "org.kestrune.Test"}, {"name", "Test"},
+              {"policy", "accessory"}, {"role", role}});
+        return receive().value_or(Json());
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    remote::FrameReader reader_;
+};
+
+TEST(SimDaemonProcess, ACrashLeavesWhatTheProcessWroteForItsRecoveryInstanceAndAByeIsAQuit) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        // The program: it writes its defaults, then dies without a word.
+        RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+        if (!program.host) ::_exit(3);
+        auto standard = program.host->defaults().userDefaults().standard();
+        standard->setObject("lastSession", PlistValue(std::int64_t{41}));
+        standard->synchronize();
+        char byte = 'w';
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+
+    Json list = Json::object();
+    for (int tries = 0; tries < 500 && statusOf(list, child) != "crashed"; ++tries) {
+        list = listOf(daemon);
+        if (statusOf(list, child) != "crashed") ::usleep(10000);
+    }
+    EXPECT_EQ(statusOf(list, child), "crashed");
+
+    // The recovery instance is a new process that finds what the dead one left.
+    RemoteClient recovery(daemon.socket(), "org.kestrune.Test", "recover-only");
+    ASSERT_TRUE(recovery.host) << recovery.error;
+    EXPECT_EQ(recovery.host->defaults().userDefaults().standard()->object("lastSession"),
+              PlistValue(std::int64_t{41}));
+    const Pid recoveryPid = recovery.host->welcome().client;
+    recovery.host.reset();  // says bye
+    for (int tries = 0; tries < 500 && statusOf(list, recoveryPid) != "quit"; ++tries) {
+        list = listOf(daemon);
+        if (statusOf(list, recoveryPid) != "quit") ::usleep(10000);
+    }
+    EXPECT_EQ(statusOf(list, recoveryPid), "quit");
+}
+
+TEST(SimDaemonProcess, TheProgramsDefaultsOutliveTheDaemonInItsStateDirectory) {
+    TemporaryDirectory state;
+    {
+        DaemonProcess daemon(daemonData("small.json"), {"--state-dir", state.path()});
+        ASSERT_TRUE(daemon.ready());
+        RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+        ASSERT_TRUE(program.host) << program.error;
+        auto standard = program.host->defaults().userDefaults().standard();
+        standard->setObject("kept", PlistValue(std::string("across restarts")));
+        EXPECT_TRUE(standard->synchronize());
+        program.host.reset();
+        EXPECT_EQ(daemon.terminate(), 0);
+    }
+    DaemonProcess restarted(daemonData("small.json"), {"--state-dir", state.path()});
+    ASSERT_TRUE(restarted.ready());
+    RemoteClient program(restarted.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(program.host) << program.error;
+    EXPECT_EQ(program.host->defaults().userDefaults().standard()->object("kept"), PlistValue(std::string("across restarts")));
+}
+
+TEST(SimDaemonProcess, AClientLyingAboutItsPidIsRefusedAndTheOthersAreServed) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    RemoteClient liar(daemon.socket(), "org.kestrune.Test", "app", ::getpid() + 1);
+    EXPECT_FALSE(liar.host);
+    EXPECT_NE(liar.error.find("refused"), std::string::npos) << liar.error;
+
+    RemoteClient honest(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(honest.host) << honest.error;
+    auto title = honest.host->accessibility().copyAttribute(honest.host->accessibility().application(4200000), "AXTitle");
+    EXPECT_EQ(title.error, axError::success);
+    EXPECT_NE(daemon.log().find("refused a client claiming pid"), std::string::npos);
+}
+
+TEST(SimDaemonProcess, BadMessagesAreRefusedAndTheDaemonServesOn) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    const Json before = listOf(daemon);
+
+    // Broken frames end their connection only.
+    const std::vector<std::vector<std::uint8_t>> broken = {
+        {0x7f, 0xff, 0xff, 0xff},                    // longer than the limit
+        {0, 0, 0, 3, 0xff, 0xff, 0xff},              // not CBOR
+        {0, 0, 0, 1, 0xa0},                          // a map without t
+    };
+    for (const auto& bytes : broken) {
+        RawSocket socket(daemon.socket());
+        ASSERT_TRUE(socket.connected());
+        socket.sendBytes(bytes);
+        EXPECT_FALSE(socket.receive()) << "still connected";
+    }
+
+    RawSocket socket(daemon.socket());
+    EXPECT_EQ(socket.hello()["t"], "welcome");
+    struct Refused {
+        Json message;
+        std::string error;
+    };
+    const Refused refused[] = {
+        {{{"t", "call"}, {"id", 1}, {"m", "ax.noSuchMethod"}, {"a", Json::array()}}, "unknown method"},
+        {{{"t", "call"}, {"id", 2}, {"m", "ax.copyAttribute"}, {"a", Json::array({1, 2})}}, "bad arguments"},
+        {{{"t", "call"}, {"id", 3}, {"m", "ax.setAttribute"}, {"a", "not a list"}}, "bad arguments"},
+        {{{"t", "tapReply"}, {"id", 99}, {"verdict", "pass"}}, "no tap event"},
+        {{{"t", "frobnicate"}}, "unknown message"},
+        {{{"t", "call"}, {"m", "ax.systemWide"}}, "needs an id"},
+        // A process may not act as the user.
+        {{{"t", "call"}, {"id", 4}, {"m", "sim.close"}, {"a", Json::array({101})}}, "only a control client"},
+    };
+    for (const auto& [message, error] : refused) {
+        socket.send(message);
+        auto reply = socket.receive();
+        ASSERT_TRUE(reply) << message.dump();
+        EXPECT_EQ((*reply)["t"], "reply");
+        EXPECT_NE((*reply).value("err", "").find(error), std::string::npos) << reply->dump();
+    }
+    // The connection still serves, and nothing refused changed the World.
+    socket.send({{"t", "call"}, {"id", 5}, {"m", "ax.application"}, {"a", Json::array({4200000})}});
+    auto reply = socket.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["id"], 5);
+    EXPECT_TRUE(reply->contains("r"));
+    Json after = listOf(daemon);
+    EXPECT_EQ(after["windows"], before["windows"]);
+    EXPECT_EQ(after["displays"], before["displays"]);
+}
+
+TEST(SimDaemonProcess, AVanishedDaemonGivesUnavailableAnswersAndOneLogLine) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    RemoteClient client(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(client.host) << client.error;
+    auto& ax = client.host->accessibility();
+    EXPECT_EQ(ax.copyAttribute(ax.application(4200000), "AXTitle").error, axError::success);
+
+    EXPECT_EQ(daemon.terminate(), 0);
+    client.pumpUntil([&] { return !client.host->connected(); });
+    EXPECT_EQ(ax.copyAttribute(ax.application(4200000), "AXTitle").error, axError::cannotComplete);
+    EXPECT_FALSE(client.host->workspace().activate(4200000, 0));
+    EXPECT_TRUE(client.host->workspace().runningApplications().empty());
+    auto lines = client.logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("simulated Mac unavailable: ", 0), 0u) << lines[0];
+}
+
+}  // namespace
+}  // namespace kestrune::sim::daemon_test

@@ -1,0 +1,216 @@
+// One run of facade behaviours on both hosts: LocalHost on the virtual clock
+// and RemoteHost against kestrune-sim as a child process. Their transcripts
+// (results and the order of events) must agree; latencies are checked as
+// lower bounds only, on each host's own clock.
+
+#include "DaemonProcess.hpp"
+#include "RemoteClient.hpp"
+
+#include "Sim/Daemon/DaemonCommands.hpp"
+#include "Sim/Host/LocalHost.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace kestrune::sim::daemon_test {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr Pid editor = 4200000;
+
+// What a behaviour needs of a host besides its facades.
+class ParitySide {
+public:
+    virtual ~ParitySide() = default;
+    virtual Host& host() = 0;
+    /// Lets the host's main thread run until `predicate` holds.
+    virtual bool waitUntil(const std::function<bool()>& predicate) = 0;
+    /// A command of the command line ("sim.open", ...), as the user acts.
+    virtual Json command(const std::string& method, Json arguments) = 0;
+    /// The seconds a call took on this host's clock.
+    virtual double timed(const std::function<void()>& call) = 0;
+    /// A second process of the same program, connected after this one quit.
+    virtual Host& successor() = 0;
+};
+
+class LocalSide final : public ParitySide {
+public:
+    LocalSide() : world_(*Scenario::read(daemonData("small.json"))) {
+        setup_.bundle = "org.kestrune.Test";
+        host_ = std::make_unique<LocalHost>(world_, setup_);
+    }
+    ~LocalSide() override {
+        host_.reset();
+        successor_.reset();
+    }
+    Host& host() override { return *host_; }
+    bool waitUntil(const std::function<bool()>& predicate) override { return world_.advanceUntil(predicate, 30); }
+    Json command(const std::string& method, Json arguments) override {
+        return runWorldCommand(world_, method, arguments);
+    }
+    double timed(const std::function<void()>& call) override {
+        double start = world_.now();
+        call();
+        return world_.now() - start;
+    }
+    Host& successor() override {
+        host_.reset();
+        successor_ = std::make_unique<LocalHost>(world_, setup_);
+        return *successor_;
+    }
+
+private:
+    World world_;
+    ClientSetup setup_;
+    std::unique_ptr<LocalHost> host_;
+    std::unique_ptr<LocalHost> successor_;
+};
+
+class RemoteSide final : public ParitySide {
+public:
+    RemoteSide() : daemon_(daemonData("small.json")) {
+        client_ = std::make_unique<RemoteClient>(daemon_.socket(), "org.kestrune.Test", "app");
+        remote::Hello hello;
+        hello.role = "control";
+        auto control = remote::RemoteConnection::open(daemon_.socket(), hello, {});
+        if (control) control_ = std::move(*control);
+    }
+    bool ready() const { return daemon_.ready() && client_->host && control_; }
+    Host& host() override { return *client_->host; }
+    bool waitUntil(const std::function<bool()>& predicate) override { return client_->pumpUntil(predicate); }
+    Json command(const std::string& method, Json arguments) override {
+        auto answer = control_->call(method, std::move(arguments));
+        EXPECT_TRUE(answer.value) << method << ": " << answer.error;
+        return answer.value.value_or(Json());
+    }
+    double timed(const std::function<void()>& call) override {
+        auto start = std::chrono::steady_clock::now();
+        call();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    Host& successor() override {
+        client_.reset();  // says bye
+        successor_ = std::make_unique<RemoteClient>(daemon_.socket(), "org.kestrune.Test", "app");
+        return *successor_->host;
+    }
+
+private:
+    DaemonProcess daemon_;
+    std::unique_ptr<RemoteClient> client_;
+    std::unique_ptr<RemoteClient> successor_;
+    std::unique_ptr<remote::RemoteConnection> control_;
+};
+
+std::string text(const AXResult& result) {
+    std::string out = std::to_string(result.error);
+    if (result.value) {
+        if (auto* s = result.value->string()) out += " " + *s;
+        else if (auto* p = result.value->as<Point>()) out += " (" + std::to_string(p->x) + "," + std::to_string(p->y) + ")";
+        else if (auto* a = result.value->array()) out += " [" + std::to_string(a->size()) + "]";
+    }
+    return out;
+}
+
+// The behaviours, in one transcript.
+std::vector<std::string> runBehaviours(ParitySide& side) {
+    std::vector<std::string> t;
+    Host& host = side.host();
+    auto& ax = host.accessibility();
+
+    // Enumeration.
+    for (const auto& app : host.workspace().runningApplications()) t.push_back("app " + app.bundleIdentifier.value_or("?"));
+    const AXElement app = ax.application(editor);
+    auto windows = ax.copyAttribute(app, "AXWindows");
+    t.push_back("AXWindows " + text(windows));
+    std::vector<AXElement> elements;
+    if (windows.value && windows.value->array())
+        for (const auto& value : *windows.value->array())
+            if (auto* element = value.element()) elements.push_back(*element);
+    if (elements.size() < 2) return t;
+    for (const auto& element : elements) t.push_back("title " + text(ax.copyAttribute(element, "AXTitle")));
+
+    // Reads take the application's latency (0.2 s), on either clock.
+    double took = side.timed([&] { (void)ax.copyAttribute(elements[0], "AXSize"); });
+    t.push_back(took >= 0.2 ? "latency spent" : "latency missing: " + std::to_string(took));
+
+    // Notifications in order, from the user's open and the program's own move.
+    std::vector<std::string> events;
+    auto observer = ax.createObserver(editor, [&](AXObserverId, const AXElement&, const std::string& name) {
+        events.push_back(name);
+    });
+    t.push_back("observer " + std::to_string(observer.error));
+    t.push_back("add " + std::to_string(ax.addNotification(observer.observer, app, "AXWindowCreated")));
+    t.push_back("add " + std::to_string(ax.addNotification(observer.observer, elements[0], "AXWindowMoved")));
+    t.push_back("add again " + std::to_string(ax.addNotification(observer.observer, app, "AXWindowCreated")));
+    auto opened = side.command("sim.open", Json::array({"com.example.editor", "Fresh", nullptr, nullptr}));
+    t.push_back("opened " + opened.dump());
+
+    // Writes, and a refusal.
+    t.push_back("move " + std::to_string(ax.setAttribute(elements[0], "AXPosition", AXValue(Point{100, 120}))));
+    t.push_back("position " + text(ax.copyAttribute(elements[0], "AXPosition")));
+    t.push_back("size settable " + std::to_string(ax.isAttributeSettable(elements[1], "AXSize").value));
+    t.push_back("unknown " + text(ax.copyAttribute(elements[0], "AXNoSuchThing")));
+    side.waitUntil([&] { return events.size() >= 2; });
+    for (const auto& name : events) t.push_back("event " + name);
+
+    // A fault's effect, once.
+    side.command("sim.fault", Json::array({"set", "ax.copyAttribute", R"({"effect": "error:-25212", "times": 1})"}));
+    t.push_back("faulted " + text(ax.copyAttribute(elements[0], "AXTitle")));
+    t.push_back("after " + text(ax.copyAttribute(elements[0], "AXTitle")));
+
+    // Hot keys reach their handler.
+    std::vector<HotKeyEvent> keys;
+    host.hotKeys().installHandler({{eventClassKeyboard, hotKeyEventKind::pressed}}, [&](const HotKeyEvent& event) {
+        keys.push_back(event);
+        return noErr;
+    });
+    auto registered = host.hotKeys().registerHotKey(124, carbonModifier::option | carbonModifier::command,
+                                                    {fourCharCode("TKVH"), 7}, true);
+    t.push_back("registered " + std::to_string(registered.status));
+    side.command("sim.press", Json::array({124, carbonModifier::option | carbonModifier::command, 0}));
+    side.waitUntil([&] { return !keys.empty(); });
+    for (const auto& key : keys) t.push_back("hot key " + std::to_string(key.id ? key.id->id : 0));
+
+    // A window opened on the second Desktop is a member of that Space only.
+    auto moved = side.command("sim.open", Json::array({"com.example.terminal", "Away", nullptr, 2}));
+    const Json list = side.command("sim.list", Json::array());
+    for (const auto& window : list["windows"])
+        if (window["id"] == moved) t.push_back("spaces " + window["spaces"].dump());
+
+    // Defaults outlive their writer.
+    auto standard = host.defaults().userDefaults().standard();
+    standard->setObject("kept", PlistValue(std::int64_t{5}));
+    t.push_back("synchronized " + std::to_string(standard->synchronize()));
+    ax.releaseObserver(observer.observer);
+    Host& next = side.successor();
+    auto kept = next.defaults().userDefaults().standard()->object("kept");
+    t.push_back("kept " + (kept && kept->asInteger() ? std::to_string(*kept->asInteger()) : std::string("absent")));
+    return t;
+}
+
+TEST(HostParity, LocalAndRemoteHostsAgree) {
+    std::vector<std::string> local;
+    {
+        LocalSide side;
+        local = runBehaviours(side);
+    }
+    RemoteSide remoteSide;
+    ASSERT_TRUE(remoteSide.ready());
+    auto remote = runBehaviours(remoteSide);
+    EXPECT_EQ(local, remote);
+    // And the transcript says what a Mac would.
+    auto has = [&](const std::string& line) { return std::find(local.begin(), local.end(), line) != local.end(); };
+    EXPECT_TRUE(has("latency spent"));
+    EXPECT_TRUE(has("add again -25209"));
+    EXPECT_TRUE(has("event AXWindowCreated"));
+    EXPECT_TRUE(has("event AXWindowMoved"));
+    EXPECT_TRUE(has("faulted -25212"));
+    EXPECT_TRUE(has("hot key 7"));
+    EXPECT_TRUE(has("spaces [7]"));
+    EXPECT_TRUE(has("kept 5"));
+}
+
+}  // namespace
+}  // namespace kestrune::sim::daemon_test
