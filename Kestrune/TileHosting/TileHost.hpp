@@ -25,6 +25,9 @@ struct TileHost {
     AXElement element{};
     /// The container desktop is hidden with its application.
     bool hidden = false;
+    /// The focused window's copy on its desktop is granted, or asked for.
+    bool desktopCopy = false;
+    bool desktopCopyPending = false;
     friend bool operator==(const TileHost&, const TileHost&) = default;
 };
 
