@@ -1235,6 +1235,29 @@ public:
     void grantFocusedDesktopCopy();
     void noteFocusLeft(const std::optional<FocusWindowIdentity>& previous);
 
+    // ---- Command target and focus commands (WindowManager+CommandTarget, +FocusCommands).
+    /// The system's focus once the raise in flight has ended.
+    struct ConfirmedFocus {
+        RunningApp application;
+        AXElement element;
+        WindowNumber windowID = 0;
+    };
+    /// Waits for the worker, then the focused window when it is the intent's;
+    /// none with an INFO line when they differ.
+    std::optional<ConfirmedFocus> confirmCommandFocus();
+    struct CommandTarget {
+        std::shared_ptr<Canvas> canvas;
+        DisplayInfo display;
+        std::shared_ptr<ManagedWindow> window;
+    };
+    /// The tiled window a command acts on, made its canvas's focus; none when
+    /// the focus is not a managed tiled window.
+    std::optional<CommandTarget> commandTarget();
+    /// The window, still owned by `pid`, is on none of the desktops.
+    bool windowLeftDesktops(WindowNumber windowID, Pid pid, const std::vector<SpaceKey>& keys);
+    /// The display whose Mission Control list holds the Space.
+    std::optional<DisplayInfo> displayHoldingSpace(SpaceId space);
+
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
     std::int64_t presentAlert(AlertSpec alert);
