@@ -480,8 +480,20 @@ public:
     bool isDepartureGuarded(const std::string& displayUUID, SpaceId space, double within, double now) const;
     /// The focus identity and pid a raise records as what it leaves.
     std::pair<std::optional<FocusWindowIdentity>, std::optional<Pid>> outgoingFocus();
-    /// Every Accessibility event of an observed application.
-    void dispatchWindowEvent(const AXEvent& event);
+    /// Every Accessibility event of an observed application, sent to the
+    /// feature that owns it; focus events become one coalesced focus pull.
+    void handleWindowEvent(const AXEvent& event);
+    void routeWindowEvent(const AXEvent& event);
+    /// One run of the focus-changed handling soon; requests meanwhile add none.
+    void scheduleFocusPull();
+    /// Seconds before the pull: behind the navigation window when "navfocusdefer" is on.
+    double focusPullDelay();
+    /// A resize, destroy or visibility event of a tiled window of some canvas.
+    bool isTiledWindowEvent(const AXEvent& event, const AXElement& window);
+    /// The window-event side of a new window: a refresh adopts it.
+    void captureNewWindow(Pid pid, const AXElement& window);
+    /// Offers a focus change to the tab-drag hold (tile hosting, at its least).
+    void checkTabTearOff(Pid pid, const AXElement& window);
     /// Where a new window should land; none when nothing can be read.
     std::optional<std::pair<DisplayInfo, SpaceKey>> newWindowTarget();
 
