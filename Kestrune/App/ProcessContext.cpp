@@ -54,7 +54,14 @@ ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
 }
 
 FocusRaiseWorker& ProcessContext::focusRaiseWorker() {
-    if (!focusRaiseWorker_) focusRaiseWorker_ = std::make_unique<FocusRaiseWorker>(host_.sync());
+    if (!focusRaiseWorker_) {
+        // The queue is labelled with the application's bundle identifier.
+        const std::string bundle =
+            host_.workspace().currentApplication().bundleIdentifier.value_or("org.kestrune.Kestrune");
+        focusRaiseWorker_ = std::make_unique<FocusRaiseWorker>(FocusRaiseServices{
+            host_.accessibility(), host_.processInfo(), host_.mainQueue(), host_.sync(), host_.executors(),
+            bundle + ".focus-raise"});
+    }
     return *focusRaiseWorker_;
 }
 

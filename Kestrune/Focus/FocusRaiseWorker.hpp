@@ -1,12 +1,15 @@
 #pragma once
 
-// The focus-raise worker's record: the raise in progress, the one waiting, the
-// newest result and which results were delivered. The raise itself still runs
-// synchronously on the main thread (WindowManager::raiseAndFocus records its
-// result here); the worker's own lane comes with the focus subsystem, whose
-// waiters sleep on the condition this record broadcasts.
-// One per process, in its context, made on first use. Any thread: every field
-// is read and written under the worker's lock.
+// The focus-raise worker: one serial queue of its own on which the
+// Accessibility calls that raise and focus a window run, off the main thread.
+// The newest request wins: a submission replaces the one waiting, and the raise
+// in progress stops at its next step once a newer request or a cancellation
+// exists. Results come back to the main thread at most once each, in request
+// order: by a hop to the main queue, or inside wait(through:) when the main
+// thread waits for the worker.
+// One per process, in its context, made on first use. submit, cancel and wait
+// are main-thread calls; every field is read and written under the worker's
+// lock, which is also the condition its waiters sleep on.
 
 #include "Platform/Accessibility/AXElement.hpp"
 #include "Platform/Host/Identifiers.hpp"
@@ -16,10 +19,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace kestrune {
 
-struct FocusRaiseResult;
+class Accessibility;
+class MainQueue;
+class ProcessInfo;
 
 struct FocusRaiseActivity {
     std::uint64_t id = 0;
@@ -57,6 +63,16 @@ struct FocusRaiseRequest {
     FocusRaiseCompletion completion;
 };
 
+struct FocusRaiseServices {
+    Accessibility& accessibility;
+    ProcessInfo& processInfo;
+    MainQueue& mainQueue;
+    Sync& sync;
+    Executors& executors;
+    /// The queue's label: the application's bundle identifier plus ".focus-raise".
+    std::string label;
+};
+
 class FocusRaiseWorker {
 public:
     struct Completion {
@@ -77,45 +93,37 @@ public:
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
     };
 
-    explicit FocusRaiseWorker(Sync& sync) : lock_(sync.makeMutex()), changed_(sync.makeCondition()) {}
+    explicit FocusRaiseWorker(FocusRaiseServices services);
+    /// Stops the queue: a request not yet begun never runs; delivery hops
+    /// still posted do nothing.
+    ~FocusRaiseWorker();
     FocusRaiseWorker(const FocusRaiseWorker&) = delete;
     FocusRaiseWorker& operator=(const FocusRaiseWorker&) = delete;
 
-    /// A new request id made active at once (the synchronous raise runs it);
-    /// it supersedes anything waiting.
-    std::uint64_t beginSynchronous(FocusRaiseActivity activity, FocusRaiseHandles handles);
-    /// Records the active request's result and marks it delivered.
-    FocusRaiseResult finishSynchronous(std::uint64_t id, double completedAt);
+    /// Hands a raise to the queue; `activity.id` is given here. Returns the
+    /// request id, never 0. The request waiting before it is dropped without
+    /// its completion.
+    std::uint64_t submit(FocusRaiseActivity activity, FocusRaiseHandles handles, FocusRaiseCompletion completion);
     /// Supersedes everything submitted so far: drops the pending request and
-    /// the completion hook and records a cancelled result.
-    void cancelPending(double now);
-    /// Whether `id` is still the newest request.
-    bool isLatest(std::uint64_t id) const;
-    /// Blocks on the condition until nothing runs or waits and the newest
-    /// result is `id`'s or a later one; an undelivered result then counts as
-    /// delivered, and a hook waiting for exactly its number is called after
-    /// the lock is given up.
-    void awaitFinished(std::uint64_t id);
+    /// the latest completion and records a cancelled result.
+    void cancel();
+    /// Returns once the worker is idle with a result at least as new as `id`,
+    /// after running that result's completion here when it is still owed. An
+    /// id of 0 returns at once. No deadline: the raise's own Accessibility
+    /// time-outs bound it.
+    void wait(std::uint64_t through);
+    std::uint64_t latestID() const;
 
     Snapshot snapshot() const;
 
 private:
-    // Called under the lock; waiters look at the fields again.
-    void broadcast() {
-        ++broadcasts_;
-        changed_->broadcast();
-    }
+    struct Core;
+    static void drain(const std::shared_ptr<Core>& core);
+    static FocusRaiseResult raise(Core& core, const FocusRaiseRequest& request);
+    static void deliver(const std::weak_ptr<Core>& weak, const FocusRaiseResult& result,
+                        const FocusRaiseCompletion& completion);
 
-    std::unique_ptr<Mutex> lock_;
-    std::unique_ptr<Condition> changed_;
-    std::uint64_t latestID_ = 0;
-    bool running_ = false;
-    std::optional<FocusRaiseRequest> active_;
-    std::optional<FocusRaiseRequest> pending_;
-    std::optional<FocusRaiseResult> latestResult_;
-    std::optional<Completion> latestCompletion_;
-    std::uint64_t deliveredThrough_ = 0;
-    std::uint64_t broadcasts_ = 0;
+    std::shared_ptr<Core> core_;
 };
 
 }  // namespace kestrune

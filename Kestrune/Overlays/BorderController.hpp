@@ -4,10 +4,12 @@
 // itself again on the tracked window. Drawing comes with the overlays.
 
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Accessibility/AXElement.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kestrune {
 
@@ -19,6 +21,20 @@ public:
     /// Where the border panel stands; absent while no panel is up.
     std::optional<Rect> panelFrame;
     bool pendingSuppression = false;
+
+    /// Where the ring is to go: a given window, its element and frame.
+    struct FocusSource {
+        WindowNumber windowID = 0;
+        AXElement element;
+        std::optional<Rect> frame;
+        friend bool operator==(const FocusSource&, const FocusSource&) = default;
+    };
+    /// Every update asked for, in order; none: read the system focus itself.
+    std::vector<std::optional<FocusSource>> updates;
+
+    /// No ring is drawn yet.
+    bool isRingVisible(WindowNumber) const { return false; }
+    void update(std::optional<FocusSource> source) { updates.push_back(std::move(source)); }
 
     /// Re-reads "border.enabled"; there is nothing to draw with yet.
     void applyConfiguration() {}

@@ -84,7 +84,7 @@ WindowManager::ArrivalOutcome WindowManager::handleDesktopArrival() {
         if (inHost) arrived.insert(arrived.begin(), *focusedID);
     }
     const bool hosting = isHostedCanvas(canvas);
-    const bool userActed = hadUserInput(arrival.deadline - arrivalSeconds + inputGraceSeconds);
+    const bool userActed = userInputSince(arrival.deadline - arrivalSeconds + inputGraceSeconds);
     const DesktopArrivalFocus::Action action =
         DesktopArrivalFocus::decide(focusedID, arrival.sourceFocusedID, arrived, managed,
                                     hosting ? arrival.rememberedID : std::nullopt, userActed);

@@ -12,9 +12,6 @@ namespace kestrune {
 void WindowManager::persistOwnedTileHostNames() { noteStep("persistOwnedTileHostNames"); }
 void WindowManager::noteRecoveryDesktopChange() { noteStep("noteRecoveryDesktopChange"); }
 void WindowManager::closeSnoozePicker() { noteStep("closeSnoozePicker"); }
-void WindowManager::noteFocusIntent(WindowNumber window, Pid pid, bool raising) {
-    noteStep("noteFocusIntent " + std::to_string(window) + " " + std::to_string(pid) + (raising ? " raising" : ""));
-}
 
 // Until hand-back writes frames of its own, an owed window counts as returned
 // when its frame reads back and as unconfirmed when it does not.

@@ -18,10 +18,6 @@ namespace {
 constexpr double visitSettleSeconds = 0.5;
 constexpr double explicitFocusSeconds = 2.0;
 
-// CGEventType numbers of the mouse buttons going down.
-constexpr std::uint32_t leftMouseDown = 1;
-constexpr std::uint32_t rightMouseDown = 3;
-constexpr std::uint32_t otherMouseDown = 25;
 
 
 }  // namespace
@@ -107,7 +103,7 @@ std::set<std::string> WindowManager::noteNativeSpaceArrival() {
     const double now = context_.host().processInfo().uptime();
     if (const auto& intent = focus.focusRaiseIntent;
         intent && intent->generation == focus.focusPinGeneration && now <= intent->raisedAt + explicitFocusSeconds &&
-        !hadUserInput(intent->raisedAt + inputGraceSeconds)) {
+        !userInputSince(intent->raisedAt + inputGraceSeconds)) {
         const SpaceId target = context_.spaceMover()
                                    .intendedSpace(arrival->displayUUID, explicitFocusSeconds)
                                    .value_or(arrival->spaceID);
@@ -142,14 +138,6 @@ std::set<std::string> WindowManager::noteNativeSpaceArrival() {
     logger.log(LogLevel::info, "native space arrival → skip non-user space=" + std::to_string(arrival->spaceID) +
                                    " on " + shortUUID(arrival->displayUUID));
     return changed;
-}
-
-bool WindowManager::hadUserInput(double since) {
-    Graphics& graphics = context_.host().graphics();
-    const double now = context_.host().processInfo().uptime();
-    for (const std::uint32_t type : {eventType::keyDown, leftMouseDown, rightMouseDown, otherMouseDown})
-        if (now - graphics.secondsSinceLastEvent(EventSourceState::hidSystemState, type) > since) return true;
-    return false;
 }
 
 void WindowManager::scheduleVisitRecord() {

@@ -12,10 +12,6 @@ void WindowManager::syncStripSelectionAcrossDisplays(Canvas& canvas, const Displ
     noteStep("syncStripSelectionAcrossDisplays " + std::to_string(canvas.key.spaceID) + " " + display.uuid);
 }
 
-void WindowManager::clearFocusIntent(bool awaitRaise) {
-    noteStep(std::string("clearFocusIntent ") + (awaitRaise ? "true" : "false"));
-}
-
 void WindowManager::hideMinimapPreviews() { noteStep("hideMinimapPreviews"); }
 
 }  // namespace kestrune

@@ -129,10 +129,6 @@ bool WindowManager::arrangeStrip(Canvas& canvas, const DisplayInfo&) {
     return false;
 }
 
-void WindowManager::togglePreviousApp() { noteStep("togglePreviousApp"); }
-
-void WindowManager::jumpBackToDesktop() { noteStep("jumpBackToDesktop"); }
-
 bool WindowManager::zoomOverviewActive() const { return false; }
 
 bool WindowManager::enterZoom() {

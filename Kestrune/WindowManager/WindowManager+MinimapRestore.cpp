@@ -64,7 +64,7 @@ void WindowManager::minimapRestoreMinimized(const std::string& displayUUID, Wind
         return ax.readBool(app, "AXHidden");
     }();
     if (hidden == true) accessibility.setAttribute(app, "AXHidden", AXValue(false));
-    raiseAndFocus(target->element, window, target->pid, false, true);
+    raiseAndFocus(target->element, target->app, window, target->pid, false, true);
 
     placeRestoredWindow(displayUUID, window, placementSlot, atEnd, anchor, restorePlacementRetries);
 

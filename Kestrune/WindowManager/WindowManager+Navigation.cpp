@@ -106,7 +106,7 @@ bool WindowManager::chooseArrivalFocus(const std::string& displayUUID, SpaceId s
     focus.focusRaiseIntent.reset();
     focus.raiseEcho.reset();
     focus.supersededFocusEchoes.clear();
-    context_.focusRaiseWorker().cancelPending(info.uptime());
+    context_.focusRaiseWorker().cancel();
 
     AXClient& ax = context_.axClient();
     const std::optional<Pid> front = ax.focusedApplicationPID();

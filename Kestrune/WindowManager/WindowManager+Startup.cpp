@@ -76,7 +76,7 @@ void WindowManager::start() {
     }
     adoptOrphanTileHosts(false);
     observers().onEvent = [weak](const AXEvent& event) {
-        if (auto self = weak.lock()) self->dispatchWindowEvent(event);
+        if (auto self = weak.lock()) self->handleWindowEvent(event);
     };
     startSnoozeScheduler();
     for (const RunningApp& app : client.candidateApplications().apps) observers().observeApp(app);

@@ -257,7 +257,7 @@ void WindowManager::switcherCommitAttempt(const SwitcherTarget& target, std::int
                     focus.focusRaiseIntent.reset();
                     focus.raiseEcho.reset();
                     focus.supersededFocusEchoes.clear();
-                    context_.focusRaiseWorker().cancelPending(now);
+                    context_.focusRaiseWorker().cancel();
                 }
                 switcherComplete(completion, SwitcherSelectionResult::failed);
                 return;
@@ -416,10 +416,10 @@ WindowManager::SwitcherCommitResult WindowManager::switcherCommit(const Switcher
     if (const auto hidden = ax.readBool(app, "AXHidden"); hidden == true)
         accessibility.setAttribute(app, "AXHidden", AXValue(false));
 
-    const auto request = raiseAndFocus(*target, id, pid, false, true);
+    const auto request = raiseAndFocus(*target, window.app, id, pid, false, true);
     if (!request) return SwitcherCommitResult::notRaised;
     // The raise runs on the focus-raise worker; the commit is done only when it is.
-    context_.focusRaiseWorker().awaitFinished(*request);
+    context_.focusRaiseWorker().wait(*request);
     return SwitcherCommitResult::raised;
 }
 

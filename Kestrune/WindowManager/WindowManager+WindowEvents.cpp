@@ -1,5 +1,10 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+#include "Kestrune/App/ProcessContext.hpp"
+
+#include <algorithm>
+#include <cassert>
 #include <variant>
 
 namespace kestrune {
@@ -7,19 +12,104 @@ namespace kestrune {
 namespace {
 
 constexpr double eventRefreshDelay = 0.05;
+// No pull follows an activation this soon after the program left that application.
+constexpr double activationDepartureSeconds = 0.35;
+// The least deferral of a pull behind navigation or a glide.
+constexpr double leastPullDeferral = 0.05;
 
 }  // namespace
 
-void WindowManager::dispatchWindowEvent(const AXEvent& event) {
-    if (const auto* activated = std::get_if<AXEvent::AppActivated>(&event.value))
-        followExternalActivation(activated->pid);
-    if (const auto* destroyed = std::get_if<AXEvent::WindowDestroyed>(&event.value);
-        destroyed && !tileHosting.tilingPaused)
-        handleWindowDestroyed(destroyed->window);
-    if (const auto* resized = std::get_if<AXEvent::WindowResized>(&event.value);
-        resized && !tileHosting.tilingPaused)
+void WindowManager::handleWindowEvent(const AXEvent& event) {
+    routeWindowEvent(event);
+    // Until native move observation writes tiled windows back itself and new
+    // windows are captured for the active Desktop, a refresh follows every
+    // event that is not ignored while paused, as before.
+    if (!tileHosting.tilingPaused) scheduleRefresh(false, false, eventRefreshDelay);
+}
+
+void WindowManager::routeWindowEvent(const AXEvent& event) {
+    Workspace& workspace = context_.host().workspace();
+    const auto observeActivated = [&](Pid pid) {
+        if (const auto app = workspace.application(pid)) observers().observeApp(*app);
+    };
+    if (tileHosting.tilingPaused) {
+        // Only bookkeeping that must not wait for tiling to come back.
+        if (const auto* activated = std::get_if<AXEvent::AppActivated>(&event.value)) observeActivated(activated->pid);
+        return;
+    }
+    if (const auto* resized = std::get_if<AXEvent::WindowResized>(&event.value)) {
         observeNativeMoveOrResize(resized->window, false);
+    } else if (const auto* destroyed = std::get_if<AXEvent::WindowDestroyed>(&event.value)) {
+        handleWindowDestroyed(destroyed->window);
+    } else if (std::holds_alternative<AXEvent::WindowVisibilityChanged>(event.value)) {
+        scheduleRefresh(false, false, eventRefreshDelay);
+    } else if (const auto* focused = std::get_if<AXEvent::FocusedWindowChanged>(&event.value)) {
+        checkTabTearOff(focused->pid, focused->window);
+        scheduleFocusPull();
+    } else if (const auto* activated = std::get_if<AXEvent::AppActivated>(&event.value)) {
+        const Pid pid = activated->pid;
+        observeActivated(pid);
+        // The user went back to the application the raise was leaving.
+        const FocusRaiseIntent* intent = currentFocusIntent();
+        const auto front = workspace.frontmostApplication();
+        if (intent && intent->outgoingPID && intent->submitted && !intent->completed && intent->targetObserved &&
+            pid != intent->pid && pid == *intent->outgoingPID && front && front->pid == pid)
+            clearFocusIntent(false);
+        if (followExternalActivation(pid)) return;
+        const double now = context_.host().processInfo().uptime();
+        if (!hasRecentDeparture(pid, activationDepartureSeconds, now)) scheduleFocusPull();
+    } else if (const auto* created = std::get_if<AXEvent::WindowCreated>(&event.value)) {
+        captureNewWindow(created->pid, created->window);
+    }
+}
+
+void WindowManager::scheduleFocusPull() {
+    // The queued pull reads the newest focus.
+    if (focus.focusSyncQueued) return;
+    focus.focusSyncQueued = true;
+    std::weak_ptr<WindowManager> weak = weak_from_this();
+    MainQueue& main = context_.host().mainQueue();
+    const auto pull = [weak, &main] {
+        assert(main.isCurrent());
+        auto self = weak.lock();
+        if (!self) return;
+        self->focus.focusSyncQueued = false;
+        self->handleFocusChanged(true);
+    };
+    const double delay = focusPullDelay();
+    if (delay > 0) main.after(delay, pull);
+    else main.async(pull);
+}
+
+double WindowManager::focusPullDelay() {
+    if (!context_.benchSwitches().isOn(BenchSwitch::navfocusdefer)) return 0;
+    const FocusRaiseIntent* intent = currentFocusIntent();
+    if (!intent || mouseDownSince(intent->raisedAt)) return 0;
+    const double now = context_.host().processInfo().uptime();
+    const double end = context_.deadlines().navigationActiveUntil;
+    if (now < end) return std::max(end - now, leastPullDeferral);
+    return context_.hostGlide().isActive() ? leastPullDeferral : 0;
+}
+
+bool WindowManager::isTiledWindowEvent(const AXEvent& event, const AXElement& window) {
+    const bool kind = std::holds_alternative<AXEvent::WindowResized>(event.value) ||
+                      std::holds_alternative<AXEvent::WindowDestroyed>(event.value) ||
+                      std::holds_alternative<AXEvent::WindowVisibilityChanged>(event.value);
+    if (!kind) return false;
+    const auto id = axWindowNumber(context_.host().accessibility(), window);
+    if (!id) return false;
+    for (const auto& [key, canvas] : model.canvases)
+        for (const auto& tiled : canvas->tiledWindows())
+            if (tiled->windowID == *id) return true;
+    return false;
+}
+
+// Until new windows are captured for the active Desktop, the refresh adopts them.
+void WindowManager::captureNewWindow(Pid pid, const AXElement&) {
+    noteStep("captureNewWindow " + std::to_string(pid));
     scheduleRefresh(false, false, eventRefreshDelay);
 }
+
+void WindowManager::checkTabTearOff(Pid pid, const AXElement&) { noteStep("checkTabTearOff " + std::to_string(pid)); }
 
 }  // namespace kestrune

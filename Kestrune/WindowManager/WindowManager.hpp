@@ -39,6 +39,7 @@
 #include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "Kestrune/Store/Settings.hpp"
+#include "Kestrune/AXPrivate/RemoteToken.hpp"
 #include "Kestrune/TileHosting/HostedNativeWrite.hpp"
 #include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
 #include "Kestrune/TileHosting/TileAdmission.hpp"
@@ -556,8 +557,20 @@ public:
     bool isDepartureGuarded(const std::string& displayUUID, SpaceId space, double within, double now) const;
     /// The focus identity and pid a raise records as what it leaves.
     std::pair<std::optional<FocusWindowIdentity>, std::optional<Pid>> outgoingFocus();
-    /// Every Accessibility event of an observed application.
-    void dispatchWindowEvent(const AXEvent& event);
+    /// Every Accessibility event of an observed application, sent to the
+    /// feature that owns it; focus events become one coalesced focus pull.
+    void handleWindowEvent(const AXEvent& event);
+    void routeWindowEvent(const AXEvent& event);
+    /// One run of the focus-changed handling soon; requests meanwhile add none.
+    void scheduleFocusPull();
+    /// Seconds before the pull: behind the navigation window when "navfocusdefer" is on.
+    double focusPullDelay();
+    /// A resize, destroy or visibility event of a tiled window of some canvas.
+    bool isTiledWindowEvent(const AXEvent& event, const AXElement& window);
+    /// The window-event side of a new window: a refresh adopts it.
+    void captureNewWindow(Pid pid, const AXElement& window);
+    /// Offers a focus change to the tab-drag hold (tile hosting, at its least).
+    void checkTabTearOff(Pid pid, const AXElement& window);
     /// Where a new window should land; none when nothing can be read.
     std::optional<std::pair<DisplayInfo, SpaceKey>> newWindowTarget();
 
@@ -698,13 +711,16 @@ public:
     void dumpCanvases();
 
     // ---- Navigation: realisation, focus moves, rescan decisions, raise.
-    /// Raises the window ("AXRaise"), makes it main and focused and, when
-    /// asked, its application frontmost; the request number of the raise.
-    std::optional<std::uint64_t> raiseAndFocus(const ManagedWindow& window, bool remoteToken = true,
-                                               bool frontmost = true);
-    /// The same for a window known only by its element, number and process.
-    std::optional<std::uint64_t> raiseAndFocus(const AXElement& element, WindowNumber windowID, Pid pid,
-                                               bool remoteToken, bool frontmost);
+    /// Notes the focus intent and hands the raise of the window's exact
+    /// Accessibility handle to the focus-raise worker; the request id, or none
+    /// when the raise was skipped. With `retryWithToken` the raise is checked
+    /// once more 0.35 s after it completed.
+    std::optional<std::uint64_t> raiseAndFocus(const ManagedWindow& window, bool retryWithToken = true,
+                                               bool allowFrontmost = true);
+    /// The same for a window known by its element, application, number and process.
+    std::optional<std::uint64_t> raiseAndFocus(const AXElement& element, const RunningApp& app,
+                                               WindowNumber windowID, Pid pid, bool retryWithToken,
+                                               bool allowFrontmost);
     /// No coalesced navigation is pending.
     bool navigationIdle() const;
     /// The id when the window's tile host is admitted.
@@ -770,8 +786,6 @@ public:
     /// The displays whose current desktop changed since the last reading;
     /// remembers the focus each left desktop had and decides the arrival focus.
     std::set<std::string> noteNativeSpaceArrival();
-    /// A key or mouse button went down after uptime `since`.
-    bool hadUserInput(double since);
     /// Records the desktops showing 0.5 s from now unless another change comes first.
     void scheduleVisitRecord();
     /// Stores the current desktops; previews of the desktops left are swept.
@@ -1214,8 +1228,6 @@ public:
     void minimapSelectDesktop(const std::string& displayUUID, std::int64_t number);
     void minimapFocusFloat(const std::string& displayUUID, WindowNumber window, const ManagedWindow* expected);
     void minimapUnhideApp(const std::string& displayUUID, Pid pid);
-    /// Services of features that come later, at their least: each tells `collaborators.onStep`.
-    void clearFocusIntent(bool awaitRaise);
     /// Hides the minimap's Desktop preview cards and a window preview shown from a minimap.
     void hideMinimapPreviews();
 
@@ -1277,6 +1289,63 @@ public:
     /// `scrollCanvas`, marking "scroll" on the frame meter only when asked:
     /// a caller that marked it already leaves one mark per scroll.
     void scrollCanvas(Canvas& canvas, const DisplayInfo& display, double target, bool markMeter);
+
+    // ---- Focus intent and raise (WindowManager+Focus, +FocusRaise).
+    /// Drops the intent; with `awaitRaise`, returns only once no raise is in flight.
+    void clearFocusIntent(bool awaitRaise);
+    /// Moves the echo of a replaced, submitted intent to the superseded echoes.
+    void supersedeFocusIntent(double now);
+    /// The intent when its generation is the current one.
+    const FocusRaiseIntent* currentFocusIntent() const;
+    /// A key-down or a mouse button went down after uptime `since`.
+    bool userInputSince(double since);
+    /// A mouse button went down after uptime `since`.
+    bool mouseDownSince(double since);
+    /// Each display's current desktop; displays that cannot be read are left out.
+    using CurrentDesktops = std::map<std::string, SpaceId>;
+    CurrentDesktops currentDesktops();
+    bool currentDesktopsMatch(const CurrentDesktops& snapshot);
+    /// What a raise's completion needs besides its result.
+    struct RaiseContext {
+        Pid appPID = 0;
+        std::optional<RemoteToken> token;
+        std::optional<CurrentDesktops> desktops;
+    };
+    void finishRaise(const FocusRaiseResult& result, const RaiseContext& raise);
+    void followRaisedAnchor(const FocusRaiseResult& result);
+    void recheckRaisedAnchor(const FocusRaiseResult& result, const RaiseContext& raise);
+    /// Takes back focused-desktop copies of tile-hosted windows, filtered by
+    /// display or desktop and sparing `except`; false when one failed.
+    bool revokeFocusDesktopCopies(const std::string& reason, const std::optional<std::string>& displayUUID,
+                                  const std::optional<SpaceKey>& key, std::optional<WindowNumber> except);
+    // Host lifecycle's services, at their least until it lands: each tells
+    // `collaborators.onStep`; the revoke answers true.
+    bool revokeHostDesktopCopy(TileHost& host, const std::string& reason);
+    void grantFocusedDesktopCopy();
+    void noteFocusLeft(const std::optional<FocusWindowIdentity>& previous);
+
+    // ---- Command target and focus commands (WindowManager+CommandTarget, +FocusCommands).
+    /// The system's focus once the raise in flight has ended.
+    struct ConfirmedFocus {
+        RunningApp application;
+        AXElement element;
+        WindowNumber windowID = 0;
+    };
+    /// Waits for the worker, then the focused window when it is the intent's;
+    /// none with an INFO line when they differ.
+    std::optional<ConfirmedFocus> confirmCommandFocus();
+    struct CommandTarget {
+        std::shared_ptr<Canvas> canvas;
+        DisplayInfo display;
+        std::shared_ptr<ManagedWindow> window;
+    };
+    /// The tiled window a command acts on, made its canvas's focus; none when
+    /// the focus is not a managed tiled window.
+    std::optional<CommandTarget> commandTarget();
+    /// The window, still owned by `pid`, is on none of the desktops.
+    bool windowLeftDesktops(WindowNumber windowID, Pid pid, const std::vector<SpaceKey>& keys);
+    /// The display whose Mission Control list holds the Space.
+    std::optional<DisplayInfo> displayHoldingSpace(SpaceId space);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

@@ -40,6 +40,9 @@ namespace eventType {
 inline constexpr std::uint32_t keyDown = 10;
 inline constexpr std::uint32_t keyUp = 11;
 inline constexpr std::uint32_t flagsChanged = 12;
+inline constexpr std::uint32_t leftMouseDown = 1;
+inline constexpr std::uint32_t rightMouseDown = 3;
+inline constexpr std::uint32_t otherMouseDown = 25;
 }  // namespace eventType
 
 /// NSEvent.EventTypeMask bits (1 << type).

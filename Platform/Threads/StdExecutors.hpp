@@ -3,6 +3,7 @@
 // The waits of a real process, on the standard library's threads.
 
 #include "Platform/Threads/StdBackgroundExecutor.hpp"
+#include "Platform/Threads/StdRunLoopThread.hpp"
 #include "Platform/Threads/Waits.hpp"
 
 #include <functional>
@@ -20,6 +21,9 @@ public:
     void sleep(double seconds) override;
     // A predicate cannot say when it changes, so it is polled every millisecond.
     bool blockUntil(std::function<bool()> predicate, double deadline) override;
+    std::unique_ptr<RunLoopThread> spawnThread(std::string name, std::size_t) override {
+        return std::make_unique<StdRunLoopThread>(std::move(name));
+    }
 
 private:
     std::function<double()> uptime_;

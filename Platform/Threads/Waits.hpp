@@ -6,9 +6,12 @@
 // std::mutex may guard only sections that neither wait nor call the platform.
 
 #include "Platform/Threads/Executor.hpp"
+#include "Platform/Threads/RunLoopThread.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace kestrune {
 
@@ -45,6 +48,10 @@ public:
     // (+infinity: no deadline); true when the predicate held. The predicate is
     // read on the waiting thread and must only read.
     virtual bool blockUntil(std::function<bool()> predicate, double deadline) = 0;
+    // A thread of the program's own (spawnThread without a body): posted work
+    // runs in order on it until it is stopped. `stackBytes` is the stack asked
+    // for; a host may give its default.
+    virtual std::unique_ptr<RunLoopThread> spawnThread(std::string name, std::size_t stackBytes) = 0;
 };
 
 class Sync {

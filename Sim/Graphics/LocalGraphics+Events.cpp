@@ -217,10 +217,15 @@ std::uint64_t LocalGraphics::flagsState(EventSourceState) {
 double LocalGraphics::secondsSinceLastEvent(EventSourceState source, std::uint32_t type) {
     PlatformCall call(world_, caller_, "graphics.secondsSinceLastEvent", {},
                       {std::to_string(static_cast<std::int32_t>(source)), std::to_string(type)});
-    const auto& last = world_.state().keyboard.lastKeyDownAt;
+    // The session and HID states alike (choice); a private source has seen nothing.
     const double now = world_.now();
-    const double answer =
-        source != EventSourceState::privateState && type == eventType::keyDown && last ? now - *last : now;
+    std::optional<double> last;
+    if (type == eventType::keyDown) {
+        last = world_.state().keyboard.lastKeyDownAt;
+    } else if (const auto& downs = world_.state().lastMouseDownAt; downs.count(type)) {
+        last = downs.at(type);
+    }
+    const double answer = source != EventSourceState::privateState && last ? now - *last : now;
     call.finish(std::to_string(answer));
     return answer;
 }

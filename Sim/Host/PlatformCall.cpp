@@ -1,5 +1,7 @@
 #include "Sim/Host/PlatformCall.hpp"
 
+#include "Sim/Scheduler/SchedulerCore.hpp"
+
 namespace kestrune::sim {
 
 PlatformCall::PlatformCall(World& world, const Caller& caller, std::string_view method, FaultSubject fields,
@@ -42,6 +44,7 @@ void PlatformCall::record(std::span<const JournalView> arguments, const JournalV
     JournalRecord record;
     record.time = start_;
     record.pid = pid_;
+    record.lane = SchedulerCore::currentLaneName();
     record.method = method_;
     record.arguments = arguments;
     record.result = result;

@@ -1,9 +1,10 @@
 #pragma once
 
 // An executor that is a lane of the scheduler, made with the first post and
-// ended with end(): the simulated form of a thread that runs detached work.
+// ended with end() (or its destruction): the simulated form of a thread that
+// runs detached work, and of a thread the program spawns.
 
-#include "Platform/Threads/Executor.hpp"
+#include "Platform/Threads/RunLoopThread.hpp"
 #include "Sim/Scheduler/SchedulerCore.hpp"
 
 #include <mutex>
@@ -12,14 +13,17 @@
 
 namespace kestrune::sim {
 
-class LaneExecutor final : public Executor {
+class LaneExecutor final : public RunLoopThread {
 public:
     LaneExecutor(SchedulerCore& core, std::string name) : core_(core), name_(std::move(name)) {}
+    ~LaneExecutor() override { end(); }
 
     void post(std::function<void()> fn) override;
     bool isCurrent() const override;
     /// Ends the lane; later posts are dropped.
     void end();
+    const std::string& name() const override { return name_; }
+    void stop() override { end(); }
 
 private:
     SchedulerCore& core_;

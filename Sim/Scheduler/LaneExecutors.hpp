@@ -21,6 +21,10 @@ public:
 
     void sleep(double seconds) override;
     // Looks again whenever another lane has run, and once more at the deadline.
+    // A lane of its own, named `name` (the journal names it), made at the first post.
+    std::unique_ptr<RunLoopThread> spawnThread(std::string name, std::size_t) override {
+        return std::make_unique<LaneExecutor>(core_, std::move(name));
+    }
     bool blockUntil(std::function<bool()> predicate, double deadline) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "Platform/Threads/Waits.hpp"
 #include "Sim/Scheduler/LaneExecutor.hpp"
 
+#include <memory>
 #include <string>
 
 namespace kestrune::sim {
@@ -13,11 +14,15 @@ namespace kestrune::sim {
 class ProcessExecutors final : public Executors {
 public:
     ProcessExecutors(Executors& waits, SchedulerCore& core, std::string name)
-        : waits_(waits), background_(core, std::move(name)) {}
+        : waits_(waits), core_(core), background_(core, std::move(name)) {}
     ~ProcessExecutors() override { background_.end(); }
 
     Executor& background() override { return background_; }
     void sleep(double seconds) override { waits_.sleep(seconds); }
+    // A lane of its own, named `name` (the journal names it), made at the first post.
+    std::unique_ptr<RunLoopThread> spawnThread(std::string name, std::size_t) override {
+        return std::make_unique<LaneExecutor>(core_, std::move(name));
+    }
     bool blockUntil(std::function<bool()> predicate, double deadline) override {
         return waits_.blockUntil(std::move(predicate), deadline);
     }
@@ -26,6 +31,7 @@ public:
 
 private:
     Executors& waits_;
+    SchedulerCore& core_;
     LaneExecutor background_;
 };
 

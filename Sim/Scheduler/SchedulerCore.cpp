@@ -68,6 +68,17 @@ SchedulerCore::Lane* SchedulerCore::laneOfThisThread() const {
     return it == laneOfThread_.end() ? nullptr : find(it->second);
 }
 
+namespace {
+
+// Set once on each lane's thread, before its first turn.
+thread_local const std::string* laneNameOfThisThread = nullptr;
+
+} // namespace
+
+std::string_view SchedulerCore::currentLaneName() {
+    return laneNameOfThisThread ? std::string_view(*laneNameOfThisThread) : std::string_view();
+}
+
 std::optional<LaneId> SchedulerCore::currentLane() const {
     Lock lock(mutex_);
     if (const Lane* lane = laneOfThisThread()) {
@@ -320,6 +331,7 @@ bool SchedulerCore::resume(Lane& lane) {
 // ---- a lane's thread
 
 void SchedulerCore::laneMain(Lane& lane) {
+    laneNameOfThisThread = &lane.name;
     Lock lock(mutex_);
     awaitBaton(lock, lane);
     while (!lane.ended) {

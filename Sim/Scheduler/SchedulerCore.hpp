@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace kestrune::sim {
@@ -62,6 +63,9 @@ public:
     // Any thread.
     double now() const { return clock_.load(std::memory_order_acquire); }
     std::optional<LaneId> currentLane() const;
+    // The calling lane's name, valid while its scheduler lives; empty outside
+    // every lane. Any thread, without the lock.
+    static std::string_view currentLaneName();
     LaneId addLane(std::string name);
     bool hasLane(LaneId lane) const;
     void endLane(LaneId lane);

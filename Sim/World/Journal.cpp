@@ -24,6 +24,7 @@ JournalView::JournalView(const JournalValue& value) : view(std::string_view()) {
 
 std::string JournalEntry::text() const {
     std::string out = numberText(time) + " pid " + std::to_string(pid) + " ";
+    if (!lane.empty()) out += "[" + lane + "] ";
     out += method;
     out += "(";
     for (std::size_t i = 0; i < arguments.size(); ++i) out += (i ? ", " : "") + arguments[i].text();
@@ -55,6 +56,10 @@ Journal::Chunk Journal::newChunk(std::size_t size) {
 void Journal::record(const JournalRecord& call) {
     if (!enabled()) return;
     std::lock_guard lock(mutex_);
+    recordLocked(call);
+}
+
+void Journal::recordLocked(const JournalRecord& call) {
     // Written where the last chunk has room, else into a new one: a small first
     // one, as most worlds journal little, then huge pages, twice as many as the
     // last (up to a bound) and as many as the entry needs. Growing through mid
@@ -95,7 +100,11 @@ void Journal::record(const JournalEntry& entry) {
     call.result = entry.result;
     call.seconds = entry.seconds;
     if (entry.fault) call.fault = *entry.fault;
-    record(call);
+    std::lock_guard lock(mutex_);
+    // A run of one lane is known by where its name lies: the entry's own
+    // string does not outlive this call, the kept copy does.
+    if (!entry.lane.empty()) call.lane = values_.bytes(values_.keep(entry.lane));
+    recordLocked(call);
 }
 
 std::vector<JournalEntry> Journal::entries() const {

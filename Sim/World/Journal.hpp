@@ -47,6 +47,9 @@ struct JournalValue {
 struct JournalEntry {
     double time = 0;
     Pid pid = 0;
+    /// The simulated thread that made the call ("main 812", a spawned
+    /// thread's name); empty for a call made outside every lane.
+    std::string lane;
     /// A static name: "defaults.value", "ax.copyAttribute", ...
     std::string_view method;
     std::vector<JournalValue> arguments;
@@ -57,7 +60,8 @@ struct JournalEntry {
     std::optional<std::string> fault;
 
     /// "1000.5 pid 812 defaults.value("com.apple.dock", "autohide") -> true",
-    /// then " took 0.25" and " fault latency:0.25" when they apply.
+    /// then " took 0.25" and " fault latency:0.25" when they apply; a call
+    /// made on a lane names it after the pid: "1000.5 pid 812 [main 812] ...".
     std::string text() const;
     friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };
@@ -81,6 +85,9 @@ struct JournalView {
 struct JournalRecord {
     double time = 0;
     Pid pid = 0;
+    /// The lane's name, kept by reference while the lane lives (its bytes are
+    /// known by where they lie, as a method's).
+    std::string_view lane;
     /// A static name, kept by reference.
     std::string_view method;
     std::span<const JournalView> arguments;
@@ -97,6 +104,10 @@ struct JournalHeader {
     Pid pid = 0;
     /// The method's number among the journal's methods.
     std::uint32_t method = 0;
+    /// The lane's name among the journal's kept values, plus one; 0 for none.
+    std::uint32_t lane = 0;
+    /// The name it was recorded from, to know a run of calls of one lane.
+    std::string_view laneName;
 };
 
 class Journal {
@@ -124,6 +135,8 @@ private:
         std::size_t used = 0;
     };
     static Chunk newChunk(std::size_t size);
+    // With the lock held.
+    void recordLocked(const JournalRecord& call);
     // Every entry, decoded in order; call with the lock held.
     template <class Visit>
     void eachEntry(Visit&& visit) const;

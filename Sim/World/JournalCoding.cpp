@@ -18,6 +18,7 @@ constexpr char hasFault = 2;
 constexpr char sameTime = 4;
 constexpr char samePid = 8;
 constexpr char sameMethod = 16;
+constexpr char sameLane = 32;
 
 // Times are the same when their bits are: -0 is not 0.
 bool sameTimes(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -236,17 +237,22 @@ struct EntryReader {
 std::size_t encodeJournalEntry(const JournalRecord& call, std::optional<JournalHeader>& last, JournalValues& values,
                                std::span<char> out) {
     EntryWriter writer{out.data(), out.data() + out.size()};
-    if (!writer.room(1 + sizeof call.time + sizeof call.seconds + 3 * longestCount)) return 0;
-    const JournalHeader header{call.time, call.pid, values.methodId(call.method)};
+    if (!writer.room(1 + sizeof call.time + sizeof call.seconds + 4 * longestCount)) return 0;
+    JournalHeader header{call.time, call.pid, values.methodId(call.method), 0, call.lane};
+    const bool laneRepeats = last && last->laneName.data() == call.lane.data() && last->laneName.size() == call.lane.size();
+    if (laneRepeats) header.lane = last->lane;
+    else header.lane = call.lane.empty() ? 0 : values.keep(call.lane) + 1;
     auto flags = static_cast<char>((call.seconds != 0 ? hasSeconds : 0) | (call.fault ? hasFault : 0));
     if (last && sameTimes(header.time, last->time)) flags |= sameTime;
     if (last && header.pid == last->pid) flags |= samePid;
     if (last && header.method == last->method) flags |= sameMethod;
+    if (last && header.lane == last->lane) flags |= sameLane;
     writer.put(flags);
     if (!(flags & sameTime)) writer.put(header.time);
     if (call.seconds != 0) writer.put(call.seconds);
     if (!(flags & samePid)) writer.count(zigzag(header.pid));
     if (!(flags & sameMethod)) writer.count(header.method);
+    if (!(flags & sameLane)) writer.count(header.lane);
     writer.count(call.arguments.size());
     for (const auto& argument : call.arguments) writer.reference(argument, values);
     writer.reference(call.result, values);
@@ -267,7 +273,9 @@ JournalEntry decodeJournalEntry(std::string_view& in, std::optional<JournalHeade
     if (flags & hasSeconds) entry.seconds = reader.get<double>();
     if (!(flags & samePid)) header.pid = static_cast<Pid>(unzigzag(reader.count()));
     if (!(flags & sameMethod)) header.method = static_cast<std::uint32_t>(reader.count());
+    if (!(flags & sameLane)) header.lane = static_cast<std::uint32_t>(reader.count());
     last = header;
+    if (header.lane != 0) entry.lane = std::string(values.bytes(header.lane - 1));
     entry.time = header.time;
     entry.pid = header.pid;
     entry.method = values.method(header.method);

@@ -1,5 +1,7 @@
 #include "Sim/World/World.hpp"
 
+#include "Platform/Graphics/InputEvents.hpp"
+
 namespace kestrune::sim {
 
 std::optional<WindowNumber> World::keyWindow() const {
@@ -17,6 +19,7 @@ std::optional<WindowNumber> World::keyWindow() const {
 // click for itself.
 std::optional<WindowNumber> World::click(Point point) {
     state_.pointer = point;
+    state_.lastMouseDownAt[eventType::leftMouseDown] = now();
     for (const WindowRef& ref : windowsFrontToBack()) {
         if (!isOnScreen(ref)) continue;
         const auto drawn = drawing(ref);
@@ -34,6 +37,14 @@ std::optional<WindowNumber> World::click(Point point) {
         return number;
     }
     return std::nullopt;
+}
+
+void World::setMouseButtons(std::uint64_t buttons) {
+    const std::uint64_t down = buttons & ~state_.mouseButtons;
+    state_.mouseButtons = buttons;
+    if (down & 1) state_.lastMouseDownAt[eventType::leftMouseDown] = now();
+    if (down & 2) state_.lastMouseDownAt[eventType::rightMouseDown] = now();
+    if (down & ~std::uint64_t{3}) state_.lastMouseDownAt[eventType::otherMouseDown] = now();
 }
 
 }  // namespace kestrune::sim

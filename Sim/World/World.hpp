@@ -212,6 +212,10 @@ public:
     /// and its application is activated; a panel keeps the click to itself.
     /// The window clicked; none over the bare Desktop.
     std::optional<WindowNumber> click(Point point);
+    /// The buttons the user holds from now (bit 0 the primary, bit 1 the
+    /// secondary, the others "other"); each that goes down counts as a
+    /// mouse-down of its type now.
+    void setMouseButtons(std::uint64_t buttons);
 
     // --- Power, session and theme (World+Power.cpp). Each change posts its
     // notifications in the order given; a change to the state it already has

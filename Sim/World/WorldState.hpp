@@ -266,6 +266,9 @@ struct WorldState {
     Point pointer;
     /// The mouse buttons held, bit 0 the primary.
     std::uint64_t mouseButtons = 0;
+    /// When each mouse-down type (left 1, right 3, other 25) last happened:
+    /// a click, or a button going down in setMouseButtons.
+    std::map<std::uint32_t, double> lastMouseDownAt;
 
     // The window server.
     SymbolMap symbols;

@@ -94,9 +94,28 @@ TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
     ASSERT_EQ(before.focusedIndex, 0) << "the first window starts focused";
     const int published = minimap->publications;
 
+    const std::size_t journalled = program.journalSize();
     program.world.pressKey(rightArrow, optionCommand);
     program.world.advanceUntil([&] { return !program.hotkeyCommands.empty(); }, 1);
     program.world.advance(0.5);
+
+    // The raise's writes ran on the focus-raise worker's lane, none on main;
+    // its completion activated the editor.
+    const auto entries = program.world.journal().entries(program.host->pid());
+    std::vector<std::string> raiseWrites;
+    std::size_t activations = 0;
+    for (std::size_t i = journalled; i < entries.size(); ++i) {
+        const auto& entry = entries[i];
+        const bool raiseWrite = (entry.method == "ax.setAttribute" &&
+                                 (entry.arguments.at(1).text() == "\"AXMain\"" ||
+                                  entry.arguments.at(1).text() == "\"AXFocused\"")) ||
+                                (entry.method == "ax.performAction" && entry.arguments.at(1).text() == "\"AXRaise\"");
+        if (raiseWrite) raiseWrites.push_back(entry.lane);
+        if (entry.method == "workspace.activate") ++activations;
+    }
+    EXPECT_EQ(raiseWrites, std::vector<std::string>(3, "org.kestrune.Kestrune.focus-raise"));
+    EXPECT_GE(activations, 1u) << "the completion activates the application";
+    EXPECT_FALSE(program.logged("external focus")) << "the raise's own focus report is an echo";
 
     const std::string title = CommandIdentity(CommandIdentity::Kind::scrollRight).displayTitle();
     const auto command = logIndex(program, "command: " + title);

@@ -23,15 +23,15 @@ TEST(HiddenApps, HidingTakesTheWindowsOutAndUnhidingBringsBackTheFocusedColumnAn
     EXPECT_TRUE(program.managed(201)->hiddenByApp) << "kept, not forgotten";
     EXPECT_NE(program.view().focused, 201u);
 
-    const std::size_t first = program.steps.size();
     program.world.unhide(hiddenViewerPid);
     program.refresh();
     EXPECT_TRUE(contains(program.tiled(), 201));
     EXPECT_EQ(program.view(), before);
     // The viewer's window had the focus, so it gets it back.
-    EXPECT_EQ(program.stepCount("noteFocusIntent 201 502 raising", first), 1u);
     EXPECT_EQ(program.world.keyWindow(), 201u);
     program.run([](WindowManager& wm) {
+        const auto& intent = wm.focus.focusRaiseIntent;
+        EXPECT_TRUE(intent && intent->windowID == 201u && intent->pid == 502) << "the intent names the window";
         EXPECT_TRUE(wm.refreshing.appHideViews.empty());
         EXPECT_TRUE(wm.refreshing.appHideRestores.empty());
         return true;

@@ -171,14 +171,19 @@ TEST(MinimapFocus, UnhidingAnApplicationNeedsAHiddenWindowOfIt) {
     program.run([](WindowManager& wm) {
         wm.focus.navCoalesced = 3;
         wm.focus.navPendingRaiseWID = 101;
+        FocusRaiseIntent intent;
+        intent.windowID = 101;
+        intent.pid = 501;
+        intent.generation = wm.focus.focusPinGeneration;
+        wm.focus.focusRaiseIntent = intent;
         wm.minimapUnhideApp(minimapDisplay, 502);
+        EXPECT_FALSE(wm.focus.focusRaiseIntent) << "the intent is cleared";
         EXPECT_EQ(wm.focus.navCoalesced, 0);
         EXPECT_EQ(wm.focus.navPendingRaiseWID, std::nullopt);
         return true;
     });
     EXPECT_TRUE(program.logged("minimap unhide APP pid=502 on display 1A2B3C4D: 'Drafts'"));
     EXPECT_FALSE(program.world.app(502)->hidden);
-    EXPECT_TRUE(program.stepped("clearFocusIntent true"));
 }
 
 }  // namespace

@@ -29,26 +29,6 @@ TEST(RaiseAndFocus, WritesInTheWorkersOrderAndRecordsTheResult) {
     EXPECT_FALSE(worker.active);
 }
 
-TEST(FocusRaiseWorker, CancellingSupersedesAndBroadcastsEveryChange) {
-    NavigationProgram program;
-    const auto snapshots = program.run([](WindowManager& wm) {
-        FocusRaiseWorker& worker = wm.context().focusRaiseWorker();
-        const auto start = worker.snapshot();
-        const std::uint64_t id = worker.beginSynchronous({0, 12, 501, 0, 1}, {});
-        worker.cancelPending(5);
-        const auto cancelled = worker.snapshot();
-        worker.finishSynchronous(id, 6);
-        return std::vector{start, cancelled, worker.snapshot()};
-    });
-    const auto& cancelled = snapshots[1];
-    EXPECT_EQ(cancelled.latestID, snapshots[0].latestID + 2);
-    ASSERT_TRUE(cancelled.latestResult);
-    EXPECT_EQ(*cancelled.latestResult, (FocusRaiseResult{cancelled.latestID, 0, 0, 0, 5, 5, true}));
-    // The superseded raise's result is older and does not replace the cancellation.
-    EXPECT_EQ(snapshots[2].latestResult, cancelled.latestResult);
-    EXPECT_EQ(snapshots[2].broadcasts, snapshots[0].broadcasts + 3);
-}
-
 TEST(TileFrameMeter, MarksOnlyWhileCapturing) {
     TileFrameMeter meter;
     meter.mark("key", 1);

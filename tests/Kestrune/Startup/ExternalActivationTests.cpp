@@ -132,7 +132,7 @@ TEST(ExternalActivation, EveryWindowEventAsksForARefreshAfterFiftyMilliseconds) 
     const std::size_t first = program.steps.size();
     const double at = program.world.now();
     program.now([](WindowManager& wm) {
-        wm.dispatchWindowEvent(AXEvent{AXEvent::WindowResized{editorPid, AXElement{editorPid, 1, 0}}});
+        wm.handleWindowEvent(AXEvent{AXEvent::WindowResized{editorPid, AXElement{editorPid, 1, 0}}});
     });
     program.world.advance(0.2);
     ASSERT_FALSE(program.stepsStarting("refresh ", first).empty());

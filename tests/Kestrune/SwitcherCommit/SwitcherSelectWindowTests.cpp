@@ -160,7 +160,9 @@ TEST(SwitcherSelectWindow, TheWaitForTheRaiseEndsWithAHungApplication) {
     const auto worker = program.context->focusRaiseWorker().snapshot();
     EXPECT_FALSE(worker.running);
     EXPECT_FALSE(worker.active.has_value());
-    EXPECT_EQ(worker.deliveredThrough, worker.latestID);
+    EXPECT_FALSE(worker.pending.has_value());
+    ASSERT_TRUE(worker.latestResult);
+    EXPECT_EQ(worker.latestResult->id, worker.latestID) << "nothing is left in flight";
 }
 
 }  // namespace

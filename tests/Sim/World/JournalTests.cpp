@@ -110,5 +110,20 @@ TEST(Journal, LongValuesKeptOnceReadBackAsTheirOwnEvenWhenTheyDifferByOneByte) {
     EXPECT_EQ(journal.entries(), expected);
 }
 
+// Runs of one lane write its name once; a change of lane, or none, reads back
+// as recorded.
+TEST(Journal, KeepsTheLaneOfEachEntry) {
+    Journal journal;
+    std::vector<JournalEntry> expected;
+    for (const char* lane : {"main 812", "main 812", "org.example.worker", "", "main 812"}) {
+        JournalEntry entry = entryWith({}, "");
+        entry.lane = lane;
+        journal.record(entry);
+        expected.push_back(entry);
+    }
+    EXPECT_EQ(journal.entries(), expected);
+    EXPECT_EQ(journal.entries()[2].text(), "1000.5 pid 812 [org.example.worker] ax.copyAttribute() -> ");
+}
+
 }  // namespace
 }  // namespace kestrune::sim

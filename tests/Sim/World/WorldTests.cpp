@@ -109,7 +109,7 @@ TEST(World, TheSameScenarioAndCallsGiveTheSameJournalAndPicture) {
     const std::string once = run();
     EXPECT_EQ(once, run());
     // Both lanes interleave on the one clock: the second client's slow uptime read let the first run on.
-    EXPECT_NE(once.find("pid 1001 process.uptime() -> 86400.5 took 0.5 fault latency:0.5"), std::string::npos) << once;
+    EXPECT_NE(once.find("pid 1001 [main 1001] process.uptime() -> 86400.5 took 0.5 fault latency:0.5"), std::string::npos) << once;
 }
 
 TEST(World, JournalAndPictureLinesNeverBreakWhateverTheTextHolds) {
