@@ -5,8 +5,8 @@
 
 namespace kestrune {
 
-bool WindowManager::revokeHostDesktopCopy(TileHost& host, const std::string& reason) {
-    noteStep("revokeHostDesktopCopy " + host.key.text() + " " + reason);
+bool WindowManager::revokeHostDesktopCopy(TileHost& host, std::string_view reason) {
+    noteStep("revokeHostDesktopCopy " + host.key.text() + " " + std::string(reason));
     return true;
 }
 

@@ -27,7 +27,6 @@ void WindowManager::updateOcclusionMute(TileHost&, const Rect&) {}
 void WindowManager::restoreOcclusionNotifications(TileHost&, std::string_view) {}
 void WindowManager::muteOcclusionNotifications(TileHost&, std::string_view, const Rect&) {}
 // No window holds a copy on its native desktop, and no host is pinned, yet.
-bool WindowManager::revokeHostDesktopCopy(TileHost&, std::string_view) { return true; }
 bool WindowManager::mayPinEmptyClip(const TileHost&, const DisplayInfo&, const Rect&) { return false; }
 bool WindowManager::refitLaneForWindowHeight(WindowNumber, const DisplayInfo&, double) { return false; }
 bool WindowManager::noteHostedCrossAnswer(ManagedWindow& window, double asked, double got) {

@@ -403,8 +403,6 @@ public:
     void updateOcclusionMute(TileHost& host, const Rect& presented);
     void restoreOcclusionNotifications(TileHost& host, std::string_view reason);
     void muteOcclusionNotifications(TileHost& host, std::string_view reason, const Rect& frame);
-    /// Takes back the window's copy on its native desktop; true when none is held.
-    bool revokeHostDesktopCopy(TileHost& host, std::string_view reason);
     /// Whether the host may stay parked behind a pinned empty clip; no pin exists yet.
     bool mayPinEmptyClip(const TileHost& host, const DisplayInfo& display, const Rect& presented);
     /// Drops a temporary shape: the container shows its whole clip again.
@@ -1320,7 +1318,8 @@ public:
                                   const std::optional<SpaceKey>& key, std::optional<WindowNumber> except);
     // Host lifecycle's services, at their least until it lands: each tells
     // `collaborators.onStep`; the revoke answers true.
-    bool revokeHostDesktopCopy(TileHost& host, const std::string& reason);
+    /// Takes back the window's copy on its native desktop; true when none is held.
+    bool revokeHostDesktopCopy(TileHost& host, std::string_view reason);
     void grantFocusedDesktopCopy();
     void noteFocusLeft(const std::optional<FocusWindowIdentity>& previous);
 

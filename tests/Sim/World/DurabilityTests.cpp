@@ -45,15 +45,18 @@ TEST(Durability, AnUnsynchronisedWriteDiesWithACrashOnlyUnderOnSynchronize) {
         onLane(*writer, [&] {
             auto standard = writer->defaults().userDefaults().standard();
             standard->setObject("kept", PlistValue(std::int64_t{1}));
-            if (c.synchronised) EXPECT_TRUE(standard->synchronize());
+            if (c.synchronised) {
+                EXPECT_TRUE(standard->synchronize());
+            }
             standard->setObject(c.synchronised ? "later" : "other", PlistValue(std::int64_t{2}));
             return true;
         });
         writer->disconnect(c.ending);
         const auto read = readByAnotherProcess(world, "kept");
         EXPECT_EQ(read.has_value(), c.survives) << c.name;
-        if (c.synchronised)
+        if (c.synchronised) {
             EXPECT_FALSE(readByAnotherProcess(world, "later")) << "written after the synchronize: " << c.name;
+        }
     }
 }
 
