@@ -38,6 +38,7 @@
 #include "Platform/Host/Host.hpp"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <unistd.h>
@@ -127,6 +128,20 @@ public:
         return *tileLedgerFailureInjected_;
     }
 
+    /// False until the single-instance gate lets the launch run; never
+    /// cleared. The shutdown and the signal fallback read it. Any thread.
+    bool launchStarted() const {
+        std::lock_guard lock(launchStartedMutex_);
+        return launchStarted_;
+    }
+    void markLaunchStarted() {
+        std::lock_guard lock(launchStartedMutex_);
+        launchStarted_ = true;
+    }
+    /// The write end of the clean-exit pipe to the crash watcher; -1 when
+    /// there is none. Main thread.
+    int crashWatcherPipeFD = -1;
+
 private:
     Host& host_;
     std::unique_ptr<Logger> logger_;
@@ -158,6 +173,8 @@ private:
     std::optional<bool> tileLedgerFailureInjected_;
     ScreenUpdateHold screenUpdateHold_;
     HostAllCounters hostAllCounters_;
+    mutable std::mutex launchStartedMutex_;
+    bool launchStarted_ = false;
 };
 
 }  // namespace kestrune

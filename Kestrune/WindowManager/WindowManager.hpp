@@ -379,6 +379,17 @@ public:
     /// Releases every tile host but those of `keepingHidden`; the windows still
     /// held in containers afterwards (none: nothing is left in any).
     std::vector<WindowNumber> teardownTileHosts(const std::set<WindowNumber>& keepingHidden);
+    /// Hands every hosted window back before the process ends: tears the
+    /// tile hosts down, then recovers frames; records `lastHandBack` and
+    /// answers whether everything came back. At its least until the orderly
+    /// hand-back comes: `force` is not read yet.
+    bool handBackForExit(bool force);
+    /// Restores windows an earlier run moved; true when no record is left
+    /// unresolved. At its least: tells `collaborators.onStep` and answers true.
+    bool recoverFrames();
+    /// Destroys a float-host desktop an earlier launch left; true when none is
+    /// left. At its least: tells `collaborators.onStep` and answers true.
+    bool destroyStaleFloatHost();
     /// A new host's container Space, its name recorded in the ledger first;
     /// none when it could not be made (hosting pauses on the canvas).
     std::optional<SpaceId> createHostSpace(const std::string& name, const ManagedWindow& window, const Canvas& canvas,

@@ -1,0 +1,165 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/App/SpawnSelf.hpp"
+#include "Kestrune/Shell/ControlRouterWiring.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <cstdio>
+
+// The single-instance gate and the launch sequence.
+
+namespace kestrune {
+
+namespace {
+
+constexpr double singleInstanceRecheckSeconds = 0.25;
+constexpr double singleInstanceLimitSeconds = 5.0;
+constexpr double recoverOnlyLimitSeconds = 60.0;
+
+}  // namespace
+
+void AppDelegate::applicationDidFinishLaunching() { awaitSingleInstance(uptime()); }
+
+std::vector<RunningApp> AppDelegate::otherRunningInstances() {
+    Workspace& workspace = context_.host().workspace();
+    const RunningApp current = workspace.currentApplication();
+    std::vector<RunningApp> others;
+    if (!current.bundleIdentifier) return others;
+    for (RunningApp& app : workspace.runningApplications()) {
+        if (app.bundleIdentifier != current.bundleIdentifier || app.pid == current.pid || app.terminated) continue;
+        if (deadPID && app.pid == *deadPID) continue;
+        others.push_back(std::move(app));
+    }
+    return others;
+}
+
+void AppDelegate::awaitSingleInstance(double startTime) {
+    const std::vector<RunningApp> others = otherRunningInstances();
+    const double waited = uptime() - startTime;
+    Logger& logger = context_.logger();
+    if (others.empty()) {
+        if (waited > 0.2) {
+            char line[96];
+            std::snprintf(line, sizeof line, "launch waited %.1f s for the other instance to exit", waited);
+            logger.log(LogLevel::info, line);
+        }
+        context_.markLaunchStarted();
+        launch();
+        return;
+    }
+    if (waited >= singleInstanceLimitSeconds || recoverOnly) {
+        logger.log(LogLevel::warn, "Kestrune is already running (" + std::to_string(others.size()) +
+                                       " other instance(s)) — exiting to avoid two window managers.");
+        if (recoverOnly) application_.exit(1);
+        else application_.terminate();
+        return;
+    }
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    context_.host().mainQueue().after(singleInstanceRecheckSeconds, [weak, startTime] {
+        if (auto self = weak.lock()) self->awaitSingleInstance(startTime);
+    });
+}
+
+void AppDelegate::launch() {
+    if (launched_) return;
+    launched_ = true;
+    Logger& logger = context_.logger();
+
+    settings->seedScratchpadDefault();
+    if (!recoverOnly) {
+        if (auto watcher = spawnCrashWatcher(context_.crashWatcherPipeFD, context_.host().processInfo().ownPid(), spawn_))
+            logger.log(LogLevel::info, "crash-watcher spawned (pid " + std::to_string(*watcher) + ")");
+    }
+    application_.setActivationPolicy(ActivationPolicy::accessory);
+
+    // What an earlier instance left: with the scratchpad on, its float host
+    // goes before the orphan pass, which then finds the scratchpad hosts free.
+    bool floatHostCleared = false;
+    if (!settings->labsScratchpadEnabled()) {
+        windowManager->adoptOrphanTileHosts(false);
+        floatHostCleared = windowManager->destroyStaleFloatHost();
+    } else {
+        floatHostCleared = windowManager->destroyStaleFloatHost();
+        windowManager->adoptOrphanTileHosts(false);
+    }
+    recoveryFloatPending = !floatHostCleared;
+
+    if (recoverOnly) {
+        recoveryBrightnessRecovered = limelight->recoverAtLaunch();
+        runRecoverOnly(uptime() + recoverOnlyLimitSeconds);
+        return;
+    }
+
+    windowManager->recoverFrames();
+    installEditMenu();
+    wireControl();
+    wireManagerCollaborators();
+    wireSwitcher();
+    wireStores();
+    wireOverlays();
+    wireMinimap();
+    wirePreviews();
+    installStatusMenu();
+    logChordPresetCollisions();
+    attachHotkeys();
+    wireQuickJump();
+    wirePointerControllersAndBridge();
+    reapplySystemTweaks();
+    applyDockTimings();
+    wireTilingToggleAndStart();
+    showShortcutKeysHUDIfSet();
+    startOnboardingOrSetupGate();
+    logger.log(LogLevel::info, "Kestrune launched (LSUIElement accessory).");
+}
+
+void AppDelegate::installEditMenu() { noteStep("installEditMenu"); }
+
+void AppDelegate::wireControl() {
+    wireControlRouter(*controlRouter, windowManager);
+    controlServer().start();
+}
+
+void AppDelegate::wireManagerCollaborators() { noteStep("wireManagerCollaborators"); }
+void AppDelegate::wireSwitcher() { noteStep("wireSwitcher"); }
+
+void AppDelegate::wireStores() {
+    windowManager->rules = rules;
+    windowManager->desktopNames = desktopNames;
+    noteStep("wireStores");
+}
+
+void AppDelegate::wireOverlays() { noteStep("wireOverlays"); }
+void AppDelegate::wireMinimap() { noteStep("wireMinimap"); }
+void AppDelegate::wirePreviews() { noteStep("wirePreviews"); }
+void AppDelegate::installStatusMenu() { noteStep("installStatusMenu"); }
+
+void AppDelegate::logChordPresetCollisions() {
+    for (const std::string& collision : CommandIdentity::auditPresetCollisions())
+        context_.logger().log(LogLevel::warn, collision);
+}
+
+void AppDelegate::attachHotkeys() {
+    std::weak_ptr<WindowManager> weak = windowManager;
+    hotkeys->start(keybindings, [weak](const CommandIdentity& command) {
+        if (auto manager = weak.lock()) manager->performCommand(command, CommandOrigin::hotkey);
+    });
+}
+
+void AppDelegate::wireQuickJump() { noteStep("wireQuickJump"); }
+void AppDelegate::wirePointerControllersAndBridge() { noteStep("wirePointerControllersAndBridge"); }
+void AppDelegate::reapplySystemTweaks() { noteStep("reapplySystemTweaks"); }
+void AppDelegate::applyDockTimings() { noteStep("applyDockTimings"); }
+void AppDelegate::wireTilingToggleAndStart() { noteStep("wireTilingToggleAndStart"); }
+
+void AppDelegate::showShortcutKeysHUDIfSet() {
+    // Only a file that sets it to true shows the HUD, whatever the default.
+    if (settings->boolSetting("general.show-shortcut-keys", false)) noteStep("GhostKeysController.show");
+}
+
+void AppDelegate::startOnboardingOrSetupGate() {
+    noteStep("startOnboardingOrSetupGate");
+    windowManager->awaitAccessibilityTrust();
+}
+
+}  // namespace kestrune

@@ -1,0 +1,69 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessArguments.hpp"
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+namespace kestrune {
+
+namespace {
+
+RecoverOnlyArguments delegateRecoveryArguments(ProcessContext& context) {
+    return recoverOnlyArguments(context.host().processInfo().environment().arguments());
+}
+
+}  // namespace
+
+std::shared_ptr<AppDelegate> AppDelegate::create(AppDelegateServices services) {
+    return std::make_shared<AppDelegate>(Private{}, std::move(services));
+}
+
+AppDelegate::AppDelegate(Private, AppDelegateServices services)
+    : recoverOnly(delegateRecoveryArguments(services.context).recoverOnly),
+      deadPID(delegateRecoveryArguments(services.context).deadPID),
+      context_(services.context),
+      application_(services.application),
+      steps_(std::make_shared<StepRecorder>(std::move(services.onStep))),
+      spawn_(std::move(services.spawn)) {
+    Host& host = context_.host();
+    // The shared settings and the configuration store come first: the window
+    // manager reads them from its first line.
+    settings = std::make_unique<Settings>(context_.sharedConfigStore(), host.defaults().userDefaults().standard());
+    windowManager = WindowManager::create(context_, *settings);
+    hotkeys = std::make_unique<HotkeyManager>(context_);
+    controlRouter = std::make_unique<ControlRouter>(context_.logger());
+    // Counts only when the file sets it to true, whatever the default.
+    lastAutoNameSetting = settings->boolSetting("desktops.auto-name", false);
+    limelight = std::make_shared<LimelightBrightness>(steps_);
+    noteStep("AppNapControl.apply");
+    rules = RulesStore::create(context_.sharedConfigStore());
+    keybindings = KeybindingStore::create(context_.sharedConfigStore());
+    desktopNames = std::make_shared<DesktopNamesStore>();
+}
+
+AppDelegate::~AppDelegate() = default;
+
+ControlServer& AppDelegate::controlServer() {
+    if (!controlServer_) {
+        // The process's own environment as its Host gives it.
+        const ProcessEnvironment& environment = context_.host().processInfo().environment();
+        ControlPaths::Environment paths;
+        paths.kestruneSocket = environment.variable("KESTRUNE_SOCKET");
+        paths.kestruneConfig = environment.variable("KESTRUNE_CONFIG");
+        paths.xdgDataHome = environment.variable("XDG_DATA_HOME");
+        paths.xdgConfigHome = environment.variable("XDG_CONFIG_HOME");
+        paths.home = environment.homeDirectory();
+        controlServer_ =
+            std::make_unique<ControlServer>(*controlRouter, context_.host().mainQueue(), context_.logger(), paths);
+    }
+    return *controlServer_;
+}
+
+PhysicalOverviewTapState& AppDelegate::physicalOverviewTap() {
+    if (!physicalOverviewTap_) physicalOverviewTap_.emplace();
+    return *physicalOverviewTap_;
+}
+
+double AppDelegate::uptime() const { return context_.host().processInfo().uptime(); }
+
+}  // namespace kestrune

@@ -1,0 +1,141 @@
+#pragma once
+
+// The application delegate: the one owner of the program's long-lived
+// controllers, the single-instance gate, the launch sequence, the termination
+// signals, the orderly shutdown that hands every window back and confirms it
+// to the crash watcher, and the recovery instance's poll. Main thread, except
+// the signal handling, which runs on the global queue and holds no delegate.
+
+#include "Kestrune/App/ApplicationProcess.hpp"
+#include "Kestrune/App/SpawnSelf.hpp"
+#include "Kestrune/AppDelegate/LaterControllers.hpp"
+#include "Kestrune/Control/ControlRouter.hpp"
+#include "Kestrune/Control/ControlServer.hpp"
+#include "Kestrune/DesktopNaming/DesktopNamesStore.hpp"
+#include "Kestrune/HotkeyManager/HotkeyManager.hpp"
+#include "Kestrune/Keybindings/KeybindingStore.hpp"
+#include "Kestrune/Recovery/StuckWindowsWarningPanel.hpp"
+#include "Kestrune/Store/RulesStore.hpp"
+#include "Kestrune/Store/Settings.hpp"
+#include "Platform/Workspace/RunningApp.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+class ProcessContext;
+class WindowManager;
+
+struct AppDelegateServices {
+    ProcessContext& context;
+    ApplicationProcess& application;
+    /// Told what the stand-ins of later subsystems were asked. Any thread.
+    std::function<void(const std::string&)> onStep;
+    /// Starts the crash watcher's copy of the program.
+    SelfSpawner spawn = spawnSelf;
+};
+
+class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
+public:
+    /// Builds the eagerly held members in their fixed order and reads the
+    /// recovery arguments. Main thread.
+    static std::shared_ptr<AppDelegate> create(AppDelegateServices services);
+    struct Private {
+        explicit Private() = default;
+    };
+    AppDelegate(Private, AppDelegateServices services);
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+    ~AppDelegate();
+
+    // ---- Members, in their order of construction.
+    std::unique_ptr<Settings> settings;
+    std::shared_ptr<WindowManager> windowManager;
+    std::unique_ptr<HotkeyManager> hotkeys;
+    std::unique_ptr<ControlRouter> controlRouter;
+    /// "desktops.auto-name" as the configuration set it at construction.
+    bool lastAutoNameSetting = false;
+    std::shared_ptr<LimelightBrightness> limelight;
+    std::shared_ptr<RulesStore> rules;
+    std::shared_ptr<KeybindingStore> keybindings;
+    std::shared_ptr<DesktopNamesStore> desktopNames;
+    const bool recoverOnly;
+    const std::optional<std::int32_t> deadPID;
+    bool recoveryFloatPending = false;
+    bool recoveryBrightnessRecovered = false;
+    bool tourRequestedOnStart = false;
+
+    /// Made on first use, then kept.
+    ControlServer& controlServer();
+    PhysicalOverviewTapState& physicalOverviewTap();
+    /// The stuck-windows warning while it shows.
+    std::shared_ptr<StuckWindowsWarningPanel> stuckWindowsWarning;
+
+    // ---- The platform's notifications.
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    /// Opens Settings on General; always false.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+
+    // ---- Single-instance gate and launch.
+    void awaitSingleInstance(double startTime);
+    /// Running instances of this bundle: not this process, not terminated, not `deadPID`.
+    std::vector<RunningApp> otherRunningInstances();
+    void launch();
+
+    // ---- Signals and shutdown.
+    void installSignalHandlers();
+    /// The handler of both signals, on the global queue; holds no delegate.
+    static void handleTerminationSignal(ProcessContext& context, ApplicationProcess& application,
+                                        const std::shared_ptr<LimelightBrightness>& limelight);
+    /// The delayed last resort of a termination signal, on the global queue.
+    static void terminationFallback(ProcessContext& context, ApplicationProcess& application,
+                                    const std::shared_ptr<LimelightBrightness>& limelight);
+    void handBackOnTerminate();
+
+    // ---- Recover-only mode.
+    void runRecoverOnly(double deadline);
+    void showStuckWindowsWarning(const std::vector<ExitHandBackWarning::Window>& windows);
+    void watchStuckWindowsWarning(std::shared_ptr<StuckWindowsWarningPanel> panel, double shownAt);
+
+    // ---- Launch steps of later subsystems, one each.
+    void installEditMenu();
+    void wireControl();
+    void wireManagerCollaborators();
+    void wireSwitcher();
+    void wireStores();
+    void wireOverlays();
+    void wireMinimap();
+    void wirePreviews();
+    void installStatusMenu();
+    void logChordPresetCollisions();
+    void attachHotkeys();
+    void wireQuickJump();
+    void wirePointerControllersAndBridge();
+    void reapplySystemTweaks();
+    void applyDockTimings();
+    void wireTilingToggleAndStart();
+    void showShortcutKeysHUDIfSet();
+    void startOnboardingOrSetupGate();
+    bool recoverSnoozes();
+
+private:
+    void noteStep(const std::string& text) { steps_->note(text); }
+    double uptime() const;
+
+    ProcessContext& context_;
+    ApplicationProcess& application_;
+    std::shared_ptr<StepRecorder> steps_;
+    SelfSpawner spawn_;
+    std::unique_ptr<ControlServer> controlServer_;
+    std::optional<PhysicalOverviewTapState> physicalOverviewTap_;
+    bool launched_ = false;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,193 @@
+#pragma once
+
+// One process of the program as its delegate runs it, on a simulated Mac of
+// macOS 27 (the tile-hosting scenario) with the virtual clock: its arguments
+// and configuration chosen by the test, the application object a recording
+// one, the crash watcher's spawn a stand-in that keeps the pipe's read end,
+// and every step of later features collected with its virtual time.
+
+#include "tests/Kestrune/TileHosting/TileHostingFixture.hpp"
+
+#include "Kestrune/App/ApplicationProcess.hpp"
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kestrune {
+
+/// The application object: terminate runs will-terminate on the main queue
+/// once; exits, alarms, global-queue work and the signal handler are kept.
+class RecordingApplication final : public ApplicationProcess {
+public:
+    explicit RecordingApplication(MainQueue& mainQueue) : mainQueue_(mainQueue) {}
+    void terminate() override {
+        ++terminateRequests;
+        mainQueue_.async([this] {
+            if (terminating) return;
+            terminating = true;
+            if (auto delegate = this->delegate.lock()) delegate->applicationWillTerminate();
+            exit(0);
+        });
+    }
+    void setActivationPolicy(ActivationPolicy policy) override { policies.push_back(policy); }
+    void exit(int status) override { exits.push_back("exit " + std::to_string(status)); }
+    void immediateExit(int status) override { exits.push_back("_exit " + std::to_string(status)); }
+    void alarm(unsigned seconds) override { alarms.push_back(seconds); }
+    void afterOnGlobalQueue(double seconds, std::function<void()> work) override {
+        globalWork.emplace_back(seconds, std::move(work));
+    }
+    void installTerminationSignals(std::function<void()> handler) override { signalHandler = std::move(handler); }
+
+    std::weak_ptr<AppDelegate> delegate;
+    int terminateRequests = 0;
+    bool terminating = false;
+    std::vector<ActivationPolicy> policies;
+    std::vector<std::string> exits;
+    std::vector<unsigned> alarms;
+    std::vector<std::pair<double, std::function<void()>>> globalWork;
+    std::function<void()> signalHandler;
+
+private:
+    MainQueue& mainQueue_;
+};
+
+class DelegateProgram {
+public:
+    explicit DelegateProgram(std::vector<std::string> arguments = {"kestrune"}, const std::string& config = "",
+                             std::string_view scenario = tileHostingScenario)
+        : world(scenarioFrom(scenario)) {
+        char pattern[] = "/tmp/kestrune-delegate-XXXXXX";
+        root = ::mkdtemp(pattern);
+        nullFD_ = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (!config.empty()) {
+            FILE* file = std::fopen((root + "/config.toml").c_str(), "w");
+            std::fputs(config.c_str(), file);
+            std::fclose(file);
+        }
+        sim::ClientSetup setup;
+        setup.home = root + "/home";
+        setup.arguments = std::move(arguments);
+        setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
+        setup.environment["KESTRUNE_SOCKET"] = socketPath();
+        setup.role = "app";
+        host = std::make_unique<sim::LocalHost>(world, setup);
+        ProcessContextOptions options;
+        options.sessionLog = SessionLogSettings::inDirectory(root);
+        options.sessionLog->installCrashMarker = false;
+        options.stderrFD = nullFD_;
+        sim::onLane(*host, [&] {
+            context = std::make_unique<ProcessContext>(*host, options);
+            return true;
+        });
+        application = std::make_unique<RecordingApplication>(host->mainQueue());
+    }
+    ~DelegateProgram() {
+        // The warning's watch holds the delegate until it gives up.
+        if (delegate && delegate->stuckWindowsWarning) world.advance(61);
+        sim::onLane(*host, [&] {
+            if (delegate) {
+                if (delegate->controlServer().engine()) delegate->controlServer().stop();
+                delegate->windowManager->collaborators = {};
+            }
+            delegate.reset();
+            if (context->crashWatcherPipeFD >= 0) ::close(context->crashWatcherPipeFD);
+            context.reset();
+            return true;
+        });
+        host.reset();
+        for (int fd : watcherInputs) ::close(fd);
+        ::close(nullFD_);
+        std::filesystem::remove_all(root);
+    }
+    DelegateProgram(const DelegateProgram&) = delete;
+    DelegateProgram& operator=(const DelegateProgram&) = delete;
+
+    /// Builds the delegate on the lane, as the process entry does.
+    void create() {
+        sim::onLane(*host, [&] {
+            AppDelegateServices services{*context, *application, [this](const std::string& text) { note(text); }};
+            services.spawn = [this](const std::vector<std::string>& arguments, std::optional<int> input) {
+                spawned.push_back(arguments);
+                if (input) watcherInputs.push_back(::fcntl(*input, F_DUPFD_CLOEXEC, 0));
+                return std::optional<pid_t>(4242);
+            };
+            delegate = AppDelegate::create(std::move(services));
+            delegate->windowManager->collaborators.onStep = [this](const std::string& text) { note(text); };
+            application->delegate = delegate;
+            return true;
+        });
+    }
+    /// Will-finish-launching, then did-finish-launching, with only the work due now.
+    void finishLaunching() {
+        host->mainQueue().async([this] {
+            delegate->applicationWillFinishLaunching();
+            delegate->applicationDidFinishLaunching();
+        });
+        world.advance(0);
+    }
+    template <class F>
+    auto onLane(F fn) {
+        return sim::onLane(*host, std::move(fn));
+    }
+    /// Runs `fn` on the lane with only the work due now.
+    template <class F>
+    void now(F fn) {
+        host->mainQueue().async([this, fn] { fn(*delegate); });
+        world.advance(0);
+    }
+
+    std::string socketPath() const { return root + "/control.sock"; }
+    std::vector<std::string> logLines(std::string_view containing) const {
+        std::vector<std::string> out;
+        for (const auto& line : context->logger().tailSnapshot())
+            if (line.find(containing) != std::string::npos) out.push_back(line);
+        return out;
+    }
+    bool logged(std::string_view text) const { return !logLines(text).empty(); }
+    std::vector<std::string> stepTexts() const {
+        std::lock_guard lock(stepsMutex_);
+        std::vector<std::string> out;
+        for (const auto& [at, text] : steps_) out.push_back(text);
+        return out;
+    }
+    /// Position of the first step equal to `text`; -1 when absent.
+    int stepIndex(std::string_view text) const {
+        const auto texts = stepTexts();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i] == text) return static_cast<int>(i);
+        return -1;
+    }
+    /// What the watcher's end of the pipe holds now: the bytes, or "EOF".
+    std::string watcherPipeReads() {
+        if (watcherInputs.empty()) return "no pipe";
+        char buffer[8];
+        const int flags = ::fcntl(watcherInputs.front(), F_GETFL);
+        ::fcntl(watcherInputs.front(), F_SETFL, flags | O_NONBLOCK);
+        const ssize_t n = ::read(watcherInputs.front(), buffer, sizeof buffer);
+        if (n == 0) return "EOF";
+        if (n < 0) return "nothing";
+        return std::string(buffer, static_cast<std::size_t>(n));
+    }
+
+    sim::World world;
+    std::unique_ptr<sim::LocalHost> host;
+    std::unique_ptr<ProcessContext> context;
+    std::unique_ptr<RecordingApplication> application;
+    std::shared_ptr<AppDelegate> delegate;
+    std::vector<std::vector<std::string>> spawned;
+    std::vector<int> watcherInputs;
+    std::string root;
+
+private:
+    void note(const std::string& text) {
+        std::lock_guard lock(stepsMutex_);
+        steps_.emplace_back(world.now(), text);
+    }
+    mutable std::mutex stepsMutex_;
+    std::vector<std::pair<double, std::string>> steps_;
+    int nullFD_ = -1;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,162 @@
+#include "tests/Kestrune/App/AppDelegateFixture.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+
+#include <gtest/gtest.h>
+
+// The recovery instance's poll, its report and exit status, and the
+// stuck-windows warning, on the virtual clock.
+
+namespace kestrune {
+namespace {
+
+constexpr const char* allRecovered =
+    "INFO  recover-only: exit status 0 (tile hosts unresolved=false, float host unresolved=false, brightness "
+    "recovered=true, frames recovered=true, snoozes recovered=true)";
+
+/// A recovery instance of the dead instance 7001 (or of none).
+struct RecoveryProgram : DelegateProgram {
+    explicit RecoveryProgram(bool withPid = true)
+        : DelegateProgram(withPid ? std::vector<std::string>{"kestrune", "--recover-only", "7001"}
+                                  : std::vector<std::string>{"kestrune", "--recover-only"}) {
+        create();
+    }
+    TileHostingState& hosting() { return delegate->windowManager->tileHosting; }
+    /// A host Space the dead instance left, named in its ledger, holding `windows`.
+    void leaveHost(const std::string& name, std::initializer_list<WindowNumber> windows) {
+        onLane([&] {
+            SpaceMover& mover = context->spaceMover();
+            const SpaceId space = *mover.createTileHostSpace(name, {0, 0, 1600, 1000});
+            for (WindowNumber window : windows) mover.addWindowsToSpace(window, space);
+            delegate->windowManager->ownedTileHostLedger().recordOwnedTileHost(name, std::string(hostDisplay), 1,
+                                                                                *windows.begin(), 501);
+            return true;
+        });
+    }
+    const std::vector<std::string>& exits() const { return application->exits; }
+};
+
+TEST(RecoverOnly, ACrashWithNothingLeftEndsAtTheFirstPassWithStatus0) {
+    for (const bool withPid : {true, false}) {
+        RecoveryProgram program(withPid);
+        program.finishLaunching();
+        EXPECT_TRUE(program.logged("INFO  recover-only: done, stale hosts cleared")) << withPid;
+        EXPECT_TRUE(program.logged(allRecovered)) << withPid;
+        EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 0"}) << withPid;
+        // Snoozes are recovered only by a recovery started without a pid.
+        EXPECT_EQ(program.stepIndex("WindowSnoozeController.recoverSnoozes") >= 0, !withPid) << withPid;
+    }
+}
+
+TEST(RecoverOnly, AwaitedDestructionsArePolledEverySecondUntilDoneOrTheDeadline) {
+    {
+        RecoveryProgram program;
+        program.hosting().tilePendingDestruction["org.kestrune.Kestrune.tile-host.a"] = 5;
+        program.finishLaunching();
+        program.world.advance(3.5);
+        EXPECT_TRUE(program.exits().empty());
+        program.now([](AppDelegate& delegate) { delegate.windowManager->tileHosting.tilePendingDestruction.clear(); });
+        program.world.advance(1.0);
+        EXPECT_TRUE(program.logged("recover-only: done, stale hosts cleared"));
+        EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 0"});
+    }
+    {
+        RecoveryProgram program;
+        program.hosting().tilePendingDestruction["org.kestrune.Kestrune.tile-host.a"] = 5;
+        program.finishLaunching();
+        program.world.advance(59.5);
+        EXPECT_TRUE(program.exits().empty());
+        program.world.advance(1.0);
+        EXPECT_TRUE(program.logged("INFO  recover-only: done, stale hosts UNRESOLVED"));
+        EXPECT_TRUE(program.logged("recover-only: exit status 1 (tile hosts unresolved=true,"));
+        EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 1"});
+    }
+}
+
+TEST(RecoverOnly, UnresolvedHostsWaitOnlyWhileTheCleanUpStillRetries) {
+    struct Case {
+        std::int64_t attempts;
+        bool waits;
+    };
+    for (const Case& c : {Case{4, true}, Case{5, false}}) {
+        RecoveryProgram program;
+        program.hosting().tileHostFailed = true;
+        program.hosting().tileCleanupAttempts = c.attempts;
+        program.finishLaunching();
+        EXPECT_EQ(program.exits().empty(), c.waits) << c.attempts;
+        if (!c.waits) {
+            EXPECT_TRUE(program.logged("recover-only: done, stale hosts UNRESOLVED"));
+            EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 1"});
+        }
+    }
+}
+
+TEST(RecoverOnly, AnotherInstanceOrDeferredFramesMakeTheStatus1) {
+    {
+        RecoveryProgram program;
+        program.hosting().tilePendingDestruction["org.kestrune.Kestrune.tile-host.a"] = 5;
+        program.finishLaunching();
+        sim::ClientSetup setup;
+        setup.pid = 7002;
+        program.world.connect(setup);
+        program.world.advance(1.0);
+        EXPECT_TRUE(program.logged(
+            "WARN  recover-only: another instance is running; recovery is unconfirmed, exiting 1"));
+        EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 1"});
+    }
+    {
+        RecoveryProgram program;
+        program.hosting().staleFramesDeferred = 2;
+        program.finishLaunching();
+        EXPECT_TRUE(program.logged("recover-only: exit status 1 (tile hosts unresolved=false, float host "
+                                   "unresolved=false, brightness recovered=true, frames recovered=false,"));
+        EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 1"});
+    }
+}
+
+TEST(RecoverOnly, StuckWindowsWithAPidShowTheWarningUntilOKRelaunchOrTimeout) {
+    for (const std::string ending : {"ok", "relaunch", "timeout"}) {
+        RecoveryProgram program;
+        program.leaveHost("org.kestrune.Kestrune.tile-host.A", {11, 12});
+        program.finishLaunching();
+        EXPECT_EQ(program.logLines("INFO  recover-only: 2 window(s) still hosted — showing warning (stuck check ").size(),
+                  1u)
+            << ending;
+        EXPECT_TRUE(program.logged("recover-only: exit status 1")) << ending;
+        ASSERT_TRUE(program.delegate->stuckWindowsWarning) << ending;
+        auto panel = program.delegate->stuckWindowsWarning;
+        EXPECT_TRUE(panel->visible);
+        EXPECT_EQ(panel->copy.rows.size(), 2u);
+        EXPECT_TRUE(program.exits().empty()) << ending;
+        if (ending == "ok") {
+            program.now([&](AppDelegate&) { panel->pressOK(); });
+        } else if (ending == "relaunch") {
+            program.world.advance(3.0);
+            EXPECT_TRUE(program.exits().empty());
+            sim::ClientSetup setup;
+            setup.pid = 7002;
+            program.world.connect(setup);
+            program.world.advance(1.0);
+            EXPECT_FALSE(panel->visible);
+        } else {
+            program.world.advance(59.5);
+            EXPECT_TRUE(program.exits().empty());
+            program.world.advance(1.0);
+        }
+        EXPECT_TRUE(program.logged("INFO  recover-only: warning dismissed (" + ending + ")")) << ending;
+        ASSERT_FALSE(program.exits().empty()) << ending;
+        EXPECT_EQ(program.exits().front(), "exit 1") << ending;
+    }
+}
+
+TEST(RecoverOnly, StuckWindowsWithoutAPidExitWithoutAPanel) {
+    RecoveryProgram program(false);
+    program.leaveHost("org.kestrune.Kestrune.tile-host.A", {11, 12});
+    program.finishLaunching();
+    EXPECT_EQ(program.logLines("WARN  recover-only: 2 window(s) still hosted — exiting 1 (stuck check ").size(), 1u);
+    EXPECT_FALSE(program.delegate->stuckWindowsWarning);
+    EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 1"});
+}
+
+}  // namespace
+}  // namespace kestrune
