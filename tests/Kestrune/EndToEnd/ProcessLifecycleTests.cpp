@@ -1,0 +1,236 @@
+#include "tests/Sim/Daemon/DaemonProcess.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <cerrno>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+// kestrune-app as real processes on the simulated Mac's daemon: a SIGTERM
+// ends it in order and its watcher starts nothing; a SIGKILL makes the
+// watcher start a recovery instance; a second instance gives way. The test
+// reaps the recovery instance as a child subreaper and ends every process
+// it started or reaped, by pid.
+
+namespace kestrune {
+namespace {
+
+using sim::daemon_test::DaemonProcess;
+using sim::daemon_test::readWhole;
+
+std::string appPath() { return std::string(KESTRUNE_BINARY_DIR) + "/kestrune-app"; }
+
+class ProcessLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        daemon_ = std::make_unique<DaemonProcess>(std::string(KESTRUNE_SOURCE_DIR) + "/Sim/Scenarios/default.json");
+        ASSERT_TRUE(daemon_->ready()) << daemon_->log();
+    }
+    void TearDown() override {
+        // Everything ours that still runs: the application, the watchers and
+        // any recovery instance reparented to us.
+        for (pid_t pid : livingChildren())
+            if (pid != daemonPid()) ::kill(pid, SIGKILL);
+        for (pid_t pid : livingChildren())
+            if (pid != daemonPid()) ::waitpid(pid, nullptr, 0);
+        if (daemon_)
+            for (const std::string& report : sanitizerReports()) ADD_FAILURE() << report;
+        daemon_.reset();
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+
+    std::string dir() const { return daemon_->directory(); }
+    std::string logOf(const std::string& name) const { return readWhole(dir() + "/" + name + "/kestrune.log"); }
+
+    /// Starts the application with its logs in `<dir>/<logName>`; its pid.
+    pid_t startApp(const std::string& logName) {
+        std::filesystem::create_directories(dir() + "/" + logName);
+        std::map<std::string, std::string> overrides{
+            {"KESTRUNE_SIM_SOCKET", daemon_->socket()},
+            {"XDG_DATA_HOME", dir() + "/data"},
+            {"KESTRUNE_CONFIG", dir() + "/config.toml"},
+            {"KESTRUNE_LOG_DIR", dir() + "/" + logName}};
+        std::string sanitizer = "log_path=" + dir() + "/sanitizer";
+        if (const char* old = std::getenv("ASAN_OPTIONS")) sanitizer = std::string(old) + ":" + sanitizer;
+        overrides["ASAN_OPTIONS"] = sanitizer;
+        overrides["UBSAN_OPTIONS"] = "print_stacktrace=1:log_path=" + dir() + "/sanitizer";
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text(*entry);
+            if (!overrides.count(text.substr(0, text.find('=')))) variables.push_back(text);
+        }
+        for (const auto& [name, value] : overrides) variables.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (auto& text : variables) envp.push_back(text.data());
+        envp.push_back(nullptr);
+        std::string path = appPath();
+        char* argv[] = {path.data(), nullptr};
+        const std::string output = dir() + "/" + logName + "/stderr.txt";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+        return child;
+    }
+
+    /// Waits up to `seconds` for `done`.
+    static bool waitFor(const std::function<bool()>& done, double seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    }
+    /// The exit status of child `pid` within `seconds` ("status N",
+    /// "signal N"), or none.
+    std::optional<std::string> reap(pid_t pid, double seconds = 20) {
+        std::optional<std::string> out;
+        waitFor([&] {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) != pid) return false;
+            out = WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                    : "signal " + std::to_string(WTERMSIG(status));
+            return true;
+        }, seconds);
+        return out;
+    }
+    /// The pid in the log's "crash-watcher spawned (pid N)" line.
+    static std::optional<pid_t> watcherPid(const std::string& log) {
+        const std::string marker = "crash-watcher spawned (pid ";
+        const auto at = log.find(marker);
+        if (at == std::string::npos) return std::nullopt;
+        return static_cast<pid_t>(std::stol(log.substr(at + marker.size())));
+    }
+    static std::set<pid_t> livingChildren() {
+        std::set<pid_t> out;
+        const std::string own = std::to_string(::getpid());
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            const std::string stat = readWhole(entry.path().string() + "/stat");
+            const auto close = stat.rfind(')');
+            if (close == std::string::npos) continue;
+            // "pid (comm) state ppid ..."
+            std::istringstream rest(stat.substr(close + 2));
+            std::string state, ppid;
+            rest >> state >> ppid;
+            if (ppid == own) out.insert(static_cast<pid_t>(std::stol(name)));
+        }
+        return out;
+    }
+    pid_t daemonPid() const {
+        for (pid_t pid : livingChildren())
+            if (readWhole("/proc/" + std::to_string(pid) + "/cmdline").find("kestrune-sim") != std::string::npos)
+                return pid;
+        return -1;
+    }
+    std::vector<std::string> sanitizerReports() const {
+        std::vector<std::string> out;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(dir(), error))
+            if (entry.path().filename().string().rfind("sanitizer", 0) == 0) out.push_back(readWhole(entry.path()));
+        return out;
+    }
+    /// Reaps every other child that ends within `seconds`; their statuses by pid.
+    std::map<pid_t, std::string> reapOthers(const std::set<pid_t>& known, double seconds) {
+        std::map<pid_t, std::string> out;
+        waitFor([&] {
+            for (pid_t pid : livingChildren()) {
+                if (known.count(pid) || pid == daemonPid()) continue;
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) == pid)
+                    out[pid] = WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                                 : "signal " + std::to_string(WTERMSIG(status));
+            }
+            return false;
+        }, seconds);
+        return out;
+    }
+
+    std::unique_ptr<DaemonProcess> daemon_;
+};
+
+TEST_F(ProcessLifecycle, ASigtermEndsTheApplicationInOrderAndTheWatcherStartsNothing) {
+    const pid_t app = startApp("logs");
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("Kestrune launched (LSUIElement accessory).") != std::string::npos; }))
+        << logOf("logs");
+    const auto watcher = watcherPid(logOf("logs"));
+    ASSERT_TRUE(watcher);
+    EXPECT_TRUE(std::filesystem::exists(dir() + "/data/Kestrune/control.sock"));
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app), "status 0");
+    const std::string clean = "[   watch] INFO crash-watcher: Kestrune pid " + std::to_string(app) +
+                              " exited cleanly — no recovery\n";
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find(clean) != std::string::npos; })) << logOf("logs");
+    EXPECT_FALSE(std::filesystem::exists(dir() + "/data/Kestrune/control.sock"));
+    // The watcher, now ours, ends with 0 and no recovery instance follows.
+    const auto others = reapOthers({app}, 2.0);
+    EXPECT_EQ(others, (std::map<pid_t, std::string>{{*watcher, "status 0"}}));
+    EXPECT_EQ(logOf("logs").find("recover-only"), std::string::npos);
+}
+
+TEST_F(ProcessLifecycle, ASigkillMakesTheWatcherStartARecoveryInstanceThatEndsWith0) {
+    const pid_t app = startApp("logs");
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("Kestrune launched") != std::string::npos; })) << logOf("logs");
+    const auto watcher = watcherPid(logOf("logs"));
+    ASSERT_TRUE(watcher);
+    ASSERT_EQ(::kill(app, SIGKILL), 0);
+    EXPECT_EQ(reap(app), "signal 9");
+    const std::string status =
+        "recover-only: exit status 0 (tile hosts unresolved=false, float host unresolved=false, brightness "
+        "recovered=true, frames recovered=true, snoozes recovered=true)";
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find(status) != std::string::npos; })) << logOf("logs");
+    const std::string log = logOf("logs");
+    EXPECT_NE(log.find("[   watch] INFO crash-watcher: Kestrune pid " + std::to_string(app) +
+                       " exited abnormally — launching recover-only\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("recover-only: done, stale hosts cleared"), std::string::npos);
+    const auto others = reapOthers({app}, 3.0);
+    ASSERT_EQ(others.size(), 2u) << log;
+    EXPECT_EQ(others.at(*watcher), "status 0");
+    for (const auto& [pid, result] : others) {
+        if (pid == *watcher) continue;
+        EXPECT_EQ(result, "status 0") << "recovery instance " << pid;
+    }
+}
+
+TEST_F(ProcessLifecycle, ASecondInstanceGivesWayAfterFiveSecondsAndLeavesTheFirstAlone) {
+    const pid_t first = startApp("first");
+    ASSERT_TRUE(waitFor([&] { return logOf("first").find("Kestrune launched") != std::string::npos; }))
+        << logOf("first");
+    const pid_t second = startApp("second");
+    EXPECT_EQ(reap(second, 15), "status 0");
+    const std::string log = logOf("second");
+    EXPECT_NE(log.find("WARN  Kestrune is already running (1 other instance(s)) — exiting to avoid two window "
+                       "managers."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("crash-watcher spawned"), std::string::npos);
+    EXPECT_EQ(::kill(first, 0), 0);
+    EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0);
+    EXPECT_EQ(logOf("first").find("exited"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrune
