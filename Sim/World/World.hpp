@@ -359,6 +359,10 @@ public:
     bool resizeDisplay(DisplayId id, Size size);
     /// A quarter turn: width and height trade places. False for an unknown id.
     bool rotateDisplay(DisplayId id);
+    /// A changed frame rate, with "screen parameters changed"; false for an
+    /// unknown display. Any rate is taken (a link treats one not finite or
+    /// not positive as no frames).
+    bool setDisplayFps(DisplayId id, double fps);
     /// The windows of running apps that lie at least partly on a display.
     std::set<WindowNumber> windowsOnADisplay() const;
     /// Moves those of `shownBefore` now off every display back on screen.
