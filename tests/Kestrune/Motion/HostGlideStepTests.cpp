@@ -77,6 +77,17 @@ TEST(HostGlideStep, EasesSnapsAndSkipsUnchangedOffsets) {
     EXPECT_EQ(program.offset(0).x, 100.4);
 }
 
+// A target that is not finite never reaches the window server; the glide still ends.
+TEST(HostGlideStep, ATargetThatIsNotFiniteIsNeverWrittenAndTheGlideEnds) {
+    StepProgram program;
+    program.setMove(0, HostGlide::Move{{0, 0}, {std::nan(""), 0}});
+    const std::size_t from = program.journalSize();
+    EXPECT_FALSE(program.stepAt(0.5));
+    EXPECT_TRUE(program.stepAt(1));
+    EXPECT_TRUE(program.writes(from).empty());
+    EXPECT_FALSE(program.active());
+}
+
 TEST(HostGlideStep, WritesFollowTheLeadingEdgeCulledMovesLast) {
     for (const double direction : {-1.0, 1.0}) {
         StepProgram program;
