@@ -166,7 +166,7 @@ private:
     std::unique_ptr<FocusRaiseWorker> focusRaiseWorker_;
     FrameWriteState frameWriteState_;
     ProcessWideDeadlines deadlines_;
-    HostGlide hostGlide_;
+    HostGlide hostGlide_{*this};
     std::unique_ptr<TitlePatternOverrunLog> titlePatternOverruns_;
     std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
     SwitcherFullScreenWindowCache switcherFullScreenWindowCache_;

@@ -2,8 +2,9 @@
 
 namespace kestrune {
 
-ScrollCadenceTicker::ScrollCadenceTicker(DisplayLink& links, MainQueue& mainQueue, std::function<void()> onTick)
-    : links_(links), mainQueue_(mainQueue), onTick_(std::move(onTick)) {}
+ScrollCadenceTicker::ScrollCadenceTicker(DisplayLink& links, MainQueue& mainQueue, std::function<void()> onTick,
+                                         MainThreadOperationLabels* labels)
+    : links_(links), mainQueue_(mainQueue), onTick_(std::move(onTick)), labels_(labels) {}
 
 ScrollCadenceTicker::~ScrollCadenceTicker() {
     if (link_) links_.invalidate(*link_);
@@ -30,9 +31,23 @@ void ScrollCadenceTicker::pause() {
     lastRefresh_.reset();
 }
 
+void ScrollCadenceTicker::stop() {
+    if (link_) links_.invalidate(*link_);
+    link_.reset();
+    screenID_.reset();
+    lastRefresh_.reset();
+    paused_ = true;
+}
+
 void ScrollCadenceTicker::tick(double timestamp, double targetTimestamp) {
     lastRefresh_ = Refresh{timestamp, targetTimestamp - timestamp};
-    if (onTick_) onTick_();
+    if (!onTick_) return;
+    if (!labels_) {
+        onTick_();
+        return;
+    }
+    OperationLabelScope label(*labels_, "display tick");
+    onTick_();
 }
 
 }  // namespace kestrune

@@ -53,4 +53,9 @@ std::optional<bool> SkyLight::setWindowListBrightness(std::span<const WindowNumb
     return count > 0 && brightness.size() == windows.size() && status == wsStatus::success;
 }
 
+std::optional<WSStatus> SkyLight::moveWindow(WindowNumber window, Point topLeft) {
+    if (!has(SkyLightFunction::slsMoveWindow)) return std::nullopt;
+    return services_.windowServer.moveWindow(connection(), window, topLeft);
+}
+
 }  // namespace kestrune

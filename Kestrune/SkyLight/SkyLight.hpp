@@ -151,6 +151,10 @@ public:
     std::optional<bool> setWindowListBrightness(std::span<const WindowNumber> windows,
                                                 std::span<const float> brightness);
     bool cursorInBackgroundEnabled() const { return cursorInBackground_; }
+    /// SLSMoveWindow (CGSMoveWindow where it is missing) on the main
+    /// connection: the window's top-left corner to a global point. Any
+    /// thread; none when the function is missing.
+    std::optional<WSStatus> moveWindow(WindowNumber window, Point topLeft);
 
 private:
     struct CurrentSpaceSnapshot {

@@ -148,9 +148,11 @@ void WindowManager::startScrollTicker(const DisplayInfo& display) {
     if (!scrolling.scrollCadenceTicker) {
         std::weak_ptr<WindowManager> weak = weak_from_this();
         scrolling.scrollCadenceTicker = std::make_unique<ScrollCadenceTicker>(
-            context_.host().displayLink(), context_.host().mainQueue(), [weak] {
+            context_.host().displayLink(), context_.host().mainQueue(),
+            [weak] {
                 if (auto self = weak.lock()) self->scrollTick();
-            });
+            },
+            &context_.operationLabels());
     }
     scrolling.scrollCadenceTicker->start(display.displayID);
 }

@@ -11,6 +11,12 @@ bool WindowManager::revokeHostDesktopCopy(TileHost& host, std::string_view reaso
 }
 
 void WindowManager::grantFocusedDesktopCopy() { noteStep("grantFocusedDesktopCopy"); }
+void WindowManager::pinEmptyClip(SpaceId hostSpace) { noteStep("pinEmptyClip " + std::to_string(hostSpace)); }
+
+void WindowManager::hostGlideLanded(SpaceId hostSpace) {
+    grantFocusedDesktopCopy();
+    pinEmptyClip(hostSpace);
+}
 
 void WindowManager::noteFocusLeft(const std::optional<FocusWindowIdentity>& previous) {
     noteStep("noteFocusLeft " + (previous ? std::to_string(previous->windowID) : std::string("none")));

@@ -55,10 +55,11 @@ void WindowManager::appearanceChanged() {
     previews.appearanceRecapture->start(context_.host().mainQueue());
 }
 
-// The scroll cadence and resize refresh tickers come with motion; until then
-// there is none to stop.
+// The resize refresh ticker comes with the drag sessions; the scroll cadence
+// ticker's link belongs to a display that may be gone.
 void WindowManager::displaysChanged() {
     freezeRecoveryCheckpoint(true, "display-change");
+    if (scrolling.scrollCadenceTicker) scrolling.scrollCadenceTicker->stop();
     dragCue().hide();
     hideResizeTint();
     exitZoom("display change");

@@ -47,6 +47,9 @@ void WindowManager::start() {
     AXClient& client = context_.axClient();
     std::weak_ptr<WindowManager> weak = weak_from_this();
 
+    context_.hostGlide().onLanding = [weak](SpaceId hostSpace) {
+        if (auto self = weak.lock()) self->hostGlideLanded(hostSpace);
+    };
     pruneSmartStripMemberships();
     startup.started = true;
     startStallWatchdog();

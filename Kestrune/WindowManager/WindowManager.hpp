@@ -1333,6 +1333,11 @@ public:
     bool revokeHostDesktopCopy(TileHost& host, std::string_view reason);
     void grantFocusedDesktopCopy();
     void noteFocusLeft(const std::optional<FocusWindowIdentity>& previous);
+    /// Re-applies the host's empty-clip pin for background capture.
+    void pinEmptyClip(SpaceId hostSpace);
+    /// A host's glide has landed: the focused desktop copy's grant, then the
+    /// host's background-capture pin (the glide's `onLanding`, set by start).
+    void hostGlideLanded(SpaceId hostSpace);
 
     // ---- Command target and focus commands (WindowManager+CommandTarget, +FocusCommands).
     /// The system's focus once the raise in flight has ended.

@@ -26,6 +26,22 @@ struct PanelOptions {
     double alpha = 1;
     /// collectionBehavior canJoinAllSpaces: shown on every current Space.
     bool joinsAllSpaces = false;
+    /// The style's nonactivatingPanel bit: a click does not activate the program.
+    bool nonActivating = false;
+    bool opaque = true;
+    bool hasShadow = true;
+    /// NSPanel.isFloatingPanel.
+    bool floating = false;
+    bool becomesKeyOnlyIfNeeded = false;
+    bool hidesOnDeactivate = false;
+    bool movableByBackground = false;
+    /// NSAppearance name; empty: the system's.
+    std::string appearance = {};
+    /// The raw collectionBehavior bits beside `joinsAllSpaces` (1 there joins
+    /// all Spaces too, 2 moves the panel to the active Space).
+    std::uint32_t collection = 0;
+    /// ignoresMouseEvents: clicks go through to what lies behind.
+    bool ignoresMouse = false;
     friend bool operator==(const PanelOptions&, const PanelOptions&) = default;
 };
 
@@ -60,6 +76,8 @@ public:
     virtual Rect frame(PanelId panel) = 0;
     /// NSWindow.orderFront(_:).
     virtual void orderFront(PanelId panel) = 0;
+    /// NSWindow.orderFrontRegardless: to the front even while the program is not active.
+    virtual void orderFrontRegardless(PanelId panel) { orderFront(panel); }
     /// NSWindow.orderOut(_:).
     virtual void orderOut(PanelId panel) = 0;
     /// NSWindow.order(_:relativeTo:): next to that window in the z-order, within the panel's level;

@@ -3,6 +3,7 @@
 // The waits of a real process, on the standard library's threads.
 
 #include "Platform/Threads/StdBackgroundExecutor.hpp"
+#include "Platform/Threads/StdBodyThread.hpp"
 #include "Platform/Threads/StdRunLoopThread.hpp"
 #include "Platform/Threads/Waits.hpp"
 
@@ -23,6 +24,10 @@ public:
     bool blockUntil(std::function<bool()> predicate, double deadline) override;
     std::unique_ptr<RunLoopThread> spawnThread(std::string name, std::size_t) override {
         return std::make_unique<StdRunLoopThread>(std::move(name));
+    }
+    std::unique_ptr<RunLoopThread> spawnThread(std::string name, std::size_t,
+                                               std::function<void(RunLoop&)> body) override {
+        return std::make_unique<StdBodyThread>(std::move(name), uptime_, std::move(body));
     }
 
 private:

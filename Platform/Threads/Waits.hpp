@@ -6,9 +6,11 @@
 // std::mutex may guard only sections that neither wait nor call the platform.
 
 #include "Platform/Threads/Executor.hpp"
+#include "Platform/Threads/RunLoop.hpp"
 #include "Platform/Threads/RunLoopThread.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +54,12 @@ public:
     // runs in order on it until it is stopped. `stackBytes` is the stack asked
     // for; a host may give its default.
     virtual std::unique_ptr<RunLoopThread> spawnThread(std::string name, std::size_t stackBytes) = 0;
+    // A thread whose body pumps its own run loop (RunLoop::runOnce) until it
+    // returns or the thread is stopped; posted work runs on that loop.
+    virtual std::unique_ptr<RunLoopThread> spawnThread(std::string name, std::size_t stackBytes,
+                                                       std::function<void(RunLoop&)> body) = 0;
+    // usleep: a sleep of whole microseconds.
+    virtual void sleepMicros(std::uint32_t micros) { sleep(static_cast<double>(micros) / 1e6); }
 };
 
 class Sync {

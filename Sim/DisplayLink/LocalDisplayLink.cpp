@@ -127,12 +127,16 @@ void LocalDisplayLink::tick(std::uint64_t id, std::int64_t frame) {
     const std::string displayText = std::to_string(link.display);
     PlatformCall call(world_, caller_, "displayLink.tick", {{"display", displayText}});
     const bool dropped = call.hit(FaultEffectKind::drop);
+    // A scripted frame duration, which may be neither finite nor positive.
+    double duration = *frameSeconds;
+    if (call.hit(FaultEffectKind::value))
+        if (auto real = call.effect()->value->asReal()) duration = *real;
     call.finish({std::to_string(id), numberText(timestamp)}, dropped ? "dropped" : "");
     if (!dropped) {
         ++link.ticks;
         // The callback may pause or invalidate the link; it keeps itself alive meanwhile.
         const std::shared_ptr<Callback> callback = link.callback;
-        (*callback)(timestamp, timestamp + *frameSeconds);
+        (*callback)(timestamp, timestamp + duration);
     }
     schedule(id);
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 // Display links of a client on a World. A started link ticks on the run loop
-// it was made for at its display's frame rate (the scenario's `fps`), on the
+// it was made for (the main queue, or a driver thread's loop while its body
+// pumps it) at its display's frame rate (the scenario's `fps`), on the
 // frame grid of media time: tick k comes at media time k / fps, with that time
 // and the next frame's. The ticks are virtual, driven by the World's clock.
 // While the Mac sleeps no tick comes; the next one after "screens did wake"
 // resumes the grid. A link of a display that was unplugged does not tick.
 //
 // Faults: "displayLink.create" `null` (nil link, match "display"),
-// "displayLink.tick" `drop` (one frame's callback skipped, match "display"),
+// "displayLink.tick" `drop` (one frame's callback skipped, match "display")
+// or `value` (the frame's target time is its time plus that duration),
 // "displayLink.refreshPeriod" `value` (the frame duration answered).
 
 #include "Platform/DisplayLink/DisplayLink.hpp"

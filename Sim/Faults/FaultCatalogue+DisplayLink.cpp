@@ -11,7 +11,7 @@ std::vector<FaultOperation> displayLinkFaultOperations() {
         {"displayLink.pause", {"pid", "bundle"}, {latency}},
         {"displayLink.invalidate", {"pid", "bundle"}, {latency}},
         {"displayLink.refreshPeriod", display, {latency, value}, FaultValueKind::number},
-        {"displayLink.tick", display, {drop}},
+        {"displayLink.tick", display, {drop, value}, FaultValueKind::number},
     };
 }
 

@@ -52,7 +52,8 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref,
     out.emplace("kCGWindowOwnerPID", std::int64_t{owner});
     out.emplace("kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
     if (world_.isOnScreen(ref)) out.emplace("kCGWindowIsOnscreen", true);
-    if (showsTitles) out.emplace("kCGWindowName", window.title);
+    // A process reads its own windows' titles without screen-capture permission.
+    if (showsTitles || owner == caller_.pid) out.emplace("kCGWindowName", window.title);
     return out;
 }
 

@@ -33,7 +33,10 @@ PanelId LocalPanels::create(const PanelOptions& options) {
     PanelState panel;
     panel.owner = caller_.pid;
     panel.id = nextPanel_++;
-    panel.joinsAllSpaces = options.joinsAllSpaces;
+    panel.joinsAllSpaces = options.joinsAllSpaces || (options.collection & 1U) != 0;
+    panel.ignoresMouse = options.ignoresMouse;
+    panel.collection = options.collection;
+    panel.nonActivating = options.nonActivating;
     panel.window.id = world_.newWindowNumber();
     panel.window.title = options.title;
     panel.window.frame = isUsableFrame(options.frame) ? world_.flipped(options.frame) : Rect::zero();
@@ -89,6 +92,8 @@ void LocalPanels::orderIn(PanelState& panel) {
 }
 
 void LocalPanels::orderFront(PanelId panel) { order(panel, PanelOrder::above, 0); }
+
+void LocalPanels::orderFrontRegardless(PanelId panel) { order(panel, PanelOrder::above, 0); }
 
 void LocalPanels::orderOut(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.orderOut", {}, {std::to_string(panel)});

@@ -25,6 +25,8 @@ public:
     void setFrame(PanelId panel, Rect frame, bool display) override;
     Rect frame(PanelId panel) override;
     void orderFront(PanelId panel) override;
+    /// As orderFront: the simulated client is never kept behind for being inactive.
+    void orderFrontRegardless(PanelId panel) override;
     void orderOut(PanelId panel) override;
     void order(PanelId panel, PanelOrder place, WindowNumber relativeTo) override;
     bool isVisible(PanelId panel) override;

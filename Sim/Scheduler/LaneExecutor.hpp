@@ -4,9 +4,11 @@
 // ended with end() (or its destruction): the simulated form of a thread that
 // runs detached work, and of a thread the program spawns.
 
+#include "Platform/Threads/RunLoop.hpp"
 #include "Platform/Threads/RunLoopThread.hpp"
 #include "Sim/Scheduler/SchedulerCore.hpp"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +18,9 @@ namespace kestrune::sim {
 class LaneExecutor final : public RunLoopThread {
 public:
     LaneExecutor(SchedulerCore& core, std::string name) : core_(core), name_(std::move(name)) {}
+    /// A lane made at once whose first work is `body`, pumping the lane's run
+    /// loop; posted work waits for the body's runOnce (or for its end).
+    LaneExecutor(SchedulerCore& core, std::string name, std::function<void(RunLoop&)> body);
     ~LaneExecutor() override { end(); }
 
     void post(std::function<void()> fn) override;

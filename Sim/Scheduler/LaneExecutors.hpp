@@ -25,6 +25,10 @@ public:
     std::unique_ptr<RunLoopThread> spawnThread(std::string name, std::size_t) override {
         return std::make_unique<LaneExecutor>(core_, std::move(name));
     }
+    std::unique_ptr<RunLoopThread> spawnThread(std::string name, std::size_t,
+                                               std::function<void(RunLoop&)> body) override {
+        return std::make_unique<LaneExecutor>(core_, std::move(name), std::move(body));
+    }
     bool blockUntil(std::function<bool()> predicate, double deadline) override;
 
 private:

@@ -464,6 +464,45 @@ void SchedulerCore::spend(double seconds) {
     }
 }
 
+bool SchedulerCore::runOnce(double timeout) {
+    Lock lock(mutex_);
+    Lane* lane = laneOfThisThread();
+    if (!lane) {
+        lock.unlock();
+        advance(timeout);
+        return false;
+    }
+    const double end = queue_timing::deadlineAfter(now(), nonNegative(timeout));
+    for (;;) {
+        if (lane->ended) {
+            if (unwinding()) {
+                return false;
+            }
+            throw LaneStopped{};
+        }
+        const bool due = lane->sourcesReady || lane->pending.nextDeadline().value_or(never) <= now();
+        bool handled = false;
+        if (due) {
+            runTurn(lock, *lane);
+            lane->state = LaneState::ready;
+            handled = true;
+        } else if (now() < end) {
+            lane->state = LaneState::modal;
+            lane->wakeAt = end;
+        } else {
+            lane->state = LaneState::running;
+            return false;
+        }
+        yieldBaton(lock, *lane, true);
+        if (!resume(*lane) && !unwinding()) {
+            throw LaneStopped{};
+        }
+        if (handled) {
+            return true;
+        }
+    }
+}
+
 void SchedulerCore::runNested(double seconds) {
     Lock lock(mutex_);
     Lane* lane = laneOfThisThread();

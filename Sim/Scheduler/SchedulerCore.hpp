@@ -84,6 +84,10 @@ public:
     // caller) until the uptime reaches now() + seconds, giving the baton back
     // between; outside any lane it advances.
     void runNested(double seconds);
+    // A thread's body pumping its own loop: on a lane, runs the first of its
+    // own sources due within `timeout` seconds and returns true, or returns
+    // false at the timeout; outside any lane it advances and returns false.
+    bool runOnce(double timeout);
 
     std::uint64_t newMutexId();
     void lock(SimMutexState& mutex);

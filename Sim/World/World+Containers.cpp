@@ -170,6 +170,14 @@ std::optional<World::Drawing> World::drawing(const WindowState& window, bool eve
         if (!isFinite(bounds)) return std::nullopt;
         return Drawing{bounds, window.alpha * best->alpha, best->level, best->shape, best->id};
     }
+    // A Desktop switch being shown slides the windows of both its Desktops.
+    if (!everySpace && !slides_.empty())
+        for (SpaceId id : window.spaces)
+            if (auto shift = slideShift(id)) {
+                Rect bounds = window.frame;
+                bounds.origin.x += shift->first;
+                return Drawing{bounds, window.alpha, 0, shift->second, std::nullopt};
+            }
     if (!everySpace &&
         std::none_of(window.spaces.begin(), window.spaces.end(), [&](SpaceId id) { return isCurrentSpace(id); }))
         return std::nullopt;

@@ -76,6 +76,15 @@ bool World::resizeDisplay(DisplayId id, Size size) {
     return true;
 }
 
+bool World::setDisplayFps(DisplayId id, double fps) {
+    const auto found = std::find_if(state_.displays.begin(), state_.displays.end(),
+                                    [&](const DisplayState& display) { return display.id == id; });
+    if (found == state_.displays.end()) return false;
+    found->fps = fps;
+    screenParametersChanged();
+    return true;
+}
+
 bool World::rotateDisplay(DisplayId id) {
     const DisplayState* turned = display(id);
     if (!turned) return false;

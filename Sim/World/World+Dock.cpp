@@ -163,6 +163,10 @@ bool World::animateSwitch(SpaceId to) {
         return switchDesktop(to);
     }
     if (!switching_.count(index) && ref.display->current == to) return true;
+    // A swipe already showing this switch goes on from where it stands.
+    const auto shown = slides_.find(ref.display->id);
+    const double from = shown != slides_.end() && shown->second.to == to ? shown->second.progress(now()) : 0;
+    startSlide(*ref.display, to, from, 1, knobs_.switchSeconds);
     const std::uint64_t number = ++switchCount_;
     switching_[index] = {to, number};
     // Found by its number: an unplugged display moves the places of those after it.
@@ -177,8 +181,30 @@ bool World::animateSwitch(SpaceId to) {
 }
 
 void World::dockSwipe(const Event& event) {
-    if (event.integerField(eventField::gesturePhase) != 4) return;
+    const std::int64_t phase = event.integerField(eventField::gesturePhase);
+    if (phase != 2 && phase != 4 && phase != 8) return;
     const double amount = event.doubleField(eventField::gestureSwipeProgress);
+    if (phase == 8) {
+        // Cancelled: the Desktops slide back from where the swipe held them.
+        for (auto& [display, slide] : slides_) {
+            if (switchingTo(static_cast<std::size_t>(this->display(display) - state_.displays.data()))) continue;
+            const double p = slide.progress(now());
+            slide.startProgress = p;
+            slide.endProgress = 0;
+            slide.startAt = now();
+            slide.seconds = knobs_.switchSeconds * p;
+            const double startAt = slide.startAt;
+            scheduler_.post(worldLane_, slide.seconds, [this, display, startAt] {
+                auto found = slides_.find(display);
+                if (found != slides_.end() && found->second.startAt == startAt && found->second.endProgress == 0) {
+                    slides_.erase(found);
+                    noteVisibleChange();
+                }
+            });
+        }
+        noteVisibleChange();
+        return;
+    }
     if (!std::isfinite(amount) || amount == 0) return;
     int direction = amount > 0 ? 1 : -1;
     if (state_.os.major >= 27) {
@@ -213,6 +239,11 @@ void World::dockSwipe(const Event& event) {
         const bool atEdge = direction < 0 ? i == 0 : i + 1 == spaces.size();
         if (atEdge) return;
         const SpaceId to = spaces[direction < 0 ? i - 1 : i + 1].id;
+        if (phase == 2) {
+            // A swipe under way holds both Desktops at its progress.
+            if (!switchingTo(index)) startSlide(*owner, to, std::min(std::abs(amount), 1.0), std::min(std::abs(amount), 1.0), 0);
+            return;
+        }
         if (delay > 0) {
             scheduler_.post(worldLane_, delay, [this, to] { animateSwitch(to); });
         } else {

@@ -25,6 +25,7 @@ std::optional<WindowNumber> World::click(Point point) {
         const auto drawn = drawing(ref);
         if (!drawn || drawn->alpha <= 0 || !drawn->bounds.contains(point)) continue;
         if (drawn->clip && !drawn->clip->contains(point)) continue;
+        if (!ref.app && state_.panels.at(ref.window->id).ignoresMouse) continue;
         if (!ref.app) return ref.window->id;
         const Pid pid = ref.app->pid;
         const WindowNumber number = ref.window->id;

@@ -38,6 +38,7 @@ bool World::switchDesktop(SpaceId to) {
     SpaceRef ref = space(to);
     if (!ref.display) return false;
     const SpaceId left = ref.display->current;
+    slides_.erase(ref.display->id);
     if (left == to) return true;
     ref.display->current = to;
     for (auto& client : clients_) {

@@ -359,6 +359,10 @@ public:
     bool resizeDisplay(DisplayId id, Size size);
     /// A quarter turn: width and height trade places. False for an unknown id.
     bool rotateDisplay(DisplayId id);
+    /// A changed frame rate, with "screen parameters changed"; false for an
+    /// unknown display. Any rate is taken (a link treats one not finite or
+    /// not positive as no frames).
+    bool setDisplayFps(DisplayId id, double fps);
     /// The windows of running apps that lie at least partly on a display.
     std::set<WindowNumber> windowsOnADisplay() const;
     /// Moves those of `shownBefore` now off every display back on screen.
@@ -377,6 +381,23 @@ public:
     DisplayState* spacesOwner(DisplayState& display);
     /// Whether `id` is a display's current Space.
     bool isCurrentSpace(SpaceId id) const;
+    /// A Desktop switch as it shows (World+Slides.cpp): the Desktops left and
+    /// arrived at (their windows and panels; containers never) are drawn
+    /// shifted across their display by the switch's progress, clipped to it.
+    struct DesktopSlide {
+        SpaceId from = 0;
+        SpaceId to = 0;
+        /// +1 towards the Desktop after: the content moves left.
+        int direction = 1;
+        /// The progress moves linearly from start to end over `seconds` from `startAt`.
+        double startProgress = 0;
+        double endProgress = 1;
+        double startAt = 0;
+        double seconds = 0;
+        double progress(double now) const;
+    };
+    /// The slide shown on a display (the one owning its Spaces); none when still.
+    std::optional<DesktopSlide> slideOf(DisplayId display) const;
     /// Switches the display that owns `to` straight to it (a test's switch):
     /// 1329 for the Space left (flag 0) and the one arrived at (flag 1), then
     /// "active Space changed". False when no display has `to`; nothing
@@ -658,6 +679,13 @@ private:
     std::map<std::int32_t, SymbolicHotKey> symbolicSeed_;
     /// Per display index: the Space being switched to and the switch's number.
     std::map<std::size_t, std::pair<SpaceId, std::uint64_t>> switching_;
+    /// Per display owning its Spaces: the switch being shown.
+    std::map<DisplayId, DesktopSlide> slides_;
+    /// How far a Desktop's windows are shifted now, with the display frame
+    /// that clips them; none for a Desktop that does not slide.
+    std::optional<std::pair<double, Rect>> slideShift(SpaceId desktop) const;
+    /// Shows a switch of `owner` to `to` starting at `progress`, or a swipe held there.
+    void startSlide(DisplayState& owner, SpaceId to, double progress, double endProgress, double seconds);
     std::uint64_t switchCount_ = 0;
     bool shieldShown_ = false;
     bool treePublished_ = false;

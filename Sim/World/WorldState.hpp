@@ -176,6 +176,11 @@ struct PanelState {
     WindowState window;
     bool visible = false;
     bool joinsAllSpaces = false;
+    /// Clicks pass through it.
+    bool ignoresMouse = false;
+    /// The options it was made with, for the journal and tests.
+    std::uint32_t collection = 0;
+    bool nonActivating = false;
     friend bool operator==(const PanelState&, const PanelState&) = default;
 };
 

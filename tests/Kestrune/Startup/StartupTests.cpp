@@ -101,3 +101,21 @@ TEST(Startup, ADisplayWithoutAReadableDesktopIsLeftOutOfTheSeedingButNotOfTheSpa
 
 }  // namespace
 }  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// Start installs the glide's landing report: the focused desktop copy's grant,
+// then the host's background-capture pin.
+TEST(Startup, AGlideLandingRunsTheHostFollowUpsInOrder) {
+    StartupProgram program;
+    program.startNow();
+    const std::size_t first = program.steps.size();
+    program.now([](WindowManager& wm) { wm.context().hostGlide().onLanding(42); });
+    std::vector<std::string> followUps;
+    for (std::size_t i = first; i < program.steps.size(); ++i) followUps.push_back(program.steps[i].text);
+    EXPECT_EQ(followUps, (std::vector<std::string>{"grantFocusedDesktopCopy", "pinEmptyClip 42"}));
+}
+
+}  // namespace
+}  // namespace kestrune

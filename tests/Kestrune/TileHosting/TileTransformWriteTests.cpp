@@ -91,6 +91,7 @@ TEST(TileTransformWrite, ALongGlideAsksForTheHoldWithTheMoveMark) {
         TransformProgram program;
         program.run([&](WindowManager& wm) {
             wm.context().benchTuning().glideMax = limit;
+            wm.context().benchTuning().hostGlideOverride = 220;
             wm.armScreenUpdateHold();
             return true;
         });
@@ -106,13 +107,19 @@ TEST(TileTransformWrite, ALongGlideAsksForTheHoldWithTheMoveMark) {
         ASSERT_TRUE(staged);
         EXPECT_EQ(*staged, (StagedHostMove{{0, 0}, {-3000, 0}, {40, 60, 800, 600}, {0, 0, 1600, 1000}, std::nullopt,
                                            std::nullopt, std::nullopt, 0}));
-        // The glide writes the staged end.
-        program.onLane([&] {
+        // Over the cap the glide cuts straight to the staged end; without a cap it glides there.
+        program.now([&](WindowManager&) {
             program.context->hostGlide().glide(program.context->spaceMover());
             return true;
         });
-        EXPECT_EQ(program.writes(from), std::vector<std::string>{"transform"});
-        EXPECT_FALSE(program.onLane([&] { return program.context->hostGlide().isInMotion(program.host.space); }));
+        for (int frame = 0; frame < 60; ++frame) program.world.advance(1.0 / 60);
+        const auto written = program.writes(from);
+        if (limit == 2600)
+            EXPECT_EQ(written, std::vector<std::string>{"transform"});
+        else
+            EXPECT_GT(written.size(), 2u);
+        EXPECT_EQ(program.world.container(program.host.space)->transform.tx, 3000);
+        EXPECT_FALSE(program.now([&](WindowManager&) { return program.context->hostGlide().isInMotion(program.host.space); }));
     }
 }
 

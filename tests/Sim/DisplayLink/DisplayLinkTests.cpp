@@ -1,4 +1,5 @@
 #include "KestruneRules/JSON/WireCoder.hpp"
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
 #include "Sim/Host/LocalHost.hpp"
 #include "Sim/World/World.hpp"
 
@@ -161,6 +162,74 @@ TEST(DisplayLink, AScenarioSetsTheMediaOffsetWithinADay) {
     for (const char* bad : {R"({"mediaOffset": "soon"})", R"({"mediaOffset": 1e9})"})
         EXPECT_FALSE(knobs.apply(*WireCoder::decode(bad), "$.knobs")) << bad;
     EXPECT_EQ(knobs.mediaOffset, -2.5);
+}
+
+}  // namespace
+}  // namespace kestrune::sim
+
+namespace kestrune::sim {
+namespace {
+
+// A driver thread's link ticks on that thread while its body pumps the loop,
+// stays there paused, and ticks again in place once started.
+TEST(DisplayLinkOnThread, TicksOnTheDriverThreadPausedAndResumedInPlace) {
+    World world(linkTwoDisplays());
+    LocalHost host(world);
+    std::vector<double> ticks;
+    bool onThread = true;
+    std::optional<DisplayLinkId> link;
+    std::unique_ptr<RunLoopThread> thread;
+    thread = host.executors().spawnThread("kestrune.hostglide", 0, [&](RunLoop& loop) {
+        link = host.displayLink().create(2, loop, RunLoopMode::defaultMode, [&](double t, double) {
+            ticks.push_back(t);
+            onThread = onThread && thread->isCurrent();
+        });
+        host.displayLink().start(*link);
+        bool paused = false;
+        while (true) {
+            loop.runOnce(1.0);
+            if (ticks.size() == 12 && !paused) {
+                host.displayLink().pause(*link);
+                paused = true;
+            }
+        }
+    });
+    world.advance(0.5);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(ticks.size(), 12U);
+    EXPECT_TRUE(onThread);
+    thread->post([&] { host.displayLink().start(*link); });
+    world.advance(0.1);
+    EXPECT_NEAR(static_cast<double>(ticks.size()), 24, 1);
+    EXPECT_NEAR(ticks.back() - ticks[ticks.size() - 2], 1.0 / 120, 1e-9);
+    thread->stop();
+}
+
+// A scripted frame duration reaches the callback as its target time; a new
+// frame rate posts "screen parameters changed" and paces the next frames.
+TEST(DisplayLinkOnThread, FrameDurationFaultsAndRateChanges) {
+    LinkProgram program(1);
+    FaultRecord odd{"displayLink.tick", {}, FaultEffect::of(FaultEffectKind::value), std::nullopt, 0, std::nullopt};
+    odd.effect.value = PlistValue(-1.0);
+    odd.times = 1;
+    ASSERT_TRUE(program.world.addFault(odd));
+    int changes = 0;
+    WorkspaceSubscription subscription;
+    program.onMain([&] {
+        subscription = program.host.workspace().observe(didChangeScreenParametersNotification,
+                                                        [&](const auto&...) { ++changes; });
+        program.host.displayLink().start(*program.link);
+    });
+    program.world.advance(0.1);
+    ASSERT_GE(program.ticks.size(), 2U);
+    EXPECT_EQ(program.ticks[0].target - program.ticks[0].timestamp, -1.0);
+    EXPECT_NEAR(program.ticks[1].target - program.ticks[1].timestamp, 1.0 / 60, 1e-9);
+    EXPECT_TRUE(program.world.setDisplayFps(1, 120));
+    EXPECT_FALSE(program.world.setDisplayFps(9, 120));
+    const std::size_t before = program.ticks.size();
+    program.world.advance(0.5);
+    EXPECT_EQ(changes, 1);
+    EXPECT_NEAR(static_cast<double>(program.ticks.size() - before), 60, 1);
 }
 
 }  // namespace

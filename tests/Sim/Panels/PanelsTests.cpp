@@ -49,6 +49,41 @@ TEST_F(PanelsTest, APanelIsAWindowOfItsClientInWindowLists) {
     EXPECT_EQ(panels.frame(panel), Rect::zero());
 }
 
+// A marker-like panel: its options reach the World, its description carries its
+// title, bounds and on-screen flag, and clicks pass through it.
+TEST_F(PanelsTest, OptionsReachTheWorldAndDescriptionsListPanels) {
+    PanelOptions options{"Kestrune Desktop motion reference", {300, 800, 40, 40}, 0, 0.01, false};
+    options.collection = 72;
+    options.ignoresMouse = true;
+    options.nonActivating = true;
+    options.opaque = false;
+    options.hasShadow = false;
+    const PanelId marker = panels.create(options);
+    const WindowNumber number = panels.windowNumber(marker);
+    panels.orderFrontRegardless(marker);
+    EXPECT_TRUE(panels.isVisible(marker));
+    const PanelState& state = *world.panel(number);
+    EXPECT_FALSE(state.joinsAllSpaces);
+    EXPECT_EQ(state.window.spaces, (std::vector<SpaceId>{1}));
+    EXPECT_TRUE(state.ignoresMouse);
+    EXPECT_EQ(state.collection, 72u);
+
+    const std::vector<WindowNumber> asked{number};
+    auto described = graphics.describeWindows(asked);
+    ASSERT_TRUE(described && described->asArray() && described->asArray()->size() == 1);
+    const PlistDictionary& entry = *described->asArray()->front().asDictionary();
+    EXPECT_EQ(entry.at("kCGWindowName"), PlistValue(std::string("Kestrune Desktop motion reference")));
+    EXPECT_EQ(entry.at("kCGWindowBounds").asDictionary()->at("X"), PlistValue(300.0));
+    EXPECT_EQ(entry.at("kCGWindowIsOnscreen"), PlistValue(true));
+    EXPECT_EQ(entry.at("kCGWindowAlpha"), PlistValue(0.01));
+    // The click at its middle reaches what lies behind it, not the panel.
+    EXPECT_NE(world.click({320, 80}), std::optional<WindowNumber>(number));
+
+    options.collection = 1;
+    const PanelId everywhere = panels.create(options);
+    EXPECT_TRUE(world.panel(panels.windowNumber(everywhere))->joinsAllSpaces);
+}
+
 TEST_F(PanelsTest, OrderingPlacesAPanelNextToAWindowWithinItsLevel) {
     const PanelId low = make(0);
     const PanelId high = make(3);

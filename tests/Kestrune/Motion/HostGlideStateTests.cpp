@@ -1,0 +1,150 @@
+#include "tests/Kestrune/Motion/HostGlideFixture.hpp"
+
+#include <gtest/gtest.h>
+
+// The glide's queries, stops and riders, on a state set up by hand.
+
+namespace kestrune {
+namespace {
+
+TEST(HostGlideState, QueriesAnswerFromTheMoveTheWrittenAndTheStagedOffsets) {
+    HostGlideProgram program;
+    const SpaceId host = program.spaces[0];
+    program.now([&](WindowManager&) {
+        HostGlide& glide = program.glide();
+        EXPECT_FALSE(glide.inFlightFrame(host));
+        EXPECT_FALSE(glide.position(host));
+        EXPECT_FALSE(glide.target(host));
+        {
+            auto state = glide.locked();
+            state->moves[host] = HostGlide::Move{{0, 0}, {-500, 0}};
+        }
+        // No computed offset yet: the leg's start.
+        EXPECT_EQ(glide.inFlightFrame(host), (std::pair{Point{0, 0}, Point{-500, 0}}));
+        EXPECT_EQ(glide.position(host), (Point{0, 0}));
+        EXPECT_EQ(glide.target(host), (Point{-500, 0}));
+        {
+            auto state = glide.locked();
+            state->current[host] = Point{-200, 0};
+            state->lastWritten[host] = Point{-150, 0};
+        }
+        EXPECT_EQ(glide.inFlightFrame(host)->first, (Point{-200, 0}));
+        // A frame computed but not yet written: still the written offset.
+        EXPECT_EQ(glide.position(host), (Point{-150, 0}));
+        // Staged again: the staged target until planned.
+        glide.stage(host, program.plain({-150, 0}, {-900, 0}), program.screen);
+        EXPECT_EQ(glide.target(host), (Point{-900, 0}));
+        EXPECT_TRUE(glide.isInMotion(host));
+        EXPECT_EQ(glide.halt(host), (Point{-150, 0}));
+        EXPECT_FALSE(glide.staged(host));
+        EXPECT_FALSE(glide.isInMotion(host));
+        EXPECT_FALSE(glide.isActive());
+        return true;
+    });
+}
+
+// Stopping writes only a culled move's target; halting and attaching on an
+// idle host only raise its generation and the rider's epoch.
+TEST(HostGlideState, StopsOnAnIdleOrCulledHostAndWritesOwed) {
+    HostGlideProgram program;
+    const SpaceId visible = program.spaces[0];
+    const SpaceId culled = program.spaces[1];
+    program.now([&](WindowManager&) {
+        auto state = program.glide().locked();
+        state->moves[visible] = HostGlide::Move{{0, 0}, {-500, 0}};
+        state->moves[culled] = HostGlide::Move{{0, 0}, {-3000, 0}, true};
+        return true;
+    });
+    const std::size_t from = program.journalSize();
+    program.now([&](WindowManager&) {
+        program.glide().stopGlide(visible);
+        return true;
+    });
+    EXPECT_TRUE(program.writes(from).empty());
+    program.now([&](WindowManager&) {
+        program.glide().stopGlide(culled);
+        return true;
+    });
+    EXPECT_EQ(program.writes(from), std::vector<std::string>{"transform"});
+    EXPECT_EQ(program.offset(1), (Point{-3000, 0}));
+
+    program.now([&](WindowManager&) {
+        HostGlide& glide = program.glide();
+        const std::int64_t generation = glide.locked()->generationOf(visible);
+        EXPECT_FALSE(glide.halt(visible));
+        EXPECT_EQ(glide.locked()->generationOf(visible), generation + 1);
+        HostGlide::Rider border;
+        border.window = 77;
+        EXPECT_FALSE(glide.attach(border, visible));
+        EXPECT_EQ(glide.locked()->riderEpochs.at(77), 1);
+        // Active while a host still owes a write, with every move gone.
+        glide.locked()->pendingWrites[visible] = 1;
+        EXPECT_TRUE(glide.isActive());
+        EXPECT_TRUE(glide.isInMotion(visible));
+        glide.locked()->pendingWrites[visible] = 0;
+        EXPECT_FALSE(glide.isActive());
+        return true;
+    });
+}
+
+TEST(HostGlideState, RidersFollowTheirHostOrTheirTarget) {
+    HostGlide::Rider rigid;
+    rigid.origin = {10, 20};
+    rigid.at = {100, 0};
+    EXPECT_EQ(rigid.position({50, 0}), (Point{-40, 20}));
+    HostGlide::Rider towards = rigid;
+    towards.target = Point{110, 20};
+    towards.to = {200, 0};
+    EXPECT_EQ(towards.position({150, 0}), (Point{60, 20}));
+    EXPECT_EQ(towards.position({400, 0}), (Point{110, 20}));
+
+    // A rider without a Space is moved by the window server and counts as
+    // placed; one with a Space moves by that Space's transform.
+    HostGlideProgram program;
+    const SpaceId riderSpace = program.spaces[1];
+    program.now([&](WindowManager&) {
+        HostGlide::Rider panel = rigid;
+        panel.window = 12;
+        EXPECT_TRUE(panel.place(program.glide(), {300, 200}));
+        HostGlide::Rider hosted = rigid;
+        hosted.space = riderSpace;
+        hosted.home = {10, 20};
+        EXPECT_TRUE(hosted.place(program.glide(), {-40, 20}));
+        return true;
+    });
+    EXPECT_EQ(program.offset(1), (Point{-50, 0}));
+}
+
+// A scrollbar rider whose clip is refused hides its Space, is logged, and
+// joins the failed riders when a frame carries it.
+TEST(HostGlideState, ARefusedScrollbarClipHidesItsSpace) {
+    HostGlideProgram program;
+    program.addFault(axFault("bridge.performSync", {{"class", "SLSBridgedSpaceSetShapeOperation"}}, "refuse:reported"));
+    const SpaceId host = program.spaces[0];
+    program.now([&](WindowManager&) {
+        HostGlide& glide = program.glide();
+        HostGlide::Rider scrollbar;
+        scrollbar.window = 90;
+        scrollbar.label = "scrollbar";
+        scrollbar.space = program.spaces[1];
+        scrollbar.clipSize = Size{8, 200};
+        scrollbar.clipBounds = Rect{0, 0, 1600, 1000};
+        {
+            auto state = glide.locked();
+            state->moves[host] = HostGlide::Move{{0, 0}, {-100, 0}};
+            state->riderOrigins[90] = Point{1, 1};
+        }
+        std::vector<HostGlide::Write> writes{HostGlide::Write{host, {-50, 0}, 0, std::nullopt, 0, {scrollbar}}};
+        HostGlide::Burst burst;
+        glide.write(writes, 0, burst);
+        auto state = glide.locked();
+        EXPECT_TRUE(state->failedRiders.count(90));
+        EXPECT_FALSE(state->riderOrigins.count(90));
+        return true;
+    });
+    EXPECT_TRUE(program.logged("stacks: scrollbar glide clip refused wid=90"));
+    EXPECT_FALSE(program.world.container(program.spaces[1])->shown);
+}
+
+}  // namespace
+}  // namespace kestrune
