@@ -149,7 +149,9 @@ private:
 
 class RemoteProcessInfo final : public ProcessInfo {
 public:
-    RemoteProcessInfo(RemoteLink& link, Pid pid, OSVersion os) : link_(link), pid_(pid), os_(os) {}
+    /// `seeded`: the daemon draws this process's UUIDs from the World's seed.
+    RemoteProcessInfo(RemoteLink& link, Pid pid, OSVersion os, bool seeded)
+        : link_(link), pid_(pid), os_(os), seeded_(seeded) {}
     double uptime() override;
     double mediaTime() override;
     std::chrono::system_clock::time_point wallClock() override;
@@ -164,6 +166,7 @@ private:
     RemoteLink& link_;
     Pid pid_;
     OSVersion os_;
+    bool seeded_;
     SystemProcessEnvironment environment_;
 };
 

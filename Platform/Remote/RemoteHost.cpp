@@ -27,7 +27,8 @@ Result<std::unique_ptr<RemoteHost>, std::string> RemoteHost::connect(const std::
     host->connection_ = std::move(*connection);
     host->link_.connection = host->connection_.get();
     host->defaults_ = std::make_unique<RemoteDefaults>(host->link_, hello.bundle);
-    host->processInfo_ = std::make_unique<RemoteProcessInfo>(host->link_, host->welcome().client, host->welcome().os);
+    host->processInfo_ = std::make_unique<RemoteProcessInfo>(host->link_, host->welcome().client, host->welcome().os,
+                                                              host->welcome().seeded);
     return host;
 }
 

@@ -180,6 +180,7 @@ DaemonRoutes::DaemonRoutes() {
     route("proc.mediaTime", &ProcessInfo::mediaTime);
     route("proc.wallClock", &ProcessInfo::wallClock);
     route("proc.osVersion", &ProcessInfo::osVersion);
+    route("proc.newUUID", &ProcessInfo::newUUID);
 
     route("ws.openLibrary", &WindowServer::openLibrary);
     route("ws.lookup", &WindowServer::lookup);

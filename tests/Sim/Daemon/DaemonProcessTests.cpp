@@ -158,6 +158,23 @@ TEST(SimDaemonProcess, TheProgramsDefaultsOutliveTheDaemonInItsStateDirectory) {
     EXPECT_EQ(program.host->defaults().userDefaults().standard()->object("kept"), PlistValue(std::string("across restarts")));
 }
 
+TEST(SimDaemonProcess, ASeededDaemonRepeatsTheProcessesUUIDs) {
+    auto uuids = [](const std::vector<std::string>& options) {
+        DaemonProcess daemon(daemonData("small.json"), options);
+        RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+        EXPECT_TRUE(program.host) << program.error;
+        if (!program.host) return std::vector<UUID>{};
+        auto& info = program.host->processInfo();
+        return std::vector<UUID>{info.newUUID(), info.newUUID()};
+    };
+    const auto seven = uuids({"--seed", "7"});
+    ASSERT_EQ(seven.size(), 2u);
+    EXPECT_NE(seven[0], seven[1]);
+    EXPECT_EQ(uuids({"--seed", "7"}), seven);
+    EXPECT_NE(uuids({"--seed", "8"}), seven);
+    EXPECT_NE(uuids({}), uuids({}));
+}
+
 TEST(SimDaemonProcess, AClientLyingAboutItsPidIsRefusedAndTheOthersAreServed) {
     DaemonProcess daemon(daemonData("small.json"));
     ASSERT_TRUE(daemon.ready());
