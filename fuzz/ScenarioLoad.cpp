@@ -1,6 +1,6 @@
 // A scenario file is outside input: any bytes either load or give one error
 // on one line, and a loaded scenario is whole: its ids are unique, every
-// window's Space is a listed Desktop, every current Desktop is listed (only
+// window's Space is a listed Desktop or container, every current Desktop is listed (only
 // the first display lists any while displays share their Spaces), every
 // CGS-only symbol is an "SLS" name, the current keyboard layout is one it has,
 // its script steps are timed from the start, and its picture has no line a
@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (!currentListed) std::abort();
     }
+    // Containers a saved state brings are Spaces of their own, never a Desktop's id.
+    for (const auto& [id, container] : state.containers)
+        if (id == 0 || container.id != id || desktops.count(id)) std::abort();
     for (const auto& name : state.symbols.cgsOnly)
         if (!name.starts_with("SLS")) std::abort();
     std::set<Pid> pids;
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& window : app.windows) {
             if (!windows.insert(window.id).second) std::abort();
             for (auto space : window.spaces)
-                if (!desktops.count(space)) std::abort();
+                if (!desktops.count(space) && !state.containers.count(space)) std::abort();
             if (window.frame.size.width < 0 || window.frame.size.height < 0) std::abort();
         }
     }
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto end = picture.find('\n', start);
         const std::string_view line(picture.data() + start, (end == std::string::npos ? picture.size() : end) - start);
         const bool known = line.starts_with("os ") || line.starts_with("display ") || line.starts_with("  desktops") ||
-                           line.starts_with("app ") || line.starts_with("  window ") || line.starts_with("    ");
+                           line.starts_with("container ") || line.starts_with("app ") || line.starts_with("  window ") ||
+                           line.starts_with("    ");
         if (!known) std::abort();
         start = end == std::string::npos ? picture.size() : end + 1;
     }

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -280,6 +281,17 @@ struct Codec<std::chrono::system_clock::time_point> {
         return std::chrono::system_clock::time_point(
             std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::nanoseconds(Codec<std::int64_t>::decode(json))));
+    }
+};
+
+template <>
+struct Codec<UUID> {
+    static Json encode(const UUID& value) { return Json::binary(std::vector<std::uint8_t>(value.bytes.begin(), value.bytes.end())); }
+    static UUID decode(const Json& json) {
+        if (!json.is_binary() || json.get_binary().size() != 16) throw CodecError("expected 16 bytes of a UUID");
+        UUID value;
+        std::copy(json.get_binary().begin(), json.get_binary().end(), value.bytes.begin());
+        return value;
     }
 };
 

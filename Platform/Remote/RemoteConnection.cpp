@@ -79,6 +79,7 @@ Result<std::unique_ptr<RemoteConnection>, std::string> RemoteConnection::open(co
         connection->welcome_.cid = decode<std::int32_t>(answer->value("cid", Json()));
         auto os = decode<std::vector<int>>(answer->value("os", Json()));
         if (os.size() == 3) connection->welcome_.os = {os[0], os[1], os[2]};
+        connection->welcome_.seeded = decode<bool>(answer->value("seeded", Json(false)));
     } catch (const CodecError& error) {
         return std::string("bad welcome: ") + error.what();
     }

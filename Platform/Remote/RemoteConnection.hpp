@@ -39,6 +39,8 @@ struct Welcome {
     Pid client = 0;  // the process's pid in the World
     std::int32_t cid = 0;
     OSVersion os;
+    /// The World draws this process's random values (its UUIDs), from its seed.
+    bool seeded = false;
 };
 
 /// A call's answer: the reply's value, or why there is none.

@@ -5,12 +5,20 @@
 // Callbacks stay in this process; the daemon's events name them.
 
 #include "Platform/Accessibility/Accessibility.hpp"
+#include "Platform/Bridge/Bridge.hpp"
 #include "Platform/Defaults/Defaults.hpp"
+#include "Platform/DisplayLink/DisplayLink.hpp"
+#include "Platform/Dock/Dock.hpp"
+#include "Platform/Graphics/Graphics.hpp"
 #include "Platform/HotKeys/HotKeys.hpp"
+#include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
+#include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessEnvironment.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
+#include "Platform/Remote/Codec+Windows.hpp"
 #include "Platform/Remote/RemoteConnection.hpp"
+#include "Platform/WindowServer/WindowServer.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
 #include <functional>
@@ -141,7 +149,9 @@ private:
 
 class RemoteProcessInfo final : public ProcessInfo {
 public:
-    RemoteProcessInfo(RemoteLink& link, Pid pid, OSVersion os) : link_(link), pid_(pid), os_(os) {}
+    /// `seeded`: the daemon draws this process's UUIDs from the World's seed.
+    RemoteProcessInfo(RemoteLink& link, Pid pid, OSVersion os, bool seeded)
+        : link_(link), pid_(pid), os_(os), seeded_(seeded) {}
     double uptime() override;
     double mediaTime() override;
     std::chrono::system_clock::time_point wallClock() override;
@@ -156,7 +166,187 @@ private:
     RemoteLink& link_;
     Pid pid_;
     OSVersion os_;
+    bool seeded_;
     SystemProcessEnvironment environment_;
+};
+
+/// Notification procedures stay here under a number the daemon's events name;
+/// they run on the reader thread, which is the process's delivery thread.
+class RemoteWindowServer final : public WindowServer {
+public:
+    explicit RemoteWindowServer(RemoteLink& link) : link_(link) {}
+    std::optional<Library> openLibrary(std::string_view path) override;
+    std::optional<Symbol> lookup(Library library, std::string_view name) override;
+    std::vector<LoadedImage> loadedImages() override;
+    Cid mainConnectionID() override;
+    std::optional<PlistValue> copyManagedDisplaySpaces(Cid cid) override;
+    SpaceId managedDisplayGetCurrentSpace(Cid cid, std::string_view displayIdentifier) override;
+    std::optional<PlistValue> copySpacesForWindows(Cid cid, std::uint32_t mask,
+                                                   std::span<const WindowNumber> windows) override;
+    std::optional<PlistValue> copyWindowsWithOptionsAndTags(Cid cid, Cid owner, std::span<const SpaceId> spaces,
+                                                            std::uint32_t options, std::uint64_t& setTags,
+                                                            std::uint64_t& clearTags) override;
+    std::int32_t spaceGetType(Cid cid, SpaceId space) override;
+    std::optional<PlistValue> copySpaces(Cid cid, std::uint32_t mask) override;
+    std::optional<std::string> spaceCopyName(Cid cid, SpaceId space) override;
+    std::int32_t getSpaceManagementMode(Cid cid) override;
+    WSStatus disableUpdate(Cid cid) override;
+    WSStatus reenableUpdate(Cid cid) override;
+    WSStatus registerNotifyProc(NotifyProc proc, std::uint32_t code) override;
+    WSStatus registerConnectionNotifyProc(Cid cid, NotifyProc proc, std::uint32_t code) override;
+    WSStatus requestNotificationsForWindows(Cid cid, std::span<const WindowNumber> windows) override;
+    WSStatus setConnectionProperty(Cid cid, Cid target, std::string_view key, const PlistValue& value) override;
+    WSStatus setWindowProperty(Cid cid, WindowNumber window, std::string_view key, const PlistValue& value) override;
+    PropertyRead copyWindowProperty(Cid cid, WindowNumber window, std::string_view key) override;
+    WSStatus setMenuBarUseBlurredAppearance(std::int32_t flag) override;
+    std::int32_t getMenuBarUseBlurredAppearance() override;
+    WSStatus setWindowListBrightness(Cid cid, std::span<const WindowNumber> windows, std::span<const float> brightness,
+                                     std::int32_t count) override;
+    WSStatus moveWindow(Cid cid, WindowNumber window, Point topLeft) override;
+    WSStatus packagesEnableWindowOcclusionNotifications(Cid cid, WindowNumber window, std::int32_t enable,
+                                                        std::uint8_t& out) override;
+    SymbolicHotKeyRead getSymbolicHotKeyValue(std::int32_t hotKey) override;
+    WSStatus setSymbolicHotKeyValue(std::int32_t hotKey, const SymbolicHotKeyValue& value) override;
+    bool isSymbolicHotKeyEnabled(std::int32_t hotKey) override;
+    WSStatus setSymbolicHotKeyEnabled(std::int32_t hotKey, bool enabled) override;
+
+    /// A notification for a procedure, on the reader thread.
+    void deliver(const Json& arguments);
+
+private:
+    /// Keeps the procedure before the call, so an event that follows the
+    /// registration at once finds it; forgets it when refused.
+    WSStatus registerProc(NotifyProc proc, const std::function<WSStatus(std::uint64_t)>& call);
+
+    RemoteLink& link_;
+    std::mutex procsMutex_;
+    std::uint64_t lastProc_ = 0;
+    std::map<std::uint64_t, NotifyProc> procs_;
+};
+
+class RemoteGraphics final : public Graphics {
+public:
+    explicit RemoteGraphics(RemoteLink& link) : link_(link) {}
+    std::optional<PlistValue> windowList(std::uint32_t options, WindowNumber relativeTo) override;
+    std::optional<PlistValue> describeWindows(std::span<const WindowNumber> windows) override;
+    std::int32_t windowLevelForKey(std::int32_t key) override;
+    DisplayIds activeDisplayList(std::uint32_t maxDisplays) override;
+    Rect displayBounds(DisplayId display) override;
+    std::optional<std::string> displayUUID(DisplayId display) override;
+    bool displayIsMain(DisplayId display) override;
+    Point cursorLocation() override;
+    Point mouseLocationBottomLeft() override;
+    std::int32_t warpCursor(Point location) override;
+    std::int32_t associateMouseAndCursor(bool connected) override;
+    bool preflightScreenCaptureAccess() override;
+    bool keyState(EventSourceState source, std::uint16_t keyCode) override;
+    std::uint64_t modifierFlags() override;
+    std::uint64_t pressedMouseButtons() override;
+    std::optional<MonitorId> addGlobalMonitor(std::uint64_t mask, GlobalMonitor monitor) override;
+    std::optional<MonitorId> addLocalMonitor(std::uint64_t mask, LocalMonitor monitor) override;
+    void removeMonitor(MonitorId monitor) override;
+    std::optional<PlistValue> sessionDictionary() override;
+    std::optional<Event> createEvent() override;
+    std::optional<Event> createKeyboardEvent(EventSourceState source, std::uint16_t keyCode, bool down) override;
+    std::optional<std::vector<std::uint8_t>> eventToData(const Event& event) override;
+    std::optional<Event> eventFromData(std::span<const std::uint8_t> data) override;
+    void post(EventTapLocation location, const Event& event) override;
+    std::uint64_t flagsState(EventSourceState source) override;
+    double secondsSinceLastEvent(EventSourceState source, std::uint32_t type) override;
+
+    /// An event for a monitor, on the main thread.
+    void deliver(const Json& arguments);
+
+private:
+    RemoteLink& link_;
+    std::mutex monitorsMutex_;
+    std::map<std::uint64_t, GlobalMonitor> globals_;
+    std::map<std::uint64_t, LocalMonitor> locals_;
+};
+
+class RemoteBridge final : public Bridge {
+public:
+    explicit RemoteBridge(RemoteLink& link) : link_(link) {}
+    bool classExists(std::string_view cls) override;
+    std::optional<std::string> instanceMethodEncoding(std::string_view cls, std::string_view selector) override;
+    RegionResult newRegion(Rect rect) override;
+    void releaseRegion(RegionId region) override;
+    SyncReply performSync(const BridgedOp& op) override;
+    bool performAsync(const BridgedOp& op) override;
+
+private:
+    RemoteLink& link_;
+};
+
+class RemotePanels final : public Panels {
+public:
+    explicit RemotePanels(RemoteLink& link) : link_(link) {}
+    PanelId create(const PanelOptions& options) override;
+    WindowNumber windowNumber(PanelId panel) override;
+    void setFrame(PanelId panel, Rect frame, bool display) override;
+    Rect frame(PanelId panel) override;
+    void orderFront(PanelId panel) override;
+    void orderOut(PanelId panel) override;
+    void order(PanelId panel, PanelOrder place, WindowNumber relativeTo) override;
+    bool isVisible(PanelId panel) override;
+    void close(PanelId panel) override;
+    void flush() override;
+    int runAlert(const AlertSpec& alert) override;
+
+private:
+    RemoteLink& link_;
+};
+
+class RemoteKeyboardLayouts final : public KeyboardLayouts {
+public:
+    explicit RemoteKeyboardLayouts(RemoteLink& link) : link_(link) {}
+    std::optional<KeyboardLayout> currentLayout() override;
+    std::optional<std::size_t> layoutDataLength(KeyboardLayout layout) override;
+    Translated translate(KeyboardLayout layout, std::uint16_t keyCode, std::uint16_t action,
+                         std::uint32_t modifierKeyState, std::uint32_t keyboardType, std::uint32_t options,
+                         std::uint32_t& deadKeyState, std::size_t maxLength) override;
+    std::uint32_t keyboardType() override;
+
+private:
+    RemoteLink& link_;
+};
+
+class RemoteDock final : public Dock {
+public:
+    explicit RemoteDock(RemoteLink& link) : link_(link) {}
+    std::int32_t sendNotification(std::string_view name, std::int32_t flags) override;
+
+private:
+    RemoteLink& link_;
+};
+
+/// Links are made and timed by the daemon's display (its rate, its faults);
+/// the ticks come from a timer on the link's own run loop, on the media-time
+/// frame grid, so no frame crosses the socket.
+class RemoteDisplayLink final : public DisplayLink {
+public:
+    explicit RemoteDisplayLink(RemoteLink& link) : link_(link) {}
+    ~RemoteDisplayLink() override;
+    std::optional<DisplayLinkId> create(DisplayId display, MainQueue& runLoop, RunLoopMode mode,
+                                        Callback callback) override;
+    void start(DisplayLinkId link) override;
+    void pause(DisplayLinkId link) override;
+    void invalidate(DisplayLinkId link) override;
+    double refreshPeriod(DisplayLinkId link) override;
+
+private:
+    struct Link {
+        MainQueue* runLoop = nullptr;
+        std::shared_ptr<Callback> callback;
+        /// Media time minus the run loop's clock.
+        double mediaOffset = 0;
+        double period = 0;
+        WorkItem timer;
+        bool paused = true;
+    };
+    RemoteLink& link_;
+    std::mutex linksMutex_;
+    std::map<std::uint64_t, Link> links_;
 };
 
 }  // namespace kestrune::remote

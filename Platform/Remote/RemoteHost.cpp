@@ -27,7 +27,8 @@ Result<std::unique_ptr<RemoteHost>, std::string> RemoteHost::connect(const std::
     host->connection_ = std::move(*connection);
     host->link_.connection = host->connection_.get();
     host->defaults_ = std::make_unique<RemoteDefaults>(host->link_, hello.bundle);
-    host->processInfo_ = std::make_unique<RemoteProcessInfo>(host->link_, host->welcome().client, host->welcome().os);
+    host->processInfo_ = std::make_unique<RemoteProcessInfo>(host->link_, host->welcome().client, host->welcome().os,
+                                                              host->welcome().seeded);
     return host;
 }
 
@@ -54,8 +55,17 @@ std::uint64_t RemoteHost::threadNumber() {
     return entry->second;
 }
 
-// Runs on the reader thread: main-lane events go to the main queue, in order.
+// Runs on the reader thread: window-server notifications run here, as on the
+// delivery thread; main-lane events go to the main queue, in order.
 void RemoteHost::event(const std::string& lane, const std::string& method, const Json& arguments) {
+    if (lane == "ws") {
+        try {
+            if (method == "ws.notify") windowServer_.deliver(arguments);
+        } catch (const CodecError& error) {
+            log_(std::string("simulated Mac sent a bad event: ") + error.what());
+        }
+        return;
+    }
     if (lane != "main") return;
     mainQueue_.async([this, method, arguments] {
         try {
@@ -63,6 +73,7 @@ void RemoteHost::event(const std::string& lane, const std::string& method, const
             else if (method == "wk.notification") workspace_.notify(arguments, false);
             else if (method == "wk.distributed") workspace_.notify(arguments, true);
             else if (method == "hk.event") hotKeys_.deliver(arguments);
+            else if (method == "cg.monitor") graphics_.deliver(arguments);
         } catch (const CodecError& error) {
             log_(std::string("simulated Mac sent a bad event: ") + error.what());
         }

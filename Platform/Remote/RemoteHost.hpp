@@ -2,7 +2,8 @@
 
 // The program's Host on the simulated Mac's daemon: the process connects at
 // start (its hello names it), its facades call the daemon, and the daemon's
-// events reach it here: main-lane events on its Asio main queue. Threads,
+// events reach it here: main-lane events on its Asio main queue, window-server
+// notifications on the reader thread, which is the delivery thread. Threads,
 // locks and waits are the machine's own.
 //
 // If the daemon vanishes, every call answers its unavailable form and the
@@ -11,7 +12,6 @@
 #include "Platform/Host/Host.hpp"
 #include "Platform/Queue/AsioMainQueue.hpp"
 #include "Platform/Remote/RemoteFacades.hpp"
-#include "Platform/Remote/UnreachedFacades.hpp"
 #include "Platform/Threads/StdExecutors.hpp"
 #include "Platform/Threads/StdSync.hpp"
 
@@ -75,13 +75,13 @@ private:
     RemoteHotKeys hotKeys_{link_};
     std::unique_ptr<RemoteDefaults> defaults_;
     std::unique_ptr<RemoteProcessInfo> processInfo_;
-    UnreachedGraphics graphics_;
-    UnreachedWindowServer windowServer_;
-    UnreachedBridge bridge_;
-    UnreachedPanels panels_;
-    UnreachedKeyboardLayouts keyboardLayouts_;
-    UnreachedDock dock_;
-    UnreachedDisplayLink displayLink_;
+    RemoteGraphics graphics_{link_};
+    RemoteWindowServer windowServer_{link_};
+    RemoteBridge bridge_{link_};
+    RemotePanels panels_{link_};
+    RemoteKeyboardLayouts keyboardLayouts_{link_};
+    RemoteDock dock_{link_};
+    RemoteDisplayLink displayLink_{link_};
     std::mutex threadsMutex_;
     std::map<std::thread::id, std::uint64_t> threads_;
     bool dropped_ = false;

@@ -11,6 +11,9 @@ double RemoteProcessInfo::mediaTime() { return link_.call(uptime(), "proc.mediaT
 std::chrono::system_clock::time_point RemoteProcessInfo::wallClock() {
     return link_.call(std::chrono::system_clock::now(), "proc.wallClock");
 }
-UUID RemoteProcessInfo::newUUID() { return UUID::random(); }
+UUID RemoteProcessInfo::newUUID() {
+    if (!seeded_) return UUID::random();
+    return link_.call(UUID::random(), "proc.newUUID");
+}
 
 }  // namespace kestrune::remote

@@ -1,5 +1,7 @@
 #include "Sim/Daemon/DaemonRoutes.hpp"
 
+#include "Platform/Remote/Codec+Windows.hpp"
+
 #include <memory>
 
 namespace kestrune::sim {
@@ -14,6 +16,44 @@ Workspace& facadeOf(LocalHost& host, Workspace*) { return host.workspace(); }
 HotKeys& facadeOf(LocalHost& host, HotKeys*) { return host.hotKeys(); }
 Defaults& facadeOf(LocalHost& host, Defaults*) { return host.defaults(); }
 ProcessInfo& facadeOf(LocalHost& host, ProcessInfo*) { return host.processInfo(); }
+WindowServer& facadeOf(LocalHost& host, WindowServer*) { return host.windowServer(); }
+Graphics& facadeOf(LocalHost& host, Graphics*) { return host.graphics(); }
+Bridge& facadeOf(LocalHost& host, Bridge*) { return host.bridge(); }
+Panels& facadeOf(LocalHost& host, Panels*) { return host.panels(); }
+KeyboardLayouts& facadeOf(LocalHost& host, KeyboardLayouts*) { return host.keyboardLayouts(); }
+Dock& facadeOf(LocalHost& host, Dock*) { return host.dock(); }
+DisplayLink& facadeOf(LocalHost& host, DisplayLink*) { return host.displayLink(); }
+
+// A window-server procedure of the process, named by its number: its
+// notifications go back as events on the delivery lane.
+NotifyProc notifyProcOf(DaemonClient& client, std::uint64_t number) {
+    return [emit = client.emit, number](std::uint32_t code, std::span<const std::uint8_t> data) {
+        emit("ws", "ws.notify",
+             remote::encodeArguments(number, code, std::vector<std::uint8_t>(data.begin(), data.end())));
+    };
+}
+
+// An event monitor of the process: what it sees goes back on the main lane,
+// under the id the World gave it.
+Json addMonitor(DaemonClient& client, const Json& arguments, bool local) {
+    auto [mask] = remote::decodeArguments<std::uint64_t>(arguments);
+    auto id = std::make_shared<MonitorId>();
+    auto forward = [emit = client.emit, id](const MonitorEvent& event) {
+        emit("main", "cg.monitor", remote::encodeArguments(*id, event));
+    };
+    Graphics& graphics = client.host->graphics();
+    std::optional<MonitorId> made;
+    if (local) {
+        made = graphics.addLocalMonitor(mask, [forward](const MonitorEvent& event) -> std::optional<MonitorEvent> {
+            forward(event);
+            return event;
+        });
+    } else {
+        made = graphics.addGlobalMonitor(mask, forward);
+    }
+    if (made) *id = *made;
+    return remote::encode(made);
+}
 
 }  // namespace
 
@@ -140,6 +180,127 @@ DaemonRoutes::DaemonRoutes() {
     route("proc.mediaTime", &ProcessInfo::mediaTime);
     route("proc.wallClock", &ProcessInfo::wallClock);
     route("proc.osVersion", &ProcessInfo::osVersion);
+    route("proc.newUUID", &ProcessInfo::newUUID);
+
+    route("ws.openLibrary", &WindowServer::openLibrary);
+    route("ws.lookup", &WindowServer::lookup);
+    route("ws.loadedImages", &WindowServer::loadedImages);
+    route("ws.mainConnectionID", &WindowServer::mainConnectionID);
+    route("ws.copyManagedDisplaySpaces", &WindowServer::copyManagedDisplaySpaces);
+    route("ws.managedDisplayGetCurrentSpace", &WindowServer::managedDisplayGetCurrentSpace);
+    route("ws.copySpacesForWindows", &WindowServer::copySpacesForWindows);
+    route("ws.spaceGetType", &WindowServer::spaceGetType);
+    route("ws.copySpaces", &WindowServer::copySpaces);
+    route("ws.spaceCopyName", &WindowServer::spaceCopyName);
+    route("ws.getSpaceManagementMode", &WindowServer::getSpaceManagementMode);
+    route("ws.disableUpdate", &WindowServer::disableUpdate);
+    route("ws.reenableUpdate", &WindowServer::reenableUpdate);
+    route("ws.requestNotificationsForWindows", &WindowServer::requestNotificationsForWindows);
+    route("ws.setConnectionProperty", &WindowServer::setConnectionProperty);
+    route("ws.setWindowProperty", &WindowServer::setWindowProperty);
+    route("ws.copyWindowProperty", &WindowServer::copyWindowProperty);
+    route("ws.setMenuBarUseBlurredAppearance", &WindowServer::setMenuBarUseBlurredAppearance);
+    route("ws.getMenuBarUseBlurredAppearance", &WindowServer::getMenuBarUseBlurredAppearance);
+    route("ws.setWindowListBrightness", &WindowServer::setWindowListBrightness);
+    route("ws.moveWindow", &WindowServer::moveWindow);
+    route("ws.getSymbolicHotKeyValue", &WindowServer::getSymbolicHotKeyValue);
+    route("ws.setSymbolicHotKeyValue", &WindowServer::setSymbolicHotKeyValue);
+    route("ws.isSymbolicHotKeyEnabled", &WindowServer::isSymbolicHotKeyEnabled);
+    route("ws.setSymbolicHotKeyEnabled", &WindowServer::setSymbolicHotKeyEnabled);
+    // Out parameters come back beside the result.
+    special("ws.copyWindowsWithOptionsAndTags", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [cid, owner, spaces, options, setTags, clearTags] =
+            remote::decodeArguments<Cid, Cid, std::vector<SpaceId>, std::uint32_t, std::uint64_t, std::uint64_t>(arguments);
+        auto list = client.host->windowServer().copyWindowsWithOptionsAndTags(cid, owner, spaces, options, setTags, clearTags);
+        return remote::encode(std::tuple{list, setTags, clearTags});
+    });
+    special("ws.packagesEnableWindowOcclusionNotifications", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [cid, window, enable, out] = remote::decodeArguments<Cid, WindowNumber, std::int32_t, std::uint8_t>(arguments);
+        auto status = client.host->windowServer().packagesEnableWindowOcclusionNotifications(cid, window, enable, out);
+        return remote::encode(std::tuple{status, out});
+    });
+    special("ws.registerNotifyProc", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [number, code] = remote::decodeArguments<std::uint64_t, std::uint32_t>(arguments);
+        return client.host->windowServer().registerNotifyProc(notifyProcOf(client, number), code);
+    });
+    special("ws.registerConnectionNotifyProc", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [cid, number, code] = remote::decodeArguments<Cid, std::uint64_t, std::uint32_t>(arguments);
+        return client.host->windowServer().registerConnectionNotifyProc(cid, notifyProcOf(client, number), code);
+    });
+
+    route("cg.windowList", &Graphics::windowList);
+    route("cg.describeWindows", &Graphics::describeWindows);
+    route("cg.windowLevelForKey", &Graphics::windowLevelForKey);
+    route("cg.activeDisplayList", &Graphics::activeDisplayList);
+    route("cg.displayBounds", &Graphics::displayBounds);
+    route("cg.displayUUID", &Graphics::displayUUID);
+    route("cg.displayIsMain", &Graphics::displayIsMain);
+    route("cg.cursorLocation", &Graphics::cursorLocation);
+    route("cg.mouseLocationBottomLeft", &Graphics::mouseLocationBottomLeft);
+    route("cg.warpCursor", &Graphics::warpCursor);
+    route("cg.associateMouseAndCursor", &Graphics::associateMouseAndCursor);
+    route("cg.preflightScreenCaptureAccess", &Graphics::preflightScreenCaptureAccess);
+    route("cg.keyState", &Graphics::keyState);
+    route("cg.modifierFlags", &Graphics::modifierFlags);
+    route("cg.pressedMouseButtons", &Graphics::pressedMouseButtons);
+    route("cg.removeMonitor", &Graphics::removeMonitor);
+    route("cg.sessionDictionary", &Graphics::sessionDictionary);
+    route("cg.createEvent", &Graphics::createEvent);
+    route("cg.createKeyboardEvent", &Graphics::createKeyboardEvent);
+    route("cg.eventToData", &Graphics::eventToData);
+    route("cg.eventFromData", &Graphics::eventFromData);
+    route("cg.post", &Graphics::post);
+    route("cg.flagsState", &Graphics::flagsState);
+    route("cg.secondsSinceLastEvent", &Graphics::secondsSinceLastEvent);
+    special("cg.addGlobalMonitor", [](DaemonClient& client, const Json& arguments) -> Json {
+        return addMonitor(client, arguments, false);
+    });
+    special("cg.addLocalMonitor", [](DaemonClient& client, const Json& arguments) -> Json {
+        return addMonitor(client, arguments, true);
+    });
+
+    route("bridge.classExists", &Bridge::classExists);
+    route("bridge.instanceMethodEncoding", &Bridge::instanceMethodEncoding);
+    route("bridge.newRegion", &Bridge::newRegion);
+    route("bridge.releaseRegion", &Bridge::releaseRegion);
+    route("bridge.performSync", &Bridge::performSync);
+    route("bridge.performAsync", &Bridge::performAsync);
+
+    route("panel.create", &Panels::create);
+    route("panel.windowNumber", &Panels::windowNumber);
+    route("panel.setFrame", &Panels::setFrame);
+    route("panel.frame", &Panels::frame);
+    route("panel.orderFront", &Panels::orderFront);
+    route("panel.orderOut", &Panels::orderOut);
+    route("panel.order", &Panels::order);
+    route("panel.isVisible", &Panels::isVisible);
+    route("panel.close", &Panels::close);
+    route("panel.flush", &Panels::flush);
+    route("panel.runAlert", &Panels::runAlert);
+
+    route("tis.currentLayout", &KeyboardLayouts::currentLayout);
+    route("tis.layoutDataLength", &KeyboardLayouts::layoutDataLength);
+    route("tis.keyboardType", &KeyboardLayouts::keyboardType);
+    special("tis.translate", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [layout, keyCode, action, modifiers, keyboardType, options, deadKeyState, maxLength] =
+            remote::decodeArguments<KeyboardLayout, std::uint16_t, std::uint16_t, std::uint32_t, std::uint32_t,
+                                    std::uint32_t, std::uint32_t, std::size_t>(arguments);
+        auto translated = client.host->keyboardLayouts().translate(layout, keyCode, action, modifiers, keyboardType,
+                                                                   options, deadKeyState, maxLength);
+        return remote::encode(std::tuple{translated, deadKeyState});
+    });
+
+    route("dock.sendNotification", &Dock::sendNotification);
+
+    // The process times its own ticks; here the link is made (or refused) and
+    // answers its rate, on the process's main queue, never started.
+    special("dl.create", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [display, mode] = remote::decodeArguments<DisplayId, RunLoopMode>(arguments);
+        return remote::encode(client.host->displayLink().create(display, client.host->mainQueue(), mode,
+                                                                [](double, double) {}));
+    });
+    route("dl.refreshPeriod", &DisplayLink::refreshPeriod);
+    route("dl.invalidate", &DisplayLink::invalidate);
 }
 
 }  // namespace kestrune::sim

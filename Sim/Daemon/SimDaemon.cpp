@@ -178,7 +178,10 @@ private:
                     std::lock_guard lock(clientMutex_);
                     client_ = std::move(client);
                 }
-                return {{"t", "welcome"}, {"client", worldPid}, {"cid", cid}};
+                Json welcome = {{"t", "welcome"}, {"client", worldPid}, {"cid", cid}};
+                // A seeded World draws the process's UUIDs too, so that a run repeats.
+                if (daemon_.seeded()) welcome["seeded"] = true;
+                return welcome;
             });
             welcome["os"] = osOf();
             daemon_.log("client " + who() + " connected as " + role);
@@ -326,7 +329,9 @@ private:
 };
 
 SimDaemon::SimDaemon(std::unique_ptr<World> world, DaemonOptions options)
-    : world_(std::move(world)), options_(std::move(options)), acceptor_(io_) {}
+    : world_(std::move(world)), options_(std::move(options)), acceptor_(io_) {
+    if (options_.seed) world_->state().session.uuidSeed = *options_.seed;
+}
 
 SimDaemon::~SimDaemon() {
     stop();
@@ -478,6 +483,7 @@ void SimDaemon::replaceWorld(Scenario scenario) {
         client->host.reset();
     }
     world_ = std::make_unique<World>(std::move(scenario));
+    if (options_.seed) world_->state().session.uuidSeed = *options_.seed;
     startClock();
     log("loaded a new World");
 }

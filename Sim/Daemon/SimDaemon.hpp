@@ -31,6 +31,9 @@ struct DaemonOptions {
     /// One line of the daemon's log.
     std::function<void(const std::string&)> log;
     unsigned ioThreads = 4;
+    /// `--seed`: the seed of the World's random draws (the processes' UUID
+    /// streams), kept across loads; without it, processes draw their own.
+    std::optional<std::uint64_t> seed;
 };
 
 class SimDaemon {
@@ -60,6 +63,7 @@ public:
 
     World& world() { return *world_; }
     const std::string& socketPath() const { return options_.socketPath; }
+    bool seeded() const { return options_.seed.has_value(); }
     void log(const std::string& line) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "Sim/Daemon/WorldStateJSON.hpp"
 
+#include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/World/World.hpp"
 
 #include <set>
@@ -23,6 +24,46 @@ Json desktopJSON(const DesktopState& desktop) {
     case SpaceType::unknown: entry["type"] = desktop.unknownType; break;
     }
     if (!desktop.uuid.empty()) entry["uuid"] = desktop.uuid;
+    return entry;
+}
+
+Json knobsJSON(const Knobs& knobs) {
+    Json levels = Json::object();
+    for (const auto& [key, level] : knobs.levels) levels[std::to_string(key)] = level;
+    return {{"axWindowsScope", std::string(toString(knobs.axWindowsScope))},
+            {"untrustedCode", knobs.untrustedCode},
+            {"hotKeyClash", knobs.hotKeyClash},
+            {"keyRepeat", {{"delay", knobs.keyRepeat.delay}, {"interval", knobs.keyRepeat.interval}}},
+            {"messagingTimeout", knobs.messagingTimeout},
+            {"holdTimeout", knobs.holdTimeout},
+            {"destroyDelay", knobs.destroyDelay},
+            {"orphanTo", std::string(toString(knobs.orphanTo))},
+            {"levels", levels},
+            {"modalSeconds", knobs.modalSeconds},
+            {"mediaOffset", knobs.mediaOffset},
+            {"durability", std::string(toString(knobs.durability))},
+            {"containerSpaceType", knobs.containerSpaceType},
+            {"modalRunsMain", knobs.modalRunsMain},
+            {"switchSeconds", knobs.switchSeconds},
+            {"shieldDelay", knobs.shieldDelay},
+            {"treeDelay", knobs.treeDelay},
+            {"currentChangesAt", knobs.currentChangesAtStart ? "start" : "end"},
+            {"cap", knobs.desktopCap},
+            {"switchOnActivate", knobs.switchOnActivate},
+            {"postedCountsAsInput", knobs.postedCountsAsInput},
+            {"uptimeInSleep", std::string(toString(knobs.uptimeInSleep))}};
+}
+
+Json faultJSON(const FaultRecord& record) {
+    Json entry = {{"on", record.on}, {"effect", record.effect.text()}};
+    if (!record.match.empty()) {
+        Json match = Json::object();
+        for (const auto& [key, value] : record.match) match[key] = value;
+        entry["match"] = match;
+    }
+    if (record.times) entry["times"] = *record.times;
+    if (record.after > 0) entry["after"] = record.after;
+    if (record.during) entry["during"] = *record.during;
     return entry;
 }
 
@@ -54,6 +95,20 @@ Json worldStateJSON(World& world) {
     }
     document["displays"] = displays;
     if (!state.separateSpaces) document["spaces"] = {{"spansDisplays", true}};
+    // The containers processes made outlive them, as their Spaces do.
+    std::set<SpaceId> containers;
+    Json containerList = Json::array();
+    for (const auto& [id, container] : state.containers) {
+        if (container.destroying) continue;
+        containers.insert(id);
+        Json entry = {{"id", id}, {"name", container.name}, {"level", container.level}, {"shown", container.shown},
+                      {"alpha", container.alpha},
+                      {"transform", {container.transform.a, container.transform.b, container.transform.c,
+                                     container.transform.d, container.transform.tx, container.transform.ty}}};
+        if (container.shape) entry["shape"] = stateRect(*container.shape);
+        containerList.push_back(std::move(entry));
+    }
+    if (!containerList.empty()) document["containers"] = containerList;
     Json apps = Json::array();
     for (const auto& app : state.apps) {
         if (app.terminated) continue;
@@ -69,7 +124,7 @@ Json worldStateJSON(World& world) {
             if (window.max) w["max"] = {window.max->width, window.max->height};
             Json spaces = Json::array();
             for (SpaceId space : window.spaces)
-                if (desktops.count(space)) spaces.push_back(space);
+                if (desktops.count(space) || containers.count(space)) spaces.push_back(space);
             if (!spaces.empty()) w["spaces"] = spaces;
             windows.push_back(std::move(w));
         }
@@ -80,6 +135,17 @@ Json worldStateJSON(World& world) {
     document["trust"] = {{"accessibility", state.trust.accessibility},
                          {"screenCapture", state.trust.screenCapture},
                          {"inputMonitoring", state.trust.inputMonitoring}};
+    Json preferences = Json::object();
+    for (const auto& [domain, values] : state.preferences) {
+        Json keys = Json::object();
+        for (const auto& [key, value] : values) keys[key] = Json::parse(plistText(value));
+        preferences[domain] = keys;
+    }
+    if (!preferences.empty()) document["preferences"] = preferences;
+    document["knobs"] = knobsJSON(world.knobs());
+    Json faults = Json::array();
+    for (const auto& record : world.faults().standing(world.now())) faults.push_back(faultJSON(record));
+    if (!faults.empty()) document["faults"] = faults;
     return document;
 }
 

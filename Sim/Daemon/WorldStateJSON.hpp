@@ -1,9 +1,11 @@
 #pragma once
 
 // The World as a scenario document (`kestrune-sim state --json`): the OS,
-// displays with their Desktops, running applications with their windows,
-// trust and the Dock's setting, so that loading it gives the same list.
-// What a scenario cannot hold (containers, clients, panels) is left out.
+// displays with their Desktops, the containers processes made, running
+// applications with their windows and memberships, trust, the Dock's
+// setting, other applications' preferences, the knobs and the faults still
+// standing, so that loading it gives the same list. The processes themselves
+// (clients, their panels) are left out: loading a World ends every process.
 
 #include <nlohmann/json.hpp>
 

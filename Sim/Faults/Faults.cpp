@@ -106,6 +106,20 @@ bool Faults::armedFor(std::string_view operation) const {
     return std::any_of(armed_.begin(), armed_.end(), [&](const Armed& armed) { return armed.record.on == operation; });
 }
 
+std::vector<FaultRecord> Faults::standing(double now) const {
+    std::lock_guard lock(mutex_);
+    std::vector<FaultRecord> out;
+    for (const auto& armed : armed_) {
+        if (now >= armed.until || (armed.remaining && *armed.remaining == 0)) continue;
+        FaultRecord record = armed.record;
+        record.times = armed.remaining;
+        record.after = std::max(0.0, armed.from - now);
+        if (std::isfinite(armed.until)) record.during = armed.until - std::max(now, armed.from);
+        out.push_back(std::move(record));
+    }
+    return out;
+}
+
 void Faults::clear() {
     std::lock_guard lock(mutex_);
     armed_.clear();

@@ -39,6 +39,9 @@ public:
     bool armedFor(std::string_view operation) const;
 
     const std::vector<FaultOperation>& operations() const { return operations_; }
+    /// The records still in force at `now`, as records that, set then, act
+    /// alike: the calls they still hit, the wait and the time left.
+    std::vector<FaultRecord> standing(double now) const;
 
 private:
     struct Armed {

@@ -146,7 +146,7 @@ public:
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
-                  "faults", "knobs", "hotKeysTaken", "keyboard", "script"});
+                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -156,6 +156,8 @@ public:
         if (auto* clock = member(top, "clock")) scenario.state.clock = readClock(*clock, memberPath(path, "clock"));
         if (auto* spaces = member(top, "spaces")) readSpaces(*spaces, memberPath(path, "spaces"), scenario);
         if (auto* displays = member(top, "displays")) readDisplays(*displays, memberPath(path, "displays"), scenario);
+        if (auto* containers = member(top, "containers"))
+            readContainers(*containers, memberPath(path, "containers"), scenario);
         if (auto* apps = member(top, "apps")) readApps(*apps, memberPath(path, "apps"), scenario);
         if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));
         if (auto* preferences = member(top, "preferences"))
@@ -409,7 +411,8 @@ private:
             const JSONArray& array = arrayAt(*spaces, at);
             for (std::size_t i = 0; i < array.size(); ++i) {
                 SpaceId id = spaceIdAt(array[i], indexPath(at, i));
-                if (!desktops_.count(id)) failScenario(indexPath(at, i), "no display has Desktop " + std::to_string(id));
+                if (!desktops_.count(id) && !state.containers.count(id))
+                    failScenario(indexPath(at, i), "no display has Desktop " + std::to_string(id));
                 window.spaces.push_back(id);
             }
         } else if (!state.displays.empty()) {
@@ -822,6 +825,36 @@ private:
             }
         }
         return bridge;
+    }
+
+    // Containers a process made, as a saved state holds them: windows name them in their "spaces".
+    void readContainers(const JSONValue& json, const std::string& path, Scenario& scenario) {
+        const JSONArray& array = arrayAt(json, path);
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            const std::string at = indexPath(path, i);
+            const JSONObject& object = objectAt(array[i], at);
+            onlyKeys(object, at, {"id", "name", "level", "shown", "transform", "shape", "alpha"});
+            ContainerState container;
+            container.id = spaceIdAt(required(object, "id", at), memberPath(at, "id"));
+            if (desktops_.count(container.id) || scenario.state.containers.count(container.id))
+                failScenario(memberPath(at, "id"), "Space " + std::to_string(container.id) + " is named twice");
+            if (auto* name = member(object, "name")) container.name = stringAt(*name, memberPath(at, "name"));
+            if (auto* level = member(object, "level"))
+                container.level = integerAt<std::int32_t>(*level, memberPath(at, "level"));
+            if (auto* shown = member(object, "shown")) container.shown = boolAt(*shown, memberPath(at, "shown"));
+            if (auto* alpha = member(object, "alpha")) container.alpha = numberAt(*alpha, memberPath(at, "alpha"), 0, 1);
+            if (auto* shape = member(object, "shape")) container.shape = frameAt(*shape, memberPath(at, "shape"));
+            if (auto* transform = member(object, "transform")) {
+                const std::string transformAt = memberPath(at, "transform");
+                const JSONArray& parts = arrayAt(*transform, transformAt);
+                if (parts.size() != 6) failScenario(transformAt, "expected [a, b, c, d, tx, ty]");
+                double* fields[] = {&container.transform.a, &container.transform.b, &container.transform.c,
+                                    &container.transform.d, &container.transform.tx, &container.transform.ty};
+                for (std::size_t k = 0; k < 6; ++k)
+                    *fields[k] = numberAt(parts[k], indexPath(transformAt, k), -1e9, 1e9);
+            }
+            scenario.state.containers.emplace(container.id, std::move(container));
+        }
     }
 
     void readSpaces(const JSONValue& json, const std::string& path, Scenario& scenario) {

@@ -33,6 +33,8 @@ void World::startWindowServer() {
         for (const auto& window : app.windows) lastWindowNumber_ = std::max(lastWindowNumber_, window.id);
     for (const auto& display : state_.displays)
         for (const auto& desktop : display.desktops) lastSpaceId_ = std::max(lastSpaceId_, desktop.id);
+    // Containers a scenario brought (a saved state) keep their ids too.
+    if (!state_.containers.empty()) lastSpaceId_ = std::max(lastSpaceId_, state_.containers.rbegin()->first);
     presentedStates_.emplace_back(now(), pictureState());
 }
 

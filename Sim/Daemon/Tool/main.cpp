@@ -153,7 +153,9 @@ int serve(const Arguments& args, const std::string& socket) {
     std::optional<int> readyFd;
     if (auto fd = args.options.find("--ready-fd"); fd != args.options.end())
         readyFd = static_cast<int>(whole(fd->second, "--ready-fd"));
-    if (auto seed = args.options.find("--seed"); seed != args.options.end()) whole(seed->second, "--seed");
+    std::optional<std::uint64_t> seed;
+    if (auto given = args.options.find("--seed"); given != args.options.end())
+        seed = static_cast<std::uint64_t>(whole(given->second, "--seed"));
     std::string scenarioPath;
     if (auto path = args.options.find("--scenario"); path != args.options.end()) scenarioPath = path->second;
     else scenarioPath = std::string(KESTRUNE_SIM_SCENARIOS) + "/default.json";
@@ -193,6 +195,7 @@ int serve(const Arguments& args, const std::string& socket) {
     auto logMutex = std::make_shared<std::mutex>();
     kestrune::sim::DaemonOptions options;
     options.socketPath = socket;
+    options.seed = seed;
     options.log = [logFile, logMutex](const std::string& line) {
         std::lock_guard lock(*logMutex);
         if (logFile) *logFile << line << std::endl;

@@ -3,6 +3,8 @@
 
 #include "DaemonProcess.hpp"
 #include "RemoteClient.hpp"
+
+#include <fstream>
 #include "Sim/Scenario/Scenario.hpp"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,61 @@ const Json* windowIn(const Json& list, std::uint64_t number) {
     for (const auto& window : list["windows"])
         if (window["id"] == number) return &window;
     return nullptr;
+}
+
+// What processes leave behind (their containers and memberships), other
+// applications' preferences, the knobs and the faults still standing go
+// through `state --json` and `load`: the list and the state come back alike.
+TEST(SimCommandLine, TheStateCarriesContainersPreferencesKnobsAndFaultsThroughALoad) {
+    TemporaryDirectory files;
+    const std::string scenario = files.path() + "/scenario.json";
+    std::ofstream(scenario) << R"({"format": 1,
+        "displays": [{"uuid": "D1", "id": 1, "frame": [0, 0, 1440, 900], "desktops": [3, 4], "current": 3}],
+        "apps": [{"bundle": "com.example.editor", "name": "Editor",
+                  "windows": [{"id": 101, "title": "a", "frame": [10, 40, 600, 400]},
+                              {"id": 102, "title": "b", "frame": [30, 60, 600, 400], "spaces": [4]}]}],
+        "trust": {"accessibility": ["org.kestrune.Test"]},
+        "preferences": {"com.example.other": {"blob": {"$data": "AAEC"}, "ratio": {"$real": 2}, "list": [1, "two"]}},
+        "knobs": {"destroyDelay": 0.5, "levels": {"3": -21}, "durability": "on-synchronize"}})";
+    DaemonProcess daemon(scenario);
+    ASSERT_TRUE(daemon.ready());
+    {
+        RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+        ASSERT_TRUE(program.host) << program.error;
+        Bridge& bridge = program.host->bridge();
+        auto made = bridge.performSync({"SLSBridgedSpaceCreateOperation", "initWithOptions:values:", {1u, BridgeNil{}}});
+        ASSERT_TRUE(made.result);
+        const SpaceId host = std::get<SpaceIDResult>(*made.result).spaceID;
+        bridge.performSync({"SLSBridgedSpaceSetNameOperation", "initWithSpaceID:name:", {host, std::string("tiles")}});
+        bridge.performSync({"SLSBridgedSpaceSetAbsoluteLevelOperation", "initWithSpaceID:level:", {host, std::int32_t{1}}});
+        bridge.performSync({"SLSBridgedShowSpacesOperation", "initWithSpaces:", {BridgeSpaceList{{host}}}});
+        bridge.performSync({"SLSBridgedSpaceSetTransformOperation", "initWithSpaceID:transform:options:",
+                            {host, AffineTransform::translation(-100, 0), 0u}});
+        bridge.performSync({"SLSBridgedSpaceAddWindowsAndRemoveFromSpacesOperation", "initWithSpaceID:windows:options:",
+                            {host, WindowList{{101}}, 0u}});
+    }
+    ASSERT_EQ(daemon.tool({"fault", "set", "ws.moveWindow", R"({"effect": "error:1001", "times": 2})"}).status, 0);
+
+    auto state = daemon.tool({"state", "--json"});
+    ASSERT_EQ(state.status, 0) << state.err;
+    const Json saved = Json::parse(state.out);
+    ASSERT_EQ(saved["containers"].size(), 1u) << state.out;
+    EXPECT_EQ(saved["containers"][0]["name"], "tiles");
+    EXPECT_EQ(saved["knobs"]["destroyDelay"], 0.5);
+    EXPECT_EQ(saved["faults"][0]["times"], 2);
+    EXPECT_EQ(saved["preferences"]["com.example.other"]["blob"], Json({{"$data", "AAEC"}}));
+    // The processes are not part of it: a load ends every one.
+    auto withoutClients = [](Json list) {
+        list.erase("clients");
+        return list;
+    };
+    const Json listed = withoutClients(Json::parse(daemon.tool({"list", "--json"}).out));
+    const std::string file = files.path() + "/state.json";
+    std::ofstream(file) << state.out;
+    auto load = daemon.tool({"load", file});
+    ASSERT_EQ(load.status, 0) << load.err;
+    EXPECT_EQ(withoutClients(Json::parse(daemon.tool({"list", "--json"}).out)), listed);
+    EXPECT_EQ(Json::parse(daemon.tool({"state", "--json"}).out), saved);
 }
 
 TEST(SimCommandLine, EachVerbActsOnTheDaemonsWorld) {

@@ -75,12 +75,20 @@ TEST(SimDaemonProcess, ACrashLeavesWhatTheProcessWroteForItsRecoveryInstanceAndA
     ASSERT_EQ(::pipe(ready), 0);
     pid_t child = ::fork();
     if (child == 0) {
-        // The program: it writes its defaults, then dies without a word.
+        // The program: it writes its defaults and hosts a window in a Space
+        // of its own, then dies without a word.
         RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
         if (!program.host) ::_exit(3);
         auto standard = program.host->defaults().userDefaults().standard();
         standard->setObject("lastSession", PlistValue(std::int64_t{41}));
         standard->synchronize();
+        Bridge& bridge = program.host->bridge();
+        auto made = bridge.performSync({"SLSBridgedSpaceCreateOperation", "initWithOptions:values:", {1u, BridgeNil{}}});
+        if (!made.result) ::_exit(4);
+        const SpaceId owned = std::get<SpaceIDResult>(*made.result).spaceID;
+        bridge.performSync({"SLSBridgedSpaceSetNameOperation", "initWithSpaceID:name:", {owned, std::string("kept.host")}});
+        bridge.performSync({"SLSBridgedSpaceAddWindowsAndRemoveFromSpacesOperation", "initWithSpaceID:windows:options:",
+                            {owned, WindowList{{101}}, 7u}});
         char byte = 'w';
         (void)!::write(ready[1], &byte, 1);
         ::pause();
@@ -99,12 +107,28 @@ TEST(SimDaemonProcess, ACrashLeavesWhatTheProcessWroteForItsRecoveryInstanceAndA
         if (statusOf(list, child) != "crashed") ::usleep(10000);
     }
     EXPECT_EQ(statusOf(list, child), "crashed");
+    // Its Space and the window it hosted stay in the World.
+    std::optional<SpaceId> owned;
+    for (const auto& container : list["containers"])
+        if (container["name"] == "kept.host") owned = container["id"].get<SpaceId>();
+    ASSERT_TRUE(owned) << list.dump();
+    for (const auto& window : list["windows"])
+        if (window["id"] == 101) {
+            EXPECT_EQ(window["spaces"], Json::array({*owned})) << window.dump();
+        }
 
     // The recovery instance is a new process that finds what the dead one left.
     RemoteClient recovery(daemon.socket(), "org.kestrune.Test", "recover-only");
     ASSERT_TRUE(recovery.host) << recovery.error;
     EXPECT_EQ(recovery.host->defaults().userDefaults().standard()->object("lastSession"),
               PlistValue(std::int64_t{41}));
+    auto found = recovery.host->bridge().performSync(
+        {"SLSBridgedSpaceWithNameOperation", "initWithName:", {std::string("kept.host")}});
+    EXPECT_EQ(found.result, std::optional<BridgeResult>(SpaceIDResult{*owned}));
+    WindowServer& ws = recovery.host->windowServer();
+    const std::vector<WindowNumber> hosted{101};
+    EXPECT_EQ(ws.copySpacesForWindows(ws.mainConnectionID(), 0x7, hosted),
+              PlistValue(PlistArray{PlistValue(std::uint64_t{*owned})}));
     const Pid recoveryPid = recovery.host->welcome().client;
     recovery.host.reset();  // says bye
     for (int tries = 0; tries < 500 && statusOf(list, recoveryPid) != "quit"; ++tries) {
@@ -132,6 +156,23 @@ TEST(SimDaemonProcess, TheProgramsDefaultsOutliveTheDaemonInItsStateDirectory) {
     RemoteClient program(restarted.socket(), "org.kestrune.Test", "app");
     ASSERT_TRUE(program.host) << program.error;
     EXPECT_EQ(program.host->defaults().userDefaults().standard()->object("kept"), PlistValue(std::string("across restarts")));
+}
+
+TEST(SimDaemonProcess, ASeededDaemonRepeatsTheProcessesUUIDs) {
+    auto uuids = [](const std::vector<std::string>& options) {
+        DaemonProcess daemon(daemonData("small.json"), options);
+        RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+        EXPECT_TRUE(program.host) << program.error;
+        if (!program.host) return std::vector<UUID>{};
+        auto& info = program.host->processInfo();
+        return std::vector<UUID>{info.newUUID(), info.newUUID()};
+    };
+    const auto seven = uuids({"--seed", "7"});
+    ASSERT_EQ(seven.size(), 2u);
+    EXPECT_NE(seven[0], seven[1]);
+    EXPECT_EQ(uuids({"--seed", "7"}), seven);
+    EXPECT_NE(uuids({"--seed", "8"}), seven);
+    EXPECT_NE(uuids({}), uuids({}));
 }
 
 TEST(SimDaemonProcess, AClientLyingAboutItsPidIsRefusedAndTheOthersAreServed) {
@@ -213,6 +254,23 @@ TEST(SimDaemonProcess, AVanishedDaemonGivesUnavailableAnswersAndOneLogLine) {
     EXPECT_EQ(ax.copyAttribute(ax.application(4200000), "AXTitle").error, axError::cannotComplete);
     EXPECT_FALSE(client.host->workspace().activate(4200000, 0));
     EXPECT_TRUE(client.host->workspace().runningApplications().empty());
+    // Nothing that was not done reads as done.
+    Host& host = *client.host;
+    EXPECT_NE(host.windowServer().disableUpdate(1), wsStatus::success);
+    EXPECT_NE(host.windowServer().registerNotifyProc([](std::uint32_t, std::span<const std::uint8_t>) {}, 1329),
+              wsStatus::success);
+    std::uint8_t out = 0;
+    EXPECT_NE(host.windowServer().packagesEnableWindowOcclusionNotifications(1, 101, 0, out), wsStatus::success);
+    EXPECT_NE(host.graphics().activeDisplayList(8).error, 0);
+    EXPECT_NE(host.graphics().warpCursor({1, 1}), 0);
+    EXPECT_NE(host.bridge().newRegion({0, 0, 10, 10}).status, wsStatus::success);
+    EXPECT_FALSE(host.bridge().performSync({"SLSBridgedSpaceCreateOperation", "initWithOptions:values:", {1u, BridgeNil{}}})
+                     .performed);
+    EXPECT_EQ(host.panels().create({}), 0u);
+    std::uint32_t dead = 0;
+    EXPECT_NE(host.keyboardLayouts().translate({1}, 0, 0, 0, 0, 0, dead, 4).status, noErr);
+    EXPECT_NE(host.dock().sendNotification("com.apple.expose.awake", 0), 0);
+    EXPECT_FALSE(host.displayLink().create(1, host.mainQueue(), RunLoopMode::common, {}));
     auto lines = client.logLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("simulated Mac unavailable: ", 0), 0u) << lines[0];

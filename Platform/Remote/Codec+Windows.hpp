@@ -1,0 +1,141 @@
+#pragma once
+
+// The codecs of the window server's, the graphics', the bridge's, the panels',
+// the keyboard layouts' and the display links' values, in the forms of
+// Codec.hpp: a struct is the array of its fields.
+
+#include "Platform/Bridge/BridgeTypes.hpp"
+#include "Platform/DisplayLink/DisplayLink.hpp"
+#include "Platform/Graphics/DisplayIds.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
+#include "Platform/Graphics/SyntheticEvent.hpp"
+#include "Platform/KeyboardLayouts/KeyboardLayoutTypes.hpp"
+#include "Platform/Panels/Panels.hpp"
+#include "Platform/Remote/Codec.hpp"
+#include "Platform/WindowServer/LoadedImage.hpp"
+#include "Platform/WindowServer/WindowServerTypes.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace kestrune::remote {
+
+/// A map with integral keys as an array of [key, value] pairs.
+template <class K, class V>
+struct Codec<std::map<K, V>, std::enable_if_t<std::is_integral_v<K>>> {
+    static Json encode(const std::map<K, V>& values) {
+        Json out = Json::array();
+        for (const auto& [key, value] : values) out.push_back(Json::array({Codec<K>::encode(key), Codec<V>::encode(value)}));
+        return out;
+    }
+    static std::map<K, V> decode(const Json& json) {
+        if (!json.is_array()) throw CodecError("expected an array of pairs");
+        std::map<K, V> out;
+        for (const auto& pair : json) out.insert_or_assign(Codec<K>::decode(element(pair, 0, 2)), Codec<V>::decode(pair[1]));
+        return out;
+    }
+};
+
+/// Several answers of one call (a result and its out parameters) as an array.
+template <class... Ts>
+struct Codec<std::tuple<Ts...>> {
+    static Json encode(const std::tuple<Ts...>& values) {
+        return std::apply([](const auto&... held) { return Json::array({remote::encode<std::remove_cvref_t<decltype(held)>>(held)...}); },
+                          values);
+    }
+    static std::tuple<Ts...> decode(const Json& json) { return decodeArguments<Ts...>(json); }
+};
+
+/// UTF-16 text as its code units.
+template <>
+struct Codec<std::u16string> {
+    static Json encode(const std::u16string& value) {
+        Json out = Json::array();
+        for (char16_t unit : value) out.push_back(static_cast<std::uint16_t>(unit));
+        return out;
+    }
+    static std::u16string decode(const Json& json) {
+        if (!json.is_array()) throw CodecError("expected UTF-16 units");
+        std::u16string out;
+        for (const auto& unit : json) out.push_back(static_cast<char16_t>(Codec<std::uint16_t>::decode(unit)));
+        return out;
+    }
+};
+
+// --- The window server.
+template <> struct Codec<Library> : FieldsCodec<Library, &Library::handle> {};
+template <> struct Codec<Symbol> : FieldsCodec<Symbol, &Symbol::library, &Symbol::name> {};
+template <> struct Codec<PropertyRead> : FieldsCodec<PropertyRead, &PropertyRead::status, &PropertyRead::value> {};
+template <> struct Codec<SymbolicHotKeyValue>
+    : FieldsCodec<SymbolicHotKeyValue, &SymbolicHotKeyValue::character, &SymbolicHotKeyValue::keyCode,
+                  &SymbolicHotKeyValue::flags> {};
+template <> struct Codec<SymbolicHotKeyRead>
+    : FieldsCodec<SymbolicHotKeyRead, &SymbolicHotKeyRead::status, &SymbolicHotKeyRead::value> {};
+
+template <>
+struct Codec<LoadedImage> {
+    static Json encode(const LoadedImage& image) {
+        return Json::array({image.path, image.headerAddress, image.slide, Codec<std::vector<std::uint8_t>>::encode(image.bytes())});
+    }
+    static LoadedImage decode(const Json& json) {
+        LoadedImage image;
+        image.path = Codec<std::string>::decode(element(json, 0, 4));
+        image.headerAddress = Codec<std::uint64_t>::decode(json[1]);
+        image.slide = Codec<std::int64_t>::decode(json[2]);
+        image.memory = std::make_shared<const std::vector<std::uint8_t>>(Codec<std::vector<std::uint8_t>>::decode(json[3]));
+        return image;
+    }
+};
+
+// --- Graphics.
+template <> struct Codec<DisplayIds> : FieldsCodec<DisplayIds, &DisplayIds::error, &DisplayIds::ids> {};
+template <> struct Codec<MonitorId> : FieldsCodec<MonitorId, &MonitorId::value> {};
+template <> struct Codec<MonitorEvent>
+    : FieldsCodec<MonitorEvent, &MonitorEvent::type, &MonitorEvent::modifierFlags, &MonitorEvent::timestamp,
+                  &MonitorEvent::windowNumber, &MonitorEvent::keyCode, &MonitorEvent::characters,
+                  &MonitorEvent::location> {};
+template <> struct Codec<Event>
+    : FieldsCodec<Event, &Event::type, &Event::flags, &Event::location, &Event::timestamp, &Event::keyCode,
+                  &Event::sourceState, &Event::integerFields, &Event::doubleFields, &Event::appended> {};
+
+// --- The bridge.
+template <>
+struct Codec<BridgeNil> {
+    static Json encode(const BridgeNil&) { return nullptr; }
+    static BridgeNil decode(const Json& json) {
+        if (!json.is_null()) throw CodecError("expected nil");
+        return {};
+    }
+};
+template <> struct Codec<BridgeSpaceList> : FieldsCodec<BridgeSpaceList, &BridgeSpaceList::spaces> {};
+template <> struct Codec<WindowList> : FieldsCodec<WindowList, &WindowList::windows> {};
+template <> struct Codec<SignedWindowList> : FieldsCodec<SignedWindowList, &SignedWindowList::windows> {};
+template <> struct Codec<RegionArg> : FieldsCodec<RegionArg, &RegionArg::region> {};
+template <> struct Codec<RegionResult> : FieldsCodec<RegionResult, &RegionResult::status, &RegionResult::region> {};
+template <> struct Codec<AffineTransform>
+    : FieldsCodec<AffineTransform, &AffineTransform::a, &AffineTransform::b, &AffineTransform::c, &AffineTransform::d,
+                  &AffineTransform::tx, &AffineTransform::ty> {};
+template <> struct Codec<BridgedOp> : FieldsCodec<BridgedOp, &BridgedOp::cls, &BridgedOp::initSelector, &BridgedOp::args> {};
+template <> struct Codec<SpaceIDResult> : FieldsCodec<SpaceIDResult, &SpaceIDResult::spaceID> {};
+template <> struct Codec<NumbersResult> : FieldsCodec<NumbersResult, &NumbersResult::numbers> {};
+template <> struct Codec<Int32Result> : FieldsCodec<Int32Result, &Int32Result::int32Value> {};
+template <> struct Codec<TransformResult> : FieldsCodec<TransformResult, &TransformResult::affineTransform> {};
+template <> struct Codec<SyncReply>
+    : FieldsCodec<SyncReply, &SyncReply::initialised, &SyncReply::performed, &SyncReply::result> {};
+
+// --- Panels. A field added to PanelOptions needs its place here too.
+static_assert(sizeof(PanelOptions) == sizeof(std::string) + sizeof(Rect) + 8 + sizeof(double) + 8,
+              "PanelOptions changed: give the new field its place in its Codec");
+template <> struct Codec<PanelOptions>
+    : FieldsCodec<PanelOptions, &PanelOptions::title, &PanelOptions::frame, &PanelOptions::level, &PanelOptions::alpha,
+                  &PanelOptions::joinsAllSpaces> {};
+template <> struct Codec<AlertSpec>
+    : FieldsCodec<AlertSpec, &AlertSpec::style, &AlertSpec::message, &AlertSpec::informativeText, &AlertSpec::buttons> {};
+
+// --- Keyboard layouts and display links.
+template <> struct Codec<KeyboardLayout> : FieldsCodec<KeyboardLayout, &KeyboardLayout::source> {};
+template <> struct Codec<Translated> : FieldsCodec<Translated, &Translated::status, &Translated::characters> {};
+template <> struct Codec<DisplayLinkId> : FieldsCodec<DisplayLinkId, &DisplayLinkId::value> {};
+
+}  // namespace kestrune::remote

@@ -1,0 +1,28 @@
+#include "Platform/Remote/RemoteFacades.hpp"
+
+namespace kestrune::remote {
+
+namespace {
+// NSModalResponseAbort: an alert that could not be shown had no button chosen.
+constexpr int unshownAlert = -1001;
+}  // namespace
+
+PanelId RemotePanels::create(const PanelOptions& options) { return link_.call(PanelId{0}, "panel.create", options); }
+WindowNumber RemotePanels::windowNumber(PanelId panel) {
+    return link_.call(WindowNumber{0}, "panel.windowNumber", panel);
+}
+void RemotePanels::setFrame(PanelId panel, Rect frame, bool display) {
+    link_.call(nullptr, "panel.setFrame", panel, frame, display);
+}
+Rect RemotePanels::frame(PanelId panel) { return link_.call(Rect{}, "panel.frame", panel); }
+void RemotePanels::orderFront(PanelId panel) { link_.call(nullptr, "panel.orderFront", panel); }
+void RemotePanels::orderOut(PanelId panel) { link_.call(nullptr, "panel.orderOut", panel); }
+void RemotePanels::order(PanelId panel, PanelOrder place, WindowNumber relativeTo) {
+    link_.call(nullptr, "panel.order", panel, place, relativeTo);
+}
+bool RemotePanels::isVisible(PanelId panel) { return link_.call(false, "panel.isVisible", panel); }
+void RemotePanels::close(PanelId panel) { link_.call(nullptr, "panel.close", panel); }
+void RemotePanels::flush() { link_.call(nullptr, "panel.flush"); }
+int RemotePanels::runAlert(const AlertSpec& alert) { return link_.call(unshownAlert, "panel.runAlert", alert); }
+
+}  // namespace kestrune::remote

@@ -1,0 +1,253 @@
+// The window server, the bridge, graphics, panels, keyboard layouts, the Dock
+// and display links on both hosts: the same transcript of results and of
+// window-server notifications in order. Notifications come on the delivery
+// thread (on RemoteHost, its reader), so the transcript takes them under a lock.
+
+#include "ParitySides.hpp"
+
+#include "Sim/Scenario/PlistJSON.hpp"
+
+#include <cmath>
+
+namespace kestrune::sim::daemon_test {
+namespace {
+
+constexpr const char* displayUUID = "37D8832A-2D66-02CA-B9F7-8F30A301B230";
+
+// What the procedures heard, from any thread.
+struct Heard {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    void add(std::string line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(std::move(line));
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return lines.size();
+    }
+    std::vector<std::string> take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(lines, {});
+    }
+};
+
+std::string note(std::uint32_t code, std::span<const std::uint8_t> data) {
+    std::string line = std::to_string(code);
+    if (code == wsEvent::currentSpaceChanged && data.size() >= 9) {
+        std::uint64_t space = 0;
+        for (int i = 7; i >= 0; --i) space = (space << 8) | data[static_cast<std::size_t>(i)];
+        line += " space " + std::to_string(space) + " current " + std::to_string(data[8]);
+    } else if (code == wsEvent::windowMoved && data.size() >= 4) {
+        line += " window " + std::to_string(data[0] | data[1] << 8 | data[2] << 16 | data[3] << 24);
+    }
+    return line;
+}
+
+SyncReply send(Bridge& bridge, std::string cls, std::string selector, std::vector<BridgeArg> args) {
+    return bridge.performSync(BridgedOp{std::move(cls), std::move(selector), std::move(args)});
+}
+
+std::vector<std::string> runWindowBehaviours(ParitySide& side) {
+    std::vector<std::string> t;
+    Host& host = side.host();
+    WindowServer& ws = host.windowServer();
+    Bridge& bridge = host.bridge();
+    Graphics& graphics = host.graphics();
+    auto heard = std::make_shared<Heard>();
+    auto proc = [heard](std::uint32_t code, std::span<const std::uint8_t> data) { heard->add(note(code, data)); };
+
+    // The connection and its Spaces.
+    const Cid cid = ws.mainConnectionID();
+    t.push_back(cid > 0 ? "connection" : "no connection");
+    auto managed = ws.copyManagedDisplaySpaces(cid);
+    t.push_back("managed " + (managed ? plistText(*managed) : std::string("null")));
+    t.push_back("current " + std::to_string(ws.managedDisplayGetCurrentSpace(cid, displayUUID)));
+    t.push_back("type " + std::to_string(ws.spaceGetType(cid, 7)));
+    t.push_back("mode " + std::to_string(ws.getSpaceManagementMode(cid)));
+    t.push_back("library " + std::to_string(ws.openLibrary("/System/Library/PrivateFrameworks/SkyLight.framework/SkyLight").has_value()));
+    t.push_back("images " + std::to_string(!ws.loadedImages().empty()));
+
+    // Registrations, then moves heard in order; a foreign connection is refused and moves nothing.
+    t.push_back("register 806 " + std::to_string(ws.registerNotifyProc(proc, wsEvent::windowMoved)));
+    t.push_back("register 1327 " + std::to_string(ws.registerNotifyProc(proc, wsEvent::missionControl)));
+    t.push_back("register 1329 " + std::to_string(ws.registerConnectionNotifyProc(cid, proc, wsEvent::currentSpaceChanged)));
+    t.push_back("register other " + std::to_string(ws.registerConnectionNotifyProc(cid + 1000, proc, wsEvent::currentSpaceChanged)));
+    const std::vector<WindowNumber> watched{101, 102};
+    t.push_back("request " + std::to_string(ws.requestNotificationsForWindows(cid, watched)));
+    t.push_back("move " + std::to_string(ws.moveWindow(cid, 101, {60, 90})));
+    t.push_back("move 102 " + std::to_string(ws.moveWindow(cid, 102, {500, 140})));
+    t.push_back("move foreign " + std::to_string(ws.moveWindow(cid + 1000, 101, {0, 0})));
+    side.waitUntil([&] { return heard->count() >= 2; });
+    for (auto& line : heard->take()) t.push_back("heard " + line);
+
+    // Holds, properties, brightness, occlusion, with their out values.
+    t.push_back("hold " + std::to_string(ws.disableUpdate(cid)) + " " + std::to_string(ws.reenableUpdate(cid)));
+    t.push_back("property " + std::to_string(ws.setConnectionProperty(cid, cid, "SetsCursorInBackground", PlistValue(true))));
+    const std::vector<float> brightness{0.5f, 0.25f};
+    t.push_back("brightness " + std::to_string(ws.setWindowListBrightness(cid, watched, brightness, 2)) + " " +
+                std::to_string(ws.setWindowListBrightness(cid, watched, brightness, 3)));
+    std::uint8_t out = 9;
+    t.push_back("occlusion " + std::to_string(ws.packagesEnableWindowOcclusionNotifications(cid, 101, 0, out)) +
+                " out " + std::to_string(out));
+    std::uint64_t setTags = 0, clearTags = 0;
+    const std::vector<SpaceId> desktop{3};
+    auto onDesktop = ws.copyWindowsWithOptionsAndTags(cid, 0, desktop, 2, setTags, clearTags);
+    t.push_back("windows on 3 " + (onDesktop ? plistText(*onDesktop) : std::string("null")));
+
+    // The bridge: a container of the process's own, named, found, hosting a window.
+    t.push_back("class " + std::to_string(bridge.classExists("SLSBridgedSpaceCreateOperation")) + " " +
+                std::to_string(bridge.classExists("NSNothingHere")));
+    t.push_back("encoding " + bridge.instanceMethodEncoding("SLSBridgedSpaceCreateOperation", "initWithOptions:values:")
+                                  .value_or("none"));
+    auto created = send(bridge, "SLSBridgedSpaceCreateOperation", "initWithOptions:values:", {1u, BridgeNil{}});
+    const SpaceId container =
+        created.result && std::holds_alternative<SpaceIDResult>(*created.result) ? std::get<SpaceIDResult>(*created.result).spaceID : 0;
+    t.push_back(container > 7 ? "container made" : "no container");
+    send(bridge, "SLSBridgedSpaceSetNameOperation", "initWithSpaceID:name:", {container, std::string("parity.host")});
+    auto found = send(bridge, "SLSBridgedSpaceWithNameOperation", "initWithName:", {std::string("parity.host")});
+    t.push_back(found.result && *found.result == BridgeResult(SpaceIDResult{container}) ? "found by name" : "not found");
+    send(bridge, "SLSBridgedSpaceAddWindowsAndRemoveFromSpacesOperation", "initWithSpaceID:windows:options:",
+         {container, WindowList{{102}}, 7u});
+    const std::vector<WindowNumber> hosted{102};
+    auto spaces = ws.copySpacesForWindows(cid, 0x7, hosted);
+    t.push_back(spaces && *spaces == PlistValue(PlistArray{PlistValue(std::uint64_t{container})}) ? "hosted alone"
+                                                                                                 : "spaces " + (spaces ? plistText(*spaces) : "null"));
+    const RegionResult region = bridge.newRegion({0, 0, 100, 100});
+    t.push_back("region " + std::to_string(region.status) + " " + std::to_string(region.region != 0));
+    bridge.releaseRegion(region.region);
+    t.push_back("nil init " + std::to_string(send(bridge, "SLSBridgedSpaceCreateOperation", "initWithName:", {}).initialised));
+
+    // A bridged switch is heard as 1329 for the Space left, then the one arrived at.
+    send(bridge, "SLSBridgedManagedDisplaySetCurrentSpaceOperation", "initWithDisplayIdentifier:spaceID:",
+         {std::string(displayUUID), SpaceId{7}});
+    side.waitUntil([&] { return heard->count() >= 2; });
+    for (auto& line : heard->take()) t.push_back("heard " + line);
+    t.push_back("current " + std::to_string(ws.managedDisplayGetCurrentSpace(cid, displayUUID)));
+
+    // Mission Control through the Dock, heard as 1327.
+    t.push_back("dock " + std::to_string(host.dock().sendNotification("com.apple.expose.awake", 0)));
+    side.waitUntil([&] { return heard->count() >= 1; });
+    for (auto& line : heard->take()) t.push_back("heard " + line);
+
+    // Graphics: displays, the pointer, the session, events.
+    auto displays = graphics.activeDisplayList(8);
+    t.push_back("displays " + std::to_string(displays.error) + " " + std::to_string(displays.ids.size()));
+    if (!displays.ids.empty()) {
+        Rect bounds = graphics.displayBounds(displays.ids[0]);
+        t.push_back("bounds " + std::to_string(bounds.size.width) + "x" + std::to_string(bounds.size.height));
+        t.push_back("uuid " + graphics.displayUUID(displays.ids[0]).value_or("none"));
+        t.push_back("main " + std::to_string(graphics.displayIsMain(displays.ids[0])));
+    }
+    t.push_back("warp " + std::to_string(graphics.warpCursor({300, 400})));
+    Point cursor = graphics.cursorLocation();
+    t.push_back("cursor " + std::to_string(cursor.x) + "," + std::to_string(cursor.y));
+    t.push_back("level " + std::to_string(graphics.windowLevelForKey(3)));
+    auto list = graphics.windowList(1, 0);
+    t.push_back("listed " + std::to_string(list && list->asArray() ? list->asArray()->size() : 0));
+    auto described = graphics.describeWindows(watched);
+    t.push_back("described " + std::to_string(described && described->asArray() ? described->asArray()->size() : 0));
+    t.push_back("session " + std::to_string(graphics.sessionDictionary().has_value()));
+    auto key = graphics.createKeyboardEvent(EventSourceState::hidSystemState, 0, true);
+    t.push_back("key event " + std::to_string(key.has_value()));
+    if (key) {
+        key->integerFields[eventField::sourceUserData] = 77;
+        auto data = graphics.eventToData(*key);
+        auto back = data ? graphics.eventFromData(*data) : std::nullopt;
+        t.push_back(back && back->integerField(eventField::sourceUserData) == 77 && back->keyCode == 0 ? "event round trip"
+                                                                                                      : "event lost");
+    }
+
+    // Panels: the program's own window, listed and ordered.
+    PanelOptions options;
+    options.title = "Parity";
+    options.frame = {100, 100, 240, 60};
+    options.level = 3;
+    Panels& panels = host.panels();
+    const PanelId panel = panels.create(options);
+    t.push_back(panel != 0 ? "panel made" : "no panel");
+    t.push_back("panel number " + std::to_string(panels.windowNumber(panel) != 0));
+    panels.orderFront(panel);
+    panels.setFrame(panel, {120, 100, 300, 60}, true);
+    Rect frame = panels.frame(panel);
+    t.push_back("panel visible " + std::to_string(panels.isVisible(panel)) + " width " + std::to_string(frame.size.width));
+    panels.close(panel);
+    t.push_back("panel gone " + std::to_string(panels.windowNumber(panel) == 0 && !panels.isVisible(panel)));
+
+    // The keyboard layout translates with its dead-key state.
+    KeyboardLayouts& layouts = host.keyboardLayouts();
+    auto layout = layouts.currentLayout();
+    t.push_back("layout " + std::to_string(layout.has_value()));
+    if (layout) {
+        std::uint32_t dead = 0;
+        auto a = layouts.translate(*layout, 0, keyAction::down, 0, layouts.keyboardType(), keyTranslateNoDeadKeysMask, dead, 4);
+        std::string characters(a.characters.begin(), a.characters.end());
+        t.push_back("translate " + std::to_string(a.status) + " " + characters + " dead " + std::to_string(dead));
+    }
+
+    // A fault's effect, once.
+    side.command("sim.fault", Json::array({"set", "ws.moveWindow", R"({"effect": "error:1001", "times": 1})"}));
+    t.push_back("faulted move " + std::to_string(ws.moveWindow(cid, 101, {70, 90})));
+    t.push_back("move after " + std::to_string(ws.moveWindow(cid, 101, {70, 90})));
+    return t;
+}
+
+// Ticks come on the link's run loop on the media-time frame grid, one period apart.
+std::vector<std::string> runDisplayLink(ParitySide& side) {
+    std::vector<std::string> t;
+    DisplayLink& links = side.host().displayLink();
+    std::vector<std::pair<double, double>> ticks;
+    auto link = links.create(1, side.host().mainQueue(), RunLoopMode::common,
+                             [&](double time, double target) { ticks.emplace_back(time, target); });
+    t.push_back("link " + std::to_string(link.has_value()));
+    t.push_back("no display " + std::to_string(links.create(99, side.host().mainQueue(), RunLoopMode::common, {}).has_value()));
+    if (!link) return t;
+    const double period = links.refreshPeriod(*link);
+    t.push_back("period " + std::to_string(std::lround(1 / period)));
+    links.start(*link);
+    side.waitUntil([&] { return ticks.size() >= 3; });
+    links.invalidate(*link);
+    bool onGrid = ticks.size() >= 3;
+    for (std::size_t i = 0; onGrid && i < ticks.size(); ++i) {
+        const auto [time, target] = ticks[i];
+        onGrid = std::abs(target - time - period) < 1e-6 && std::abs(time / period - std::round(time / period)) < 1e-3 &&
+                 (i == 0 || time > ticks[i - 1].first);
+    }
+    t.push_back(onGrid ? "ticks on the grid" : "ticks off the grid");
+    return t;
+}
+
+TEST(HostParity, WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
+    std::vector<std::string> local;
+    {
+        LocalSide side;
+        local = runWindowBehaviours(side);
+    }
+    RemoteSide remoteSide;
+    ASSERT_TRUE(remoteSide.ready());
+    auto remote = runWindowBehaviours(remoteSide);
+    EXPECT_EQ(local, remote);
+    auto has = [&](const std::string& line) { return std::find(local.begin(), local.end(), line) != local.end(); };
+    for (const char* line : {"connection", "current 3", "register 806 0", "register other 1002", "move foreign 1002",
+                             "heard 806 window 101", "heard 806 window 102", "container made", "found by name",
+                             "hosted alone", "heard 1329 space 3 current 0", "heard 1329 space 7 current 1", "current 7",
+                             "heard 1327", "panel made", "panel gone 1", "event round trip", "faulted move 1001",
+                             "move after 0", "displays 0 1", "warp 0", "cursor 300.000000,400.000000",
+                             "panel visible 1 width 300.000000", "translate 0 a dead 0"})
+        EXPECT_TRUE(has(line)) << line;
+}
+
+TEST(HostParity, DisplayLinksTickOnTheFrameGridOnBothHosts) {
+    std::vector<std::string> local;
+    {
+        LocalSide side;
+        local = runDisplayLink(side);
+    }
+    RemoteSide remoteSide;
+    ASSERT_TRUE(remoteSide.ready());
+    EXPECT_EQ(local, runDisplayLink(remoteSide));
+    EXPECT_EQ(local, (std::vector<std::string>{"link 1", "no display 0", "period 60", "ticks on the grid"}));
+}
+
+}  // namespace
+}  // namespace kestrune::sim::daemon_test
