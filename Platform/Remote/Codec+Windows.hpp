@@ -125,11 +125,14 @@ template <> struct Codec<SyncReply>
     : FieldsCodec<SyncReply, &SyncReply::initialised, &SyncReply::performed, &SyncReply::result> {};
 
 // --- Panels. A field added to PanelOptions needs its place here too.
-static_assert(sizeof(PanelOptions) == sizeof(std::string) + sizeof(Rect) + 8 + sizeof(double) + 8,
+static_assert(sizeof(PanelOptions) == 2 * sizeof(std::string) + sizeof(Rect) + 8 + sizeof(double) + 8 + 8,
               "PanelOptions changed: give the new field its place in its Codec");
 template <> struct Codec<PanelOptions>
     : FieldsCodec<PanelOptions, &PanelOptions::title, &PanelOptions::frame, &PanelOptions::level, &PanelOptions::alpha,
-                  &PanelOptions::joinsAllSpaces> {};
+                  &PanelOptions::joinsAllSpaces, &PanelOptions::nonActivating, &PanelOptions::opaque,
+                  &PanelOptions::hasShadow, &PanelOptions::floating, &PanelOptions::becomesKeyOnlyIfNeeded,
+                  &PanelOptions::hidesOnDeactivate, &PanelOptions::movableByBackground, &PanelOptions::appearance,
+                  &PanelOptions::collection, &PanelOptions::ignoresMouse> {};
 template <> struct Codec<AlertSpec>
     : FieldsCodec<AlertSpec, &AlertSpec::style, &AlertSpec::message, &AlertSpec::informativeText, &AlertSpec::buttons> {};
 

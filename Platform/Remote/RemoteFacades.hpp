@@ -286,6 +286,7 @@ public:
     void setFrame(PanelId panel, Rect frame, bool display) override;
     Rect frame(PanelId panel) override;
     void orderFront(PanelId panel) override;
+    void orderFrontRegardless(PanelId panel) override;
     void orderOut(PanelId panel) override;
     void order(PanelId panel, PanelOrder place, WindowNumber relativeTo) override;
     bool isVisible(PanelId panel) override;

@@ -16,6 +16,7 @@ void RemotePanels::setFrame(PanelId panel, Rect frame, bool display) {
 }
 Rect RemotePanels::frame(PanelId panel) { return link_.call(Rect{}, "panel.frame", panel); }
 void RemotePanels::orderFront(PanelId panel) { link_.call(nullptr, "panel.orderFront", panel); }
+void RemotePanels::orderFrontRegardless(PanelId panel) { link_.call(nullptr, "panel.orderFrontRegardless", panel); }
 void RemotePanels::orderOut(PanelId panel) { link_.call(nullptr, "panel.orderOut", panel); }
 void RemotePanels::order(PanelId panel, PanelOrder place, WindowNumber relativeTo) {
     link_.call(nullptr, "panel.order", panel, place, relativeTo);

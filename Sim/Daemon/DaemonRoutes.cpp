@@ -271,6 +271,7 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.setFrame", &Panels::setFrame);
     route("panel.frame", &Panels::frame);
     route("panel.orderFront", &Panels::orderFront);
+    route("panel.orderFrontRegardless", &Panels::orderFrontRegardless);
     route("panel.orderOut", &Panels::orderOut);
     route("panel.order", &Panels::order);
     route("panel.isVisible", &Panels::isVisible);
