@@ -143,7 +143,7 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
         }
     } else {
         StripLayout::Strip stripInput = layoutStrip(tiled, canvas);
-        const StripLayout::Plan plan = StripLayout::plan(StripLayout::Input{stripInput, strip, stripAll, laneConfig},
+        StripLayout::Plan plan = StripLayout::plan(StripLayout::Input{stripInput, strip, stripAll, laneConfig},
                                                          fullSize, request.hostAll, unpresented);
         recordStackHomes(canvas, stripInput.slots, strip, laneConfig);
         canvas.setScrollOffset(plan.effectiveScrollOffset);
@@ -151,7 +151,7 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
             stripInput.scrollOffset = plan.effectiveScrollOffset;
             homes = homeFrames(stripInput, strip, laneConfig);
         }
-        items = plan.items;
+        items = std::move(plan.items);
     }
 
     for (const auto& w : tiled) w->stackPresentation.reset();

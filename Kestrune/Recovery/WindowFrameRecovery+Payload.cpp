@@ -85,7 +85,7 @@ std::optional<std::string> WindowFrameRecovery::Payload::encodeText() const {
     return std::move(*text);
 }
 
-std::optional<std::string> WindowFrameRecovery::encodedPayload() {
+std::optional<PlistData> WindowFrameRecovery::encodedPayload() {
     // Both maps are in ascending key order, as the encoder writes members.
     auto cached = encodedRecords_.begin();
     for (const auto& [key, record] : records_) {
@@ -109,19 +109,24 @@ std::optional<std::string> WindowFrameRecovery::encodedPayload() {
     if (!epoch) return std::nullopt;
     std::size_t size = epoch->size() + 32;
     for (const auto& [key, entry] : encodedRecords_) size += entry.second.size() + 1;
-    std::string text;
-    text.reserve(size);
-    text += "{\"epoch\":";
-    text += *epoch;
-    text += ",\"records\":{";
+    // Written straight into the stored data value, whole runs at a time.
+    PlistData data;
+    data.reserve(size);
+    const auto append = [&data](std::string_view text) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        data.insert(data.end(), bytes, bytes + text.size());
+    };
+    append("{\"epoch\":");
+    append(*epoch);
+    append(",\"records\":{");
     bool first = true;
     for (const auto& [key, entry] : encodedRecords_) {
-        if (!first) text += ',';
+        if (!first) append(",");
         first = false;
-        text += entry.second;
+        append(entry.second);
     }
-    text += "}}";
-    return text;
+    append("}}");
+    return data;
 }
 
 }  // namespace kestrune

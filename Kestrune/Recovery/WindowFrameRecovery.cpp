@@ -103,12 +103,12 @@ bool WindowFrameRecovery::persist() {
         readable_ = false;
         return false;
     }
-    auto text = encodedPayload();
-    if (!text || !defaults_) {
+    auto data = encodedPayload();
+    if (!data || !defaults_) {
         readable_ = false;
         return false;
     }
-    defaults_->setObject(payloadKey, PlistValue(PlistData(text->begin(), text->end())));
+    defaults_->setObject(payloadKey, PlistValue(std::move(*data)));
     readable_ = defaults_->synchronize();
     if (!readable_) {
         logger_.log(LogLevel::warn, "frame recovery: could not persist recovery records");

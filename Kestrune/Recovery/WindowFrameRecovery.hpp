@@ -133,11 +133,11 @@ private:
     /// recordBeforePark's steps; a record stored is left owed.
     bool stage(const std::shared_ptr<ManagedWindow>& window, const ParkRequest& request);
     bool persist();
-    /// The payload's text, as `Payload::encodeText` writes it, from each
+    /// The payload's stored data: the text `Payload::encodeText` writes, from each
     /// record's member text made once per change of the record: every park
     /// rewrites the whole store, and encoding every record again at each one
     /// would grow with the square of the windows parked.
-    std::optional<std::string> encodedPayload();
+    std::optional<PlistData> encodedPayload();
 
     std::shared_ptr<UserDefaults> defaults_;
     Logger& logger_;

@@ -146,8 +146,15 @@ void World::noteVisibleChange() {
 void World::present() {
     if (!pictureStale_ || updatesFrozen()) return;
     pictureStale_ = false;
+    // The log is a record like the journal: with the journal off (a benchmark)
+    // nothing is drawn for it, and it would grow by a picture at every move.
+    if (!journal_.enabled()) {
+        presentationGap_ = true;
+        return;
+    }
     PictureState state = pictureState();
-    if (!presentedStates_.empty() && presentedStates_.back().second == state) return;
+    if (!presentationGap_ && !presentedStates_.empty() && presentedStates_.back().second == state) return;
+    presentationGap_ = false;
     presentedStates_.emplace_back(this->now(), std::move(state));
 }
 

@@ -489,7 +489,8 @@ public:
     /// What the screens show now: each display's current Space and every
     /// window on screen, front to back.
     std::string picture();
-    /// Every picture presented, in order, the first the World's start.
+    /// Every picture presented while the journal is on, in order, the first
+    /// the World's start.
     const std::vector<Presented>& presentationLog() const;
     /// How often a user would have noticed something ("holdTimedOut").
     std::uint64_t hazards(std::string_view kind) const;
@@ -742,6 +743,9 @@ private:
     /// The log's texts, written up to the last read.
     mutable std::vector<Presented> presented_;
     bool pictureStale_ = false;
+    /// A picture went unlogged while the journal was off: the next one is
+    /// logged even when it looks like the last.
+    bool presentationGap_ = false;
     std::map<std::string, std::uint64_t, std::less<>> hazards_;
     std::deque<std::size_t> alertAnswers_;
     // Last, so that its lanes stop before anything they use goes.

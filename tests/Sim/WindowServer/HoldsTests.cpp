@@ -32,6 +32,21 @@ TEST_F(Holds, AHeldGroupShowsOnlyItsEndState) {
     EXPECT_EQ(world.hazards("holdTimedOut"), 0u);
 }
 
+TEST_F(Holds, WithTheJournalOffNothingIsLoggedAndThePictureAfterTheGapIs) {
+    ASSERT_EQ(world.presentationLog().size(), 1u);
+    world.journal().setEnabled(false);
+    move({100, 100});
+    EXPECT_EQ(world.presentationLog().size(), 1u);
+    world.journal().setEnabled(true);
+    // The same picture as the last one logged, yet another showed in between.
+    move({10, 40});
+    ASSERT_EQ(world.presentationLog().size(), 2u);
+    EXPECT_NE(world.presentationLog().back().picture.find("window 101 10,40 400x300"), std::string::npos);
+    // Logged pictures are compared again once the gap is closed.
+    move({10, 40});
+    EXPECT_EQ(world.presentationLog().size(), 2u);
+}
+
 TEST_F(Holds, OverlappingHoldsOfSeveralProcessesThawWhenAllEnd) {
     LocalHost other(world);
     WindowServer& otherWs = other.windowServer();
