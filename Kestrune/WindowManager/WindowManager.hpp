@@ -443,7 +443,6 @@ public:
     void requestMinimapPublish(Canvas& canvas, const DisplayInfo& display, bool tick, bool navigation);
     void buildMinimapState(const std::vector<DisplayInfo>& displays);
     void checkLayoutInvariants(const std::set<SpaceKey>& keys, const std::vector<DisplayInfo>& displays);
-    void handleFocusChanged(bool fromRefresh);
     void resolvePendingCreates();
     void scheduleContentRefresh(double delay);
     void schedulePrewarm(double delay);
@@ -1322,6 +1321,33 @@ public:
     bool revokeHostDesktopCopy(TileHost& host, std::string_view reason);
     void grantFocusedDesktopCopy();
     void noteFocusLeft(const std::optional<FocusWindowIdentity>& previous);
+
+    // ---- Focus reports (WindowManager+FocusChanged).
+    /// Reads the system's focus and tells the program's own echoes from
+    /// focus the user moved, which is followed onto its strip. The record made
+    /// the canvas focus, if any. `allowCursorCarry` only gates the pointer.
+    std::shared_ptr<ManagedWindow> handleFocusChanged(bool allowCursorCarry);
+    /// What the focus chrome is told: no element means nothing is focused.
+    struct FocusChrome {
+        std::optional<AXElement> element;
+        WindowNumber windowID = 0;
+        std::optional<Rect> frame;
+    };
+    /// The border (and dim panels) reading the system focus themselves.
+    void refreshFocusChrome();
+    /// Nothing at all while a snapshot scroll scene is active.
+    void refreshFocusChrome(const FocusChrome& chrome);
+    /// Keeps `lastObservedHideFocus` after a focused-window read.
+    void rememberHideFocus(const AXClient::FocusedWindow& read);
+    /// A layout recovery just restored the window's Strip and keeps focus off it.
+    bool recoveryKeepsFocusOff(WindowNumber window, Pid pid, std::optional<double> echoFloor, double now);
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    void renewZoomActivationEcho(WindowNumber window, Pid pid, double now);
+    bool scratchpadClaimsFocus(WindowNumber window);
+    void yieldScratchpadToExternalFocus(Pid pid);
+    void updateHostDimPanel(WindowNumber window);
+    /// Replaces the canvas's pending drag settle with one after `delay`.
+    void scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay);
 
     // ---- Command target and focus commands (WindowManager+CommandTarget, +FocusCommands).
     /// The system's focus once the raise in flight has ended.

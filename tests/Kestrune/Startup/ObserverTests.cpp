@@ -173,7 +173,9 @@ TEST(Observers, ALaunchExpectsAWindowOnlyWhenItCan) {
         program.startNow();
         program.world.runUntilIdle();
         program.run([&](WindowManager& wm) {
-            if (c.arrived) wm.model.activeDesktopKey = SpaceKey{"AAAAAAAA-1111", 1};
+            // The start-up's refresh followed the system's focus onto Desktop 1.
+            wm.model.activeDesktopKey =
+                c.arrived ? std::optional(SpaceKey{"AAAAAAAA-1111", 1}) : std::optional<SpaceKey>();
             wm.desktops.isSendingWindow = c.sending;
             return true;
         });
