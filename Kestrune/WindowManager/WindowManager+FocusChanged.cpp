@@ -452,6 +452,19 @@ void WindowManager::yieldScratchpadToExternalFocus(Pid pid) {
     noteStep("yieldScratchpadToExternalFocus " + std::to_string(pid));
 }
 
+bool WindowManager::attachScratchpadToDesktop(const DisplayInfo& display) {
+    noteStep("attachScratchpadToDesktop " + display.uuid);
+    return true;
+}
+
+void WindowManager::reactivateScratchpadWindow(WindowNumber window) {
+    noteStep("reactivateScratchpadWindow " + std::to_string(window));
+}
+
+bool WindowManager::isScratchpadMember(WindowNumber window) { return scratchpad().canvas->containsWindow(window); }
+
+void WindowManager::syncScratchpadFocus() { noteStep("syncScratchpadFocus"); }
+
 void WindowManager::updateHostDimPanel(WindowNumber window) { noteStep("updateHostDimPanel " + std::to_string(window)); }
 
 void WindowManager::scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay) {

@@ -206,6 +206,11 @@ TEST(Observers, AnApplicationWhoseObserverNeverCompletesIsRetriedSixTimes) {
     program.startNow();
     program.world.runUntilIdle();
     program.addFault(axFault("ax.addNotification", {{"app", std::to_string(launchedPid)}}, "error:-25204"));
+    // No Desktop to expect a window on: only the observer's own retries refresh.
+    program.run([](WindowManager& wm) {
+        wm.model.activeDesktopKey.reset();
+        return true;
+    });
     const std::size_t first = program.journalSize();
     const double launched = program.world.now();
     program.world.launch(launchedApp());
