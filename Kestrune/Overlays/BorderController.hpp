@@ -7,6 +7,7 @@
 #include "Platform/Accessibility/AXElement.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     /// No ring is drawn yet.
     bool isRingVisible(WindowNumber) const { return false; }
     void update(std::optional<FocusSource> source) { updates.push_back(std::move(source)); }
+    /// Nothing is focused: every ring goes. Counted until rings are drawn.
+    std::size_t hides = 0;
+    void hideAll() { ++hides; }
 
     /// Re-reads "border.enabled"; there is nothing to draw with yet.
     void applyConfiguration() {}

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace kestrune {
 
@@ -20,6 +22,19 @@ public:
 
     bool shown = false;
     std::shared_ptr<Canvas> canvas;
+
+    /// The display the shown scratchpad stands on.
+    std::optional<std::string> shownOnDisplay;
+    /// Attaching to an arrived Desktop failed; the scratchpad's recovery owes a hand-back.
+    bool handBackOwed = false;
+    /// A scratchpad window to activate again when its Desktop is arrived at before `until`.
+    struct Redraw {
+        SpaceId space = 0;
+        double until = 0;
+        WindowNumber wid = 0;
+        friend bool operator==(const Redraw&, const Redraw&) = default;
+    };
+    std::optional<Redraw> redrawOnArrival;
 };
 
 }  // namespace kestrune

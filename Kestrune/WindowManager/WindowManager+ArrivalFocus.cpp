@@ -71,10 +71,34 @@ WindowManager::ArrivalOutcome WindowManager::handleDesktopArrival() {
     if (read.element)
         if (const auto id = axWindowNumber(context_.host().accessibility(), *read.element); id && *id != 0)
             focusedID = id;
-    // The scratchpad's own arrival handling comes with its display.
 
+    // The scratchpad shown on this display settles the focus itself.
+    Scratchpad& pad = scratchpad();
+    if (pad.shown && pad.shownOnDisplay == arrival.displayUUID) {
+        pending.reset();
+        if (!attachScratchpadToDesktop(*display)) {
+            pad.handBackOwed = true;
+            return ArrivalOutcome::idle;
+        }
+        if (pad.redrawOnArrival && pad.redrawOnArrival->space == arrival.spaceID &&
+            pad.redrawOnArrival->until > info.uptime()) {
+            const WindowNumber redraw = pad.redrawOnArrival->wid;
+            pad.redrawOnArrival.reset();
+            reactivateScratchpadWindow(redraw);
+        } else if (!focusedID || !isScratchpadMember(*focusedID)) {
+            syncScratchpadFocus();
+        }
+        return ArrivalOutcome::idle;
+    }
+
+    // A window snoozed until the user selects it takes no automatic focus.
+    const auto quiet = [&](const ManagedWindow& window) {
+        const auto record = snoozes().record(window.element);
+        return record && record->quietUntilSelected;
+    };
     std::set<WindowNumber> managed;
-    for (const auto& window : tiled) managed.insert(window->windowID);
+    for (const auto& window : tiled)
+        if (!quiet(*window)) managed.insert(window->windowID);
     if (focusedID && !contains(arrived, *focusedID) && !hosted.empty()) {
         const auto spaces = context_.spaceMover().bridgedSpacesForWindow(*focusedID);
         if (!spaces) return ArrivalOutcome::pending;
@@ -132,8 +156,9 @@ WindowManager::ArrivalOutcome WindowManager::handleDesktopArrival() {
 
     const auto floats = canvas.floatingWindows();
     for (WindowNumber id : arrived) {
-        const auto floating = std::find_if(floats.begin(), floats.end(),
-                                           [&](const auto& window) { return window->windowID == id; });
+        const auto floating = std::find_if(floats.begin(), floats.end(), [&](const auto& window) {
+            return window->windowID == id && !quiet(*window);
+        });
         if (floating == floats.end()) continue;
         pending.reset();
         setFlowAnchorID(id);

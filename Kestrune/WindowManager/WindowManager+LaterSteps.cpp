@@ -27,8 +27,7 @@ void WindowManager::reconcileNativeFullscreenWindows() { noteStep("reconcileNati
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 void WindowManager::pruneTileHosts() { noteStep("pruneTileHosts"); }
-void WindowManager::handleFocusChanged(bool fromRefresh) { noteStep("handleFocusChanged " + flag(fromRefresh)); }
-void WindowManager::resolvePendingCreates() { noteStep("resolvePendingCreates"); }
+
 void WindowManager::schedulePrewarm(double delay) { noteStep("schedulePrewarm " + std::to_string(delay).substr(0, 4)); }
 void WindowManager::publishMenuBarState() { noteStep("publishMenuBarState"); }
 

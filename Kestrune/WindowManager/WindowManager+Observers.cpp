@@ -135,7 +135,8 @@ std::optional<std::pair<DisplayInfo, SpaceKey>> WindowManager::newWindowTarget()
     auto display = DisplayInfo::underPointer(context_.displayModel());
     if (!display) return std::nullopt;
     auto space = skyLight.managedDisplayCurrentSpace(display->uuid);
-    if (!space) return std::nullopt;
+    // A full-screen or system Space takes no new window.
+    if (!space || skyLight.spaceType(*space) != SpaceType::user) return std::nullopt;
     SpaceKey key{display->uuid, *space};
     return std::pair{std::move(*display), std::move(key)};
 }

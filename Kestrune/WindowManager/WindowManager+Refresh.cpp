@@ -169,7 +169,7 @@ void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) 
 
     const ArrivalOutcome arrival = handleDesktopArrival();
     if (syncsFocus && arrival == ArrivalOutcome::idle) handleFocusChanged(true);
-    resolvePendingCreates();
+    processPendingCreates();
     if (!(navHeal && !anyApplied)) scheduleContentRefresh(0.45);
     schedulePrewarm(0.5);
     publishMenuBarState();

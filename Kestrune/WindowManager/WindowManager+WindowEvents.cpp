@@ -21,9 +21,8 @@ constexpr double leastPullDeferral = 0.05;
 
 void WindowManager::handleWindowEvent(const AXEvent& event) {
     routeWindowEvent(event);
-    // Until native move observation writes tiled windows back itself and new
-    // windows are captured for the active Desktop, a refresh follows every
-    // event that is not ignored while paused, as before.
+    // Until native move observation writes tiled windows back itself, a
+    // refresh follows every event that is not ignored while paused.
     if (!tileHosting.tilingPaused) scheduleRefresh(false, false, eventRefreshDelay);
 }
 
@@ -102,12 +101,6 @@ bool WindowManager::isTiledWindowEvent(const AXEvent& event, const AXElement& wi
         for (const auto& tiled : canvas->tiledWindows())
             if (tiled->windowID == *id) return true;
     return false;
-}
-
-// Until new windows are captured for the active Desktop, the refresh adopts them.
-void WindowManager::captureNewWindow(Pid pid, const AXElement&) {
-    noteStep("captureNewWindow " + std::to_string(pid));
-    scheduleRefresh(false, false, eventRefreshDelay);
 }
 
 void WindowManager::checkTabTearOff(Pid pid, const AXElement&) { noteStep("checkTabTearOff " + std::to_string(pid)); }

@@ -454,8 +454,6 @@ public:
     void requestMinimapPublish(Canvas& canvas, const DisplayInfo& display, bool tick, bool navigation);
     void buildMinimapState(const std::vector<DisplayInfo>& displays);
     void checkLayoutInvariants(const std::set<SpaceKey>& keys, const std::vector<DisplayInfo>& displays);
-    void handleFocusChanged(bool fromRefresh);
-    void resolvePendingCreates();
     void scheduleContentRefresh(double delay);
     void schedulePrewarm(double delay);
     void publishMenuBarState();
@@ -576,7 +574,7 @@ public:
     double focusPullDelay();
     /// A resize, destroy or visibility event of a tiled window of some canvas.
     bool isTiledWindowEvent(const AXEvent& event, const AXElement& window);
-    /// The window-event side of a new window: a refresh adopts it.
+    /// Records a new window for the active Desktop; the refresh places it.
     void captureNewWindow(Pid pid, const AXElement& window);
     /// Offers a focus change to the tab-drag hold (tile hosting, at its least).
     void checkTabTearOff(Pid pid, const AXElement& window);
@@ -1338,6 +1336,61 @@ public:
     /// A host's glide has landed: the focused desktop copy's grant, then the
     /// host's background-capture pin (the glide's `onLanding`, set by start).
     void hostGlideLanded(SpaceId hostSpace);
+
+    // ---- Focus reports (WindowManager+FocusChanged).
+    /// Reads the system's focus and tells the program's own echoes from
+    /// focus the user moved, which is followed onto its strip. The record made
+    /// the canvas focus, if any. `allowCursorCarry` only gates the pointer.
+    std::shared_ptr<ManagedWindow> handleFocusChanged(bool allowCursorCarry);
+    /// What the focus chrome is told: no element means nothing is focused.
+    struct FocusChrome {
+        std::optional<AXElement> element;
+        WindowNumber windowID = 0;
+        std::optional<Rect> frame;
+    };
+    /// The border (and dim panels) reading the system focus themselves.
+    void refreshFocusChrome();
+    /// Nothing at all while a snapshot scroll scene is active.
+    void refreshFocusChrome(const FocusChrome& chrome);
+    /// Keeps `lastObservedHideFocus` after a focused-window read.
+    void rememberHideFocus(const AXClient::FocusedWindow& read);
+    /// A layout recovery just restored the window's Strip and keeps focus off it.
+    bool recoveryKeepsFocusOff(WindowNumber window, Pid pid, std::optional<double> echoFloor, double now);
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    void renewZoomActivationEcho(WindowNumber window, Pid pid, double now);
+    bool scratchpadClaimsFocus(WindowNumber window);
+    void yieldScratchpadToExternalFocus(Pid pid);
+    void updateHostDimPanel(WindowNumber window);
+    /// Replaces the canvas's pending drag settle with one after `delay`.
+    void scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay);
+
+    // ---- New windows (WindowManager+NewWindows).
+    /// Admits, relocates or places each pending create once per refresh.
+    void processPendingCreates();
+    /// True: the create stays pending (a refresh is scheduled); false: drop it.
+    bool admitPendingCreate(const PendingCreate& entry);
+    /// Tiles the window on the key's canvas after the focused one, scrolls to
+    /// it and raises it, waiting for the raise; false when it is not tiled there.
+    bool placeNewWindow(WindowNumber window, Pid pid, const SpaceKey& key, const DisplayInfo& display);
+    /// One check, 0.05 s apart, of a window moved to its target Desktop.
+    void checkNewWindowRelocation(std::int64_t attempts, WindowNumber window, Pid pid, const SpaceKey& key,
+                                  const DisplayInfo& display, bool follow);
+    /// Forgets every pending create of the window.
+    void dropPendingCreate(WindowNumber window);
+    /// The element of a pending create: its own, else its application's first manageable window.
+    std::optional<AXElement> pendingCreateElement(const PendingCreate& entry);
+    /// Smart Strips route windows of this application.
+    bool smartRoutesApplication(const std::optional<std::string>& bundleID);
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    enum class SmartStripPlacement { undecided, placed, noRuleApplies };
+    SmartStripPlacement placeBySmartStripRules(WindowNumber window, const AXElement& element, const RunningApp& app);
+    void engageTabDrag(Pid pid, WindowNumber window, std::string_view reason, bool flag, std::optional<Rect> frame);
+    void noteRecoveryMove(WindowNumber window, SpaceId space);
+    /// The scratchpad's services a Desktop arrival calls, at their least.
+    bool attachScratchpadToDesktop(const DisplayInfo& display);
+    void reactivateScratchpadWindow(WindowNumber window);
+    bool isScratchpadMember(WindowNumber window);
+    void syncScratchpadFocus();
 
     // ---- Command target and focus commands (WindowManager+CommandTarget, +FocusCommands).
     /// The system's focus once the raise in flight has ended.

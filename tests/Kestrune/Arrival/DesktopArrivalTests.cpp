@@ -283,5 +283,22 @@ TEST(ArrivalFocus, AnArrivalWaitsWhileAWindowIsBeingSentAndLapsesAfterTwoSeconds
     });
 }
 
+
+// A window snoozed until the user selects it is passed over.
+TEST(ArrivalFocus, AQuietSnoozedWindowIsPassedOver) {
+    Arrival snoozed;
+    const Pid sketchPid = snoozed.program.world.window(42).app->pid;
+    snoozed.run([&](WindowManager& wm) {
+        wm.snoozes().records[AXElement{sketchPid, 2, 0}] = WindowSnoozeRecord{true};
+        return true;
+    });
+    snoozed.program.world.activate(editorPid);
+    snoozed.program.world.setFocusedWindow(editorPid, 11);
+    snoozed.program.world.advance(0.1);
+    snoozed.program.world.switchDesktop(5);
+    snoozed.program.world.advance(0.5);
+    EXPECT_FALSE(snoozed.logged("desktop arrival → focus last-active wid=42"));
+}
+
 }  // namespace
 }  // namespace kestrune

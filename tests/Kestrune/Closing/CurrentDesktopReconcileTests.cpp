@@ -155,11 +155,16 @@ TEST(CurrentDesktopReconcile, ADesktopHeldByATabDragIsReconciledButNotLaidOut) {
 TEST(CurrentDesktopReconcile, TheStripRecentresOnlyWhenTheFocusedWindowClosed) {
     ClosingProgram program;
     const auto focusAt = [&](std::int64_t index, double offset) {
+        std::pair<WindowNumber, Pid> focused;
         program.now([&](WindowManager& wm) {
             auto canvas = wm.model.canvases.at(SpaceKey{displayA, 1});
             canvas->focusedIndex = index;
             canvas->setScrollOffset(offset);
+            focused = {canvas->focusedWindow()->windowID, canvas->focusedWindow()->pid};
         });
+        // The system agrees, so a refresh's focus report keeps it.
+        program.world.state().frontmost = focused.second;
+        program.world.app(focused.second)->focusedWindow = focused.first;
     };
     const auto state = [&] {
         return program.read([](WindowManager& wm) {

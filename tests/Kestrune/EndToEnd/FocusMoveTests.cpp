@@ -115,13 +115,17 @@ TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
     }
     EXPECT_EQ(raiseWrites, std::vector<std::string>(3, "org.kestrune.Kestrune.focus-raise"));
     EXPECT_GE(activations, 1u) << "the completion activates the application";
-    EXPECT_FALSE(program.logged("external focus")) << "the raise's own focus report is an echo";
 
     const std::string title = CommandIdentity(CommandIdentity::Kind::scrollRight).displayTitle();
     const auto command = logIndex(program, "command: " + title);
     ASSERT_TRUE(command) << "no command line for " << title;
     const auto focusLine = logIndex(program, "focus index 1: '" + before.titles[1] + "'", *command);
     EXPECT_TRUE(focusLine) << "the focus line follows the command line";
+    // Start-up follows the focus it finds; the raise's own report is an echo.
+    EXPECT_TRUE(logIndex(program, "external focus → center wid=" + std::to_string(before.order[0])));
+    EXPECT_FALSE(logIndex(program, "external focus", *command)) << "the raise's own focus report is an echo";
+    const auto observed = program.onLane([&] { return program.manager->focus.lastObservedSystemFocus; });
+    EXPECT_EQ(observed, (std::optional(FocusWindowIdentity{before.order[1], 501}))) << "the echo was taken in";
 
     const StripView after = viewStrip(program);
     EXPECT_EQ(after.focusedIndex, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 // The command target after a raise, and the focus commands that move focus
@@ -82,6 +83,36 @@ TEST(CommandTarget, RefusesWhenTheFocusIsNotTheIntentsAndFallsBackToThePointerWi
         if (c.line) {
             EXPECT_TRUE(program.logged(c.line)) << c.line;
         }
+    }
+}
+
+// A floating window is never a target; a window on no canvas is refused before any reconcile.
+TEST(CommandTarget, RefusesAFloatingWindowAndOneOnNoCanvas) {
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&)> arrange;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"floating",
+         [](Canvas& canvas) {
+             for (const auto& window : canvas.windows)
+                 if (window->windowID == 12) window->setFloating(true);
+         },
+         "commandTarget: focused window 12 unmanaged/floating after reconcile — ignoring"},
+        {"on no canvas", [](Canvas& canvas) { canvas.removeWindow(12); },
+         "commandTarget: focused window 12 is unmanaged/floating — ignoring"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusProgram program;
+        program.focusEditor(12);
+        const bool found = program.run([&](WindowManager& wm) {
+            c.arrange(*wm.model.canvases.at(SpaceKey{displayA, 1}));
+            return wm.commandTarget().has_value();
+        });
+        EXPECT_FALSE(found);
+        EXPECT_TRUE(program.logged(c.line)) << c.line;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+// Each pull reads the focus once, which the zoom hook's step marks.
 // Focus events become one pull; with "navfocusdefer" on and an intent
 // current, the pull waits for the navigation window; paused, nothing pulls.
 
@@ -17,7 +18,7 @@ TEST(FocusPull, ABurstGivesOnePullDeferredOnlyBehindAnOpenNavigationWindow) {
         EXPECT_EQ(wm.focusPullDelay(), 0) << "the switch is off at launch";
         return true;
     });
-    EXPECT_EQ(program.stepCount("handleFocusChanged"), 1u);
+    EXPECT_EQ(program.stepCount("renewZoomActivationEcho"), 1u);
 
     const auto delays = program.run([](WindowManager& wm) {
         wm.context().benchSwitches().set(BenchSwitch::navfocusdefer, true);
@@ -43,7 +44,7 @@ TEST(FocusPull, ABurstGivesOnePullDeferredOnlyBehindAnOpenNavigationWindow) {
         wm.tileHosting.tilingPaused = false;
         return true;
     });
-    EXPECT_EQ(program.stepCount("handleFocusChanged"), 0u);
+    EXPECT_EQ(program.stepCount("renewZoomActivationEcho"), 0u);
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ public:
                 if (tiled[i]->windowID == id) {
                     canvas.focusedIndex = static_cast<std::int64_t>(i);
                     wm.focus.lastObservedHideFocus = tiled[i]->element;
+                    // The system agrees, so the refresh's focus report keeps it.
+                    world.state().frontmost = tiled[i]->pid;
+                    world.app(tiled[i]->pid)->focusedWindow = id;
                 }
             wm.scrollToFocus(canvas, display);
             return true;

@@ -127,10 +127,16 @@ TEST(HiddenApps, LateOrRepeatedNotificationsLeaveTheModelConsistent) {
     program.focus(201);
     const auto before = program.view();
     const auto violations = [&] { return program.run([](WindowManager& wm) { return wm.layoutViolations().size(); }); };
+    // The viewer is active again with its window focused, as after the user brings it back.
+    const auto viewerFocused = [&] {
+        program.world.state().frontmost = hiddenViewerPid;
+        program.world.app(hiddenViewerPid)->focusedWindow = 201;
+    };
 
     // Hidden and shown between two passes: nothing seen, nothing kept.
     program.world.hide(hiddenViewerPid);
     program.world.unhide(hiddenViewerPid);
+    viewerFocused();
     program.refresh();
     EXPECT_EQ(program.view(), before);
     program.run([](WindowManager& wm) {
@@ -152,6 +158,7 @@ TEST(HiddenApps, LateOrRepeatedNotificationsLeaveTheModelConsistent) {
     EXPECT_EQ(violations(), 0u);
 
     program.world.unhide(hiddenViewerPid);
+    viewerFocused();
     program.refresh();
     program.refresh();
     EXPECT_EQ(program.view(), before);

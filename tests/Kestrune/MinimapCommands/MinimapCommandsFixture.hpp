@@ -41,6 +41,8 @@ public:
             wm.collaborators.minimap = std::make_shared<MinimapController>();
             wm.startup.started = true;
             wm.refresh(true, true, std::nullopt);
+            // The refresh's focus report may wake the minimap; the tests count their own wakes.
+            wm.collaborators.minimap->wakes.clear();
             return true;
         });
         steps.clear();

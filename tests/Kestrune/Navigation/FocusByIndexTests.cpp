@@ -56,6 +56,7 @@ TEST(FocusByIndex, WrapsOnlyUnlessExplicitlyOff) {
 
 TEST(FocusByIndex, AStripWithNothingTiledAnswersFalseAndChangesNothing) {
     NavigationProgram program;
+    const auto anchor = program.run([](WindowManager& wm) { return wm.flowAnchorID(); });
     EXPECT_FALSE(program.run([](WindowManager& wm) {
         auto canvas = wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA))->first;
         canvas->lastReconciledAt = wm.context().host().processInfo().uptime();
@@ -63,7 +64,7 @@ TEST(FocusByIndex, AStripWithNothingTiledAnswersFalseAndChangesNothing) {
         return wm.focusByIndex(1);
     }));
     EXPECT_FALSE(program.logged("focus index"));
-    EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.flowAnchorID().has_value(); }));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.flowAnchorID(); }), anchor);
 }
 
 TEST(FocusWindowAtIndex, FocusesTheNthWindowOrSaysThereIsNone) {

@@ -16,14 +16,16 @@ TEST(FocusMonitor, MovesToAnotherDisplayByDirectionOrNumber) {
     const auto adjacent = [](std::int64_t delta) { return [delta](WindowManager& wm) { wm.focusAdjacentMonitor(delta); }; };
     const auto numbered = [](std::int64_t n) { return [n](WindowManager& wm) { wm.focusMonitor(n); }; };
     const char* noWrap = "[scrolling]\nwrap-at-ends = false\n";
+    // The refresh before followed the system's focus; a refusal leaves it.
+    constexpr WindowNumber unchanged = 11;
     const std::vector<Row> rows{
         {"", displayA, adjacent(1), {"focus monitor right (BBBBBBBB): 'other.md'"}, 21},
         {"", displayB, adjacent(-1), {"focus monitor left (AAAAAAAA): 'notes.md'"}, 11},
         {"", displayB, adjacent(1), {"focusMonitor right: wrap 2\u21921", "focus monitor right (AAAAAAAA): 'notes.md'"}, 11},
-        {noWrap, displayB, adjacent(1), {"focusMonitor right: no adjacent monitor"}, 0},
+        {noWrap, displayB, adjacent(1), {"focusMonitor right: no adjacent monitor"},unchanged},
         {"", displayA, numbered(2), {"focus monitor 2 (BBBBBBBB): 'other.md'"}, 21},
-        {"", displayA, numbered(0), {"focusMonitor 0: no such monitor (2 connected)"}, 0},
-        {"", displayA, numbered(3), {"focusMonitor 3: no such monitor (2 connected)"}, 0},
+        {"", displayA, numbered(0), {"focusMonitor 0: no such monitor (2 connected)"},unchanged},
+        {"", displayA, numbered(3), {"focusMonitor 3: no such monitor (2 connected)"},unchanged},
     };
     for (const Row& row : rows) {
         NavigationProgram program(row.config);

@@ -173,7 +173,9 @@ TEST(Observers, ALaunchExpectsAWindowOnlyWhenItCan) {
         program.startNow();
         program.world.runUntilIdle();
         program.run([&](WindowManager& wm) {
-            if (c.arrived) wm.model.activeDesktopKey = SpaceKey{"AAAAAAAA-1111", 1};
+            // The start-up's refresh followed the system's focus onto Desktop 1.
+            wm.model.activeDesktopKey =
+                c.arrived ? std::optional(SpaceKey{"AAAAAAAA-1111", 1}) : std::optional<SpaceKey>();
             wm.desktops.isSendingWindow = c.sending;
             return true;
         });
@@ -204,6 +206,11 @@ TEST(Observers, AnApplicationWhoseObserverNeverCompletesIsRetriedSixTimes) {
     program.startNow();
     program.world.runUntilIdle();
     program.addFault(axFault("ax.addNotification", {{"app", std::to_string(launchedPid)}}, "error:-25204"));
+    // No Desktop to expect a window on: only the observer's own retries refresh.
+    program.run([](WindowManager& wm) {
+        wm.model.activeDesktopKey.reset();
+        return true;
+    });
     const std::size_t first = program.journalSize();
     const double launched = program.world.now();
     program.world.launch(launchedApp());

@@ -1,0 +1,255 @@
+#include "tests/Kestrune/Navigation/NavigationFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+
+// Focus reports: echoes of the program's own raises are taken in without
+// touching a window, reports to hold back are dropped with their line, and
+// focus the user moved is followed onto its strip.
+
+namespace kestrune {
+namespace {
+
+const SpaceKey desktopA{displayA, 1};
+
+class ReportProgram : public NavigationProgram {
+public:
+    ReportProgram() {
+        // Past the echo of the focus the start-up followed.
+        world.advance(1);
+        run([](WindowManager& wm) {
+            wm.collaborators.border = std::make_shared<BorderController>();
+            return true;
+        });
+    }
+    /// The editor frontmost with `window` focused, as the system reports it.
+    void systemFocus(WindowNumber window) {
+        world.state().frontmost = 501;
+        world.app(501)->focusedWindow = window;
+    }
+    /// The id of the record the report made the canvas focus; 0 for none.
+    WindowNumber report() {
+        return run([](WindowManager& wm) {
+            const auto record = wm.handleFocusChanged(true);
+            return record ? record->windowID : 0;
+        });
+    }
+    std::size_t linesWith(std::string_view text) const {
+        std::size_t count = 0;
+        for (const auto& line : context->logger().tailSnapshot())
+            if (line.find(text) != std::string::npos) ++count;
+        return count;
+    }
+    std::size_t writes(std::size_t first) const {
+        return count("ax.setAttribute", first) + count("ax.performAction", first);
+    }
+    double offset() { return canvasOf(displayA)->scrollOffset(); }
+};
+
+TEST(FocusChanged, AnEchoOfTheProgramsRaiseRunsNoReconcileAndWritesNothing) {
+    ReportProgram program;
+    program.run([](WindowManager& wm) {
+        wm.noteFocusIntent(12, 501, true);
+        return true;
+    });
+    program.systemFocus(12);
+    const double offset = program.offset();
+    const std::size_t reconciles = program.linesWith("reconcile: ");
+    const std::size_t first = program.journalSize();
+
+    EXPECT_EQ(program.report(), 12u);
+
+    EXPECT_EQ(program.writes(first), 0u) << "no Accessibility write";
+    EXPECT_EQ(program.linesWith("reconcile: "), reconciles) << "no reconcile pass";
+    EXPECT_EQ(program.focusedID(displayA), 12u);
+    EXPECT_EQ(program.offset(), offset) << "an echo does not scroll";
+    EXPECT_FALSE(program.logged("external focus → center wid=12"));
+    program.run([](WindowManager& wm) {
+        EXPECT_TRUE(wm.focus.focusRaiseIntent && wm.focus.focusRaiseIntent->targetObserved);
+        EXPECT_EQ(wm.focus.lastObservedSystemFocus, (std::optional(FocusWindowIdentity{12, 501})));
+        return true;
+    });
+}
+
+// Focus the user moved brings its window into view; the same report again
+// re-affirms it without scrolling, waking or carrying the pointer.
+TEST(FocusChanged, ExternalFocusCentresItsWindowAndARepeatOnlyReaffirms) {
+    ReportProgram program;
+    program.systemFocus(12);
+    EXPECT_EQ(program.report(), 12u);
+    EXPECT_TRUE(program.logged("external focus → center wid=12 on AAAAAAAA: 'todo.md'"));
+    EXPECT_TRUE(program.logged("external focus offset: have=")) << program.lastLine("external focus offset");
+    EXPECT_EQ(program.focusedID(displayA), 12u);
+    EXPECT_EQ(program.offset(), program.focusOffset(displayA));
+    EXPECT_EQ(program.stepCount("warpCursorForFocus"), 1u);
+    program.run([](WindowManager& wm) {
+        EXPECT_EQ(wm.flowAnchorID(), std::optional<WindowNumber>(12));
+        EXPECT_EQ(wm.model.activeDesktopKey, std::optional(desktopA));
+        EXPECT_EQ(wm.focus.raiseEcho->windowID, 12u) << "a recorded focus stamps a short echo";
+        return true;
+    });
+
+    program.world.advance(1);
+    const std::size_t first = program.journalSize();
+    EXPECT_EQ(program.report(), 12u);
+    EXPECT_TRUE(program.logged("external focus re-affirms held wid=12 — no wake, no cursor carry"));
+    EXPECT_TRUE(program.logged("external focus offset: have=") &&
+                program.lastLine("external focus offset").find("solo=0 parked=0") != std::string::npos);
+    EXPECT_EQ(program.writes(first), 0u) << "in view already: nothing is laid out";
+    EXPECT_EQ(program.stepCount("warpCursorForFocus"), 1u);
+}
+
+// Each report to hold back is dropped with its line and followed nowhere.
+TEST(FocusChanged, ReportsHeldBackAreDroppedWithTheirLine) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowManager&, double)> arrange;
+        const char* line;
+    };
+    const auto intentFor12 = [](WindowManager& wm, double now, bool submitted) {
+        FocusRaiseIntent intent;
+        intent.windowID = 12;
+        intent.pid = 501;
+        intent.generation = ++wm.focus.focusPinGeneration;
+        intent.raisedAt = now;
+        intent.outgoingFocus = FocusWindowIdentity{11, 501};
+        intent.outgoingPID = 501;
+        intent.submitted = submitted;
+        wm.focus.focusRaiseIntent = intent;
+    };
+    const Case cases[] = {
+        {"the outgoing application while the raise runs",
+         [&](WindowManager& wm, double now) {
+             intentFor12(wm, now, true);
+             wm.focus.raiseEcho = FocusEchoStamp{12, 501, std::numeric_limits<double>::max()};
+         },
+         "focus report held at outgoing app wid=11 while raising 12"},
+        {"an echo of a replaced raise",
+         [&](WindowManager& wm, double now) {
+             intentFor12(wm, now, false);
+             wm.focus.raiseEcho.reset();
+             wm.focus.supersededFocusEchoes = {SupersededFocusEcho{FocusEchoStamp{11, 501, now + 1}}};
+         },
+         "focus echo ignored: superseded wid=11 while raising 12"},
+        {"a sibling of the raised window",
+         [&](WindowManager& wm, double now) {
+             intentFor12(wm, now, false);
+             wm.focus.raiseEcho = FocusEchoStamp{12, 501, now + 0.35};
+         },
+         "focus echo ignored: sibling wid=11 while raising 12"},
+        {"a navigation not yet carried out",
+         [](WindowManager& wm, double now) {
+             wm.focus.raiseEcho = FocusEchoStamp{11, 501, now + 0.35};
+             wm.focus.navDirtyKey = desktopA;
+             wm.setFlowAnchorID(12);
+         },
+         "focus echo ignored: superseded by pending navigation wid=11 target=12"},
+        {"a pending arrival that will focus another window",
+         [](WindowManager& wm, double now) {
+             wm.desktops.pendingArrivalFocus = ArrivalFocus{displayA, 1, std::nullopt, now + 2, false, 12};
+         },
+         "focus report deferred to arrival pull wid=11 remembered=12"},
+        {"a Strip layout recovery just restored",
+         [](WindowManager& wm, double now) {
+             wm.recovery.recoveryArrivalFocus[desktopA] = RecoveryState::ArrivalFocusNote{FocusWindowIdentity{11, 501}, now};
+         },
+         "focus report kept off recovered Strip wid=11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportProgram program;
+        program.run([&](WindowManager& wm) {
+            c.arrange(wm, wm.context().host().processInfo().uptime());
+            return true;
+        });
+        program.systemFocus(11);
+        EXPECT_EQ(program.report(), 0u);
+        EXPECT_TRUE(program.logged(std::string("INFO  ") + c.line)) << c.line;
+        EXPECT_EQ(program.linesWith("external focus → center"), 1u) << "only the start-up's";
+    }
+}
+
+// A click elsewhere after a raise was asked for: the user chose, the intent goes.
+TEST(FocusChanged, AClickElsewhereClearsTheIntentAndIsFollowed) {
+    ReportProgram program;
+    const auto generation = program.run([](WindowManager& wm) {
+        wm.noteFocusIntent(12, 501, true);
+        return wm.focus.nativeSelectionGeneration;
+    });
+    program.world.advance(0.1);
+    const Rect frame = program.world.window(11).window->frame;
+    ASSERT_EQ(program.world.click(Point{frame.origin.x + 20, frame.origin.y + 20}), std::optional<WindowNumber>(11));
+
+    EXPECT_EQ(program.report(), 11u);
+    EXPECT_TRUE(program.logged("external focus → center wid=11 on AAAAAAAA: 'notes.md'"));
+    program.run([&](WindowManager& wm) {
+        EXPECT_EQ(wm.focus.nativeSelectionGeneration, generation + 1);
+        EXPECT_FALSE(wm.currentFocusIntent()) << "the intent for 12 is gone";
+        return true;
+    });
+}
+
+// Tiling off, the overview held or a tab drag: not even the chrome hears of it.
+TEST(FocusChanged, NothingHappensWhileTilingIsOffTheOverviewHeldOrATabDragHeld) {
+    const std::function<void(WindowManager&, bool)> holds[] = {
+        [](WindowManager& wm, bool on) { wm.tileHosting.tilingPaused = on; },
+        [](WindowManager& wm, bool on) { wm.tileHosting.tileOverviewHeld = on; },
+        [](WindowManager& wm, bool on) {
+            if (on) wm.tileHosting.tabDrag = TabDragHold{501, {desktopA}};
+            else wm.tileHosting.tabDrag.reset();
+        },
+    };
+    for (const auto& hold : holds) {
+        ReportProgram program;
+        program.systemFocus(12);
+        program.run([&](WindowManager& wm) {
+            hold(wm, true);
+            EXPECT_FALSE(wm.handleFocusChanged(true));
+            hold(wm, false);
+            EXPECT_TRUE(wm.collaborators.border->updates.empty());
+            EXPECT_EQ(wm.collaborators.border->hides, 0u);
+            EXPECT_FALSE(wm.focus.lastFocusSyncRead) << "the previous read is taken all the same";
+            return true;
+        });
+        EXPECT_EQ(program.focusedID(displayA), 11u);
+    }
+}
+
+// No readable focus hides the ring; a floating window's focus is recorded
+// without touching the strip.
+TEST(FocusChanged, NoFocusHidesTheRingAndAFloatingWindowIsOnlyRecorded) {
+    ReportProgram program;
+    program.world.state().frontmost.reset();
+    program.run([](WindowManager& wm) {
+        EXPECT_FALSE(wm.handleFocusChanged(true));
+        EXPECT_EQ(wm.collaborators.border->hides, 1u);
+        return true;
+    });
+
+    program.run([](WindowManager& wm) {
+        for (const auto& window : wm.model.canvases.at(desktopA)->windows)
+            if (window->windowID == 12) window->setFloating(true);
+        return true;
+    });
+    program.systemFocus(12);
+    const double offset = program.offset();
+    EXPECT_EQ(program.report(), 0u);
+    EXPECT_EQ(program.offset(), offset);
+    EXPECT_EQ(program.linesWith("external focus → center"), 1u) << "only the start-up's";
+    program.run([](WindowManager& wm) {
+        EXPECT_EQ(wm.flowAnchorID(), std::optional<WindowNumber>(12));
+        for (const auto& window : wm.model.canvases.at(desktopA)->windows)
+            if (window->windowID == 12) {
+                EXPECT_TRUE(window->lastFloatFocus);
+            }
+        const auto& update = wm.collaborators.border->updates.back();
+        EXPECT_TRUE(update && update->windowID == 12);
+        return true;
+    });
+}
+
+}  // namespace
+}  // namespace kestrune

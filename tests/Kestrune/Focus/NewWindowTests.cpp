@@ -1,0 +1,152 @@
+#include "tests/Kestrune/Navigation/NavigationFixture.hpp"
+
+#include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// New windows: captured for the Desktop the user works on, then admitted or
+// refused, moved there when they opened elsewhere, tiled, shown and focused.
+
+namespace kestrune {
+namespace {
+
+const SpaceKey newWindowDesktop{displayA, 1};
+
+// Display A also has Desktop 4 beside Desktops 1 and the full-screen 3.
+std::string newWindowScenario() {
+    std::string scenario = managerScenario;
+    const std::string desktops = "\"desktops\": [1, ";
+    scenario.insert(scenario.find(desktops) + desktops.size(), "4, ");
+    return scenario;
+}
+
+class NewWindowProgram : public RecordingProgram {
+public:
+    NewWindowProgram() : RecordingProgram("", {}, newWindowScenario()) {
+        refresh();
+        world.state().pointer = Point{300, 300};
+        world.advance(1);
+        steps.clear();
+    }
+    /// Opens a window of `pid` and hands its creation to the capture.
+    WindowNumber open(Pid pid, sim::WindowState window) {
+        // Well apart: a window's own parts take the element ids after it.
+        window.element = nextElement += 100;
+        const auto id = world.openWindow(pid, std::move(window));
+        EXPECT_TRUE(id);
+        run([&](WindowManager& wm) {
+            wm.captureNewWindow(pid, AXElement{pid, world.window(*id).window->element, 0});
+            return true;
+        });
+        return *id;
+    }
+    std::vector<PendingCreate> creates() {
+        return run([](WindowManager& wm) { return wm.model.pendingCreates; });
+    }
+    std::vector<WindowNumber> tiled() {
+        return run([](WindowManager& wm) {
+            std::vector<WindowNumber> ids;
+            for (const auto& window : wm.model.canvases.at(newWindowDesktop)->tiledWindows())
+                ids.push_back(window->windowID);
+            return ids;
+        });
+    }
+    double wantedOffset() {
+        return run([](WindowManager& wm) {
+            auto [canvas, info] = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA));
+            const auto current = currentLayoutConfiguration(wm.settings());
+            const auto lane = activeLaneDisplay(*canvas, info, current);
+            return StripLayout::focusOffset(lane.strip, lane.display, current);
+        });
+    }
+    std::uint64_t nextElement = 1000;
+    WindowNumber focusedOnA() {
+        return run([](WindowManager& wm) {
+            const auto focused = wm.model.canvases.at(newWindowDesktop)->focusedWindow();
+            return focused ? focused->windowID : 0;
+        });
+    }
+};
+
+sim::WindowState windowOn(SpaceId space, std::string title, Rect frame = Rect{100, 100, 800, 600}) {
+    sim::WindowState window;
+    window.title = std::move(title);
+    window.frame = frame;
+    window.spaces = {space};
+    return window;
+}
+
+TEST(NewWindows, OnePendingCreatePerApplicationAndNoneForAFullScreenDesktop) {
+    NewWindowProgram program;
+    auto first = windowOn(1, "a.md");
+    first.element = 400;
+    auto second = windowOn(1, "b.md");
+    second.element = 500;
+    program.world.openWindow(501, first);
+    const auto secondID = program.world.openWindow(501, second);
+    // Both creations reach the capture before a refresh works on them.
+    const auto creates = program.run([](WindowManager& wm) {
+        wm.captureNewWindow(501, AXElement{501, 400, 0});
+        wm.captureNewWindow(501, AXElement{501, 500, 0});
+        return wm.model.pendingCreates;
+    });
+    ASSERT_EQ(creates.size(), 1u) << "the newer create replaces the older";
+    EXPECT_EQ(creates[0].targetKey, newWindowDesktop);
+    EXPECT_EQ(creates[0].element, std::optional(AXElement{501, 500, 0}));
+    EXPECT_TRUE(program.logged("captureNewWindow pid=501 target=AAAAAAAA space=1"));
+    ASSERT_TRUE(secondID);
+
+    // No active Desktop and the pointer over a full-screen Desktop: nothing recorded.
+    NewWindowProgram fullScreen;
+    fullScreen.world.switchDesktop(3);
+    auto third = windowOn(1, "c.md");
+    third.element = 600;
+    fullScreen.world.openWindow(501, third);
+    const auto [recorded, refreshing] = fullScreen.run([](WindowManager& wm) {
+        wm.model.activeDesktopKey.reset();
+        wm.captureNewWindow(501, AXElement{501, 600, 0});
+        return std::pair(wm.model.pendingCreates.size(), wm.refreshing.refreshDeadline.has_value());
+    });
+    EXPECT_EQ(recorded, 0u);
+    EXPECT_TRUE(refreshing) << "the refresh still follows";
+    EXPECT_FALSE(fullScreen.logged("captureNewWindow"));
+}
+
+// On its target Desktop: tiled after the focused window, scrolled into view
+// and raised, the raise waited on, all in the one refresh.
+TEST(NewWindows, AWindowOnTheTargetDesktopIsTiledAfterTheFocusedOneAndFocused) {
+    NewWindowProgram program;
+    ASSERT_EQ(program.focusedOnA(), 11u);
+    const WindowNumber id = program.open(501, windowOn(1, "new.md"));
+    program.refresh();
+
+    EXPECT_EQ(program.tiled(), (std::vector<WindowNumber>{11, id, 12}));
+    EXPECT_EQ(program.focusedOnA(), id);
+    EXPECT_EQ(program.canvasOf(displayA)->scrollOffset(), program.wantedOffset());
+    EXPECT_TRUE(program.logged("new window → switch to wid=" + std::to_string(id) + " on AAAAAAAA: 'new.md'"));
+    EXPECT_EQ(program.world.keyWindow(), std::optional(id)) << "raised before the refresh ended";
+    EXPECT_TRUE(program.creates().empty());
+    const auto worker = program.run([](WindowManager& wm) { return wm.context().focusRaiseWorker().snapshot(); });
+    EXPECT_TRUE(!worker.running && !worker.active && !worker.pending) << "the worker was waited on";
+}
+
+
+// Opened on another Desktop: sized for the strip, moved to the target Desktop,
+// then placed once the move has landed.
+TEST(NewWindows, AWindowOpenedElsewhereIsMovedToTheTargetDesktopAndPlaced) {
+    NewWindowProgram program;
+    const WindowNumber id = program.open(501, windowOn(4, "far.md"));
+    program.refresh();
+    program.world.advance(0.5);
+    const std::string wid = std::to_string(id);
+    EXPECT_TRUE(program.logged("new window wid=" + wid + " opened off-target → move to focused Desktop space 1 issued=true"))
+        << program.lastLine("new window wid=");
+    EXPECT_TRUE(program.logged("new window → switch to wid=" + wid + " on AAAAAAAA: 'far.md'"))
+        << program.lastLine("new window");
+    EXPECT_EQ(program.focusedOnA(), id);
+}
+
+}  // namespace
+}  // namespace kestrune
