@@ -39,6 +39,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 #include <unistd.h>
 
@@ -126,6 +127,16 @@ public:
             tileLedgerFailureInjected_ = host_.processInfo().environment().variable("KESTRUNE_FAIL_TILE_LEDGER") == "1";
         return *tileLedgerFailureInjected_;
     }
+    /// "KESTRUNE_FAIL_TILE_RELEASE" is exactly "1", read once per process:
+    /// every release of a hosted window then fails. Main thread.
+    bool tileReleaseFailureInjected() {
+        if (!tileReleaseFailureInjected_)
+            tileReleaseFailureInjected_ =
+                host_.processInfo().environment().variable("KESTRUNE_FAIL_TILE_RELEASE") == "1";
+        return *tileReleaseFailureInjected_;
+    }
+    /// The Mission Control probe's fixture windows, taken on first use and kept.
+    const std::set<WindowNumber>& jqx246FixtureIDs();
 
 private:
     Host& host_;
@@ -156,6 +167,8 @@ private:
     std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
     SwitcherFullScreenWindowCache switcherFullScreenWindowCache_;
     std::optional<bool> tileLedgerFailureInjected_;
+    std::optional<bool> tileReleaseFailureInjected_;
+    std::optional<std::set<WindowNumber>> jqx246FixtureIDs_;
     ScreenUpdateHold screenUpdateHold_;
     HostAllCounters hostAllCounters_;
 };

@@ -83,7 +83,6 @@ void WindowManager::showActionNote(std::string_view message, const DisplayInfo&)
     noteStep("showActionNote " + std::string(message));
 }
 
-bool WindowManager::releaseTileHost(ManagedWindow&, std::optional<Rect>, bool) { return true; }
 
 // Desktop switching's calls into later features.
 void WindowManager::noteDesktopSwitch(const std::string& displayUUID, SpaceId target) {
