@@ -26,7 +26,6 @@ void WindowManager::verifyLayoutRecovery() { noteStep("verifyLayoutRecovery"); }
 void WindowManager::reconcileNativeFullscreenWindows() { noteStep("reconcileNativeFullscreenWindows"); }
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
-void WindowManager::pruneTileHosts() { noteStep("pruneTileHosts"); }
 void WindowManager::handleFocusChanged(bool fromRefresh) { noteStep("handleFocusChanged " + flag(fromRefresh)); }
 void WindowManager::resolvePendingCreates() { noteStep("resolvePendingCreates"); }
 void WindowManager::schedulePrewarm(double delay) { noteStep("schedulePrewarm " + std::to_string(delay).substr(0, 4)); }
@@ -41,9 +40,6 @@ void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
 }
 void WindowManager::restoreSmartStripMembership(ManagedWindow&) {}
 void WindowManager::discardWindowPreviewState(const ManagedWindow&) {}
-void WindowManager::forgetTileHost(WindowNumber window, std::string_view reason) {
-    noteStep("forgetTileHost " + std::to_string(window) + " " + std::string(reason));
-}
 void WindowManager::releaseFromFloatHost(WindowNumber) {}
 void WindowManager::forgetSmartRouting(WindowNumber) {}
 bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }

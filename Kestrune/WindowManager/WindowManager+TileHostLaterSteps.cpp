@@ -62,3 +62,10 @@ namespace kestrune {
 void WindowManager::showArrivedContainers(const std::string&) {}
 
 }  // namespace kestrune
+
+namespace kestrune {
+
+// Retained hosts stay as they are until their restoring comes.
+void WindowManager::restoreRetainedTile(WindowNumber, SpaceId) {}
+
+}  // namespace kestrune

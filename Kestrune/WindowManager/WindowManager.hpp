@@ -500,6 +500,12 @@ public:
                               std::optional<Size> restoringSize, const Rect& frame, const Rect& visible,
                               double minHomeFraction);
 
+    // ---- Tile hosting: forgetting, pruning, pauses and back-off (TileHostBackOff).
+    /// Whether the host is still that of a tiled, visible window of its canvas.
+    bool isHostWindowTiled(const TileHost& host);
+    /// Shows a host kept through a Desktop switch again, or forgets it.
+    void restoreRetainedTile(WindowNumber window, SpaceId current);
+
     // ---- Application enumeration.
     /// `currentSpaces` absent: no desktop filter and no discovery.
     ApplicationScan enumerateApplications(const AXClient::CandidateScan& candidates, bool readSpaces,

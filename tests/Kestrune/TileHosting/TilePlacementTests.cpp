@@ -62,7 +62,7 @@ TEST(TilePlacement, ALogicalFrameOverHalfAPointTooLargeIsBackedOff) {
     EXPECT_FALSE(program.logged("cannot fit home display"));
     EXPECT_TRUE(program.place({0, visible.minY(), visible.width() + 0.6, visible.height()}));
     EXPECT_TRUE(program.logged("WARN  tileHost: full-size native frame cannot fit home display wid=11"));
-    EXPECT_EQ(program.stepsStarting("backOffUnconfirmedPlacement 11 oversize").size(), 1u);
+    EXPECT_EQ(program.backOffsLogged("backOffUnconfirmedPlacement 11 oversize").size(), 1u);
 }
 
 TEST(TilePlacement, ASizeWithinAPointOrAnAcceptedShortfallKeepsTheNativeFrame) {
