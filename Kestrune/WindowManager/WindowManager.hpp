@@ -1443,7 +1443,6 @@ public:
     void renewZoomActivationEcho(WindowNumber window, Pid pid, double now);
     bool scratchpadClaimsFocus(WindowNumber window);
     void yieldScratchpadToExternalFocus(Pid pid);
-    void updateHostDimPanel(WindowNumber window);
     /// Replaces the canvas's pending drag settle with one after `delay`.
     void scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay);
 

@@ -66,7 +66,7 @@ TEST(TileHostRelease, AnExpectedFrameCountsOnlyInsideItsOverviewEpisodeAndWithin
         bool released;
     } cases[] = {{false, 0, false}, {true, 0.9, true}, {true, 1.1, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.held << " " << c.off);
+        SCOPED_TRACE(::testing::Message() << c.held << " " << c.off);
         HostedStripProgram program;
         program.refresh();
         const Rect frame = *program.run([](WindowManager& wm) {
