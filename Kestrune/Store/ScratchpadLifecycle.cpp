@@ -37,8 +37,9 @@ bool ScratchpadLifecycle::confirmStaleHandBack(std::set<WindowNumber>& pending, 
     const std::set<WindowNumber> snapshot = pending;
     for (WindowNumber window : snapshot) {
         const auto [spaces, home] = readMembership(window);
-        const auto holds = [&](SpaceId space) {
-            return spaces && std::find(spaces->begin(), spaces->end(), space) != spaces->end();
+        const auto& memberOf = spaces;  // a plain name the lambda can capture
+        const auto holds = [&memberOf](SpaceId space) {
+            return memberOf && std::find(memberOf->begin(), memberOf->end(), space) != memberOf->end();
         };
         const bool stillInSource = source && holds(*source);
         if (home && holds(*home)) {

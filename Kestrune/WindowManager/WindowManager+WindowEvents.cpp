@@ -70,6 +70,7 @@ void WindowManager::scheduleFocusPull() {
     MainQueue& main = context_.host().mainQueue();
     const auto pull = [weak, &main] {
         assert(main.isCurrent());
+        (void)main;  // read only by the assert
         auto self = weak.lock();
         if (!self) return;
         self->focus.focusSyncQueued = false;

@@ -21,7 +21,9 @@ bool RemoteHotKeys::isSecureEventInputEnabled() { return link_.call(false, "hk.i
 // The daemon hands the event to the newest handler that wants it; the older
 // ones that want it follow until one handles it.
 void RemoteHotKeys::deliver(const Json& arguments) {
-    auto [first, event] = decodeArguments<std::uint64_t, HotKeyEvent>(arguments);
+    auto decoded = decodeArguments<std::uint64_t, HotKeyEvent>(arguments);
+    const std::uint64_t first = std::get<0>(decoded);
+    HotKeyEvent& event = std::get<1>(decoded);
     auto start = std::find_if(handlers_.rbegin(), handlers_.rend(), [&](const Installed& h) { return h.id == first; });
     for (auto it = start; it != handlers_.rend(); ++it) {
         bool wants = std::any_of(it->types.begin(), it->types.end(), [&](const HandlerEventType& type) {

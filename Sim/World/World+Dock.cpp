@@ -186,7 +186,8 @@ void World::dockSwipe(const Event& event) {
     const double amount = event.doubleField(eventField::gestureSwipeProgress);
     if (phase == 8) {
         // Cancelled: the Desktops slide back from where the swipe held them.
-        for (auto& [display, slide] : slides_) {
+        for (auto& [slidDisplay, slide] : slides_) {
+            const auto display = slidDisplay;  // captured below by value
             if (switchingTo(static_cast<std::size_t>(this->display(display) - state_.displays.data()))) continue;
             const double p = slide.progress(now());
             slide.startProgress = p;
