@@ -1,5 +1,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 
+#include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
+
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Platform/Process/SessionEpoch.hpp"
 
@@ -117,6 +119,21 @@ WindowFrameRecovery& ProcessContext::windowFrameRecovery() {
 FrameWriteServices ProcessContext::frameWriteServices() {
     return FrameWriteServices{axClient(),   host_.accessibility(), host_.processInfo(), *logger_,
                               windowFrameRecovery(), phaseTimes_,  frameWriteState_};
+}
+
+}  // namespace kestrune
+
+namespace kestrune {
+
+const std::set<WindowNumber>& ProcessContext::jqx246FixtureIDs() {
+    if (!jqx246FixtureIDs_) {
+        const ProcessEnvironment& environment = host_.processInfo().environment();
+        const auto text = environment.variable("KESTRUNE_JQX246_FIXTURE_IDS");
+        jqx246FixtureIDs_ = JQX246MissionControlCurtain::probeEnabled(environment) && text
+                                ? JQX246MissionControlCurtain::parseFixtureIDs(*text)
+                                : std::set<WindowNumber>{};
+    }
+    return *jqx246FixtureIDs_;
 }
 
 }  // namespace kestrune

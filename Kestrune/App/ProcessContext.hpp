@@ -40,6 +40,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include <unistd.h>
 
@@ -127,6 +128,16 @@ public:
             tileLedgerFailureInjected_ = host_.processInfo().environment().variable("KESTRUNE_FAIL_TILE_LEDGER") == "1";
         return *tileLedgerFailureInjected_;
     }
+    /// "KESTRUNE_FAIL_TILE_RELEASE" is exactly "1", read once per process:
+    /// every release of a hosted window then fails. Main thread.
+    bool tileReleaseFailureInjected() {
+        if (!tileReleaseFailureInjected_)
+            tileReleaseFailureInjected_ =
+                host_.processInfo().environment().variable("KESTRUNE_FAIL_TILE_RELEASE") == "1";
+        return *tileReleaseFailureInjected_;
+    }
+    /// The Mission Control probe's fixture windows, taken on first use and kept.
+    const std::set<WindowNumber>& jqx246FixtureIDs();
 
     /// False until the single-instance gate lets the launch run; never
     /// cleared. The shutdown and the signal fallback read it. Any thread.
@@ -171,6 +182,8 @@ private:
     std::unique_ptr<WindowFrameRecovery> windowFrameRecovery_;
     SwitcherFullScreenWindowCache switcherFullScreenWindowCache_;
     std::optional<bool> tileLedgerFailureInjected_;
+    std::optional<bool> tileReleaseFailureInjected_;
+    std::optional<std::set<WindowNumber>> jqx246FixtureIDs_;
     ScreenUpdateHold screenUpdateHold_;
     HostAllCounters hostAllCounters_;
     mutable std::mutex launchStartedMutex_;

@@ -33,6 +33,13 @@ public:
     /// Every update asked for, in order; none: read the system focus itself.
     std::vector<std::optional<FocusSource>> updates;
 
+    /// The window whose ring panel rides in its tile host's container.
+    std::optional<WindowNumber> carriedWindow;
+    /// Drops the carried ring when it is the window's.
+    void dropCarried(WindowNumber window) {
+        if (carriedWindow == window) carriedWindow.reset();
+    }
+
     /// No ring is drawn yet.
     bool isRingVisible(WindowNumber) const { return false; }
     void update(std::optional<FocusSource> source) { updates.push_back(std::move(source)); }

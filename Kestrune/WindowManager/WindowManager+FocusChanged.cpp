@@ -465,7 +465,6 @@ bool WindowManager::isScratchpadMember(WindowNumber window) { return scratchpad(
 
 void WindowManager::syncScratchpadFocus() { noteStep("syncScratchpadFocus"); }
 
-void WindowManager::updateHostDimPanel(WindowNumber window) { noteStep("updateHostDimPanel " + std::to_string(window)); }
 
 void WindowManager::scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay) {
     if (const auto pending = drag.dragSettleWork.find(key); pending != drag.dragSettleWork.end()) pending->second.cancel();

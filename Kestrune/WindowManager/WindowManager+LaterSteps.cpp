@@ -26,8 +26,6 @@ void WindowManager::verifyLayoutRecovery() { noteStep("verifyLayoutRecovery"); }
 void WindowManager::reconcileNativeFullscreenWindows() { noteStep("reconcileNativeFullscreenWindows"); }
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
-void WindowManager::pruneTileHosts() { noteStep("pruneTileHosts"); }
-
 void WindowManager::schedulePrewarm(double delay) { noteStep("schedulePrewarm " + std::to_string(delay).substr(0, 4)); }
 void WindowManager::publishMenuBarState() { noteStep("publishMenuBarState"); }
 
@@ -40,9 +38,6 @@ void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
 }
 void WindowManager::restoreSmartStripMembership(ManagedWindow&) {}
 void WindowManager::discardWindowPreviewState(const ManagedWindow&) {}
-void WindowManager::forgetTileHost(WindowNumber window, std::string_view reason) {
-    noteStep("forgetTileHost " + std::to_string(window) + " " + std::string(reason));
-}
 void WindowManager::releaseFromFloatHost(WindowNumber) {}
 void WindowManager::forgetSmartRouting(WindowNumber) {}
 bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }
@@ -82,7 +77,6 @@ void WindowManager::showActionNote(std::string_view message, const DisplayInfo&)
     noteStep("showActionNote " + std::string(message));
 }
 
-bool WindowManager::releaseTileHost(ManagedWindow&, std::optional<Rect>, bool) { return true; }
 
 // Desktop switching's calls into later features.
 void WindowManager::noteDesktopSwitch(const std::string& displayUUID, SpaceId target) {

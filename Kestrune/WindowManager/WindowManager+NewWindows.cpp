@@ -152,7 +152,7 @@ bool WindowManager::admitPendingCreate(const PendingCreate& entry) {
 
     const ProcessEnvironment& environment = host.processInfo().environment();
     if (JQX246MissionControlCurtain::probeEnabled(environment) &&
-        !JQX246MissionControlCurtain::fixtureIDs(environment).count(wid)) {
+        !context_.jqx246FixtureIDs().count(wid)) {
         logger.log(LogLevel::info, "JQX246-MC probe: dropped pending create for nonfixture wid=" + widText);
         return false;
     }

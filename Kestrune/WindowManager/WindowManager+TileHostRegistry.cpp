@@ -36,14 +36,7 @@ void WindowManager::publishTileHostingAvailability() {
     if (collaborators.onTileHostingChanged) collaborators.onTileHostingChanged(tileHostingAvailable());
 }
 
-// Back-off, pauses and the recovery task come with their own features; until
-// then each records what it was asked.
-void WindowManager::backOffUnconfirmedPlacement(WindowNumber window, std::string_view reason) {
-    noteStep("backOffUnconfirmedPlacement " + std::to_string(window) + " " + std::string(reason));
-}
-void WindowManager::pauseSpaceHosting(const SpaceKey& key, std::string_view reason) {
-    noteStep("pauseSpaceHosting " + key.text() + " " + std::string(reason));
-}
+// The recovery task comes with its own feature; until then it records what it was asked.
 void WindowManager::scheduleTileRecovery(std::int64_t generation, bool forceEntryHome, std::function<void()>) {
     noteStep("scheduleTileRecovery " + std::to_string(generation) + " " + (forceEntryHome ? "true" : "false"));
 }

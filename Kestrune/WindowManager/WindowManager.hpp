@@ -263,6 +263,10 @@ public:
     /// The windows live on the desktop, each with its admission.
     LiveScan scanLiveWindows(SpaceId spaceID, const std::set<WindowNumber>& allManaged,
                              const AXClient::CandidateScan* candidates, const ApplicationScan* enumeration);
+    /// The desktops the live scan takes a window to be on: a window held in
+    /// its tile host's container reads as on its home desktop.
+    std::vector<SpaceId> scanSpacesOf(WindowNumber wid, Pid pid, const AXElement& element,
+                                      const ApplicationScan& enumeration);
 
     /// Each application's "AXHidden" as read once in this pass; none when the read failed.
     using HiddenAppCache = std::map<Pid, std::optional<bool>>;
@@ -433,6 +437,89 @@ public:
     /// took; true when the placement goes on to the translation.
     bool writeHostedNativeFrame(ManagedWindow& window, TileHost& host, const Rect& planned, const Rect& logical,
                                 const Canvas& canvas, const DisplayInfo& display, bool hostAll);
+
+    // ---- Tile hosting: placement of one tile (TilePlacement).
+    /// True when hosting dealt with the window this pass; false: the layout
+    /// engine places it natively.
+    bool placeTile(ManagedWindow& window, const Rect& logical, const Rect& home, Canvas& canvas,
+                   const std::set<WindowNumber>& plannedNative, const DisplayInfo& display,
+                   const std::vector<DisplayInfo>& allDisplays, bool hostAll, bool continuous, bool glideAllowed);
+    Rect stackChildNativeFrame(const StackLayout::ChildPlan& plan, const ManagedWindow& window, const Canvas& canvas,
+                               const DisplayInfo& display, Size size);
+    bool hideHiddenStackChild(const std::optional<StackLayout::ChildPlan>& plan, WindowNumber window, TileHost& host);
+    /// Held as placed (true), released (false), or none: not concerned.
+    std::optional<bool> gateBackedOffColumn(WindowNumber window, const Canvas& canvas,
+                                            const std::set<WindowNumber>& plannedNative);
+    bool placeExclusiveTile(ManagedWindow& window, const Rect& logical, const Canvas& canvas,
+                            const DisplayInfo& display, bool hidden);
+    bool parkHiddenStackChild(ManagedWindow& window, const DisplayInfo& display,
+                              const std::vector<DisplayInfo>& allDisplays, bool continuous, TileHost& host,
+                              const Rect& logical);
+    void updateHostDimPanel(WindowNumber window);
+    bool beginDragSettle(ManagedWindow& window, TileHost& host, const DisplayInfo& display, const Rect& logical);
+    void cancelDragSettle();
+    void scheduleHomeRepair(const SpaceKey& key);
+    /// False when the desktop copy could not be taken back before the placement.
+    bool revokeDesktopCopyForPlacement(TileHost& host, bool stackChild, bool stackMember, bool continuous,
+                                       const Rect& native);
+    /// Moves or resizes a hosted window natively while its container's
+    /// transform keeps it where it is seen.
+    void resizeHostedWindow(ManagedWindow& window, const std::optional<StackLayout::ChildPlan>& plan, bool stacked,
+                            const DisplayInfo& display, TileHost& host, Rect& target, Point presentedOrigin);
+    void rebaseHostedWindow(const std::optional<StackLayout::ChildPlan>& plan, ManagedWindow& window, bool stacked,
+                            TileHost& host, Rect& target, bool continuous);
+
+    // ---- Tile hosting: the host-all pass (HostAllPass).
+    /// True when the window is native again.
+    bool unhostTile(ManagedWindow& window);
+    void settleCanvasGlides(const Canvas& canvas);
+    void finishHostPass(const Canvas& canvas, bool deferring);
+    /// Puts windows that recovery placed elsewhere back in their recorded order.
+    void restoreRecoveryOrder(Canvas& canvas);
+    /// Shows the containers of a display that arrived on its target desktop.
+    void showArrivedContainers(const std::string& displayUUID);
+    void pinEmptyClipTransform(const TileHost& host, const Canvas& canvas, const DisplayInfo& display,
+                               SpaceId currentSpace);
+    /// Why the host may not keep its desktop copy; none when it may.
+    std::optional<std::string> desktopCopyRefusal(const TileHost& host);
+    /// Checks the sizes asked of hosted windows in the last pass.
+    void verifyTileSize();
+
+    // ---- Tile hosting: release of a host (TileHostRelease), and what it asks
+    // of motion, recovery and the host lifecycle.
+    /// True when the window no longer depends on a host; false when it stays in it.
+    bool releaseTileHost(WindowNumber window, std::optional<Rect> expectedFrame = std::nullopt,
+                         bool lenientHome = false, SpaceId destination = 0, bool resolveHome = true,
+                         const std::function<void(WindowNumber)>& completion = {});
+    /// The desktop transition forgets what it read of the window's Spaces.
+    void invalidateTransitionMembership(WindowNumber window);
+    /// Ends the display's desktop transition: not running, its switch hold ended.
+    void endTransitionOnDisplay(const std::string& displayUUID);
+    /// True when the release may go on past a hidden application.
+    bool holdHiddenAppHost(WindowNumber window, TileHost& host, const std::vector<WindowNumber>& members);
+    /// True when the host's application is hidden and its container was hidden instead.
+    bool hideHiddenAppHost(WindowNumber window, TileHost& host);
+    /// Marks the host handed to native full screen, in memory and in the ledger.
+    void recordNativeHandoff(TileHost& host);
+    /// True when the window is confirmed out of the container.
+    bool confirmSpaceMembership(WindowNumber window, SpaceId container, SpaceId destination, bool noMove,
+                                const std::function<void(WindowNumber)>& completion);
+    bool cleanUpNativeContainers(SpaceId space, const std::string& name);
+    /// True when the container's destruction was submitted (or already was).
+    bool destroyTileHostSpace(const std::string& name, SpaceId space);
+    void schedulePausedReleaseRetry();
+    void clearDesktopCopy(WindowNumber window, std::string_view reason);
+    /// Moves a window back inside `visible` (or keeps an acceptable frame) and
+    /// reads it back; false when it must not or could not be moved.
+    bool restoreRecordedFrame(const AXElement& element, Pid pid, WindowNumber window, std::optional<SpaceId> owned,
+                              std::optional<Size> restoringSize, const Rect& frame, const Rect& visible,
+                              double minHomeFraction);
+
+    // ---- Tile hosting: forgetting, pruning, pauses and back-off (TileHostBackOff).
+    /// Whether the host is still that of a tiled, visible window of its canvas.
+    bool isHostWindowTiled(const TileHost& host);
+    /// Shows a host kept through a Desktop switch again, or forgets it.
+    void restoreRetainedTile(WindowNumber window, SpaceId current);
 
     // ---- Application enumeration.
     /// `currentSpaces` absent: no desktop filter and no discovery.
@@ -1360,7 +1447,6 @@ public:
     void renewZoomActivationEcho(WindowNumber window, Pid pid, double now);
     bool scratchpadClaimsFocus(WindowNumber window);
     void yieldScratchpadToExternalFocus(Pid pid);
-    void updateHostDimPanel(WindowNumber window);
     /// Replaces the canvas's pending drag settle with one after `delay`.
     void scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay);
 

@@ -6,6 +6,7 @@
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/TileHosting/TabDragHold.hpp"
+#include "Kestrune/TileHosting/TileDragSettle.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
@@ -71,6 +72,11 @@ struct TileHostingState {
     /// Edge-zone publication deferred by the host-all pass: none when not
     /// deferred; false while deferred with nothing owed.
     std::optional<bool> deferredEdgeZones;
+    /// Placements of this pass whose translation changed without a glide, by reason.
+    std::map<std::string, std::int64_t> tileHostPathCounts;
+    /// When the hosting-cooldown line was last logged for a desktop (uptime).
+    std::map<SpaceKey, double> hostingCooldownLogTimes;
+    std::optional<TileDragSettle> dragSettleMotion;
 };
 
 }  // namespace kestrune

@@ -15,12 +15,19 @@ TEST(DesktopCreation, ANewDesktopIsAddedAndShown) {
             EXPECT_TRUE(wm.desktops.creatingDesktop);
             return true;
         });
-        EXPECT_EQ(program.desktops(), (std::vector<SpaceId>{4, 9, 99, 6}));
-        EXPECT_TRUE(program.logged("createDesktop: display 1A2B3C4D → new space 99"));
-        EXPECT_EQ(program.current(), 99u);
+        // From 27 the tile hosts' containers take Space numbers of their own first.
+        const std::vector<SpaceId> desktops = program.desktops();
+        ASSERT_EQ(desktops.size(), 4u);
+        const SpaceId made = desktops[2];
+        EXPECT_EQ(desktops, (std::vector<SpaceId>{4, 9, made, 6}));
+        if (major == 26) {
+            EXPECT_EQ(made, 99u);
+        }
+        EXPECT_TRUE(program.logged("createDesktop: display 1A2B3C4D → new space " + std::to_string(made)));
+        EXPECT_EQ(program.current(), made);
         EXPECT_EQ(program.desktops(1), (std::vector<SpaceId>{7, 98}));
         EXPECT_TRUE(program.stepped("freezeRecoveryCheckpoint false observation-changed"));
-        EXPECT_TRUE(program.stepped("noteDesktopSwitch 1A2B3C4D-5555 99"));
+        EXPECT_TRUE(program.stepped("noteDesktopSwitch 1A2B3C4D-5555 " + std::to_string(made)));
         EXPECT_GT(program.contentGeneration(), generation) << "the content refresh";
         EXPECT_EQ(program.run([](WindowManager& wm) {
                       return wm.context().spaceMover().switchState().switchGeneration.count(leftDisplay);

@@ -225,13 +225,12 @@ TEST(MinimizedWindows, AMinimizedWindowLeavesTheStripAndDropsItsAdmittedHostOnly
             return true;
         });
         program.world.window(102).window->minimized = true;
-        const std::size_t first = program.steps.size();
         program.run([&](WindowManager& wm) {
             wm.refreshMinimizedWindow(*window, true, false, DisplayInfo::all(wm.context().displayModel()));
             return true;
         });
         EXPECT_TRUE(window->minimized);
-        EXPECT_EQ(program.stepCount("forgetTileHost 102 refreshMinimizedWindow(_:sighted:staleContext:displays:)", first),
+        EXPECT_EQ(program.loggedCount("tileHost: forget wid=102 via refreshMinimizedWindow(_:sighted:staleContext:displays:)"),
                   row.dropped ? 1u : 0u);
     }
 

@@ -56,12 +56,17 @@ struct NativeProgram : TileHostingProgram {
             refreshAsked.reset();
             if (wm.refreshing.refreshDeadline)
                 refreshAsked = *wm.refreshing.refreshDeadline - wm.context().host().processInfo().uptime();
+            // Noted, and not run: a refresh would prune the host of a window no canvas lists.
+            if (wm.refreshing.refreshWork) wm.refreshing.refreshWork->cancel();
+            wm.refreshing.refreshWork.reset();
+            wm.refreshing.refreshDeadline.reset();
+            for (auto& [window, wake] : wm.tileHosting.tileBackoffWake) wake.cancel();
             return goesOn;
         });
     }
     std::optional<double> refreshIn() const { return refreshAsked; }
     std::optional<double> refreshAsked;
-    std::vector<std::string> backOffs() { return stepsStarting("backOffUnconfirmedPlacement"); }
+    std::vector<std::string> backOffs() { return backOffsLogged("backOffUnconfirmedPlacement"); }
     std::shared_ptr<Canvas> canvas;
     std::shared_ptr<ManagedWindow> window;
     TileHost host;

@@ -238,6 +238,8 @@ TEST(OwnedTileHostLedger, ARecordMadeBeforeACrashIsReadByTheNextProcess) {
         Canvas canvas(SpaceKey{hostDisplay, 1});
         const auto space = manager->createHostSpace("org.kestrune.Kestrune.tile-host.crash", *window, canvas,
                                                     Rect{0, 0, 1600, 1000});
+        // The pause the refusal starts asks for refreshes that would write the ledger again.
+        manager->tileHosting.tilingPaused = true;
         // Written after the last synchronisation: the crash loses it.
         host->defaults().userDefaults().standard()->setObject("unsynchronised", PlistValue(true));
         return std::optional<std::optional<SpaceId>>(space);
@@ -303,11 +305,10 @@ TEST(TileHostTeardown, KeptHostsAndNativeCleanUpsAreWhatIsLeft) {
         wm.tileHosting.tileOverviewHeld = true;
         return wm.teardownTileHosts({12});
     });
-    // Forgetting is not real yet: every host stays, so every one is left.
-    EXPECT_EQ(std::set<WindowNumber>(left.begin(), left.end()), (std::set<WindowNumber>{11, 12, 21, 31}));
-    EXPECT_EQ(program.stepsStarting("forgetTileHost"),
-              (std::vector<std::string>{"forgetTileHost 11 teardownTileHosts(keepingHidden:)",
-                                        "forgetTileHost 21 teardownTileHosts(keepingHidden:)"}));
+    // The forgotten hosts are gone; the kept one and the native clean-up are left.
+    EXPECT_EQ(std::set<WindowNumber>(left.begin(), left.end()), (std::set<WindowNumber>{12, 31}));
+    EXPECT_EQ(program.loggedCount("tileHost: forget wid=11 via teardownTileHosts(keepingHidden:)"), 1u);
+    EXPECT_EQ(program.loggedCount("tileHost: forget wid=21 via teardownTileHosts(keepingHidden:)"), 1u);
     EXPECT_EQ(program.stepsStarting("scheduleTileRecovery"), std::vector<std::string>{"scheduleTileRecovery 1 false"});
 }
 

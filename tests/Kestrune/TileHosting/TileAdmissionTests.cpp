@@ -40,7 +40,7 @@ struct AdmissionProgram : TileHostingProgram {
         return n;
     }
     /// Refreshes run so far: each ends with the prune of tile hosts.
-    std::size_t refreshes() const { return stepsStarting("pruneTileHosts").size(); }
+    std::size_t refreshes() const { return stepsStarting("freezeRecoveryCheckpoint false observation-changed").size(); }
     TileHost host;
     std::string space;
 };
@@ -49,12 +49,14 @@ TEST(TileAdmission, AWindowOnANativeDragSpaceWaitsThenIsAdmittedOnceTheDragEnds)
     AdmissionProgram program;
     program.run([](WindowManager& wm) {
         wm.tileHosting.tileDragSpaces[11] = {99};
+        // The refresh the poll asks for stops before it prunes this host, which no canvas lists.
+        wm.tileHosting.tileOverviewHeld = true;
         return true;
     });
     program.readBack("[" + program.space + ", 99]");
     EXPECT_FALSE(program.admit());
     EXPECT_FALSE(program.host.admitted);
-    EXPECT_TRUE(program.stepsStarting("backOff").empty());
+    EXPECT_TRUE(program.backOffsLogged("backOff").empty());
     EXPECT_TRUE(program.logged("tileHost: admission waiting on native drag Space wid=11 read=[" + program.space +
                                ", 99] want=" + program.space + " drag=[99]"));
     const std::size_t refreshes = program.refreshes();
@@ -81,10 +83,10 @@ TEST(TileAdmission, AWindowStillOnItsDragSpaceAfterASecondIsBackedOff) {
     EXPECT_FALSE(program.admit());
     program.world.advance(0.5);
     EXPECT_FALSE(program.admit()) << "still waiting";
-    EXPECT_TRUE(program.stepsStarting("backOff").empty());
+    EXPECT_TRUE(program.backOffsLogged("backOff").empty());
     program.world.advance(0.5);
     EXPECT_FALSE(program.admit());
-    EXPECT_EQ(program.stepsStarting("backOff"),
+    EXPECT_EQ(program.backOffsLogged("backOff"),
               std::vector<std::string>{"backOffUnconfirmedPlacement 11 admission read=[" + program.space + ", 99] types=[" +
                                        program.space + ":unknown(6), 99:user] want=[" + program.space + "]"});
     EXPECT_TRUE(program.logged("tileHost: admission unconfirmed wid=11"));
@@ -94,7 +96,7 @@ TEST(TileAdmission, AnotherSpaceThanADragSpaceBacksOffAtOnce) {
     AdmissionProgram program;
     program.readBack("[" + program.space + ", 2]");
     EXPECT_FALSE(program.admit());
-    EXPECT_EQ(program.stepsStarting("backOff"),
+    EXPECT_EQ(program.backOffsLogged("backOff"),
               std::vector<std::string>{"backOffUnconfirmedPlacement 11 admission read=[" + program.space + ", 2] types=[" +
                                        program.space + ":unknown(6), 2:user] want=[" + program.space + "]"});
     EXPECT_FALSE(program.logged("waiting on native drag"));
@@ -106,7 +108,7 @@ TEST(TileAdmission, AHiddenApplicationCostsNoWindowServerCall) {
     const std::size_t from = program.journalSize();
     EXPECT_FALSE(program.admit());
     EXPECT_EQ(program.count("bridge.performSync", from), 0u);
-    EXPECT_TRUE(program.stepsStarting("backOff").empty());
+    EXPECT_TRUE(program.backOffsLogged("backOff").empty());
 }
 
 TEST(TileAdmission, AnAdmittedHostIsShownOnlyWhenHiddenOrRewritten) {
@@ -136,7 +138,7 @@ TEST(TileAdmission, AnAdmittedHostIsShownOnlyWhenHiddenOrRewritten) {
     }
     program.addFault(axFault("bridge.performSync", {{"class", "SLSBridgedShowSpacesOperation"}}, "refuse:reported", 1));
     EXPECT_FALSE(program.admit(false, true));
-    EXPECT_EQ(program.stepsStarting("backOff"), std::vector<std::string>{"backOffUnconfirmedPlacement 11 show"});
+    EXPECT_EQ(program.backOffsLogged("backOff"), std::vector<std::string>{"backOffUnconfirmedPlacement 11 show"});
 }
 
 TEST(TileAdmission, TheTextsOfAFailedMembershipCheck) {

@@ -83,8 +83,9 @@ TEST(TileHostCreation, ALedgerFailureMakesNoSpaceAndPausesTheDesktop) {
     EXPECT_EQ(program.create("org.kestrune.Kestrune.tile-host.A"), std::nullopt);
     EXPECT_TRUE(program.world.state().containers.empty());
     EXPECT_EQ(program.count("bridge.performSync"), 0u);
-    EXPECT_EQ(program.stepsStarting("pauseSpaceHosting"),
-              std::vector<std::string>{"pauseSpaceHosting HHHHHHHH-7777:1 ledger"});
+    // The pause's own refreshes fail the same way later: the first is this creation's.
+    ASSERT_FALSE(program.backOffsLogged("pauseSpaceHosting").empty());
+    EXPECT_EQ(program.backOffsLogged("pauseSpaceHosting").front(), "pauseSpaceHosting 1 ledger");
     EXPECT_FALSE(program.failed());
     EXPECT_TRUE(program.told.empty());
 }
@@ -95,7 +96,7 @@ TEST(TileHostCreation, ARefusedSpaceWhileTheScreenIsLockedCostsHostingNothing) {
     program.addFault(axFault("bridge.performSync", {{"class", "SLSBridgedSpaceCreateOperation"}}, "null"));
     EXPECT_EQ(program.create("org.kestrune.Kestrune.tile-host.A"), std::nullopt);
     EXPECT_FALSE(program.failed());
-    EXPECT_TRUE(program.stepsStarting("pauseSpaceHosting").empty());
+    EXPECT_TRUE(program.backOffsLogged("pauseSpaceHosting").empty());
     EXPECT_FALSE(program.logged("tileHost: create failed"));
     EXPECT_EQ(program.ledgerNames(), std::vector<std::string>{"org.kestrune.Kestrune.tile-host.A"});
 }
@@ -120,8 +121,8 @@ TEST(TileHostCreation, ASpaceThatCannotBeMadeSwitchesHostingOffAndKeepsItsName) 
         EXPECT_EQ(program.create(c.hostName, c.frame), std::nullopt) << c.name;
         EXPECT_TRUE(program.failed()) << c.name;
         EXPECT_EQ(program.told, std::vector<bool>{false}) << c.name;
-        EXPECT_EQ(program.stepsStarting("pauseSpaceHosting"),
-                  std::vector<std::string>{"pauseSpaceHosting HHHHHHHH-7777:1 space create"})
+        EXPECT_EQ(program.backOffsLogged("pauseSpaceHosting"),
+                  std::vector<std::string>{"pauseSpaceHosting 1 space create"})
             << c.name;
         EXPECT_EQ(program.loggedCount("tileHost: create failed; cleanup name retained"), 1u) << c.name;
         EXPECT_EQ(program.ledgerNames(), std::vector<std::string>{c.hostName}) << c.name;

@@ -60,6 +60,27 @@ public:
             if (steps[i].rfind(prefix, 0) == 0) out.push_back(steps[i]);
         return out;
     }
+    /// Each logged back-off as "backOffUnconfirmedPlacement <window> <reason>",
+    /// each pause as "pauseSpaceHosting <space> <reason>", in order.
+    std::vector<std::string> backOffsLogged(std::string_view prefix = "") const {
+        std::vector<std::string> out;
+        const auto take = [&](const std::string& line, std::string_view marker, const char* name) {
+            const auto at = line.find(marker);
+            if (at == std::string::npos) return;
+            const std::string rest = line.substr(at + marker.size());
+            const auto reason = rest.find(" reason=");
+            const auto retry = rest.rfind(" retry=");
+            if (reason == std::string::npos || retry == std::string::npos) return;
+            const std::string text = std::string(name) + " " + rest.substr(0, reason) + " " +
+                                     rest.substr(reason + 8, retry - reason - 8);
+            if (text.rfind(prefix, 0) == 0) out.push_back(text);
+        };
+        for (const auto& line : context->logger().tailSnapshot()) {
+            take(line, "tileHost: unconfirmed placement backed off wid=", "backOffUnconfirmedPlacement");
+            take(line, "tileHost: unconfirmed placement paused hosting space=", "pauseSpaceHosting");
+        }
+        return out;
+    }
     /// A canvas of Desktop 1 of display H with the editor's windows `ids`.
     std::shared_ptr<Canvas> canvasWith(std::initializer_list<WindowNumber> ids) {
         return run([&](WindowManager& wm) {

@@ -81,7 +81,7 @@ TEST(TileTransformWrite, ATinyMoveIsNotWrittenWhenTheGlideAlreadyGoesThere) {
     });
     EXPECT_TRUE(program.write(false, {100.4, 0}, {100, 0}));
     EXPECT_EQ(program.writes(from), std::vector<std::string>{"transform"});
-    EXPECT_TRUE(program.stepsStarting("backOff").empty());
+    EXPECT_TRUE(program.backOffsLogged("backOff").empty());
     const auto bounds = program.run([](WindowManager& wm) { return wm.windowServerBounds(11); });
     EXPECT_NEAR(bounds->origin.x, 140.4, 0.01);
 }
@@ -127,7 +127,7 @@ TEST(TileTransformWrite, AFailedTranslationBacksTheWindowOff) {
     TransformProgram program;
     program.addFault(axFault("bridge.performSync", {{"class", "SLSBridgedSpaceSetTransformOperation"}}, "refuse:reported", 1));
     EXPECT_FALSE(program.write(false, {200, 0}, {0, 0}));
-    EXPECT_EQ(program.stepsStarting("backOff"), std::vector<std::string>{"backOffUnconfirmedPlacement 11 transform"});
+    EXPECT_EQ(program.backOffsLogged("backOff"), std::vector<std::string>{"backOffUnconfirmedPlacement 11 transform"});
 }
 
 TEST(TileTransformWrite, AShapeRestoreFollowsTheWriteUnlessARevealIsPending) {

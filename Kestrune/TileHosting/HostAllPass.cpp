@@ -1,0 +1,230 @@
+#include "Kestrune/TileHosting/HostAllPass.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/LayoutEngine/WindowPlacement.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "KestruneRules/Stack/StackLayout.hpp"
+
+#include <cstdio>
+
+namespace kestrune {
+
+namespace {
+
+PlacementEnvironment hostAllEnvironment(WindowManager& manager) {
+    ProcessContext& context = manager.context();
+    ProcessInfo& info = context.host().processInfo();
+    return PlacementEnvironment{currentLayoutConfiguration(manager.settings()), context.logger(),
+                                [&info] { return info.newUUID(); },
+                                context.benchSwitches().value(BenchSwitch::prehome)};
+}
+
+}  // namespace
+
+bool HostAllPass::glidePermitted() {
+    const JQX246MissionControlCurtain& physical = manager_.physicalMissionControlCurtain();
+    const JQX246MissionControlCurtain& reactive = manager_.reactiveMissionControlCurtain();
+    return navigationGlideMilliseconds(manager_.context().benchTuning(), manager_.settings()) > 0 &&
+           !(physical.generation && physical.exitCoverOpaque) &&
+           !manager_.missionControl.reactiveOverviewGeneration &&
+           !(reactive.generation && reactive.exitCoverOpaque);
+}
+
+void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
+                          std::set<WindowNumber> held, const std::optional<std::set<WindowNumber>>& movable,
+                          bool continuous, bool passThrough) {
+    ProcessContext& context = manager_.context();
+    ProcessInfo& info = context.host().processInfo();
+    SkyLight& skyLight = context.skyLight();
+    TileHostingState& state = manager_.tileHosting;
+    std::vector<std::string>& reasons = manager_.glidePass.glidePassReasons;
+
+    // Entry checks.
+    if (!manager_.isSessionActive()) return;
+    if (state.tileOverviewHeld) return;
+    if (manager_.desktopTransition().isRunning(display.uuid)) return;
+    if (canvas.key.spaceID != 0 && skyLight.spaceType(canvas.key.spaceID) != SpaceType::user) return;
+
+    // Preparation.
+    for (const auto& window : std::vector(canvas.windows)) manager_.updateNativeFullscreenOwnership(*window, false, false);
+    manager_.showArrivedContainers(display.uuid);
+    if (manager_.tileSpaceSwitches().count(display.uuid)) return;
+    manager_.restoreRecoveryOrder(canvas);
+
+    // The held set.
+    const auto tiled = canvas.tiledWindows();
+    if (movable)
+        for (const auto& window : tiled)
+            if (!movable->count(window->windowID)) held.insert(window->windowID);
+    const bool buttonDown = (context.host().graphics().pressedMouseButtons() & 1U) != 0;
+    if (buttonDown) {
+        for (const auto& [window, host] : manager_.model.tileHosts)
+            if (host.resizing) held.insert(window);
+        if (const auto& title = manager_.drag.userTitleDrag; title && manager_.drag.dragSettleWork.count(canvas.key))
+            for (const auto& window : canvas.windows)
+                if (window->windowID == title->wid) held.insert(title->wid);
+    }
+    if (const auto& drag = manager_.chordDrag(); drag && !drag->edgeResize && drag->key == canvas.key)
+        held.insert(drag->wid);
+    if (const auto& follow = manager_.groupFollow(); follow && follow->key == canvas.key)
+        for (const auto& [sibling, frame] : follow->siblings) held.insert(sibling);
+
+    // Hosted or native.
+    const double now = info.uptime();
+    const bool available = manager_.tileHostingAvailable();
+    std::optional<double> cooldownUntil;
+    if (const auto found = state.tileHostCooldown.find(canvas.key); found != state.tileHostCooldown.end())
+        cooldownUntil = found->second.until;
+    if (!TileHostRegistry::canvasHosted(available, cooldownUntil, now)) {
+        if (available) {
+            const auto logged = state.hostingCooldownLogTimes.find(canvas.key);
+            if (logged == state.hostingCooldownLogTimes.end() || now - logged->second > cooldownLogSeconds) {
+                state.hostingCooldownLogTimes[canvas.key] = now;
+                char line[160];
+                std::snprintf(line, sizeof line, "glide: skipped space=%llu reason=hosting-cooldown remaining=%.1fs",
+                              static_cast<unsigned long long>(canvas.key.spaceID), *cooldownUntil - now);
+                context.logger().log(LogLevel::info, line);
+            }
+            reasons.push_back("hosting-cooldown");
+        } else {
+            reasons.push_back("no-hosting");
+        }
+        nativePath(canvas, display, allDisplays, std::move(held), continuous, passThrough);
+        return;
+    }
+    const auto current = skyLight.managedDisplayCurrentSpace(display.uuid);
+    if (!current) {
+        reasons.push_back("desktop-unreadable");
+        return;
+    }
+    if (canvas.key.spaceID == 0) {
+        nativePath(canvas, display, allDisplays, std::move(held), continuous, passThrough);
+        return;
+    }
+    if (*current != canvas.key.spaceID) {
+        reasons.push_back("not-current-desktop");
+        return;
+    }
+
+    // Hosted path.
+    const std::optional<double> cooldownAtStart = cooldownUntil;
+    const bool hostAllFlag = context.benchSwitches().value(BenchSwitch::hostall).value_or(true);
+    HostAllCounters& counters = context.hostAllCounters();
+    if (hostAllFlag) counters = HostAllCounters{};
+    state.tilePlacementHolds.clear();
+    std::set<WindowNumber> plannedNative;
+    for (const auto& window : tiled)
+        if (const auto found = state.tileWindowCooldown.find(window->windowID);
+            found != state.tileWindowCooldown.end() && found->second.until > now)
+            plannedNative.insert(window->windowID);
+    const std::set<WindowNumber> widened = canvas.lanesEnabled && !canvas.stackOf.empty()
+                                               ? StackLayout::wholeColumns(plannedNative, canvas.stackOf)
+                                               : plannedNative;
+    const bool glideAllowed = glidePermitted();
+    const bool deferring = manager_.requestHostAllHold(hostAllFlag, plannedNative, glideAllowed);
+
+    PlacementRequest request;
+    request.hosted = held;
+    request.allowSlide = continuous;
+    request.verifyBeforeWrite = passThrough;
+    request.hostAll = hostAllFlag;
+    request.unpresented = plannedNative;
+    request.presentHome = [&](ManagedWindow& window, const Rect& logical, const Rect& home) {
+        const double start = info.uptime();
+        const bool placed = manager_.placeTile(window, logical, home, canvas, widened, display, allDisplays,
+                                               hostAllFlag, continuous, glideAllowed);
+        context.phaseTimes().recordPhaseTime("host", start, info.uptime());
+        return placed;
+    };
+    request.beforePark = [this](ManagedWindow& window) { return unhostTile(window); };
+    request.shouldPlace = [this](ManagedWindow& window) {
+        return !manager_.updateNativeFullscreenOwnership(window, false, false);
+    };
+    request.mayRerun = true;
+    placeWindows(context.frameWriteServices(), hostAllEnvironment(manager_), canvas, display, allDisplays, request);
+
+    if (context.screenUpdateHold().moveMark()) settleCanvasGlides(canvas);
+    manager_.closeScreenUpdateHold();
+    context.hostGlide().glide(context.spaceMover());
+    finishHostPass(canvas, deferring);
+
+    if (!continuous) {
+        for (const auto& [window, host] : manager_.model.tileHosts.all())
+            if (host.key == canvas.key) manager_.pinEmptyClipTransform(host, canvas, display, *current);
+        std::vector<WindowNumber> copies;
+        for (const auto& [window, host] : manager_.model.tileHosts.all())
+            if (host.key == canvas.key && (host.desktopCopy || host.desktopCopyPending)) copies.push_back(window);
+        for (WindowNumber window : copies) {
+            auto host = manager_.model.tileHosts.host(window);
+            if (!host || !manager_.desktopCopyRefusal(*host)) continue;
+            manager_.revokeHostDesktopCopy(*host, "eligibility");
+        }
+        manager_.grantFocusedDesktopCopy();
+    }
+    if (!state.tileSizeChecks.empty()) {
+        std::weak_ptr<WindowManager> weak = manager_.weak_from_this();
+        context.host().mainQueue().async([weak] {
+            if (const auto strong = weak.lock()) strong->verifyTileSize();
+        });
+    }
+    if (hostAllFlag) {
+        if (counters.fullPath > 0 || counters.released > 0)
+            context.logger().log(
+                LogLevel::info, "HOSTALL windows=" + std::to_string(tiled.size()) +
+                                    " transformOnly=" + std::to_string(counters.transformOnly) +
+                                    " fullPath=" + std::to_string(counters.fullPath) +
+                                    " fresh=" + std::to_string(counters.fresh) +
+                                    " released=" + std::to_string(counters.released) +
+                                    " sized=" + std::to_string(counters.sized) +
+                                    " origined=" + std::to_string(counters.origined));
+        manager_.scheduleHomeRepair(canvas.key);
+    }
+    // An expired pause ends with this pass; one set during it stays.
+    if (cooldownAtStart)
+        if (const auto found = state.tileHostCooldown.find(canvas.key);
+            found != state.tileHostCooldown.end() && found->second.until == *cooldownAtStart)
+            state.tileHostCooldown.erase(found);
+    for (const auto& window : canvas.tiledWindows()) {
+        const auto host = manager_.model.tileHosts.find(window->windowID);
+        if (host == manager_.model.tileHosts.end() || !host->second.admitted) continue;
+        state.tileWindowCooldown.erase(window->windowID);
+        if (const auto wake = state.tileBackoffWake.find(window->windowID); wake != state.tileBackoffWake.end()) {
+            wake->second.cancel();
+            state.tileBackoffWake.erase(wake);
+        }
+    }
+}
+
+void HostAllPass::nativePath(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
+                             std::set<WindowNumber> held, bool continuous, bool passThrough) {
+    ProcessContext& context = manager_.context();
+    std::set<WindowNumber> retained;
+    const auto tiled = canvas.tiledWindows();
+    for (const auto& window : tiled)
+        if (const auto host = manager_.model.tileHosts.find(window->windowID);
+            host != manager_.model.tileHosts.end() && host->second.retainedForSpaceSwitch)
+            retained.insert(window->windowID);
+    manager_.requestScreenUpdateHold(true);
+    for (const auto& window : tiled)
+        if (!retained.count(window->windowID) && !manager_.releaseTileHost(*window, std::nullopt, true))
+            held.insert(window->windowID);
+
+    PlacementRequest request;
+    request.hosted = held;
+    request.allowSlide = continuous;
+    request.verifyBeforeWrite = passThrough;
+    request.hostAll = false;
+    if (!retained.empty())
+        request.presentHome = [retained](ManagedWindow& window, const Rect&, const Rect&) {
+            return retained.count(window.windowID) != 0;
+        };
+    request.shouldPlace = [this](ManagedWindow& window) {
+        return !manager_.updateNativeFullscreenOwnership(window, false, false);
+    };
+    request.mayRerun = true;
+    placeWindows(context.frameWriteServices(), hostAllEnvironment(manager_), canvas, display, allDisplays, request);
+    manager_.closeScreenUpdateHold();
+}
+
+}  // namespace kestrune

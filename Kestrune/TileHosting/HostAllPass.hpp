@@ -1,0 +1,51 @@
+#pragma once
+
+// The host-all pass: one desktop's computed layout put on screen, through
+// tile hosts when the desktop is hosted (each window placed in its own
+// container by TilePlacement), natively otherwise, with every host released
+// first. Besides the layout engine's callbacks it keeps the desktop's and
+// the windows' back-off state, and ends each pass with its summaries.
+// Main thread.
+
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
+
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kestrune {
+
+class Canvas;
+class ManagedWindow;
+class WindowManager;
+
+class HostAllPass {
+public:
+    /// A desktop's cooldown line is logged at most this often.
+    static constexpr double cooldownLogSeconds = 1.0;
+
+    explicit HostAllPass(WindowManager& manager) : manager_(manager) {}
+
+    void hostAll(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
+                 std::set<WindowNumber> held, const std::optional<std::set<WindowNumber>>& movable, bool continuous,
+                 bool passThrough);
+
+    // The end of a pass and what the layout engine borrows besides placement.
+    /// True when the window is native again.
+    bool unhostTile(ManagedWindow& window);
+    /// Stops the glides of the canvas's admitted hosts at their final translation.
+    void settleCanvasGlides(const Canvas& canvas);
+    /// The summary of placements that did not glide and the owed edge zones.
+    void finishHostPass(const Canvas& canvas, bool deferring);
+    /// Whether the glide the host's container makes is still under way.
+    bool inMotion(SpaceId space);
+
+private:
+    void nativePath(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
+                    std::set<WindowNumber> held, bool continuous, bool passThrough);
+    bool glidePermitted();
+
+    WindowManager& manager_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,352 @@
+#include "Kestrune/TileHosting/TilePlacement.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "KestruneRules/Strip/TilePresentation.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace kestrune {
+
+namespace {
+
+constexpr const char* placeTileReason =
+    "placeTile(_:logical:home:canvas:plannedNative:display:allDisplays:hostAll:continuous:glideAllowed:)";
+
+const char* presentationName(TilePresentation::Mode mode) {
+    switch (mode) {
+        case TilePresentation::Mode::native: return "native";
+        case TilePresentation::Mode::exclusive: return "exclusive";
+        case TilePresentation::Mode::hidden: return "hidden";
+        case TilePresentation::Mode::translated: return "translated";
+    }
+    return "native";
+}
+
+bool sameWithin(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }
+
+bool sizeWithin(Size a, Size b, double tolerance) {
+    return sameWithin(a.width, b.width, tolerance) && sameWithin(a.height, b.height, tolerance);
+}
+
+bool frameWithin(const Rect& a, const Rect& b, double tolerance) {
+    return sameWithin(a.minX(), b.minX(), tolerance) && sameWithin(a.minY(), b.minY(), tolerance) &&
+           sizeWithin(a.size, b.size, tolerance);
+}
+
+/// "(12.0, 3.5)": each number in its shortest round-trip form with at least one decimal.
+std::string numberText(double value) {
+    char buffer[40];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+        if (std::strtod(buffer, nullptr) == value) break;
+    }
+    std::string text = buffer;
+    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    return text;
+}
+
+}  // namespace
+
+const char* TilePlacement::notGlidedReason(const NotGlided& facts) {
+    if (!facts.glideAllowed) return "not-allowed";
+    if (!facts.admitted) return "not-admitted";
+    if (facts.nativeWritten) return "role-change";
+    if (!facts.hostAll) return "not-hostall";
+    if (facts.scrollTickDirect && facts.continuous) return "scroll-tick";
+    return "reshown-stack-child";
+}
+
+bool TilePlacement::placeTile(ManagedWindow& window, const Rect& logical, const Rect& home, Canvas& canvas,
+                              const std::set<WindowNumber>& plannedNative, const DisplayInfo& display,
+                              const std::vector<DisplayInfo>& allDisplays, bool hostAll, bool continuous,
+                              bool glideAllowed) {
+    ProcessContext& context = manager_.context();
+    const bool pushed = context.operationLabels().push("place wid=" + std::to_string(window.windowID) +
+                                                       " pid=" + std::to_string(window.pid));
+    const bool answer =
+        place(window, logical, home, canvas, plannedNative, display, allDisplays, hostAll, continuous, glideAllowed);
+    if (pushed) context.operationLabels().pop();
+    return answer;
+}
+
+bool TilePlacement::forgetForPlacement(WindowNumber window) {
+    manager_.forgetTileHost(window, placeTileReason);
+    return !manager_.model.tileHosts.contains(window);
+}
+
+bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect& home, Canvas& canvas,
+                          const std::set<WindowNumber>& plannedNative, const DisplayInfo& display,
+                          const std::vector<DisplayInfo>& allDisplays, bool hostAll, bool continuous,
+                          bool glideAllowed) {
+    ProcessContext& context = manager_.context();
+    TileHostingState& state = manager_.tileHosting;
+    TileHostRegistry& hosts = manager_.model.tileHosts;
+    BenchSwitches& switches = context.benchSwitches();
+    HostAllCounters& counters = context.hostAllCounters();
+    const WindowNumber wid = window.windowID;
+
+    // Gate.
+    if (!manager_.isSessionActive()) return true;
+    if (const auto app = context.host().workspace().application(window.pid); app && app->hidden) return true;
+    if (manager_.updateNativeFullscreenOwnership(window, false, !continuous)) return true;
+
+    // Host identity.
+    if (const auto found = hosts.find(wid); found != hosts.end() && found->second.nativeHandoff)
+        if (!forgetForPlacement(wid)) return true;
+    if (const auto gate = manager_.gateBackedOffColumn(wid, canvas, plannedNative)) return *gate;
+    if (const auto found = hosts.find(wid);
+        found != hosts.end() && (found->second.pid != window.pid || found->second.element != window.element)) {
+        manager_.requestScreenUpdateHold(true);
+        if (!forgetForPlacement(wid)) return true;
+    }
+
+    // Presentation mode.
+    const Rect& visible = display.visibleFrame;
+    const TilePresentation::Mode mode = TilePresentation::mode(logical, visible, display.mainAxis, minimumPeek);
+    context.phaseTimes().add(std::string("n.") + presentationName(mode), 1);
+    const bool stackMember = canvas.stackOf.count(wid) != 0;
+    const std::optional<StackLayout::ChildPlan> plan = window.stackPresentation;
+    if (!hostAll && !plan) {
+        if (mode == TilePresentation::Mode::native) return !manager_.releaseTileHost(window, std::nullopt, true);
+        if (mode == TilePresentation::Mode::exclusive || mode == TilePresentation::Mode::hidden)
+            return manager_.placeExclusiveTile(window, logical, canvas, display,
+                                               mode == TilePresentation::Mode::hidden);
+    }
+
+    // Native frame.
+    if (logical.width() - visible.width() > oversizeTolerance ||
+        logical.height() - visible.height() > oversizeTolerance) {
+        context.logger().log(LogLevel::warn,
+                             "tileHost: full-size native frame cannot fit home display wid=" + std::to_string(wid));
+        manager_.backOffUnconfirmedPlacement(wid, "oversize");
+        return true;
+    }
+    const bool prehome = hostAll && switches.value(BenchSwitch::prehome).value_or(true);
+    const Rect& base = prehome ? home : logical;
+    Rect native(std::min(visible.maxX() - logical.width(), std::max(base.minX(), visible.minX())),
+                std::min(visible.maxY() - logical.height(), std::max(base.minY(), visible.minY())), logical.width(),
+                logical.height());
+    if (plan) native = stackChildNativeFrame(*plan, window, canvas, display, logical.size);
+
+    // Host acquisition.
+    if (const auto found = hosts.find(wid); found != hosts.end() &&
+                                            (found->second.key != canvas.key ||
+                                             found->second.clip != display.frameFull || found->second.exclusive)) {
+        manager_.requestScreenUpdateHold(true);
+        if (!forgetForPlacement(wid)) return true;
+    }
+    bool created = false;
+    if (!hosts.contains(wid)) {
+        manager_.requestScreenUpdateHold(true);
+        const std::string name = TileHostCreation(manager_).newHostName();
+        const auto space = manager_.createHostSpace(name, window, canvas, display.frameFull);
+        if (!space) return true;
+        const std::array<SpaceId, 1> spaces{*space};
+        context.spaceMover().hideSpaces(spaces);
+        TileHost made;
+        made.space = *space;
+        made.name = name;
+        made.key = canvas.key;
+        made.clip = display.frameFull;
+        made.native = native;
+        made.presented = logical;
+        made.windowID = wid;
+        made.pid = window.pid;
+        made.element = window.element;
+        hosts.store(made);
+        created = true;
+    }
+    const auto stored = hosts.host(wid);
+    if (!stored) return true;
+    TileHost host = *stored;
+    if (!hideHiddenStackChild(plan, wid, host)) return true;
+    if (host.fullWidthReveal && !(host.fullWidthReveal->target == logical && !plan && host.admitted))
+        host.fullWidthReveal.reset();
+
+    // Drag settle and fast paths.
+    if (state.dragSettleMotion && state.dragSettleMotion->window == wid) {
+        if (frameWithin(state.dragSettleMotion->goal, logical, tolerance)) {
+            if (hostAll) counters.transformOnly += 1;
+            return true;
+        }
+        manager_.cancelDragSettle();
+    }
+    if (hostAll) {
+        const bool buttonDown = context.host().graphics().pressedMouseButtons() != 0;
+        if (switches.value(BenchSwitch::dragsettle).value_or(true) && manager_.drag.dragSettleTarget == wid &&
+            host.admitted && !host.exclusive && !host.hidden && !host.retainedForSpaceSwitch &&
+            !(host.resizing && buttonDown) && manager_.beginDragSettle(window, host, display, logical)) {
+            counters.transformOnly += 1;
+            return true;
+        }
+        if (!plan && !stackMember && host.admitted) {
+            if (sizeWithin(host.native.size, native.size, tolerance)) {
+                native = host.native;
+            } else if (const auto accepted = state.tileSizeAccepted.find(wid);
+                       accepted != state.tileSizeAccepted.end() &&
+                       sizeWithin(accepted->second, native.size, tolerance)) {
+                const double shortfall =
+                    display.mainAxis.mainExtent(native) - display.mainAxis.mainExtent(host.native);
+                if (shortfall >= shortfallLow && shortfall <= shortfallHigh) native = host.native;
+            }
+        }
+    }
+    holdStackChildNativeSize(plan, host, native, continuous);
+    if (!manager_.revokeDesktopCopyForPlacement(host, plan.has_value(), stackMember, continuous, native)) {
+        manager_.backOffUnconfirmedPlacement(wid, "focus desktop copy revoke");
+        return true;
+    }
+    hosts.store(host);
+
+    // Size and origin of an existing host.
+    const double heightTolerance = stackMember ? stackMemberHeightTolerance : tolerance;
+    if (hostAll && switches.value(BenchSwitch::sizeinplace).value_or(true) && host.admitted &&
+        (std::abs(host.native.width() - native.width()) > tolerance ||
+         std::abs(host.native.height() - native.height()) > heightTolerance)) {
+        if (!state.tileSizeRefused.erase(wid))
+            manager_.resizeHostedWindow(window, plan, stackMember, display, host, native, logical.origin);
+    }
+    manager_.rebaseHostedWindow(plan, window, stackMember, host, native, continuous);
+    bool adopted = false;
+    if (hostAll && switches.isOn(BenchSwitch::mcfast) && !host.admitted && !host.exclusive && !created) {
+        if (const auto read = context.axClient().readFrame(window.element);
+            read && host.clip.contains(*read) && sizeWithin(read->size, native.size, tolerance)) {
+            manager_.requestScreenUpdateHold(true);
+            host.native = *read;
+            native = *read;
+            adopted = true;
+        }
+    }
+
+    // Native write.
+    bool nativeWritten = false;
+    if (adopted || (host.admitted && frameWithin(host.native, native, tolerance))) {
+        if (hostAll) counters.transformOnly += 1;
+    } else {
+        if (hostAll) {
+            if (!host.admitted)
+                (created ? counters.fresh : counters.released) += 1;
+            else if (!sizeWithin(host.native.size, native.size, tolerance))
+                counters.sized += 1;
+            else
+                counters.origined += 1;
+        }
+        if (!manager_.writeHostedNativeFrame(window, host, native, logical, canvas, display, hostAll)) return true;
+        nativeWritten = true;
+    }
+
+    // Translation.
+    const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
+    const Point current{host.presented.origin.x - host.native.origin.x,
+                        host.presented.origin.y - host.native.origin.y};
+    const bool moved = std::abs(target.x - current.x) > tolerance || std::abs(target.y - current.y) > tolerance;
+    const bool tickDirect = manager_.scrolling.scrollTickDirect;
+    const bool glide = moved && glideAllowed && host.admitted && !nativeWritten && hostAll &&
+                       !(host.hidden && plan && plan->shape) && !(tickDirect && continuous);
+    if (moved) manager_.glidePass.glidePassMoved += 1;
+    if (moved && !glide)
+        state.tileHostPathCounts[notGlidedReason(
+            {glideAllowed, host.admitted, nativeWritten, hostAll, tickDirect, continuous})] += 1;
+
+    bool hide = false;
+    if (!plan) {
+        if (!manager_.writeHostTransform(wid, host, glide, display, target, current)) return true;
+    } else {
+        const auto nothingShows = manager_.writeStackChildTransform(*plan, wid, host, glide, display, target, current);
+        if (!nothingShows) return true;
+        hide = *nothingShows;
+    }
+    const JQX246MissionControlCurtain& curtain = manager_.physicalMissionControlCurtain();
+    if (curtain.generation && curtain.exitCoverOpaque)
+        context.logger().log(LogLevel::info, "JQX246-MC exit transform wid=" + std::to_string(wid) + " translation=(" +
+                                                 numberText(target.x) + ", " + numberText(target.y) + ") presented=(" +
+                                                 numberText(logical.minX()) + ", " + numberText(logical.minY()) +
+                                                 ", " + numberText(logical.width()) + ", " +
+                                                 numberText(logical.height()) + ")");
+    if (!hide && host.hidden) manager_.requestScreenUpdateHold(false);
+    if (!manager_.admitAndShowHost(wid, hide, nativeWritten, host)) return true;
+
+    host.presented = Rect(logical.origin, host.native.size);
+    applyStackChildVisibility(wid, plan, hide, host);
+    host.hidden = hide;
+    host.retainedForSpaceSwitch = false;
+    host.stackHidden = hide;
+    if (!manager_.parkHiddenStackChild(window, display, allDisplays, continuous, host, logical)) return true;
+
+    // Finish.
+    state.tileShowAfterLearn.erase(wid);
+    hosts.store(host);
+    window.lastManagedRect = host.native;
+    window.stackResizeInset.reset();
+    window.clippedAtPlacement = false;
+    window.nativeFullscreenResumed = false;
+    window.parked = false;
+    window.parkedOrigin.reset();
+    manager_.updateHostDimPanel(wid);
+    if (!state.deferredEdgeZones)
+        manager_.publishEdgeZones();
+    else
+        state.deferredEdgeZones = true;
+    return true;
+}
+
+Rect TilePlacement::stackChildNativeFrame(const StackLayout::ChildPlan& plan, const ManagedWindow& window,
+                                          const Canvas& canvas, const DisplayInfo& display, Size size) {
+    const Rect planned(plan.native.origin, size);
+    if (plan.shape) return planned;
+    const auto host = manager_.model.tileHosts.host(window.windowID);
+    if (host && host->admitted && host->key == canvas.key && host->clip == display.frameFull && !host->exclusive &&
+        host->windowID == window.windowID && host->pid == window.pid && host->element == window.element &&
+        sizeWithin(host->native.size, size, tolerance))
+        return Rect(host->native.origin, size);
+    return planned;
+}
+
+void TilePlacement::stackTrace(WindowNumber window, const char* op) {
+    ProcessContext& context = manager_.context();
+    if (!context.stackTraceEnabled()) return;
+    char buffer[128];
+    // The uptime is printed in milliseconds.
+    std::snprintf(buffer, sizeof buffer, "STACKTRACE t=%.3f wid=%u op=%s",
+                  context.host().processInfo().uptime() * 1000, window, op);
+    context.logger().log(LogLevel::info, buffer);
+}
+
+bool TilePlacement::hideHiddenStackChild(const std::optional<StackLayout::ChildPlan>& plan, WindowNumber window,
+                                         TileHost& host) {
+    if (!plan || plan->shape || !host.admitted || host.hidden) return true;
+    const std::array<SpaceId, 1> spaces{host.space};
+    if (!manager_.context().spaceMover().hideSpaces(spaces)) {
+        manager_.model.tileHosts.store(host);
+        manager_.backOffUnconfirmedPlacement(window, "hide hidden stack child");
+        return false;
+    }
+    host.hidden = true;
+    host.stackHidden = true;
+    stackTrace(window, "hide");
+    return true;
+}
+
+void TilePlacement::holdStackChildNativeSize(const std::optional<StackLayout::ChildPlan>& plan, const TileHost& host,
+                                             Rect& native, bool continuous) {
+    if (plan && host.admitted && continuous) native.size = host.native.size;
+}
+
+void TilePlacement::applyStackChildVisibility(WindowNumber window, const std::optional<StackLayout::ChildPlan>& plan,
+                                              bool hide, const TileHost& host) {
+    if (!plan) return;
+    if (hide) {
+        if (host.hidden) return;
+        const std::array<SpaceId, 1> spaces{host.space};
+        manager_.context().spaceMover().hideSpaces(spaces);
+        stackTrace(window, "hide");
+    } else if (host.hidden) {
+        stackTrace(window, "show");
+    }
+}
+
+}  // namespace kestrune

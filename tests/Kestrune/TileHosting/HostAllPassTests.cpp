@@ -1,0 +1,176 @@
+#include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
+
+#include "Kestrune/TileHosting/HostAllPass.hpp"
+
+#include <gtest/gtest.h>
+
+// The host-all pass: a desktop realised through tile hosts, or natively, and
+// how each pass ends.
+
+namespace kestrune {
+namespace {
+
+/// Journalled calls from `first` on whose text holds `part`.
+std::size_t countCalls(HostedStripProgram& program, std::size_t first, std::string_view part) {
+    std::size_t n = 0;
+    const auto entries = program.world.journal().entries(program.ProgramOnWorld::host->pid());
+    for (std::size_t i = first; i < entries.size(); ++i)
+        if (entries[i].text().find(part) != std::string::npos) ++n;
+    return n;
+}
+
+/// One scroll tick's apply, and only the work due now.
+void scrollBy(HostedStripProgram& program, double delta) {
+    program.now([&](WindowManager& wm) {
+        auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+        canvas->setScrollOffset(canvas->scrollOffset() + delta);
+        wm.applyLayout(*canvas, display, {}, true, false, std::nullopt);
+        return true;
+    });
+}
+
+std::vector<std::string> passReasons(HostedStripProgram& program, bool continuous = false) {
+    return program.run([&](WindowManager& wm) {
+        wm.glidePass.glidePassReasons.clear();
+        auto canvas = wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+        const auto display = *displayInfoForUUID(wm.context().displayModel(), hostDisplay);
+        wm.hostAll(*canvas, display, {display}, {}, std::nullopt, continuous, false);
+        return wm.glidePass.glidePassReasons;
+    });
+}
+
+TEST(HostAllPass, TheFirstHostedStripGivesEachWindowItsOwnAdmittedContainer) {
+    HostedStripProgram program;
+    program.refresh();
+    const auto display = program.display();
+    for (WindowNumber window : {11, 12, 13, 14}) {
+        SCOPED_TRACE(window);
+        const auto host = program.host(window);
+        ASSERT_TRUE(host);
+        EXPECT_TRUE(host->admitted);
+        EXPECT_FALSE(host->hidden);
+        EXPECT_TRUE(display.visibleFrame.contains(host->native)) << "the native frame stays inside";
+        const auto spaces = program.run([&](WindowManager& wm) {
+            return wm.context().spaceMover().bridgedSpacesForWindow(window);
+        });
+        EXPECT_EQ(spaces, std::optional(std::vector<SpaceId>{host->space})) << "alone in its own container";
+        EXPECT_TRUE(program.run([&](WindowManager& wm) {
+            return wm.ownedTileHostLedger().homes().count(host->name) != 0;
+        })) << "the ledger holds its name";
+    }
+    EXPECT_TRUE(program.logged("HOSTALL windows=4 transformOnly=0 fullPath=4 fresh=4 released=0 sized=0 origined=0"));
+    // Columns beyond the display are translated there too.
+    EXPECT_EQ(program.world.picture(),
+              "display 1 space 1\n"
+              "window 11 400,25 800x975 space 3 clip 0,0 1600x1000\n"
+              "window 12 1208,25 800x975 space 4 clip 0,0 1600x1000\n");
+}
+
+TEST(HostAllPass, AScrollTickMovesContainersOnlyAndAnIdenticalTickChangesNothing) {
+    HostedStripProgram program;
+    program.refresh();
+    std::size_t first = program.journalSize();
+    scrollBy(program, 300);
+    EXPECT_EQ(countCalls(program, first, "SLSBridgedSpaceSetTransformOperation, initWith"), 4u)
+        << "one translation per hosted window";
+    EXPECT_EQ(countCalls(program, first, "ax.setAttribute"), 0u) << "no window moved natively";
+    EXPECT_EQ(countCalls(program, first, "\"AXPosition\""), 0u) << "no frame written or read back";
+    EXPECT_EQ(countCalls(program, first, "\"AXSize\""), 0u);
+    EXPECT_EQ(program.world.picture(),
+              "display 1 space 1\n"
+              "window 11 100,25 800x975 space 3 clip 0,0 1600x1000\n"
+              "window 12 908,25 800x975 space 4 clip 0,0 1600x1000\n");
+
+    program.world.advance(1);
+    const std::size_t presented = program.world.presentationLog().size();
+    first = program.journalSize();
+    scrollBy(program, 0);
+    EXPECT_EQ(program.world.presentationLog().size(), presented) << "an identical tick shows nothing new";
+    EXPECT_EQ(countCalls(program, first, "ax.setAttribute"), 0u);
+}
+
+TEST(HostAllPass, ADesktopInCooldownIsLaidOutNativelyWithOneLinePerSecond) {
+    HostedStripProgram program;
+    program.refresh();
+    program.run([](WindowManager& wm) {
+        const double now = wm.context().host().processInfo().uptime();
+        wm.tileHosting.tileHostCooldown[SpaceKey{hostDisplay, 1}] = {now + 3.4, 2};
+        return true;
+    });
+    EXPECT_EQ(passReasons(program), std::vector<std::string>{"hosting-cooldown"});
+    program.world.advance(0.5);
+    EXPECT_EQ(passReasons(program), std::vector<std::string>{"hosting-cooldown"});
+    EXPECT_EQ(program.loggedCount("glide: skipped space=1 reason=hosting-cooldown"), 1u);
+    EXPECT_TRUE(program.logged("glide: skipped space=1 reason=hosting-cooldown remaining=3.4s"));
+}
+
+TEST(HostAllPass, SpacesThatAreNotUserDesktopsOrNotCurrentAreLeftAlone) {
+    HostedStripProgram program;
+    program.refresh();
+    program.world.switchDesktop(2);
+    std::size_t first = program.journalSize();
+    EXPECT_EQ(passReasons(program), std::vector<std::string>{"not-current-desktop"});
+    EXPECT_EQ(countCalls(program, first, "SLSBridged"), 0u);
+}
+
+TEST(HostAllPass, AnExpiredPauseEndsWithTheFirstHostedPassAndAdmittedWindowsLoseTheirBackOff) {
+    HostedStripProgram program;
+    program.refresh();
+    program.run([](WindowManager& wm) {
+        const double now = wm.context().host().processInfo().uptime();
+        wm.tileHosting.tileHostCooldown[SpaceKey{hostDisplay, 1}] = {now, 2};
+        wm.tileHosting.tileWindowCooldown[11] = {now - 1, 2};
+        return true;
+    });
+    EXPECT_TRUE(passReasons(program).empty());
+    program.run([](WindowManager& wm) {
+        EXPECT_FALSE(wm.tileHosting.tileHostCooldown.count(SpaceKey{hostDisplay, 1}));
+        EXPECT_FALSE(wm.tileHosting.tileWindowCooldown.count(11));
+        return true;
+    });
+}
+
+TEST(HostAllPass, AContinuousPassGrantsAndRevokesNoDesktopCopy) {
+    HostedStripProgram program;
+    program.refresh();
+    std::size_t first = program.steps.size();
+    passReasons(program, true);
+    EXPECT_TRUE(program.stepsStarting("grantFocusedDesktopCopy", first).empty());
+    first = program.steps.size();
+    passReasons(program, false);
+    EXPECT_EQ(program.stepsStarting("grantFocusedDesktopCopy", first).size(), 1u);
+}
+
+TEST(HostAllPass, TheEndOfAPassPrintsTheReasonsTranslationsWereNotGlided) {
+    HostedStripProgram program;
+    const auto canvas = program.canvasWith({});
+    program.run([&](WindowManager& wm) {
+        wm.glidePass.glidePassReasons.clear();
+        wm.finishHostPass(*canvas, false);
+        EXPECT_TRUE(wm.glidePass.glidePassReasons.empty()) << "no counts, no reasons";
+        wm.tileHosting.tileHostPathCounts = {{"not-allowed", 2}, {"not-admitted", 1}};
+        wm.finishHostPass(*canvas, false);
+        EXPECT_EQ(wm.glidePass.glidePassReasons, (std::vector<std::string>{"skip:not-admitted", "skip:not-allowed"}));
+        EXPECT_TRUE(wm.tileHosting.tileHostPathCounts.empty());
+        return true;
+    });
+    EXPECT_EQ(program.loggedCount("glide: skipped space=1 not-admitted=1 not-allowed=2"), 1u);
+    EXPECT_EQ(program.loggedCount("glide: skipped"), 1u);
+}
+
+TEST(HostAllPass, OwedEdgeZonesArePublishedOnlyByAPassThatDeferredThem) {
+    HostedStripProgram program;
+    const auto canvas = program.canvasWith({});
+    program.run([&](WindowManager& wm) {
+        wm.tileHosting.deferredEdgeZones = true;
+        wm.finishHostPass(*canvas, false);
+        EXPECT_EQ(wm.tileHosting.deferredEdgeZones, std::optional(true));
+        wm.finishHostPass(*canvas, true);
+        EXPECT_FALSE(wm.tileHosting.deferredEdgeZones);
+        return true;
+    });
+    EXPECT_EQ(program.stepsStarting("publishEdgeZones").size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,108 @@
+#include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
+
+#include "Kestrune/TileHosting/TileHostBackOff.hpp"
+
+#include <gtest/gtest.h>
+
+// Forgetting and pruning tile hosts, pauses of a desktop and back-off of a window.
+
+namespace kestrune {
+namespace {
+
+TEST(TileHostBackOff, TheStepDoublesFromTwoSecondsToAMinute) {
+    std::optional<double> step;
+    std::vector<double> steps;
+    for (int i = 0; i < 7; ++i) steps.push_back(*(step = TileHostBackOff::nextDelay(step)));
+    EXPECT_EQ(steps, (std::vector<double>{2, 4, 8, 16, 32, 60, 60}));
+    EXPECT_EQ(TileHostBackOff::nextDelay(0.5), 2.0) << "at least 2 s";
+}
+
+TEST(TileHostBackOff, BackOffsOfOneWindowLogEachLongerRetry) {
+    HostedStripProgram program;
+    program.refresh();
+    program.now([](WindowManager& wm) {
+        for (int i = 0; i < 6; ++i) wm.backOffUnconfirmedPlacement(11, "test");
+        return true;
+    });
+    for (const char* retry : {"retry=2s", "retry=4s", "retry=8s", "retry=16s", "retry=32s", "retry=60s"})
+        EXPECT_EQ(program.loggedCount(std::string("backed off wid=11 reason=test ") + retry), 1u) << retry;
+    program.now([](WindowManager& wm) {
+        EXPECT_FALSE(wm.model.tileHosts.at(11).admitted) << "released";
+        EXPECT_EQ(wm.tileHosting.tileWindowCooldown.at(11).delay, 60);
+        EXPECT_TRUE(wm.tileHosting.tileBackoffWake.count(11));
+        return true;
+    });
+}
+
+TEST(TileHostBackOff, AHiddenApplicationsBackOffOnlyHidesItsContainer) {
+    HostedStripProgram program;
+    program.refresh();
+    program.world.hide(501);
+    program.now([](WindowManager& wm) {
+        wm.backOffUnconfirmedPlacement(11, "test");
+        EXPECT_TRUE(wm.model.tileHosts.at(11).hidden);
+        EXPECT_TRUE(wm.model.tileHosts.at(11).admitted) << "not released";
+        EXPECT_FALSE(wm.tileHosting.tileWindowCooldown.count(11));
+        EXPECT_FALSE(wm.tileHosting.tileBackoffWake.count(11));
+        return true;
+    });
+    EXPECT_FALSE(program.logged("backed off wid=11"));
+}
+
+TEST(TileHostBackOff, WithTheSessionInactiveNothingIsRecorded) {
+    HostedStripProgram program;
+    program.refresh();
+    program.now([](WindowManager& wm) {
+        wm.startup.sessionActiveCache = StartupState::SessionAnswer{false, wm.context().host().processInfo().uptime()};
+        wm.backOffUnconfirmedPlacement(11, "test");
+        wm.pauseSpaceHosting(SpaceKey{hostDisplay, 1}, "test");
+        EXPECT_FALSE(wm.model.tileHosts.at(11).admitted) << "the admission still goes";
+        EXPECT_FALSE(wm.tileHosting.tileWindowCooldown.count(11));
+        EXPECT_FALSE(wm.tileHosting.tileBackoffWake.count(11));
+        EXPECT_TRUE(wm.tileHosting.tileHostCooldown.empty());
+        return true;
+    });
+}
+
+TEST(TileHostBackOff, ASecondPauseWithinAPauseChangesNothing) {
+    HostedStripProgram program;
+    const auto pause = program.now([](WindowManager& wm) {
+        wm.pauseSpaceHosting(SpaceKey{hostDisplay, 1}, "test");
+        const auto first = wm.tileHosting.tileHostCooldown.at(SpaceKey{hostDisplay, 1});
+        wm.pauseSpaceHosting(SpaceKey{hostDisplay, 1}, "test");
+        return std::pair{first, wm.tileHosting.tileHostCooldown.at(SpaceKey{hostDisplay, 1})};
+    });
+    EXPECT_EQ(pause.first, pause.second);
+    EXPECT_EQ(program.loggedCount("paused hosting space=1 reason=test retry=2s"), 1u);
+}
+
+TEST(TileHostBackOff, PruneForgetsTheHostOfAWindowNoCanvasListsAndHidesOtherDesktops) {
+    HostedStripProgram program;
+    program.refresh();
+    const TileHost gone = *program.host(12);
+    program.now([](WindowManager& wm) {
+        auto& windows = wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows;
+        std::erase_if(windows, [](const auto& w) { return w->windowID == 12; });
+        // Window 13's host now belongs to Desktop 2, which is not current.
+        auto moved = wm.model.tileHosts.at(13);
+        moved.key = SpaceKey{hostDisplay, 2};
+        wm.model.tileHosts.store(moved);
+        auto& other = wm.model.canvases[SpaceKey{hostDisplay, 2}];
+        other = std::make_shared<Canvas>(SpaceKey{hostDisplay, 2});
+        for (const auto& w : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
+            if (w->windowID == 13) other->windows.push_back(w);
+        std::erase_if(wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows,
+                      [](const auto& w) { return w->windowID == 13; });
+        wm.pruneTileHosts();
+        return true;
+    });
+    EXPECT_FALSE(program.host(12)) << "forgotten: released and its container destroyed";
+    EXPECT_TRUE(program.logged("tileHost: forget wid=12 via pruneTileHosts()"));
+    EXPECT_EQ(program.world.container(gone.space), nullptr);
+    ASSERT_TRUE(program.host(13));
+    EXPECT_TRUE(program.host(13)->admitted) << "kept";
+    EXPECT_FALSE(program.world.container(program.host(13)->space)->shown) << "hidden off its desktop";
+}
+
+}  // namespace
+}  // namespace kestrune
