@@ -263,6 +263,10 @@ public:
     /// The windows live on the desktop, each with its admission.
     LiveScan scanLiveWindows(SpaceId spaceID, const std::set<WindowNumber>& allManaged,
                              const AXClient::CandidateScan* candidates, const ApplicationScan* enumeration);
+    /// The desktops the live scan takes a window to be on: a window held in
+    /// its tile host's container reads as on its home desktop.
+    std::vector<SpaceId> scanSpacesOf(WindowNumber wid, Pid pid, const AXElement& element,
+                                      const ApplicationScan& enumeration);
 
     /// Each application's "AXHidden" as read once in this pass; none when the read failed.
     using HiddenAppCache = std::map<Pid, std::optional<bool>>;
