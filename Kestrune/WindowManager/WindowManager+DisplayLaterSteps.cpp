@@ -22,7 +22,6 @@ void WindowManager::endAllDesktopTransitions() {
     desktopTransition().runningDisplays.clear();
     noteStep("endAllDesktopTransitions");
 }
-void WindowManager::releaseVanishedTileHosts() { noteStep("releaseVanishedTileHosts"); }
 void WindowManager::discardSnapshotScenes() { noteStep("discardSnapshotScenes"); }
 
 Task<> WindowManager::recaptureThumbnails(std::vector<WindowNumber> windows) {

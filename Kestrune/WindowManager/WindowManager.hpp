@@ -485,6 +485,8 @@ public:
     void restoreRecoveryOrder(Canvas& canvas);
     /// Shows the containers of a display that arrived on its target desktop.
     void showArrivedContainers(const std::string& displayUUID);
+    /// The host's display holds it through a switch with a deferred hide.
+    bool isDeferredHiddenBySwitchHold(WindowNumber window, const TileHost& host);
     void pinEmptyClipTransform(const TileHost& host, const Canvas& canvas, const DisplayInfo& display,
                                SpaceId currentSpace);
     /// Why the host may not keep its desktop copy; none when it may.

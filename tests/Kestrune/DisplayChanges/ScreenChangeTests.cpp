@@ -156,7 +156,6 @@ TEST(ScreenChanges, ADisplayChangeLeavesTheOverviewBeforeReKeyingAndForgetsAccep
                                             "dismissPortraitPeeks",
                                             "removeAllStackChrome",
                                             "endAllDesktopTransitions",
-                                            "releaseVanishedTileHosts",
                                             "persistOwnedTileHostNames"};
     std::vector<std::string> steps;
     // The Desktop-order poll runs on its own.

@@ -69,7 +69,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
     // The screen handlers are known by the first later service each reaches;
     // a lock only forgets the session answer, which leaves no step.
     const std::set<std::string> handlers{"persistOwnedTileHostNames", "publishEdgeZones",      "discardSnapshotScenes",
-                                         "freezeSessionCheckpoint",   "adoptOrphanTileHosts",  "releaseVanishedTileHosts",
+                                         "freezeSessionCheckpoint",   "adoptOrphanTileHosts",
                                          "snoozeProcessTerminated",   "forgetAppIcon",         "zoomForgetProcess"};
     struct Case {
         const char* name;
@@ -95,7 +95,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
          {"freezeSessionCheckpoint sleep", "freezeSessionCheckpoint sleep", "adoptOrphanTileHosts false",
           "adoptOrphanTileHosts false"}},
         {"screens", [](sim::World& w) { w.screenParametersChanged(); },
-         {"releaseVanishedTileHosts", "persistOwnedTileHostNames"}},
+         {"persistOwnedTileHostNames"}},
         {"hide and unhide",
          [](sim::World& w) {
              w.hide(viewerPid);
