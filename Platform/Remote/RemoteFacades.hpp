@@ -128,6 +128,10 @@ public:
     DefaultsDomainValues load(const std::string& domain) override;
     bool save(const std::string& domain, const DefaultsDomainValues& values) override;
     bool synchronize(const std::string& domain, const DefaultsDomainValues& values) override;
+    /// The daemon's store decides what more to write: the same request.
+    bool synchronizeSaved(const std::string& domain, const DefaultsDomainValues& values) override {
+        return synchronize(domain, values);
+    }
 
 private:
     RemoteLink& link_;

@@ -137,6 +137,8 @@ public:
     bool saveClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values);
     /// A client's synchronize: what it holds of the domain is written now.
     bool synchronizeClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values);
+    /// Whether a client's saves of the domain wait for its synchronize.
+    bool holdsClientDefaults(Pid pid, const std::string& domain) const;
 
     /// Accessibility elements of the applications, shared by every client.
     ElementTable& elements() { return elements_; }
