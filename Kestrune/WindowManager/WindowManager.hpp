@@ -465,7 +465,13 @@ public:
     void updateHostDimPanel(WindowNumber window);
     bool beginDragSettle(ManagedWindow& window, TileHost& host, const DisplayInfo& display, const Rect& logical);
     void cancelDragSettle();
+    /// Replaces the pending settle tick by one after `delay` seconds.
+    void scheduleDragSettleTick(double delay);
+    void dragSettleTick();
     void scheduleHomeRepair(const SpaceKey& key);
+    /// The desktop's prehome run now, or again later while the user is busy.
+    void runHomeRepair(const SpaceKey& key);
+    void prehome(const SpaceKey& key);
     /// False when the desktop copy could not be taken back before the placement.
     bool revokeDesktopCopyForPlacement(TileHost& host, bool stackChild, bool stackMember, bool continuous,
                                        const Rect& native);

@@ -270,6 +270,7 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.windowNumber", &Panels::windowNumber);
     route("panel.setFrame", &Panels::setFrame);
     route("panel.frame", &Panels::frame);
+    route("panel.setAlpha", &Panels::setAlpha);
     route("panel.orderFront", &Panels::orderFront);
     route("panel.orderFrontRegardless", &Panels::orderFrontRegardless);
     route("panel.orderOut", &Panels::orderOut);

@@ -8,6 +8,9 @@ namespace kestrune::sim {
 
 namespace {
 
+/// kCGAnyInputEventType.
+constexpr std::uint32_t anyInputEventType = 0xFFFFFFFF;
+
 // The serialised form: the platform's prefix, then the event's parts little-endian.
 class EventWriter {
 public:
@@ -212,15 +215,16 @@ std::uint64_t LocalGraphics::flagsState(EventSourceState) {
     return flags;
 }
 
-// Only key-downs are timed so far; any other type, and a private source,
-// answer as if nothing had happened since the World began.
+// Key-downs and mouse-downs are timed so far; any input type
+// (kCGAnyInputEventType) counts the key-downs; any other type, and a private
+// source, answer as if nothing had happened since the World began.
 double LocalGraphics::secondsSinceLastEvent(EventSourceState source, std::uint32_t type) {
     PlatformCall call(world_, caller_, "graphics.secondsSinceLastEvent", {},
                       {std::to_string(static_cast<std::int32_t>(source)), std::to_string(type)});
     // The session and HID states alike (choice); a private source has seen nothing.
     const double now = world_.now();
     std::optional<double> last;
-    if (type == eventType::keyDown) {
+    if (type == eventType::keyDown || type == anyInputEventType) {
         last = world_.state().keyboard.lastKeyDownAt;
     } else if (const auto& downs = world_.state().lastMouseDownAt; downs.count(type)) {
         last = downs.at(type);

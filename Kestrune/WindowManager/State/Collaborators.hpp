@@ -11,6 +11,7 @@
 #include "KestruneRules/Minimap/MenuBarStrip.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
 #include "Kestrune/Overlays/DesktopSwitchOverlayController.hpp"
+#include "Kestrune/Overlays/LimelightController.hpp"
 #include "Kestrune/Shell/KestruneUtilityWindow.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
@@ -32,6 +33,8 @@ struct Collaborators {
     std::shared_ptr<BorderController> border;
     std::shared_ptr<SwitcherController> switcher;
     std::shared_ptr<DesktopSwitchOverlayController> desktopSwitchOverlay;
+    /// None until the application sets one.
+    std::shared_ptr<LimelightController> limelight;
 
     std::function<void()> onStarted;
     /// Window id, application name ("Window" without one), title, desktop, one-based strip position.

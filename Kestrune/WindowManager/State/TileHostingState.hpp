@@ -20,6 +20,7 @@
 
 namespace kestrune {
 
+class FloatDimPanel;
 class ManagedWindow;
 
 struct TileHostingState {
@@ -77,6 +78,11 @@ struct TileHostingState {
     /// When the hosting-cooldown line was last logged for a desktop (uptime).
     std::map<SpaceKey, double> hostingCooldownLogTimes;
     std::optional<TileDragSettle> dragSettleMotion;
+    /// The settle's pending next tick.
+    std::optional<WorkItem> dragSettleTick;
+    /// The dim panel riding in each host's container, by hosted window; a
+    /// host's `dim` names the one that is its own.
+    std::map<WindowNumber, std::shared_ptr<FloatDimPanel>> dimPanels;
 };
 
 }  // namespace kestrune
