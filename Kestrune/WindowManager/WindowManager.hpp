@@ -17,6 +17,7 @@
 #include "Kestrune/DragSessions/ChordDragState.hpp"
 #include "Kestrune/DragSessions/GroupFollow.hpp"
 #include "Kestrune/DragSessions/ResizeSession.hpp"
+#include "Kestrune/HostLifecycle/StaleTileHostCleanup.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/MenuBar/MenuBarDesktopPreviewData.hpp"
@@ -519,9 +520,45 @@ public:
     /// True when the window is confirmed out of the container.
     bool confirmSpaceMembership(WindowNumber window, SpaceId container, SpaceId destination, bool noMove,
                                 const std::function<void(WindowNumber)>& completion);
-    bool cleanUpNativeContainers(SpaceId space, const std::string& name);
+    /// Whether a container handed to native full screen may be destroyed now:
+    /// true, false, or none (unknown: ask again later).
+    std::optional<bool> cleanUpNativeContainers(SpaceId space, const std::string& name);
+    std::optional<bool> staleNativeCleanupVerdict(WindowNumber wid, Pid pid, SpaceId space,
+                                                  const std::vector<SpaceId>& spaces);
+    /// On screen by window, from the window server's descriptions.
+    std::map<WindowNumber, bool> onscreenStates(std::span<const WindowNumber> windows);
     /// True when the container's destruction was submitted (or already was).
     bool destroyTileHostSpace(const std::string& name, SpaceId space);
+
+    // ---- Host lifecycle: stale and orphan tile hosts (HostLifecycle/).
+    /// Schedules the pass again in 1 s when something owned is not live and none is scheduled.
+    void ensureOrphanCleanupScheduled();
+    /// The one retry of the pass, replacing any scheduled.
+    void scheduleTileCleanupRetry(double delay);
+    void reportScratchpadHandBackExhausted();
+    /// True when the host is gone or its destruction pending; the name is
+    /// looked up when no look-up is given.
+    bool cleanUpStaleTileHost(const std::string& name, std::optional<HostSpaceLookup> lookup);
+    /// True when the container was confirmed empty.
+    bool handBackStaleHostMembers(SpaceId space, const std::string& name);
+    bool handBackStaleScratchpadHost(const std::string& name, const std::map<std::string, SpaceId>& seen,
+                                     const PlistDictionary& homes);
+    std::optional<ScratchpadRecovery> scratchpadRecovery(std::optional<WindowNumber> primary, std::optional<Pid> pid,
+                                                         SpaceId space, const std::optional<std::string>& name,
+                                                         const std::vector<WindowNumber>& listed);
+    bool recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, const Rect& visible);
+    bool restoreStaleMemberOcclusion(WindowNumber window, std::optional<WindowNumber> primary,
+                                     const std::string& name);
+    void recordScratchpadUnverifiedMembers(const std::set<WindowNumber>& windows, const std::string& name);
+    bool logStaleCleanupFailure(const std::string& reason, std::optional<WindowNumber> window, SpaceId space);
+    bool returnScratchpadWindowToDesktop(WindowNumber window, SpaceId source, SpaceId target);
+    /// For a scratchpad host name (any when none is given).
+    void forgetScratchpadMemberRecovery(WindowNumber window, const std::optional<std::string>& name);
+    /// Leftovers of an earlier launch that the orphan pass clears.
+    void destroyStaleZoomOverlaySpace();
+    void destroyStaleChromeContainers();
+    /// At its least until the cue's behaviour comes: tells `collaborators.onStep`.
+    void retireDragCueSpace();
     void schedulePausedReleaseRetry();
     void clearDesktopCopy(WindowNumber window, std::string_view reason);
     /// Moves a window back inside `visible` (or keeps an acceptable frame) and
@@ -700,7 +737,8 @@ public:
     // ---- Services start and the application handlers call, at their least.
     void pruneSmartStripMemberships();
     void startStallWatchdog();
-    void adoptOrphanTileHosts(bool flag);
+    /// The orphan tile-host cleanup pass (HostLifecycle/OrphanTileHostCleanup).
+    void adoptOrphanTileHosts(bool forceScratchpadCleanup);
     void startSnoozeScheduler();
     void resetScratchpadState();
     void floatPollTick();

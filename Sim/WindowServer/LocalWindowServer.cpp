@@ -278,6 +278,9 @@ std::optional<PlistValue> LocalWindowServer::copySpaces(Cid cid, std::uint32_t m
     for (const auto& display : world_.state().displays)
         for (const auto& desktop : display.desktops)
             if (maskTakes(mask, desktop.id == display.current)) list.emplace_back(desktop.id);
+    // Containers programs made are never current.
+    if (maskTakes(mask, false))
+        for (const auto& [id, container] : world_.state().containers) list.emplace_back(id);
     return listAnswer(call, std::move(list));
 }
 

@@ -7,6 +7,7 @@
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/TileHosting/TabDragHold.hpp"
 #include "Kestrune/TileHosting/TileDragSettle.hpp"
+#include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
@@ -83,6 +84,16 @@ struct TileHostingState {
     /// The dim panel riding in each host's container, by hosted window; a
     /// host's `dim` names the one that is its own.
     std::map<WindowNumber, std::shared_ptr<FloatDimPanel>> dimPanels;
+    /// What the clean-up of one native full-screen container last saw of its
+    /// primary window, kept while its verdict is unknown.
+    struct NativeCleanupProbe {
+        WindowNumber wid = 0;
+        Pid pid = 0;
+        NativeFullscreenOwnership::StaleCleanupProbe probe;
+        friend bool operator==(const NativeCleanupProbe&, const NativeCleanupProbe&) = default;
+    };
+    /// By container Space.
+    std::map<SpaceId, NativeCleanupProbe> nativeCleanupProbes;
 };
 
 }  // namespace kestrune
