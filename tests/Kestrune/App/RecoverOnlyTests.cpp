@@ -47,6 +47,10 @@ struct RecoveryProgram : DelegateProgram {
     }
     /// Past the orphan pass's four retries (5 + 10 + 15 + 20 s) and the recovery's 60 s.
     void untilCleanupGivesUp() { world.advance(61); }
+    /// Until the stuck-windows warning shows, in half seconds (at most 80 s).
+    void untilWarningShows() {
+        for (int step = 0; step < 160 && !delegate->stuckWindowsWarning; ++step) world.advance(0.5);
+    }
     const std::vector<std::string>& exits() const { return application->exits; }
 };
 
@@ -88,7 +92,8 @@ TEST(RecoverOnly, AwaitedDestructionsArePolledEverySecondUntilDoneOrTheDeadline)
 }
 
 TEST(RecoverOnly, UnresolvedHostsWaitOnlyWhileTheCleanUpStillRetries) {
-    RecoveryProgram program;
+    // Without a pid the stuck windows end the recovery without a warning panel.
+    RecoveryProgram program(false);
     program.leaveStuckHost("org.kestrune.Kestrune.tile-host.A", {11});
     program.finishLaunching();
     program.world.advance(49.5);
@@ -128,7 +133,7 @@ TEST(RecoverOnly, StuckWindowsWithAPidShowTheWarningUntilOKRelaunchOrTimeout) {
         RecoveryProgram program;
         program.leaveStuckHost("org.kestrune.Kestrune.tile-host.A", {11, 12});
         program.finishLaunching();
-        program.untilCleanupGivesUp();
+        program.untilWarningShows();
         EXPECT_EQ(program.logLines("INFO  recover-only: 2 window(s) still hosted — showing warning (stuck check ").size(),
                   1u)
             << ending;
