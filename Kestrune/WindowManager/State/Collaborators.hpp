@@ -13,9 +13,11 @@
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Commands/CommandOrigin.hpp"
 #include "KestruneRules/Chords/KeyChord.hpp"
+#include "KestruneRules/Pointer/ChordDragController.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,6 +50,11 @@ struct Collaborators {
     /// Told each call the reconcile loop makes into a feature that is not
     /// built yet (which then does nothing), with its arguments as text.
     std::function<void(const std::string&)> onStep;
+    /// The pointer zones of hosted tiles: resize edges, visible rectangles by
+    /// window, title areas and the covers of floating windows.
+    std::function<void(const std::vector<ChordDragController::EdgeZone>&, const std::map<WindowNumber, Rect>&,
+                       const std::vector<ChordDragController::TitleZone>&, const std::vector<Rect>&)>
+        onEdgeZonesChanged;
 };
 
 }  // namespace kestrune

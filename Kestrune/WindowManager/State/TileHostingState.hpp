@@ -7,6 +7,7 @@
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/TileHosting/TabDragHold.hpp"
 #include "Kestrune/TileHosting/TileDragSettle.hpp"
+#include "KestruneRules/Pointer/ChordDragController.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
@@ -77,6 +78,16 @@ struct TileHostingState {
     /// When the hosting-cooldown line was last logged for a desktop (uptime).
     std::map<SpaceKey, double> hostingCooldownLogTimes;
     std::optional<TileDragSettle> dragSettleMotion;
+    /// The pointer zones last published with `edgeChordWindows` and `edgeCovers`.
+    std::vector<ChordDragController::EdgeZone> edgeZones;
+    std::vector<ChordDragController::TitleZone> titleZones;
+    /// A floating window and its managed frame, as the covers were last read for it.
+    struct FloatInput {
+        std::weak_ptr<ManagedWindow> window;
+        std::optional<Rect> frame;
+    };
+    /// The floating windows the covers were read for; none forces a fresh read.
+    std::optional<std::map<WindowNumber, FloatInput>> edgeFloatInputs;
 };
 
 }  // namespace kestrune
