@@ -119,8 +119,37 @@ BENCHMARK(edge_zone_bench::BM_EdgeNeighbourWalk)->Arg(4)->Arg(40)->Unit(benchmar
 void BM_TabDragEngagement(benchmark::State& state) {
     const int windows = static_cast<int>(state.range(0));
     bench::ManagerBenchProcess process(editorWith(windows));
-    process.now([](WindowManager& wm) { wm.refresh(true, true, std::nullopt); });
-    process.world.advance(2);
+    // Each window in a container of its own, shown at its strip slot (most of them off the display).
+    process.now([&](WindowManager& wm) {
+        const SpaceKey key{"BENCH-1", 1};
+        auto& canvas = wm.model.canvases[key];
+        canvas = std::make_shared<Canvas>(key);
+        const auto app = wm.context().host().workspace().application(501);
+        SpaceMover& mover = wm.context().spaceMover();
+        for (int i = 0; i < windows; ++i) {
+            const WindowNumber wid = static_cast<WindowNumber>(100 + i);
+            const AXElement element{501, static_cast<std::uint64_t>(1 + i), 0};
+            auto window = ManagedWindow::create(*app, element, wid, "w", 700);
+            const Rect slot{400 + 708.0 * i, 25, 700, 600};
+            window->lastManagedRect = slot;
+            canvas->windows.push_back(window);
+            TileHost host;
+            host.name = "com.example.editor.tile-host." + std::to_string(wid);
+            host.space = mover.createTileHostSpace(host.name, {0, 0, displayWidth, 1000}).value_or(0);
+            if (host.space == 0) continue;
+            mover.addWindowsToSpace(wid, host.space);
+            host.key = key;
+            host.clip = {0, 0, displayWidth, 1000};
+            host.native = Rect{40, 60, 700, 600};
+            host.presented = slot;
+            mover.translate(host.space, slot.minX() - 40, slot.minY() - 60);
+            host.windowID = wid;
+            host.pid = 501;
+            host.element = element;
+            host.admitted = true;
+            wm.model.tileHosts.store(host);
+        }
+    });
     process.world.activate(501);
     process.world.mouseDown(0);
     std::size_t hosted = 0;
