@@ -14,6 +14,7 @@
 #include "Kestrune/Minimap/MinimapMinimized.hpp"
 #include "Kestrune/SpacesService/NativeFullscreenDestination.hpp"
 #include "KestruneControl/Config/ConfigTokens.hpp"
+#include "KestruneRules/Minimap/AppIconSlots.hpp"
 #include "KestruneRules/Strip/Axis.hpp"
 
 #include <cstdint>
@@ -56,6 +57,8 @@ struct MinimapState {
     /// In first-seen order.
     std::vector<MinimapHiddenApp> hiddenApps;
     AppIconsStyleToken appIconStyle = AppIconsStyleToken::color;
+    /// The desktop's application icons; absent while icons are off.
+    std::optional<AppIconSlots> appIconSlots;
     friend bool operator==(const MinimapState&, const MinimapState&) = default;
 };
 

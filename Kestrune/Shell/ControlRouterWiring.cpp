@@ -31,6 +31,13 @@ void wireControlRouter(ControlRouter& router, const std::shared_ptr<WindowManage
         const auto wm = weak.lock();
         return wm ? wm->focusedWindowReply() : FocusedWindowReply{};
     };
+    router.windowFocus = [weak](const WindowFocusParams& params) -> ControlOutcome<FocusedWindowReply> {
+        const auto wm = weak.lock();
+        if (!wm) return ControlFailure{"tiling is off"};
+        auto result = wm->focusWindow(params.windowID);
+        if (!result) return ControlFailure{result.error()};
+        return *result;
+    };
 }
 
 }  // namespace kestrune

@@ -4,6 +4,7 @@
 // so far: the two questions it asks of the manager. The panels, model and
 // commit come with the switcher.
 
+#include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstdint>
@@ -17,6 +18,13 @@ public:
     std::function<bool(WindowNumber)> isManagedWindow;
     /// The Space of the window's tile host; absent when it has none.
     std::function<std::optional<SpaceId>(WindowNumber)> hostedHome;
+    /// Cancelled: the previous focus (window, pid) is handed back; true when
+    /// it was, so the switcher does not re-activate the application itself.
+    std::function<bool(WindowNumber, Pid)> onRestoreFocus;
+    /// Closed; true when focus was to be restored but the previous application is gone.
+    std::function<void(bool)> onClosed;
+    /// Whether a card quick jump may act on still denotes the same live window in the same place.
+    std::function<bool(const SwitcherTarget&)> quickJumpTargetIsValid;
     /// The switcher's panel is open.
     bool visible = false;
     /// A settings change waits for the drag in the panel to end.

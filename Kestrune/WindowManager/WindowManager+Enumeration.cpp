@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 
 #include <algorithm>
@@ -23,8 +24,27 @@ ApplicationScan WindowManager::enumerateApplications(const AXClient::CandidateSc
     ApplicationScan scan;
     for (const RunningApp& app : candidates.apps) {
         scan.apps += 1;
-        // Hosted windows are filtered once tile hosts know their process and element.
-        auto windows = ax.classifiedWindows(app, AXClient::SkipTest(), true);
+        // A hosted window whose home desktop is not shown, confirmed in its
+        // container lately, is known as it is: no Accessibility read.
+        AXClient::SkipTest skip;
+        std::size_t skipped = 0;
+        if (currentSpaces && std::any_of(model.tileHosts.begin(), model.tileHosts.end(), [&](const auto& entry) {
+                return entry.second.admitted && entry.second.pid == app.pid;
+            })) {
+            const double now = context_.host().processInfo().uptime();
+            skip = [&, now, pid = app.pid](const AXElement& element, WindowNumber wid) {
+                const auto host = model.tileHosts.host(wid);
+                if (!host || !host->admitted || host->pid != pid || !(host->element == element) ||
+                    currentSpaces->count(host->key.spaceID) ||
+                    !desktopTransition().membership.isConfirmed(wid, host->space, now, 10))
+                    return false;
+                skipped += 1;
+                return true;
+            };
+        }
+        auto windows = ax.classifiedWindows(app, skip, true);
+        scan.stdWins += skipped;
+        scan.withID += skipped;
         if (!windows) {
             scan.entries.push_back({app, std::nullopt});
             continue;

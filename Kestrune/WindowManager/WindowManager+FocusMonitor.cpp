@@ -83,7 +83,4 @@ void WindowManager::focusDisplay(const DisplayInfo& target, const std::vector<Di
                           "focus monitor " + label + " (" + shortUUID + "): '" + window->lastKnownTitle + "'");
 }
 
-// Moving the pointer with the focus comes with pointer input.
-void WindowManager::warpCursorForFocus(const DisplayInfo& display) { noteStep("warpCursorForFocus " + display.uuid); }
-
 }  // namespace kestrune

@@ -129,7 +129,7 @@ bool WindowManager::arrangeStrip(Canvas& canvas, const DisplayInfo&) {
     return false;
 }
 
-bool WindowManager::zoomOverviewActive() const { return false; }
+bool WindowManager::zoomOverviewActive() const { return zoom.has_value() || zoomActivationPending; }
 
 bool WindowManager::enterZoom() {
     noteStep("enterZoom");

@@ -27,7 +27,6 @@ void WindowManager::reconcileNativeFullscreenWindows() { noteStep("reconcileNati
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 void WindowManager::schedulePrewarm(double delay) { noteStep("schedulePrewarm " + std::to_string(delay).substr(0, 4)); }
-void WindowManager::publishMenuBarState() { noteStep("publishMenuBarState"); }
 
 // Without tile hosting a window's own suspension stands.
 bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool, bool) {
@@ -47,7 +46,17 @@ void WindowManager::rebindNativeFullscreenElement(ManagedWindow&) {}
 
 namespace kestrune {
 
-void WindowManager::exitZoom(std::string_view reason) { noteStep("exitZoom " + std::string(reason)); }
+void WindowManager::exitZoom(std::string_view reason) { exitZoom(reason, {}); }
+
+// The overview comes later: leaving it drops the record of one in progress,
+// and the completion follows on the main queue as it would after the exit.
+void WindowManager::exitZoom(std::string_view reason, std::function<void()> completion) {
+    noteStep("exitZoom " + std::string(reason));
+    zoom.reset();
+    zoomActivationPending = false;
+    if (completion) context_.host().mainQueue().async(std::move(completion));
+}
+void WindowManager::zoomJump(WindowNumber window) { noteStep("zoomJump " + std::to_string(window)); }
 void WindowManager::foldLanes(Canvas& canvas, const DisplayInfo&) {
     noteStep("foldLanes " + std::to_string(canvas.key.spaceID));
 }
@@ -61,9 +70,6 @@ void WindowManager::refreshPortraitPeeks(Canvas& canvas, const DisplayInfo&) {
     noteStep("refreshPortraitPeeks " + std::to_string(canvas.key.spaceID));
 }
 void WindowManager::clearStackBackdrops(const DisplayInfo& display) { noteStep("clearStackBackdrops " + display.uuid); }
-void WindowManager::refreshAppIcons(Canvas& canvas, const DisplayInfo&) {
-    noteStep("refreshAppIcons " + std::to_string(canvas.key.spaceID));
-}
 void WindowManager::avoidFocusedWindow(const Rect&, std::optional<Rect> avoid, const std::string& displayUUID) {
     noteStep("avoidFocusedWindow " + displayUUID + (avoid ? " rect" : " none"));
 }

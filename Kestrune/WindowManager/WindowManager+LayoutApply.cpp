@@ -96,7 +96,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
 
     const auto focused = canvas.focusedWindow();
     if (!tick) {
-        if (!only) refreshAppIcons(canvas, display);
+        if (!only) refreshMenuBarAppIcons(canvas, display);
         std::optional<Rect> avoid;
         if (focused) {
             const auto stack = canvas.stackOf.find(focused->windowID);

@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Motion/DesktopTransition.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
 #include <algorithm>
@@ -21,6 +22,30 @@ auto entryOf(const Map& map, const Key& key) -> std::optional<typename Map::mapp
 }
 
 }  // namespace
+
+std::vector<SpaceId> WindowManager::scanSpacesOf(WindowNumber wid, Pid pid, const AXElement& element,
+                                                 const ApplicationScan& enumeration) {
+    const auto listed = [&] {
+        return entryOf(enumeration.spacesByWindow, wid).value_or(std::vector<SpaceId>{});
+    };
+    const auto host = model.tileHosts.host(wid);
+    if (!host || !host->admitted || host->pid != pid || !(host->element == element)) return listed();
+    // A window held in its container counts as on its home desktop: the
+    // window server lists it on the container, not the desktop it is shown on.
+    const auto read = desktopTransition().membership.observe(wid, host->space, context_.host().processInfo().uptime(),
+                                                             context_.spaceMover().bridgedSpacesForWindow(wid));
+    const SpaceId home = host->key.spaceID;
+    if (!read) return {home};
+    SkyLight& skyLight = context_.skyLight();
+    for (SpaceId space : *read) {
+        const auto type = skyLight.rawSpaceType(space);
+        if (type == static_cast<std::int32_t>(SpaceType::fullscreen) ||
+            (type == static_cast<std::int32_t>(SpaceType::user) && space != home))
+            return listed();
+    }
+    if (std::find(read->begin(), read->end(), host->space) != read->end()) return {home};
+    return listed();
+}
 
 LiveScan WindowManager::scanLiveWindows(SpaceId spaceID, const std::set<WindowNumber>& allManaged,
                                         const AXClient::CandidateScan* candidatesGiven,
@@ -61,8 +86,7 @@ LiveScan WindowManager::scanLiveWindows(SpaceId spaceID, const std::set<WindowNu
         for (const ApplicationScan::Window& window : *entry.windows) {
             const WindowNumber wid = window.windowID;
             if (scratchpad().canvas->containsWindow(wid)) continue;
-            // Hosted windows read their container desktop once tile hosts know their process and element.
-            const std::vector<SpaceId> spaces = entryOf(enumeration.spacesByWindow, wid).value_or(std::vector<SpaceId>{});
+            const std::vector<SpaceId> spaces = scanSpacesOf(wid, app.pid, window.element, enumeration);
             if (std::any_of(spaces.begin(), spaces.end(), isFullScreenSpace)) continue;
             std::optional<bool> fullScreen;
             {

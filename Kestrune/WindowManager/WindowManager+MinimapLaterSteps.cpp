@@ -7,8 +7,7 @@
 #include <algorithm>
 
 // Services of later features that the minimap model calls, at their least:
-// stacks and groups do not decorate items yet, application icons give only
-// their style, and lanes are as available as the lanes switch says.
+// stacks and groups do not decorate items yet, and lanes are as available as the lanes switch says.
 
 namespace kestrune {
 
@@ -17,11 +16,6 @@ void WindowManager::buildMinimapState(const std::vector<DisplayInfo>&) { noteSte
 std::vector<MinimapItem> WindowManager::decorateMinimapItems(std::vector<MinimapItem> items, const Canvas&,
                                                              const DisplayInfo&) {
     return items;
-}
-
-void WindowManager::fillMinimapAppIcons(MinimapState& state, const Canvas&, const DisplayInfo&, bool) {
-    if (!settings().boolSetting("app-icons.enabled", true)) return;
-    state.appIconStyle = settings().appIconsStyle();
 }
 
 bool WindowManager::lanesAvailable(const DisplayInfo&) const { return settings().lanesExperiment; }

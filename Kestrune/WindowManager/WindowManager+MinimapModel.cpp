@@ -141,7 +141,7 @@ MinimapState WindowManager::buildMinimapModel(Canvas& canvas, const DisplayInfo&
                      : Axis::vertical;
     state.isActiveDisplay = !anchor || anchorHere;
 
-    fillMinimapAppIcons(state, canvas, display, tick);
+    minimapAppIcons(state, canvas, display, tick);
     state.fullscreen = SpacesService::nativeFullscreenDestinations(context_, display).destinations;
     if (lanesAvailable(display) && canvas.lanesEnabled) {
         state.lanesEnabled = true;

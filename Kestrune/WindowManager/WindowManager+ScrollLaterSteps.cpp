@@ -16,6 +16,6 @@ void WindowManager::clearChordDrag(bool restoreLane) {
     noteStep(std::string("clearChordDrag") + (restoreLane ? " restoreLane" : ""));
 }
 
-bool WindowManager::zoomShowsDesktop(const SpaceKey&) const { return false; }
+bool WindowManager::zoomShowsDesktop(const SpaceKey& key) const { return zoom && zoom->key == key; }
 
 }  // namespace kestrune

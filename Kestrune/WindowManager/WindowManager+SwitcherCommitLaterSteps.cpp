@@ -29,8 +29,4 @@ void WindowManager::noteSnoozeSelection(const AXElement& element) {
     noteStep("noteSnoozeSelection " + std::to_string(element.pid) + " " + std::to_string(element.id));
 }
 
-void WindowManager::mouseFollowsFocus(const ManagedWindow& window) {
-    noteStep("mouseFollowsFocus " + std::to_string(window.windowID));
-}
-
 }  // namespace kestrune

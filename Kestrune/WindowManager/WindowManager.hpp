@@ -72,6 +72,8 @@
 #include "Kestrune/WindowManager/State/SmartStripState.hpp"
 #include "Kestrune/WindowManager/State/StartupState.hpp"
 #include "Kestrune/WindowManager/State/TileHostingState.hpp"
+#include "Kestrune/WindowManager/State/ZoomSession.hpp"
+#include "Kestrune/WindowManager/State/AppIconState.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
 #include "KestruneControl/Wire/CanvasInfo.hpp"
 #include "KestruneControl/Wire/FocusedWindowReply.hpp"
@@ -89,6 +91,7 @@
 #include "KestruneRules/Membership/DesktopList.hpp"
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
 #include "KestruneRules/Strip/StripPlacement.hpp"
+#include "KestruneRules/Support/Result.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Queue/Task.hpp"
@@ -171,6 +174,10 @@ public:
     NotesState notes;
     PreviewsState previews;
     GlidePassState glidePass;
+    /// The zoom overview in progress (see ZoomSession.hpp), and whether one is asked for.
+    std::optional<ZoomSession> zoom;
+    bool zoomActivationPending = false;
+    AppIconState appIcons;
 
     // ---- Sub-controllers, kept for the manager's lifetime.
     PortraitPeekController& portraitPeeks() { return *portraitPeeks_; }
@@ -263,6 +270,10 @@ public:
     /// The windows live on the desktop, each with its admission.
     LiveScan scanLiveWindows(SpaceId spaceID, const std::set<WindowNumber>& allManaged,
                              const AXClient::CandidateScan* candidates, const ApplicationScan* enumeration);
+    /// The desktops the live scan takes a window to be on: a window held in
+    /// its tile host's container reads as on its home desktop.
+    std::vector<SpaceId> scanSpacesOf(WindowNumber wid, Pid pid, const AXElement& element,
+                                      const ApplicationScan& enumeration);
 
     /// Each application's "AXHidden" as read once in this pass; none when the read failed.
     using HiddenAppCache = std::map<Pid, std::optional<bool>>;
@@ -539,7 +550,9 @@ public:
     void checkLayoutInvariants(const std::set<SpaceKey>& keys, const std::vector<DisplayInfo>& displays);
     void scheduleContentRefresh(double delay);
     void schedulePrewarm(double delay);
-    void publishMenuBarState();
+    /// The menu bar's desktop strip to `collaborators.onMenuBarState`; `override`:
+    /// icons already computed for one desktop.
+    void publishMenuBarState(const std::optional<std::pair<SpaceKey, AppIconSlots>>& override = std::nullopt);
     bool updateNativeFullscreenOwnership(ManagedWindow& window, bool readOffSpace, bool repairDesktopCopy);
     std::map<WindowNumber, WindowNumber> reconcileReincarnations(
         const std::vector<std::shared_ptr<ManagedWindow>>& removed, const std::vector<LiveEntry>& liveOnSpace,
@@ -569,7 +582,8 @@ public:
     void showSplitNote(std::string_view text, const DisplayInfo& display);
     void refreshPortraitPeeks(Canvas& canvas, const DisplayInfo& display);
     void clearStackBackdrops(const DisplayInfo& display);
-    void refreshAppIcons(Canvas& canvas, const DisplayInfo& display);
+    /// After an apply: publishes the menu bar only when the desktop's icons changed.
+    void refreshMenuBarAppIcons(Canvas& canvas, const DisplayInfo& display);
     void avoidFocusedWindow(const Rect& visibleFrame, std::optional<Rect> avoid, const std::string& displayUUID);
     void moveFocusRing(WindowNumber window, const Rect& frame);
     void updateFocusRing();
@@ -1284,7 +1298,8 @@ public:
     // Services of later features the model uses, at their least.
     std::vector<MinimapItem> decorateMinimapItems(std::vector<MinimapItem> items, const Canvas& canvas,
                                                   const DisplayInfo& display);
-    void fillMinimapAppIcons(MinimapState& state, const Canvas& canvas, const DisplayInfo& display, bool tick);
+    /// The icon fields of a minimap state; `reuseLast` keeps the last state's icons of the same desktop.
+    void minimapAppIcons(MinimapState& state, const Canvas& canvas, const DisplayInfo& display, bool reuseLast);
     bool lanesAvailable(const DisplayInfo& display) const;
     LaneName::Tag laneTag(const LaneID& lane, const Canvas& canvas) const;
     std::optional<SmartStripConfig::Strip> smartStripConfig(const LaneID& lane) const;
@@ -1510,6 +1525,43 @@ public:
     bool windowLeftDesktops(WindowNumber windowID, Pid pid, const std::vector<SpaceKey>& keys);
     /// The display whose Mission Control list holds the Space.
     std::optional<DisplayInfo> displayHoldingSpace(SpaceId space);
+
+    // ---- Focus by id and the switcher's focus hand-back (WindowManager+FocusByID).
+    /// "window.focus": focuses and raises a tiled window of a current desktop
+    /// and answers as "query.focusedWindow"; the error's text otherwise.
+    Result<FocusedWindowReply, std::string> focusWindow(WindowNumber id);
+    /// The switcher was cancelled: gives focus back to its previous window, or
+    /// where that window left. True when the switcher must not re-activate.
+    bool switcherCancelFocus(WindowNumber window, Pid pid);
+    /// `restoreFailed`: the previous application was absent or had quit.
+    void switcherClosed(bool restoreFailed);
+    /// One line with the application activation history, oldest first.
+    void logAppHistory();
+    /// Leaves the zoom overview; `completion` runs on the main queue once it is left.
+    void exitZoom(std::string_view reason, std::function<void()> completion);
+    /// The zoom overview moves to the window inside itself.
+    void zoomJump(WindowNumber window);
+
+    // ---- Application icons and the menu-bar state (WindowManager+AppIcons, +AppIconsMenuBar).
+    /// The icon records of a canvas's windows in strip order, floats last when asked.
+    std::vector<AppIconWindow> appIconWindows(const Canvas& canvas, const DisplayInfo& display, bool computeInView,
+                                              bool includeFloats);
+    /// One desktop's menu-bar icons; keeps its hold and may arm the hold's republish.
+    AppIconSlots menuBarAppIcons(const std::string& displayUUID, SpaceId space, const DisplayInfo& display,
+                                 bool isCurrent);
+    /// A click on an icon (`fromAppIcon`) or a window entry of a desktop.
+    void jumpToWindow(SpaceId space, WindowNumber window, bool fromAppIcon);
+
+    // ---- Quick jump (WindowManager+QuickJump).
+    /// One desktop's quick-jump targets; none when it is no ordinary desktop with a canvas.
+    std::optional<QuickJumpSnapshot> quickJumpTargets(const std::string& displayUUID, SpaceId space,
+                                                      const std::set<int>& available,
+                                                      std::function<void(WindowNumber)> selectHook,
+                                                      std::function<bool()> validContext);
+    /// What a window target does: focuses the window, in or out of the zoom overview.
+    void quickJumpSelect(const std::string& displayUUID, SpaceId space, WindowNumber window);
+    /// Whether a switcher card quick jump may act on still denotes the same live window in the same place.
+    bool isQuickJumpTargetValid(const SwitcherTarget& target);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

@@ -5,7 +5,10 @@
 // start absent.
 
 #include "Kestrune/ManagedWindow/ChordInputDisplay.hpp"
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/QuickJumpController/QuickJumpSnapshot.hpp"
+#include "KestruneRules/Minimap/MenuBarStrip.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
 #include "Kestrune/Overlays/DesktopSwitchOverlayController.hpp"
 #include "Kestrune/Shell/KestruneUtilityWindow.hpp"
@@ -50,6 +53,10 @@ struct Collaborators {
     /// Told each call the reconcile loop makes into a feature that is not
     /// built yet (which then does nothing), with its arguments as text.
     std::function<void(const std::string&)> onStep;
+    /// The menu bar's desktop strip, one segment per display shown.
+    std::function<void(const std::vector<MenuBarStrip::Segment>&)> onMenuBarState;
+    /// The program's own utility windows on a display as quick-jump targets.
+    std::function<std::map<WindowNumber, QuickJumpTarget>(const DisplayInfo&)> utilityJumpTargets;
     /// The pointer zones of hosted tiles: resize edges, visible rectangles by
     /// window, title areas and the covers of floating windows.
     std::function<void(const std::vector<ChordDragController::EdgeZone>&, const std::map<WindowNumber, Rect>&,

@@ -213,6 +213,11 @@ TEST(OrderlyShutdown, AFailedHandBackOrBrightnessRestoreStillStopsTheServerButWr
                 delegate.windowManager->tileHosting.tilePendingDestruction["org.kestrune.Kestrune.tile-host.x"] = 9;
             else delegate.limelight->setRestoreAnswer(false);
         });
+        // The destroyed Space's absence cannot be confirmed: its name is not found.
+        if (std::string(failure) == "hand-back") {
+            ASSERT_TRUE(program.world.addFault(
+                axFault("bridge.performSync", {{"class", "SLSBridgedSpaceWithNameOperation"}}, "null")));
+        }
         ASSERT_TRUE(std::filesystem::exists(program.socketPath())) << failure;
         program.application->terminate();
         program.world.advance(0);

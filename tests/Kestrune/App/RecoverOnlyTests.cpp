@@ -22,6 +22,11 @@ struct RecoveryProgram : DelegateProgram {
         create();
     }
     TileHostingState& hosting() { return delegate->windowManager->tileHosting; }
+    /// A destroyed host whose absence cannot be confirmed: Space names are not found.
+    void awaitDestruction() {
+        hosting().tilePendingDestruction["org.kestrune.Kestrune.tile-host.a"] = 5;
+        EXPECT_TRUE(world.addFault(axFault("bridge.performSync", {{"class", "SLSBridgedSpaceWithNameOperation"}}, "null")));
+    }
     /// A host Space the dead instance left, named in its ledger, holding `windows`.
     void leaveHost(const std::string& name, std::initializer_list<WindowNumber> windows) {
         onLane([&] {
@@ -51,7 +56,7 @@ TEST(RecoverOnly, ACrashWithNothingLeftEndsAtTheFirstPassWithStatus0) {
 TEST(RecoverOnly, AwaitedDestructionsArePolledEverySecondUntilDoneOrTheDeadline) {
     {
         RecoveryProgram program;
-        program.hosting().tilePendingDestruction["org.kestrune.Kestrune.tile-host.a"] = 5;
+        program.awaitDestruction();
         program.finishLaunching();
         program.world.advance(3.5);
         EXPECT_TRUE(program.exits().empty());
@@ -62,7 +67,7 @@ TEST(RecoverOnly, AwaitedDestructionsArePolledEverySecondUntilDoneOrTheDeadline)
     }
     {
         RecoveryProgram program;
-        program.hosting().tilePendingDestruction["org.kestrune.Kestrune.tile-host.a"] = 5;
+        program.awaitDestruction();
         program.finishLaunching();
         program.world.advance(59.5);
         EXPECT_TRUE(program.exits().empty());
@@ -94,7 +99,7 @@ TEST(RecoverOnly, UnresolvedHostsWaitOnlyWhileTheCleanUpStillRetries) {
 TEST(RecoverOnly, AnotherInstanceOrDeferredFramesMakeTheStatus1) {
     {
         RecoveryProgram program;
-        program.hosting().tilePendingDestruction["org.kestrune.Kestrune.tile-host.a"] = 5;
+        program.awaitDestruction();
         program.finishLaunching();
         sim::ClientSetup setup;
         setup.pid = 7002;

@@ -80,7 +80,7 @@ TEST(DesktopSwitching, NumberedSwitchGoesToItsDisplayAndTheCurrentOneStillArrive
     program.now([](WindowManager& wm) { wm.gotoSpace(8); });
     EXPECT_EQ(program.loggedCount("switch (Dock gesture"), switches);
     EXPECT_EQ(program.arrival(), (std::pair<std::string, SpaceId>("BBBBBBBB-0002", 11)));
-    EXPECT_TRUE(program.stepped("warpCursorForFocus BBBBBBBB-0002"));
+    EXPECT_GE(program.world.state().pointer.x, 1600) << "the pointer went to display B";
     EXPECT_TRUE(program.manager->refreshing.refreshDeadline.has_value());
     EXPECT_TRUE(program.manager->collaborators.minimap->wakes.count(deskB));
 }

@@ -88,6 +88,11 @@ TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
         program.manager->collaborators.minimap = made;
         return made;
     });
+    std::vector<MenuBarStrip::Segment> menuBar;
+    program.onLane([&] {
+        program.manager->collaborators.onMenuBarState = [&](const auto& segments) { menuBar = segments; };
+        return true;
+    });
     program.start();
     const StripView before = viewStrip(program);
     ASSERT_EQ(before.order.size(), 3u);
@@ -149,6 +154,30 @@ TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
     EXPECT_EQ(shown.focusedID, std::optional<WindowNumber>(before.order[1]));
     ASSERT_EQ(shown.items.size(), 3u);
     for (const MinimapItem& item : shown.items) EXPECT_EQ(item.isFocused, item.id == before.order[1]) << item.id;
+
+    // The pointer followed the focus into the second window.
+    const auto [pointer, frame] = program.onLane([&] {
+        return std::pair(program.world.state().pointer, program.world.window(before.order[1]).window->frame);
+    });
+    EXPECT_TRUE(frame.contains(pointer)) << pointer.x << "," << pointer.y;
+
+    // The menu bar's current pill counts the three windows and shows three icons.
+    ASSERT_FALSE(menuBar.empty());
+    const auto pill = std::find_if(menuBar[0].desktops.begin(), menuBar[0].desktops.end(),
+                                   [](const MenuBarStrip::Desktop& desktop) { return desktop.isCurrent; });
+    ASSERT_NE(pill, menuBar[0].desktops.end());
+    EXPECT_EQ(pill->windowCount, std::optional<std::int64_t>(3));
+    ASSERT_TRUE(pill->slots);
+    EXPECT_EQ(pill->slots->slots.size(), 3u);
+
+    // Focus by id over the socket answers as the focused-window query does.
+    const auto byID = program.call("window.focus", R"({"windowID":)" + std::to_string(before.order[2]) + "}");
+    ASSERT_TRUE(byID);
+    const auto answered = program.query<FocusedWindowReply>("query.focusedWindow");
+    const auto decoded = WireCoder::decode(*byID);
+    ASSERT_TRUE(decoded && decoded->find("data")) << *byID;
+    EXPECT_EQ(FocusedWindowReply::fromJSON(*decoded->find("data")).value().window->windowID, before.order[2]);
+    EXPECT_EQ(answered.window->windowID, before.order[2]);
 }
 
 TEST(EndToEnd, APressBeforeStartIsRefusedAndChangesNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,22 @@ using sim::daemon_test::DaemonProcess;
 using sim::daemon_test::readWhole;
 
 std::string appPath() { return std::string(KESTRUNE_BINARY_DIR) + "/kestrune-app"; }
+
+/// The default Mac on macOS 26, where windows tile without host Spaces: a
+/// recovery instance then has no host Space of the killed one to clear.
+std::string unhostedScenario() {
+    std::string text = readWhole(std::string(KESTRUNE_SOURCE_DIR) + "/Sim/Scenarios/default.json");
+    const std::string os = "\"major\": 27";
+    if (const auto at = text.find(os); at != std::string::npos) text.replace(at, os.size(), "\"major\": 26");
+    const std::string path = std::filesystem::temp_directory_path().string() + "/kestrune-unhosted-" +
+                             std::to_string(::getpid()) + ".json";
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file) {
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+    return path;
+}
 
 class ProcessLifecycle : public ::testing::Test {
 protected:
@@ -191,6 +208,11 @@ TEST_F(ProcessLifecycle, ASigtermEndsTheApplicationInOrderAndTheWatcherStartsNot
 }
 
 TEST_F(ProcessLifecycle, ASigkillMakesTheWatcherStartARecoveryInstanceThatEndsWith0) {
+    const std::string scenario = unhostedScenario();
+    daemon_.reset();
+    daemon_ = std::make_unique<DaemonProcess>(scenario);
+    std::filesystem::remove(scenario);
+    ASSERT_TRUE(daemon_->ready()) << daemon_->log();
     const pid_t app = startApp("logs");
     ASSERT_TRUE(waitFor([&] { return logOf("logs").find("Kestrune launched") != std::string::npos; })) << logOf("logs");
     const auto watcher = watcherPid(logOf("logs"));

@@ -84,7 +84,8 @@ TEST(FocusChanged, ExternalFocusCentresItsWindowAndARepeatOnlyReaffirms) {
     EXPECT_TRUE(program.logged("external focus offset: have=")) << program.lastLine("external focus offset");
     EXPECT_EQ(program.focusedID(displayA), 12u);
     EXPECT_EQ(program.offset(), program.focusOffset(displayA));
-    EXPECT_EQ(program.stepCount("warpCursorForFocus"), 1u);
+    const Point pointer = program.world.state().pointer;
+    EXPECT_TRUE(program.world.window(12).window->frame.contains(pointer)) << "the pointer followed the focus";
     program.run([](WindowManager& wm) {
         EXPECT_EQ(wm.flowAnchorID(), std::optional<WindowNumber>(12));
         EXPECT_EQ(wm.model.activeDesktopKey, std::optional(desktopA));
@@ -99,7 +100,7 @@ TEST(FocusChanged, ExternalFocusCentresItsWindowAndARepeatOnlyReaffirms) {
     EXPECT_TRUE(program.logged("external focus offset: have=") &&
                 program.lastLine("external focus offset").find("solo=0 parked=0") != std::string::npos);
     EXPECT_EQ(program.writes(first), 0u) << "in view already: nothing is laid out";
-    EXPECT_EQ(program.stepCount("warpCursorForFocus"), 1u);
+    EXPECT_EQ(program.count("graphics.warpCursor", first), 0u) << "no cursor carry";
 }
 
 // Each report to hold back is dropped with its line and followed nowhere.

@@ -23,6 +23,10 @@ public:
         : ManagerProgram(config, environment, scenario) {
         run([&](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& text) { steps.push_back({world.now(), text}); };
+            // A delivered menu-bar state is a step too.
+            wm.collaborators.onMenuBarState = [this](const std::vector<MenuBarStrip::Segment>&) {
+                steps.push_back({world.now(), "publishMenuBarState"});
+            };
             return true;
         });
     }

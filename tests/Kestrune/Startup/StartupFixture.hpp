@@ -60,6 +60,10 @@ public:
                 std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
             manager = WindowManager::create(*context, *settings);
             manager->collaborators.onStep = [this](const std::string& text) { steps.push_back({world.now(), text}); };
+            // A delivered menu-bar state is a step too.
+            manager->collaborators.onMenuBarState = [this](const std::vector<MenuBarStrip::Segment>&) {
+                steps.push_back({world.now(), "publishMenuBarState"});
+            };
             manager->collaborators.onStarted = [this] { ++startedCalls; };
             return true;
         });

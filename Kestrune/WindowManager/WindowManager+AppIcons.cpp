@@ -1,0 +1,219 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/LayoutEngine/LaneBands.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/SpacesService/SpacesService.hpp"
+
+#include <algorithm>
+#include <map>
+
+// The application-icon strip of each desktop, for the menu bar and the
+// collapsed minimap, and the jump a click on an icon or a window entry makes.
+
+namespace kestrune {
+
+namespace {
+
+std::string appIconKey(const RunningApp& app) {
+    return app.bundleIdentifier ? *app.bundleIdentifier : "pid:" + std::to_string(app.pid);
+}
+
+std::string appIconName(const RunningApp& app) { return app.localizedName.value_or("Window"); }
+
+AppIconWindow appIconRecord(const ManagedWindow& window) {
+    AppIconWindow record;
+    record.id = window.windowID;
+    record.appKey = appIconKey(window.app);
+    record.appName = appIconName(window.app);
+    record.pid = window.pid;
+    record.title = window.lastKnownTitle;
+    record.isFloating = window.isFloating();
+    return record;
+}
+
+}  // namespace
+
+std::vector<AppIconWindow> WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& display,
+                                                         bool computeInView, bool includeFloats) {
+    std::vector<std::optional<LaneID>> lanes;
+    const bool severalLanes = canvas.lanesEnabled && canvas.laneOrder.size() > 1;
+    if (severalLanes)
+        for (const LaneID& lane : canvas.occupiedLanes()) lanes.emplace_back(lane);
+    else
+        lanes.emplace_back(std::nullopt);
+
+    const StripLayout::Configuration current = currentLayoutConfiguration(settings());
+    double viewport = 1;
+    if (computeInView) {
+        const bool vertical = !display.mainAxis.isHorizontal();
+        viewport = vertical ? display.visibleFrame.height() - 2 * current.outerGapVertical
+                            : display.visibleFrame.width() - 2 * current.outerGapHorizontal;
+        viewport = std::max(viewport, 1.0);
+    }
+
+    std::vector<AppIconWindow> records;
+    std::map<StackID, WindowNumber> columnOfStack;
+    for (std::size_t k = 0; k < lanes.size(); ++k) {
+        const std::optional<LaneID>& lane = lanes[k];
+        double start = 0;
+        if (computeInView) {
+            const auto bounds = scrollBounds(canvas, display, lane, current);
+            double offset = 0;
+            if (lane) {
+                const auto stored = canvas.laneScroll.find(*lane);
+                offset = stored != canvas.laneScroll.end() ? stored->second : 0;
+            } else if (canvas.lanesEnabled) {
+                const auto stored = canvas.laneScroll.find(canvas.activeLane());
+                offset = stored != canvas.laneScroll.end() ? stored->second : 0;
+            } else {
+                offset = canvas.storedScrollOffset;
+            }
+            start = bounds.clamp(offset);
+        }
+        for (const auto& window : lane ? canvas.windowsInLane(*lane) : canvas.tiledWindows()) {
+            AppIconWindow record = appIconRecord(*window);
+            if (const auto stack = canvas.stackOf.find(window->windowID); stack != canvas.stackOf.end())
+                record.columnID = columnOfStack.emplace(stack->second, window->windowID).first->second;
+            if (computeInView) {
+                bool inView = false;
+                if (!window->parked) {
+                    const double x = window->canvasX;
+                    const double w = window->clampedRequestedWidth();
+                    inView = start < x + w && x < start + viewport;
+                    if (inView && window->stackPresentation && !window->stackPresentation->visible) inView = false;
+                }
+                record.inView = inView;
+            }
+            record.lane = static_cast<std::int64_t>(k);
+            records.push_back(std::move(record));
+        }
+    }
+    if (includeFloats) {
+        for (const auto& window : canvas.floatingWindows()) {
+            AppIconWindow record = appIconRecord(*window);
+            record.lane = 0;
+            record.isFloating = true;
+            if (computeInView) record.inView = true;
+            records.push_back(std::move(record));
+        }
+    }
+    return records;
+}
+
+AppIconSlots WindowManager::menuBarAppIcons(const std::string& displayUUID, SpaceId space, const DisplayInfo& display,
+                                            bool isCurrent) {
+    const SpaceKey key{displayUUID, space};
+    std::optional<std::vector<AppIconWindow>> canvasList;
+    std::vector<AppIconWindow> catalog;
+    const auto canvas = model.canvases.find(key);
+    if (canvas != model.canvases.end()) {
+        canvasList = appIconWindows(*canvas->second, display, isCurrent, true);
+    } else if (const auto content = model.spaceContent.find(space); content != model.spaceContent.end()) {
+        // Snoozed windows would be left out here too; snoozing keeps no records yet.
+        for (const SwitcherWindow& window : content->second.windows) {
+            if (window.minimized || window.app.hidden) continue;
+            AppIconWindow record;
+            record.id = window.windowID;
+            record.appKey = appIconKey(window.app);
+            record.appName = window.appName;
+            record.pid = window.app.pid;
+            record.title = window.title;
+            catalog.push_back(std::move(record));
+        }
+    }
+
+    AppIconSlots::SourceHold& hold = appIcons.appIconSources[key];
+    const bool hadExpiry = hold.expiresAt().has_value();
+    const double now = context_.host().processInfo().uptime();
+    std::vector<AppIconWindow> resolved = hold.resolve(canvasList, catalog, now);
+    if (!isCurrent)
+        for (AppIconWindow& record : resolved) record.inView.reset();
+    if (const auto expiry = hold.expiresAt(); expiry && !hadExpiry) {
+        std::weak_ptr<WindowManager> weak = weak_from_this();
+        context_.host().mainQueue().after(std::max(0.0, *expiry - now), [weak] {
+            if (const auto self = weak.lock()) self->publishMenuBarState();
+        });
+    }
+
+    std::optional<WindowNumber> focused;
+    if (canvas != model.canvases.end()) {
+        const Canvas& live = *canvas->second;
+        const auto anchor = flowAnchorID();
+        if (anchor && std::any_of(live.windows.begin(), live.windows.end(),
+                                  [&](const auto& window) { return window->windowID == *anchor; }))
+            focused = anchor;
+        else if (const auto window = live.focusedWindow())
+            focused = window->windowID;
+    }
+    return AppIconSlots::build(resolved, focused, settings().appIconsGroupByApp(), true);
+}
+
+void WindowManager::minimapAppIcons(MinimapState& state, const Canvas& canvas, const DisplayInfo& display,
+                                    bool reuseLast) {
+    if (!settings().appIconsEnabled()) return;
+    state.appIconStyle = settings().appIconsStyle();
+    if (reuseLast) {
+        const auto last = minimapPublication.lastMinimapState.find(display.uuid);
+        if (last != minimapPublication.lastMinimapState.end() && last->second.first == canvas.key) {
+            state.appIconSlots = last->second.second.appIconSlots;
+            return;
+        }
+    }
+    state.appIconSlots = AppIconSlots::build(appIconWindows(canvas, display, true, false), state.focusedID,
+                                             settings().appIconsGroupByApp(), false);
+}
+
+void WindowManager::jumpToWindow(SpaceId space, WindowNumber window, bool fromAppIcon) {
+    if (fromAppIcon) {
+        const auto displays = sortedDisplays();
+        for (std::size_t i = 0; i < displays.size(); ++i) {
+            const DisplayInfo& display = displays[i];
+            const auto canvas = model.canvases.find(SpaceKey{display.uuid, space});
+            if (canvas == model.canvases.end()) continue;
+            const auto& windows = canvas->second->windows;
+            const auto found = std::find_if(windows.begin(), windows.end(),
+                                            [&](const auto& candidate) { return candidate->windowID == window; });
+            if (found == windows.end()) continue;
+            const ManagedWindow& managed = **found;
+            const bool isCurrent = context_.skyLight().managedDisplayCurrentSpace(display.uuid) == std::optional(space);
+            SwitcherWindow record;
+            record.app = managed.app;
+            if (isCurrent) record.element = managed.element;
+            record.windowID = managed.windowID;
+            record.title = managed.lastKnownTitle;
+            record.appName = appIconName(managed.app);
+            record.width = managed.clampedRequestedWidth();
+            record.height = managed.lastManagedRect ? managed.lastManagedRect->height() : 0;
+            record.minimized = managed.minimized;
+            SwitcherTarget target;
+            target.window = std::move(record);
+            target.display = display;
+            target.monitorIndex = static_cast<std::int64_t>(i + 1);
+            const auto numbers = SpacesService::desktopNumbers(context_);
+            if (const auto number = numbers.find(space); number != numbers.end()) target.desktopIndex = number->second;
+            target.spaceID = space;
+            target.desktopIsCurrent = isCurrent;
+            target.exact = true;
+            switcherSelectWindow(target, {});
+            return;
+        }
+    }
+    const auto content = model.spaceContent.find(space);
+    if (content == model.spaceContent.end()) return;
+    const auto& windows = content->second.windows;
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [&](const SwitcherWindow& candidate) { return candidate.windowID == window; });
+    if (found == windows.end()) return;
+    SwitcherTarget target;
+    target.window = *found;
+    target.display = content->second.display;
+    target.monitorIndex = content->second.monitorIndex;
+    target.desktopIndex = content->second.desktopIndex;
+    target.spaceID = space;
+    target.desktopIsCurrent = content->second.isCurrent;
+    target.exact = fromAppIcon;
+    switcherSelectWindow(target, {});
+}
+
+}  // namespace kestrune

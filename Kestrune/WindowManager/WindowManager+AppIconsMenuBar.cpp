@@ -1,0 +1,112 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/SpacesService/SpacesService.hpp"
+
+#include <set>
+
+// The menu bar's desktop strip: per display its desktop pills with numbers,
+// window counts, the current desktop's name and icons, then its native
+// full-screen desktops.
+
+namespace kestrune {
+
+namespace {
+
+std::int64_t menuBarWindowCount(const Canvas& canvas) {
+    return static_cast<std::int64_t>(canvas.tiledWindows().size() + canvas.floatingWindows().size());
+}
+
+}  // namespace
+
+void WindowManager::publishMenuBarState(const std::optional<std::pair<SpaceKey, AppIconSlots>>& override) {
+    const bool showDesktops = settings().boolSetting("menu-bar.show-desktops", true);
+    const bool showNames = settings().boolSetting("menu-bar.show-desktop-name", true);
+    auto deliver = [&](const std::vector<MenuBarStrip::Segment>& segments) {
+        if (collaborators.onMenuBarState) collaborators.onMenuBarState(segments);
+    };
+    if ((!showDesktops && !showNames) || !SpacesService::displaysHaveSeparateSpaces(context_)) {
+        appIcons.publishedMenuBarIcons.clear();
+        deliver({});
+        return;
+    }
+    const bool showIcons = showDesktops && settings().appIconsEnabled();
+
+    std::set<SpaceKey> shown;
+    std::map<SpaceKey, AppIconSlots> icons;
+    std::vector<MenuBarStrip::Segment> segments;
+    std::map<std::uint64_t, std::int64_t> numbers;
+    for (const auto& [space, number] : SpacesService::desktopNumbers(context_)) numbers.emplace(space, number);
+
+    for (const DisplayInfo& display : sortedDisplays()) {
+        const std::vector<SpaceId> spaceIDs = SpacesService::spaceIDs(context_, display);
+        std::optional<std::int64_t> currentCount;
+        if (displayInfoForUUID(context_.displayModel(), display.uuid))
+            if (const auto current = currentCanvas(display)) currentCount = menuBarWindowCount(*current->first);
+
+        MenuBarStrip::Segment segment;
+        segment.displayUUID = display.uuid;
+        if (!spaceIDs.empty()) {
+            const auto entries =
+                DesktopList::entries(spaceIDs, numbers, context_.skyLight().managedDisplayCurrentSpace(display.uuid));
+            for (std::size_t i = 0; i < entries.size() && i < spaceIDs.size(); ++i) {
+                const DesktopList::Entry& entry = entries[i];
+                const SpaceId space = spaceIDs[i];
+                std::optional<std::string> name;
+                if (entry.isCurrent && showNames && desktopNames) name = desktopNames->displayName(space);
+                if (!showDesktops && !(entry.isCurrent && name)) continue;
+
+                MenuBarStrip::Desktop desktop;
+                desktop.index = entry.index;
+                desktop.label = entry.number;
+                desktop.isCurrent = entry.isCurrent;
+                if (entry.isCurrent) {
+                    desktop.windowCount = currentCount;
+                } else if (const auto content = model.spaceContent.find(space); content != model.spaceContent.end()) {
+                    desktop.windowCount = static_cast<std::int64_t>(content->second.windows.size());
+                }
+                desktop.name = std::move(name);
+                desktop.spaceID = space;
+                const SpaceKey key{display.uuid, space};
+                shown.insert(key);
+                if (showIcons) {
+                    AppIconSlots slots = override && override->first == key && entry.isCurrent
+                                             ? override->second
+                                             : menuBarAppIcons(display.uuid, space, display, entry.isCurrent);
+                    icons[key] = slots;
+                    desktop.slots = std::move(slots);
+                }
+                segment.desktops.push_back(std::move(desktop));
+            }
+        }
+        if (showDesktops) {
+            for (const NativeFullscreenDestination& destination :
+                 SpacesService::nativeFullscreenDestinations(context_, display).destinations) {
+                MenuBarStrip::Fullscreen record;
+                record.spaceID = destination.id;
+                for (const RunningApp& app : destination.apps) {
+                    if (app.localizedName) record.appNames.push_back(*app.localizedName);
+                    record.pids.push_back(app.pid);
+                }
+                record.isCurrent = destination.isCurrent;
+                segment.fullscreen.push_back(std::move(record));
+            }
+        }
+        if (!segment.desktops.empty() || !segment.fullscreen.empty()) segments.push_back(std::move(segment));
+    }
+
+    std::erase_if(appIcons.appIconSources, [&](const auto& entry) { return !shown.count(entry.first); });
+    appIcons.publishedMenuBarIcons = std::move(icons);
+    deliver(segments);
+}
+
+void WindowManager::refreshMenuBarAppIcons(Canvas& canvas, const DisplayInfo& display) {
+    if (!settings().boolSetting("menu-bar.show-desktops", true) || !settings().appIconsEnabled()) return;
+    const auto published = appIcons.publishedMenuBarIcons.find(canvas.key);
+    if (published == appIcons.publishedMenuBarIcons.end()) return;
+    AppIconSlots slots = menuBarAppIcons(canvas.key.displayUUID, canvas.key.spaceID, display, true);
+    if (slots == published->second) return;
+    publishMenuBarState(std::pair(canvas.key, std::move(slots)));
+}
+
+}  // namespace kestrune

@@ -1,0 +1,71 @@
+#include "KestruneRules/Minimap/AppIconSlots.hpp"
+
+#include <algorithm>
+
+namespace kestrune {
+
+AppIconSlots AppIconSlots::build(const std::vector<AppIconWindow>& windows, std::optional<std::uint32_t> focused,
+                                 bool groupByApp, bool includeFloats) {
+    std::vector<const AppIconWindow*> ordered;
+    for (const AppIconWindow& window : windows)
+        if (!window.isFloating) ordered.push_back(&window);
+    if (includeFloats)
+        for (const AppIconWindow& window : windows)
+            if (window.isFloating) ordered.push_back(&window);
+
+    std::vector<std::vector<const AppIconWindow*>> groups;
+    if (groupByApp) {
+        std::map<std::string, std::size_t> groupOfApp;
+        for (const AppIconWindow* window : ordered) {
+            const auto [at, added] = groupOfApp.emplace(window->appKey, groups.size());
+            if (added) groups.emplace_back();
+            groups[at->second].push_back(window);
+        }
+    } else {
+        for (const AppIconWindow* window : ordered) {
+            const bool joins = window->columnID && !window->isFloating && !groups.empty() &&
+                               groups.back().front()->columnID == window->columnID;
+            if (joins) groups.back().push_back(window);
+            else groups.push_back({window});
+        }
+    }
+
+    AppIconSlots result;
+    bool floatsStarted = false;
+    for (const auto& group : groups) {
+        AppIconSlot slot;
+        const auto focusedMember = std::find_if(group.begin(), group.end(), [&](const AppIconWindow* window) {
+            return focused && window->id == *focused;
+        });
+        slot.representative = focusedMember != group.end() ? **focusedMember : *group.front();
+        for (const AppIconWindow* window : group) slot.members.push_back(window->id);
+        slot.lane = group.front()->lane;
+        slot.isStack = !groupByApp && group.size() > 1;
+        slot.isGroup = groupByApp && group.size() > 1;
+        slot.floatStart = group.front()->isFloating && !floatsStarted;
+        floatsStarted = floatsStarted || group.front()->isFloating;
+        slot.parked = std::all_of(group.begin(), group.end(),
+                                  [](const AppIconWindow* window) { return window->inView == false; });
+        slot.divider = !result.slots.empty() && result.slots.back().parked != slot.parked;
+        result.slots.push_back(std::move(slot));
+    }
+    for (const AppIconWindow* window : ordered) result.windows.emplace(window->id, *window);
+    return result;
+}
+
+std::vector<AppIconWindow> AppIconSlots::SourceHold::resolve(const std::optional<std::vector<AppIconWindow>>& canvas,
+                                                             const std::vector<AppIconWindow>& catalog, double now) {
+    if (canvas) {
+        lastCanvas_ = canvas;
+        expiresAt_.reset();
+        return *canvas;
+    }
+    if (!lastCanvas_) return catalog;
+    if (!expiresAt_) expiresAt_ = now + holdSeconds;
+    if (now < *expiresAt_) return *lastCanvas_;
+    lastCanvas_.reset();
+    expiresAt_.reset();
+    return catalog;
+}
+
+}  // namespace kestrune

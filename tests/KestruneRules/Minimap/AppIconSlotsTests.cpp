@@ -1,0 +1,88 @@
+#include "KestruneRules/Minimap/AppIconSlots.hpp"
+
+#include <gtest/gtest.h>
+
+namespace app_icon_slots_tests {
+
+using namespace kestrune;
+
+AppIconWindow win(std::uint32_t id, std::string app, std::optional<std::uint32_t> column = std::nullopt,
+                  bool floating = false, std::optional<bool> inView = std::nullopt) {
+    AppIconWindow window;
+    window.id = id;
+    window.appKey = app;
+    window.appName = app;
+    window.pid = 100;
+    window.columnID = column;
+    window.isFloating = floating;
+    window.inView = inView;
+    return window;
+}
+
+std::vector<std::vector<std::uint32_t>> membersOf(const AppIconSlots& slots) {
+    std::vector<std::vector<std::uint32_t>> out;
+    for (const auto& slot : slots.slots) out.push_back(slot.members);
+    return out;
+}
+
+using Members = std::vector<std::vector<std::uint32_t>>;
+
+TEST(AppIconSlots, ColumnsMergeOnlyAdjacentMembersAndFloatsStandAlone) {
+    // 1 and 3 share a column but 2 sits between them; the float carries a column too.
+    const std::vector<AppIconWindow> windows{win(1, "a", 7), win(2, "b", 8), win(3, "a", 7), win(4, "a", 7),
+                                             win(5, "c", 7, true), win(6, "c")};
+    const auto slots = AppIconSlots::build(windows, 4, false, true);
+    EXPECT_EQ(membersOf(slots), (Members{{1}, {2}, {3, 4}, {6}, {5}}));
+    EXPECT_TRUE(slots.slots[2].isStack);
+    EXPECT_FALSE(slots.slots[2].isGroup);
+    EXPECT_EQ(slots.slots[2].representative.id, 4u) << "the focused member stands for the stack";
+    EXPECT_TRUE(slots.slots[4].floatStart);
+    EXPECT_EQ(slots.windows.size(), 6u);
+
+    const auto withoutFloats = AppIconSlots::build(windows, std::nullopt, false, false);
+    EXPECT_EQ(membersOf(withoutFloats), (Members{{1}, {2}, {3, 4}, {6}}));
+    EXPECT_EQ(withoutFloats.windows.count(5), 0u) << "an excluded float is in no table";
+}
+
+TEST(AppIconSlots, ApplicationModeGroupsWhereTheApplicationFirstOccurs) {
+    auto first = win(1, "a");
+    first.lane = 2;
+    const auto slots = AppIconSlots::build({first, win(2, "b"), win(3, "c"), win(4, "a")}, 4, true, true);
+    EXPECT_EQ(membersOf(slots), (Members{{1, 4}, {2}, {3}}));
+    EXPECT_TRUE(slots.slots[0].isGroup);
+    EXPECT_FALSE(slots.slots[0].isStack);
+    EXPECT_EQ(slots.slots[0].representative.id, 4u);
+    EXPECT_EQ(slots.slots[0].lane, 2) << "the lane stays the first member's";
+    EXPECT_TRUE(AppIconSlots::build({}, std::nullopt, true, true).slots.empty());
+}
+
+TEST(AppIconSlots, ParkedSlotsAndTheDividersAroundThem) {
+    const auto slots = AppIconSlots::build({win(1, "a", std::nullopt, false, std::nullopt), win(2, "b", 9, false, false),
+                                            win(3, "b", 9, false, false), win(4, "c", std::nullopt, false, true)},
+                                           std::nullopt, false, true);
+    ASSERT_EQ(slots.slots.size(), 3u);
+    EXPECT_FALSE(slots.slots[0].parked) << "an unknown view is not parked";
+    EXPECT_TRUE(slots.slots[1].parked);
+    EXPECT_TRUE(slots.slots[1].divider);
+    EXPECT_FALSE(slots.slots[2].parked);
+    EXPECT_TRUE(slots.slots[2].divider);
+    EXPECT_FALSE(slots.slots[0].divider);
+}
+
+TEST(AppIconSlots, TheHoldBridgesOneSecondWithoutTheCanvas) {
+    AppIconSlots::SourceHold hold;
+    const std::vector<AppIconWindow> canvas{win(1, "a")};
+    const std::vector<AppIconWindow> catalog{win(9, "z")};
+    EXPECT_EQ(hold.resolve(std::nullopt, catalog, 5), catalog) << "nothing held";
+    EXPECT_EQ(hold.resolve(canvas, catalog, 10), canvas);
+    EXPECT_EQ(hold.resolve(std::nullopt, catalog, 10.5), canvas);
+    EXPECT_EQ(hold.expiresAt(), 11.5);
+    EXPECT_EQ(hold.resolve(std::nullopt, catalog, 11.4), canvas);
+    EXPECT_EQ(hold.resolve(std::nullopt, catalog, 11.5), catalog);
+    EXPECT_EQ(hold.expiresAt(), std::nullopt);
+    EXPECT_EQ(hold.resolve(std::nullopt, catalog, 11.6), catalog) << "the hold was cleared";
+    EXPECT_EQ(hold.resolve(std::vector<AppIconWindow>{}, catalog, 12), std::vector<AppIconWindow>{})
+        << "an empty canvas list is used";
+}
+
+}  // namespace app_icon_slots_tests
