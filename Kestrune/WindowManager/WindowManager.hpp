@@ -719,7 +719,6 @@ public:
     /// Records a new window for the active Desktop; the refresh places it.
     void captureNewWindow(Pid pid, const AXElement& window);
     /// Offers a focus change to the tab-drag hold (tile hosting, at its least).
-    void checkTabTearOff(Pid pid, const AXElement& window);
     /// Where a new window should land; none when nothing can be read.
     std::optional<std::pair<DisplayInfo, SpaceKey>> newWindowTarget();
 
@@ -1528,6 +1527,21 @@ public:
     enum class SmartStripPlacement { undecided, placed, noRuleApplies };
     SmartStripPlacement placeBySmartStripRules(WindowNumber window, const AXElement& element, const RunningApp& app);
     void engageTabDrag(Pid pid, WindowNumber window, std::string_view reason, bool flag, std::optional<Rect> frame);
+    // ---- Tab-drag holds (WindowManager+TabDrag): entry points into TabDrag.
+    /// For each focused-window change: engages "tear-off" for a window no canvas knows while the button is down.
+    void engageTabDragOnFocusChange(Pid pid, const AXElement& element);
+    /// True while a hold freezes `key`; the application's own moves of its moving window keep its host in step.
+    bool tabDragHoldsNativeMove(WindowNumber window, const AXElement& element, const SpaceKey& key);
+    /// A hold freezes the display's current desktop.
+    bool tabDragHoldsDisplay(const std::string& displayUUID);
+    void addTabDragMembership(WindowNumber window, SpaceId hostSpace, SpaceId home);
+    void scheduleTabDragLandingPoll(double engagedAt, double deadline);
+    void pollTabDragLanding(double engagedAt, double deadline);
+    bool landTabDragTarget(WindowNumber window, const TabDragTarget& target);
+    void abandonTabDragLanding();
+    void scheduleTabDragReleasePoll();
+    void pollTabDragRelease();
+    void restoreTabDragExclusiveMembership(const TabDragHold& hold);
     void noteRecoveryMove(WindowNumber window, SpaceId space);
     /// The scratchpad's services a Desktop arrival calls, at their least.
     bool attachScratchpadToDesktop(const DisplayInfo& display);

@@ -257,6 +257,7 @@ public:
     void post(EventTapLocation location, const Event& event) override;
     std::uint64_t flagsState(EventSourceState source) override;
     double secondsSinceLastEvent(EventSourceState source, std::uint32_t type) override;
+    bool buttonState(EventSourceState source, std::uint32_t button) override;
 
     /// An event for a monitor, on the main thread.
     void deliver(const Json& arguments);

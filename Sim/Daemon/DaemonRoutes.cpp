@@ -252,6 +252,7 @@ DaemonRoutes::DaemonRoutes() {
     route("cg.post", &Graphics::post);
     route("cg.flagsState", &Graphics::flagsState);
     route("cg.secondsSinceLastEvent", &Graphics::secondsSinceLastEvent);
+    route("cg.buttonState", &Graphics::buttonState);
     special("cg.addGlobalMonitor", [](DaemonClient& client, const Json& arguments) -> Json {
         return addMonitor(client, arguments, false);
     });

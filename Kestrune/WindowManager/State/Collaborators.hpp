@@ -17,6 +17,7 @@
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Commands/CommandOrigin.hpp"
 #include "KestruneRules/Chords/KeyChord.hpp"
+#include "KestruneRules/Pointer/ChordDragController.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,11 @@ struct Collaborators {
     std::function<void(const std::vector<MenuBarStrip::Segment>&)> onMenuBarState;
     /// The program's own utility windows on a display as quick-jump targets.
     std::function<std::map<WindowNumber, QuickJumpTarget>(const DisplayInfo&)> utilityJumpTargets;
+    /// The pointer zones of hosted tiles: resize edges, visible rectangles by
+    /// window, title areas and the covers of floating windows.
+    std::function<void(const std::vector<ChordDragController::EdgeZone>&, const std::map<WindowNumber, Rect>&,
+                       const std::vector<ChordDragController::TitleZone>&, const std::vector<Rect>&)>
+        onEdgeZonesChanged;
 };
 
 }  // namespace kestrune

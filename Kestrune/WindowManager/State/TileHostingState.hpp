@@ -8,6 +8,7 @@
 #include "Kestrune/TileHosting/TabDragHold.hpp"
 #include "Kestrune/TileHosting/TileDragSettle.hpp"
 #include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
+#include "KestruneRules/Pointer/ChordDragController.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
@@ -94,6 +95,16 @@ struct TileHostingState {
     };
     /// By container Space.
     std::map<SpaceId, NativeCleanupProbe> nativeCleanupProbes;
+    /// The pointer zones last published with `edgeChordWindows` and `edgeCovers`.
+    std::vector<ChordDragController::EdgeZone> edgeZones;
+    std::vector<ChordDragController::TitleZone> titleZones;
+    /// A floating window and its managed frame, as the covers were last read for it.
+    struct FloatInput {
+        std::weak_ptr<ManagedWindow> window;
+        std::optional<Rect> frame;
+    };
+    /// The floating windows the covers were read for; none forces a fresh read.
+    std::optional<std::map<WindowNumber, FloatInput>> edgeFloatInputs;
 };
 
 }  // namespace kestrune
