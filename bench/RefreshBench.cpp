@@ -7,6 +7,9 @@
 // the burst. Times are the CPU of the whole process: the program's main lane
 // is a thread of its own. A first refresh parks most windows; each placement
 // pass writes the frame recovery store once for all it parks (defaultsSyncs).
+// On macOS 27 the first refresh hosts every tiled window instead: 40 windows a
+// display may cost at most 12 times 4 but for the ledger writes, which grow
+// with the ledger (hosted: the windows admitted into hosts afterwards).
 
 #include "bench/ManagerBenchProcess.hpp"
 
@@ -25,8 +28,9 @@ constexpr int displayCount = 3;
 
 // One application per display, each with `windows` windows on that display's
 // one desktop, all at the same frame so that the first refresh moves them.
-Scenario threeDisplays(int windows) {
+Scenario threeDisplays(int windows, bool hosted = false) {
     Scenario scenario;
+    if (hosted) scenario.state.os = OSVersion{27, 0, 0};
     for (int d = 0; d < displayCount; ++d) {
         DisplayState display;
         display.id = static_cast<std::uint32_t>(d + 1);
@@ -56,7 +60,7 @@ Scenario threeDisplays(int windows) {
 }
 
 struct Program : bench::ManagerBenchProcess {
-    explicit Program(int windows) : ManagerBenchProcess(threeDisplays(windows)) {
+    explicit Program(int windows, bool hosted = false) : ManagerBenchProcess(threeDisplays(windows, hosted)) {
         now([this](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& text) {
                 if (text.rfind("refresh ", 0) == 0) refreshes += 1;
@@ -74,6 +78,13 @@ struct Program : bench::ManagerBenchProcess {
         return count;
     }
     std::size_t journalSize() const { return world.journal().entries(host->pid()).size(); }
+    std::size_t admittedHosts() {
+        std::size_t count = 0;
+        now([&](WindowManager& wm) {
+            for (const auto& [window, host] : wm.model.tileHosts) count += host.admitted ? 1 : 0;
+        });
+        return count;
+    }
 
     std::int64_t refreshes = 0;
 };
@@ -107,6 +118,24 @@ void BM_FirstRefresh(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * displayCount * windows);
 }
 BENCHMARK(refresh_bench::BM_FirstRefresh)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstHostedRefresh(benchmark::State& state) {
+    const int windows = static_cast<int>(state.range(0));
+    std::size_t hosted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program = std::make_unique<Program>(windows, true);
+        state.ResumeTiming();
+        program->refresh();
+        state.PauseTiming();
+        hosted = program->admittedHosts();
+        program.reset();
+        state.ResumeTiming();
+    }
+    state.counters["hosted"] = static_cast<double>(hosted);
+    state.SetItemsProcessed(state.iterations() * displayCount * windows);
+}
+BENCHMARK(refresh_bench::BM_FirstHostedRefresh)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedRefresh(benchmark::State& state) {
     const int windows = static_cast<int>(state.range(0));

@@ -3,6 +3,10 @@
 // desktop. Each iteration moves the stored offset by a window's width and
 // applies: with `tick` true and no read-back, as the scroll ticker does, or
 // as a settle does. The tick should cost at most a third of the full apply.
+// The hosted variants run the same forty windows on macOS 27, where each is
+// shown through its own tile host: a hosted tick writes container
+// translations only; it is held against the unhosted full apply of the same
+// run, and reports the Accessibility calls it makes.
 
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -17,8 +21,9 @@ namespace scroll_tick_bench {
 using namespace kestrune;
 using namespace kestrune::sim;
 
-Scenario fortyWindows() {
+Scenario fortyWindows(bool hosted) {
     Scenario scenario;
+    if (hosted) scenario.state.os = OSVersion{27, 0, 0};
     DisplayState display;
     display.id = 1;
     display.uuid = "DISPLAY-0";
@@ -45,7 +50,8 @@ Scenario fortyWindows() {
 }
 
 struct Program : bench::ManagerBenchProcess {
-    Program() : ManagerBenchProcess(fortyWindows(), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
+    explicit Program(bool hosted)
+        : ManagerBenchProcess(fortyWindows(hosted), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
         world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
         world.advance(2.0);
     }
@@ -63,11 +69,43 @@ struct Program : bench::ManagerBenchProcess {
         now([&](WindowManager& wm) { count = wm.currentCanvases().front().first->tiledWindows().size(); });
         return count;
     }
+    std::size_t admittedHosts() {
+        std::size_t count = 0;
+        now([&](WindowManager& wm) {
+            for (const auto& [window, host] : wm.model.tileHosts) count += host.admitted ? 1 : 0;
+        });
+        return count;
+    }
+    /// Accessibility calls (and of them, writes) of one tick each way, journalled apart.
+    std::pair<std::size_t, std::size_t> accessibilityCallsPerTick() {
+        world.journal().setEnabled(true);
+        const std::size_t from = world.journal().entries(host->pid()).size();
+        applyMoved(true, true);
+        applyMoved(true, false);
+        std::size_t calls = 0;
+        std::size_t writes = 0;
+        const auto entries = world.journal().entries(host->pid());
+        for (std::size_t i = from; i < entries.size(); ++i) {
+            if (entries[i].method.rfind("ax.", 0) != 0) continue;
+            ++calls;
+            if (entries[i].method == "ax.setAttribute") ++writes;
+        }
+        world.journal().setEnabled(false);
+        return {calls / 2, writes / 2};
+    }
 };
 
-void scrollApply(benchmark::State& state, bool tick) {
-    Program program;
+void scrollApply(benchmark::State& state, bool tick, bool hosted) {
+    Program program(hosted);
     if (program.tiled() != 40) state.SkipWithError("the forty windows were not tiled");
+    if (hosted) {
+        if (program.admittedHosts() != 40) state.SkipWithError("the forty windows were not hosted");
+        if (tick) {
+            const auto [calls, writes] = program.accessibilityCallsPerTick();
+            state.counters["axCalls"] = static_cast<double>(calls);
+            state.counters["axWrites"] = static_cast<double>(writes);
+        }
+    }
     bool forward = true;
     for (auto _ : state) {
         program.applyMoved(tick, forward);
@@ -76,9 +114,13 @@ void scrollApply(benchmark::State& state, bool tick) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ScrollTickApply(benchmark::State& state) { scrollApply(state, true); }
-void BM_FullApply(benchmark::State& state) { scrollApply(state, false); }
+void BM_ScrollTickApply(benchmark::State& state) { scrollApply(state, true, false); }
+void BM_FullApply(benchmark::State& state) { scrollApply(state, false, false); }
+void BM_HostedScrollTickApply(benchmark::State& state) { scrollApply(state, true, true); }
+void BM_HostedFullApply(benchmark::State& state) { scrollApply(state, false, true); }
 BENCHMARK(scroll_tick_bench::BM_ScrollTickApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(scroll_tick_bench::BM_FullApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(scroll_tick_bench::BM_HostedScrollTickApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(scroll_tick_bench::BM_HostedFullApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace scroll_tick_bench

@@ -18,11 +18,14 @@ void pruneMap(Map& map, Keep keep) {
 }  // namespace
 
 void Canvas::normalizeArrangement() {
-    WindowSet seatable;
-    for (const auto& w : windows) {
-        if (WindowClass::tiled(*w) || w->nativeFullscreenSuspended) seatable.insert(w->windowID);
+    // Runs at every layout pass: nothing to build while no window was seated.
+    if (!recoverySeatedWindows.empty()) {
+        WindowSet seatable;
+        for (const auto& w : windows) {
+            if (WindowClass::tiled(*w) || w->nativeFullscreenSuspended) seatable.insert(w->windowID);
+        }
+        std::erase_if(recoverySeatedWindows, [&](WindowID id) { return !seatable.contains(id); });
     }
-    std::erase_if(recoverySeatedWindows, [&](WindowID id) { return !seatable.contains(id); });
 
     if (!lanesEnabled) {
         if (!groupOf.empty()) {

@@ -385,6 +385,17 @@ struct ControlServerEngine::Impl {
         if (connection.closed) return;
         connection.closed = true;
         connection.closedToken->store(true);
+        // An orderly close: the peer reads every reply written and then the
+        // end of the stream. Closing with input of the peer's still unread
+        // would reset the connection, and the peer could see an error before
+        // the end: that input is read and dropped first.
+        const int fd = connection.descriptor.native_handle();
+        ::shutdown(fd, SHUT_WR);
+        for (int reads = 0; reads < 64; ++reads) {
+            const ssize_t n = ::read(fd, readBuffer.data(), readBuffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+        }
         // Closing the descriptor cancels both waits; their handlers find the
         // connection gone and do nothing.
         asio::error_code ignored;

@@ -6,7 +6,8 @@
 // admits them against the request budget, hands them to `onRequest` (every
 // line of one round of readiness at once, in the order they arrived) and
 // writes each reply back, in the order the replies come back, followed by a
-// line feed.
+// line feed. Closing is orderly: the peer reads every reply written, then
+// the end.
 //
 // Every field is touched only on the queue's thread, under its lock. The
 // public calls may come from any other thread; stop() and the queries wait for

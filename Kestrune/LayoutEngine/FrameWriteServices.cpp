@@ -1,12 +1,25 @@
 #include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
 
-#include <cstdio>
+#include <charconv>
 
 namespace kestrune {
 
 std::string frameText(const Rect& rect) {
-    char text[160];
-    std::snprintf(text, sizeof text, "[%.0f,%.0f %.0fx%.0f]", rect.minX(), rect.minY(), rect.width(), rect.height());
+    // "[%.0f,%.0f %.0fx%.0f]": to_chars with a precision rounds as printf
+    // does, at a fraction of its cost on a line written for every slide.
+    std::string text;
+    text.reserve(48);
+    const auto put = [&text](double value, char after) {
+        char digits[400];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
+        if (written.ec == std::errc()) text.append(digits, written.ptr);
+        text.push_back(after);
+    };
+    text.push_back('[');
+    put(rect.minX(), ',');
+    put(rect.minY(), ' ');
+    put(rect.width(), 'x');
+    put(rect.height(), ']');
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Stack/StackLayout.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -79,12 +80,19 @@ bool sizeLimitsChanged(const Canvas::WindowList& tiled, const std::vector<SizeLi
 
 std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWindowID(
     const std::vector<StripLayout::ItemPlan>& items, const Canvas::WindowList& tiled) {
-    std::map<Canvas::WindowID, const Canvas::WindowRef*> byID;
-    for (const auto& w : tiled) byID.emplace(w->windowID, &w);
+    // Sorted by number, the first of equal numbers first (a stable sort), as
+    // a map that keeps the first it is given; one allocation per pass.
+    std::vector<std::pair<Canvas::WindowID, const Canvas::WindowRef*>> byID;
+    byID.reserve(tiled.size());
+    for (const auto& w : tiled) byID.emplace_back(w->windowID, &w);
+    std::stable_sort(byID.begin(), byID.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairs;
     pairs.reserve(items.size());
-    for (const auto& item : items)
-        if (auto found = byID.find(item.id); found != byID.end()) pairs.emplace_back(&item, *found->second);
+    for (const auto& item : items) {
+        const auto found = std::lower_bound(byID.begin(), byID.end(), item.id,
+                                            [](const auto& entry, Canvas::WindowID id) { return entry.first < id; });
+        if (found != byID.end() && found->first == item.id) pairs.emplace_back(&item, *found->second);
+    }
     return pairs;
 }
 

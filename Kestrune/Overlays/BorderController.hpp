@@ -39,6 +39,11 @@ public:
     void dropCarried(WindowNumber window) {
         if (carriedWindow == window) carriedWindow.reset();
     }
+    /// Places the ring at `frame` when `window` is the tracked one (a window
+    /// moved by the program itself, whose own notifications come late).
+    void moveRing(WindowNumber window, const Rect& frame) {
+        if (trackedWindow == window) panelFrame = frame;
+    }
 
     /// No ring is drawn yet.
     bool isRingVisible(WindowNumber) const { return false; }

@@ -80,6 +80,12 @@ std::vector<std::string> OwnedTileHostLedger::names() {
     return out;
 }
 
+void OwnedTileHostLedger::writeNames(const std::vector<std::string>& recorded) {
+    PlistArray list;
+    for (const std::string& each : recorded) list.emplace_back(each);
+    ledgerStore(context_)->setObject(namesKey, PlistValue(std::move(list)));
+}
+
 PlistDictionary OwnedTileHostLedger::homes() {
     const auto value = ledgerStore(context_)->object(homesKey);
     const PlistDictionary* records = value ? value->asDictionary() : nullptr;

@@ -48,6 +48,8 @@ public:
     void forgetOwnedTileHost(const std::string& name);
     /// The recorded names, in order of first recording; strings only.
     std::vector<std::string> names();
+    /// Replaces the recorded names; left for the next synchronisation.
+    void writeNames(const std::vector<std::string>& names);
     /// The home records by name, as stored.
     PlistDictionary homes();
     static Home readHome(const PlistValue& record);
@@ -56,9 +58,10 @@ public:
     /// The window of a home marked for native clean-up whose Space is not known gone.
     std::optional<WindowNumber> nativeCleanupWindow(const std::string& name, const PlistDictionary& homes);
 
-private:
     /// The Space of that name: none when the lookup failed; 0 when there is no such Space.
     std::optional<SpaceId> lookUp(const std::string& name);
+
+private:
 
     ProcessContext& context_;
 };

@@ -160,8 +160,7 @@ void TileHostBackOff::pruneTileHosts() {
     for (const auto& display : DisplayInfo::all(context.displayModel()))
         if (manager_.desktopTransition().isRunning(display.uuid)) return;
 
-    // Hosts of vanished displays and desktops are released by the display
-    // change itself until their sweep here comes.
+    manager_.releaseVanishedTileHosts();
 
     // Desktops changed without a hold.
     std::set<std::string> displays;

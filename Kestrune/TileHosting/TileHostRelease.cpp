@@ -268,7 +268,7 @@ bool TileHostRelease::release(TileHost& host, std::optional<Rect> expectedFrame,
         const auto entry = manager_.model.tileHosts.host(wid);
         if (host.nativeHandoff && entry && entry->space == host.space && entry->pid == host.pid &&
             entry->element == host.element && elementNames(host.element, wid) && mover.hideSpaces(container) &&
-            manager_.cleanUpNativeContainers(host.space, host.name)) {
+            manager_.cleanUpNativeContainers(host.space, host.name) == std::optional(true)) {
             manager_.model.tileHosts.erase(wid);
             manager_.tileHosting.tileCleanupAttempts = 0;
             manager_.adoptOrphanTileHosts(false);

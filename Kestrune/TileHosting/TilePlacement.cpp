@@ -168,7 +168,7 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
         host.fullWidthReveal.reset();
 
     // Drag settle and fast paths.
-    if (state.dragSettleMotion && state.dragSettleMotion->window == wid) {
+    if (state.dragSettleMotion && state.dragSettleMotion->wid == wid) {
         if (frameWithin(state.dragSettleMotion->goal, logical, tolerance)) {
             if (hostAll) counters.transformOnly += 1;
             return true;

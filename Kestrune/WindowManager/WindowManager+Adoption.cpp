@@ -80,7 +80,8 @@ std::optional<Rect> WindowManager::frameOnPassDisplay(const LiveEntry& entry, co
 }
 
 bool WindowManager::adoptNewWindow(const LiveEntry& entry, const ReconcilePassContext& context, AdoptionCursor& cursor) {
-    // A tab drag of the same application refuses once tab drags exist.
+    // The application dragging a tab adopts its new windows once, after release.
+    if (tileHosting.tabDrag && tileHosting.tabDrag->pid == entry.app.pid) return false;
     if (entry.tileability == Tileability::deferred) return false;
     AXClient& ax = context_.axClient();
     const std::optional<Rect> frame = frameOnPassDisplay(entry, context);

@@ -185,9 +185,7 @@ void WindowManager::scrollTick() {
 }
 
 void WindowManager::settleScroll(const std::string& displayUUID) {
-    if (tileHosting.tabDrag)
-        for (const SpaceKey& key : tileHosting.tabDrag->keys)
-            if (key.displayUUID == displayUUID) return;
+    if (tabDragHoldsDisplay(displayUUID)) return;
     if (context_.host().graphics().pressedMouseButtons() != 0) {
         if (suppressionExpired(displayUUID)) endGestureSuppression(displayUUID);
         scheduleScrollSettle(displayUUID);

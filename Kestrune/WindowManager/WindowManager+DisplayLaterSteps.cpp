@@ -10,7 +10,6 @@ namespace kestrune {
 void WindowManager::freezeSessionCheckpoint(std::string_view reason) {
     noteStep("freezeSessionCheckpoint " + std::string(reason));
 }
-void WindowManager::publishEdgeZones() { noteStep("publishEdgeZones"); }
 // The panels are all a peek has until peeks are drawn.
 void WindowManager::dismissPortraitPeeks() {
     portraitPeeks().panels.clear();
@@ -22,7 +21,6 @@ void WindowManager::endAllDesktopTransitions() {
     desktopTransition().runningDisplays.clear();
     noteStep("endAllDesktopTransitions");
 }
-void WindowManager::releaseVanishedTileHosts() { noteStep("releaseVanishedTileHosts"); }
 void WindowManager::discardSnapshotScenes() { noteStep("discardSnapshotScenes"); }
 
 Task<> WindowManager::recaptureThumbnails(std::vector<WindowNumber> windows) {

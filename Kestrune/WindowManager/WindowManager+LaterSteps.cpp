@@ -88,12 +88,6 @@ void WindowManager::showActionNote(std::string_view message, const DisplayInfo&)
 void WindowManager::noteDesktopSwitch(const std::string& displayUUID, SpaceId target) {
     noteStep("noteDesktopSwitch " + displayUUID + " " + std::to_string(target));
 }
-void WindowManager::holdHostsForDesktopSwitch(const std::string& displayUUID, SpaceId target, bool deferredHide) {
-    noteStep("holdHostsForDesktopSwitch " + displayUUID + " " + std::to_string(target) + " " + flag(deferredHide));
-}
-void WindowManager::endTileSpaceSwitchHold(const std::string& displayUUID) {
-    noteStep("endTileSpaceSwitchHold " + displayUUID);
-}
 void WindowManager::noteRecoveryObservationChanged() { noteStep("noteRecoveryObservationChanged"); }
 
 }  // namespace kestrune

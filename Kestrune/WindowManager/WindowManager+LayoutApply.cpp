@@ -13,7 +13,8 @@ constexpr const char* splitNote = "Windows cannot fit \u2014 placed beside the c
 
 void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& displays,
                                 bool tick, bool readBack, const std::optional<std::set<WindowNumber>>& only) {
-    // A tab drag holding the desktop returns first once tab drags exist.
+    // A tab drag holding the desktop leaves it where the drag sees it.
+    if (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(canvas.key)) return;
     if (!recovery.applyingRecovery && recovery.recoveryReadiness.held().count(display.uuid)) return;
     Logger& logger = context_.logger();
     const bool trace = logger.recoveryTraceEnabled();

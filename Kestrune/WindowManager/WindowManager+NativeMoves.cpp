@@ -15,7 +15,19 @@ constexpr double nativeMoveTolerance = 1;
 
 void WindowManager::observeNativeMoveOrResize(const AXElement& element, bool) {
     const auto window = managedWindow(element);
-    if (!window || !window->isTiled() || window->parked || !window->lastManagedRect) return;
+    if (!window) return;
+    // A tab drag holding the window's desktop owns its moves.
+    if (tileHosting.tabDrag)
+        for (const auto& [key, canvas] : model.canvases) {
+            if (!canvas->containsWindow(window->windowID)) continue;
+            if (tabDragHoldsNativeMove(window->windowID, element, key)) {
+                context_.logger().log(LogLevel::info,
+                                      "resize ignored wid=" + std::to_string(window->windowID) + " reason=tab-drag");
+                return;
+            }
+            break;
+        }
+    if (!window->isTiled() || window->parked || !window->lastManagedRect) return;
     // Our own writes echo back for a moment; those are not moves.
     if (context_.host().processInfo().uptime() < window->echoSuppressUntil) return;
     const auto frame = context_.axClient().readFrame(element);

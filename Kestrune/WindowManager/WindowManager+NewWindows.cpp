@@ -412,10 +412,6 @@ WindowManager::SmartStripPlacement WindowManager::placeBySmartStripRules(WindowN
     return SmartStripPlacement::noRuleApplies;
 }
 
-void WindowManager::engageTabDrag(Pid pid, WindowNumber window, std::string_view reason, bool, std::optional<Rect>) {
-    noteStep("engageTabDrag " + std::to_string(pid) + " " + std::to_string(window) + " " + std::string(reason));
-}
-
 void WindowManager::noteRecoveryMove(WindowNumber window, SpaceId space) {
     noteStep("noteRecoveryMove " + std::to_string(window) + " " + std::to_string(space));
 }

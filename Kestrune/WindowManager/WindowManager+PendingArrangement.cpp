@@ -33,9 +33,10 @@ void WindowManager::clearPendingArrangement(const SpaceKey& key) {
 }
 
 void WindowManager::applyPendingArrangement(const ReconcilePassContext& context) {
-    // A tab drag holding the desktop leaves the order alone once tab drags exist.
     if (context.staleContext) return;
     Canvas& canvas = *context.canvas;
+    // A tab drag holding the desktop leaves the order alone.
+    if (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(canvas.key)) return;
     const auto order = pendingArrangementFor(canvas);
     if (!order) return;
     const auto source = prewarm.prewarmOrderSources.find(canvas.key);

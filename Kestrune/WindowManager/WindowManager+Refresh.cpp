@@ -105,7 +105,8 @@ void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) 
         Canvas& canvas = *canvasPtr;
         const Before before = recordBefore(canvas);
         reconcileLabelled(canvasPtr, display, &displays, &candidates, &scan, std::nullopt);
-        // A desktop held by a tab drag is reconciled but not laid out; tab drags come with tile hosting.
+        // A desktop held by a tab drag is reconciled but not laid out.
+        if (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(canvas.key)) continue;
         retileOnAxisFlip(canvas, display);
 
         const double mainExtent = display.mainAxis.mainExtent(display.visibleFrame);

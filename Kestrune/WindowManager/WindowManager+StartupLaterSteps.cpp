@@ -19,23 +19,6 @@ std::string pidText(std::optional<Pid> pid) { return pid ? std::to_string(*pid) 
 
 void WindowManager::pruneSmartStripMemberships() { noteStep("pruneSmartStripMemberships"); }
 void WindowManager::startStallWatchdog() { noteStep("startStallWatchdog"); }
-void WindowManager::adoptOrphanTileHosts(bool flag) {
-    noteStep(std::string("adoptOrphanTileHosts ") + (flag ? "true" : "false"));
-    // Until the whole clean-up pass: a destroyed host whose Space is gone is
-    // confirmed absent and forgotten.
-    OwnedTileHostLedger ledger = ownedTileHostLedger();
-    const Pid own = context_.host().processInfo().ownPid();
-    for (auto it = tileHosting.tilePendingDestruction.begin(); it != tileHosting.tilePendingDestruction.end();) {
-        if (!std::holds_alternative<ExitHandBackWarning::Absent>(ledger.readOwnedTileHost(it->first, own))) {
-            ++it;
-            continue;
-        }
-        context_.logger().log(LogLevel::info, "tileHost: destroy confirmed absent space=" + std::to_string(it->second) +
-                                                  " name=" + it->first);
-        ledger.forgetOwnedTileHost(it->first);
-        it = tileHosting.tilePendingDestruction.erase(it);
-    }
-}
 void WindowManager::startSnoozeScheduler() { noteStep("startSnoozeScheduler"); }
 void WindowManager::resetScratchpadState() { noteStep("resetScratchpadState"); }
 void WindowManager::floatPollTick() { noteStep("floatPollTick"); }

@@ -4,46 +4,12 @@
 
 #include <string>
 
-// What tile placement asks of tile-hosting features that come later
-// (exclusive placement, the hidden stack park, dim panels, drag settle, home
-// repair) and of the host lifecycle's desktop copies, each at its least.
+// What tile placement asks of the host lifecycle's desktop copies, at its
+// least.
 
 namespace kestrune {
 
-std::optional<bool> WindowManager::gateBackedOffColumn(WindowNumber, const Canvas&, const std::set<WindowNumber>&) {
-    return std::nullopt;
-}
-// With the "hostall" switch off such a window is placed natively.
-bool WindowManager::placeExclusiveTile(ManagedWindow&, const Rect&, const Canvas&, const DisplayInfo&, bool) {
-    return false;
-}
-bool WindowManager::parkHiddenStackChild(ManagedWindow&, const DisplayInfo&, const std::vector<DisplayInfo>&, bool,
-                                         TileHost&, const Rect&) {
-    return true;
-}
-void WindowManager::updateHostDimPanel(WindowNumber) {}
-bool WindowManager::beginDragSettle(ManagedWindow&, TileHost&, const DisplayInfo&, const Rect&) { return false; }
-void WindowManager::cancelDragSettle() { tileHosting.dragSettleMotion.reset(); }
-void WindowManager::scheduleHomeRepair(const SpaceKey& key) { noteStep("scheduleHomeRepair " + key.text()); }
 bool WindowManager::revokeDesktopCopyForPlacement(TileHost&, bool, bool, bool, const Rect&) { return true; }
-
-}  // namespace kestrune
-
-namespace kestrune {
-
-// Until the rebase with its compensating transform comes, a new size is
-// written in place and the origin is left where it stands.
-void WindowManager::resizeHostedWindow(ManagedWindow& window, const std::optional<StackLayout::ChildPlan>&, bool,
-                                       const DisplayInfo&, TileHost& host, Rect& target, Point) {
-    requestScreenUpdateHold(false);
-    context_.axClient().setSizeSuppressingEUI(window.pid, window.element, target.size);
-    window.echoSuppressUntil = context_.host().processInfo().uptime() + HostedNativeWrite::echoSeconds;
-    host.native = Rect(host.native.origin, target.size);
-    target = host.native;
-    tileHosting.tileSizeChecks.insert(window.windowID);
-}
-void WindowManager::rebaseHostedWindow(const std::optional<StackLayout::ChildPlan>&, ManagedWindow&, bool, TileHost&,
-                                       Rect&, bool) {}
 
 }  // namespace kestrune
 
@@ -57,15 +23,3 @@ void WindowManager::verifyTileSize() { tileHosting.tileSizeChecks.clear(); }
 
 }  // namespace kestrune
 
-namespace kestrune {
-
-void WindowManager::showArrivedContainers(const std::string&) {}
-
-}  // namespace kestrune
-
-namespace kestrune {
-
-// Retained hosts stay as they are until their restoring comes.
-void WindowManager::restoreRetainedTile(WindowNumber, SpaceId) {}
-
-}  // namespace kestrune

@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/TileHosting/TileHostRelease.hpp"
+#include "Kestrune/WindowManager/OneLineTitle.hpp"
 #include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
 #include "KestruneRules/Strip/TilePresentation.hpp"
 
@@ -76,6 +77,7 @@ bool WindowManager::hideHiddenAppHost(WindowNumber, TileHost& host) {
 
 void WindowManager::recordNativeHandoff(TileHost& host) {
     host.nativeHandoff = true;
+    tileHosting.nativeCleanupProbes.erase(host.space);
     const auto store = context_.host().defaults().userDefaults().standard();
     PlistDictionary homes = ownedTileHostLedger().homes();
     PlistDictionary entry;
@@ -128,19 +130,16 @@ bool WindowManager::confirmSpaceMembership(WindowNumber window, SpaceId containe
                        [&](SpaceId s) { return skyLight.rawSpaceType(s) == restoreUserDesktop; });
 }
 
-// A handed-off host stays registered until the native clean-up comes.
-bool WindowManager::cleanUpNativeContainers(SpaceId, const std::string&) { return false; }
-
 bool WindowManager::destroyTileHostSpace(const std::string& name, SpaceId space) {
     if (tileHosting.tilePendingDestruction.count(name)) return true;
     if (!context_.spaceMover().destroySpace(space)) {
         context_.logger().log(LogLevel::warn, "tileHost: destroy not submitted space=" + std::to_string(space) +
-                                                  " name=" + name);
+                                                  " name=" + oneLineTitle(name));
         return false;
     }
     tileHosting.tilePendingDestruction[name] = space;
     context_.logger().log(LogLevel::info, "tileHost: destroy submitted space=" + std::to_string(space) +
-                                              " name=" + name + "; awaiting absence");
+                                              " name=" + oneLineTitle(name) + "; awaiting absence");
     return true;
 }
 

@@ -43,7 +43,7 @@ void WindowManager::routeWindowEvent(const AXEvent& event) {
     } else if (std::holds_alternative<AXEvent::WindowVisibilityChanged>(event.value)) {
         scheduleRefresh(false, false, eventRefreshDelay);
     } else if (const auto* focused = std::get_if<AXEvent::FocusedWindowChanged>(&event.value)) {
-        checkTabTearOff(focused->pid, focused->window);
+        engageTabDragOnFocusChange(focused->pid, focused->window);
         scheduleFocusPull();
     } else if (const auto* activated = std::get_if<AXEvent::AppActivated>(&event.value)) {
         const Pid pid = activated->pid;
@@ -104,6 +104,5 @@ bool WindowManager::isTiledWindowEvent(const AXEvent& event, const AXElement& wi
     return false;
 }
 
-void WindowManager::checkTabTearOff(Pid pid, const AXElement&) { noteStep("checkTabTearOff " + std::to_string(pid)); }
 
 }  // namespace kestrune

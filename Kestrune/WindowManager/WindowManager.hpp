@@ -17,6 +17,7 @@
 #include "Kestrune/DragSessions/ChordDragState.hpp"
 #include "Kestrune/DragSessions/GroupFollow.hpp"
 #include "Kestrune/DragSessions/ResizeSession.hpp"
+#include "Kestrune/HostLifecycle/StaleTileHostCleanup.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/MenuBar/MenuBarDesktopPreviewData.hpp"
@@ -465,7 +466,13 @@ public:
     void updateHostDimPanel(WindowNumber window);
     bool beginDragSettle(ManagedWindow& window, TileHost& host, const DisplayInfo& display, const Rect& logical);
     void cancelDragSettle();
+    /// Replaces the pending settle tick by one after `delay` seconds.
+    void scheduleDragSettleTick(double delay);
+    void dragSettleTick();
     void scheduleHomeRepair(const SpaceKey& key);
+    /// The desktop's prehome run now, or again later while the user is busy.
+    void runHomeRepair(const SpaceKey& key);
+    void prehome(const SpaceKey& key);
     /// False when the desktop copy could not be taken back before the placement.
     bool revokeDesktopCopyForPlacement(TileHost& host, bool stackChild, bool stackMember, bool continuous,
                                        const Rect& native);
@@ -485,6 +492,8 @@ public:
     void restoreRecoveryOrder(Canvas& canvas);
     /// Shows the containers of a display that arrived on its target desktop.
     void showArrivedContainers(const std::string& displayUUID);
+    /// The host's display holds it through a switch with a deferred hide.
+    bool isDeferredHiddenBySwitchHold(WindowNumber window, const TileHost& host);
     void pinEmptyClipTransform(const TileHost& host, const Canvas& canvas, const DisplayInfo& display,
                                SpaceId currentSpace);
     /// Why the host may not keep its desktop copy; none when it may.
@@ -511,9 +520,45 @@ public:
     /// True when the window is confirmed out of the container.
     bool confirmSpaceMembership(WindowNumber window, SpaceId container, SpaceId destination, bool noMove,
                                 const std::function<void(WindowNumber)>& completion);
-    bool cleanUpNativeContainers(SpaceId space, const std::string& name);
+    /// Whether a container handed to native full screen may be destroyed now:
+    /// true, false, or none (unknown: ask again later).
+    std::optional<bool> cleanUpNativeContainers(SpaceId space, const std::string& name);
+    std::optional<bool> staleNativeCleanupVerdict(WindowNumber wid, Pid pid, SpaceId space,
+                                                  const std::vector<SpaceId>& spaces);
+    /// On screen by window, from the window server's descriptions.
+    std::map<WindowNumber, bool> onscreenStates(std::span<const WindowNumber> windows);
     /// True when the container's destruction was submitted (or already was).
     bool destroyTileHostSpace(const std::string& name, SpaceId space);
+
+    // ---- Host lifecycle: stale and orphan tile hosts (HostLifecycle/).
+    /// Schedules the pass again in 1 s when something owned is not live and none is scheduled.
+    void ensureOrphanCleanupScheduled();
+    /// The one retry of the pass, replacing any scheduled.
+    void scheduleTileCleanupRetry(double delay);
+    void reportScratchpadHandBackExhausted();
+    /// True when the host is gone or its destruction pending; the name is
+    /// looked up when no look-up is given.
+    bool cleanUpStaleTileHost(const std::string& name, std::optional<HostSpaceLookup> lookup);
+    /// True when the container was confirmed empty.
+    bool handBackStaleHostMembers(SpaceId space, const std::string& name);
+    bool handBackStaleScratchpadHost(const std::string& name, const std::map<std::string, SpaceId>& seen,
+                                     const PlistDictionary& homes);
+    std::optional<ScratchpadRecovery> scratchpadRecovery(std::optional<WindowNumber> primary, std::optional<Pid> pid,
+                                                         SpaceId space, const std::optional<std::string>& name,
+                                                         const std::vector<WindowNumber>& listed);
+    bool recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, const Rect& visible);
+    bool restoreStaleMemberOcclusion(WindowNumber window, std::optional<WindowNumber> primary,
+                                     const std::string& name);
+    void recordScratchpadUnverifiedMembers(const std::set<WindowNumber>& windows, const std::string& name);
+    bool logStaleCleanupFailure(const std::string& reason, std::optional<WindowNumber> window, SpaceId space);
+    bool returnScratchpadWindowToDesktop(WindowNumber window, SpaceId source, SpaceId target);
+    /// For a scratchpad host name (any when none is given).
+    void forgetScratchpadMemberRecovery(WindowNumber window, const std::optional<std::string>& name);
+    /// Leftovers of an earlier launch that the orphan pass clears.
+    void destroyStaleZoomOverlaySpace();
+    void destroyStaleChromeContainers();
+    /// At its least until the cue's behaviour comes: tells `collaborators.onStep`.
+    void retireDragCueSpace();
     void schedulePausedReleaseRetry();
     void clearDesktopCopy(WindowNumber window, std::string_view reason);
     /// Moves a window back inside `visible` (or keeps an acceptable frame) and
@@ -674,7 +719,6 @@ public:
     /// Records a new window for the active Desktop; the refresh places it.
     void captureNewWindow(Pid pid, const AXElement& window);
     /// Offers a focus change to the tab-drag hold (tile hosting, at its least).
-    void checkTabTearOff(Pid pid, const AXElement& window);
     /// Where a new window should land; none when nothing can be read.
     std::optional<std::pair<DisplayInfo, SpaceKey>> newWindowTarget();
 
@@ -692,7 +736,8 @@ public:
     // ---- Services start and the application handlers call, at their least.
     void pruneSmartStripMemberships();
     void startStallWatchdog();
-    void adoptOrphanTileHosts(bool flag);
+    /// The orphan tile-host cleanup pass (HostLifecycle/OrphanTileHostCleanup).
+    void adoptOrphanTileHosts(bool forceScratchpadCleanup);
     void startSnoozeScheduler();
     void resetScratchpadState();
     void floatPollTick();
@@ -1482,6 +1527,21 @@ public:
     enum class SmartStripPlacement { undecided, placed, noRuleApplies };
     SmartStripPlacement placeBySmartStripRules(WindowNumber window, const AXElement& element, const RunningApp& app);
     void engageTabDrag(Pid pid, WindowNumber window, std::string_view reason, bool flag, std::optional<Rect> frame);
+    // ---- Tab-drag holds (WindowManager+TabDrag): entry points into TabDrag.
+    /// For each focused-window change: engages "tear-off" for a window no canvas knows while the button is down.
+    void engageTabDragOnFocusChange(Pid pid, const AXElement& element);
+    /// True while a hold freezes `key`; the application's own moves of its moving window keep its host in step.
+    bool tabDragHoldsNativeMove(WindowNumber window, const AXElement& element, const SpaceKey& key);
+    /// A hold freezes the display's current desktop.
+    bool tabDragHoldsDisplay(const std::string& displayUUID);
+    void addTabDragMembership(WindowNumber window, SpaceId hostSpace, SpaceId home);
+    void scheduleTabDragLandingPoll(double engagedAt, double deadline);
+    void pollTabDragLanding(double engagedAt, double deadline);
+    bool landTabDragTarget(WindowNumber window, const TabDragTarget& target);
+    void abandonTabDragLanding();
+    void scheduleTabDragReleasePoll();
+    void pollTabDragRelease();
+    void restoreTabDragExclusiveMembership(const TabDragHold& hold);
     void noteRecoveryMove(WindowNumber window, SpaceId space);
     /// The scratchpad's services a Desktop arrival calls, at their least.
     bool attachScratchpadToDesktop(const DisplayInfo& display);

@@ -28,6 +28,13 @@ public:
     virtual bool synchronize(const std::string& domain, const DefaultsDomainValues& values) {
         return save(domain, values);
     }
+    /// The same, when the last save of these very values succeeded: a
+    /// backend whose saves are stored at once has nothing more to write.
+    virtual bool synchronizeSaved(const std::string& domain, const DefaultsDomainValues& values) {
+        (void)domain;
+        (void)values;
+        return true;
+    }
 };
 
 /// One JSON file per domain in `directory` (made on first save), each value
@@ -48,7 +55,8 @@ private:
     std::string directory_;
 };
 
-/// Values kept in memory only; `failSaves` makes every save report failure.
+/// Values kept in memory only; `failSaves` makes every save, and every
+/// synchronize, report failure.
 class MemoryDefaultsBackend final : public DefaultsBackend {
 public:
     std::map<std::string, DefaultsDomainValues> domains;
@@ -57,6 +65,7 @@ public:
 
     DefaultsDomainValues load(const std::string& domain) override;
     bool save(const std::string& domain, const DefaultsDomainValues& values) override;
+    bool synchronizeSaved(const std::string&, const DefaultsDomainValues&) override { return !failSaves; }
 };
 
 }  // namespace kestrune

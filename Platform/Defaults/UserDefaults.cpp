@@ -63,11 +63,16 @@ void UserDefaults::removeObject(std::string_view key) {
     changed();
 }
 
-bool UserDefaults::synchronize() { return backend_->synchronize(domain_, values_); }
+bool UserDefaults::synchronize() {
+    // A change is saved as it is made: the domain is written once, not again here.
+    if (saved_) return backend_->synchronizeSaved(domain_, values_);
+    saved_ = backend_->synchronize(domain_, values_);
+    return saved_;
+}
 
 void UserDefaults::changed() {
     // A failed save here is seen by the next synchronize.
-    (void)backend_->save(domain_, values_);
+    saved_ = backend_->save(domain_, values_);
     if (onChange) onChange();
 }
 

@@ -2,8 +2,9 @@
 
 // The program's user defaults (NSUserDefaults): one domain, a standard store or
 // a named suite, holding property-list values by key. Every change is saved at
-// once (a value outlives the process that set it); synchronize saves again and
-// reports whether that worked. Main thread only.
+// once (a value outlives the process that set it); synchronize makes sure it is
+// stored, saving again only when the last save failed or the backend holds
+// saves back, and reports whether that worked. Main thread only.
 
 #include "Platform/Defaults/DefaultsBackend.hpp"
 
@@ -51,6 +52,8 @@ private:
     std::string domain_;
     std::shared_ptr<DefaultsBackend> backend_;
     DefaultsDomainValues values_;
+    /// The last save of values_ as they are succeeded.
+    bool saved_ = false;
 };
 
 /// The standard store and the named suites of one process: one UserDefaults per

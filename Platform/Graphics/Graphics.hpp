@@ -103,6 +103,9 @@ public:
     /// CGEventSourceSecondsSinceLastEventType: seconds since the last event of
     /// that type (eventType numbers) in that state.
     virtual double secondsSinceLastEvent(EventSourceState source, std::uint32_t type) = 0;
+    /// CGEventSourceButtonState: whether the mouse button (0 the primary) is
+    /// down in that state.
+    virtual bool buttonState(EventSourceState source, std::uint32_t button) = 0;
 };
 
 }  // namespace kestrune

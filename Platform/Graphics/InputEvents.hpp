@@ -43,6 +43,11 @@ inline constexpr std::uint32_t flagsChanged = 12;
 inline constexpr std::uint32_t leftMouseDown = 1;
 inline constexpr std::uint32_t rightMouseDown = 3;
 inline constexpr std::uint32_t otherMouseDown = 25;
+inline constexpr std::uint32_t leftMouseUp = 2;
+inline constexpr std::uint32_t rightMouseUp = 4;
+inline constexpr std::uint32_t otherMouseUp = 26;
+/// kCGAnyInputEventType: any key or mouse-button event.
+inline constexpr std::uint32_t anyInput = 0xFFFFFFFFU;
 }  // namespace eventType
 
 /// NSEvent.EventTypeMask bits (1 << type).

@@ -74,6 +74,8 @@ public:
     virtual void setFrame(PanelId panel, Rect frame, bool display) = 0;
     /// NSWindow.frame, bottom-left; zero for a panel that is gone.
     virtual Rect frame(PanelId panel) = 0;
+    /// NSWindow.alphaValue, from 0 to 1.
+    virtual void setAlpha(PanelId panel, double alpha) = 0;
     /// NSWindow.orderFront(_:).
     virtual void orderFront(PanelId panel) = 0;
     /// NSWindow.orderFrontRegardless: to the front even while the program is not active.

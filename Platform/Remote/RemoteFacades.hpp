@@ -128,6 +128,10 @@ public:
     DefaultsDomainValues load(const std::string& domain) override;
     bool save(const std::string& domain, const DefaultsDomainValues& values) override;
     bool synchronize(const std::string& domain, const DefaultsDomainValues& values) override;
+    /// The daemon's store decides what more to write: the same request.
+    bool synchronizeSaved(const std::string& domain, const DefaultsDomainValues& values) override {
+        return synchronize(domain, values);
+    }
 
 private:
     RemoteLink& link_;
@@ -253,6 +257,7 @@ public:
     void post(EventTapLocation location, const Event& event) override;
     std::uint64_t flagsState(EventSourceState source) override;
     double secondsSinceLastEvent(EventSourceState source, std::uint32_t type) override;
+    bool buttonState(EventSourceState source, std::uint32_t button) override;
 
     /// An event for a monitor, on the main thread.
     void deliver(const Json& arguments);
@@ -285,6 +290,7 @@ public:
     WindowNumber windowNumber(PanelId panel) override;
     void setFrame(PanelId panel, Rect frame, bool display) override;
     Rect frame(PanelId panel) override;
+    void setAlpha(PanelId panel, double alpha) override;
     void orderFront(PanelId panel) override;
     void orderFrontRegardless(PanelId panel) override;
     void orderOut(PanelId panel) override;

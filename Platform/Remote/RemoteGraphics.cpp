@@ -102,4 +102,8 @@ double RemoteGraphics::secondsSinceLastEvent(EventSourceState source, std::uint3
     return link_.call(noEventSeconds, "cg.secondsSinceLastEvent", source, type);
 }
 
+bool RemoteGraphics::buttonState(EventSourceState source, std::uint32_t button) {
+    return link_.call(false, "cg.buttonState", source, button);
+}
+
 }  // namespace kestrune::remote

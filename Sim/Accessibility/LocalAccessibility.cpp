@@ -177,7 +177,7 @@ AXErr LocalAccessibility::setMessagingTimeout(const AXElement& element, double s
     } else {
         elementTimeouts_[element] = seconds;
     }
-    call.finish({AXValue(element), AXValue(seconds)}, std::to_string(code));
+    if (call.journalled()) call.finish({AXValue(element), AXValue(seconds)}, std::to_string(code));
     return code;
 }
 

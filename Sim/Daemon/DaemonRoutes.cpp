@@ -252,6 +252,7 @@ DaemonRoutes::DaemonRoutes() {
     route("cg.post", &Graphics::post);
     route("cg.flagsState", &Graphics::flagsState);
     route("cg.secondsSinceLastEvent", &Graphics::secondsSinceLastEvent);
+    route("cg.buttonState", &Graphics::buttonState);
     special("cg.addGlobalMonitor", [](DaemonClient& client, const Json& arguments) -> Json {
         return addMonitor(client, arguments, false);
     });
@@ -270,6 +271,7 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.windowNumber", &Panels::windowNumber);
     route("panel.setFrame", &Panels::setFrame);
     route("panel.frame", &Panels::frame);
+    route("panel.setAlpha", &Panels::setAlpha);
     route("panel.orderFront", &Panels::orderFront);
     route("panel.orderFrontRegardless", &Panels::orderFrontRegardless);
     route("panel.orderOut", &Panels::orderOut);

@@ -5,6 +5,7 @@
 #include "Sim/Daemon/DaemonCommands.hpp"
 #include "Sim/Daemon/DaemonRoutes.hpp"
 
+#include <cerrno>
 #include <deque>
 #include <future>
 #include <sys/socket.h>
@@ -24,14 +25,36 @@ public:
 
     void start() { read(); }
 
-    // Any thread; frames go out in the order sent.
+    // Any thread; frames go out in the order sent. With nothing waiting to
+    // go out, the sender writes what the socket takes at once itself (a
+    // reply leaves from the World's lane, with no hop to a socket thread);
+    // the strand writes the rest.
     void send(const Json& message) {
-        auto frame = std::make_shared<std::vector<std::uint8_t>>(remote::encodeFrame(message));
-        asio::post(strand_, [self = shared_from_this(), frame] {
-            if (self->closed_) return;
-            self->outbox_.push_back(std::move(*frame));
-            if (self->outbox_.size() == 1) self->write();
-        });
+        auto frame = remote::encodeFrame(message);
+        std::lock_guard lock(outMutex_);
+        if (closed_) return;
+        if (!outbox_.empty()) {
+            outbox_.push_back(std::move(frame));
+            return;
+        }
+        std::size_t sent = 0;
+        while (sent < frame.size()) {
+            const ssize_t n = ::send(socket_.native_handle(), frame.data() + sent, frame.size() - sent,
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            // A broken socket: the read side sees the end and ends the client.
+            asio::post(strand_, [self = shared_from_this()] { self->shut(); });
+            return;
+        }
+        if (sent == frame.size()) return;
+        frame.erase(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(sent));
+        outbox_.push_back(std::move(frame));
+        asio::post(strand_, [self = shared_from_this()] { self->write(); });
     }
 
     // Closes the socket; the process ends as a crash unless it said bye.
@@ -68,26 +91,49 @@ private:
         });
     }
 
+    // On the strand: writes the front of the outbox, which stays in place
+    // (a deque keeps its elements where they are as senders add behind).
     void write() {
-        asio::async_write(socket_, asio::buffer(outbox_.front()),
+        const std::vector<std::uint8_t>* front = nullptr;
+        {
+            std::lock_guard lock(outMutex_);
+            if (closed_ || outbox_.empty()) return;
+            front = &outbox_.front();
+        }
+        asio::async_write(socket_, asio::buffer(*front),
                           asio::bind_executor(strand_, [self = shared_from_this()](std::error_code error, std::size_t) {
                               if (error) return self->shut();
-                              self->outbox_.pop_front();
-                              if (!self->outbox_.empty()) self->write();
-                              else if (self->closeAfterFlush_) self->shut();
+                              bool more = false;
+                              bool close = false;
+                              {
+                                  std::lock_guard lock(self->outMutex_);
+                                  if (self->closed_) return;
+                                  self->outbox_.pop_front();
+                                  more = !self->outbox_.empty();
+                                  close = !more && self->closeAfterFlush_;
+                              }
+                              if (more) self->write();
+                              else if (close) self->shut();
                           }));
     }
 
     // Closes once what was sent has gone out. Any thread.
     void finish() {
         asio::post(strand_, [self = shared_from_this()] {
-            self->closeAfterFlush_ = true;
-            if (self->outbox_.empty()) self->shut();
+            bool idle = false;
+            {
+                std::lock_guard lock(self->outMutex_);
+                self->closeAfterFlush_ = true;
+                idle = self->outbox_.empty();
+            }
+            if (idle) self->shut();
         });
     }
 
-    // On the strand.
+    // On the strand. Under the sending lock, so that no sender writes to a
+    // descriptor that is closed (or already another's).
     void shut() {
+        std::lock_guard lock(outMutex_);
         if (closed_) return;
         closed_ = true;
         outbox_.clear();
@@ -316,9 +362,10 @@ private:
     asio::strand<Socket::executor_type> strand_;
     std::array<std::uint8_t, 65536> buffer_{};
     remote::FrameReader reader_;
-    std::deque<std::vector<std::uint8_t>> outbox_;  // on the strand
-    bool closed_ = false;                            // on the strand
-    bool closeAfterFlush_ = false;                   // on the strand
+    std::mutex outMutex_;                            // guards the three below
+    std::deque<std::vector<std::uint8_t>> outbox_;  // its front is being written by the strand
+    bool closed_ = false;
+    bool closeAfterFlush_ = false;
     bool hello_ = false;
     bool bye_ = false;
     Pid pid_ = 0;

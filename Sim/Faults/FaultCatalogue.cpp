@@ -111,6 +111,7 @@ std::vector<FaultOperation> graphicsFaultOperations() {
         {"graphics.post", {"pid", "bundle", "location"}, {latency, drop}},
         {"graphics.flagsState", process, {latency}},
         {"graphics.secondsSinceLastEvent", process, {latency}},
+        {"graphics.buttonState", process, {latency}},
         {"dock.sendNotification", {"pid", "bundle", "name"}, {latency, error}},
         {"dock.missionControl", {"part", "display"}, {drop, latency, missing, duplicate, shortValue}},
         {"dock.gesture", {"display"}, {drop, latency}},

@@ -212,21 +212,43 @@ std::uint64_t LocalGraphics::flagsState(EventSourceState) {
     return flags;
 }
 
-// Only key-downs are timed so far; any other type, and a private source,
-// answer as if nothing had happened since the World began.
+// Key-downs and mouse-button downs and ups are timed, and any input is the
+// latest of them; any other type, and a private source, answer as if nothing
+// had happened since the World began.
 double LocalGraphics::secondsSinceLastEvent(EventSourceState source, std::uint32_t type) {
     PlatformCall call(world_, caller_, "graphics.secondsSinceLastEvent", {},
                       {std::to_string(static_cast<std::int32_t>(source)), std::to_string(type)});
     // The session and HID states alike (choice); a private source has seen nothing.
     const double now = world_.now();
+    const WorldState& state = world_.state();
     std::optional<double> last;
-    if (type == eventType::keyDown) {
-        last = world_.state().keyboard.lastKeyDownAt;
-    } else if (const auto& downs = world_.state().lastMouseDownAt; downs.count(type)) {
-        last = downs.at(type);
+    const auto later = [&last](std::optional<double> at) {
+        if (at && (!last || *at > *last)) last = at;
+    };
+    if (type == eventType::anyInput) {
+        later(state.keyboard.lastKeyDownAt);
+        for (const auto& [_, at] : state.lastMouseDownAt) later(at);
+        for (const auto& [_, at] : state.lastMouseUpAt) later(at);
+    } else if (type == eventType::keyDown) {
+        last = state.keyboard.lastKeyDownAt;
+    } else if (state.lastMouseDownAt.count(type)) {
+        last = state.lastMouseDownAt.at(type);
+    } else if (state.lastMouseUpAt.count(type)) {
+        last = state.lastMouseUpAt.at(type);
     }
     const double answer = source != EventSourceState::privateState && last ? now - *last : now;
     call.finish(std::to_string(answer));
+    return answer;
+}
+
+// The buttons the user holds answer the session and HID states alike; a
+// private source holds none.
+bool LocalGraphics::buttonState(EventSourceState source, std::uint32_t button) {
+    PlatformCall call(world_, caller_, "graphics.buttonState", {},
+                      {std::to_string(static_cast<std::int32_t>(source)), std::to_string(button)});
+    const bool answer =
+        source != EventSourceState::privateState && button < 64 && ((world_.state().mouseButtons >> button) & 1U) != 0;
+    call.finish(answer ? "true" : "false");
     return answer;
 }
 

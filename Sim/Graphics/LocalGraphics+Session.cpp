@@ -21,7 +21,7 @@ std::optional<PlistValue> LocalGraphics::sessionDictionary() {
         return std::nullopt;
     }
     const SessionState& session = world_.state().session;
-    call.finish("{session " + session.sessionUUID + (session.screenLocked ? ", locked}" : "}"));
+    if (call.journalled()) call.finish("{session " + session.sessionUUID + (session.screenLocked ? ", locked}" : "}"));
     return PlistValue(sessionEntries(session));
 }
 

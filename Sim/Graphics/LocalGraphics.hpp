@@ -43,6 +43,7 @@ public:
     void post(EventTapLocation location, const Event& event) override;
     std::uint64_t flagsState(EventSourceState source) override;
     double secondsSinceLastEvent(EventSourceState source, std::uint32_t type) override;
+    bool buttonState(EventSourceState source, std::uint32_t button) override;
 
 private:
     /// One window's dictionary, less the keys a fault takes out.

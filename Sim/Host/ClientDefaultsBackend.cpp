@@ -5,9 +5,9 @@
 namespace kestrune::sim {
 
 DefaultsDomainValues ClientDefaultsBackend::load(const std::string& domain) {
-    PlatformCall call(world_, caller_, "defaults.load", {{"domain", domain}}, {quotedText(domain)});
+    PlatformCall call(world_, caller_, "defaults.load", {{"domain", domain}});
     auto values = world_.programDefaults(domain);
-    call.finish(std::to_string(values.size()) + " keys");
+    if (call.journalled()) call.finish({quotedText(domain)}, std::to_string(values.size()) + " keys");
     return values;
 }
 
@@ -28,25 +28,33 @@ void ClientDefaultsBackend::postChange() {
 }
 
 bool ClientDefaultsBackend::store(const std::string& domain, const DefaultsDomainValues& values) {
-    PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}}, {quotedText(domain)});
+    PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}});
     const bool refused = call.hit(FaultEffectKind::error) || !world_.saveClientDefaults(caller_.pid, domain, values);
-    call.finish(refused ? "false" : "true");
+    if (call.journalled()) call.finish({quotedText(domain)}, refused ? "false" : "true");
     return !refused;
 }
 
 bool ClientDefaultsBackend::synchronize(const std::string& domain, const DefaultsDomainValues& values) {
     bool refused = false;
     {
-        PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", domain}}, {quotedText(domain)});
+        PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", domain}});
         refused = call.hit(FaultEffectKind::error);
-        call.finish(refused ? "false" : "saving");
+        if (call.journalled()) call.finish({quotedText(domain)}, refused ? "false" : "saving");
     }
     if (refused) return false;
     // What the store holds is written now, whatever the World's durability.
-    PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}}, {quotedText(domain)});
+    PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}});
     const bool saved = !call.hit(FaultEffectKind::error) && world_.synchronizeClientDefaults(caller_.pid, domain, values);
-    call.finish(saved ? "true" : "false");
+    if (call.journalled()) call.finish({quotedText(domain)}, saved ? "true" : "false");
     return saved;
+}
+
+bool ClientDefaultsBackend::synchronizeSaved(const std::string& domain, const DefaultsDomainValues& values) {
+    if (world_.holdsClientDefaults(caller_.pid, domain)) return synchronize(domain, values);
+    PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", domain}});
+    const bool refused = call.hit(FaultEffectKind::error);
+    if (call.journalled()) call.finish({quotedText(domain)}, refused ? "false" : "saved");
+    return !refused;
 }
 
 }  // namespace kestrune::sim

@@ -22,6 +22,9 @@ public:
     DefaultsDomainValues load(const std::string& domain) override;
     bool save(const std::string& domain, const DefaultsDomainValues& values) override;
     bool synchronize(const std::string& domain, const DefaultsDomainValues& values) override;
+    /// Under "on-set" the set's save stored the values: the synchronize is
+    /// journalled (and may be refused) but writes nothing more.
+    bool synchronizeSaved(const std::string& domain, const DefaultsDomainValues& values) override;
 
 private:
     bool store(const std::string& domain, const DefaultsDomainValues& values);

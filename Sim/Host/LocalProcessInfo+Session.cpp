@@ -40,18 +40,17 @@ std::optional<std::array<std::uint8_t, ProcessInfo::bootSessionBufferSize>> Loca
     if (call.hit(FaultEffectKind::value)) text = *call.effect()->value->asString();
     std::array<std::uint8_t, bootSessionBufferSize> buffer{};
     std::copy_n(text.begin(), std::min(text.size(), buffer.size()), buffer.begin());
-    call.finish(quotedText(text.substr(0, std::min(text.size(), buffer.size()))));
+    if (call.journalled()) call.finish(quotedText(text.substr(0, std::min(text.size(), buffer.size()))));
     return buffer;
 }
 
 std::optional<ProcessStamp> LocalProcessInfo::processStamp(Pid pid) {
-    PlatformCall call(world_, caller_, "process.processStamp", {{"target", std::to_string(pid)}},
-                      {std::to_string(pid)});
+    PlatformCall call(world_, caller_, "process.processStamp", {{"target", std::to_string(pid)}});
     std::optional<double> startUptime;
     if (const AppState* app = world_.app(pid); app && !app->terminated) startUptime = app->launchUptime;
     else if (world_.isRunning(pid)) startUptime = world_.state().clock.uptime;
     if (!startUptime || call.hit(FaultEffectKind::missing) || call.hit(FaultEffectKind::shortValue)) {
-        call.finish("short");
+        call.finish({std::to_string(pid)}, "short");
         return std::nullopt;
     }
     using namespace std::chrono;
@@ -62,7 +61,8 @@ std::optional<ProcessStamp> LocalProcessInfo::processStamp(Pid pid) {
     const auto micros = start.time_since_epoch().count();
     ProcessStamp stamp{static_cast<std::uint64_t>(std::max<std::int64_t>(micros, 0) / 1'000'000),
                        static_cast<std::uint64_t>(std::max<std::int64_t>(micros, 0) % 1'000'000)};
-    call.finish(std::to_string(stamp.seconds) + "." + std::to_string(stamp.microseconds));
+    if (call.journalled())
+        call.finish({std::to_string(pid)}, std::to_string(stamp.seconds) + "." + std::to_string(stamp.microseconds));
     return stamp;
 }
 

@@ -48,7 +48,7 @@ std::chrono::system_clock::time_point LocalProcessInfo::wallClock() {
     PlatformCall call(world_, caller_, "process.wallClock", {}, {});
     auto answer = world_.wallClock();
     if (call.hit(FaultEffectKind::value)) answer = call.effect()->value->asDate()->time;
-    call.finish(wallClockText(answer));
+    if (call.journalled()) call.finish(wallClockText(answer));
     return answer;
 }
 

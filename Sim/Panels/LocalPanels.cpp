@@ -95,6 +95,19 @@ void LocalPanels::orderFront(PanelId panel) { order(panel, PanelOrder::above, 0)
 
 void LocalPanels::orderFrontRegardless(PanelId panel) { order(panel, PanelOrder::above, 0); }
 
+void LocalPanels::setAlpha(PanelId panel, double alpha) {
+    PlatformCall call(world_, caller_, "panel.setAlpha", {}, {std::to_string(panel), numberText(alpha)});
+    PanelState* state = find(panel);
+    if (state && std::isfinite(alpha)) {
+        const double clamped = std::clamp(alpha, 0.0, 1.0);
+        if (clamped != state->window.alpha) {
+            state->window.alpha = clamped;
+            if (state->visible) world_.noteVisibleChange();
+        }
+    }
+    call.finish(state ? "done" : "gone");
+}
+
 void LocalPanels::orderOut(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.orderOut", {}, {std::to_string(panel)});
     PanelState* state = find(panel);

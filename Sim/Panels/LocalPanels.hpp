@@ -24,6 +24,8 @@ public:
     WindowNumber windowNumber(PanelId panel) override;
     void setFrame(PanelId panel, Rect frame, bool display) override;
     Rect frame(PanelId panel) override;
+    /// Not finite: left as it was; else clamped to [0, 1].
+    void setAlpha(PanelId panel, double alpha) override;
     void orderFront(PanelId panel) override;
     /// As orderFront: the simulated client is never kept behind for being inactive.
     void orderFrontRegardless(PanelId panel) override;

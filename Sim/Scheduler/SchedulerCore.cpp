@@ -158,7 +158,9 @@ WorkItem SchedulerCore::insert(LaneId id, std::function<void()> fn, std::optiona
         queue_timing::Ticks ticks{clock, queue_timing::clampInterval(interval), 1};
         lane->pending.insert({state, std::move(fn), ticks}, ticks.current());
     }
-    wakeDriverForOutside();
+    if (!startPassFromOutside()) {
+        wakeDriverForOutside();
+    }
     return WorkItem(state);
 }
 
@@ -211,8 +213,33 @@ void SchedulerCore::setRealWaitLimit(double seconds) {
 void SchedulerCore::wakeDriverForOutside() {
     if (waitingForOutside_) {
         outsideWake_ = true;
-        driverCv_.notify_one();
+        // While a pass started from outside runs, the driver looks again
+        // when the baton comes home, which wakes it.
+        if (batonHome_) {
+            driverCv_.notify_one();
+        }
     }
+}
+
+// On the real clock, a post from a thread outside the lanes while the driver
+// sleeps starts the pass itself: the lane that can run now gets the baton at
+// once, without a first hop through the driver's thread. The driver wakes
+// when the baton comes home and goes on from there.
+bool SchedulerCore::startPassFromOutside() {
+    if (!realClock_ || !waitingForOutside_ || !batonHome_ || realStop_ || stopping_ || failure_ ||
+        laneOfThisThread()) {
+        return false;
+    }
+    prepareDrive();
+    target_ = std::max(now(), realUptime());
+    auto next = choose();
+    if (!next) {
+        return false;
+    }
+    batonHome_ = false;
+    outsideWake_ = true;
+    handOff(next).notify_one();
+    return true;
 }
 
 // ---- the baton
@@ -994,7 +1021,9 @@ void SchedulerCore::runRealClock(const std::function<void(std::exception_ptr)>& 
         }
         waitingForOutside_ = true;
         outsideWake_ = false;
-        driverCv_.wait_until(lock, wakeAt, [&] { return outsideWake_ || realStop_ || stopping_; });
+        driverCv_.wait_until(lock, wakeAt, [&] { return batonHome_ && (outsideWake_ || realStop_ || stopping_); });
+        // A pass started from outside holds the baton until it is home.
+        driverCv_.wait(lock, [&] { return batonHome_; });
         waitingForOutside_ = false;
     }
     realClock_ = false;

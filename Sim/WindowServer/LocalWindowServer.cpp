@@ -168,8 +168,7 @@ std::optional<PlistValue> LocalWindowServer::copyManagedDisplaySpaces(Cid cid) {
 
 // While displays share their Spaces, "Main" and every display's UUID name the one list (choice).
 SpaceId LocalWindowServer::managedDisplayGetCurrentSpace(Cid cid, std::string_view displayIdentifier) {
-    PlatformCall call(world_, caller_, "ws.managedDisplayGetCurrentSpace", {{"display", std::string(displayIdentifier)}},
-                      {std::to_string(cid), quotedText(displayIdentifier)});
+    PlatformCall call(world_, caller_, "ws.managedDisplayGetCurrentSpace", {{"display", std::string(displayIdentifier)}});
     SpaceId answer = 0;
     const WorldState& state = world_.state();
     if (ownConnection(cid)) {
@@ -185,7 +184,7 @@ SpaceId LocalWindowServer::managedDisplayGetCurrentSpace(Cid cid, std::string_vi
                 if (display.uuid == displayIdentifier) answer = display.current;
         }
     }
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish({std::to_string(cid), quotedText(displayIdentifier)}, std::to_string(answer));
     return answer;
 }
 
@@ -254,8 +253,7 @@ std::optional<PlistValue> LocalWindowServer::copyWindowsWithOptionsAndTags(Cid c
 // A Space the World does not know has type 0 (choice); a container has the
 // knob's type.
 std::int32_t LocalWindowServer::spaceGetType(Cid cid, SpaceId space) {
-    PlatformCall call(world_, caller_, "ws.spaceGetType", {{"space", std::to_string(space)}},
-                      {std::to_string(cid), std::to_string(space)});
+    PlatformCall call(world_, caller_, "ws.spaceGetType", {{"space", std::to_string(space)}});
     std::int32_t answer = 0;
     if (ownConnection(cid)) {
         if (call.hit(FaultEffectKind::value)) {
@@ -266,7 +264,7 @@ std::int32_t LocalWindowServer::spaceGetType(Cid cid, SpaceId space) {
             answer = world_.knobs().containerSpaceType;
         }
     }
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish({std::to_string(cid), std::to_string(space)}, std::to_string(answer));
     return answer;
 }
 
@@ -280,6 +278,9 @@ std::optional<PlistValue> LocalWindowServer::copySpaces(Cid cid, std::uint32_t m
     for (const auto& display : world_.state().displays)
         for (const auto& desktop : display.desktops)
             if (maskTakes(mask, desktop.id == display.current)) list.emplace_back(desktop.id);
+    // Containers programs made are never current.
+    if (maskTakes(mask, false))
+        for (const auto& [id, container] : world_.state().containers) list.emplace_back(id);
     return listAnswer(call, std::move(list));
 }
 

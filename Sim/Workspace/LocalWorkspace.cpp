@@ -39,7 +39,7 @@ std::optional<RunningApp> LocalWorkspace::frontmostApplication() {
     PlatformCall call(world_, caller_, "workspace.frontmostApplication", {}, {});
     std::optional<RunningApp> answer;
     if (auto pid = world_.state().frontmost) answer = runningApp(*pid);
-    call.finish(runningAppText(answer));
+    if (call.journalled()) call.finish(runningAppText(answer));
     return answer;
 }
 
@@ -47,7 +47,7 @@ std::optional<RunningApp> LocalWorkspace::application(Pid pid) {
     PlatformCall call(world_, caller_, "workspace.application", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
     auto answer = runningApp(pid);
     if (answer && answer->terminated) answer.reset();
-    call.finish(runningAppText(answer));
+    if (call.journalled()) call.finish(runningAppText(answer));
     return answer;
 }
 
@@ -56,7 +56,7 @@ RunningApp LocalWorkspace::currentApplication() {
     RunningApp answer;
     answer.pid = caller_.pid;
     if (auto own = runningApp(caller_.pid)) answer = *own;
-    call.finish(runningAppText(answer));
+    if (call.journalled()) call.finish(runningAppText(answer));
     return answer;
 }
 

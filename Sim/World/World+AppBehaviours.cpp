@@ -160,9 +160,13 @@ std::optional<WindowNumber> World::tearOff(WindowNumber source, WindowState torn
     }
     const Pid pid = ref.app->pid;
     if (torn.spaces.empty()) torn.spaces = ref.window->spaces;
+    // The user's drag holds the primary button from the start until the drop.
+    mouseDown(0);
+    const auto drop = [this] { mouseUp(0); };
     const auto opened = openWindow(pid, std::move(torn));
     if (!opened) {
         journalApp(pid, "app.tearOff", {std::to_string(source)}, "refused");
+        drop();
         return std::nullopt;
     }
     const WindowNumber number = *opened;
@@ -170,7 +174,11 @@ std::optional<WindowNumber> World::tearOff(WindowNumber source, WindowState torn
     setMainWindow(pid, number);
     setFocusedWindow(pid, number);
     journalApp(pid, "app.tearOff", {std::to_string(source)}, std::to_string(number));
-    if (!to) return number;
+    if (!to) {
+        if (seconds > 0) scheduler_.post(worldLane_, seconds, drop);
+        else drop();
+        return number;
+    }
     // The app moves the new window with the drag, then drops it at `to`.
     const Point from = window(number).window->frame.origin;
     const int steps = std::max(1, static_cast<int>(std::ceil(seconds / dragStep - 1e-9)));
@@ -184,6 +192,8 @@ std::optional<WindowNumber> World::tearOff(WindowNumber source, WindowState torn
         if (seconds > 0) scheduler_.post(worldLane_, seconds * share, move);
         else move();
     }
+    if (seconds > 0) scheduler_.post(worldLane_, seconds, drop);
+    else drop();
     return number;
 }
 

@@ -42,10 +42,24 @@ std::optional<WindowNumber> World::click(Point point) {
 
 void World::setMouseButtons(std::uint64_t buttons) {
     const std::uint64_t down = buttons & ~state_.mouseButtons;
+    const std::uint64_t up = state_.mouseButtons & ~buttons;
     state_.mouseButtons = buttons;
     if (down & 1) state_.lastMouseDownAt[eventType::leftMouseDown] = now();
     if (down & 2) state_.lastMouseDownAt[eventType::rightMouseDown] = now();
     if (down & ~std::uint64_t{3}) state_.lastMouseDownAt[eventType::otherMouseDown] = now();
+    if (up & 1) state_.lastMouseUpAt[eventType::leftMouseUp] = now();
+    if (up & 2) state_.lastMouseUpAt[eventType::rightMouseUp] = now();
+    if (up & ~std::uint64_t{3}) state_.lastMouseUpAt[eventType::otherMouseUp] = now();
+}
+
+void World::mouseDown(std::uint32_t button) {
+    if (button >= 64) return;
+    setMouseButtons(state_.mouseButtons | (std::uint64_t{1} << button));
+}
+
+void World::mouseUp(std::uint32_t button) {
+    if (button >= 64) return;
+    setMouseButtons(state_.mouseButtons & ~(std::uint64_t{1} << button));
 }
 
 }  // namespace kestrune::sim

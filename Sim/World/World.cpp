@@ -145,6 +145,11 @@ bool World::synchronizeClientDefaults(Pid pid, const std::string& domain, const 
     return setProgramDefaults(domain, values);
 }
 
+bool World::holdsClientDefaults(Pid pid, const std::string& domain) const {
+    const auto held = unsynchronisedDefaults_.find(pid);
+    return held != unsynchronisedDefaults_.end() && held->second.contains(domain);
+}
+
 std::string World::describe() const {
     std::string out = sim::describe(state_);
     for (const auto& client : clients_) {

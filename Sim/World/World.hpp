@@ -137,6 +137,8 @@ public:
     bool saveClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values);
     /// A client's synchronize: what it holds of the domain is written now.
     bool synchronizeClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values);
+    /// Whether a client's saves of the domain wait for its synchronize.
+    bool holdsClientDefaults(Pid pid, const std::string& domain) const;
 
     /// Accessibility elements of the applications, shared by every client.
     ElementTable& elements() { return elements_; }
@@ -216,6 +218,13 @@ public:
     /// secondary, the others "other"); each that goes down counts as a
     /// mouse-down of its type now.
     void setMouseButtons(std::uint64_t buttons);
+    /// The user presses the button (0 the primary, 1 the secondary, the
+    /// others "other") and holds it: a mouse-down of its type now. Pressing
+    /// a button already down changes nothing.
+    void mouseDown(std::uint32_t button);
+    /// The user lets the button go: a mouse-up of its type now. Nothing for
+    /// a button that is not down.
+    void mouseUp(std::uint32_t button);
 
     // --- Power, session and theme (World+Power.cpp). Each change posts its
     // notifications in the order given; a change to the state it already has
@@ -292,8 +301,10 @@ public:
     bool renewElement(WindowNumber number);
     /// A tab torn out of `source`: its app opens `torn` (number 0: the next
     /// free one; no Spaces: the source's), becomes frontmost and focuses it,
-    /// then moves it to `to` in steps of 0.05 s over `seconds`. The new
-    /// number; absent for an unknown source or a number in use.
+    /// then moves it to `to` in steps of 0.05 s over `seconds`. The user
+    /// holds the primary button from the start until the drop, `seconds`
+    /// later (at once when `seconds` is 0). The new number; absent for an
+    /// unknown source or a number in use.
     std::optional<WindowNumber> tearOff(WindowNumber source, WindowState torn, std::optional<Point> to,
                                         double seconds);
     /// The app takes the focus without being asked: it becomes frontmost and

@@ -274,6 +274,8 @@ struct WorldState {
     /// When each mouse-down type (left 1, right 3, other 25) last happened:
     /// a click, or a button going down in setMouseButtons.
     std::map<std::uint32_t, double> lastMouseDownAt;
+    /// When each mouse-up type (left 2, right 4, other 26) last happened.
+    std::map<std::uint32_t, double> lastMouseUpAt;
 
     // The window server.
     SymbolMap symbols;

@@ -11,11 +11,13 @@
 #include "KestruneRules/Minimap/MenuBarStrip.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
 #include "Kestrune/Overlays/DesktopSwitchOverlayController.hpp"
+#include "Kestrune/Overlays/LimelightController.hpp"
 #include "Kestrune/Shell/KestruneUtilityWindow.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Commands/CommandOrigin.hpp"
 #include "KestruneRules/Chords/KeyChord.hpp"
+#include "KestruneRules/Pointer/ChordDragController.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +34,8 @@ struct Collaborators {
     std::shared_ptr<BorderController> border;
     std::shared_ptr<SwitcherController> switcher;
     std::shared_ptr<DesktopSwitchOverlayController> desktopSwitchOverlay;
+    /// None until the application sets one.
+    std::shared_ptr<LimelightController> limelight;
 
     std::function<void()> onStarted;
     /// Window id, application name ("Window" without one), title, desktop, one-based strip position.
@@ -56,6 +60,11 @@ struct Collaborators {
     std::function<void(const std::vector<MenuBarStrip::Segment>&)> onMenuBarState;
     /// The program's own utility windows on a display as quick-jump targets.
     std::function<std::map<WindowNumber, QuickJumpTarget>(const DisplayInfo&)> utilityJumpTargets;
+    /// The pointer zones of hosted tiles: resize edges, visible rectangles by
+    /// window, title areas and the covers of floating windows.
+    std::function<void(const std::vector<ChordDragController::EdgeZone>&, const std::map<WindowNumber, Rect>&,
+                       const std::vector<ChordDragController::TitleZone>&, const std::vector<Rect>&)>
+        onEdgeZonesChanged;
 };
 
 }  // namespace kestrune

@@ -7,6 +7,7 @@
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
+#include "KestruneRules/Pointer/ChordDragController.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
 #include <cstdint>
@@ -48,6 +49,8 @@ struct DragState {
     std::map<SpaceKey, WorkItem> dragSettleWork;
     std::map<SpaceKey, std::set<LaneID>> dragPinnedLanes;
     std::optional<TitleDrag> userTitleDrag;
+    /// The edge of a native (system) edge drag being tracked.
+    std::optional<ChordDragController::EdgeZone> nativeEdgeDrag;
 };
 
 }  // namespace kestrune

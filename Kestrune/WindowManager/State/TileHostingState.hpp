@@ -7,6 +7,8 @@
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/TileHosting/TabDragHold.hpp"
 #include "Kestrune/TileHosting/TileDragSettle.hpp"
+#include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
+#include "KestruneRules/Pointer/ChordDragController.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
@@ -20,6 +22,7 @@
 
 namespace kestrune {
 
+class FloatDimPanel;
 class ManagedWindow;
 
 struct TileHostingState {
@@ -77,6 +80,31 @@ struct TileHostingState {
     /// When the hosting-cooldown line was last logged for a desktop (uptime).
     std::map<SpaceKey, double> hostingCooldownLogTimes;
     std::optional<TileDragSettle> dragSettleMotion;
+    /// The settle's pending next tick.
+    std::optional<WorkItem> dragSettleTick;
+    /// The dim panel riding in each host's container, by hosted window; a
+    /// host's `dim` names the one that is its own.
+    std::map<WindowNumber, std::shared_ptr<FloatDimPanel>> dimPanels;
+    /// What the clean-up of one native full-screen container last saw of its
+    /// primary window, kept while its verdict is unknown.
+    struct NativeCleanupProbe {
+        WindowNumber wid = 0;
+        Pid pid = 0;
+        NativeFullscreenOwnership::StaleCleanupProbe probe;
+        friend bool operator==(const NativeCleanupProbe&, const NativeCleanupProbe&) = default;
+    };
+    /// By container Space.
+    std::map<SpaceId, NativeCleanupProbe> nativeCleanupProbes;
+    /// The pointer zones last published with `edgeChordWindows` and `edgeCovers`.
+    std::vector<ChordDragController::EdgeZone> edgeZones;
+    std::vector<ChordDragController::TitleZone> titleZones;
+    /// A floating window and its managed frame, as the covers were last read for it.
+    struct FloatInput {
+        std::weak_ptr<ManagedWindow> window;
+        std::optional<Rect> frame;
+    };
+    /// The floating windows the covers were read for; none forces a fresh read.
+    std::optional<std::map<WindowNumber, FloatInput>> edgeFloatInputs;
 };
 
 }  // namespace kestrune

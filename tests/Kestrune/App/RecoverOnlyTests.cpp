@@ -38,6 +38,19 @@ struct RecoveryProgram : DelegateProgram {
             return true;
         });
     }
+    /// A host whose windows cannot be handed back: their Spaces cannot be read.
+    void leaveStuckHost(const std::string& name, std::initializer_list<WindowNumber> windows) {
+        leaveHost(name, windows);
+        auto added = world.addFault(
+            axFault("bridge.performSync", {{"class", "SLSBridgedCopySpacesForWindowsOperation"}}, "null"));
+        ASSERT_TRUE(added);
+    }
+    /// Past the orphan pass's four retries (5 + 10 + 15 + 20 s) and the recovery's 60 s.
+    void untilCleanupGivesUp() { world.advance(61); }
+    /// Until the stuck-windows warning shows, in half seconds (at most 80 s).
+    void untilWarningShows() {
+        for (int step = 0; step < 160 && !delegate->stuckWindowsWarning; ++step) world.advance(0.5);
+    }
     const std::vector<std::string>& exits() const { return application->exits; }
 };
 
@@ -79,21 +92,17 @@ TEST(RecoverOnly, AwaitedDestructionsArePolledEverySecondUntilDoneOrTheDeadline)
 }
 
 TEST(RecoverOnly, UnresolvedHostsWaitOnlyWhileTheCleanUpStillRetries) {
-    struct Case {
-        std::int64_t attempts;
-        bool waits;
-    };
-    for (const Case& c : {Case{4, true}, Case{5, false}}) {
-        RecoveryProgram program;
-        program.hosting().tileHostFailed = true;
-        program.hosting().tileCleanupAttempts = c.attempts;
-        program.finishLaunching();
-        EXPECT_EQ(program.exits().empty(), c.waits) << c.attempts;
-        if (!c.waits) {
-            EXPECT_TRUE(program.logged("recover-only: done, stale hosts UNRESOLVED"));
-            EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 1"});
-        }
-    }
+    // Without a pid the stuck windows end the recovery without a warning panel.
+    RecoveryProgram program(false);
+    program.leaveStuckHost("org.kestrune.Kestrune.tile-host.A", {11});
+    program.finishLaunching();
+    program.world.advance(49.5);
+    EXPECT_TRUE(program.exits().empty()) << "the pass retries at 5, 10, 15 and 20 s";
+    program.world.advance(12.0);
+    EXPECT_TRUE(program.logged("WARN  tileHost: 1 stale host(s) unresolved after 5 attempts; placement stays "
+                               "disabled this session"));
+    EXPECT_TRUE(program.logged("recover-only: done, stale hosts UNRESOLVED"));
+    EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 1"});
 }
 
 TEST(RecoverOnly, AnotherInstanceOrDeferredFramesMakeTheStatus1) {
@@ -122,8 +131,9 @@ TEST(RecoverOnly, AnotherInstanceOrDeferredFramesMakeTheStatus1) {
 TEST(RecoverOnly, StuckWindowsWithAPidShowTheWarningUntilOKRelaunchOrTimeout) {
     for (const std::string ending : {"ok", "relaunch", "timeout"}) {
         RecoveryProgram program;
-        program.leaveHost("org.kestrune.Kestrune.tile-host.A", {11, 12});
+        program.leaveStuckHost("org.kestrune.Kestrune.tile-host.A", {11, 12});
         program.finishLaunching();
+        program.untilWarningShows();
         EXPECT_EQ(program.logLines("INFO  recover-only: 2 window(s) still hosted — showing warning (stuck check ").size(),
                   1u)
             << ending;
@@ -156,8 +166,9 @@ TEST(RecoverOnly, StuckWindowsWithAPidShowTheWarningUntilOKRelaunchOrTimeout) {
 
 TEST(RecoverOnly, StuckWindowsWithoutAPidExitWithoutAPanel) {
     RecoveryProgram program(false);
-    program.leaveHost("org.kestrune.Kestrune.tile-host.A", {11, 12});
+    program.leaveStuckHost("org.kestrune.Kestrune.tile-host.A", {11, 12});
     program.finishLaunching();
+    program.untilCleanupGivesUp();
     EXPECT_EQ(program.logLines("WARN  recover-only: 2 window(s) still hosted — exiting 1 (stuck check ").size(), 1u);
     EXPECT_FALSE(program.delegate->stuckWindowsWarning);
     EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 1"});

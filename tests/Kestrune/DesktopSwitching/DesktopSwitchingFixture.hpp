@@ -22,8 +22,9 @@ inline const std::string deskA = "AAAAAAAA-0001";
 inline const std::string deskB = "BBBBBBBB-0002";
 inline constexpr const char* defaultDesktopsOfA = R"(1, 2, {"id": 7, "type": "fullScreen"}, 3, 4, 5, 6)";
 
-inline std::string desktopScenario(const std::string& desktopsOfA) {
-    return R"({ "format": 1,
+inline std::string desktopScenario(const std::string& desktopsOfA, int osMajor = 0) {
+    const std::string os = osMajor ? R"("os": { "major": )" + std::to_string(osMajor) + " }," : std::string();
+    return R"({ "format": 1, )" + os + R"(
       "displays": [
         { "id": 1, "uuid": "AAAAAAAA-0001", "frame": [0, 0, 1600, 1000], "menuBar": 25,
           "desktops": [)" + desktopsOfA + R"(], "current": 1 },
@@ -36,8 +37,10 @@ inline std::string desktopScenario(const std::string& desktopsOfA) {
 
 class DesktopSwitchProgram : public ProgramOnWorld {
 public:
-    explicit DesktopSwitchProgram(const std::string& desktopsOfA = defaultDesktopsOfA, const std::string& config = "")
-        : ProgramOnWorld(desktopScenario(desktopsOfA), config) {
+    /// `osMajor` 0: the simulated Mac's default.
+    explicit DesktopSwitchProgram(const std::string& desktopsOfA = defaultDesktopsOfA, const std::string& config = "",
+                                  int osMajor = 0)
+        : ProgramOnWorld(desktopScenario(desktopsOfA, osMajor), config) {
         onLane([&] {
             settings = std::make_unique<Settings>(context->sharedConfigStore(),
                                                   host->defaults().userDefaults().standard());

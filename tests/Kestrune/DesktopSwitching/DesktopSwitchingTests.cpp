@@ -220,7 +220,8 @@ TEST(DesktopSwitchListeners, ASwitchRecordsItsOriginHoldsTheHostsAndEndsTheHold)
                           Case{"the program's", CommandOrigin::programmatic, false, false, false},
                           Case{"a recovery's", CommandOrigin::hotkey, true, false, true}}) {
         SCOPED_TRACE(c.name);
-        DesktopSwitchProgram program;
+        // On macOS 27, where Desktop switches hold the tile hosts.
+        DesktopSwitchProgram program(defaultDesktopsOfA, "", 27);
         program.onLane([&] {
             program.manager->focus.commandOrigin = c.origin;
             program.manager->recovery.applyingRecovery = c.applyingRecovery;
@@ -230,22 +231,24 @@ TEST(DesktopSwitchListeners, ASwitchRecordsItsOriginHoldsTheHostsAndEndsTheHold)
         EXPECT_EQ(program.manager->recovery.recoveryRequestedDesktop.count(deskA), c.requested ? 1u : 0u);
         EXPECT_EQ(program.manager->recovery.recoverySystemSwitches.count(deskA), c.system ? 1u : 0u);
         EXPECT_TRUE(program.stepped("exitZoom space switch"));
-        EXPECT_TRUE(program.stepped("holdHostsForDesktopSwitch AAAAAAAA-0001 2 true"));
+        EXPECT_TRUE(program.logged("tileHost: switch hold on AAAAAAAA target=2 held=0 of 0"));
+        EXPECT_TRUE(program.manager->tileSpaceSwitches().at(deskA).deferredHide);
         EXPECT_TRUE(program.manager->desktopTransition().syntheticSwitches.count(deskA));
 
         program.world.advance(1);
-        EXPECT_TRUE(program.stepped("endTileSpaceSwitchHold AAAAAAAA-0001"));
+        EXPECT_TRUE(program.manager->tileSpaceSwitches().empty()) << "ended";
         EXPECT_TRUE(program.manager->desktopTransition().syntheticSwitches.empty());
     }
 
     // A transition running on the display keeps its own hold.
-    DesktopSwitchProgram program;
+    DesktopSwitchProgram program(defaultDesktopsOfA, "", 27);
     program.onLane([&] {
         program.manager->desktopTransition().runningDisplays.insert(deskA);
         return true;
     });
     program.now([&](WindowManager&) { program.mover().switchSpace(deskA, 1, 2, false); });
-    EXPECT_FALSE(program.stepped("holdHostsForDesktopSwitch AAAAAAAA-0001 2 true"));
+    EXPECT_FALSE(program.logged("tileHost: switch hold on"));
+    EXPECT_TRUE(program.manager->tileSpaceSwitches().empty());
 }
 
 TEST(DesktopOrderPoll, AChangedOrderIsNoticedAtTheNextPollUntilTheSignatureIsRenewed) {

@@ -46,13 +46,10 @@ TEST(ScreenChanges, AnUnlockRefreshesAfterAMomentAndSettlesInThreePasses) {
     Started started;
     started.fillCache();
     const double unlocked = started.program.world.now();
-    bool cleared = false;
-    started.program.now([&](WindowManager& wm) {
-        wm.screenUnlocked();
-        cleared = !wm.startup.sessionActiveCache;
-    });
-    EXPECT_TRUE(cleared);
-    EXPECT_EQ(started.program.stepsStarting("publishEdgeZones", started.first).size(), 1u);
+    // The answer is forgotten, then read afresh by the publication of the pointer zones.
+    const std::size_t reads = started.program.calls("graphics.sessionDictionary").size();
+    started.program.now([&](WindowManager& wm) { wm.screenUnlocked(); });
+    EXPECT_EQ(started.program.calls("graphics.sessionDictionary").size(), reads + 1);
     started.program.world.advance(1.0);
     std::vector<double> after;
     for (double at : started.refreshTimes()) after.push_back(at - unlocked);
@@ -156,7 +153,6 @@ TEST(ScreenChanges, ADisplayChangeLeavesTheOverviewBeforeReKeyingAndForgetsAccep
                                             "dismissPortraitPeeks",
                                             "removeAllStackChrome",
                                             "endAllDesktopTransitions",
-                                            "releaseVanishedTileHosts",
                                             "persistOwnedTileHostNames"};
     std::vector<std::string> steps;
     // The Desktop-order poll runs on its own.

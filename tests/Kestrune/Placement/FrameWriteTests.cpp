@@ -3,6 +3,8 @@
 #include "Kestrune/LayoutEngine/WindowFrameWrite.hpp"
 #include "Kestrune/LayoutEngine/WindowParking.hpp"
 
+#include <cstdio>
+
 namespace kestrune {
 namespace {
 
@@ -25,6 +27,16 @@ struct Placer {
         });
     }
 };
+
+TEST(FrameWrites, FrameTextReadsAsPrintfRoundsIt) {
+    // Halves go to even, as printf's "%.0f" takes them; negative zero keeps its sign.
+    for (const Rect& rect : {Rect{0.5, 1.5, 2.5, 3.5}, Rect{-0.4, -1.5, 1439.4999, 899.5001}, Rect{1e7, -2e9, 0, 1e-9}}) {
+        char expected[160];
+        std::snprintf(expected, sizeof expected, "[%.0f,%.0f %.0fx%.0f]", rect.minX(), rect.minY(), rect.width(),
+                      rect.height());
+        EXPECT_EQ(frameText(rect), expected);
+    }
+}
 
 TEST(FrameWrites, AFullWriteLandsReadsBackLogsAndMarksItsEcho) {
     PlacementProgram program;

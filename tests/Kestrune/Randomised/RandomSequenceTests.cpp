@@ -65,6 +65,7 @@ enum class StepKind : std::uint8_t {
     openUnvended,
     scrollCanvas,
     minimap,
+    tearOff,
     wait,
     count
 };
@@ -73,7 +74,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
-                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "wait"};
+                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff", "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -469,6 +470,16 @@ public:
             }
             break;
         }
+        case StepKind::tearOff:
+            // A tab dragged out with the button held, dropped a moment later.
+            if (auto n = pickWindow()) {
+                sim::WindowState torn;
+                torn.title = "tab";
+                // Where the tab was grabbed, as the script's tear-off puts it.
+                torn.frame = world.window(*n).window->frame.offsetBy(30, 30);
+                world.tearOff(*n, std::move(torn), frame().origin, 0.1 + 0.05 * (s.b % 20));
+            }
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -536,6 +547,21 @@ public:
                     continue;
                 if (current && !managed.contains(w.id)) return "window " + std::to_string(w.id) + " lost";
             }
+
+            // The pointer zones name only admitted, shown hosts of current Desktops.
+            const auto zoneProblem = [&](WindowNumber wid) -> std::string {
+                const auto host = wm.model.tileHosts.host(wid);
+                if (!host || !host->admitted || host->hidden || host->exclusive || host->retainedForSpaceSwitch ||
+                    !world.isCurrentSpace(host->key.spaceID))
+                    return "pointer zone of window " + std::to_string(wid) + " without an admitted, shown host";
+                return {};
+            };
+            for (const auto& zone : wm.tileHosting.edgeZones)
+                if (auto problem = zoneProblem(zone.wid); !problem.empty()) return problem;
+            for (const auto& zone : wm.tileHosting.titleZones)
+                if (auto problem = zoneProblem(zone.wid); !problem.empty()) return problem;
+            for (const auto& [wid, rect] : wm.tileHosting.edgeChordWindows)
+                if (auto problem = zoneProblem(wid); !problem.empty()) return problem;
 
             for (const auto& [canvas, display] : wm.currentCanvases())
                 for (const auto& window : canvas->tiledWindows()) {

@@ -67,9 +67,10 @@ TEST(Observers, StartInstallsTheSixteenObserversInOrder) {
 // What the World does, and the handlers it must reach in that order.
 TEST(Observers, EveryObserverReachesItsHandler) {
     // The screen handlers are known by the first later service each reaches;
-    // a lock only forgets the session answer, which leaves no step.
-    const std::set<std::string> handlers{"persistOwnedTileHostNames", "publishEdgeZones",      "discardSnapshotScenes",
-                                         "freezeSessionCheckpoint",   "adoptOrphanTileHosts",  "releaseVanishedTileHosts",
+    // a lock only forgets the session answer, and an unlock publishes the
+    // pointer zones afresh, which leave no step.
+    const std::set<std::string> handlers{"persistOwnedTileHostNames", "discardSnapshotScenes",
+                                         "freezeSessionCheckpoint",   "adoptOrphanTileHosts",
                                          "snoozeProcessTerminated",   "forgetAppIcon",         "zoomForgetProcess"};
     struct Case {
         const char* name;
@@ -84,7 +85,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
              w.lock();
              w.unlock();
          },
-         {"publishEdgeZones"}},
+         {}},
         {"theme", [](sim::World& w) { w.setDarkTheme(true); }, {"discardSnapshotScenes"}},
         {"sleep", [](sim::World& w) { w.sleep(); }, {"freezeSessionCheckpoint sleep", "freezeSessionCheckpoint sleep"}},
         {"wake",
@@ -95,7 +96,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
          {"freezeSessionCheckpoint sleep", "freezeSessionCheckpoint sleep", "adoptOrphanTileHosts false",
           "adoptOrphanTileHosts false"}},
         {"screens", [](sim::World& w) { w.screenParametersChanged(); },
-         {"releaseVanishedTileHosts", "persistOwnedTileHostNames"}},
+         {"persistOwnedTileHostNames"}},
         {"hide and unhide",
          [](sim::World& w) {
              w.hide(viewerPid);

@@ -161,7 +161,11 @@ TEST(HostAllPass, TheEndOfAPassPrintsTheReasonsTranslationsWereNotGlided) {
 TEST(HostAllPass, OwedEdgeZonesArePublishedOnlyByAPassThatDeferredThem) {
     HostedStripProgram program;
     const auto canvas = program.canvasWith({});
+    int published = 0;
     program.run([&](WindowManager& wm) {
+        // A stale zone, so that a publication shows as a change.
+        wm.tileHosting.edgeChordWindows = {{99, Rect{0, 0, 10, 10}}};
+        wm.collaborators.onEdgeZonesChanged = [&](const auto&, const auto&, const auto&, const auto&) { ++published; };
         wm.tileHosting.deferredEdgeZones = true;
         wm.finishHostPass(*canvas, false);
         EXPECT_EQ(wm.tileHosting.deferredEdgeZones, std::optional(true));
@@ -169,7 +173,7 @@ TEST(HostAllPass, OwedEdgeZonesArePublishedOnlyByAPassThatDeferredThem) {
         EXPECT_FALSE(wm.tileHosting.deferredEdgeZones);
         return true;
     });
-    EXPECT_EQ(program.stepsStarting("publishEdgeZones").size(), 1u);
+    EXPECT_EQ(published, 1);
 }
 
 }  // namespace

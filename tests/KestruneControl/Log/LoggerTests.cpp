@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -61,6 +62,12 @@ TEST(LogLine, Format) {
     const auto huge = formatLogLine(1e300, LogLevel::info, "m");
     EXPECT_TRUE(huge.ends_with(".000] INFO  m\n"));
     EXPECT_EQ(huge.find("[1000000000"), 0u);
+    // The time reads as "%8.3f" prints it, halves and all.
+    for (double elapsed : {0.0005, 0.0015, 2.0625, 1.9999, -0.0004, 123456.7894, 1e-9, 0.1 + 0.2}) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "[%8.3f] INFO  m\n", elapsed);
+        EXPECT_EQ(formatLogLine(elapsed, LogLevel::info, "m"), expected) << elapsed;
+    }
 }
 
 TEST(TraceTail, AppendSplitsTextIntoLines) {

@@ -231,8 +231,12 @@ TEST_F(AppBehaviours, ATornOffTabOpensFocusedInItsFrontmostAppAndFollowsTheDrag)
     EXPECT_EQ(*ax->copyAttribute(tab, "AXTitle").value->string(), "tab");
     EXPECT_EQ(position(tab), (Point{70, 90})) << "where the tab was grabbed";
     EXPECT_EQ(size(tab), size(notes));
-    world->advance(0.2);
+    EXPECT_EQ(world->state().mouseButtons, 1u) << "the user holds the button while dragging";
+    world->advance(0.1);
+    EXPECT_EQ(world->state().mouseButtons, 1u);
+    world->advance(0.1 + 1e-9);
     EXPECT_EQ(position(tab), (Point{600, 400}));
+    EXPECT_EQ(world->state().mouseButtons, 0u) << "let go at the drop";
     EXPECT_EQ(heard, (std::vector<std::string>{"AXWindowCreated 17 @2.000000",
                                                "AXApplicationActivated 0 @2.000000",
                                                "AXFocusedWindowChanged 17 @2.000000"}));

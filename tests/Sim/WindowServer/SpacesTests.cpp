@@ -122,6 +122,11 @@ TEST_F(Spaces, TypesNamesAndSpaceListsFollowTheWorld) {
     EXPECT_EQ(idsOf(ws.copySpaces(cid, 0xffff)), (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 10, 11}));
     EXPECT_EQ(idsOf(ws.copySpaces(cid, 1)), (std::vector<std::uint64_t>{1, 11}));
     EXPECT_EQ(idsOf(ws.copySpaces(cid, 2)), (std::vector<std::uint64_t>{2, 3, 4, 5, 10}));
+    // A container a program made is one of the others.
+    const SpaceId made = world.createContainer();
+    EXPECT_EQ(idsOf(ws.copySpaces(cid, 2)), (std::vector<std::uint64_t>{2, 3, 4, 5, 10, made}));
+    EXPECT_EQ(idsOf(ws.copySpaces(cid, 1)), (std::vector<std::uint64_t>{1, 11}));
+    ASSERT_TRUE(world.destroyContainer(made));
 
     const WindowNumber both[] = {102, 101, 999};
     EXPECT_EQ(idsOf(ws.copySpacesForWindows(cid, 7, both)), (std::vector<std::uint64_t>{2, 10, 1}));

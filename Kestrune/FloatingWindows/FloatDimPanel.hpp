@@ -1,0 +1,41 @@
+#pragma once
+
+// The non-activating black scrim panel laid over a window to dim it. The
+// panel goes with the object: dropping it closes the window.
+
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Host/Identifiers.hpp"
+#include "Platform/Panels/Panels.hpp"
+
+#include <cstdint>
+
+namespace kestrune {
+
+class FloatDimPanel {
+public:
+    /// NSWindow.AnimationBehavior: none.
+    static constexpr std::int64_t animationNone = 2;
+
+    explicit FloatDimPanel(Panels& panels);
+    ~FloatDimPanel();
+    FloatDimPanel(const FloatDimPanel&) = delete;
+    FloatDimPanel& operator=(const FloatDimPanel&) = delete;
+
+    /// Bottom-left, as the panel's own frame is.
+    void setFrame(const Rect& frame, bool display);
+    double alphaValue() const { return alpha_; }
+    void setAlphaValue(double alpha);
+    void orderWindow(PanelOrder place, WindowNumber relativeTo);
+    void orderOut();
+    /// 0 once the panel is gone.
+    WindowNumber windowNumber();
+
+    std::int64_t animationBehavior = 0;
+
+private:
+    Panels& panels_;
+    PanelId panel_ = 0;
+    double alpha_ = 1;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,66 @@
+#pragma once
+
+// The limelight, as far as tile hosting reads it so far: the configured dim
+// level, the selection its owner sets (the displays being dimmed and the
+// windows kept bright), and one dim panel per dimmed display, ordered front
+// while the display is dimmed. The dimming itself comes with the overlays.
+
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Host/Identifiers.hpp"
+#include "Platform/Panels/Panels.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace kestrune {
+
+class ConfigStore;
+
+class LimelightController {
+public:
+    /// The panel's alpha at full intensity.
+    static constexpr double dimFactor = 0.92;
+
+    struct Selection {
+        /// Display UUIDs being dimmed.
+        std::set<std::string> dimmedDisplays;
+        /// Windows kept bright.
+        std::set<WindowNumber> highlighted;
+        friend bool operator==(const Selection&, const Selection&) = default;
+    };
+
+    LimelightController(ConfigStore& store, Panels& panels) : store_(store), panels_(panels) {}
+    ~LimelightController();
+    LimelightController(const LimelightController&) = delete;
+    LimelightController& operator=(const LimelightController&) = delete;
+
+    /// "limelight.intensity" capped at 1, times 0.92; 0 when unset (or not a
+    /// positive finite number).
+    double configuredDimLevel() const;
+
+    const Selection& effectiveSelection() const { return selection_; }
+    /// Orders a display's panel front when it becomes dimmed and out when it no longer is.
+    void setEffectiveSelection(Selection selection);
+    /// The window number of the display's visible dim panel; none when it has none.
+    std::optional<WindowNumber> dimPanelWindowNumber(const std::string& displayUUID);
+
+    /// The bottom-left frame of a display's panel; a zero frame without one.
+    std::function<std::optional<Rect>(const std::string&)> displayFrame;
+    /// Fired when the limelight's appearance changes.
+    std::function<void()> onAppearanceChanged;
+    /// Called with the raw phase of a Mission Control swipe (1 began, 8 ended).
+    std::function<void(std::int64_t)> onOverviewSwipePhase;
+
+private:
+    ConfigStore& store_;
+    Panels& panels_;
+    Selection selection_;
+    /// Each display's panel, by UUID, once made.
+    std::map<std::string, PanelId> displayPanels_;
+};
+
+}  // namespace kestrune

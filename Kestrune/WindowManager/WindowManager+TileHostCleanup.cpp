@@ -1,0 +1,105 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/HostLifecycle/NativeContainerCleanup.hpp"
+#include "Kestrune/HostLifecycle/OrphanTileHostCleanup.hpp"
+#include "Kestrune/HostLifecycle/StaleTileHostCleanup.hpp"
+#include "Platform/Defaults/UserDefaults.hpp"
+
+// The clean-up of tile hosts an earlier launch (or an earlier pass) left:
+// entry points into OrphanTileHostCleanup, StaleTileHostCleanup and
+// NativeContainerCleanup; and the other leftovers the orphan pass clears.
+
+namespace kestrune {
+
+void WindowManager::adoptOrphanTileHosts(bool forceScratchpadCleanup) {
+    // Callers are ordered against the pass by this step.
+    noteStep(std::string("adoptOrphanTileHosts ") + (forceScratchpadCleanup ? "true" : "false"));
+    OrphanTileHostCleanup(*this).adoptOrphanTileHosts(forceScratchpadCleanup);
+}
+void WindowManager::ensureOrphanCleanupScheduled() { OrphanTileHostCleanup(*this).ensureOrphanCleanupScheduled(); }
+void WindowManager::scheduleTileCleanupRetry(double delay) {
+    OrphanTileHostCleanup(*this).scheduleTileCleanupRetry(delay);
+}
+void WindowManager::reportScratchpadHandBackExhausted() {
+    OrphanTileHostCleanup(*this).reportScratchpadHandBackExhausted();
+}
+
+bool WindowManager::cleanUpStaleTileHost(const std::string& name, std::optional<HostSpaceLookup> lookup) {
+    return StaleTileHostCleanup(*this).cleanUpStaleTileHost(name, lookup);
+}
+bool WindowManager::handBackStaleHostMembers(SpaceId space, const std::string& name) {
+    return StaleTileHostCleanup(*this).handBackStaleHostMembers(space, name);
+}
+bool WindowManager::handBackStaleScratchpadHost(const std::string& name, const std::map<std::string, SpaceId>& seen,
+                                                const PlistDictionary& homes) {
+    return StaleTileHostCleanup(*this).handBackStaleScratchpadHost(name, seen, homes);
+}
+std::optional<ScratchpadRecovery> WindowManager::scratchpadRecovery(std::optional<WindowNumber> primary,
+                                                                    std::optional<Pid> pid, SpaceId space,
+                                                                    const std::optional<std::string>& name,
+                                                                    const std::vector<WindowNumber>& listed) {
+    return StaleTileHostCleanup(*this).scratchpadRecovery(primary, pid, space, name, listed);
+}
+bool WindowManager::recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, const Rect& visible) {
+    return StaleTileHostCleanup(*this).recoverStaleMemberFrame(window, pid, space, visible);
+}
+bool WindowManager::restoreStaleMemberOcclusion(WindowNumber window, std::optional<WindowNumber> primary,
+                                                const std::string& name) {
+    return StaleTileHostCleanup(*this).restoreStaleMemberOcclusion(window, primary, name);
+}
+void WindowManager::recordScratchpadUnverifiedMembers(const std::set<WindowNumber>& windows, const std::string& name) {
+    StaleTileHostCleanup(*this).recordScratchpadUnverifiedMembers(windows, name);
+}
+bool WindowManager::logStaleCleanupFailure(const std::string& reason, std::optional<WindowNumber> window,
+                                           SpaceId space) {
+    return StaleTileHostCleanup(*this).logStaleCleanupFailure(reason, window, space);
+}
+bool WindowManager::returnScratchpadWindowToDesktop(WindowNumber window, SpaceId source, SpaceId target) {
+    return StaleTileHostCleanup(*this).returnScratchpadWindowToDesktop(window, source, target);
+}
+void WindowManager::forgetScratchpadMemberRecovery(WindowNumber window, const std::optional<std::string>& name) {
+    StaleTileHostCleanup(*this).forgetScratchpadMemberRecovery(window, name);
+}
+
+std::optional<bool> WindowManager::cleanUpNativeContainers(SpaceId space, const std::string& name) {
+    return NativeContainerCleanup(*this).cleanUpNativeContainers(space, name);
+}
+std::optional<bool> WindowManager::staleNativeCleanupVerdict(WindowNumber wid, Pid pid, SpaceId space,
+                                                             const std::vector<SpaceId>& spaces) {
+    return NativeContainerCleanup(*this).staleNativeCleanupVerdict(wid, pid, space, spaces);
+}
+std::map<WindowNumber, bool> WindowManager::onscreenStates(std::span<const WindowNumber> windows) {
+    return NativeContainerCleanup(*this).onscreenStates(windows);
+}
+
+void WindowManager::destroyStaleZoomOverlaySpace() {
+    // No zoom session holds an overlay yet, so any of that name is an earlier
+    // launch's. Found by the names the window server lists, without a bridged query.
+    SkyLight& skyLight = context_.skyLight();
+    const auto spaces = skyLight.allSpaceIDs();
+    if (!spaces) return;
+    const std::string overlay = std::string(UserDefaultsSuites::standardDomain) + ".zoom-overview";
+    for (SpaceId space : *spaces)
+        if (skyLight.spaceName(space) == std::optional(overlay) && context_.spaceMover().destroySpace(space))
+            context_.logger().log(LogLevel::info, "zoom: destroyed a stale overlay Space " + std::to_string(space));
+}
+
+void WindowManager::destroyStaleChromeContainers() {
+    // No stack chrome keeps a container yet, so every one of that prefix is stale.
+    SkyLight& skyLight = context_.skyLight();
+    const auto spaces = skyLight.allSpaceIDs();
+    if (!spaces) return;
+    const std::string prefix = std::string(UserDefaultsSuites::standardDomain) + ".stack-chrome.";
+    for (SpaceId space : *spaces) {
+        const auto name = skyLight.spaceName(space);
+        if (!name || name->rfind(prefix, 0) != 0) continue;
+        if (context_.spaceMover().destroySpace(space))
+            context_.logger().log(LogLevel::info,
+                                  "stackChrome: destroyed a stale chrome container " + std::to_string(space));
+    }
+}
+
+void WindowManager::retireDragCueSpace() { noteStep("DragDestinationCue.retireSpace"); }
+
+}  // namespace kestrune

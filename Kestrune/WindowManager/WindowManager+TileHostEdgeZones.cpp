@@ -1,0 +1,11 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/TileHosting/EdgeZonePublisher.hpp"
+
+// The pointer zones of hosted tiles: entry point into EdgeZonePublisher.
+
+namespace kestrune {
+
+void WindowManager::publishEdgeZones() { EdgeZonePublisher(*this).publish(); }
+
+}  // namespace kestrune
