@@ -68,7 +68,8 @@ TEST(Prehome, TheRunFollowsThePassAfterTheGlideAndMovesOnlyWhatIsOutOfSight) {
     EXPECT_EQ(after.native, Rect(program.home(before), before.native.size));
     EXPECT_EQ(program.world.window(14).window->frame, after.native);
     EXPECT_EQ(after.presented, before.presented);
-    EXPECT_EQ(program.hostNow(11), shownBefore) << "a shown window is never moved";
+    EXPECT_EQ(program.hostNow(11).native, shownBefore.native) << "a shown window is never moved";
+    EXPECT_EQ(program.hostNow(11).presented, shownBefore.presented) << "a shown window is never moved";
     EXPECT_TRUE(program.logged("PREHOME rehomed=2 skipped=0 ms="));
     EXPECT_EQ(program.world.picture(), picture);
     for (std::size_t i = presented; i < program.world.presentationLog().size(); ++i)
