@@ -9,13 +9,6 @@
 
 namespace kestrune {
 
-bool HostDimPanel::deferredHiddenBySwitchHold(WindowNumber window, const TileHost& host) const {
-    const auto hold = manager_.tileSpaceSwitches().find(host.key.displayUUID);
-    if (hold == manager_.tileSpaceSwitches().end() || !hold->second.deferredHide) return false;
-    const auto held = hold->second.hosts.find(window);
-    return held != hold->second.hosts.end() && held->second == host.space;
-}
-
 bool HostDimPanel::wanted(WindowNumber window, const TileHost& host, double level) {
     if (!host.admitted || manager_.tileHosting.tileOverviewHeld || host.retainedForSpaceSwitch) return false;
     if (manager_.tileSpaceSwitches().contains(host.key.displayUUID)) return false;
@@ -84,7 +77,7 @@ void HostDimPanel::updateHostDimPanel(WindowNumber window) {
         return;
     }
 
-    if (deferredHiddenBySwitchHold(window, host)) return;
+    if (manager_.isDeferredHiddenBySwitchHold(window, host)) return;
     if (!host.dim) return;
     if (panel) panel->orderOut();
     mover.removeWindowsFromSpaces(*host.dim, host.space);

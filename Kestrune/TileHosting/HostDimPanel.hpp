@@ -22,9 +22,6 @@ public:
 
 private:
     bool wanted(WindowNumber window, const TileHost& host, double level);
-    /// A deferred-hide switch hold of the display still holds this very host:
-    /// the hold hides and shows the container with its panel.
-    bool deferredHiddenBySwitchHold(WindowNumber window, const TileHost& host) const;
 
     WindowManager& manager_;
 };
