@@ -35,6 +35,8 @@ public:
         friend bool operator==(const Redraw&, const Redraw&) = default;
     };
     std::optional<Redraw> redrawOnArrival;
+    /// When a desktop swipe last began on the scratchpad's display.
+    double lastDesktopSwipeAt = -std::numeric_limits<double>::infinity();
 };
 
 }  // namespace kestrune

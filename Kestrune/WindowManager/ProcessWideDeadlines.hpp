@@ -4,6 +4,7 @@
 // parts of the process read, and the realising-atomically flag. One per
 // process, in its context. Main thread.
 
+#include <atomic>
 #include <optional>
 
 namespace kestrune {
@@ -21,6 +22,10 @@ struct ProcessWideDeadlines {
     /// Where every wait for a native move of this main-queue turn stops;
     /// none when no wait has opened one.
     std::optional<double> moveObservationDeadline;
+    /// While a minimap gesture is active (now + 3 s; 0 when it ends) desktop
+    /// transitions neither read markers nor begin. Read by the transition
+    /// drivers' threads too.
+    std::atomic<double> minimapGestureHoldUntil{0};
 };
 
 }  // namespace kestrune

@@ -39,8 +39,7 @@ void WindowManager::invalidateTransitionMembership(WindowNumber window) {
 }
 
 void WindowManager::endTransitionOnDisplay(const std::string& displayUUID) {
-    desktopTransition().runningDisplays.erase(displayUUID);
-    endTileSpaceSwitchHold(displayUUID);
+    desktopTransition().endTransition(displayUUID);
 }
 
 bool WindowManager::holdHiddenAppHost(WindowNumber, TileHost& host, const std::vector<WindowNumber>& members) {

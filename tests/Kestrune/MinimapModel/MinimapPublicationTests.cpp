@@ -1,4 +1,5 @@
 #include "tests/Kestrune/MinimapModel/MinimapModelProgram.hpp"
+#include "tests/Kestrune/Motion/TransitionHold.hpp"
 
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 
@@ -77,7 +78,7 @@ TEST(MinimapPublication, TheGateDropsWhatCannotBeSeenAndKeepsTheLastModel) {
                 wm.minimapPublication.lastMinimapState.insert_or_assign(displayA,
                                                                         std::pair{SpaceKey{displayA, 1}, MinimapState{}});
             }
-            if (row.transition) wm.desktopTransition().runningDisplays.insert(displayA);
+            if (row.transition) holdTransition(wm, displayA);
             return true;
         });
         const int publications = program.minimap->publications;

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
+#include "tests/Kestrune/Motion/TransitionHold.hpp"
 
 #include <algorithm>
 
@@ -77,14 +78,14 @@ TEST(ReconcilePass, GuardsStopThePassBeforeAnyChange) {
         });
     };
     program.run([](WindowManager& wm) {
-        wm.desktopTransition().runningDisplays.insert(displayA);
+        holdTransition(wm, displayA);
         return true;
     });
     EXPECT_FALSE(pass());
     EXPECT_TRUE(canvas->windows.empty());
     EXPECT_FALSE(program.logged("reconcile: space=1"));
     program.run([](WindowManager& wm) {
-        wm.desktopTransition().runningDisplays.clear();
+        wm.desktopTransition().drivers.clear();
         return true;
     });
     pass();
