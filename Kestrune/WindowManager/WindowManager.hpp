@@ -42,6 +42,8 @@
 #include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/AXPrivate/RemoteToken.hpp"
 #include "Kestrune/TileHosting/HostedNativeWrite.hpp"
+#include "Kestrune/TileHosting/OverviewPreparationOutcome.hpp"
+#include "Platform/Graphics/SyntheticEvent.hpp"
 #include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
 #include "Kestrune/TileHosting/TileAdmission.hpp"
 #include "Kestrune/TileHosting/TileHostCreation.hpp"
@@ -379,7 +381,6 @@ public:
     void backOffUnconfirmedPlacement(WindowNumber window, std::string_view reason);
     /// Pauses hosting on one desktop with a short reason.
     void pauseSpaceHosting(const SpaceKey& key, std::string_view reason);
-    void scheduleTileRecovery(std::int64_t generation, bool forceEntryHome, std::function<void()> completion);
     /// The window-server questions about single windows.
     WindowServerWindowQueries windowQueries() { return WindowServerWindowQueries(context_); }
     std::optional<Rect> windowServerBounds(WindowNumber window);
@@ -1608,6 +1609,59 @@ public:
     void quickJumpSelect(const std::string& displayUUID, SpaceId space, WindowNumber window);
     /// Whether a switcher card quick jump may act on still denotes the same live window in the same place.
     bool isQuickJumpTargetValid(const SwitcherTarget& target);
+
+    // ---- Mission Control and App Exposé: the overview episode (TileHosting/Overview…),
+    // entry points in WindowManager+TileHostOverview….
+    /// Mission Control was seen on screen (true) or gone (false).
+    void handleMissionControlOpened(bool open);
+    /// One recovery task restores the episode; later requests only merge into it.
+    void scheduleTileRecovery(std::int64_t generation, bool forceEntryHome, std::function<void()> completion);
+    /// Clears the recovery's bookkeeping when `generation` is the one it restores.
+    void finishTileRecovery(std::int64_t generation);
+    /// Ends the episode after a successful restore.
+    void finishOverviewRestore();
+    /// The host's application is running and not hidden.
+    bool overviewApplicationVisible(Pid pid);
+    /// Admitted, with its application visible.
+    bool isOverviewHostShowing(const TileHost& host);
+    /// Hides the containers of desktop-copy hosts and marks them hidden.
+    void hideDesktopCopyHosts();
+    /// Whether the on-screen list holds the Mission Control shield; none when unreadable.
+    std::optional<bool> overviewShieldListed();
+    bool isOverviewEligible(const TileHost& host);
+    std::optional<Rect> nativeReleaseFrame(const TileHost& host, const DisplayInfo& display, const Rect& requested,
+                                           const std::function<bool()>& isCurrent);
+    std::optional<Rect> stageOverviewFrame(const TileHost& host, const DisplayInfo& display, const Rect& requested,
+                                           const std::function<bool()>& isCurrent);
+    std::optional<Rect> trimToOverviewFrame(const TileHost& host, const Rect& frame, bool acceptRestoreSize);
+    std::optional<Rect> placeSizeRefusedWindow(const TileHost& host, const DisplayInfo& display, const Rect& actual,
+                                               const std::function<bool()>& isCurrent);
+    bool reclaimAfterDetach(WindowNumber window, const Rect& frame);
+    /// True when the episode is held with every candidate handed to macOS.
+    bool handOffHostsToOverview(const std::function<bool()>& isCurrent);
+    bool isOverviewCandidate(WindowNumber window);
+    bool isCurrentOverviewHost(const TileHost& host);
+    /// One restore pass; true when every host of the episode was settled.
+    bool restoreTileOverviewFrames(bool forceEntryHome);
+    bool showOverviewRestoredHosts();
+    bool restoreTileOverviewNow();
+    void abandonOverviewRestore(WindowNumber window, const std::string& reason);
+    /// Prepares Mission Control (`appExpose` false) or App Exposé; the
+    /// completion hears the outcome once.
+    void prepareOverview(bool appExpose, const std::string& source, std::function<bool()> isCurrent,
+                         std::optional<std::uint64_t> generation,
+                         std::function<void(OverviewPreparationOutcome)> completion);
+    /// Posts the shortcut's key-down now and its key-up 0.04 s later, marked as the program's own.
+    void postOverviewShortcut(OverviewPreparationOutcome outcome, Event keyDown, Event keyUp);
+    /// The scratchpad hears of Mission Control; at its least it is recorded.
+    void scratchpadMissionControlChanged(bool open, bool bumpGeneration);
+    /// The recovery task: waits, then restores the episode once Mission Control has gone.
+    static Task<> tileRecoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
+    static Task<> restoreWhenOverviewCloses(std::weak_ptr<WindowManager> manager);
+    static Task<> activationFollowRun(std::weak_ptr<WindowManager> manager);
+    static Task<> reactiveOverviewEntryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
+    static Task<> reactiveExitRefreshRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
+    static Task<> physicalExitFadeRun(std::weak_ptr<WindowManager> manager, std::uint64_t tap);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
