@@ -17,6 +17,9 @@ struct ProcessWideDeadlines {
     /// Background window-list work (previews, prewarming, desktop content,
     /// overlays) waits until then; interactive work pushes it forward.
     double pollQuietUntil = 0;
+    /// The Mission Control detector's poll reads nothing until then; a
+    /// desktop switch or creation pushes it forward.
+    double missionControlPollQuietUntil = 0;
     /// True while a realised navigation's layout is applied.
     bool realisingAtomically = false;
     /// Where every wait for a native move of this main-queue turn stops;

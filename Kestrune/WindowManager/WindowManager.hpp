@@ -48,6 +48,7 @@
 #include "Kestrune/TileHosting/TileAdmission.hpp"
 #include "Kestrune/TileHosting/TileHostCreation.hpp"
 #include "Kestrune/TileHosting/TileSpaceSwitchHold.hpp"
+#include "Kestrune/TileHosting/ResizeTargetCue.hpp"
 #include "Kestrune/TileHosting/TileTransformWriter.hpp"
 #include "Kestrune/TileHosting/WindowServerWindowQueries.hpp"
 #include "Kestrune/WindowManager/ApplicationScan.hpp"
@@ -470,6 +471,19 @@ public:
     /// Replaces the pending settle tick by one after `delay` seconds.
     void scheduleDragSettleTick(double delay);
     void dragSettleTick();
+    /// The resize edge under the pointer changed: the cue and tint of a hosted window follow it.
+    void handleResizeTargetChanged(const std::optional<ChordDragController::EdgeZone>& zone);
+    std::optional<ResizeTintPlan> resizeTintPlan(const TileHost& host, WindowNumber wid, bool leading, bool crossAxis,
+                                                 const DisplayInfo& display);
+    void showResizeTint(const ResizeTintPlan& plan);
+    void clearResizeTarget();
+    /// A raw gesture phase of an overview swipe (began 1, ended 8; others ignored).
+    void handleOverviewSwipePhase(std::int64_t phase);
+    /// The deferred start of a swipe: pending plates when nothing else owns the overview.
+    void beginSwipePlates(std::int64_t generation);
+    /// After Mission Control closed with no tiles held: follows a pending
+    /// activation once the shield is gone (at most 40 checks 25 ms apart).
+    void startActivationFollowPoll();
     void scheduleHomeRepair(const SpaceKey& key);
     /// The desktop's prehome run now, or again later while the user is busy.
     void runHomeRepair(const SpaceKey& key);

@@ -591,6 +591,21 @@ public:
     std::optional<AXResult> missionControlRead(const AXElement& element, std::string_view name);
     std::optional<std::vector<std::string>> missionControlActions(const AXElement& element);
     std::optional<AXErr> missionControlPerform(const AXElement& element, std::string_view action);
+    /// The user drags a window onto the tile of Desktop `space` while the
+    /// overview is open: its Desktops are replaced by that one (containers
+    /// kept) and, on another display, it keeps its place relative to the
+    /// display's corner, with 806. False while closed, for an unknown window
+    /// or a Space that is no display's Desktop.
+    bool missionControlDrag(WindowNumber window, SpaceId space);
+
+    // --- The system's own windows (World+SystemWindows.cpp): listed in the
+    // window lists by layer, in front of the windows of a lower layer.
+    /// Lists one; number 0 takes the next free one. Its number; 0 for a
+    /// number in use.
+    WindowNumber addSystemWindow(SystemWindowState window);
+    /// Takes one out of the lists; false for an unknown number.
+    bool withdrawSystemWindow(WindowNumber number);
+    const std::vector<SystemWindowState>& systemWindows() const { return state_.systemWindows; }
 
     HotKeyRegistry& hotKeys() { return hotKeys_; }
     EventMonitors& monitors() { return monitors_; }
@@ -718,6 +733,14 @@ private:
     /// Held keys whose chord another application took.
     std::set<std::uint16_t> takenDown_;
     std::map<std::uint16_t, WorkItem> repeats_;
+
+    // Mission Control, continued (World+MissionControl.cpp).
+    /// "missionControlOverHostedWindows" is counted at most once an opening.
+    bool overviewHazardCounted_ = false;
+    /// Counts the hazard when the shield is listed while a live container holds a running application's window.
+    void noteOverviewOverHostedWindows();
+    /// A vertical dock swipe: reaching phase 4 opens Mission Control.
+    void verticalDockSwipe(const Event& event);
 
 private:
     WorldState state_;

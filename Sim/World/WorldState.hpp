@@ -243,6 +243,23 @@ struct KeyboardState {
     friend bool operator==(const KeyboardState&, const KeyboardState&) = default;
 };
 
+/// A window of one of the system's own processes ("Dock", "WindowManager",
+/// "Notification Center", "Control Center"): in the window lists by its
+/// layer, with the owner's name and pid; never hit, focused or drawn (choice).
+struct SystemWindowState {
+    WindowNumber id = 0;
+    std::string owner;
+    /// 0 when the scenario names none.
+    Pid pid = 0;
+    std::int32_t layer = 0;
+    Rect frame;
+    /// The list's "kCGWindowName"; absent: none.
+    std::optional<std::string> name;
+    double alpha = 1;
+    bool onScreen = true;
+    friend bool operator==(const SystemWindowState&, const SystemWindowState&) = default;
+};
+
 struct WorldState {
     OSVersion os{15, 0, 0};
     ClockState clock;
@@ -306,6 +323,8 @@ struct WorldState {
     /// Boot and login session.
     SessionState session;
     PowerState power;
+    /// The system's own windows, in the order given.
+    std::vector<SystemWindowState> systemWindows;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };

@@ -143,7 +143,7 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
         {"[]", "$", "expected an object"},
         {"{}", "$", "missing key \"format\""},
         {R"({"format": 2})", "$.format", "only format 1"},
-        {R"({"format": 1, "systemWindows": []})", "$", "unknown key \"systemWindows\""},
+        {R"({"format": 1, "windowz": []})", "$", "unknown key \"windowz\""},
         {R"({"format": 1, "displays": {}})", "$.displays", "expected an array"},
         {R"({"format": 1, "os": {"major": "27"}})", "$.os.major", "expected a whole number"},
         {R"({"format": 1, "clock": {"wall": "yesterday"}})", "$.clock.wall", "expected a date"},
