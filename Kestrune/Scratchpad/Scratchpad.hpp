@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace kestrune {
@@ -35,6 +36,8 @@ public:
         friend bool operator==(const Redraw&, const Redraw&) = default;
     };
     std::optional<Redraw> redrawOnArrival;
+    /// Windows whose occlusion notifications the scratchpad muted.
+    std::set<WindowNumber> occlusionMuted;
 };
 
 }  // namespace kestrune
