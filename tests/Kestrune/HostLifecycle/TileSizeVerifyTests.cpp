@@ -122,6 +122,35 @@ TEST(TileSizeVerify, InACanvasOfTwoLanesATallerWindowIsOfferedToItsLaneFirst) {
     EXPECT_EQ(state.tileSizeAccepted.count(11), 1u);
 }
 
+TEST(TileSizeVerify, AFullWidthRevealIsRecheckedUntilItsDeadlineThenBackedOff) {
+    SizeProgram program;
+    const double deadline = program.uptime() + 0.05;
+    program.run([&](WindowManager& wm) {
+        TileHost host = *wm.model.tileHosts.host(11);
+        host.admitted = true;
+        // The window is still far from its target.
+        host.fullWidthReveal = TileHost::FullWidthReveal{Rect{0, 0, 1560, 900}, deadline};
+        wm.model.tileHosts.store(host);
+        return true;
+    });
+    // Nothing else runs meanwhile: every platform call is the re-check's.
+    const auto reads = [&] { return program.journalSize(); };
+    // Only the work due now: the re-checks wait for the clock.
+    program.now([](WindowManager& wm) {
+        wm.tileHosting.tileSizeChecks.insert(11);
+        wm.verifyTileSize();
+        return true;
+    });
+    const auto afterFirst = reads();
+    program.world.advance(0.009);
+    EXPECT_GT(reads(), afterFirst) << "looked at again after 8 ms";
+    program.world.advance(0.02);
+    EXPECT_TRUE(program.backOffsLogged("backOffUnconfirmedPlacement 11").empty()) << "before the deadline";
+    program.world.advance(0.1);
+    EXPECT_EQ(program.backOffsLogged("backOffUnconfirmedPlacement 11"),
+              std::vector<std::string>{"backOffUnconfirmedPlacement 11 full-width frame did not land"});
+}
+
 TEST(TileSizeVerify, ALandedRevealClearsAndSettles) {
     SizeProgram program;
     program.run([&](WindowManager& wm) {
