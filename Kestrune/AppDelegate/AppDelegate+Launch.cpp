@@ -117,6 +117,7 @@ void AppDelegate::installEditMenu() { noteStep("installEditMenu"); }
 
 void AppDelegate::wireControl() {
     wireControlRouter(*controlRouter, windowManager);
+    wireTilingControl();
     controlServer().start();
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace kestrune {
@@ -37,6 +38,8 @@ public:
     std::optional<Redraw> redrawOnArrival;
     /// When a desktop swipe last began on the scratchpad's display.
     double lastDesktopSwipeAt = -std::numeric_limits<double>::infinity();
+    /// Windows whose occlusion notifications the scratchpad muted.
+    std::set<WindowNumber> occlusionMuted;
 };
 
 }  // namespace kestrune

@@ -142,8 +142,6 @@ bool WindowManager::destroyTileHostSpace(const std::string& name, SpaceId space)
     return true;
 }
 
-void WindowManager::schedulePausedReleaseRetry() { noteStep("schedulePausedReleaseRetry"); }
-
 void WindowManager::clearDesktopCopy(WindowNumber window, std::string_view reason) {
     const auto found = model.tileHosts.find(window);
     if (found == model.tileHosts.end() || !(found->second.desktopCopy || found->second.desktopCopyPending)) return;

@@ -424,12 +424,25 @@ public:
                                                  TileHost& host, bool glide, const DisplayInfo& display, Point target,
                                                  Point current);
     bool applyChildShape(const StackLayout::ChildPlan& plan, TileHost& host, WindowNumber window);
-    // What tile hosting asks of the host lifecycle, at its least until that comes.
+    // Computer-use compatibility (WindowManager+BackgroundCapture): occlusion
+    // notifications muted while a hosted window is outside its clip, and
+    // hosts out of sight pinned to an empty clip.
+    /// Before the host's presented frame moves to `presented`: mutes on leaving the clip, restores on coming back.
     void updateOcclusionMute(TileHost& host, const Rect& presented);
-    void restoreOcclusionNotifications(TileHost& host, std::string_view reason);
+    /// True when nothing is muted any more; a failed restore leaves the host muted.
+    bool restoreOcclusionNotifications(TileHost& host, std::string_view reason);
     void muteOcclusionNotifications(TileHost& host, std::string_view reason, const Rect& frame);
-    /// Whether the host may stay parked behind a pinned empty clip; no pin exists yet.
-    bool mayPinEmptyClip(const TileHost& host, const DisplayInfo& display, const Rect& presented);
+    /// Whether the host may stay parked behind a pinned empty clip with its window at `frame`.
+    bool emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame);
+    /// "system.computer-use-compatibility": on unless explicitly false.
+    bool computerUseCompatibilityEnabled() const;
+    /// After the setting may have changed: explicitly false gives every muted window its notifications back.
+    void applyComputerUseCompatibility();
+    /// After a focus report: pins the newly focused window's host when it may be.
+    void pinEmptyClipAfterFocus(const std::optional<FocusWindowIdentity>& focused);
+    /// Gives a window the scratchpad muted its occlusion notifications back;
+    /// it leaves the scratchpad's set on success or when it is gone.
+    void restoreScratchpadOcclusion(WindowNumber window);
     /// Drops a temporary shape: the container shows its whole clip again.
     bool restoreDisplayClip(TileHost& host);
     bool refitLaneForWindowHeight(WindowNumber window, const DisplayInfo& display, double height);
@@ -509,12 +522,20 @@ public:
     void showArrivedContainers(const std::string& displayUUID);
     /// The host's display holds it through a switch with a deferred hide.
     bool isDeferredHiddenBySwitchHold(WindowNumber window, const TileHost& host);
+    /// Writes the host's translation and clip as a pinned empty clip when
+    /// `space` is the host's known Desktop and the host is eligible.
     void pinEmptyClipTransform(const TileHost& host, const Canvas& canvas, const DisplayInfo& display,
-                               SpaceId currentSpace);
+                               SpaceId currentSpace, bool spaceUnknown = false);
     /// Why the host may not keep its desktop copy; none when it may.
     std::optional<std::string> desktopCopyRefusal(const TileHost& host);
     /// Checks the sizes asked of hosted windows in the last pass.
     void verifyTileSize();
+    /// A pending full-width reveal of the host: true when the size check may
+    /// go on; re-checked every 8 ms until its deadline, then backed off.
+    bool checkFullWidthReveal(TileHost& host, const std::optional<Rect>& frame);
+    /// After a size answer: grants the canvas's focused desktop copy when a
+    /// full-width reveal was pending on the host.
+    void regrantDesktopCopyAfterReveal(bool revealPending, const TileHost& host, WindowNumber window);
 
     // ---- Tile hosting: release of a host (TileHostRelease), and what it asks
     // of motion, recovery and the host lifecycle.
@@ -1676,6 +1697,23 @@ public:
     static Task<> reactiveOverviewEntryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
     static Task<> reactiveExitRefreshRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
     static Task<> physicalExitFadeRun(std::weak_ptr<WindowManager> manager, std::uint64_t tap);
+    // ---- Tiling off and on (WindowManager+Tiling).
+    /// Stops managing and hands every window back; the model stays. Only on
+    /// a started manager with tiling on.
+    void pauseTiling();
+    /// Adopts the windows again with one full refresh. Only while paused.
+    void resumeTiling();
+    /// The body of the paused release retry's work item.
+    void runPausedReleaseRetry();
+    /// Ends every drag in progress for a pause: chord drag and edge resize
+    /// cancelled ("pause"), resize tint and drag cue hidden, drag state cleared.
+    void endDragsForPause();
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    /// Takes the float host down; true when it went.
+    bool tearDownFloatHost();
+    /// Hands hidden applications' windows back; the windows still unresolved.
+    std::vector<WindowNumber> handBackHiddenApps(bool floatHostGone);
+    void refreshQuickJumpLabels();
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

@@ -213,3 +213,9 @@ void World::countHazard(std::string_view kind) {
 }
 
 }  // namespace kestrune::sim
+
+namespace kestrune::sim {
+
+bool World::occlusionNotificationsMuted(WindowNumber window) const { return state_.occlusionMuted.count(window) != 0; }
+
+}  // namespace kestrune::sim

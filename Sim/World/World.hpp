@@ -450,6 +450,9 @@ public:
     /// Every Space of the window, containers included, in the order it joined
     /// them (a panel on every Space has every Desktop).
     std::vector<SpaceId> spacesOfWindow(const WindowRef& ref) const;
+    /// The window's occlusion notifications are muted (the window server's
+    /// enable call with 0, until a call with 1).
+    bool occlusionNotificationsMuted(WindowNumber window) const;
     /// A container that can show: shown, with no shape or a shape not empty, and alpha above 0.
     bool isLive(const ContainerState& container) const;
     /// Where a window is drawn, whether or not it shows now.

@@ -66,6 +66,7 @@ enum class StepKind : std::uint8_t {
     scrollCanvas,
     minimap,
     tearOff,
+    tilingOffAndOn,
     wait,
     count
 };
@@ -74,7 +75,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
-                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff", "wait"};
+                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff", "tilingOffAndOn", "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -479,6 +480,20 @@ public:
                 torn.frame = world.window(*n).window->frame.offsetBy(30, 30);
                 world.tearOff(*n, std::move(torn), frame().origin, 0.1 + 0.05 * (s.b % 20));
             }
+            break;
+        case StepKind::tilingOffAndOn:
+            // Tiling off for a while (every window handed back), or a window
+            // recovery (off, then the forced hand-back again), then on again.
+            program.run([&](WindowManager& wm) {
+                wm.pauseTiling();
+                if (s.b % 2 == 1) wm.handBackForExit(true);
+                return true;
+            });
+            world.advance(0.05 * (s.a % 40));
+            program.run([](WindowManager& wm) {
+                wm.resumeTiling();
+                return true;
+            });
             break;
         case StepKind::wait:
         case StepKind::count:
