@@ -307,6 +307,9 @@ public:
                                                  const std::vector<std::shared_ptr<ManagedWindow>>& removals,
                                                  const std::set<WindowNumber>& retired);
     std::optional<WindowRetention::SpaceMembership> hostMembershipVerdict(WindowNumber window, SpaceId spaceID);
+    /// A window back from native full screen that the desktop's list leaves
+    /// out: present when its own Spaces confirm it there, else absent.
+    WindowRetention::SpaceMembership resumedMembership(const ManagedWindow& window, SpaceId spaceID);
     std::string retentionLogSuffix(const ManagedWindow& window);
 
     // ---- Forgetting a managed window.
@@ -634,13 +637,26 @@ public:
     /// The menu bar's desktop strip to `collaborators.onMenuBarState`; `override`:
     /// icons already computed for one desktop.
     void publishMenuBarState(const std::optional<std::pair<SpaceKey, AppIconSlots>>& override = std::nullopt);
+    /// Suspends, keeps or resumes a window's place for native full screen;
+    /// true while the window is taken (suspended, or a copy repair failed).
     bool updateNativeFullscreenOwnership(ManagedWindow& window, bool readOffSpace, bool repairDesktopCopy);
+    /// The host's container when the host is that of this very window (id, pid and element).
+    std::optional<SpaceId> ownedHostSpace(const TileHost& host, const ManagedWindow& window);
+    /// Hands the displays and whether each takes chord input to `collaborators.onChordInputDisplaysChanged`.
+    void publishChordInputDisplays();
+    /// The ownership update's last step for a resumed window; true when a revoke failed.
+    bool repairNativeDesktopCopy(const ManagedWindow& window, const std::optional<std::vector<SpaceId>>& spaces,
+                                 std::optional<SpaceId> ownedSpace);
     std::map<WindowNumber, WindowNumber> reconcileReincarnations(
         const std::vector<std::shared_ptr<ManagedWindow>>& removed, const std::vector<LiveEntry>& liveOnSpace,
         Canvas& canvas, const std::vector<DisplayInfo>& displays, double now);
     void releaseManagedWindows(const std::set<WindowNumber>& windows, std::string_view reason);
     void reconcileHiddenApps(const ReconcilePassContext& context, HiddenAppCache& cache);
     void restoreNativeStacks(Canvas& canvas, const DisplayInfo& display);
+    /// Recreates a saved lane board's stack members that are in native full
+    /// screen as suspended members of `canvas`; false when one must be tried again.
+    bool restoreRetainedFullscreenMembers(const std::vector<LaneBoardRecord::Lane>& lanes, Canvas& canvas,
+                                          const DisplayInfo& display);
     void rememberWindowState(Canvas& canvas);
     std::optional<GroupID> restoreGroupMembership(ManagedWindow& window, Canvas& canvas, double mainExtent);
     void restoreSmartStripMembership(ManagedWindow& window);
@@ -650,7 +666,9 @@ public:
     void releaseFromFloatHost(WindowNumber window);
     void forgetSmartRouting(WindowNumber window);
     bool recoveryPinsWindow(WindowNumber window, const Canvas& holder);
-    void rebindNativeFullscreenElement(ManagedWindow& window);
+    /// Takes a suspended window's renewed Accessibility element once the
+    /// window server confirms it is the same window of the same process.
+    void rebindNativeFullscreenElement(ManagedWindow& window, const AXElement& element, Pid pid);
     /// Whether the window server lists the window at all (on screen or not);
     /// none when it cannot tell.
     std::optional<bool> windowIsOnscreen(WindowNumber window);
@@ -1509,6 +1527,15 @@ public:
     /// Takes back the window's copy on its native desktop; true when none is held.
     bool revokeHostDesktopCopy(TileHost& host, std::string_view reason);
     void grantFocusedDesktopCopy();
+    /// Takes back the copy of the window's host, if any; false when the revoke
+    /// could not be confirmed (the host is then left as it was).
+    bool revokeDesktopCopy(WindowNumber window, std::string_view reason);
+    /// The first reason why the host may not hold a copy (judged at `native`
+    /// when given, else at the host's own native frame); none when it may.
+    std::optional<std::string> desktopCopyIneligibility(const TileHost& host, std::optional<Rect> native);
+    /// Forgets what desktop transitions read of the window's Spaces; false
+    /// when a running transition carries the window.
+    bool desktopTransitionInvalidate(WindowNumber window);
     void noteFocusLeft(const std::optional<FocusWindowIdentity>& previous);
     /// Re-applies the host's empty-clip pin for background capture.
     void pinEmptyClip(SpaceId hostSpace);

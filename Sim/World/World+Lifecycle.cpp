@@ -227,6 +227,8 @@ bool World::quit(Pid pid) {
     AppState* found = app(pid);
     if (!found || found->terminated) return false;
     for (const auto& window : found->windows) notifyWindow(pid, window.id, "AXUIElementDestroyed");
+    // Its full-screen Spaces go with it.
+    for (const auto& window : found->windows) leaveFullScreen(window.id, false);
     removeWindows(*found);
     found->terminated = true;
     auto next = frontmostLeaves(pid);

@@ -578,6 +578,16 @@ public:
     std::optional<SpaceId> switchingTo(std::size_t displayIndex) const;
     /// A test's full screen: a type-4 Space appended to the display's Spaces; its id (0 for no such display).
     SpaceId addFullscreenSpace(std::size_t displayIndex);
+    /// Native full screen of a window ("AXFullScreen" written, or its
+    /// "AXFullScreenButton" pressed): on entering, a type-4 Space right after
+    /// the window's Desktop (for a hosted window with none, the current
+    /// Desktop of the display under it) holds only the window, which leaves
+    /// its Desktops but keeps its containers, and the display switches there.
+    /// Leaving removes that Space, puts the window back on its Desktop and
+    /// switches back when the Space was shown. False for no such window.
+    bool setFullScreen(WindowNumber number, bool on);
+    /// The full-screen Space a window has entered; none when it is not in full screen.
+    std::optional<SpaceId> fullScreenSpaceOf(WindowNumber number) const;
 
     // --- Mission Control (World+MissionControl.cpp).
     /// "com.apple.expose.awake": opens Mission Control, or closes it when open.
@@ -759,6 +769,14 @@ private:
     Cid nextConnection_ = 0;
     WindowNumber lastWindowNumber_ = 0;
     SpaceId lastSpaceId_ = 0;
+    /// Full-screen Spaces made by setFullScreen: the window and the Desktop it came from.
+    struct FullScreenEntry {
+        WindowNumber window = 0;
+        SpaceId home = 0;
+    };
+    std::map<SpaceId, FullScreenEntry> fullScreens_;
+    /// Takes the window's full-screen Space away; with `returnHome` it goes back on its Desktop.
+    void leaveFullScreen(WindowNumber number, bool returnHome);
     /// A picture as values: presenting compares and keeps these, and the text
     /// is written only when the log is read, since every visible change
     /// presents and writing the whole screen as text each time grew with the
