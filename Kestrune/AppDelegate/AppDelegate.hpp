@@ -15,6 +15,8 @@
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/Recovery/StuckWindowsWarningPanel.hpp"
+#include "Kestrune/Shell/AppNapControl.hpp"
+#include "Kestrune/Shell/TweakServices.hpp"
 #include "Kestrune/Store/RulesStore.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
@@ -61,6 +63,8 @@ public:
     /// "desktops.auto-name" as the configuration set it at construction.
     bool lastAutoNameSetting = false;
     std::shared_ptr<LimelightBrightness> limelight;
+    /// Holds App Nap prevention from construction on.
+    AppNapControl appNap;
     std::shared_ptr<RulesStore> rules;
     std::shared_ptr<KeybindingStore> keybindings;
     std::shared_ptr<DesktopNamesStore> desktopNames;
@@ -124,6 +128,8 @@ public:
     void showShortcutKeysHUDIfSet();
     void startOnboardingOrSetupGate();
     bool recoverSnoozes();
+    /// What the system tweaks reach: the settings, the platform, the log.
+    TweakServices tweakServices();
 
 private:
     void noteStep(const std::string& text) { steps_->note(text); }
