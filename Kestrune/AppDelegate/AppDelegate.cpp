@@ -35,7 +35,7 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     // Counts only when the file sets it to true, whatever the default.
     lastAutoNameSetting = settings->boolSetting("desktops.auto-name", false);
     limelight = std::make_shared<LimelightBrightness>(steps_);
-    noteStep("AppNapControl.apply");
+    appNap.apply(*settings, host.processInfo());
     rules = RulesStore::create(context_.sharedConfigStore());
     keybindings = KeybindingStore::create(context_.sharedConfigStore());
     desktopNames = std::make_shared<DesktopNamesStore>();
@@ -90,6 +90,10 @@ MenuBarController& AppDelegate::menuBar() {
         menuBar_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     }
     return *menuBar_;
+}
+
+TweakServices AppDelegate::tweakServices() {
+    return TweakServices{*settings, context_.host().defaults(), context_.host().processInfo(), context_.logger()};
 }
 
 double AppDelegate::uptime() const { return context_.host().processInfo().uptime(); }

@@ -20,6 +20,8 @@
 #include "Kestrune/Pointer/EdgeScrollController.hpp"
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
 #include "Kestrune/Recovery/StuckWindowsWarningPanel.hpp"
+#include "Kestrune/Shell/AppNapControl.hpp"
+#include "Kestrune/Shell/TweakServices.hpp"
 #include "Kestrune/Store/RulesStore.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
@@ -66,6 +68,8 @@ public:
     /// "desktops.auto-name" as the configuration set it at construction.
     bool lastAutoNameSetting = false;
     std::shared_ptr<LimelightBrightness> limelight;
+    /// Holds App Nap prevention from construction on.
+    AppNapControl appNap;
     std::shared_ptr<RulesStore> rules;
     std::shared_ptr<KeybindingStore> keybindings;
     std::shared_ptr<DesktopNamesStore> desktopNames;
@@ -134,6 +138,8 @@ public:
     void showShortcutKeysHUDIfSet();
     void startOnboardingOrSetupGate();
     bool recoverSnoozes();
+    /// What the system tweaks reach: the settings, the platform, the log.
+    TweakServices tweakServices();
 
     // ---- The tiling switch (AppDelegate+Tiling).
     /// Pauses or resumes tiling with every controller that could move windows

@@ -15,6 +15,7 @@
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/HotKeys/HotKeys.hpp"
 #include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
+#include "Platform/LoginItems/LoginItems.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
@@ -59,6 +60,8 @@ public:
     virtual Dock& dock() = 0;
     /// Per-frame callbacks of a display (QuartzCore display links).
     virtual DisplayLink& displayLink() = 0;
+    /// The main application's login item (ServiceManagement).
+    virtual LoginItems& loginItems() = 0;
 };
 
 }  // namespace kestrune

@@ -12,6 +12,7 @@
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/HotKeys/HotKeys.hpp"
 #include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
+#include "Platform/LoginItems/LoginItems.hpp"
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessEnvironment.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
@@ -144,6 +145,7 @@ public:
     std::optional<PlistValue> value(std::string_view domain, std::string_view key) override;
     std::vector<std::string> keys(std::string_view domain) override;
     bool synchronize(std::string_view domain) override;
+    bool setValue(std::string_view domain, std::string_view key, std::optional<PlistValue> value) override;
 
 private:
     RemoteLink& link_;
@@ -165,6 +167,9 @@ public:
     std::optional<std::array<std::uint8_t, bootSessionBufferSize>> bootSessionUUID() override { return std::nullopt; }
     std::optional<ProcessStamp> processStamp(Pid) override { return std::nullopt; }
     UUID newUUID() override;
+    ActivityToken beginActivity(std::uint64_t options, std::string reason) override;
+    void endActivity(ActivityToken token) override;
+    ToolLaunch launchTool(std::string path, std::vector<std::string> arguments) override;
 
 private:
     RemoteLink& link_;
@@ -313,6 +318,17 @@ public:
                          std::uint32_t modifierKeyState, std::uint32_t keyboardType, std::uint32_t options,
                          std::uint32_t& deadKeyState, std::size_t maxLength) override;
     std::uint32_t keyboardType() override;
+
+private:
+    RemoteLink& link_;
+};
+
+class RemoteLoginItems final : public LoginItems {
+public:
+    explicit RemoteLoginItems(RemoteLink& link) : link_(link) {}
+    std::int64_t status() override;
+    std::optional<std::string> registerItem() override;
+    std::optional<std::string> unregisterItem() override;
 
 private:
     RemoteLink& link_;

@@ -52,6 +52,7 @@ public:
     KeyboardLayouts& keyboardLayouts() override { return keyboardLayouts_; }
     Dock& dock() override { return dock_; }
     DisplayLink& displayLink() override { return displayLink_; }
+    LoginItems& loginItems() override { return loginItems_; }
 
     const Welcome& welcome() const { return connection_->welcome(); }
     bool connected() const { return connection_->connected(); }
@@ -81,6 +82,7 @@ private:
     RemotePanels panels_{link_};
     RemoteKeyboardLayouts keyboardLayouts_{link_};
     RemoteDock dock_{link_};
+    RemoteLoginItems loginItems_{link_};
     RemoteDisplayLink displayLink_{link_};
     std::mutex threadsMutex_;
     std::map<std::thread::id, std::uint64_t> threads_;

@@ -12,6 +12,7 @@
 #include "Sim/Dock/LocalDock.hpp"
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
+#include "Sim/Host/LocalLoginItems.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
 #include "Sim/HotKeys/LocalHotKeys.hpp"
 #include "Sim/KeyboardLayouts/LocalKeyboardLayouts.hpp"
@@ -49,6 +50,7 @@ public:
     KeyboardLayouts& keyboardLayouts() override { return *keyboardLayouts_; }
     Dock& dock() override { return *dock_; }
     DisplayLink& displayLink() override { return *displayLink_; }
+    LoginItems& loginItems() override { return *loginItems_; }
     /// The same links, with what tests ask of them.
     LocalDisplayLink& localDisplayLink() { return *displayLink_; }
 
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<LocalKeyboardLayouts> keyboardLayouts_;
     std::unique_ptr<LocalDock> dock_;
     std::unique_ptr<LocalDisplayLink> displayLink_;
+    std::unique_ptr<LocalLoginItems> loginItems_;
 };
 
 }  // namespace kestrune::sim

@@ -334,6 +334,25 @@ public:
     /// Sets whether the Dock hides (for every display and the preference);
     /// posts "screen parameters changed".
     void setDockAutohide(bool hides);
+
+    // --- Tools, activities and login items (World+SystemServices.cpp).
+    /// Runs a tool for a client and records it: "/usr/bin/killall" with
+    /// "Dock" restarts the Dock (a new pid, misarranged Spaces cleared, its
+    /// preferences read again), with "WindowManager" that system process (a
+    /// new pid). Anything else is refused and never run.
+    ToolLaunch launchTool(Pid by, const std::string& path, const std::vector<std::string>& arguments);
+    /// The pid of a system process ("Dock", "WindowManager").
+    Pid systemProcessPid(std::string_view name) const;
+    /// A new activity token of the client; ended with it or by endActivity.
+    std::uint64_t beginActivity(Pid client, std::uint64_t options, std::string reason);
+    /// Ends the client's activity; nothing for a token it does not hold.
+    void endActivity(Pid client, std::uint64_t token);
+    /// The activities a client holds now.
+    std::vector<ActivityRecord> activitiesOf(Pid client) const;
+    /// The login item of a bundle: 0 notRegistered (the start), 1 enabled,
+    /// 2 requiresApproval, 3 notFound.
+    std::int64_t loginItemStatus(std::string_view bundle) const;
+    void setLoginItemStatus(std::string_view bundle, std::int64_t status);
     /// Neither minimised nor hidden, and on the current Desktop of a display.
     bool isOnScreen(const AppState& app, const WindowState& window) const;
     /// Every window of a running application and every client's panel, front

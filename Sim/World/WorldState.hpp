@@ -260,6 +260,37 @@ struct SystemWindowState {
     friend bool operator==(const SystemWindowState&, const SystemWindowState&) = default;
 };
 
+/// A tool a client launched ("/usr/bin/killall Dock"), as tests count them.
+struct ToolLaunchRecord {
+    Pid by = 0;
+    std::string path;
+    std::vector<std::string> arguments;
+    double at = 0;
+    friend bool operator==(const ToolLaunchRecord&, const ToolLaunchRecord&) = default;
+};
+
+/// A process activity a client holds (App Nap prevention).
+struct ActivityRecord {
+    Pid client = 0;
+    std::uint64_t options = 0;
+    std::string reason;
+    friend bool operator==(const ActivityRecord&, const ActivityRecord&) = default;
+};
+
+/// The system processes a tool can restart, the launches, the activities and
+/// the login items (by bundle id: 0 notRegistered, 1 enabled,
+/// 2 requiresApproval, 3 notFound).
+struct SystemServicesState {
+    /// "Dock" and "WindowManager": their pids, new at each restart.
+    std::map<std::string, Pid, std::less<>> systemPids{{"Dock", 310}, {"WindowManager", 311}};
+    Pid nextSystemPid = 312;
+    std::vector<ToolLaunchRecord> toolLaunches;
+    std::map<std::uint64_t, ActivityRecord> activities;
+    std::uint64_t nextActivity = 1;
+    std::map<std::string, std::int64_t, std::less<>> loginItems;
+    friend bool operator==(const SystemServicesState&, const SystemServicesState&) = default;
+};
+
 struct WorldState {
     OSVersion os{15, 0, 0};
     ClockState clock;
@@ -325,6 +356,7 @@ struct WorldState {
     PowerState power;
     /// The system's own windows, in the order given.
     std::vector<SystemWindowState> systemWindows;
+    SystemServicesState system;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };
