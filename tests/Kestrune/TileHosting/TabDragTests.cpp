@@ -243,11 +243,7 @@ TEST(TabDrag, ATearOffInTheWorldEngagesAndItsReleaseRefreshesAndAdoptsItsWindow)
     }));
     // That refresh adopts the torn-off window into the strip it was dropped on.
     program.world.advance(0.5);
-    EXPECT_TRUE(program.adopted(50)) << [&] {
-        std::string all;
-        for (const auto& line : program.context->logger().tailSnapshot()) all += line + "\n";
-        return all;
-    }();
+    EXPECT_TRUE(program.adopted(50));
 }
 
 }  // namespace
