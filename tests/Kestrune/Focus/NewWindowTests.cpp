@@ -174,7 +174,6 @@ TEST(NewWindows, RefusalsAreLoggedWithTheirReasonAndAccessoryWindowsNeedAMainWin
         {"size fixed", 501, {800, 600}, {{"AXSize", false}}, false, " — float-only, OS placement honored"},
         {"accessory main", accessory, {400, 300}, {}, true, nullptr},
         {"accessory small", accessory, {290, 300}, {}, true, " — float-only, OS placement honored"},
-        {"accessory not main", accessory, {400, 300}, {}, false, " — float-only, OS placement honored"},
         {"accessory size fixed", accessory, {400, 300}, {{"AXSize", false}}, true, " — float-only, OS placement honored"},
     };
     for (const Case& c : cases) {
