@@ -8,6 +8,7 @@
 #include "KestruneRules/Strip/TilePresentation.hpp"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -27,12 +28,14 @@ bool exclusiveOriginWithin(Point a, Point b) {
 
 /// A coordinate as the placed line prints it: "40.0", "12.5".
 std::string exclusiveNumberText(double value) {
-    char buffer[40];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-        if (std::strtod(buffer, nullptr) == value) break;
-    }
-    std::string text = buffer;
+    char buffer[64];
+    // The shortest text that reads back as the value, in plain digits below
+    // 1e16 ("1300.0", not "1.3e+03"); larger or tiny values keep an exponent.
+    const double magnitude = std::abs(value);
+    const bool plain = std::isfinite(value) && (magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16));
+    const auto written = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                               : std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, written.ptr);
     if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
     return text;
 }

@@ -146,7 +146,7 @@ public:
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
-                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows"});
+                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -161,6 +161,8 @@ public:
         if (auto* apps = member(top, "apps")) readApps(*apps, memberPath(path, "apps"), scenario);
         if (auto* system = member(top, "systemWindows"))
             readSystemWindows(*system, memberPath(path, "systemWindows"), scenario);
+        const auto* finder = member(top, "finder");
+        if (!finder || boolAt(*finder, memberPath(path, "finder"))) addDefaultFinder(scenario.state);
         if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));
         if (auto* preferences = member(top, "preferences"))
             readPreferences(*preferences, memberPath(path, "preferences"), scenario);
@@ -340,6 +342,23 @@ private:
             scenario.state.apps[i].pid = next;
             pids.insert(next);
         }
+    }
+
+    // The Finder runs on every Mac: last among the applications, frontmost
+    // only when no other regular one is, with no window Accessibility lists.
+    static void addDefaultFinder(WorldState& state) {
+        constexpr const char* finderBundle = "com.apple.finder";
+        for (const auto& app : state.apps)
+            if (app.bundle == finderBundle) return;
+        std::set<Pid> pids;
+        for (const auto& app : state.apps) pids.insert(app.pid);
+        Pid pid = Scenario::firstAppPid;
+        while (pids.count(pid)) ++pid;
+        AppState finder;
+        finder.pid = pid;
+        finder.bundle = finderBundle;
+        finder.name = "Finder";
+        state.apps.push_back(std::move(finder));
     }
 
     AppState readApp(const JSONValue& json, const std::string& path, const WorldState& state) {

@@ -220,6 +220,13 @@ std::optional<Pid> World::frontmostLeaves(Pid pid) {
         notifyApplication(ref.app->pid, "AXApplicationActivated");
         return ref.app->pid;
     }
+    // With no other window left, the Finder is in front.
+    for (const auto& app : state_.apps) {
+        if (app.pid == pid || app.terminated || app.hidden || app.bundle != "com.apple.finder") continue;
+        state_.frontmost = app.pid;
+        notifyApplication(app.pid, "AXApplicationActivated");
+        return app.pid;
+    }
     return std::nullopt;
 }
 

@@ -61,9 +61,12 @@ TEST(Scenario, ReadsEveryPart) {
     EXPECT_EQ(state.displays[1].name, "Display 2");
 
     // Pids left out are handed out past the ones given.
-    ASSERT_EQ(state.apps.size(), 3u);
+    // The default Finder comes last, with the next free pid.
+    ASSERT_EQ(state.apps.size(), 4u);
     EXPECT_EQ(state.apps[0].pid, 4200001);
     EXPECT_EQ(state.apps[1].pid, 4200000);
+    EXPECT_EQ(state.apps[3].bundle, std::optional<std::string>("com.apple.finder"));
+    EXPECT_EQ(state.apps[3].pid, 4200003);
     EXPECT_EQ(state.apps[2].pid, 4200002);
     EXPECT_EQ(state.apps[0].attributeLatency.at("AXTitle"), 0.5);
     EXPECT_EQ(state.apps[0].behaviour.at("shortfall"), JSONValue(6));
@@ -94,7 +97,7 @@ TEST(Scenario, ReadsEveryPart) {
 }
 
 TEST(Scenario, TheSmallestScenarioHasTheDefaults) {
-    auto scenario = Scenario::decode(R"({"format": 1})", "small.json");
+    auto scenario = Scenario::decode(R"({"format": 1, "finder": false})", "small.json");
     ASSERT_TRUE(scenario) << scenario.error().text();
     EXPECT_EQ(*scenario, Scenario{});
     EXPECT_EQ(scenario->knobs.axWindowsScope, AXWindowsScope::liveSpaces);
