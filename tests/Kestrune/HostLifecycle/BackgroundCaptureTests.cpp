@@ -1,4 +1,5 @@
 #include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
+#include "tests/Kestrune/Motion/TransitionHold.hpp"
 
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
@@ -227,7 +228,7 @@ TEST(EmptyClipPinDecision, EachOfTheTenConditionsRefusesThePin) {
         {"2 overview held", [](WindowManager& wm, TileHost&) { wm.tileHosting.tileOverviewHeld = true; }},
         {"2 sending", [](WindowManager& wm, TileHost&) { wm.desktops.isSendingWindow = true; }},
         {"3 size check", [](WindowManager& wm, TileHost&) { wm.tileHosting.tileSizeChecks.insert(12); }},
-        {"4 transition", [](WindowManager& wm, TileHost&) { wm.desktopTransition().runningDisplays.insert(hostDisplay); }},
+        {"4 transition", [](WindowManager& wm, TileHost&) { holdTransition(wm, hostDisplay); }},
         {"5 not admitted", [](WindowManager&, TileHost& h) { h.admitted = false; }},
         {"5 desktop copy", [](WindowManager&, TileHost& h) { h.desktopCopy = true; }},
         {"5 shape", [](WindowManager&, TileHost& h) { h.shape = h.clip; }},

@@ -276,7 +276,9 @@ TEST(MissionControlEpisode, TheEndOfAnEpisodeDecidesAboutThePhysicalCurtainAndTh
         EXPECT_TRUE(program.logged("tileHost: dropping activation follow deferred across Mission Control pid=777"))
             << c.name;
         program.world.advance(0.5);
-        if (c.line) EXPECT_TRUE(program.logged(c.line)) << c.name;
+        if (c.line) {
+            EXPECT_TRUE(program.logged(c.line)) << c.name;
+        }
         EXPECT_FALSE(program.logged("JQX246-MC curtain exit fade begin") && !c.leftUp) << c.name;
     }
 }

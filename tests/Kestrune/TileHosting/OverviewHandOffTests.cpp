@@ -124,7 +124,9 @@ TEST(OverviewHandOff, DeclinesBeforeTouchingAnyWindow) {
         EXPECT_FALSE(program.held()) << c.name;
         EXPECT_EQ(program.generation(), 0) << c.name;
         EXPECT_FALSE(program.hostNow(11).overviewGeneration) << c.name;
-        if (std::string(c.name) != "every application hidden") EXPECT_TRUE(program.inOwnContainers()) << c.name;
+        if (std::string(c.name) != "every application hidden") {
+            EXPECT_TRUE(program.inOwnContainers()) << c.name;
+        }
     }
 }
 
@@ -341,8 +343,12 @@ TEST(OverviewPreparation, TheBridgeShortcutIsMarkedAndItsKeyUpFollowsWithoutModi
     HandOffProgram program;
     const auto first = program.world.postedEvents().size();
     program.now([](WindowManager& wm) {
-        Event down{.type = cgEventType::keyDown, .flags = 0x40000, .keyCode = 126};
-        Event up{.type = cgEventType::keyUp, .flags = 0x40000, .keyCode = 126};
+        Event down;
+        down.type = cgEventType::keyDown;
+        down.flags = 0x40000;
+        down.keyCode = 126;
+        Event up = down;
+        up.type = cgEventType::keyUp;
         wm.postOverviewShortcut(OverviewPreparationOutcome::refused, down, up);
         wm.postOverviewShortcut(OverviewPreparationOutcome::ready, down, up);
         return true;
