@@ -134,8 +134,7 @@ void OverviewEpisode::missionControlClosed() {
     ProcessContext& context = manager_.context();
     if (desktops.pendingActivationFollow && !desktops.activationFollowTask &&
         !JQX246MissionControlCurtain::probeEnabled(context.host().processInfo().environment())) {
-        desktops.activationFollowTask = activationFollowRun(manager_.weak_from_this());
-        desktops.activationFollowTask->start(context.host().mainQueue());
+        manager_.startActivationFollowPoll();
     }
 }
 
@@ -212,34 +211,6 @@ void OverviewEpisode::finishOverviewRestore() {
                    "tileHost: dropping activation follow deferred across Mission Control pid=" + std::to_string(*pending));
         pending.reset();
     }
-}
-
-Task<> OverviewEpisode::activationFollowRun(std::weak_ptr<WindowManager> manager) {
-    int checks = 0;
-    while (true) {
-        auto self = manager.lock();
-        if (!self) co_return;
-        auto& pending = self->desktops.pendingActivationFollow;
-        if (!pending) break;
-        bool wait = self->tileHosting.tileOverviewHeld;
-        if (!wait) wait = OverviewEpisode(*self).shieldListed() == true;
-        if (!wait) {
-            const Pid pid = *pending;
-            pending.reset();
-            const auto front = self->context().host().workspace().frontmostApplication();
-            if (front && front->pid == pid) self->followExternalActivation(pid);
-            break;
-        }
-        self.reset();
-        co_await task::sleep(followPollSeconds);
-        self = manager.lock();
-        if (!self) co_return;
-        if (++checks >= followChecks) {
-            self->desktops.pendingActivationFollow.reset();
-            break;
-        }
-    }
-    if (auto self = manager.lock()) self->desktops.activationFollowTask.reset();
 }
 
 }  // namespace kestrune

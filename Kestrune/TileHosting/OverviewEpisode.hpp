@@ -26,8 +26,6 @@ class OverviewEpisode {
 public:
     /// The settle before a restore of an episode the program prepared.
     static constexpr double recoverySettleSeconds = 0.75;
-    static constexpr double followPollSeconds = 0.025;
-    static constexpr int followChecks = 40;
     static constexpr double chromeAuditDelay = 0.8;
     static constexpr std::int64_t chromeAuditBudget = 40;
 
@@ -45,7 +43,6 @@ public:
     static Task<> recoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
 
     void finishOverviewRestore();
-    static Task<> activationFollowRun(std::weak_ptr<WindowManager> manager);
 
     /// Clears the transitions' suspension (their drivers come with them).
     void resumeDesktopTransitions();

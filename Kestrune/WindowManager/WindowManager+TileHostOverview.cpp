@@ -20,9 +20,6 @@ std::optional<bool> WindowManager::overviewShieldListed() { return OverviewEpiso
 Task<> WindowManager::tileRecoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation) {
     return OverviewEpisode::recoveryRun(std::move(manager), generation);
 }
-Task<> WindowManager::activationFollowRun(std::weak_ptr<WindowManager> manager) {
-    return OverviewEpisode::activationFollowRun(std::move(manager));
-}
 void WindowManager::scratchpadMissionControlChanged(bool open, bool bumpGeneration) {
     noteStep(std::string("scratchpadMissionControlChanged ") + (open ? "true" : "false") + " " +
              (bumpGeneration ? "true" : "false"));

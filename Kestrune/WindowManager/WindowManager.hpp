@@ -1720,7 +1720,6 @@ public:
     /// The recovery task: waits, then restores the episode once Mission Control has gone.
     static Task<> tileRecoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
     static Task<> restoreWhenOverviewCloses(std::weak_ptr<WindowManager> manager);
-    static Task<> activationFollowRun(std::weak_ptr<WindowManager> manager);
     static Task<> reactiveOverviewEntryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
     static Task<> reactiveExitRefreshRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
     static Task<> physicalExitFadeRun(std::weak_ptr<WindowManager> manager, std::uint64_t tap);

@@ -151,8 +151,7 @@ TEST(MissionControlEpisode, TheActivationFollowWaitsWhileHeldAndGivesUpAfterFort
     EpisodeProgram program;
     program.now([](WindowManager& wm) {
         wm.desktops.pendingActivationFollow = 501;
-        wm.desktops.activationFollowTask = WindowManager::activationFollowRun(wm.weak_from_this());
-        wm.desktops.activationFollowTask->start(wm.context().host().mainQueue());
+        wm.startActivationFollowPoll();
         wm.tileHosting.tileOverviewHeld = true;
         return true;
     });
