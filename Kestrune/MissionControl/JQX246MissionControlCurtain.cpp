@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
+#include "KestruneRules/Support/LogNumber.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Process/ProcessEnvironment.hpp"
 
@@ -15,17 +16,6 @@
 namespace kestrune {
 
 namespace {
-
-/// Shortest round-trip form with at least one decimal: "0.0", "957.5".
-std::string curtainNumberText(double value) {
-    if (!std::isfinite(value)) return value != value ? "nan" : value > 0 ? "inf" : "-inf";
-    char buffer[400];
-    // The shortest fixed form that reads back as the same number.
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    std::string text(buffer, written.ec == std::errc() ? written.ptr : buffer);
-    if (text.find('.') == std::string::npos) text += ".0";
-    return text;
-}
 
 std::optional<double> curtainBoundsNumber(const PlistDictionary& bounds, const char* key) {
     auto found = bounds.find(key);
@@ -228,8 +218,8 @@ void JQX246MissionControlCurtain::logNativeArrangementFirstRead(ProcessContext& 
         std::string frame = "absent-or-unreadable";
         if (found != frames.end()) {
             const Rect& r = found->second;
-            frame = "(" + curtainNumberText(r.origin.x) + ", " + curtainNumberText(r.origin.y) + ", " +
-                    curtainNumberText(r.size.width) + ", " + curtainNumberText(r.size.height) + ")";
+            frame = "(" + logNumberText(r.origin.x) + ", " + logNumberText(r.origin.y) + ", " +
+                    logNumberText(r.size.width) + ", " + logNumberText(r.size.height) + ")";
         }
         context.logger().log(LogLevel::info, prefix + " wid=" + std::to_string(id) + " frame=" + frame);
     }

@@ -4,6 +4,7 @@
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
+#include "KestruneRules/Support/LogNumber.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 
@@ -17,16 +18,6 @@ namespace {
 const PlistValue* shieldMember(const PlistDictionary& entry, std::string_view key) {
     auto found = entry.find(key);
     return found == entry.end() ? nullptr : &found->second;
-}
-
-std::string shieldNumberText(double value) {
-    if (!std::isfinite(value)) return value != value ? "nan" : value > 0 ? "inf" : "-inf";
-    char buffer[400];
-    // The shortest fixed form that reads back as the same number.
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    std::string text(buffer, written.ec == std::errc() ? written.ptr : buffer);
-    if (text.find('.') == std::string::npos) text += ".0";
-    return text;
 }
 
 std::string shieldFieldText(const PlistDictionary& entry, std::string_view key) {
@@ -48,8 +39,8 @@ std::string shieldBoundsText(const PlistDictionary& entry) {
         const PlistValue* part = shieldMember(*bounds, keys[i]);
         std::string number = "?";
         if (part) {
-            if (const double* real = part->asReal()) number = shieldNumberText(*real);
-            else if (const auto* whole = part->asInteger()) number = shieldNumberText(static_cast<double>(*whole));
+            if (const double* real = part->asReal()) number = logNumberText(*real);
+            else if (const auto* whole = part->asInteger()) number = logNumberText(static_cast<double>(*whole));
         }
         text += (i ? ", " : "") + number;
     }

@@ -6,6 +6,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Stack/StackLayout.hpp"
 #include "KestruneRules/Strip/TilePresentation.hpp"
+#include "KestruneRules/Support/LogNumber.hpp"
 
 #include <array>
 #include <charconv>
@@ -24,20 +25,6 @@ bool exclusiveSizeWithin(Size a, Size b) {
 
 bool exclusiveOriginWithin(Point a, Point b) {
     return std::abs(a.x - b.x) <= ExclusivePlacement::tolerance && std::abs(a.y - b.y) <= ExclusivePlacement::tolerance;
-}
-
-/// A coordinate as the placed line prints it: "40.0", "12.5".
-std::string exclusiveNumberText(double value) {
-    char buffer[64];
-    // The shortest text that reads back as the value, in plain digits below
-    // 1e16 ("1300.0", not "1.3e+03"); larger or tiny values keep an exponent.
-    const double magnitude = std::abs(value);
-    const bool plain = std::isfinite(value) && (magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16));
-    const auto written = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-                               : std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, written.ptr);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
 }
 
 }  // namespace
@@ -280,8 +267,8 @@ void ExclusivePlacement::placeInHost(ManagedWindow& window, const Rect& logical,
     if (context.logger().devLogEnabled())
         context.logger().log(LogLevel::info,
                              "tileHost: placed wid=" + std::to_string(wid) + " frame=(" +
-                                 exclusiveNumberText(read->minX()) + ", " + exclusiveNumberText(read->minY()) + ", " +
-                                 exclusiveNumberText(read->width()) + ", " + exclusiveNumberText(read->height()) +
+                                 logNumberText(read->minX()) + ", " + logNumberText(read->minY()) + ", " +
+                                 logNumberText(read->width()) + ", " + logNumberText(read->height()) +
                                  ") host=" + std::to_string(host.space));
 }
 

@@ -8,25 +8,16 @@
 #include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
 #include "KestruneRules/Strip/StripLayout.hpp"
 #include "KestruneRules/Strip/TilePresentation.hpp"
+#include "KestruneRules/Support/LogNumber.hpp"
 
 #include <charconv>
 #include <cmath>
 
 namespace kestrune {
 
-std::string overviewNumberText(double value) {
-    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
-    char buffer[400];
-    // Fixed notation, the fewest digits that read back as the same number.
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    std::string text(buffer, written.ptr);
-    if (text.find('.') == std::string::npos) text += ".0";
-    return text;
-}
-
 std::string overviewRectText(const Rect& rect) {
-    return "(" + overviewNumberText(rect.minX()) + ", " + overviewNumberText(rect.minY()) + ", " +
-           overviewNumberText(rect.width()) + ", " + overviewNumberText(rect.height()) + ")";
+    return "(" + logNumberText(rect.minX()) + ", " + logNumberText(rect.minY()) + ", " +
+           logNumberText(rect.width()) + ", " + logNumberText(rect.height()) + ")";
 }
 
 bool isOverviewSizeRefusal(const Rect& actual, const Rect& requested) {

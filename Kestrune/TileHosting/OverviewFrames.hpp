@@ -20,9 +20,7 @@ namespace kestrune {
 
 class WindowManager;
 
-/// A number in the shortest text that reads back as itself, with at least one decimal.
-std::string overviewNumberText(double value);
-/// "(x, y, w, h)".
+/// "(x, y, w, h)", each number as log lines write it.
 std::string overviewRectText(const Rect& rect);
 
 /// The application kept its position but not the smaller size asked of it.
