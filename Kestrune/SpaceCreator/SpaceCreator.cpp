@@ -33,17 +33,6 @@ bool creatorAvailable(ProcessContext& context) {
            context.host().accessibility().isProcessTrusted();
 }
 
-// An on-screen list that can be read and shows no shield; none when unreadable.
-std::optional<bool> shieldOnScreen(ProcessContext& context) {
-    const auto list = context.host().graphics().windowList(windowListOption::onScreenWithoutDesktop, 0);
-    const PlistArray* entries = list ? list->asArray() : nullptr;
-    if (!entries) return std::nullopt;
-    for (const auto& value : *entries)
-        if (const auto* entry = value.asDictionary())
-            if (MissionControlLabelOverlay::isExposeShieldWindow(context.host().processInfo(), *entry)) return true;
-    return false;
-}
-
 std::optional<AXElement> displayGroup(ProcessContext& context, const DisplayInfo& display) {
     const auto root = missionControlDisplayElement(context);
     if (!root) return std::nullopt;
@@ -146,7 +135,7 @@ std::optional<AXElement> SpaceCreator::removableTile(ProcessContext& context, co
 }
 
 void SpaceCreator::dismissMissionControlIfShown(ProcessContext& context) {
-    if (shieldOnScreen(context) == true) sendExposeAwake(context);
+    if (MissionControlLabelOverlay::shieldOnScreen(context) == true) sendExposeAwake(context);
 }
 
 std::optional<bool> SpaceCreator::isMissionControlShowing(ProcessContext& context) {
@@ -216,7 +205,7 @@ Task<std::optional<SpaceId>> SpaceCreator::createDesktopInMissionControl(Process
     }
 
     auto confirmArrival = pollUntil<SpaceId>(info, 2.0, [&]() -> std::optional<SpaceId> {
-        if (shieldOnScreen(context) != false) return std::nullopt;
+        if (MissionControlLabelOverlay::shieldOnScreen(context) != false) return std::nullopt;
         if (!old && context.skyLight().managedDisplayCurrentSpace(display.uuid) != made) return std::nullopt;
         return made;
     });
