@@ -79,8 +79,10 @@ TEST_F(PanelKeyTest, AnotherProcessHearsNothingOfThesePanels) {
     EXPECT_FALSE(other.panels().isKey(panel));
 }
 
-const MenuSpec windowsMenu{{{"notes.md", 101}, {"", 0, std::nullopt, true, true}, {"Editor", 102},
-                            {"Disabled", 103, std::nullopt, false}}};
+const MenuSpec windowsMenu{{{"notes.md", 101, std::nullopt, true, false},
+                            {"", 0, std::nullopt, true, true},
+                            {"Editor", 102, std::nullopt, true, false},
+                            {"Disabled", 103, std::nullopt, false, false}}};
 
 TEST_F(PanelKeyTest, AMenuAnswersTheScriptedItemsInOrderThenNone) {
     world.knobs().modalSeconds = 0.25;
@@ -96,7 +98,7 @@ TEST_F(PanelKeyTest, AMenuAnswersTheScriptedItemsInOrderThenNone) {
     EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{2, 0, std::nullopt, std::nullopt, std::nullopt,
                                                                 std::nullopt, std::nullopt}));
     EXPECT_DOUBLE_EQ(world.now() - start, 7 * 0.25);
-    EXPECT_EQ(panels.popUpMenu(MenuSpec{}, {0, 0}), std::nullopt);
+    EXPECT_EQ(panels.popUpMenu(MenuSpec{{}}, {0, 0}), std::nullopt);
 
     std::vector<JournalEntry> menus;
     for (const auto& entry : world.journal().entries(host.pid()))
