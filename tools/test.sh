@@ -33,7 +33,7 @@ fi
 
 # Unity builds: each module library compiles as one unit, and each module's tests
 # in a few, so the headers their files share are parsed and their templates and
-# inline functions compiled once (see README).
+# inline functions compiled once (see docs/BUILD.md).
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0)
 
 # -O2, the optimisation a user's build gets, so the speed goals are met in the

@@ -28,6 +28,7 @@
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/SpacesService/NativeFullscreenDestination.hpp"
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
+#include "Kestrune/Shell/AppIconCache.hpp"
 #include "Kestrune/Shell/DockSwipeGesture.hpp"
 #include "Kestrune/TileHosting/HostAllCounters.hpp"
 #include "Kestrune/TileHosting/MissionControlPresence.hpp"
@@ -160,6 +161,11 @@ public:
     /// The write end of the clean-exit pipe to the crash watcher; -1 when
     /// there is none. Main thread.
     int crashWatcherPipeFD = -1;
+    /// The application icons the views draw, made on first use. Main thread.
+    AppIconCache& appIconCache() {
+        if (!appIconCache_) appIconCache_ = std::make_unique<AppIconCache>(host_.workspace());
+        return *appIconCache_;
+    }
 
 private:
     Host& host_;
@@ -197,6 +203,7 @@ private:
     MissionControlPresence missionControlPresence_;
     mutable std::mutex launchStartedMutex_;
     bool launchStarted_ = false;
+    std::unique_ptr<AppIconCache> appIconCache_;
 };
 
 }  // namespace kestrune

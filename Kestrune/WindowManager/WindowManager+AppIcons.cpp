@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
+#include "Kestrune/Shell/AppIconCache.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
 
@@ -14,10 +15,6 @@
 namespace kestrune {
 
 namespace {
-
-std::string appIconKey(const RunningApp& app) {
-    return app.bundleIdentifier ? *app.bundleIdentifier : "pid:" + std::to_string(app.pid);
-}
 
 std::string appIconName(const RunningApp& app) { return app.localizedName.value_or("Window"); }
 

@@ -1,5 +1,8 @@
 #include "KestruneRules/Minimap/AppIconSlots.hpp"
 
+#include <cctype>
+#include <string_view>
+
 #include <algorithm>
 
 namespace kestrune {
@@ -66,6 +69,22 @@ std::vector<AppIconWindow> AppIconSlots::SourceHold::resolve(const std::optional
     lastCanvas_.reset();
     expiresAt_.reset();
     return catalog;
+}
+
+// The extension of the last path component, a trailing slash aside; a
+// leading dot names a hidden file, not an extension.
+bool AppIconSlots::hasApplicationBundle(const std::optional<std::string>& bundleURL) {
+    if (!bundleURL) return false;
+    std::string_view path = *bundleURL;
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    const std::string_view extension = name.substr(dot + 1);
+    return extension.size() == 3 && std::tolower(static_cast<unsigned char>(extension[0])) == 'a' &&
+           std::tolower(static_cast<unsigned char>(extension[1])) == 'p' &&
+           std::tolower(static_cast<unsigned char>(extension[2])) == 'p';
 }
 
 }  // namespace kestrune

@@ -54,6 +54,10 @@ struct AppIconSlots {
     std::map<std::uint32_t, AppIconWindow> windows;
     friend bool operator==(const AppIconSlots&, const AppIconSlots&) = default;
 
+    /// Whether a bundle path names an application bundle: its extension is
+    /// "app" in any case ("/Applications/Editor.app", "/Apps/Tool.APP/").
+    static bool hasApplicationBundle(const std::optional<std::string>& bundleURL);
+
     static AppIconSlots build(const std::vector<AppIconWindow>& windows, std::optional<std::uint32_t> focused,
                               bool groupByApp, bool includeFloats);
 

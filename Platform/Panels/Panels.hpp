@@ -8,8 +8,11 @@
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Panels/MenuSpec.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,17 @@ public:
     /// thread until it ends; the button chosen (`alertFirstButtonReturn` + its
     /// place), or another response when it ended without one.
     virtual int runAlert(const AlertSpec& alert) = 0;
+    /// NSWindow.makeKey(): the panel takes key status from this process's
+    /// other windows; "NSWindowDidBecomeKeyNotification" follows when it was
+    /// not key. Moves and resizes by setFrame post "NSWindowDidMoveNotification"
+    /// and "NSWindowDidResizeNotification" (Workspace.observe, with the window).
+    virtual void makeKey(PanelId) {}
+    /// NSWindow.isKeyWindow.
+    virtual bool isKey(PanelId) { return false; }
+    /// NSMenu.popUp(positioning: nil, at:, in: nil): shows the menu at a
+    /// point of the screen (bottom-left) and runs its modal loop until it
+    /// closes; the place of the item chosen, or none.
+    virtual std::optional<std::size_t> popUpMenu(const MenuSpec&, Point) { return std::nullopt; }
 };
 
 }  // namespace kestrune

@@ -136,6 +136,11 @@ template <> struct Codec<PanelOptions>
 template <> struct Codec<AlertSpec>
     : FieldsCodec<AlertSpec, &AlertSpec::style, &AlertSpec::message, &AlertSpec::informativeText, &AlertSpec::buttons> {};
 
+template <> struct Codec<MenuItemSpec>
+    : FieldsCodec<MenuItemSpec, &MenuItemSpec::title, &MenuItemSpec::tag, &MenuItemSpec::image, &MenuItemSpec::enabled,
+                  &MenuItemSpec::separator> {};
+template <> struct Codec<MenuSpec> : FieldsCodec<MenuSpec, &MenuSpec::items> {};
+
 // --- Keyboard layouts and display links.
 template <> struct Codec<KeyboardLayout> : FieldsCodec<KeyboardLayout, &KeyboardLayout::source> {};
 template <> struct Codec<Translated> : FieldsCodec<Translated, &Translated::status, &Translated::characters> {};

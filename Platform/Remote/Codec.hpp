@@ -300,12 +300,35 @@ template <> struct Codec<OSVersion> : FieldsCodec<OSVersion, &OSVersion::major, 
 template <> struct Codec<RunningApp>
     : FieldsCodec<RunningApp, &RunningApp::pid, &RunningApp::bundleIdentifier, &RunningApp::localizedName,
                   &RunningApp::policy, &RunningApp::hidden, &RunningApp::terminated, &RunningApp::active,
-                  &RunningApp::launchDate> {};
+                  &RunningApp::launchDate, &RunningApp::bundleURL> {};
+/// An image as [width, height, pixel width, pixel height, bytes per row,
+/// pixels or null]; pixels that do not fill the rows arrive as an image
+/// without pixels.
+template <>
+struct Codec<Image> {
+    static Json encode(const Image& image) {
+        return Json::array({Codec<Size>::encode(image.size), image.pixelWidth, image.pixelHeight, image.bytesPerRow,
+                            image.pixels ? Codec<std::vector<std::uint8_t>>::encode(*image.pixels) : Json(nullptr)});
+    }
+    static Image decode(const Json& json) {
+        if (!json.is_array() || json.size() != 5) throw CodecError("expected an image");
+        Image image;
+        image.size = Codec<Size>::decode(json[0]);
+        image.pixelWidth = Codec<std::int32_t>::decode(json[1]);
+        image.pixelHeight = Codec<std::int32_t>::decode(json[2]);
+        image.bytesPerRow = Codec<std::int32_t>::decode(json[3]);
+        if (!json[4].is_null())
+            image.pixels = std::make_shared<const std::vector<std::uint8_t>>(Codec<std::vector<std::uint8_t>>::decode(json[4]));
+        if (!image.drawable()) image.pixels.reset();
+        return image;
+    }
+};
 template <> struct Codec<Screen>
     : FieldsCodec<Screen, &Screen::number, &Screen::frame, &Screen::visibleFrame, &Screen::backingScaleFactor,
                   &Screen::maximumFramesPerSecond, &Screen::localizedName> {};
 template <> struct Codec<WorkspaceNotification>
-    : FieldsCodec<WorkspaceNotification, &WorkspaceNotification::name, &WorkspaceNotification::application> {};
+    : FieldsCodec<WorkspaceNotification, &WorkspaceNotification::name, &WorkspaceNotification::application,
+                  &WorkspaceNotification::window> {};
 template <> struct Codec<DistributedNotification>
     : FieldsCodec<DistributedNotification, &DistributedNotification::name, &DistributedNotification::object> {};
 

@@ -90,6 +90,9 @@ public:
     std::vector<Screen> screens() override;
     std::optional<Screen> mainScreen() override;
     bool screensHaveSeparateSpaces() override;
+    std::optional<Image> icon(Pid pid) override;
+    std::optional<Image> iconForFile(const std::string& path) override;
+    std::optional<std::string> urlForBundleIdentifier(const std::string& bundleIdentifier) override;
 
     /// A notification for an observer, on the main thread.
     void notify(const Json& arguments, bool distributed);
@@ -304,6 +307,9 @@ public:
     void close(PanelId panel) override;
     void flush() override;
     int runAlert(const AlertSpec& alert) override;
+    void makeKey(PanelId panel) override;
+    bool isKey(PanelId panel) override;
+    std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
 
 private:
     RemoteLink& link_;

@@ -39,6 +39,13 @@ WorkspaceSubscription RemoteWorkspace::observeDistributed(std::string_view name,
 std::vector<Screen> RemoteWorkspace::screens() { return link_.call(std::vector<Screen>{}, "wk.screens"); }
 std::optional<Screen> RemoteWorkspace::mainScreen() { return link_.call(std::optional<Screen>{}, "wk.mainScreen"); }
 bool RemoteWorkspace::screensHaveSeparateSpaces() { return link_.call(true, "wk.screensHaveSeparateSpaces"); }
+std::optional<Image> RemoteWorkspace::icon(Pid pid) { return link_.call(std::optional<Image>{}, "wk.icon", pid); }
+std::optional<Image> RemoteWorkspace::iconForFile(const std::string& path) {
+    return link_.call(std::optional<Image>{}, "wk.iconForFile", path);
+}
+std::optional<std::string> RemoteWorkspace::urlForBundleIdentifier(const std::string& bundleIdentifier) {
+    return link_.call(std::optional<std::string>{}, "wk.urlForBundleIdentifier", bundleIdentifier);
+}
 
 void RemoteWorkspace::notify(const Json& arguments, bool distributed) {
     if (distributed) {

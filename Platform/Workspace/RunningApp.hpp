@@ -20,6 +20,8 @@ struct RunningApp {
     /// It is the frontmost application.
     bool active = false;
     std::optional<std::chrono::system_clock::time_point> launchDate;
+    /// NSRunningApplication.bundleURL, as its path ("/Applications/Editor.app"); absent outside a bundle.
+    std::optional<std::string> bundleURL;
     friend bool operator==(const RunningApp&, const RunningApp&) = default;
 };
 

@@ -31,6 +31,9 @@ struct DistributedNotification {
 struct WorkspaceNotification {
     std::string name;
     std::optional<RunningApp> application;
+    /// For the notifications of this process's own windows (became key,
+    /// moved, resized): the window's number (the notification's object).
+    std::optional<WindowNumber> window;
     friend bool operator==(const WorkspaceNotification&, const WorkspaceNotification&) = default;
 };
 
@@ -69,8 +72,15 @@ public:
     virtual std::optional<Screen> mainScreen() = 0;
     /// NSScreen.screensHaveSeparateSpaces.
     virtual bool screensHaveSeparateSpaces() = 0;
-    /// NSRunningApplication.icon. No simulated application has one yet.
+    /// NSRunningApplication.icon, with its pixels; absent for a pid that is
+    /// not running or an application without one.
     virtual std::optional<Image> icon(Pid) { return std::nullopt; }
+    /// NSWorkspace.icon(forFile:): the icon of the application bundle at
+    /// `path`; absent for any other path.
+    virtual std::optional<Image> iconForFile(const std::string&) { return std::nullopt; }
+    /// NSWorkspace.urlForApplication(withBundleIdentifier:), as the bundle's
+    /// path; absent when no application has that identifier.
+    virtual std::optional<std::string> urlForBundleIdentifier(const std::string&) { return std::nullopt; }
 };
 
 }  // namespace kestrune

@@ -27,6 +27,12 @@ inline constexpr std::string_view screensDidWakeNotification = "NSWorkspaceScree
 inline constexpr std::string_view accessibilityDisplayOptionsDidChangeNotification =
     "NSWorkspaceAccessibilityDisplayOptionsDidChangeNotification";
 
+// Notifications of this process's own windows (NotificationCenter.default),
+// with the window as their object.
+inline constexpr std::string_view windowDidBecomeKeyNotification = "NSWindowDidBecomeKeyNotification";
+inline constexpr std::string_view windowDidMoveNotification = "NSWindowDidMoveNotification";
+inline constexpr std::string_view windowDidResizeNotification = "NSWindowDidResizeNotification";
+
 // Distributed notifications (any sender).
 inline constexpr std::string_view screenIsLockedNotification = "com.apple.screenIsLocked";
 inline constexpr std::string_view screenIsUnlockedNotification = "com.apple.screenIsUnlocked";

@@ -1,6 +1,7 @@
 #include "Sim/Daemon/DaemonCommands.hpp"
 
 #include "KestruneRules/JSON/WireCoder.hpp"
+#include "Platform/Defaults/UserDefaults.hpp"
 #include "Sim/Daemon/WorldStateJSON.hpp"
 #include "Sim/Scenario/Scenario.hpp"
 #include "Sim/Screenshot/Screenshot.hpp"
@@ -15,7 +16,8 @@ namespace {
 using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
-                                              "sim.app", "sim.press", "sim.fault", "sim.state", "sim.load", "sim.screenshot"};
+                                              "sim.app", "sim.press", "sim.fault", "sim.state", "sim.load", "sim.screenshot",
+                                              "sim.defaultsWrite"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -175,6 +177,18 @@ Json listWorld(World& world) {
     return {{"displays", displays}, {"containers", containers}, {"windows", windows}, {"clients", clients}};
 }
 
+// As `defaults write` types a value: true and false, whole and real numbers
+// and quoted strings as JSON reads them; any other text is a string as given.
+PlistValue defaultsCommandValue(const std::string& text) {
+    if (auto value = WireCoder::decode(text)) {
+        if (auto flag = value->boolValue()) return PlistValue(*flag);
+        if (auto whole = value->intValue()) return PlistValue(*whole);
+        if (auto real = value->doubleValue()) return PlistValue(*real);
+        if (auto string = value->stringValue()) return PlistValue(*string);
+    }
+    return PlistValue(text);
+}
+
 Json runWorldCommand(World& world, std::string_view method, const Json& arguments) {
     if (method == "sim.list") return listWorld(world);
     if (method == "sim.open") return openWindow(world, arguments);
@@ -214,6 +228,15 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
     }
     if (method == "sim.fault") return faultCommand(world, arguments);
     if (method == "sim.state") return worldStateJSON(world);
+    if (method == "sim.defaultsWrite") {
+        auto [domain, key, text] = remote::decodeArguments<std::string, std::string, std::string>(arguments);
+        if (!DefaultsDomainName::isSafe(domain)) throw DaemonCommandError("not a defaults domain: " + domain);
+        if (key.empty()) throw DaemonCommandError("an empty defaults key");
+        DefaultsDomainValues values = world.programDefaults(domain);
+        values[key] = defaultsCommandValue(text);
+        if (!world.setProgramDefaults(domain, values)) throw DaemonCommandError("the defaults of " + domain + " were not written");
+        return nullptr;
+    }
     if (method == "sim.screenshot") {
         auto [display, scale] = remote::decodeArguments<std::optional<std::string>, double>(arguments);
         auto shot = renderScreenshot(world, {display, scale});

@@ -122,6 +122,9 @@ DaemonRoutes::DaemonRoutes() {
     route("wk.screens", &Workspace::screens);
     route("wk.mainScreen", &Workspace::mainScreen);
     route("wk.screensHaveSeparateSpaces", &Workspace::screensHaveSeparateSpaces);
+    route("wk.icon", &Workspace::icon);
+    route("wk.iconForFile", &Workspace::iconForFile);
+    route("wk.urlForBundleIdentifier", &Workspace::urlForBundleIdentifier);
     // Observers are kept here under a number; their notifications go back as events.
     special("wk.observe", [](DaemonClient& client, const Json& arguments) -> Json {
         auto [name, distributed] = remote::decodeArguments<std::string, bool>(arguments);
@@ -289,6 +292,9 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.close", &Panels::close);
     route("panel.flush", &Panels::flush);
     route("panel.runAlert", &Panels::runAlert);
+    route("panel.makeKey", &Panels::makeKey);
+    route("panel.isKey", &Panels::isKey);
+    route("panel.popUpMenu", &Panels::popUpMenu);
 
     route("tis.currentLayout", &KeyboardLayouts::currentLayout);
     route("tis.layoutDataLength", &KeyboardLayouts::layoutDataLength);

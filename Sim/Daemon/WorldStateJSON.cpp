@@ -3,6 +3,8 @@
 #include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/World/World.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace kestrune::sim {
@@ -10,6 +12,19 @@ namespace kestrune::sim {
 namespace {
 
 using Json = nlohmann::json;
+
+// A scenario icon is of one colour: its first pixel, unpremultiplied, as "#RRGGBBAA".
+Json stateIcon(const std::optional<Image>& icon) {
+    if (!icon) return nullptr;
+    std::uint8_t rgba[4] = {0, 0, 0, 0};
+    if (icon->drawable())
+        for (int c = 0; c < 4; ++c) rgba[c] = (*icon->pixels)[static_cast<std::size_t>(c)];
+    if (rgba[3] != 0)
+        for (int c = 0; c < 3; ++c) rgba[c] = static_cast<std::uint8_t>(std::min(255, rgba[c] * 255 / rgba[3]));
+    char color[10];
+    std::snprintf(color, sizeof color, "#%02X%02X%02X%02X", rgba[0], rgba[1], rgba[2], rgba[3]);
+    return {{"size", {icon->pixelWidth, icon->pixelHeight}}, {"color", color}};
+}
 
 Json stateRect(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -115,6 +130,8 @@ Json worldStateJSON(World& world) {
         Json entry = {{"pid", app.pid}, {"name", app.name}, {"policy", std::string(toString(app.policy))},
                       {"hidden", app.hidden}, {"latency", app.latency}, {"hung", app.hung}};
         if (app.bundle) entry["bundle"] = *app.bundle;
+        if (app.bundleURLGiven) entry["bundleURL"] = app.bundleURL ? Json(*app.bundleURL) : Json(nullptr);
+        if (app.iconGiven) entry["icon"] = stateIcon(app.icon);
         Json windows = Json::array();
         for (const auto& window : app.windows) {
             Json w = {{"id", window.id}, {"title", window.title}, {"frame", stateRect(window.frame)},

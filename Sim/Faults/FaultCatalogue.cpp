@@ -85,6 +85,9 @@ std::vector<FaultOperation> workspaceFaultOperations() {
         {"workspace.screenNumber", {"pid", "bundle", "display"}, {missing}},
         {"workspace.mainScreen", process, {latency, null}},
         {"workspace.screensHaveSeparateSpaces", process, {latency}},
+        {"workspace.icon", target, {latency, null}},
+        {"workspace.iconForFile", {"pid", "bundle", "path"}, {latency, null}},
+        {"workspace.urlForBundleIdentifier", {"pid", "bundle", "target"}, {latency, null}},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "Sim/Panels/LocalPanels.hpp"
 
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
 #include "Sim/World/LineText.hpp"
 
 #include <algorithm>
@@ -66,8 +67,14 @@ void LocalPanels::setFrame(PanelId panel, Rect frame, bool display) {
     if (state && isUsableFrame(frame)) {
         const Rect topLeft = world_.flipped(frame);
         if (!(topLeft == state->window.frame)) {
+            const Rect before = state->window.frame;
             state->window.frame = topLeft;
             world_.windowMoved(state->window.id);
+            // The origin a notification speaks of is the bottom-left one.
+            if (world_.flipped(before).origin != frame.origin)
+                world_.postOwnWindow(caller_.pid, windowDidMoveNotification, state->window.id);
+            if (before.size != topLeft.size)
+                world_.postOwnWindow(caller_.pid, windowDidResizeNotification, state->window.id);
         }
     }
     call.finish(state ? "done" : "gone");
@@ -113,6 +120,7 @@ void LocalPanels::orderOut(PanelId panel) {
     PanelState* state = find(panel);
     if (state && state->visible) {
         state->visible = false;
+        state->key = false;
         world_.noteVisibleChange();
     }
     call.finish(state ? "done" : "gone");
@@ -179,6 +187,42 @@ int LocalPanels::runAlert(const AlertSpec& alert) {
     else world_.scheduler().spend(world_.knobs().modalSeconds);
     const int answer = alertFirstButtonReturn + static_cast<int>(std::min<std::size_t>(button, 1000));
     call.finish(std::to_string(answer));
+    return answer;
+}
+
+void LocalPanels::makeKey(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.makeKey", {}, {std::to_string(panel)});
+    PanelState* state = find(panel);
+    if (state && !state->key) {
+        for (auto& [number, other] : world_.state().panels)
+            if (other.owner == caller_.pid) other.key = false;
+        state->key = true;
+        world_.postOwnWindow(caller_.pid, windowDidBecomeKeyNotification, state->window.id);
+    }
+    call.finish(state ? "done" : "gone");
+}
+
+bool LocalPanels::isKey(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.isKey", {}, {std::to_string(panel)});
+    const PanelState* state = find(panel);
+    const bool answer = state && state->key;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+std::optional<std::size_t> LocalPanels::popUpMenu(const MenuSpec& menu, Point location) {
+    std::string items = "[";
+    for (const auto& item : menu.items)
+        items += (items.size() > 1 ? ", " : "") + (item.separator ? std::string("-") : quotedText(item.title));
+    items += "]";
+    PlatformCall call(world_, caller_, "panel.popUpMenu", {},
+                      {items, numberText(location.x) + "," + numberText(location.y)});
+    std::optional<std::size_t> answer = world_.takeMenuChoice();
+    if (world_.knobs().modalRunsMain) world_.scheduler().runNested(world_.knobs().modalSeconds);
+    else world_.scheduler().spend(world_.knobs().modalSeconds);
+    if (answer && (*answer >= menu.items.size() || menu.items[*answer].separator || !menu.items[*answer].enabled))
+        answer.reset();
+    call.finish(answer ? std::to_string(*answer) : "none");
     return answer;
 }
 

@@ -38,6 +38,13 @@ public:
     /// scripted) after knob `modalSeconds`, during which this client's
     /// main-queue work runs nested in the call when knob `modalRunsMain` is on.
     int runAlert(const AlertSpec& alert) override;
+    /// Key among this client's panels; a panel ordered out or closed loses it.
+    void makeKey(PanelId panel) override;
+    bool isKey(PanelId panel) override;
+    /// Answers the World's next scripted item (none when none is scripted,
+    /// or for a place past the items, a divider or a disabled item) after
+    /// knob `modalSeconds`, as runAlert; journalled with the items' titles.
+    std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
 
 private:
     /// The panel's state while it exists; nullptr once closed.

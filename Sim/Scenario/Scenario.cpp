@@ -10,6 +10,8 @@
 #include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/World/LineText.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -124,6 +126,31 @@ Size sizeAt(const JSONValue& json, const std::string& path) {
     auto n = numbersAt(json, path, 2);
     if (n[0] < 0 || n[1] < 0) failScenario(path, "negative size");
     return Size{n[0], n[1]};
+}
+
+// An icon of one colour: {"size": [w, h], "color": "#RRGGBB" or "#RRGGBBAA"},
+// at most 1024 pixels a side; stored premultiplied.
+Image iconAt(const JSONValue& json, const std::string& path) {
+    const JSONObject& object = objectAt(json, path);
+    onlyKeys(object, path, {"size", "color"});
+    const std::string sizePath = memberPath(path, "size");
+    const JSONArray& size = arrayAt(required(object, "size", path), sizePath);
+    if (size.size() != 2) failScenario(sizePath, "expected [width, height]");
+    const int width = integerAt<int>(size[0], indexPath(sizePath, 0), 0, 1024);
+    const int height = integerAt<int>(size[1], indexPath(sizePath, 1), 0, 1024);
+    const std::string colorPath = memberPath(path, "color");
+    const std::string text = stringAt(required(object, "color", path), colorPath);
+    const bool hex = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+                     std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    if (!hex) failScenario(colorPath, "expected \"#RRGGBB\" or \"#RRGGBBAA\"");
+    const auto channel = [&](std::size_t at) { return static_cast<unsigned>(std::stoul(text.substr(at, 2), nullptr, 16)); };
+    const unsigned alpha = text.size() == 9 ? channel(7) : 255;
+    const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(channel(1) * alpha / 255),
+                                  static_cast<std::uint8_t>(channel(3) * alpha / 255),
+                                  static_cast<std::uint8_t>(channel(5) * alpha / 255), static_cast<std::uint8_t>(alpha)};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = rgba[i % 4];
+    return Image::rgba(width, height, std::move(bytes));
 }
 
 std::map<std::string, JSONValue> attributesAt(const JSONValue& json, const std::string& path) {
@@ -365,7 +392,7 @@ private:
         const JSONObject& object = objectAt(json, path);
         onlyKeys(object, path,
                  {"pid", "bundle", "name", "policy", "hidden", "latency", "attributeLatency", "hung", "asksToSave",
-                  "behaviour", "windows"});
+                  "behaviour", "windows", "icon", "bundleURL"});
         AppState app;
         if (auto* pid = member(object, "pid"))
             app.pid = integerAt<Pid>(*pid, memberPath(path, "pid"), 1, std::numeric_limits<Pid>::max());
@@ -395,6 +422,14 @@ private:
         }
         if (auto* hung = member(object, "hung")) app.hung = boolAt(*hung, memberPath(path, "hung"));
         if (auto* asks = member(object, "asksToSave")) app.asksToSave = boolAt(*asks, memberPath(path, "asksToSave"));
+        if (auto* icon = member(object, "icon")) {
+            app.iconGiven = true;
+            if (!icon->isNull()) app.icon = iconAt(*icon, memberPath(path, "icon"));
+        }
+        if (auto* url = member(object, "bundleURL")) {
+            app.bundleURLGiven = true;
+            if (!url->isNull()) app.bundleURL = stringAt(*url, memberPath(path, "bundleURL"));
+        }
         if (auto* behaviour = member(object, "behaviour")) {
             const std::string at = memberPath(path, "behaviour");
             app.behaviour = objectAt(*behaviour, at);

@@ -84,11 +84,20 @@ bool LocalWorkspace::unhide(Pid pid) {
 
 WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer observer) {
     PlatformCall call(world_, caller_, "workspace.observe", {}, {quotedText(name)});
+    if (name == windowDidBecomeKeyNotification || name == windowDidMoveNotification ||
+        name == windowDidResizeNotification) {
+        const auto token = world_.addOwnWindowObserver(
+            caller_.pid, std::string(name), [observer = std::move(observer)](const std::string& noteName, WindowNumber window) {
+                observer(WorkspaceNotification{noteName, std::nullopt, window});
+            });
+        call.finish("subscribed");
+        return WorkspaceSubscription([&world = world_, token] { world.removeWorkspaceObserver(token); });
+    }
     // The application as it was when posted, so an ended one is named and says so.
     const auto token = world_.addWorkspaceObserver(
         caller_.pid, std::string(name),
         [observer = std::move(observer)](const std::string& noteName, const std::optional<RunningApp>& app) {
-            observer(WorkspaceNotification{noteName, app});
+            observer(WorkspaceNotification{noteName, app, std::nullopt});
         });
     call.finish("subscribed");
     return WorkspaceSubscription([&world = world_, token] { world.removeWorkspaceObserver(token); });
@@ -158,6 +167,41 @@ WorkspaceSubscription LocalWorkspace::observeDistributed(std::string_view name, 
         });
     call.finish("subscribed");
     return WorkspaceSubscription([&world = world_, token] { world.removeDistributedObserver(token); });
+}
+
+namespace {
+
+std::string journalIconText(const Image& image) {
+    return "image " + std::to_string(image.pixelWidth) + "x" + std::to_string(image.pixelHeight);
+}
+
+}  // namespace
+
+std::optional<Image> LocalWorkspace::icon(Pid pid) {
+    PlatformCall call(world_, caller_, "workspace.icon", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
+    std::optional<Image> answer;
+    const auto app = runningApp(pid);
+    if (app && !app->terminated && !call.hit(FaultEffectKind::null)) answer = world_.iconOf(pid);
+    call.finish(answer ? journalIconText(*answer) : "absent");
+    return answer;
+}
+
+std::optional<Image> LocalWorkspace::iconForFile(const std::string& path) {
+    PlatformCall call(world_, caller_, "workspace.iconForFile", {{"path", path}}, {quotedText(path)});
+    std::optional<Image> answer;
+    if (!call.hit(FaultEffectKind::null))
+        if (const auto owner = world_.appAtBundleURL(path)) answer = world_.iconOf(*owner);
+    call.finish(answer ? journalIconText(*answer) : "absent");
+    return answer;
+}
+
+std::optional<std::string> LocalWorkspace::urlForBundleIdentifier(const std::string& bundleIdentifier) {
+    PlatformCall call(world_, caller_, "workspace.urlForBundleIdentifier", {{"target", bundleIdentifier}},
+                      {quotedText(bundleIdentifier)});
+    std::optional<std::string> answer;
+    if (!call.hit(FaultEffectKind::null)) answer = world_.bundleURLForIdentifier(bundleIdentifier);
+    call.finish(answer ? quotedText(*answer) : "absent");
+    return answer;
 }
 
 }  // namespace kestrune::sim

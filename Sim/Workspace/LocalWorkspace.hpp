@@ -28,6 +28,12 @@ public:
     std::vector<Screen> screens() override;
     std::optional<Screen> mainScreen() override;
     bool screensHaveSeparateSpaces() override;
+    /// The application's icon (World::iconOf), running or not; absent for a pid
+    /// that is not running.
+    std::optional<Image> icon(Pid pid) override;
+    /// The icon of the application whose bundle is at `path`; absent for any other path.
+    std::optional<Image> iconForFile(const std::string& path) override;
+    std::optional<std::string> urlForBundleIdentifier(const std::string& bundleIdentifier) override;
 
 private:
     /// The application or client with this pid as the World has it now.

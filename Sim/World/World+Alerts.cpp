@@ -11,4 +11,13 @@ std::optional<std::size_t> World::takeAlertAnswer() {
     return answer;
 }
 
+void World::scriptMenuChoice(std::optional<std::size_t> item) { menuChoices_.push_back(item); }
+
+std::optional<std::size_t> World::takeMenuChoice() {
+    if (menuChoices_.empty()) return std::nullopt;
+    const std::optional<std::size_t> choice = menuChoices_.front();
+    menuChoices_.pop_front();
+    return choice;
+}
+
 }  // namespace kestrune::sim

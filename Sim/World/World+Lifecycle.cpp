@@ -48,6 +48,7 @@ std::uint64_t World::addWorkspaceObserver(Pid client, std::string name, Workspac
 void World::removeWorkspaceObserver(std::uint64_t token) {
     std::lock_guard lock(observersMutex_);
     observers_.erase(token);
+    ownWindowObservers_.erase(token);
 }
 
 void World::post(std::string_view name, std::optional<Pid> app) {
@@ -78,6 +79,7 @@ std::optional<RunningApp> World::applicationEntry(Pid pid) const {
         out.hidden = found->hidden;
         out.terminated = found->terminated;
         out.launchDate = launchDate(found->launchUptime);
+        out.bundleURL = bundleURLOf(pid);
         return out;
     }
     const auto known = std::find_if(clients_.rbegin(), clients_.rend(), [&](const Client& c) { return c.setup.pid == pid; });
@@ -86,6 +88,7 @@ std::optional<RunningApp> World::applicationEntry(Pid pid) const {
     out.localizedName = known->setup.name;
     out.policy = known->setup.policy;
     out.terminated = known->status != Client::Status::running;
+    out.bundleURL = bundleURLOf(pid);
     return out;
 }
 

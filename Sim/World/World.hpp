@@ -682,6 +682,34 @@ public:
     void scriptAlertAnswer(std::size_t button);
     /// The next scripted answer; none when the queue is empty (the first button then).
     std::optional<std::size_t> takeAlertAnswer();
+    /// The item (from 0) a later pop-up menu answers with; none closes it
+    /// without a choice, as does a place past its items.
+    void scriptMenuChoice(std::optional<std::size_t> item);
+    /// The next scripted choice; none when the queue is empty (no item then).
+    std::optional<std::size_t> takeMenuChoice();
+
+    // --- Application icons and bundles (World+Icons.cpp).
+    /// The icon of an application or a client with a bundle id, running or
+    /// ended: the scenario's, else a flat colour from its bundle id (its name
+    /// without one); none for another pid or an application given none.
+    std::optional<Image> iconOf(Pid pid) const;
+    /// The path of its bundle; none outside a bundle or for another pid.
+    std::optional<std::string> bundleURLOf(Pid pid) const;
+    /// The application (scenario order, then clients) whose bundle is at `path`.
+    std::optional<Pid> appAtBundleURL(const std::string& path) const;
+    /// The bundle path of the first application with that bundle id.
+    std::optional<std::string> bundleURLForIdentifier(const std::string& bundle) const;
+    /// A flat icon of `side` × `side` pixels, its colour derived from `key`.
+    static Image flatIcon(std::string_view key, int side = flatIconSide);
+    static constexpr int flatIconSide = 128;
+
+    // --- Notifications of a client's own windows (World+OwnWindows.cpp):
+    // posted to the owner's main lane only, where its observers of the name
+    // run with the window's number.
+    using OwnWindowObserver = std::function<void(const std::string& name, WindowNumber window)>;
+    /// The token removes it, through removeWorkspaceObserver.
+    std::uint64_t addOwnWindowObserver(Pid client, std::string name, OwnWindowObserver observer);
+    void postOwnWindow(Pid owner, std::string_view name, WindowNumber window);
 
 private:
     void startDisplays();
@@ -822,6 +850,14 @@ private:
     bool presentationGap_ = false;
     std::map<std::string, std::uint64_t, std::less<>> hazards_;
     std::deque<std::size_t> alertAnswers_;
+    std::deque<std::optional<std::size_t>> menuChoices_;
+    struct OwnWindowEntry {
+        LaneId lane = 0;
+        std::string name;
+        OwnWindowObserver observer;
+    };
+    /// Under observersMutex_; tokens shared with observers_.
+    std::map<std::uint64_t, OwnWindowEntry> ownWindowObservers_;
     // Last, so that its lanes stop before anything they use goes.
     Scheduler scheduler_;
     LaneId worldLane_ = 0;

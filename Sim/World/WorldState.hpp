@@ -15,6 +15,7 @@
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Workspace/ActivationPolicy.hpp"
+#include "Platform/Workspace/Image.hpp"
 #include "Sim/KeyboardLayouts/BuiltInLayouts.hpp"
 #include "Sim/World/PowerState.hpp"
 #include "Sim/World/SessionState.hpp"
@@ -151,6 +152,15 @@ struct AppState {
     std::optional<WindowNumber> focusedWindow;
     std::optional<WindowNumber> mainWindow;
 
+    /// Its icon as the scenario gave it (`iconGiven`; none: it has none);
+    /// not given: a flat colour from its bundle id (World::iconOf).
+    std::optional<Image> icon;
+    bool iconGiven = false;
+    /// Its bundle's path as the scenario gave it (`bundleURLGiven`; none: not
+    /// in a bundle); not given: "/Applications/<name>.app" when it has a bundle id.
+    std::optional<std::string> bundleURL;
+    bool bundleURLGiven = false;
+
     friend bool operator==(const AppState&, const AppState&) = default;
 };
 
@@ -181,6 +191,8 @@ struct PanelState {
     /// The options it was made with, for the journal and tests.
     std::uint32_t collection = 0;
     bool nonActivating = false;
+    /// The key window of its client (at most one panel of a client is).
+    bool key = false;
     friend bool operator==(const PanelState&, const PanelState&) = default;
 };
 

@@ -47,6 +47,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   list [--json]
   fault set|clear NAME [JSON]
   screenshot OUT.png [--display UUID] [--scale S]
+  defaults write DOMAIN KEY VALUE
 `kestrune-sim VERB --help` describes one verb.
 )";
 
@@ -64,6 +65,9 @@ const std::map<std::string, std::string> verbHelp = {
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
     {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S]\n"
                    "Draws the displays into a PNG file; S is above 0 and at most 8 (default 1).\n"},
+    {"defaults", "usage: kestrune-sim defaults write DOMAIN KEY VALUE\n"
+                 "Writes a key of the program's defaults (its bundle id or a suite), as the program's own\n"
+                 "store reads it at its next start: true, false and numbers are typed, any other VALUE is a string.\n"},
 };
 
 // Arguments: positionals, and options with a value (`--x V`) or flags.
@@ -381,6 +385,9 @@ int run(std::vector<std::string> argv) {
             }
         }
         return status;
+    } else if (verb == "defaults") {
+        if (pos.size() != 4 || pos[0] != "write") throw UsageError{"defaults: expected write DOMAIN KEY VALUE\n" + help->second};
+        status = callDaemon(socket, "sim.defaultsWrite", Json::array({pos[1], pos[2], pos[3]}), result);
     } else if (verb == "fault") {
         if (pos.empty() || (pos[0] != "set" && pos[0] != "clear")) throw UsageError{"fault: expected set or clear\n" + help->second};
         if (pos[0] == "set" && (pos.size() < 2 || pos.size() > 3)) throw UsageError{"fault set: expected NAME [JSON]"};

@@ -145,8 +145,8 @@ TEST(Observers, TerminationWithoutItsApplicationOnlySchedulesTheRefresh) {
     program.world.runUntilIdle();
     const std::size_t first = program.steps.size();
     program.now([](WindowManager& wm) {
-        wm.applicationTerminated(WorkspaceNotification{std::string(didTerminateApplicationNotification), std::nullopt});
-        wm.applicationHiddenOrUnhidden(WorkspaceNotification{std::string(didHideApplicationNotification), std::nullopt});
+        wm.applicationTerminated(WorkspaceNotification{std::string(didTerminateApplicationNotification), std::nullopt, std::nullopt});
+        wm.applicationHiddenOrUnhidden(WorkspaceNotification{std::string(didHideApplicationNotification), std::nullopt, std::nullopt});
     });
     program.world.advance(0.2);
     std::vector<std::string> texts;
@@ -194,7 +194,7 @@ TEST(Observers, ALaunchExpectsAWindowOnlyWhenItCan) {
             EXPECT_TRUE(wm.observers().isObserving(launchedPid));
             // A second notification for the same launch adds nothing.
             auto app = wm.context().host().workspace().application(launchedPid);
-            wm.applicationLaunched(WorkspaceNotification{std::string(didLaunchApplicationNotification), app});
+            wm.applicationLaunched(WorkspaceNotification{std::string(didLaunchApplicationNotification), app, std::nullopt});
             EXPECT_EQ(wm.model.pendingCreates.size(), c.expected ? 1u : 0u);
             wm.desktops.isSendingWindow = false;
             return true;
@@ -287,7 +287,7 @@ TEST(Observers, ThisProcessActivatedAsAnAccessoryIsNotObserved) {
     program.now([](WindowManager& wm) {
         RunningApp own = wm.context().host().workspace().currentApplication();
         own.policy = ActivationPolicy::accessory;
-        wm.applicationActivated(WorkspaceNotification{std::string(didActivateApplicationNotification), own});
+        wm.applicationActivated(WorkspaceNotification{std::string(didActivateApplicationNotification), own, std::nullopt});
     });
     program.world.advance(1);
     EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.observers().isObserving(program.host->pid()); }));

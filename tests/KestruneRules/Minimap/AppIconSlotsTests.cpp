@@ -27,6 +27,14 @@ std::vector<std::vector<std::uint32_t>> membersOf(const AppIconSlots& slots) {
 
 using Members = std::vector<std::vector<std::uint32_t>>;
 
+TEST(AppIconSlots, AnApplicationBundleIsAPathWithTheAppExtensionInAnyCase) {
+    const std::pair<std::optional<std::string>, bool> cases[] = {
+        {"/Applications/Editor.app", true}, {"/Applications/Tool.APP/", true}, {"Relative.App", true},
+        {"/usr/bin/plain", false},          {"/Applications/.app", false},    {"/opt/app", false},
+        {"/opt/Editor.apps", false},        {"/opt/Editor.app/Contents", false}, {"", false}, {std::nullopt, false}};
+    for (const auto& [path, expected] : cases) EXPECT_EQ(AppIconSlots::hasApplicationBundle(path), expected) << path.value_or("none");
+}
+
 TEST(AppIconSlots, ColumnsMergeOnlyAdjacentMembersAndFloatsStandAlone) {
     // 1 and 3 share a column but 2 sits between them; the float carries a column too.
     const std::vector<AppIconWindow> windows{win(1, "a", 7), win(2, "b", 8), win(3, "a", 7), win(4, "a", 7),

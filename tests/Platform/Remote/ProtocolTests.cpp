@@ -1,3 +1,4 @@
+#include "Platform/Remote/Codec+Windows.hpp"
 #include "Platform/Remote/Codec.hpp"
 #include "Platform/Remote/Frame.hpp"
 #include "Platform/Remote/SocketPath.hpp"
@@ -39,8 +40,16 @@ TEST(RemoteCodec, ValuesComeBackExactly) {
     HotKeyEvent event{eventClassKeyboard, hotKeyEventKind::pressed, HotKeyID{fourCharCode("TKVH"), 3}, 12.25};
     EXPECT_EQ(roundTrip(event), event);
     RunningApp app{4200000, "com.example.editor", std::nullopt, ActivationPolicy::accessory, true, false, true,
-                   std::chrono::system_clock::time_point(std::chrono::seconds(99))};
+                   std::chrono::system_clock::time_point(std::chrono::seconds(99)), "/Applications/Editor.app"};
     EXPECT_EQ(roundTrip(app), app);
+    const Image icon = Image::rgba(2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(roundTrip(icon), icon);
+    Image sizeOnly;
+    sizeOnly.size = Size{16, 16};
+    EXPECT_EQ(roundTrip(sizeOnly), sizeOnly) << "an image without pixels";
+    const MenuSpec menu{{{"Sketch", 71, icon, true, false}, {"", 0, std::nullopt, true, true},
+                         {"Off", 3, std::nullopt, false, false}}};
+    EXPECT_EQ(roundTrip(menu), menu);
 }
 
 TEST(RemoteCodec, ArgumentsOfTheWrongShapeAreRefused) {

@@ -136,6 +136,32 @@ TEST(SimCommandLine, EachVerbActsOnTheDaemonsWorld) {
     EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
+// What the run command writes before the program starts: the program's own
+// store reads each value typed as `defaults write` types it.
+TEST(SimCommandLine, DefaultsWriteReachesTheProgramsStandardStoreTyped) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    const std::pair<const char*, const char*> writes[] = {
+        {"onboardingCompleted", "true"}, {"count", "3"}, {"ratio", "0.5"}, {"name", "Kestrune"}, {"quoted", "\"7\""}};
+    for (const auto& [key, value] : writes)
+        EXPECT_EQ(daemon.tool({"defaults", "write", "org.kestrune.Test", key, value}).status, 0) << key;
+    EXPECT_EQ(daemon.tool({"defaults", "write", "org.kestrune.Test", "count", "4"}).status, 0) << "a second write replaces";
+
+    RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(program.host) << program.error;
+    auto standard = program.host->defaults().userDefaults().standard();
+    EXPECT_EQ(standard->object("onboardingCompleted"), PlistValue(true));
+    EXPECT_EQ(standard->object("count"), PlistValue(std::int64_t{4}));
+    EXPECT_EQ(standard->object("ratio"), PlistValue(0.5));
+    EXPECT_EQ(standard->object("name"), PlistValue("Kestrune"));
+    EXPECT_EQ(standard->object("quoted"), PlistValue("7"));
+
+    EXPECT_EQ(daemon.tool({"defaults", "write", "../escape", "k", "v"}).status, 1);
+    EXPECT_EQ(daemon.tool({"defaults", "write", "org.kestrune.Test", "", "v"}).status, 1);
+    EXPECT_EQ(daemon.tool({"defaults", "write", "org.kestrune.Test", "k"}).status, 2);
+    EXPECT_EQ(daemon.tool({"defaults", "read", "org.kestrune.Test", "k", "v"}).status, 2);
+}
+
 TEST(SimCommandLine, PressReachesAClientThatRegisteredTheHotKeyAndFaultsHitTheNextCall) {
     DaemonProcess daemon(daemonData("small.json"));
     ASSERT_TRUE(daemon.ready());

@@ -84,6 +84,16 @@ std::vector<std::string> runBehaviours(ParitySide& side) {
     for (const auto& window : list["windows"])
         if (window["id"] == moved) t.push_back("spaces " + window["spaces"].dump());
 
+    // Icons and bundles, pixels included.
+    const auto icon = host.workspace().icon(editor);
+    t.push_back(icon ? "icon " + std::to_string(icon->pixelWidth) + " drawable " + std::to_string(icon->drawable())
+                     : "no icon");
+    const auto url = host.workspace().urlForBundleIdentifier("com.example.editor");
+    t.push_back("bundle " + url.value_or("none"));
+    if (url) t.push_back("file icon same " + std::to_string(host.workspace().iconForFile(*url) == icon));
+    t.push_back("no bundle " + std::to_string(!host.workspace().urlForBundleIdentifier("com.example.none")));
+    t.push_back("bundle URL " + host.workspace().application(editor)->bundleURL.value_or("none"));
+
     // Defaults outlive their writer.
     auto standard = host.defaults().userDefaults().standard();
     standard->setObject("kept", PlistValue(std::int64_t{5}));
@@ -115,6 +125,9 @@ TEST(HostParity, LocalAndRemoteHostsAgree) {
     EXPECT_TRUE(has("hot key 7"));
     EXPECT_TRUE(has("spaces [7]"));
     EXPECT_TRUE(has("kept 5"));
+    for (const char* line : {"icon 128 drawable 1", "bundle /Applications/Editor.app", "file icon same 1", "no bundle 1",
+                             "bundle URL /Applications/Editor.app"})
+        EXPECT_TRUE(has(line)) << line;
 }
 
 }  // namespace

@@ -171,6 +171,20 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     panels.setFrame(panel, {120, 100, 300, 60}, true);
     Rect frame = panels.frame(panel);
     t.push_back("panel visible " + std::to_string(panels.isVisible(panel)) + " width " + std::to_string(frame.size.width));
+    // Its notifications: became key, moved, resized, with the window.
+    std::vector<std::string> notes;
+    std::vector<WorkspaceSubscription> noteSubscriptions;
+    const WindowNumber panelNumber = panels.windowNumber(panel);
+    for (std::string_view name : {windowDidBecomeKeyNotification, windowDidMoveNotification, windowDidResizeNotification})
+        noteSubscriptions.push_back(host.workspace().observe(name, [&](const WorkspaceNotification& note) {
+            notes.push_back(note.name + (note.window == panelNumber ? " own" : " other"));
+        }));
+    panels.makeKey(panel);
+    t.push_back("panel key " + std::to_string(panels.isKey(panel)));
+    panels.setFrame(panel, {150, 100, 320, 60}, true);
+    side.waitUntil([&] { return notes.size() >= 3; });
+    for (const auto& note : notes) t.push_back("heard " + note);
+    t.push_back("menu " + std::to_string(panels.popUpMenu(MenuSpec{{{"One", 1, std::nullopt, true, false}}}, {10, 10}).has_value()));
     panels.close(panel);
     t.push_back("panel gone " + std::to_string(panels.windowNumber(panel) == 0 && !panels.isVisible(panel)));
 
@@ -233,7 +247,9 @@ TEST(HostParity, WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
                              "hosted alone", "heard 1329 space 3 current 0", "heard 1329 space 7 current 1", "current 7",
                              "heard 1327", "panel made", "panel gone 1", "event round trip", "faulted move 1001",
                              "move after 0", "displays 0 1", "warp 0", "cursor 300.000000,400.000000",
-                             "panel visible 1 width 300.000000", "translate 0 a dead 0"})
+                             "panel visible 1 width 300.000000", "translate 0 a dead 0", "panel key 1",
+                             "heard NSWindowDidBecomeKeyNotification own", "heard NSWindowDidMoveNotification own",
+                             "heard NSWindowDidResizeNotification own", "menu 0"})
         EXPECT_TRUE(has(line)) << line;
 }
 

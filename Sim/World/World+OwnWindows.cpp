@@ -1,0 +1,41 @@
+#include "Sim/World/World.hpp"
+
+#include <algorithm>
+
+namespace kestrune::sim {
+
+std::uint64_t World::addOwnWindowObserver(Pid client, std::string name, OwnWindowObserver observer) {
+    const LaneId lane = this->client(client).lane;
+    std::lock_guard lock(observersMutex_);
+    const std::uint64_t token = nextObserver_++;
+    ownWindowObservers_.emplace(token, OwnWindowEntry{lane, std::move(name), std::move(observer)});
+    return token;
+}
+
+void World::postOwnWindow(Pid owner, std::string_view name, WindowNumber window) {
+    const auto found = std::find_if(clients_.rbegin(), clients_.rend(), [&](const Client& c) {
+        return c.setup.pid == owner && c.status == Client::Status::running;
+    });
+    if (found == clients_.rend()) return;
+    const LaneId lane = found->lane;
+    scheduler_.post(lane, 0, [this, lane, name = std::string(name), window] {
+        std::vector<std::uint64_t> targets;
+        {
+            std::lock_guard lock(observersMutex_);
+            for (const auto& [token, entry] : ownWindowObservers_)
+                if (entry.lane == lane && entry.name == name) targets.push_back(token);
+        }
+        for (auto token : targets) {
+            OwnWindowObserver observer;
+            {
+                std::lock_guard lock(observersMutex_);
+                auto it = ownWindowObservers_.find(token);
+                if (it == ownWindowObservers_.end()) continue;  // removed by an earlier observer
+                observer = it->second.observer;
+            }
+            observer(name, window);
+        }
+    });
+}
+
+}  // namespace kestrune::sim
