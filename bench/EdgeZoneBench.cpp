@@ -14,6 +14,7 @@
 #include "Sim/Scenario/Scenario.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <stdexcept>
 #include <string>
@@ -85,7 +86,9 @@ void BM_PublishEdgeZones(benchmark::State& state) {
     ZonesProcess process(tiles);
     if (process.zones != static_cast<std::size_t>(2 * tiles)) state.SkipWithError("not every tile has two edges");
     process.now([&](WindowManager& wm) {
+        CALLGRIND_START_INSTRUMENTATION;
         for (auto _ : state) wm.publishEdgeZones();
+        CALLGRIND_STOP_INSTRUMENTATION;
     });
     state.SetItemsProcessed(state.iterations() * tiles);
 }
@@ -157,7 +160,9 @@ void BM_TabDragEngagement(benchmark::State& state) {
     process.now([&](WindowManager& wm) {
         hosted = wm.model.tileHosts.size();
         for (auto _ : state) {
+            CALLGRIND_START_INSTRUMENTATION;
             wm.engageTabDrag(501, 0, "tear-off", true, std::nullopt);
+            CALLGRIND_STOP_INSTRUMENTATION;
             state.PauseTiming();
             if (auto& hold = wm.tileHosting.tabDrag) {
                 ++engaged;

@@ -9,6 +9,7 @@
 #include "Sim/Scenario/Scenario.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <stdexcept>
 #include <string>
@@ -76,7 +77,9 @@ void BM_PrehomeRun(benchmark::State& state) {
         state.PauseTiming();
         moved = program.makeStale();
         state.ResumeTiming();
+        CALLGRIND_START_INSTRUMENTATION;
         program.now([&](WindowManager& wm) { wm.prehome(key); });
+        CALLGRIND_STOP_INSTRUMENTATION;
     }
     state.counters["moved"] = moved;
 }

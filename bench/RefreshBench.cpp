@@ -9,12 +9,18 @@
 // pass writes the frame recovery store once for all it parks (defaultsSyncs).
 // On macOS 27 the first refresh hosts every tiled window instead: 40 windows a
 // display may cost at most 12 times 4 but for the ledger writes, which grow
-// with the ledger (hosted: the windows admitted into hosts afterwards).
+// with the ledger (hosted: the windows admitted into hosts afterwards; a run
+// that leaves any window unhosted is an error, as it would not measure the
+// goal). `BM_HostedRefreshLedgerWrites` makes the same ledger writes alone,
+// one owned name per host in the order a first refresh records them, so that
+// the refresh less its ledger can be read off one run.
 
 #include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,16 +132,54 @@ void BM_FirstHostedRefresh(benchmark::State& state) {
         state.PauseTiming();
         auto program = std::make_unique<Program>(windows, true);
         state.ResumeTiming();
+        CALLGRIND_START_INSTRUMENTATION;
         program->refresh();
+        CALLGRIND_STOP_INSTRUMENTATION;
         state.PauseTiming();
         hosted = program->admittedHosts();
         program.reset();
         state.ResumeTiming();
     }
     state.counters["hosted"] = static_cast<double>(hosted);
+    if (hosted != static_cast<std::size_t>(displayCount * windows)) state.SkipWithError("not every window was hosted");
     state.SetItemsProcessed(state.iterations() * displayCount * windows);
 }
 BENCHMARK(refresh_bench::BM_FirstHostedRefresh)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The ledger writes of one first hosted refresh alone: an owned name recorded
+// for each window, display by display, on a fresh program's ledger.
+void BM_HostedRefreshLedgerWrites(benchmark::State& state) {
+    const int windows = static_cast<int>(state.range(0));
+    std::size_t recorded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program = std::make_unique<Program>(windows, true);
+        state.ResumeTiming();
+        CALLGRIND_START_INSTRUMENTATION;
+        program->now([&](WindowManager& wm) {
+            recorded = 0;
+            for (int d = 0; d < displayCount; ++d)
+                for (int i = 0; i < windows; ++i) {
+                    const auto wid = static_cast<WindowNumber>(1000 * (d + 1) + i);
+                    // A host name's length: the bundle, the infix and a UUID.
+                    char uuid[40];
+                    std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%012u", static_cast<unsigned>(wid));
+                    const std::string name = std::string("org.kestrune.Kestrune.tile-host.") + uuid;
+                    recorded += wm.ownedTileHostLedger().recordOwnedTileHost(
+                                    name, "DISPLAY-" + std::to_string(d), static_cast<SpaceId>(d + 1), wid, 600 + d)
+                                    ? 1
+                                    : 0;
+                }
+        });
+        CALLGRIND_STOP_INSTRUMENTATION;
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+    if (recorded != static_cast<std::size_t>(displayCount * windows)) state.SkipWithError("a ledger write failed");
+    state.SetItemsProcessed(state.iterations() * displayCount * windows);
+}
+BENCHMARK(refresh_bench::BM_HostedRefreshLedgerWrites)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedRefresh(benchmark::State& state) {
     const int windows = static_cast<int>(state.range(0));

@@ -13,6 +13,7 @@
 #include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <string>
 
@@ -107,10 +108,12 @@ void scrollApply(benchmark::State& state, bool tick, bool hosted) {
         }
     }
     bool forward = true;
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         program.applyMoved(tick, forward);
         forward = !forward;
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     state.SetItemsProcessed(state.iterations());
 }
 

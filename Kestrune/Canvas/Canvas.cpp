@@ -30,11 +30,16 @@ bool Canvas::containsWindow(WindowID id) const {
     return std::any_of(windows.begin(), windows.end(), [id](const WindowRef& w) { return w->windowID == id; });
 }
 
+// Asked on nearly every placement: counts the tiled windows instead of copying them.
 Canvas::WindowRef Canvas::focusedWindow() const {
-    const WindowList tiled = tiledWindows();
-    if (tiled.empty()) return nullptr;
-    const auto last = static_cast<std::int64_t>(tiled.size()) - 1;
-    return tiled[static_cast<std::size_t>(std::clamp<std::int64_t>(focusedIndex, 0, last))];
+    std::int64_t count = 0;
+    for (const auto& w : windows)
+        if (WindowClass::tiled(*w)) ++count;
+    if (count == 0) return nullptr;
+    std::int64_t index = std::clamp<std::int64_t>(focusedIndex, 0, count - 1);
+    for (const auto& w : windows)
+        if (WindowClass::tiled(*w) && index-- == 0) return w;
+    return nullptr;
 }
 
 double Canvas::scrollOffset() const {

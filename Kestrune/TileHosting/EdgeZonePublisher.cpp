@@ -26,9 +26,11 @@ bool floatInputsUnchanged(const FloatInputs& stored, const FloatInputs& fresh) {
     return true;
 }
 
+// The host is the registry's own entry: nothing is added to or removed from
+// the registry while the zones are computed.
 struct VisibleTile {
-    std::shared_ptr<ManagedWindow> window;
-    TileHost host;
+    std::size_t index = 0;  // in the canvas's tiled windows
+    const TileHost* host = nullptr;
     Rect visible;
 };
 
@@ -40,7 +42,7 @@ void EdgeZonePublisher::publish() {
     OperationLabelScope label(context.operationLabels(), "edge zones");
     TileHostingState& state = manager.tileHosting;
     Host& host = context.host();
-    const StripLayout::Configuration layout = currentLayoutConfiguration(manager.settings());
+    std::optional<StripLayout::Configuration> layout;
 
     std::vector<EdgeZone> edges;
     std::vector<TitleZone> titles;
@@ -67,7 +69,8 @@ void EdgeZonePublisher::publish() {
             if (!banded) return rect;
             const auto lane = canvas.laneOf.find(window.windowID);
             const LaneID id = lane == canvas.laneOf.end() ? LaneID::defaultLane() : lane->second;
-            if (const auto band = laneBands(canvas, id, *display, layout)) rect = rect.intersection(*band);
+            if (!layout) layout = currentLayoutConfiguration(manager.settings());
+            if (const auto band = laneBands(canvas, id, *display, *layout)) rect = rect.intersection(*band);
             return rect;
         };
         const bool titlesShown =
@@ -76,7 +79,8 @@ void EdgeZonePublisher::publish() {
 
         const auto tiled = canvas.tiledWindows();
         std::vector<VisibleTile> visible;
-        for (const auto& window : tiled) {
+        for (std::size_t index = 0; index < tiled.size(); ++index) {
+            const auto& window = tiled[index];
             const auto found = manager.model.tileHosts.find(window->windowID);
             if (found == manager.model.tileHosts.end()) continue;
             TileHost& tileHost = found->second;
@@ -88,7 +92,7 @@ void EdgeZonePublisher::publish() {
             const auto& stacked = window->stackPresentation;
             const Rect shape = stacked && stacked->visible ? *stacked->visible : tileHost.shape.value_or(tileHost.clip);
             const Rect seen = inBand(*window, tileHost.presented.intersection(shape)).intersection(full);
-            visible.push_back(VisibleTile{window, tileHost, seen});
+            visible.push_back(VisibleTile{index, &tileHost, seen});
 
             if (!titlesShown) continue;
             const Size nativeSize = tileHost.native.size;
@@ -105,42 +109,51 @@ void EdgeZonePublisher::publish() {
             }
         }
 
-        std::map<const ManagedWindow*, Rect> visibleOf;
-        for (const VisibleTile& tile : visible) visibleOf.emplace(tile.window.get(), tile.visible);
         const auto focused = canvas.focusedWindow();
         const bool laneEdges = banded && manager.lanesAvailable(*display) && display->mainAxis.isHorizontal();
+        // Each tile's rectangle as a neighbour, made once: every tile's
+        // neighbours are all of them but its own.
+        std::vector<Rect> asNeighbor;
+        std::vector<Rect> neighbors;
         for (const VisibleTile& tile : visible) {
             if (tile.visible.isEmpty()) continue;
-            const WindowNumber wid = tile.window->windowID;
+            if (asNeighbor.empty()) {
+                asNeighbor.resize(tiled.size());
+                std::vector<bool> seen(tiled.size(), false);
+                for (const VisibleTile& other : visible) {
+                    asNeighbor[other.index] = other.visible;
+                    seen[other.index] = true;
+                }
+                for (std::size_t index = 0; index < tiled.size(); ++index) {
+                    if (seen[index]) continue;
+                    const ManagedWindow& other = *tiled[index];
+                    const auto otherHost = manager.model.tileHosts.find(other.windowID);
+                    asNeighbor[index] = otherHost != manager.model.tileHosts.end() && otherHost->second.hidden
+                                            ? Rect::null()
+                                            : inBand(other, other.lastManagedRect.value_or(Rect::null())).intersection(full);
+                }
+                neighbors.reserve(tiled.size());
+            }
+            const ManagedWindow& window = *tiled[tile.index];
+            const TileHost& tileHost = *tile.host;
+            const WindowNumber wid = window.windowID;
             chordWindows[wid] = tile.visible;
             // The neighbour walk: every other tile, seen or not, once per tile.
-            std::vector<Rect> neighbors;
-            neighbors.reserve(tiled.size());
-            for (const auto& other : tiled) {
-                if (other == tile.window) continue;
-                if (const auto seen = visibleOf.find(other.get()); seen != visibleOf.end()) {
-                    neighbors.push_back(seen->second);
-                    continue;
-                }
-                const auto otherHost = manager.model.tileHosts.find(other->windowID);
-                if (otherHost != manager.model.tileHosts.end() && otherHost->second.hidden) {
-                    neighbors.push_back(Rect::null());
-                    continue;
-                }
-                neighbors.push_back(inBand(*other, other->lastManagedRect.value_or(Rect::null())).intersection(full));
-            }
-            const auto& stacked = tile.window->stackPresentation;
-            const std::optional<Rect> shown = stacked && stacked->visible ? stacked->visible : tile.host.shape;
+            neighbors.assign(asNeighbor.begin(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index));
+            neighbors.insert(neighbors.end(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index) + 1,
+                             asNeighbor.end());
+            const auto& stacked = window.stackPresentation;
+            const std::optional<Rect> shown = stacked && stacked->visible ? stacked->visible : tileHost.shape;
             const bool vertical = !display->mainAxis.isHorizontal();
             for (const bool leading : {true, false})
-                if (const auto rect = ResizeEdgeZone::mainEdge(tile.host.presented, shown, display->mainAxis, leading,
+                if (const auto rect = ResizeEdgeZone::mainEdge(tileHost.presented, shown, display->mainAxis, leading,
                                                                full, neighbors))
                     edges.push_back(EdgeZone{*rect, wid, leading, vertical, false});
-            if (laneEdges && focused == tile.window && !canvas.stackOf.count(wid)) {
+            if (laneEdges && focused == tiled[tile.index] && !canvas.stackOf.count(wid)) {
                 std::vector<Rect> sides;
                 for (const EdgeZone& zone : edges)
                     if (zone.wid == wid) sides.push_back(zone.rect);
-                if (const auto rect = LaneResizeZone::bottomEdge(tile.host.presented, full,
+                if (const auto rect = LaneResizeZone::bottomEdge(tileHost.presented, full,
                                                                  manager.settings().innerGap(), sides, neighbors))
                     edges.push_back(EdgeZone{*rect, wid, false, false, true});
             }

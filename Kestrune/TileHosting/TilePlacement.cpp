@@ -54,7 +54,9 @@ bool TilePlacement::placeTile(ManagedWindow& window, const Rect& logical, const 
                               const std::vector<DisplayInfo>& allDisplays, bool hostAll, bool continuous,
                               bool glideAllowed) {
     ProcessContext& context = manager_.context();
-    const bool pushed = context.operationLabels().push("place wid=" + std::to_string(window.windowID) +
+    // The label is only made while labels are kept ("benchlog").
+    const bool pushed = context.benchSwitches().isOn(BenchSwitch::benchlog) &&
+                        context.operationLabels().push("place wid=" + std::to_string(window.windowID) +
                                                        " pid=" + std::to_string(window.pid));
     const bool answer =
         place(window, logical, home, canvas, plannedNative, display, allDisplays, hostAll, continuous, glideAllowed);

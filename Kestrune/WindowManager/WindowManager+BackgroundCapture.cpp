@@ -144,9 +144,9 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
     if (focus.lastObservedSystemFocus && focus.lastObservedSystemFocus->windowID == wid) return false;
     if (canvas.stackOf.count(wid)) return false;
     // 8. A tiled window without a stack presentation.
-    const auto tiled = canvas.tiledWindows();
-    const auto window = std::find_if(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == wid; });
-    if (window == tiled.end() || (*window)->stackPresentation) return false;
+    const auto window = std::find_if(canvas.windows.begin(), canvas.windows.end(),
+                                     [&](const auto& w) { return w->windowID == wid && WindowClass::tiled(*w); });
+    if (window == canvas.windows.end() || (*window)->stackPresentation) return false;
     // 9. No drag takes part.
     if ((chordDrag() && chordDrag()->wid == wid) || (drag.nativeEdgeDrag && drag.nativeEdgeDrag->wid == wid) ||
         (drag.userTitleDrag && drag.userTitleDrag->wid == wid) ||

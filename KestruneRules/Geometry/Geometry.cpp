@@ -72,17 +72,35 @@ bool Rect::contains(const Rect& other) const {
            other.maxY() <= maxY();
 }
 
+namespace {
+
+// The overlap of two rectangles that are not absent, each standardized once:
+// false when they do not overlap.
+bool overlapOf(const Rect& a, const Rect& b, double& x0, double& y0, double& x1, double& y1) {
+    const Rect s = a.standardized();
+    const Rect t = b.standardized();
+    x0 = std::max(s.origin.x, t.origin.x);
+    x1 = std::min(s.origin.x + s.size.width, t.origin.x + t.size.width);
+    y0 = std::max(s.origin.y, t.origin.y);
+    y1 = std::min(s.origin.y + s.size.height, t.origin.y + t.size.height);
+    return x0 < x1 && y0 < y1;
+}
+
+}  // namespace
+
 Rect Rect::intersection(const Rect& other) const {
     if (isAbsent(*this) || isAbsent(other)) return Rect::null();
-    const double x0 = std::max(minX(), other.minX());
-    const double x1 = std::min(maxX(), other.maxX());
-    const double y0 = std::max(minY(), other.minY());
-    const double y1 = std::min(maxY(), other.maxY());
-    if (!(x0 < x1) || !(y0 < y1)) return Rect::null();
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!overlapOf(*this, other, x0, y0, x1, y1)) return Rect::null();
     return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Rect::intersects(const Rect& other) const { return !intersection(other).isNull(); }
+// An overlap starts below +infinity on both axes, so it is never the null rectangle.
+bool Rect::intersects(const Rect& other) const {
+    if (isAbsent(*this) || isAbsent(other)) return false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    return overlapOf(*this, other, x0, y0, x1, y1);
+}
 
 Rect Rect::united(const Rect& other) const {
     if (isAbsent(other)) return isAbsent(*this) ? Rect::null() : standardized();

@@ -139,10 +139,12 @@ std::optional<Rect> LocalBridge::regionOf(const BridgedOp& op) const {
 }
 
 bool LocalBridge::classExists(std::string_view cls) {
-    PlatformCall call(world_, caller_, "bridge.classExists", {{"class", std::string(cls)}}, {quotedText(cls)});
+    // Asked before every bridged operation: nothing is built for a World without faults or journal.
+    PlatformCall call(world_, caller_, "bridge.classExists",
+                      world_.faults().empty() ? FaultSubject{} : FaultSubject{{"class", std::string(cls)}});
     const bool answer = !call.hit(FaultEffectKind::missing) && bridgeClass(cls) &&
-                        !world_.state().bridge.missing.count(std::string(cls));
-    call.finish(answer ? "true" : "false");
+                        (world_.state().bridge.missing.empty() || !world_.state().bridge.missing.count(std::string(cls)));
+    if (call.journalled()) call.finish({quotedText(cls)}, answer ? "true" : "false");
     return answer;
 }
 
@@ -219,7 +221,7 @@ SyncReply LocalBridge::performSync(const BridgedOp& op) {
     if (call.hit(FaultEffectKind::value)) result = chosenResult(result, *call.effect()->value);
     if (call.hit(FaultEffectKind::wrongType) && result) result = otherKind(*result);
     reply.result = std::move(result);
-    call.finish(resultText(reply.result));
+    if (call.journalled()) call.finish(resultText(reply.result));
     return reply;
 }
 

@@ -44,10 +44,11 @@ std::optional<RunningApp> LocalWorkspace::frontmostApplication() {
 }
 
 std::optional<RunningApp> LocalWorkspace::application(Pid pid) {
-    PlatformCall call(world_, caller_, "workspace.application", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
+    PlatformCall call(world_, caller_, "workspace.application",
+                      world_.faults().empty() ? FaultSubject{} : FaultSubject{{"app", std::to_string(pid)}});
     auto answer = runningApp(pid);
     if (answer && answer->terminated) answer.reset();
-    if (call.journalled()) call.finish(runningAppText(answer));
+    if (call.journalled()) call.finish({std::to_string(pid)}, runningAppText(answer));
     return answer;
 }
 

@@ -41,8 +41,12 @@ TEST(ResizeEdgeZone, NeighboursHalveTheGapAndAnOverlapRemovesTheZone) {
         {"a neighbour in another row does not narrow", {{0, 700, 98, 100}}, true, Rect{88, 50, 22, 600}},
         {"an overlapping neighbour removes the zone", {{480, 50, 100, 600}}, false, std::nullopt},
         {"an empty neighbour is passed over", {{95, 50, 0, 600}, Rect::null()}, true, Rect{88, 50, 22, 600}},
+        {"a neighbour of negative size counts by its standard form", {{92, 650, -92, -600}}, true, Rect{96, 50, 14, 600}},
     };
     for (const Case& c : cases) EXPECT_EQ(edge(window, c.leading, c.neighbors), c.zone) << c.what;
+    // A vertical strip narrows by the gap along y, with neighbours across x.
+    EXPECT_EQ(edge(window, true, {{100, 0, 400, 42}}, std::nullopt, Axis::vertical), (Rect{100, 46, 400, 14}));
+    EXPECT_EQ(edge(window, true, {{600, 0, 400, 42}}, std::nullopt, Axis::vertical), (Rect{100, 38, 400, 22}));
 }
 
 TEST(ResizeEdgeZone, StaysInsideTheVisibleArea) {
