@@ -118,9 +118,9 @@ void LocalPanels::setAlpha(PanelId panel, double alpha) {
 void LocalPanels::orderOut(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.orderOut", {}, {std::to_string(panel)});
     PanelState* state = find(panel);
+    if (state) state->key = false;
     if (state && state->visible) {
         state->visible = false;
-        state->key = false;
         world_.noteVisibleChange();
     }
     call.finish(state ? "done" : "gone");
