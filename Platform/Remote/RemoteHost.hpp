@@ -52,6 +52,7 @@ public:
     KeyboardLayouts& keyboardLayouts() override { return keyboardLayouts_; }
     Dock& dock() override { return dock_; }
     DisplayLink& displayLink() override { return displayLink_; }
+    ScreenCapture& capture() override { return capture_; }
 
     const Welcome& welcome() const { return connection_->welcome(); }
     bool connected() const { return connection_->connected(); }
@@ -82,6 +83,7 @@ private:
     RemoteKeyboardLayouts keyboardLayouts_{link_};
     RemoteDock dock_{link_};
     RemoteDisplayLink displayLink_{link_};
+    RemoteCapture capture_;
     std::mutex threadsMutex_;
     std::map<std::thread::id, std::uint64_t> threads_;
     bool dropped_ = false;

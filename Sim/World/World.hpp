@@ -334,6 +334,8 @@ public:
     /// Sets whether the Dock hides (for every display and the preference);
     /// posts "screen parameters changed".
     void setDockAutohide(bool hides);
+    /// Makes a window draw one flat colour (or its ordinary content again).
+    void setBlank(WindowNumber window, bool blank);
     /// Neither minimised nor hidden, and on the current Desktop of a display.
     bool isOnScreen(const AppState& app, const WindowState& window) const;
     /// Every window of a running application and every client's panel, front

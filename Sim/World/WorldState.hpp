@@ -306,6 +306,8 @@ struct WorldState {
     /// Boot and login session.
     SessionState session;
     PowerState power;
+    /// Windows that draw nothing but one flat colour (not drawn yet).
+    std::set<WindowNumber> blankWindows;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };
