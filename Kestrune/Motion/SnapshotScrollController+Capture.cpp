@@ -72,17 +72,20 @@ void SnapshotScrollController::startCapture(const std::shared_ptr<Canvas>& canva
 }
 
 Task<std::optional<double>> SnapshotScrollController::contentFraction(Image image) {
-    const auto manager = owner();
-    if (!manager) co_return std::nullopt;
+    Executor* background = nullptr;
+    if (const auto manager = owner()) background = &manager->context().host().executors().background();
+    if (!background) co_return std::nullopt;
     // Named types only in the coroutine's frame: a lambda's would have no linkage.
     std::function<double()> measure = [image = std::move(image)] { return snapshotContentFraction(image); };
-    co_return co_await task::detached(manager->context().host().executors().background(), std::move(measure));
+    co_return co_await task::detached(*background, std::move(measure));
 }
 
 Task<> SnapshotScrollController::runCapture(std::weak_ptr<bool> alive, CaptureInputs in) {
-    if (alive.expired()) co_return;
-    WindowManager& manager = *in.manager;
-    Host& host = manager.context().host();
+    if (alive.expired() || !in.manager) co_return;
+    // The manager is looked up again after every wait: a capture must not keep it alive.
+    ProcessContext& context = in.manager->context();
+    in.manager.reset();
+    Host& host = context.host();
     const SpaceKey key = in.key;
     // Ends the capture: its entry goes unless it was cancelled (whoever
     // cancelled it owns the entry then).
@@ -102,7 +105,9 @@ Task<> SnapshotScrollController::runCapture(std::weak_ptr<bool> alive, CaptureIn
     auto content = co_await task::reply<Result<ShareableContent, CaptureError>>(std::move(askContent));
     if (alive.expired()) co_return;
     if (!content || !content->ok()) {
-        fail(co_await task::isCancelled(), content ? content->error().description : "no answer");
+        const bool cancelled = co_await task::isCancelled();
+        const std::string description = content ? content->error().description : std::string("no answer");
+        fail(cancelled, description);
         co_return;
     }
     const ShareableContent& shareable = content->value();
@@ -110,7 +115,8 @@ Task<> SnapshotScrollController::runCapture(std::weak_ptr<bool> alive, CaptureIn
     for (const ShareableDisplay& candidate : shareable.displays)
         if (!display && candidate.displayID == in.display.displayID) display = &candidate;
     if (!display) {
-        finish(co_await task::isCancelled());
+        const bool cancelled = co_await task::isCancelled();
+        finish(cancelled);
         co_return;
     }
 
@@ -132,7 +138,9 @@ Task<> SnapshotScrollController::runCapture(std::weak_ptr<bool> alive, CaptureIn
     auto backdrop = co_await task::reply<Result<Image, CaptureError>>(std::move(askBackdrop));
     if (alive.expired()) co_return;
     if (!backdrop || !backdrop->ok()) {
-        fail(co_await task::isCancelled(), backdrop ? backdrop->error().description : "no answer");
+        const bool cancelled = co_await task::isCancelled();
+        const std::string description = backdrop ? backdrop->error().description : std::string("no answer");
+        fail(cancelled, description);
         co_return;
     }
 
@@ -157,16 +165,20 @@ Task<> SnapshotScrollController::runCapture(std::weak_ptr<bool> alive, CaptureIn
         if (in.reuse.count(wid)) continue;
         const ShareableWindow* window = shareableWindow(wid);
         if (!window) continue;
+        auto manager = owner();
+        if (!manager) co_return;
         int onscreen = -1;
         for (const auto& tiled : in.canvas->tiledWindows())
             if (tiled->windowID == wid) {
-                if (const auto frame = currentFrame(*tiled, manager))
+                if (const auto frame = currentFrame(*tiled, *manager))
                     onscreen = static_cast<int>(std::trunc(frame->intersection(in.display.visibleFrame).size.width));
                 break;
             }
         const ShareableWindow target = *window;
-        auto image = co_await manager.windowCaptureService().captureImage(
+        Task<std::optional<Image>> capture = manager->windowCaptureService().captureImage(
             target, static_cast<int>(std::lround(scale * in.frames[i].size.width)), true);
+        manager.reset();
+        auto image = co_await std::move(capture);
         if (alive.expired()) co_return;
         if (!image) {
             log(false, "SNAPSHOTSCROLL miss wid=" + std::to_string(wid) + " cause=nil onscreen=" + std::to_string(onscreen));
@@ -194,7 +206,8 @@ Task<> SnapshotScrollController::runCapture(std::weak_ptr<bool> alive, CaptureIn
         co_return;
     }
 
-    const auto space = manager.context().skyLight().managedDisplayCurrentSpace(in.display.uuid);
+    if (alive.expired() || !owner()) co_return;
+    const auto space = context.skyLight().managedDisplayCurrentSpace(in.display.uuid);
     std::vector<WindowNumber> nowIDs;
     for (const auto& window : in.canvas->tiledWindows()) nowIDs.push_back(window->windowID);
     const auto existing = scenes.find(key);
@@ -217,7 +230,8 @@ Task<> SnapshotScrollController::runCapture(std::weak_ptr<bool> alive, CaptureIn
                        " missed=" + std::to_string(missed) + " latency=" +
                        std::to_string(std::llround((now() - in.requestedAt) * 1000)));
     }
-    finish(co_await task::isCancelled());
+    const bool cancelledAtEnd = co_await task::isCancelled();
+    finish(cancelledAtEnd);
 }
 
 }  // namespace kestrune

@@ -73,9 +73,11 @@ Task<> SnapshotScrollController::settle(std::weak_ptr<bool> alive, std::weak_ptr
     if (alive.expired() || !scene) co_return;
     Canvas& canvas = *canvasRef;
     const SpaceKey key = canvas.key;
-    const auto firstManager = owner();
-    if (!firstManager) co_return;
-    ProcessContext& context = firstManager->context();
+    // The manager is looked up again after every wait: a settle must not keep it alive.
+    ProcessContext* contextOf = nullptr;
+    if (const auto first = owner()) contextOf = &first->context();
+    if (!contextOf) co_return;
+    ProcessContext& context = *contextOf;
     Host& host = context.host();
     const BenchSwitches& switches = context.benchSwitches();
     const bool fastReveal = switches.value(BenchSwitch::fastreveal) != false;
@@ -92,7 +94,7 @@ Task<> SnapshotScrollController::settle(std::weak_ptr<bool> alive, std::weak_ptr
     const double quiet = uptime() - t0;
 
     const auto space = context.skyLight().managedDisplayCurrentSpace(display.uuid);
-    const auto manager = owner();
+    auto manager = owner();
     if (!manager || !scene->matches(canvas, display) ||
         (space && (display.uuid != key.displayUUID || *space != key.spaceID))) {
         discardScene(key);
@@ -111,9 +113,12 @@ Task<> SnapshotScrollController::settle(std::weak_ptr<bool> alive, std::weak_ptr
             const auto frame = currentFrame(*window, *manager);
             if (frame && display.mainAxis.mainExtentOrZero(frame->intersection(display.visibleFrame)) >= settleMinVisible) {
                 const double t1 = uptime();
-                while (!windowsLanded(canvas, std::set<WindowNumber>{*previous}, display, *manager) && uptime() - t1 < 0.04)
+                while (!windowsLanded(canvas, std::set<WindowNumber>{*previous}, display, *manager) && uptime() - t1 < 0.04) {
+                    manager.reset();
                     co_await task::pause(0.02);
-                if (alive.expired()) co_return;
+                    manager = owner();
+                    if (alive.expired() || !manager) co_return;
+                }
                 revealWindow(*window, *scene, display);
                 departedUp = uptime() - scene->startedAt;
             }
@@ -145,12 +150,18 @@ Task<> SnapshotScrollController::settle(std::weak_ptr<bool> alive, std::weak_ptr
     double landing = 0.08;
     if (fastReveal) {
         const double t2 = uptime();
-        while (!windowsLanded(canvas, std::nullopt, display, *manager) && uptime() - t2 < 0.08)
+        while (!windowsLanded(canvas, std::nullopt, display, *manager) && uptime() - t2 < 0.08) {
+            manager.reset();
             co_await task::pause(0.02);
+            manager = owner();
+            if (alive.expired() || !manager) co_return;
+        }
         landing = uptime() - t2;
     } else {
+        manager.reset();
         co_await task::pause(0.08);
     }
+    manager.reset();
     if (alive.expired() || co_await task::isCancelled()) co_return;
 
     const double handOff = uptime();

@@ -39,18 +39,21 @@ int SnapshotScrollController::previewWidth() const {
 }
 
 Task<> SnapshotScrollController::storeThumbnail(Image image, WindowNumber windowID) {
+    const bool cancelledAtStart = co_await task::isCancelled();
     auto manager = owner();
-    if (!manager || !manager->previewsEnabled() || co_await task::isCancelled()) co_return;
+    if (cancelledAtStart || !manager || !manager->previewsEnabled()) co_return;
     const int width = previewWidth();
     Host& host = manager->context().host();
     if (width < image.pixelWidth) {
+        manager.reset();
         std::weak_ptr<bool> alive = alive_;
         // Named types only in the coroutine's frame: a lambda's would have no linkage.
         std::function<std::optional<Image>()> scale = [image, width] { return downscaledImage(image, width); };
         const auto scaled = co_await task::detached(host.executors().background(), std::move(scale));
         if (alive.expired()) co_return;
         manager = owner();
-        if (!manager || !scaled || !*scaled || !manager->previewsEnabled() || co_await task::isCancelled()) co_return;
+        const bool cancelled = co_await task::isCancelled();
+        if (cancelled || !manager || !scaled || !*scaled || !manager->previewsEnabled()) co_return;
         manager->thumbnailCache().store(**scaled, windowID, host.processInfo().uptime());
     } else {
         manager->thumbnailCache().store(image, windowID, host.processInfo().uptime());
@@ -99,14 +102,20 @@ Task<> SnapshotScrollController::runTileRefresh(std::weak_ptr<bool> alive, std::
             log(false, refreshLine(done, total, (now() - start) * 1000));
             co_return;
         }
-        const auto manager = owner();
+        auto manager = owner();
         if (!manager) co_return;
         scene.reset();
-        const auto image = co_await manager->windowCaptureService().captureImage(job.source, job.maxWidth, true);
-        if (alive.expired() || !image) continue;
+        Task<std::optional<Image>> capture = manager->windowCaptureService().captureImage(job.source, job.maxWidth, true);
+        manager.reset();
+        const auto image = co_await std::move(capture);
+        if (alive.expired()) co_return;
+        if (!image) continue;
         const auto fraction = co_await contentFraction(*image);
         if (alive.expired()) co_return;
-        if (co_await task::isCancelled() || !manager->previewsEnabled()) co_return;
+        const bool cancelled = co_await task::isCancelled();
+        manager = owner();
+        if (cancelled || !manager || !manager->previewsEnabled()) co_return;
+        manager.reset();
         if (!(fraction.value_or(0) > 0.01)) continue;
         scene = weakScene.lock();
         if (!scene) co_return;
@@ -157,20 +166,23 @@ Task<> SnapshotScrollController::runDepartures(std::weak_ptr<bool> alive, std::w
         scene->departed.pop_back();
         const auto at = std::find(scene->ids.begin(), scene->ids.end(), wid);
         const auto source = scene->scWindows.find(wid);
-        const auto manager = owner();
+        auto manager = owner();
         if (at != scene->ids.end() && source != scene->scWindows.end() && manager) {
             const auto i = static_cast<std::size_t>(at - scene->ids.begin());
             const int width = static_cast<int>(std::lround(scene->frames[i].size.width * scene->scale));
             const ShareableWindow target = source->second;
             scene.reset();
             const double start = now();
-            const auto image = co_await manager->windowCaptureService().captureImage(target, width, true);
+            Task<std::optional<Image>> capture = manager->windowCaptureService().captureImage(target, width, true);
+            manager.reset();
+            const auto image = co_await std::move(capture);
             if (alive.expired()) co_return;
             if (image) {
                 const auto fraction = co_await contentFraction(*image);
                 if (alive.expired()) co_return;
+                const bool cancelled = co_await task::isCancelled();
                 scene = weakScene.lock();
-                if (fraction.value_or(0) > 0.01 && !(co_await task::isCancelled()) && scene && !scene->active) {
+                if (fraction.value_or(0) > 0.01 && !cancelled && scene && !scene->active) {
                     if (auto tile = scene->tiles.find(wid); tile != scene->tiles.end()) tile->second->contents = *image;
                     scene->tileAt[wid] = now();
                     scene.reset();
