@@ -28,7 +28,9 @@
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/SpacesService/NativeFullscreenDestination.hpp"
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
+#include "Kestrune/Shell/DockSwipeGesture.hpp"
 #include "Kestrune/TileHosting/HostAllCounters.hpp"
+#include "Kestrune/TileHosting/MissionControlPresence.hpp"
 #include "Kestrune/TileHosting/ScreenUpdateHold.hpp"
 #include "Kestrune/WindowManager/ProcessWideDeadlines.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
@@ -138,6 +140,12 @@ public:
     }
     /// The Mission Control probe's fixture windows, taken on first use and kept.
     const std::set<WindowNumber>& jqx246FixtureIDs();
+    /// Mission Control being open, as last reported. Main thread.
+    MissionControlPresence& missionControlPresence() { return missionControlPresence_; }
+    /// Field 42 of the program's own Mission Control and App Exposé shortcut
+    /// events (the program's one marker of its posts); the overview-key tap
+    /// lets events carrying it pass.
+    static constexpr std::uint32_t syntheticOverviewMarker = syntheticEventMarker;
 
     /// False until the single-instance gate lets the launch run; never
     /// cleared. The shutdown and the signal fallback read it. Any thread.
@@ -186,6 +194,7 @@ private:
     std::optional<std::set<WindowNumber>> jqx246FixtureIDs_;
     ScreenUpdateHold screenUpdateHold_;
     HostAllCounters hostAllCounters_;
+    MissionControlPresence missionControlPresence_;
     mutable std::mutex launchStartedMutex_;
     bool launchStarted_ = false;
 };

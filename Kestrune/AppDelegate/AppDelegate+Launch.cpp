@@ -3,6 +3,8 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/App/SpawnSelf.hpp"
 #include "Kestrune/Shell/ControlRouterWiring.hpp"
+#include "Kestrune/Shell/DockControl.hpp"
+#include "Kestrune/Shell/SystemTweak.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <cstdio>
@@ -117,6 +119,7 @@ void AppDelegate::installEditMenu() { noteStep("installEditMenu"); }
 
 void AppDelegate::wireControl() {
     wireControlRouter(*controlRouter, windowManager);
+    wireTilingControl();
     controlServer().start();
 }
 
@@ -148,8 +151,15 @@ void AppDelegate::attachHotkeys() {
 
 void AppDelegate::wireQuickJump() { noteStep("wireQuickJump"); }
 void AppDelegate::wirePointerControllersAndBridge() { noteStep("wirePointerControllersAndBridge"); }
-void AppDelegate::reapplySystemTweaks() { noteStep("reapplySystemTweaks"); }
-void AppDelegate::applyDockTimings() { noteStep("applyDockTimings"); }
+void AppDelegate::reapplySystemTweaks() {
+    noteStep("reapplySystemTweaks");
+    kestrune::reapplySystemTweaks(SystemTweak::all(tweakServices()));
+}
+
+void AppDelegate::applyDockTimings() {
+    noteStep("applyDockTimings");
+    kestrune::applyDockTimings(tweakServices());
+}
 void AppDelegate::wireTilingToggleAndStart() { noteStep("wireTilingToggleAndStart"); }
 
 void AppDelegate::showShortcutKeysHUDIfSet() {

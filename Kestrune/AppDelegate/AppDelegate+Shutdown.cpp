@@ -15,7 +15,6 @@ namespace kestrune {
 namespace {
 
 constexpr double terminationFallbackSeconds = 5.0;
-constexpr double overviewTapStopSeconds = 1.0;
 
 bool argumentsAskRecoverOnly(ProcessContext& context) {
     const auto arguments = context.host().processInfo().environment().arguments();
@@ -63,13 +62,8 @@ void AppDelegate::applicationWillTerminate() { handBackOnTerminate(); }
 
 void AppDelegate::handBackOnTerminate() {
     if (recoverOnly || !context_.launchStarted()) return;
-    Logger& logger = context_.logger();
 
-    PhysicalOverviewTapState& tap = physicalOverviewTap();
-    if (tap.threadStarted) {
-        if (tap.stopWaiting(overviewTapStopSeconds)) tap.threadStarted = false;
-        else logger.log(LogLevel::warn, "JQX246-MC physical-key tap did not stop within 1 second");
-    }
+    stopPhysicalOverviewTap();
     windowManager->stateMemory().flush();
     ConfigStore& config = context_.configStore();
     if (config.isDirty()) config.persist();

@@ -35,10 +35,14 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     // Counts only when the file sets it to true, whatever the default.
     lastAutoNameSetting = settings->boolSetting("desktops.auto-name", false);
     limelight = std::make_shared<LimelightBrightness>(steps_);
-    noteStep("AppNapControl.apply");
+    appNap.apply(*settings, host.processInfo());
     rules = RulesStore::create(context_.sharedConfigStore());
     keybindings = KeybindingStore::create(context_.sharedConfigStore());
     desktopNames = std::make_shared<DesktopNamesStore>();
+    chordScroll = std::make_unique<ChordScrollController>();
+    chordScroll->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+    chordDrag = std::make_unique<ChordDragInput>();
+    chordDrag->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -62,6 +66,34 @@ ControlServer& AppDelegate::controlServer() {
 PhysicalOverviewTapState& AppDelegate::physicalOverviewTap() {
     if (!physicalOverviewTap_) physicalOverviewTap_.emplace();
     return *physicalOverviewTap_;
+}
+
+EdgeWarpController& AppDelegate::edgeWarp() {
+    if (!edgeWarp_) {
+        edgeWarp_ = std::make_unique<EdgeWarpController>();
+        edgeWarp_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+    }
+    return *edgeWarp_;
+}
+
+EdgeScrollController& AppDelegate::edgeScroll() {
+    if (!edgeScroll_) {
+        edgeScroll_ = std::make_unique<EdgeScrollController>();
+        edgeScroll_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+    }
+    return *edgeScroll_;
+}
+
+MenuBarController& AppDelegate::menuBar() {
+    if (!menuBar_) {
+        menuBar_ = std::make_unique<MenuBarController>();
+        menuBar_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+    }
+    return *menuBar_;
+}
+
+TweakServices AppDelegate::tweakServices() {
+    return TweakServices{*settings, context_.host().defaults(), context_.host().processInfo(), context_.logger()};
 }
 
 double AppDelegate::uptime() const { return context_.host().processInfo().uptime(); }

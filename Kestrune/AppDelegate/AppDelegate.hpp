@@ -14,7 +14,14 @@
 #include "Kestrune/DesktopNaming/DesktopNamesStore.hpp"
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
+#include "Kestrune/MenuBar/MenuBarController.hpp"
+#include "Kestrune/Pointer/ChordDragInput.hpp"
+#include "Kestrune/Pointer/ChordScrollController.hpp"
+#include "Kestrune/Pointer/EdgeScrollController.hpp"
+#include "Kestrune/Pointer/EdgeWarpController.hpp"
 #include "Kestrune/Recovery/StuckWindowsWarningPanel.hpp"
+#include "Kestrune/Shell/AppNapControl.hpp"
+#include "Kestrune/Shell/TweakServices.hpp"
 #include "Kestrune/Store/RulesStore.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
@@ -61,6 +68,8 @@ public:
     /// "desktops.auto-name" as the configuration set it at construction.
     bool lastAutoNameSetting = false;
     std::shared_ptr<LimelightBrightness> limelight;
+    /// Holds App Nap prevention from construction on.
+    AppNapControl appNap;
     std::shared_ptr<RulesStore> rules;
     std::shared_ptr<KeybindingStore> keybindings;
     std::shared_ptr<DesktopNamesStore> desktopNames;
@@ -69,10 +78,15 @@ public:
     bool recoveryFloatPending = false;
     bool recoveryBrightnessRecovered = false;
     bool tourRequestedOnStart = false;
+    std::unique_ptr<ChordScrollController> chordScroll;
+    std::unique_ptr<ChordDragInput> chordDrag;
 
     /// Made on first use, then kept.
     ControlServer& controlServer();
     PhysicalOverviewTapState& physicalOverviewTap();
+    EdgeWarpController& edgeWarp();
+    EdgeScrollController& edgeScroll();
+    MenuBarController& menuBar();
     /// The stuck-windows warning while it shows.
     std::shared_ptr<StuckWindowsWarningPanel> stuckWindowsWarning;
 
@@ -124,8 +138,31 @@ public:
     void showShortcutKeysHUDIfSet();
     void startOnboardingOrSetupGate();
     bool recoverSnoozes();
+    /// What the system tweaks reach: the settings, the platform, the log.
+    TweakServices tweakServices();
+
+    // ---- The tiling switch (AppDelegate+Tiling).
+    /// Pauses or resumes tiling with every controller that could move windows
+    /// or reacts to focus; only on a started manager and for a real change.
+    void setTilingEnabled(bool enabled);
+    /// Suspends edge scroll, chord scroll and chord drag while the canvas
+    /// switcher shows; resuming does nothing while tiling is off.
+    void setPointerControllersSuspended(bool suspended);
+    /// Tiling off and every window handed back; none when everything came
+    /// back, else the text saying what did not.
+    std::optional<std::string> recoverWindows();
+    /// The control router's "tiling.toggle" and "app.recover".
+    void wireTilingControl();
+    /// Starts the physical overview-key tap where it can run.
+    void startPhysicalOverviewTap();
+    /// Stops the tap, waiting at most 1 s; a tap that does not stop is logged.
+    void stopPhysicalOverviewTap();
 
 private:
+    /// Disables chord scroll's event tap at once, read under its engine's lock.
+    void disableChordScrollTap();
+    /// The switcher shows its canvas presentation.
+    bool canvasSwitcherShown() const;
     void noteStep(const std::string& text) { steps_->note(text); }
     double uptime() const;
 
@@ -135,6 +172,9 @@ private:
     SelfSpawner spawn_;
     std::unique_ptr<ControlServer> controlServer_;
     std::optional<PhysicalOverviewTapState> physicalOverviewTap_;
+    std::unique_ptr<EdgeWarpController> edgeWarp_;
+    std::unique_ptr<EdgeScrollController> edgeScroll_;
+    std::unique_ptr<MenuBarController> menuBar_;
     bool launched_ = false;
 };
 

@@ -40,6 +40,13 @@ public:
         std::lock_guard lock(mutex_);
         return restoreAnswer_;
     }
+    /// Restores every recorded brightness, waiting for the ledger's lock;
+    /// true when the ledger ends empty.
+    bool restoreRecordedBrightness() {
+        steps_->note("LimelightController.restoreRecordedBrightness");
+        std::lock_guard lock(mutex_);
+        return restoreAnswer_;
+    }
     /// What the restore answers (a test's failed restore).
     void setRestoreAnswer(bool answer) {
         std::lock_guard lock(mutex_);
@@ -57,6 +64,8 @@ struct PhysicalOverviewTapState {
     bool threadStarted = false;
     /// Stops the engine and waits at most `seconds` for the thread to confirm.
     std::function<bool(double seconds)> stopWaiting = [](double) { return true; };
+    /// Starts the tap thread once its conditions hold; true when it runs.
+    std::function<bool()> startThread = [] { return true; };
 };
 
 }  // namespace kestrune

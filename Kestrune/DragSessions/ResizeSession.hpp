@@ -13,6 +13,8 @@ struct ResizeSession {
     WindowNumber wid = 0;
     /// The button is up and the session only waits to commit.
     bool released = false;
+    /// The resize met the window's size limit.
+    bool limited = false;
     friend bool operator==(const ResizeSession&, const ResizeSession&) = default;
 };
 

@@ -354,12 +354,9 @@ bool StaleTileHostCleanup::handBackStaleHostMembers(SpaceId space, const std::st
     if (!mover.cleanupGate()) return fail("member cleanup unavailable", std::nullopt);
     OwnedTileHostLedger::Home home;
     bool hasHome = false;
-    {
-        const PlistDictionary homes = manager_.ownedTileHostLedger().homes();
-        if (const auto found = homes.find(name); found != homes.end() && found->second.asDictionary()) {
-            home = OwnedTileHostLedger::readHome(found->second);
-            hasHome = true;
-        }
+    if (auto recorded = manager_.ownedTileHostLedger().home(name)) {
+        home = std::move(*recorded);
+        hasHome = true;
     }
     const std::optional<WindowNumber> w = home.window;
     const std::optional<Pid> p = home.pid;

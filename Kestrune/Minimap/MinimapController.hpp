@@ -40,6 +40,8 @@ public:
     MinimapController() = default;
     MinimapController(std::shared_ptr<ConfigStore> config, Logger& logger) : config_(std::move(config)), logger_(&logger) {}
 
+    /// Set while tiling is off.
+    bool suspended = false;
     /// The desktop each display's minimap shows, and how many models were handed over.
     std::map<std::string, SpaceKey> shownDesktops;
     int publications = 0;

@@ -2,22 +2,34 @@
 
 // Animated desktop switches of one window manager, which owns it and outlives
 // it. It keeps a marker window on each user desktop (DesktopTransition+Markers),
-// whose position the window server reports as the desktop slides. Drivers and
-// held gestures come with the transitions themselves. Main thread.
+// whose position the window server reports as the desktop slides; one driver
+// per display, on a thread of its own, slides the display's tile hosts with
+// their desktops (DesktopTransitionDriver, DesktopTransition+Driver). The
+// controller (DesktopTransition+Controller) prepares drivers while a display is
+// still, begins transitions from dock swipes or marker motion, lands them, and
+// suspends and resumes around Mission Control. Main thread, except what the
+// driver threads call.
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/Motion/DesktopTransitionDriver.hpp"
+#include "Kestrune/TileHosting/TileHost.hpp"
 #include "KestruneRules/Membership/HostMembershipCache.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Panels/Panels.hpp"
+#include "Platform/Queue/Task.hpp"
+#include "Platform/Threads/RunLoopThread.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
-#include <span>
 #include <set>
-#include <vector>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrune {
 
@@ -38,48 +50,77 @@ public:
         bool skipping = false;
         friend bool operator==(const PendingMarker&, const PendingMarker&) = default;
     };
-    /// Where the window server shows a window: its bounds' X and whether it is on screen.
-    struct Reading {
-        double x = 0;
-        bool onScreen = false;
-        friend bool operator==(const Reading&, const Reading&) = default;
-    };
+    using Reading = MarkerReading;
     static constexpr const char* markerTitle = "Kestrune Desktop motion reference";
     /// How long a desktop whose marker never lands is passed over.
     static constexpr double markerSkipSeconds = 60;
+    /// A transition that never lands is ended this long after it began or its
+    /// gesture ended, whichever is later.
+    static constexpr double landingTimeout = 2.0;
+    /// Dock-swipe motions.
+    static constexpr std::int64_t horizontalSwipe = 1;
+    static constexpr std::int64_t verticalSwipe = 2;
 
     explicit DesktopTransition(WindowManager& owner) : owner_(owner) {}
+    ~DesktopTransition();
     DesktopTransition(const DesktopTransition&) = delete;
     DesktopTransition& operator=(const DesktopTransition&) = delete;
 
     WindowManager& owner() const { return owner_; }
+
+    /// Each display's driver, idle or active.
+    std::map<std::string, std::shared_ptr<DesktopTransitionDriver>> drivers;
+    /// Each display's preparation task and completion poller.
+    std::map<std::string, Task<>> preparation;
+    std::map<std::string, Task<>> completion;
+    /// Displays on which a horizontal dock swipe began and has not ended.
+    std::set<std::string> gestureHeld;
     /// Displays with a switch the program itself started.
     std::set<std::string> syntheticSwitches;
-    /// Displays with a transition running; none until transitions come.
-    std::set<std::string> runningDisplays;
-    bool isRunning(const std::string& display) const { return runningDisplays.count(display) != 0; }
-    /// False while a transition runs on the display; otherwise the display's
-    /// switch is the program's own until the manager ends it.
-    bool beginSyntheticSwitch(const std::string& display) {
-        if (isRunning(display)) return false;
-        syntheticSwitches.insert(display);
-        return true;
-    }
     bool suspended = false;
+    Task<> overviewRecovery;
     /// Which container Space each hosted window was last read in alone.
     HostMembershipCache membership;
+
+    // --- The controller (DesktopTransition+Controller.cpp).
+    /// The display's driver is active and running.
+    bool isRunning(const std::string& display) const;
+    /// A new idle driver for the display once it is still; a transition under
+    /// way keeps its own.
+    void prepareDriver(const DisplayInfo& display);
+    /// A (motion, phase) pair of a dock swipe.
+    void handleDesktopGesture(std::int64_t motion, std::int64_t phase);
+    /// False while a transition runs on the display; otherwise its idle driver
+    /// is gone and the switch is the program's own until the manager ends it.
+    bool beginSyntheticSwitch(const std::string& display);
+    /// The window's hosting changed: false only while an active transition carries it.
+    bool invalidate(WindowNumber window);
     /// The Spaces holding the window (none when unreadable), recording in
     /// `membership` whether it was seen in its host alone.
     std::optional<std::vector<std::uint64_t>> observeMembership(std::uint32_t window, std::uint64_t host);
-    /// Ends every transition: no synthetic switch, no running display, no
-    /// membership remembered, no marker. (No driver or preparation exists yet.)
-    void endAll() {
-        syntheticSwitches.clear();
-        runningDisplays.clear();
-        membership.forgetAll();
-        closeMarkers();
-    }
+    bool isExclusivelyHosted(const TileHost& host);
+    void setSuspended(bool value);
+    /// Stops the display's driver; an active one puts its hosts back and ends
+    /// the display's switch hold.
+    void endTransition(const std::string& display);
+    /// Every transition ended, every task and marker gone, not suspended.
+    void endAll();
+    bool hostsInMotion(const std::string& display);
+    bool isDesktopMoving(const DisplayInfo& display);
+    void beginTransition(const std::shared_ptr<DesktopTransitionDriver>& driver, const DisplayInfo& display,
+                         const std::string& via);
+    /// Any thread: begins the transition on main when `driver` is still the display's.
+    void scheduleMarkerBegin(const std::string& display, const std::shared_ptr<DesktopTransitionDriver>& driver);
 
+    // --- Drivers (DesktopTransition+Driver.cpp).
+    /// Builds, registers and starts the display's driver; nothing when refused.
+    void buildDriver(const DisplayInfo& display);
+    /// The end of a transition, inside an update hold: the hosts of other
+    /// desktops (all, when `current` is unknown) hidden, every host at its
+    /// resting transform and shape.
+    void applySpaceTransforms(const DesktopTransitionDriver& driver, std::optional<SpaceId> current);
+
+    // --- Markers (DesktopTransition+Markers.cpp).
     /// The planted marker of each desktop, and the ones on their way.
     std::map<SpaceKey, PanelId> markers;
     std::map<SpaceKey, PendingMarker> pendingMarkers;
@@ -97,6 +138,18 @@ public:
 
 private:
     WindowManager& owner_;
+    /// Tasks and driver callbacks check it is still there.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    /// Driver threads, each with its finished flag; kept until they have finished.
+    std::vector<std::pair<std::unique_ptr<RunLoopThread>, std::shared_ptr<std::atomic<bool>>>> threads_;
+
+    void startDriver(const std::string& display, const std::shared_ptr<DesktopTransitionDriver>& driver);
+    static Task<> prepare(std::weak_ptr<int> alive, DesktopTransition* self, DisplayInfo display, bool defer,
+                          double pace);
+    static Task<> pollLanding(std::weak_ptr<int> alive, DesktopTransition* self, DisplayInfo display);
+    static Task<> recoverOverview(std::weak_ptr<int> alive, DesktopTransition* self);
+    /// The Mission Control shield is on screen.
+    bool shieldShown();
 };
 
 }  // namespace kestrune

@@ -3,6 +3,7 @@
 // The focus border, as far as the window manager drives it so far: placing
 // itself again on the tracked window. Drawing comes with the overlays.
 
+#include "Kestrune/Previews/WindowCornerRadiusCache.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Accessibility/AXElement.hpp"
 #include "Platform/Host/Identifiers.hpp"
@@ -52,8 +53,14 @@ public:
     std::size_t hides = 0;
     void hideAll() { ++hides; }
 
-    /// Re-reads "border.enabled"; there is nothing to draw with yet.
-    void applyConfiguration() {}
+    /// Re-reads "border.enabled"; there is nothing to draw with yet. Counted.
+    std::size_t configurations = 0;
+    void applyConfiguration() { ++configurations; }
+
+    /// Set while tiling is off.
+    bool suspended = false;
+    /// The corner radii the ring samples.
+    WindowCornerRadiusCache cornerRadii;
 
     void refreshPlacement() {
         pendingSuppression = false;

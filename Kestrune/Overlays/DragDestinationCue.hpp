@@ -5,6 +5,7 @@
 // Space-carried placement reads and writes; the cue's behaviour comes with the
 // overlays.
 
+#include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Pointer/ResizeHandle.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/Panels.hpp"
@@ -42,6 +43,20 @@ public:
     /// the view subsystems; until then the panel stays blank. Main thread.
     static void drawContent(std::string_view label, PanelId panel, double width, double height,
                             const DragDestinationCue& cue);
+
+    /// Shows the cue over `frame` for the window handle (mode 0 hover, 1
+    /// dragging, 2 at its limit); drawing and ordering come with the overlays.
+    void present(std::string_view label, const Rect& frame, double alpha, WindowNumber windowID, bool leading,
+                 int mode) {
+        (void)label;
+        (void)alpha;
+        presentedFrame = frame;
+        const auto state = mode >= 2 ? ResizeHandle::State::limit
+                                     : mode == 1 ? ResizeHandle::State::dragging : ResizeHandle::State::hover;
+        handle = Handle{windowID, leading, 0, state};
+    }
+    /// The frame it was last presented over.
+    std::optional<Rect> presentedFrame;
 
     /// Forgets the handle the cue was shown for; ordering the panel out comes
     /// with its drawing.

@@ -9,6 +9,7 @@
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/Panels.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,6 +55,22 @@ public:
     std::function<void()> onAppearanceChanged;
     /// Called with the raw phase of a Mission Control swipe (1 began, 8 ended).
     std::function<void(std::int64_t)> onOverviewSwipePhase;
+    /// Takes down the dimming of floating windows; set by the floats' wiring.
+    std::function<void()> tearDownFloatScrims;
+
+    /// Set while tiling is off.
+    bool suspended = false;
+    /// Forgets the focus and repaints without dimming: drops the selection.
+    void resetSpotlight() {
+        ++spotlightResets;
+        setEffectiveSelection({});
+    }
+    /// Re-applies the settings; counted until the dimming comes.
+    void applyConfiguration(bool force) {
+        if (force) ++forcedConfigurations;
+    }
+    std::size_t spotlightResets = 0;
+    std::size_t forcedConfigurations = 0;
 
 private:
     ConfigStore& store_;

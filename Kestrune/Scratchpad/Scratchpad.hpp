@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace kestrune {
@@ -35,6 +36,10 @@ public:
         friend bool operator==(const Redraw&, const Redraw&) = default;
     };
     std::optional<Redraw> redrawOnArrival;
+    /// When a desktop swipe last began on the scratchpad's display.
+    double lastDesktopSwipeAt = -std::numeric_limits<double>::infinity();
+    /// Windows whose occlusion notifications the scratchpad muted.
+    std::set<WindowNumber> occlusionMuted;
 };
 
 }  // namespace kestrune

@@ -341,6 +341,31 @@ std::optional<std::int64_t> Settings::olderMacOSNoticeMajor() const {
     return value ? value->integerReading() : std::nullopt;
 }
 
+bool Settings::preventAppNap() const { return boolSetting("system.prevent-app-nap", true); }
+bool Settings::instantDock() const { return boolSetting("system.instant-dock", false); }
+
+double Settings::dockRevealDelay() const {
+    auto value = explicitValue("system.dock-reveal-delay");
+    if (!value) return 0.0;
+    if (value->kind() == JSONValue::Kind::Int) return static_cast<double>(*value->intValue());
+    if (value->kind() == JSONValue::Kind::Double) return *value->doubleValue();
+    return 0.0;
+}
+
+bool Settings::disableMacosTiling() const { return boolSetting("system.disable-macos-tiling", false); }
+void Settings::setDisableMacosTiling(bool disabled) { config_->set("system.disable-macos-tiling", JSONValue(disabled)); }
+
+std::optional<PlistDictionary> Settings::dockPriorState() const {
+    auto stored = defaults_->object("dockPriorState");
+    if (!stored || !stored->asDictionary()) return std::nullopt;
+    return *stored->asDictionary();
+}
+
+void Settings::setDockPriorState(const std::optional<PlistDictionary>& state) {
+    if (!state) return defaults_->removeObject("dockPriorState");
+    defaults_->setObject("dockPriorState", PlistValue(*state));
+}
+
 std::optional<TilingPriorState> Settings::tilingPriorState() const {
     auto data = defaults_->data("tilingPriorState");
     if (!data) return std::nullopt;

@@ -111,6 +111,23 @@ public:
     /// An explicitly set Boolean key, else `fallback` (also when it cannot be read).
     bool boolSetting(std::string_view key, bool fallback) const;
 
+    // --- The system tweaks: configuration keys counted only when explicit.
+    /// "system.prevent-app-nap": off only when explicitly false.
+    bool preventAppNap() const;
+    /// "system.instant-dock": on only when explicitly true.
+    bool instantDock() const;
+    /// "system.dock-reveal-delay": an explicit real, or an explicit integer as
+    /// a real; 0.0 otherwise.
+    double dockRevealDelay() const;
+    /// "system.disable-macos-tiling": on only when explicitly true.
+    bool disableMacosTiling() const;
+    /// Stores "system.disable-macos-tiling" through the store's debounced write.
+    void setDisableMacosTiling(bool disabled);
+    /// The Dock's timings before the instant-Dock tweak ("dockPriorState");
+    /// nothing when absent or not a dictionary.
+    std::optional<PlistDictionary> dockPriorState() const;
+    void setDockPriorState(const std::optional<PlistDictionary>& state);
+
 private:
     /// The explicit value of `key`, or nothing.
     std::optional<JSONValue> explicitValue(std::string_view key) const;

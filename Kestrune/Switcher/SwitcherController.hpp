@@ -4,6 +4,7 @@
 // so far: the two questions it asks of the manager. The panels, model and
 // commit come with the switcher.
 
+#include "Kestrune/Switcher/SwitcherPresentation.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
@@ -27,6 +28,8 @@ public:
     std::function<bool(const SwitcherTarget&)> quickJumpTargetIsValid;
     /// The switcher's panel is open.
     bool visible = false;
+    /// Its model's presentation: cards, or the canvas board.
+    SwitcherPresentation presentation = SwitcherPresentation::card;
     /// A settings change waits for the drag in the panel to end.
     bool refreshPending = false;
     /// A card is dragged or a strip-reorder preview shows.

@@ -6,8 +6,10 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Stack/StackLayout.hpp"
 #include "KestruneRules/Strip/TilePresentation.hpp"
+#include "KestruneRules/Support/LogNumber.hpp"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -23,18 +25,6 @@ bool exclusiveSizeWithin(Size a, Size b) {
 
 bool exclusiveOriginWithin(Point a, Point b) {
     return std::abs(a.x - b.x) <= ExclusivePlacement::tolerance && std::abs(a.y - b.y) <= ExclusivePlacement::tolerance;
-}
-
-/// A coordinate as the placed line prints it: "40.0", "12.5".
-std::string exclusiveNumberText(double value) {
-    char buffer[40];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-        if (std::strtod(buffer, nullptr) == value) break;
-    }
-    std::string text = buffer;
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
 }
 
 }  // namespace
@@ -277,8 +267,8 @@ void ExclusivePlacement::placeInHost(ManagedWindow& window, const Rect& logical,
     if (context.logger().devLogEnabled())
         context.logger().log(LogLevel::info,
                              "tileHost: placed wid=" + std::to_string(wid) + " frame=(" +
-                                 exclusiveNumberText(read->minX()) + ", " + exclusiveNumberText(read->minY()) + ", " +
-                                 exclusiveNumberText(read->width()) + ", " + exclusiveNumberText(read->height()) +
+                                 logNumberText(read->minX()) + ", " + logNumberText(read->minY()) + ", " +
+                                 logNumberText(read->width()) + ", " + logNumberText(read->height()) +
                                  ") host=" + std::to_string(host.space));
 }
 

@@ -48,6 +48,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
 
     // Preparation.
     for (const auto& window : std::vector(canvas.windows)) manager_.updateNativeFullscreenOwnership(*window, false, false);
+    manager_.desktopTransition().prepareDriver(display);
     manager_.showArrivedContainers(display.uuid);
     if (manager_.tileSpaceSwitches().count(display.uuid)) return;
     manager_.restoreRecoveryOrder(canvas);

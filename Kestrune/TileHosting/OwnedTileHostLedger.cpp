@@ -92,6 +92,16 @@ PlistDictionary OwnedTileHostLedger::homes() {
     return records ? *records : PlistDictionary{};
 }
 
+std::optional<OwnedTileHostLedger::Home> OwnedTileHostLedger::home(const std::string& name) {
+    const auto store = ledgerStore(context_);
+    const PlistValue* value = store->find(homesKey);
+    const PlistDictionary* records = value ? value->asDictionary() : nullptr;
+    if (!records) return std::nullopt;
+    const auto found = records->find(name);
+    if (found == records->end() || !found->second.asDictionary()) return std::nullopt;
+    return readHome(found->second);
+}
+
 OwnedTileHostLedger::Home OwnedTileHostLedger::readHome(const PlistValue& value) {
     Home home;
     const PlistDictionary* record = value.asDictionary();

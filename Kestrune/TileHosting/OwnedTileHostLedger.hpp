@@ -52,6 +52,9 @@ public:
     void writeNames(const std::vector<std::string>& names);
     /// The home records by name, as stored.
     PlistDictionary homes();
+    /// The recorded home of `name`, read in place: a pass over many hosts
+    /// looks each one up without copying the whole record.
+    std::optional<Home> home(const std::string& name);
     static Home readHome(const PlistValue& record);
     /// One owned Space: gone, unreadable, or its members that are not this program's.
     ExitHandBackWarning::HostRead readOwnedTileHost(const std::string& name, Pid ownPid);

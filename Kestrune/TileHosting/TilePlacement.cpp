@@ -3,6 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Strip/TilePresentation.hpp"
+#include "KestruneRules/Support/LogNumber.hpp"
 
 #include <algorithm>
 #include <array>
@@ -35,18 +36,6 @@ bool sizeWithin(Size a, Size b, double tolerance) {
 bool frameWithin(const Rect& a, const Rect& b, double tolerance) {
     return sameWithin(a.minX(), b.minX(), tolerance) && sameWithin(a.minY(), b.minY(), tolerance) &&
            sizeWithin(a.size, b.size, tolerance);
-}
-
-/// "(12.0, 3.5)": each number in its shortest round-trip form with at least one decimal.
-std::string numberText(double value) {
-    char buffer[40];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-        if (std::strtod(buffer, nullptr) == value) break;
-    }
-    std::string text = buffer;
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
 }
 
 }  // namespace
@@ -263,10 +252,10 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     const JQX246MissionControlCurtain& curtain = manager_.physicalMissionControlCurtain();
     if (curtain.generation && curtain.exitCoverOpaque)
         context.logger().log(LogLevel::info, "JQX246-MC exit transform wid=" + std::to_string(wid) + " translation=(" +
-                                                 numberText(target.x) + ", " + numberText(target.y) + ") presented=(" +
-                                                 numberText(logical.minX()) + ", " + numberText(logical.minY()) +
-                                                 ", " + numberText(logical.width()) + ", " +
-                                                 numberText(logical.height()) + ")");
+                                                 logNumberText(target.x) + ", " + logNumberText(target.y) + ") presented=(" +
+                                                 logNumberText(logical.minX()) + ", " + logNumberText(logical.minY()) +
+                                                 ", " + logNumberText(logical.width()) + ", " +
+                                                 logNumberText(logical.height()) + ")");
     if (!hide && host.hidden) manager_.requestScreenUpdateHold(false);
     if (!manager_.admitAndShowHost(wid, hide, nativeWritten, host)) return true;
 

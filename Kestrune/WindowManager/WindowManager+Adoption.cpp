@@ -200,7 +200,7 @@ bool WindowManager::adoptFromOtherCanvas(const LiveEntry& entry, Canvas& holder,
                                          const std::shared_ptr<ManagedWindow>& window,
                                          const ReconcilePassContext& context, AdoptionCursor& cursor) {
     if (recoveryPinsWindow(entry.wid, holder)) return false;
-    rebindNativeFullscreenElement(*window);
+    rebindNativeFullscreenElement(*window, entry.element, entry.app.pid);
     if (window->nativeFullscreenSuspended) return false;
     if (holder.key.spaceID == context.spaceID) return false;
     if (!frameOnPassDisplay(entry, context)) return false;

@@ -16,9 +16,8 @@ void WindowManager::dismissPortraitPeeks() {
     noteStep("dismissPortraitPeeks");
 }
 void WindowManager::removeAllStackChrome() { noteStep("removeAllStackChrome"); }
-// The running flags are all a transition has until motion comes.
 void WindowManager::endAllDesktopTransitions() {
-    desktopTransition().runningDisplays.clear();
+    desktopTransition().endAll();
     noteStep("endAllDesktopTransitions");
 }
 void WindowManager::discardSnapshotScenes() {

@@ -11,7 +11,6 @@ bool WindowManager::revokeHostDesktopCopy(TileHost& host, std::string_view reaso
 }
 
 void WindowManager::grantFocusedDesktopCopy() { noteStep("grantFocusedDesktopCopy"); }
-void WindowManager::pinEmptyClip(SpaceId hostSpace) { noteStep("pinEmptyClip " + std::to_string(hostSpace)); }
 
 void WindowManager::hostGlideLanded(SpaceId hostSpace) {
     grantFocusedDesktopCopy();

@@ -7,9 +7,8 @@
 
 namespace kestrune {
 
-// The running flag is all a transition has until motion comes.
 void WindowManager::endDesktopTransition(const std::string& displayUUID) {
-    desktopTransition().runningDisplays.erase(displayUUID);
+    desktopTransition().endTransition(displayUUID);
     noteStep("endDesktopTransition " + displayUUID);
 }
 

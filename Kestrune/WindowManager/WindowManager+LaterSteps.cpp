@@ -23,15 +23,10 @@ void WindowManager::freezeRecoveryCheckpoint(bool flagValue, std::string_view re
     noteStep("freezeRecoveryCheckpoint " + flag(flagValue) + " " + std::string(reason));
 }
 void WindowManager::verifyLayoutRecovery() { noteStep("verifyLayoutRecovery"); }
-void WindowManager::reconcileNativeFullscreenWindows() { noteStep("reconcileNativeFullscreenWindows"); }
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 void WindowManager::schedulePrewarm(double delay) { noteStep("schedulePrewarm " + std::to_string(delay).substr(0, 4)); }
 
-// Without tile hosting a window's own suspension stands.
-bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool, bool) {
-    return window.nativeFullscreenSuspended;
-}
 void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
     noteStep("restoreNativeStacks " + std::to_string(canvas.key.spaceID));
 }
@@ -42,7 +37,6 @@ void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
 void WindowManager::releaseFromFloatHost(WindowNumber) {}
 void WindowManager::forgetSmartRouting(WindowNumber) {}
 bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }
-void WindowManager::rebindNativeFullscreenElement(ManagedWindow&) {}
 
 }  // namespace kestrune
 

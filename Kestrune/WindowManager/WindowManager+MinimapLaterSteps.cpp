@@ -11,8 +11,6 @@
 
 namespace kestrune {
 
-void WindowManager::buildMinimapState(const std::vector<DisplayInfo>&) { noteStep("buildMinimapState"); }
-
 std::vector<MinimapItem> WindowManager::decorateMinimapItems(std::vector<MinimapItem> items, const Canvas&,
                                                              const DisplayInfo&) {
     return items;

@@ -1,7 +1,9 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
+#include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -171,8 +173,11 @@ WindowManager::RemovalJudgement WindowManager::judgeMissingWindows(const Reconci
                 evidence.spaceMembership = Membership::unknown;
             else if (list->count(wid))
                 evidence.spaceMembership = Membership::present;
+            else if (window->nativeFullscreenResumed && minimizedRead && minimizedRead->minimized &&
+                     minimizedRead->valid && !out.retired.count(wid))
+                // Back from native full screen, the desktop's list may not show it yet: its own Spaces decide.
+                evidence.spaceMembership = resumedMembership(*window, context.spaceID);
             else
-                // A window back from native full screen is re-checked once tile hosting reads its desktops.
                 evidence.spaceMembership = Membership::absent;
         }
 
@@ -261,6 +266,19 @@ std::optional<WindowRetention::SpaceMembership> WindowManager::hostMembershipVer
                                                                                     SpaceId spaceID) {
     if (spaceID == 0) return Membership::unknown;
     return std::nullopt;
+}
+
+WindowRetention::SpaceMembership WindowManager::resumedMembership(const ManagedWindow& window, SpaceId spaceID) {
+    using Membership = WindowRetention::SpaceMembership;
+    const WindowNumber wid = window.windowID;
+    if (axWindowNumber(context_.host().accessibility(), window.element) != std::optional(wid)) return Membership::absent;
+    if (windowOwnerPID(wid) != std::optional(window.pid)) return Membership::absent;
+    const auto spaces = context_.spaceMover().bridgedSpacesForWindow(wid);
+    const bool confirmed = NativeFullscreenOwnership::confirmsResumedMembership(
+        window.nativeFullscreenResumed, true,
+        spaces ? std::optional<std::span<const std::uint64_t>>(*spaces) : std::nullopt,
+        spaceID ? std::optional<std::uint64_t>(spaceID) : std::nullopt);
+    return confirmed ? Membership::present : Membership::absent;
 }
 
 }  // namespace kestrune

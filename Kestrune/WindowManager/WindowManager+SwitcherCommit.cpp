@@ -57,7 +57,8 @@ bool WindowManager::switcherSelectWindow(const SwitcherTarget& target, SwitcherS
             switcherComplete(completion, SwitcherSelectionResult::failed);
             return false;
         }
-        switcherFullscreenLandingPoll(target, switcherFullscreenTries, generation,
+        // Showing the Space counts as a selection of its own: the landing waits under its generation.
+        switcherFullscreenLandingPoll(target, switcherFullscreenTries, focus.nativeSelectionGeneration,
                                       context_.spaceMover().generationOf(displayUUID), true, std::move(completion));
         return true;
     }

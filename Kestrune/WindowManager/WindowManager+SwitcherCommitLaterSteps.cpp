@@ -10,19 +10,6 @@
 
 namespace kestrune {
 
-// Host lifecycle owns full-screen Spaces later; until then the Space mover
-// goes there as it goes to any Desktop.
-bool WindowManager::showNativeFullscreenSpace(const std::string& displayUUID, SpaceId space) {
-    noteStep("showNativeFullscreenSpace " + displayUUID + " " + std::to_string(space));
-    const auto current = context_.skyLight().managedDisplayCurrentSpace(displayUUID);
-    if (!current) return false;
-    if (*current == space) return true;
-    noteDesktopSwitch(displayUUID, space);
-    if (!context_.spaceMover().switchSpace(displayUUID, *current, space, true)) return false;
-    scheduleRefresh(true, false, 0.15);
-    return true;
-}
-
 std::optional<std::string> WindowManager::unsnoozeForSelection(const AXElement&) { return std::nullopt; }
 
 void WindowManager::noteSnoozeSelection(const AXElement& element) {

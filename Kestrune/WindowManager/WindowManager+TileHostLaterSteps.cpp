@@ -17,9 +17,7 @@ namespace kestrune {
 
 // What the host-all pass asks of recovery and the host lifecycle, at its least.
 void WindowManager::restoreRecoveryOrder(Canvas&) {}
-void WindowManager::pinEmptyClipTransform(const TileHost&, const Canvas&, const DisplayInfo&, SpaceId) {}
 std::optional<std::string> WindowManager::desktopCopyRefusal(const TileHost&) { return std::nullopt; }
-void WindowManager::verifyTileSize() { tileHosting.tileSizeChecks.clear(); }
 
 }  // namespace kestrune
 

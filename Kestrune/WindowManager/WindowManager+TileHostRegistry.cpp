@@ -36,9 +36,4 @@ void WindowManager::publishTileHostingAvailability() {
     if (collaborators.onTileHostingChanged) collaborators.onTileHostingChanged(tileHostingAvailable());
 }
 
-// The recovery task comes with its own feature; until then it records what it was asked.
-void WindowManager::scheduleTileRecovery(std::int64_t generation, bool forceEntryHome, std::function<void()>) {
-    noteStep("scheduleTileRecovery " + std::to_string(generation) + " " + (forceEntryHome ? "true" : "false"));
-}
-
 }  // namespace kestrune

@@ -39,8 +39,7 @@ void WindowManager::invalidateTransitionMembership(WindowNumber window) {
 }
 
 void WindowManager::endTransitionOnDisplay(const std::string& displayUUID) {
-    desktopTransition().runningDisplays.erase(displayUUID);
-    endTileSpaceSwitchHold(displayUUID);
+    desktopTransition().endTransition(displayUUID);
 }
 
 bool WindowManager::holdHiddenAppHost(WindowNumber, TileHost& host, const std::vector<WindowNumber>& members) {
@@ -142,8 +141,6 @@ bool WindowManager::destroyTileHostSpace(const std::string& name, SpaceId space)
                                               " name=" + oneLineTitle(name) + "; awaiting absence");
     return true;
 }
-
-void WindowManager::schedulePausedReleaseRetry() { noteStep("schedulePausedReleaseRetry"); }
 
 void WindowManager::clearDesktopCopy(WindowNumber window, std::string_view reason) {
     const auto found = model.tileHosts.find(window);

@@ -22,13 +22,10 @@ bool WindowManager::applyChildShape(const StackLayout::ChildPlan& plan, TileHost
     return TileTransformWriter(*this).applyChildShape(plan, host, window);
 }
 
-// Occlusion notifications are left as they are until their muting comes.
-void WindowManager::updateOcclusionMute(TileHost&, const Rect&) {}
-void WindowManager::restoreOcclusionNotifications(TileHost&, std::string_view) {}
-void WindowManager::muteOcclusionNotifications(TileHost&, std::string_view, const Rect&) {}
-// No window holds a copy on its native desktop, and no host is pinned, yet.
-bool WindowManager::mayPinEmptyClip(const TileHost&, const DisplayInfo&, const Rect&) { return false; }
-bool WindowManager::refitLaneForWindowHeight(WindowNumber, const DisplayInfo&, double) { return false; }
+bool WindowManager::refitLaneForWindowHeight(WindowNumber window, const DisplayInfo&, double height) {
+    noteStep("refitLaneForWindowHeight " + std::to_string(window) + " " + std::to_string(static_cast<long long>(height)));
+    return false;
+}
 bool WindowManager::noteHostedCrossAnswer(ManagedWindow& window, double asked, double got) {
     return window.noteCrossAnswer(asked, got);
 }

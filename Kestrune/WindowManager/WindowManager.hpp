@@ -42,10 +42,13 @@
 #include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/AXPrivate/RemoteToken.hpp"
 #include "Kestrune/TileHosting/HostedNativeWrite.hpp"
+#include "Kestrune/TileHosting/OverviewPreparationOutcome.hpp"
+#include "Platform/Graphics/SyntheticEvent.hpp"
 #include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
 #include "Kestrune/TileHosting/TileAdmission.hpp"
 #include "Kestrune/TileHosting/TileHostCreation.hpp"
 #include "Kestrune/TileHosting/TileSpaceSwitchHold.hpp"
+#include "Kestrune/TileHosting/ResizeTargetCue.hpp"
 #include "Kestrune/TileHosting/TileTransformWriter.hpp"
 #include "Kestrune/TileHosting/WindowServerWindowQueries.hpp"
 #include "Kestrune/WindowManager/ApplicationScan.hpp"
@@ -304,6 +307,9 @@ public:
                                                  const std::vector<std::shared_ptr<ManagedWindow>>& removals,
                                                  const std::set<WindowNumber>& retired);
     std::optional<WindowRetention::SpaceMembership> hostMembershipVerdict(WindowNumber window, SpaceId spaceID);
+    /// A window back from native full screen that the desktop's list leaves
+    /// out: present when its own Spaces confirm it there, else absent.
+    WindowRetention::SpaceMembership resumedMembership(const ManagedWindow& window, SpaceId spaceID);
     std::string retentionLogSuffix(const ManagedWindow& window);
 
     // ---- Forgetting a managed window.
@@ -379,7 +385,6 @@ public:
     void backOffUnconfirmedPlacement(WindowNumber window, std::string_view reason);
     /// Pauses hosting on one desktop with a short reason.
     void pauseSpaceHosting(const SpaceKey& key, std::string_view reason);
-    void scheduleTileRecovery(std::int64_t generation, bool forceEntryHome, std::function<void()> completion);
     /// The window-server questions about single windows.
     WindowServerWindowQueries windowQueries() { return WindowServerWindowQueries(context_); }
     std::optional<Rect> windowServerBounds(WindowNumber window);
@@ -422,12 +427,25 @@ public:
                                                  TileHost& host, bool glide, const DisplayInfo& display, Point target,
                                                  Point current);
     bool applyChildShape(const StackLayout::ChildPlan& plan, TileHost& host, WindowNumber window);
-    // What tile hosting asks of the host lifecycle, at its least until that comes.
+    // Computer-use compatibility (WindowManager+BackgroundCapture): occlusion
+    // notifications muted while a hosted window is outside its clip, and
+    // hosts out of sight pinned to an empty clip.
+    /// Before the host's presented frame moves to `presented`: mutes on leaving the clip, restores on coming back.
     void updateOcclusionMute(TileHost& host, const Rect& presented);
-    void restoreOcclusionNotifications(TileHost& host, std::string_view reason);
+    /// True when nothing is muted any more; a failed restore leaves the host muted.
+    bool restoreOcclusionNotifications(TileHost& host, std::string_view reason);
     void muteOcclusionNotifications(TileHost& host, std::string_view reason, const Rect& frame);
-    /// Whether the host may stay parked behind a pinned empty clip; no pin exists yet.
-    bool mayPinEmptyClip(const TileHost& host, const DisplayInfo& display, const Rect& presented);
+    /// Whether the host may stay parked behind a pinned empty clip with its window at `frame`.
+    bool emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame);
+    /// "system.computer-use-compatibility": on unless explicitly false.
+    bool computerUseCompatibilityEnabled() const;
+    /// After the setting may have changed: explicitly false gives every muted window its notifications back.
+    void applyComputerUseCompatibility();
+    /// After a focus report: pins the newly focused window's host when it may be.
+    void pinEmptyClipAfterFocus(const std::optional<FocusWindowIdentity>& focused);
+    /// Gives a window the scratchpad muted its occlusion notifications back;
+    /// it leaves the scratchpad's set on success or when it is gone.
+    void restoreScratchpadOcclusion(WindowNumber window);
     /// Drops a temporary shape: the container shows its whole clip again.
     bool restoreDisplayClip(TileHost& host);
     bool refitLaneForWindowHeight(WindowNumber window, const DisplayInfo& display, double height);
@@ -469,6 +487,19 @@ public:
     /// Replaces the pending settle tick by one after `delay` seconds.
     void scheduleDragSettleTick(double delay);
     void dragSettleTick();
+    /// The resize edge under the pointer changed: the cue and tint of a hosted window follow it.
+    void handleResizeTargetChanged(const std::optional<ChordDragController::EdgeZone>& zone);
+    std::optional<ResizeTintPlan> resizeTintPlan(const TileHost& host, WindowNumber wid, bool leading, bool crossAxis,
+                                                 const DisplayInfo& display);
+    void showResizeTint(const ResizeTintPlan& plan);
+    void clearResizeTarget();
+    /// A raw gesture phase of an overview swipe (began 1, ended 8; others ignored).
+    void handleOverviewSwipePhase(std::int64_t phase);
+    /// The deferred start of a swipe: pending plates when nothing else owns the overview.
+    void beginSwipePlates(std::int64_t generation);
+    /// After Mission Control closed with no tiles held: follows a pending
+    /// activation once the shield is gone (at most 40 checks 25 ms apart).
+    void startActivationFollowPoll();
     void scheduleHomeRepair(const SpaceKey& key);
     /// The desktop's prehome run now, or again later while the user is busy.
     void runHomeRepair(const SpaceKey& key);
@@ -494,12 +525,20 @@ public:
     void showArrivedContainers(const std::string& displayUUID);
     /// The host's display holds it through a switch with a deferred hide.
     bool isDeferredHiddenBySwitchHold(WindowNumber window, const TileHost& host);
+    /// Writes the host's translation and clip as a pinned empty clip when
+    /// `space` is the host's known Desktop and the host is eligible.
     void pinEmptyClipTransform(const TileHost& host, const Canvas& canvas, const DisplayInfo& display,
-                               SpaceId currentSpace);
+                               SpaceId currentSpace, bool spaceUnknown = false);
     /// Why the host may not keep its desktop copy; none when it may.
     std::optional<std::string> desktopCopyRefusal(const TileHost& host);
     /// Checks the sizes asked of hosted windows in the last pass.
     void verifyTileSize();
+    /// A pending full-width reveal of the host: true when the size check may
+    /// go on; re-checked every 8 ms until its deadline, then backed off.
+    bool checkFullWidthReveal(TileHost& host, const std::optional<Rect>& frame);
+    /// After a size answer: grants the canvas's focused desktop copy when a
+    /// full-width reveal was pending on the host.
+    void regrantDesktopCopyAfterReveal(bool revealPending, const TileHost& host, WindowNumber window);
 
     // ---- Tile hosting: release of a host (TileHostRelease), and what it asks
     // of motion, recovery and the host lifecycle.
@@ -598,13 +637,26 @@ public:
     /// The menu bar's desktop strip to `collaborators.onMenuBarState`; `override`:
     /// icons already computed for one desktop.
     void publishMenuBarState(const std::optional<std::pair<SpaceKey, AppIconSlots>>& override = std::nullopt);
+    /// Suspends, keeps or resumes a window's place for native full screen;
+    /// true while the window is taken (suspended, or a copy repair failed).
     bool updateNativeFullscreenOwnership(ManagedWindow& window, bool readOffSpace, bool repairDesktopCopy);
+    /// The host's container when the host is that of this very window (id, pid and element).
+    std::optional<SpaceId> ownedHostSpace(const TileHost& host, const ManagedWindow& window);
+    /// Hands the displays and whether each takes chord input to `collaborators.onChordInputDisplaysChanged`.
+    void publishChordInputDisplays();
+    /// The ownership update's last step for a resumed window; true when a revoke failed.
+    bool repairNativeDesktopCopy(const ManagedWindow& window, const std::optional<std::vector<SpaceId>>& spaces,
+                                 std::optional<SpaceId> ownedSpace);
     std::map<WindowNumber, WindowNumber> reconcileReincarnations(
         const std::vector<std::shared_ptr<ManagedWindow>>& removed, const std::vector<LiveEntry>& liveOnSpace,
         Canvas& canvas, const std::vector<DisplayInfo>& displays, double now);
     void releaseManagedWindows(const std::set<WindowNumber>& windows, std::string_view reason);
     void reconcileHiddenApps(const ReconcilePassContext& context, HiddenAppCache& cache);
     void restoreNativeStacks(Canvas& canvas, const DisplayInfo& display);
+    /// Recreates a saved lane board's stack members that are in native full
+    /// screen as suspended members of `canvas`; false when one must be tried again.
+    bool restoreRetainedFullscreenMembers(const std::vector<LaneBoardRecord::Lane>& lanes, Canvas& canvas,
+                                          const DisplayInfo& display);
     void rememberWindowState(Canvas& canvas);
     std::optional<GroupID> restoreGroupMembership(ManagedWindow& window, Canvas& canvas, double mainExtent);
     void restoreSmartStripMembership(ManagedWindow& window);
@@ -614,7 +666,9 @@ public:
     void releaseFromFloatHost(WindowNumber window);
     void forgetSmartRouting(WindowNumber window);
     bool recoveryPinsWindow(WindowNumber window, const Canvas& holder);
-    void rebindNativeFullscreenElement(ManagedWindow& window);
+    /// Takes a suspended window's renewed Accessibility element once the
+    /// window server confirms it is the same window of the same process.
+    void rebindNativeFullscreenElement(ManagedWindow& window, const AXElement& element, Pid pid);
     /// Whether the window server lists the window at all (on screen or not);
     /// none when it cannot tell.
     std::optional<bool> windowIsOnscreen(WindowNumber window);
@@ -1473,6 +1527,15 @@ public:
     /// Takes back the window's copy on its native desktop; true when none is held.
     bool revokeHostDesktopCopy(TileHost& host, std::string_view reason);
     void grantFocusedDesktopCopy();
+    /// Takes back the copy of the window's host, if any; false when the revoke
+    /// could not be confirmed (the host is then left as it was).
+    bool revokeDesktopCopy(WindowNumber window, std::string_view reason);
+    /// The first reason why the host may not hold a copy (judged at `native`
+    /// when given, else at the host's own native frame); none when it may.
+    std::optional<std::string> desktopCopyIneligibility(const TileHost& host, std::optional<Rect> native);
+    /// Forgets what desktop transitions read of the window's Spaces; false
+    /// when a running transition carries the window.
+    bool desktopTransitionInvalidate(WindowNumber window);
     void noteFocusLeft(const std::optional<FocusWindowIdentity>& previous);
     /// Re-applies the host's empty-clip pin for background capture.
     void pinEmptyClip(SpaceId hostSpace);
@@ -1608,6 +1671,75 @@ public:
     void quickJumpSelect(const std::string& displayUUID, SpaceId space, WindowNumber window);
     /// Whether a switcher card quick jump may act on still denotes the same live window in the same place.
     bool isQuickJumpTargetValid(const SwitcherTarget& target);
+
+    // ---- Mission Control and App Exposé: the overview episode (TileHosting/Overview…),
+    // entry points in WindowManager+TileHostOverview….
+    /// Mission Control was seen on screen (true) or gone (false).
+    void handleMissionControlOpened(bool open);
+    /// One recovery task restores the episode; later requests only merge into it.
+    void scheduleTileRecovery(std::int64_t generation, bool forceEntryHome, std::function<void()> completion);
+    /// Clears the recovery's bookkeeping when `generation` is the one it restores.
+    void finishTileRecovery(std::int64_t generation);
+    /// Ends the episode after a successful restore.
+    void finishOverviewRestore();
+    /// The host's application is running and not hidden.
+    bool overviewApplicationVisible(Pid pid);
+    /// Admitted, with its application visible.
+    bool isOverviewHostShowing(const TileHost& host);
+    /// Hides the containers of desktop-copy hosts and marks them hidden.
+    void hideDesktopCopyHosts();
+    /// Whether the on-screen list holds the Mission Control shield; none when unreadable.
+    std::optional<bool> overviewShieldListed();
+    bool isOverviewEligible(const TileHost& host);
+    std::optional<Rect> nativeReleaseFrame(const TileHost& host, const DisplayInfo& display, const Rect& requested,
+                                           const std::function<bool()>& isCurrent);
+    std::optional<Rect> stageOverviewFrame(const TileHost& host, const DisplayInfo& display, const Rect& requested,
+                                           const std::function<bool()>& isCurrent);
+    std::optional<Rect> trimToOverviewFrame(const TileHost& host, const Rect& frame, bool acceptRestoreSize);
+    std::optional<Rect> placeSizeRefusedWindow(const TileHost& host, const DisplayInfo& display, const Rect& actual,
+                                               const std::function<bool()>& isCurrent);
+    bool reclaimAfterDetach(WindowNumber window, const Rect& frame);
+    /// True when the episode is held with every candidate handed to macOS.
+    bool handOffHostsToOverview(const std::function<bool()>& isCurrent);
+    bool isOverviewCandidate(WindowNumber window);
+    bool isCurrentOverviewHost(const TileHost& host);
+    /// One restore pass; true when every host of the episode was settled.
+    bool restoreTileOverviewFrames(bool forceEntryHome);
+    bool showOverviewRestoredHosts();
+    bool restoreTileOverviewNow();
+    void abandonOverviewRestore(WindowNumber window, const std::string& reason);
+    /// Prepares Mission Control (`appExpose` false) or App Exposé; the
+    /// completion hears the outcome once.
+    void prepareOverview(bool appExpose, const std::string& source, std::function<bool()> isCurrent,
+                         std::optional<std::uint64_t> generation,
+                         std::function<void(OverviewPreparationOutcome)> completion);
+    /// Posts the shortcut's key-down now and its key-up 0.04 s later, marked as the program's own.
+    void postOverviewShortcut(OverviewPreparationOutcome outcome, Event keyDown, Event keyUp);
+    /// The scratchpad hears of Mission Control; at its least it is recorded.
+    void scratchpadMissionControlChanged(bool open, bool bumpGeneration);
+    /// The recovery task: waits, then restores the episode once Mission Control has gone.
+    static Task<> tileRecoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
+    static Task<> restoreWhenOverviewCloses(std::weak_ptr<WindowManager> manager);
+    static Task<> reactiveOverviewEntryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
+    static Task<> reactiveExitRefreshRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
+    static Task<> physicalExitFadeRun(std::weak_ptr<WindowManager> manager, std::uint64_t tap);
+    // ---- Tiling off and on (WindowManager+Tiling).
+    /// Stops managing and hands every window back; the model stays. Only on
+    /// a started manager with tiling on.
+    void pauseTiling();
+    /// Adopts the windows again with one full refresh. Only while paused.
+    void resumeTiling();
+    /// The body of the paused release retry's work item.
+    void runPausedReleaseRetry();
+    /// Ends every drag in progress for a pause: chord drag and edge resize
+    /// cancelled ("pause"), resize tint and drag cue hidden, drag state cleared.
+    void endDragsForPause();
+    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    /// Takes the float host down; true when it went.
+    bool tearDownFloatHost();
+    /// Hands hidden applications' windows back; the windows still unresolved.
+    std::vector<WindowNumber> handBackHiddenApps(bool floatHostGone);
+    void refreshQuickJumpLabels();
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

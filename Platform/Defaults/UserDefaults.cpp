@@ -18,6 +18,11 @@ std::optional<PlistValue> UserDefaults::object(std::string_view key) const {
     return std::nullopt;
 }
 
+const PlistValue* UserDefaults::find(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
 bool UserDefaults::boolForKey(std::string_view key) const {
     auto value = object(key);
     return value && value->boolReading();

@@ -32,6 +32,9 @@ public:
     const std::string& domain() const { return domain_; }
 
     std::optional<PlistValue> object(std::string_view key) const;               // objectForKey:
+    /// The value under `key` where it lies, without a copy; valid until the
+    /// next change of this store. Null when absent.
+    const PlistValue* find(std::string_view key) const;
     bool boolForKey(std::string_view key) const;                               // boolForKey: (false when absent)
     std::optional<std::vector<std::string>> stringArray(std::string_view key) const;  // stringArrayForKey:
     std::optional<PlistData> data(std::string_view key) const;                 // dataForKey:

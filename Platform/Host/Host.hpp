@@ -16,6 +16,7 @@
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/HotKeys/HotKeys.hpp"
 #include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
+#include "Platform/LoginItems/LoginItems.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
@@ -62,6 +63,8 @@ public:
     virtual DisplayLink& displayLink() = 0;
     /// Screen captures (ScreenCaptureKit).
     virtual ScreenCapture& capture() = 0;
+    /// The main application's login item (ServiceManagement).
+    virtual LoginItems& loginItems() = 0;
 };
 
 }  // namespace kestrune

@@ -14,8 +14,21 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kestrune {
+
+/// A process activity begun with beginActivity; 0 is none.
+using ActivityToken = std::uint64_t;
+
+/// A tool launched without waiting: its pid, or the error's localized
+/// description when it could not be launched.
+struct ToolLaunch {
+    std::optional<Pid> pid;
+    std::string error;
+    friend bool operator==(const ToolLaunch&, const ToolLaunch&) = default;
+};
 
 struct OSVersion {
     int major = 0;
@@ -50,6 +63,23 @@ public:
     virtual std::optional<ProcessStamp> processStamp(Pid pid) = 0;
     /// NSUUID(): a fresh random identifier.
     virtual UUID newUUID() = 0;
+
+    /// ProcessInfo.beginActivity(options:reason:): keeps the process out of
+    /// App Nap until the token is ended. A platform without activities
+    /// answers 0.
+    virtual ActivityToken beginActivity(std::uint64_t options, std::string reason) {
+        (void)options, (void)reason;
+        return 0;
+    }
+    /// ProcessInfo.endActivity(_:).
+    virtual void endActivity(ActivityToken token) { (void)token; }
+    /// Process.run of `path` with `arguments`, not awaited. Only the tools the
+    /// program needs ("/usr/bin/killall" with "Dock" or "WindowManager") are
+    /// ever launched; a platform that cannot launch tools refuses them all.
+    virtual ToolLaunch launchTool(std::string path, std::vector<std::string> arguments) {
+        (void)path, (void)arguments;
+        return ToolLaunch{std::nullopt, "Launching tools is not available."};
+    }
 };
 
 }  // namespace kestrune

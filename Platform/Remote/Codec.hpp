@@ -263,6 +263,7 @@ template <> struct Codec<HotKeyID> : FieldsCodec<HotKeyID, &HotKeyID::signature,
 template <> struct Codec<HotKeyRef> : FieldsCodec<HotKeyRef, &HotKeyRef::value> {};
 template <> struct Codec<HandlerId> : FieldsCodec<HandlerId, &HandlerId::value> {};
 template <> struct Codec<RegisterResult> : FieldsCodec<RegisterResult, &RegisterResult::status, &RegisterResult::ref> {};
+template <> struct Codec<ToolLaunch> : FieldsCodec<ToolLaunch, &ToolLaunch::pid, &ToolLaunch::error> {};
 template <> struct Codec<HotKeyEvent>
     : FieldsCodec<HotKeyEvent, &HotKeyEvent::eventClass, &HotKeyEvent::kind, &HotKeyEvent::id, &HotKeyEvent::time> {};
 

@@ -29,4 +29,13 @@ bool RemoteDefaults::synchronize(std::string_view domain) {
     return link_.call(false, "def.synchronize", domain);
 }
 
+bool RemoteDefaults::setValue(std::string_view domain, std::string_view key, std::optional<PlistValue> value) {
+    if (domain == bundle_) {
+        if (value) suites_.standard()->setObject(key, std::move(*value));
+        else suites_.standard()->removeObject(key);
+        return true;
+    }
+    return link_.call(false, "def.setValue", domain, key, value);
+}
+
 }  // namespace kestrune::remote

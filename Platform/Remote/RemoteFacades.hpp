@@ -13,6 +13,7 @@
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/HotKeys/HotKeys.hpp"
 #include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
+#include "Platform/LoginItems/LoginItems.hpp"
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessEnvironment.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
@@ -145,6 +146,7 @@ public:
     std::optional<PlistValue> value(std::string_view domain, std::string_view key) override;
     std::vector<std::string> keys(std::string_view domain) override;
     bool synchronize(std::string_view domain) override;
+    bool setValue(std::string_view domain, std::string_view key, std::optional<PlistValue> value) override;
 
 private:
     RemoteLink& link_;
@@ -166,6 +168,9 @@ public:
     std::optional<std::array<std::uint8_t, bootSessionBufferSize>> bootSessionUUID() override { return std::nullopt; }
     std::optional<ProcessStamp> processStamp(Pid) override { return std::nullopt; }
     UUID newUUID() override;
+    ActivityToken beginActivity(std::uint64_t options, std::string reason) override;
+    void endActivity(ActivityToken token) override;
+    ToolLaunch launchTool(std::string path, std::vector<std::string> arguments) override;
 
 private:
     RemoteLink& link_;
@@ -327,6 +332,17 @@ public:
     void captureDisplay(DisplayId display, Rect source, int pixelWidth, int pixelHeight,
                         std::vector<WindowNumber> excluding, MainQueue& queue, ImageReply reply) override;
     void captureWindow(WindowNumber window, WindowCaptureOptions options, MainQueue& queue, ImageReply reply) override;
+};
+
+class RemoteLoginItems final : public LoginItems {
+public:
+    explicit RemoteLoginItems(RemoteLink& link) : link_(link) {}
+    std::int64_t status() override;
+    std::optional<std::string> registerItem() override;
+    std::optional<std::string> unregisterItem() override;
+
+private:
+    RemoteLink& link_;
 };
 
 class RemoteDock final : public Dock {

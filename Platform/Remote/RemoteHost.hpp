@@ -53,6 +53,7 @@ public:
     Dock& dock() override { return dock_; }
     DisplayLink& displayLink() override { return displayLink_; }
     ScreenCapture& capture() override { return capture_; }
+    LoginItems& loginItems() override { return loginItems_; }
 
     const Welcome& welcome() const { return connection_->welcome(); }
     bool connected() const { return connection_->connected(); }
@@ -82,6 +83,7 @@ private:
     RemotePanels panels_{link_};
     RemoteKeyboardLayouts keyboardLayouts_{link_};
     RemoteDock dock_{link_};
+    RemoteLoginItems loginItems_{link_};
     RemoteDisplayLink displayLink_{link_};
     RemoteCapture capture_;
     std::mutex threadsMutex_;

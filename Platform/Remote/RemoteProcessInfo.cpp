@@ -16,4 +16,20 @@ UUID RemoteProcessInfo::newUUID() {
     return link_.call(UUID::random(), "proc.newUUID");
 }
 
+ActivityToken RemoteProcessInfo::beginActivity(std::uint64_t options, std::string reason) {
+    return link_.call(ActivityToken{0}, "proc.beginActivity", options, reason);
+}
+void RemoteProcessInfo::endActivity(ActivityToken token) { link_.call(nullptr, "proc.endActivity", token); }
+ToolLaunch RemoteProcessInfo::launchTool(std::string path, std::vector<std::string> arguments) {
+    return link_.call(ToolLaunch{std::nullopt, "The simulated Mac is unavailable."}, "proc.launchTool", path, arguments);
+}
+
+std::int64_t RemoteLoginItems::status() { return link_.call(std::int64_t{3}, "login.status"); }
+std::optional<std::string> RemoteLoginItems::registerItem() {
+    return link_.call(std::optional<std::string>("The simulated Mac is unavailable."), "login.register");
+}
+std::optional<std::string> RemoteLoginItems::unregisterItem() {
+    return link_.call(std::optional<std::string>("The simulated Mac is unavailable."), "login.unregister");
+}
+
 }  // namespace kestrune::remote

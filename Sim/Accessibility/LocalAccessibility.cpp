@@ -328,7 +328,8 @@ bool LocalAccessibility::settable(const Target& target, std::string_view name) {
     if (node.kind == AXNode::Kind::application) return among(appSettable, name);
     const auto& flags = node.kind == AXNode::Kind::window ? target.window->settable : node.settable;
     if (auto it = flags.find(std::string(name)); it != flags.end()) return it->second;
-    return node.kind == AXNode::Kind::window && (among(windowSettable, name) || name == "AXFocused");
+    return node.kind == AXNode::Kind::window &&
+           (among(windowSettable, name) || name == "AXFocused" || name == "AXFullScreen");
 }
 
 AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string_view name) {
@@ -537,6 +538,10 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
             if (*value.boolean()) focusWindow(world, app, window, name == "AXMain");
             return;
         }
+        if (name == "AXFullScreen") {
+            world.setFullScreen(window.id, *value.boolean());
+            return;
+        }
         if (auto json = jsonFromAXValue(value)) window.attributes[name] = std::move(*json);
         return;
     }
@@ -576,6 +581,15 @@ AXErr LocalAccessibility::performAction(const AXElement& element, std::string_vi
             // The application closes it once the press has been answered.
             world_.scheduler().post(world_.worldLane(), answer.timedOut ? answer.latency - timeoutFor(element) : 0,
                                     close);
+        }
+        if (takesEffect && std::isfinite(answer.latency) && action == "AXPress" && target.window &&
+            target.node->kind == AXNode::Kind::child && target.node->subrole == "AXFullScreenButton") {
+            const WindowNumber number = target.window->id;
+            World& world = world_;
+            // The button enters full screen, or leaves it when the window is in it.
+            const auto toggle = [&world, number] { world.setFullScreen(number, !world.fullScreenSpaceOf(number)); };
+            world_.scheduler().post(world_.worldLane(), answer.timedOut ? answer.latency - timeoutFor(element) : 0,
+                                    toggle);
         }
         if (takesEffect && std::isfinite(answer.latency) && action == "AXRaise") {
             const Pid pid = element.pid;

@@ -23,6 +23,7 @@ Panels& facadeOf(LocalHost& host, Panels*) { return host.panels(); }
 KeyboardLayouts& facadeOf(LocalHost& host, KeyboardLayouts*) { return host.keyboardLayouts(); }
 Dock& facadeOf(LocalHost& host, Dock*) { return host.dock(); }
 DisplayLink& facadeOf(LocalHost& host, DisplayLink*) { return host.displayLink(); }
+LoginItems& facadeOf(LocalHost& host, LoginItems*) { return host.loginItems(); }
 
 // A window-server procedure of the process, named by its number: its
 // notifications go back as events on the delivery lane.
@@ -163,6 +164,7 @@ DaemonRoutes::DaemonRoutes() {
     route("def.value", &Defaults::value);
     route("def.keys", &Defaults::keys);
     route("def.synchronize", &Defaults::synchronize);
+    route("def.setValue", &Defaults::setValue);
     special("def.load", [](DaemonClient& client, const Json& arguments) -> Json {
         auto [domain] = remote::decodeArguments<std::string>(arguments);
         return remote::encode(client.defaultsBackend.load(domain));
@@ -181,6 +183,13 @@ DaemonRoutes::DaemonRoutes() {
     route("proc.wallClock", &ProcessInfo::wallClock);
     route("proc.osVersion", &ProcessInfo::osVersion);
     route("proc.newUUID", &ProcessInfo::newUUID);
+    route("proc.beginActivity", &ProcessInfo::beginActivity);
+    route("proc.endActivity", &ProcessInfo::endActivity);
+    route("proc.launchTool", &ProcessInfo::launchTool);
+
+    route("login.status", &LoginItems::status);
+    route("login.register", &LoginItems::registerItem);
+    route("login.unregister", &LoginItems::unregisterItem);
 
     route("ws.openLibrary", &WindowServer::openLibrary);
     route("ws.lookup", &WindowServer::lookup);

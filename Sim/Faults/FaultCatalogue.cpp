@@ -17,6 +17,12 @@ std::vector<FaultOperation> processInfoFaultOperations() {
         {"process.bootSessionUUID", process, {latency, missing, value}, FaultValueKind::string},
         {"process.processStamp", {"pid", "bundle", "target"}, {latency, missing, shortValue}},
         {"process.newUUID", process, {latency}},
+        {"process.beginActivity", process, {latency}},
+        {"process.endActivity", process, {latency}},
+        {"process.launchTool", {"pid", "bundle", "path", "argument"}, {latency, error, value}, FaultValueKind::string},
+        {"login.status", process, {latency, value}, FaultValueKind::integer},
+        {"login.register", process, {latency, error, value}},
+        {"login.unregister", process, {latency, error, value}, FaultValueKind::string},
     };
 }
 

@@ -13,7 +13,12 @@ namespace kestrune::sim {
 /// "process.environment", "process.homeDirectory", "process.arguments",
 /// "process.bootSessionUUID" (`missing`: unreadable; `value`: the buffer's
 /// text, cut at 64 bytes), "process.processStamp" (`missing` or `short`:
-/// the kernel's answer is short; matches the "target" pid) and "process.newUUID".
+/// the kernel's answer is short; matches the "target" pid), "process.newUUID",
+/// "process.beginActivity", "process.endActivity", "process.launchTool"
+/// (match "path" and the first "argument"; `error` or `value` (a text)
+/// refuses it with a description) and the login item's "login.status"
+/// (`value`: a status), "login.register" (`value`: a status to register into,
+/// or a failure text; `error`) and "login.unregister" (`error`, `value`).
 std::vector<FaultOperation> processInfoFaultOperations();
 /// "defaults.value", "defaults.keys", "defaults.synchronize" (another
 /// application's domain, or a store's synchronize) and "defaults.save" (a

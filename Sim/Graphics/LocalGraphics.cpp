@@ -16,6 +16,32 @@ std::string pointText(Point point) { return numberText(point.x) + "," + numberTe
 // Desktop elements sit below the normal window layer.
 bool isDesktopElement(const WindowState& window) { return window.layer < 0; }
 
+std::int64_t listEntryLayer(const PlistValue& listed) {
+    const auto* dictionary = listed.asDictionary();
+    if (!dictionary) return 0;
+    auto found = dictionary->find("kCGWindowLayer");
+    const auto* layer = found == dictionary->end() ? nullptr : found->second.asInteger();
+    return layer ? *layer : 0;
+}
+
+PlistValue systemEntry(const SystemWindowState& window, bool showsTitles) {
+    PlistDictionary bounds;
+    bounds.emplace("X", window.frame.origin.x);
+    bounds.emplace("Y", window.frame.origin.y);
+    bounds.emplace("Width", window.frame.size.width);
+    bounds.emplace("Height", window.frame.size.height);
+    PlistDictionary out;
+    out.emplace("kCGWindowNumber", std::int64_t{window.id});
+    out.emplace("kCGWindowLayer", std::int64_t{window.layer});
+    out.emplace("kCGWindowBounds", std::move(bounds));
+    out.emplace("kCGWindowAlpha", window.alpha);
+    out.emplace("kCGWindowOwnerPID", std::int64_t{window.pid});
+    out.emplace("kCGWindowOwnerName", window.owner);
+    if (window.onScreen) out.emplace("kCGWindowIsOnscreen", true);
+    if (showsTitles && window.name) out.emplace("kCGWindowName", *window.name);
+    return PlistValue(std::move(out));
+}
+
 }  // namespace
 
 LocalGraphics::LocalGraphics(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
@@ -108,6 +134,15 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
             if (onScreenOnly && !world_.isOnScreen(ref)) continue;
             if (noDesktop && isDesktopElement(*ref.window)) continue;
             entries.push_back(entry(call, ref, showsTitles));
+        }
+        for (const SystemWindowState& system : world_.systemWindows()) {
+            if (including && system.id != relativeTo) continue;
+            if (onScreenOnly && !system.onScreen) continue;
+            // In front of the first entry of a lower layer.
+            const auto place = std::find_if(entries.begin(), entries.end(), [&](const PlistValue& listed) {
+                return listEntryLayer(listed) < system.layer;
+            });
+            entries.insert(place, systemEntry(system, showsTitles));
         }
         answer = listAnswer(call, std::move(entries), text);
     }

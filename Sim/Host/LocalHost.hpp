@@ -13,6 +13,7 @@
 #include "Sim/Dock/LocalDock.hpp"
 #include "Sim/Graphics/LocalGraphics.hpp"
 #include "Sim/Host/LocalDefaults.hpp"
+#include "Sim/Host/LocalLoginItems.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
 #include "Sim/HotKeys/LocalHotKeys.hpp"
 #include "Sim/KeyboardLayouts/LocalKeyboardLayouts.hpp"
@@ -50,6 +51,7 @@ public:
     KeyboardLayouts& keyboardLayouts() override { return *keyboardLayouts_; }
     Dock& dock() override { return *dock_; }
     DisplayLink& displayLink() override { return *displayLink_; }
+    LoginItems& loginItems() override { return *loginItems_; }
     /// The same links, with what tests ask of them.
     LocalDisplayLink& localDisplayLink() { return *displayLink_; }
     ScreenCapture& capture() override { return *capture_; }
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<LocalDock> dock_;
     std::unique_ptr<LocalDisplayLink> displayLink_;
     std::unique_ptr<LocalCapture> capture_;
+    std::unique_ptr<LocalLoginItems> loginItems_;
 };
 
 }  // namespace kestrune::sim

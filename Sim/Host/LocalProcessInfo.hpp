@@ -29,6 +29,10 @@ public:
     std::optional<std::array<std::uint8_t, bootSessionBufferSize>> bootSessionUUID() override;
     std::optional<ProcessStamp> processStamp(Pid pid) override;
     UUID newUUID() override;
+    // LocalProcessInfo+Tools.cpp.
+    ActivityToken beginActivity(std::uint64_t options, std::string reason) override;
+    void endActivity(ActivityToken token) override;
+    ToolLaunch launchTool(std::string path, std::vector<std::string> arguments) override;
 
 private:
     /// The ClientSetup's environment, read through the journal and the faults.

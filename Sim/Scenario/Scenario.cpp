@@ -146,7 +146,7 @@ public:
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
-                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers"});
+                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -159,6 +159,10 @@ public:
         if (auto* containers = member(top, "containers"))
             readContainers(*containers, memberPath(path, "containers"), scenario);
         if (auto* apps = member(top, "apps")) readApps(*apps, memberPath(path, "apps"), scenario);
+        if (auto* system = member(top, "systemWindows"))
+            readSystemWindows(*system, memberPath(path, "systemWindows"), scenario);
+        const auto* finder = member(top, "finder");
+        if (!finder || boolAt(*finder, memberPath(path, "finder"))) addDefaultFinder(scenario.state);
         if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));
         if (auto* preferences = member(top, "preferences"))
             readPreferences(*preferences, memberPath(path, "preferences"), scenario);
@@ -338,6 +342,23 @@ private:
             scenario.state.apps[i].pid = next;
             pids.insert(next);
         }
+    }
+
+    // The Finder runs on every Mac: last among the applications, frontmost
+    // only when no other regular one is, with no window Accessibility lists.
+    static void addDefaultFinder(WorldState& state) {
+        constexpr const char* finderBundle = "com.apple.finder";
+        for (const auto& app : state.apps)
+            if (app.bundle == finderBundle) return;
+        std::set<Pid> pids;
+        for (const auto& app : state.apps) pids.insert(app.pid);
+        Pid pid = Scenario::firstAppPid;
+        while (pids.count(pid)) ++pid;
+        AppState finder;
+        finder.pid = pid;
+        finder.bundle = finderBundle;
+        finder.name = "Finder";
+        state.apps.push_back(std::move(finder));
     }
 
     AppState readApp(const JSONValue& json, const std::string& path, const WorldState& state) {
@@ -730,10 +751,54 @@ private:
                 step.action = change;
             } else if (action == "display") {
                 step.action = readDisplayChange(object, at, scenario);
+            } else if (action == "mission-control") {
+                MissionControlStep overview;
+                const std::string op = stringAt(required(object, "op", at), memberPath(at, "op"));
+                if (op == "open" || op == "close") {
+                    onlyKeys(object, at, {"at", "do", "op"});
+                    overview.op = op == "open" ? MissionControlStep::Op::open : MissionControlStep::Op::close;
+                } else if (op == "drag") {
+                    onlyKeys(object, at, {"at", "do", "op", "window", "space"});
+                    overview.op = MissionControlStep::Op::drag;
+                    overview.window = window("window");
+                    overview.space = integerAt<SpaceId>(required(object, "space", at), memberPath(at, "space"), 1);
+                } else {
+                    failScenario(memberPath(at, "op"), "expected \"open\", \"close\" or \"drag\"");
+                }
+                step.action = overview;
             } else {
                 failScenario(memberPath(at, "do"), "unknown action " + quotedText(action));
             }
             scenario.script.push_back(std::move(step));
+        }
+    }
+
+    void readSystemWindows(const JSONValue& json, const std::string& path, Scenario& scenario) {
+        const JSONArray& array = arrayAt(json, path);
+        std::set<WindowNumber> used;
+        for (const auto& app : scenario.state.apps)
+            for (const auto& window : app.windows) used.insert(window.id);
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            const std::string at = indexPath(path, i);
+            const JSONObject& object = objectAt(array[i], at);
+            onlyKeys(object, at, {"id", "owner", "pid", "layer", "frame", "name", "alpha", "onScreen"});
+            SystemWindowState window;
+            window.id = integerAt<WindowNumber>(required(object, "id", at), memberPath(at, "id"), 1);
+            if (!used.insert(window.id).second) failScenario(memberPath(at, "id"), "window number used twice");
+            window.owner = stringAt(required(object, "owner", at), memberPath(at, "owner"));
+            if (window.owner != "Dock" && window.owner != "WindowManager" && window.owner != "Notification Center" &&
+                window.owner != "Control Center")
+                failScenario(memberPath(at, "owner"), "expected \"Dock\", \"WindowManager\", \"Notification Center\" or "
+                                                      "\"Control Center\"");
+            if (auto* pid = member(object, "pid"))
+                window.pid = integerAt<Pid>(*pid, memberPath(at, "pid"), 0, std::numeric_limits<Pid>::max());
+            if (auto* layer = member(object, "layer"))
+                window.layer = integerAt<std::int32_t>(*layer, memberPath(at, "layer"));
+            window.frame = frameAt(required(object, "frame", at), memberPath(at, "frame"));
+            if (auto* name = member(object, "name")) window.name = stringAt(*name, memberPath(at, "name"));
+            if (auto* alpha = member(object, "alpha")) window.alpha = numberAt(*alpha, memberPath(at, "alpha"), 0, 1);
+            if (auto* shown = member(object, "onScreen")) window.onScreen = boolAt(*shown, memberPath(at, "onScreen"));
+            scenario.state.systemWindows.push_back(std::move(window));
         }
     }
 

@@ -16,6 +16,7 @@ std::string_view actionName(const ScriptAction& action) {
         std::string_view operator()(const PressKey&) const { return "press"; }
         std::string_view operator()(const DesktopChange&) const { return "desktop"; }
         std::string_view operator()(const DisplayChange&) const { return "display"; }
+        std::string_view operator()(const MissionControlStep&) const { return "mission-control"; }
     };
     return std::visit(Name{}, action);
 }

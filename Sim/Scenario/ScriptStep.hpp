@@ -20,6 +20,8 @@
 //   {"at": s, "do": "display", "change": "add", "display": {a `displays` entry}}
 //   {"at": s, "do": "display", "change": "remove" | "rotate", "display": id}
 //   {"at": s, "do": "display", "change": "resize", "display": id, "size": [w, h]}
+//   {"at": s, "do": "mission-control", "op": "open" | "close"}
+//   {"at": s, "do": "mission-control", "op": "drag", "window": n, "space": id}   (onto a Desktop's tile)
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Sim/World/WorldState.hpp"
@@ -135,8 +137,17 @@ struct DisplayChange {
     friend bool operator==(const DisplayChange&, const DisplayChange&) = default;
 };
 
+/// The user opens or closes Mission Control, or drags a window onto a Desktop's tile in it.
+struct MissionControlStep {
+    enum class Op { open, close, drag } op = Op::open;
+    /// For drag.
+    WindowNumber window = 0;
+    SpaceId space = 0;
+    friend bool operator==(const MissionControlStep&, const MissionControlStep&) = default;
+};
+
 using ScriptAction = std::variant<SelfMove, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp,
-                                  QuitApp, OpenWindow, PressKey, DesktopChange, DisplayChange>;
+                                  QuitApp, OpenWindow, PressKey, DesktopChange, DisplayChange, MissionControlStep>;
 
 struct ScriptStep {
     double at = 0;

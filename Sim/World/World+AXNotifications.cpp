@@ -71,6 +71,7 @@ bool World::closeWindow(Pid pid, WindowNumber window) {
                                  [&](const WindowState& each) { return each.id == window; });
     if (at == found->windows.end()) return false;
     notifyWindow(pid, window, "AXUIElementDestroyed");
+    leaveFullScreen(window, false);
     found->windows.erase(std::find_if(found->windows.begin(), found->windows.end(),
                                       [&](const WindowState& each) { return each.id == window; }));
     std::erase(state_.zOrder, window);

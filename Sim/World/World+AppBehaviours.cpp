@@ -63,6 +63,7 @@ bool World::closeWindow(WindowNumber number) {
     }
     AppState& app = *ref.app;
     notifyWindow(app.pid, number, "AXUIElementDestroyed");
+    leaveFullScreen(number, false);
     std::erase_if(app.windows, [&](const WindowState& w) { return w.id == number; });
     std::erase(state_.zOrder, number);
     focusFallsFrom(app, number);

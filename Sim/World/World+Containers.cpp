@@ -150,6 +150,11 @@ bool World::isLive(const ContainerState& container) const {
 }
 
 std::optional<World::Drawing> World::drawing(const WindowState& window, bool everySpace) const {
+    // A window on the full-screen Space its display shows is drawn there, hosted or not.
+    if (!everySpace)
+        for (SpaceId id : window.spaces)
+            if (fullScreens_.count(id) && isCurrentSpace(id))
+                return Drawing{window.frame, window.alpha, 0, std::nullopt, std::nullopt};
     const ContainerState* best = nullptr;
     bool hosted = false;
     for (SpaceId id : window.spaces) {

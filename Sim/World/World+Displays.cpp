@@ -96,19 +96,22 @@ PanelState* World::panel(WindowNumber number) {
 WindowNumber World::newWindowNumber() { return ++lastWindowNumber_; }
 
 std::vector<World::WindowRef> World::windowsFrontToBack() {
-    std::map<WindowNumber, WindowRef> byNumber;
-    for (auto& app : state_.apps) {
-        if (app.terminated) continue;
-        for (auto& window : app.windows) byNumber.emplace(window.id, WindowRef{&app, &window});
-    }
-    for (auto& [number, panel] : state_.panels) byNumber.emplace(number, WindowRef{nullptr, &panel.window});
+    // Called for every window-list query: one sorted vector, not a node per window.
+    std::vector<std::pair<WindowNumber, WindowRef>> byNumber;
+    for (auto& app : state_.apps)
+        if (!app.terminated)
+            for (auto& window : app.windows) byNumber.emplace_back(window.id, WindowRef{&app, &window});
+    for (auto& [number, panel] : state_.panels) byNumber.emplace_back(number, WindowRef{nullptr, &panel.window});
+    // The first of equal numbers wins, as an insertion into a map would keep it.
+    std::stable_sort(byNumber.begin(), byNumber.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Layer, then the level of the Space that draws the window, then the z-order.
     std::vector<std::pair<std::int32_t, WindowRef>> ranked;
     ranked.reserve(byNumber.size());
     const bool anyContainer = !state_.containers.empty();
     for (WindowNumber number : state_.zOrder) {
-        auto it = byNumber.find(number);
-        if (it == byNumber.end()) continue;
+        auto it = std::lower_bound(byNumber.begin(), byNumber.end(), number,
+                                   [](const auto& entry, WindowNumber n) { return entry.first < n; });
+        if (it == byNumber.end() || it->first != number) continue;
         std::int32_t level = 0;
         if (anyContainer)
             if (auto drawn = drawing(it->second)) level = drawn->level;

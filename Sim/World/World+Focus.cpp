@@ -20,13 +20,18 @@ std::optional<WindowNumber> World::keyWindow() const {
 std::optional<WindowNumber> World::click(Point point) {
     state_.pointer = point;
     state_.lastMouseDownAt[eventType::leftMouseDown] = now();
+    // An open overview shows the applications' windows over every panel; a
+    // click on one closes it, a click on none leaves it open.
+    const bool overview = state_.missionControlOpen;
     for (const WindowRef& ref : windowsFrontToBack()) {
+        if (overview && (!ref.app || ref.window->layer < 0)) continue;
         if (!isOnScreen(ref)) continue;
         const auto drawn = drawing(ref);
         if (!drawn || drawn->alpha <= 0 || !drawn->bounds.contains(point)) continue;
         if (drawn->clip && !drawn->clip->contains(point)) continue;
         if (!ref.app && state_.panels.at(ref.window->id).ignoresMouse) continue;
         if (!ref.app) return ref.window->id;
+        if (overview) closeMissionControl();
         const Pid pid = ref.app->pid;
         const WindowNumber number = ref.window->id;
         std::erase(state_.zOrder, number);

@@ -10,6 +10,12 @@ bool isHorizontalDockSwipe(const Event& event) {
            event.integerField(eventField::gestureSwipeMotion) == 1;
 }
 
+bool isVerticalDockSwipe(const Event& event) {
+    return event.integerField(eventField::gestureEventType) == 30 &&
+           event.integerField(eventField::gestureHIDType) == 23 &&
+           event.integerField(eventField::gestureSwipeMotion) == 2;
+}
+
 }  // namespace
 
 // No taps yet: every location leads straight to delivery, in posting order.
@@ -28,6 +34,7 @@ void World::postEvent(Pid pid, EventTapLocation location, const Event& event) {
         return;
     }
     if (isHorizontalDockSwipe(event)) dockSwipe(event);
+    if (isVerticalDockSwipe(event)) verticalDockSwipe(event);
 }
 
 }  // namespace kestrune::sim

@@ -105,6 +105,13 @@ void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat) {
 void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags) {
     const HotKeyChord chord{keyCode, carbonModifiers(flags)};
     if (down) state_.keyboard.lastKeyDownAt = now();
+    // Escape closes an open overview and is consumed, its release too.
+    constexpr std::uint16_t escapeKey = 53;
+    if (down && !autorepeat && keyCode == escapeKey && state_.missionControlOpen) {
+        symbolicKeysDown_.insert(keyCode);
+        closeMissionControl();
+        return;
+    }
     // The Dock's symbolic hot keys come first and consume their keys.
     if (down) {
         if (auto hotKey = symbolicHotKeyFor(keyCode, flags)) {

@@ -220,6 +220,13 @@ std::optional<Pid> World::frontmostLeaves(Pid pid) {
         notifyApplication(ref.app->pid, "AXApplicationActivated");
         return ref.app->pid;
     }
+    // With no other window left, the Finder is in front.
+    for (const auto& app : state_.apps) {
+        if (app.pid == pid || app.terminated || app.hidden || app.bundle != "com.apple.finder") continue;
+        state_.frontmost = app.pid;
+        notifyApplication(app.pid, "AXApplicationActivated");
+        return app.pid;
+    }
     return std::nullopt;
 }
 
@@ -227,6 +234,8 @@ bool World::quit(Pid pid) {
     AppState* found = app(pid);
     if (!found || found->terminated) return false;
     for (const auto& window : found->windows) notifyWindow(pid, window.id, "AXUIElementDestroyed");
+    // Its full-screen Spaces go with it.
+    for (const auto& window : found->windows) leaveFullScreen(window.id, false);
     removeWindows(*found);
     found->terminated = true;
     auto next = frontmostLeaves(pid);

@@ -66,8 +66,11 @@ void World::toggleOverview(bool appExpose) {
     appExposeMode_ = appExpose;
     setMissionControlOpen(true);
     const std::uint64_t opening = ++missionControlOpenings_;
+    overviewHazardCounted_ = false;
     scheduler_.post(worldLane_, knobs_.shieldDelay, [this, opening] {
-        if (state_.missionControlOpen && opening == missionControlOpenings_) shieldShown_ = true;
+        if (!state_.missionControlOpen || opening != missionControlOpenings_) return;
+        shieldShown_ = true;
+        noteOverviewOverHostedWindows();
     });
     scheduler_.post(worldLane_, knobs_.treeDelay + treeLate, [this, opening] {
         if (state_.missionControlOpen && opening == missionControlOpenings_) treePublished_ = true;
@@ -76,6 +79,7 @@ void World::toggleOverview(bool appExpose) {
 
 void World::closeMissionControl() {
     shieldShown_ = false;
+    overviewHazardCounted_ = false;
     treePublished_ = false;
     setMissionControlOpen(false);
 }
@@ -216,6 +220,49 @@ std::optional<AXErr> World::missionControlPerform(const AXElement& element, std:
     }
     removeDesktop(tile);
     return axError::success;
+}
+
+void World::noteOverviewOverHostedWindows() {
+    if (!shieldShown_ || overviewHazardCounted_ || state_.containers.empty()) return;
+    for (const auto& app : state_.apps) {
+        if (app.terminated) continue;
+        for (const auto& window : app.windows)
+            for (SpaceId id : window.spaces) {
+                const ContainerState* holder = container(id);
+                if (!holder || holder->destroying || !isLive(*holder)) continue;
+                overviewHazardCounted_ = true;
+                countHazard("missionControlOverHostedWindows");
+                return;
+            }
+    }
+}
+
+void World::verticalDockSwipe(const Event& event) {
+    if (event.integerField(eventField::gesturePhase) != 4 || state_.missionControlOpen) return;
+    exposeAwake();
+}
+
+bool World::missionControlDrag(WindowNumber number, SpaceId to) {
+    const WindowRef ref = window(number);
+    const SpaceRef target = space(to);
+    const bool done = state_.missionControlOpen && ref.window && target.display && target.desktop;
+    if (ref.app)
+        journalApp(ref.app->pid, "dock.missionControlDrag", {std::to_string(number), std::to_string(to)},
+                   done ? "moved" : "refused");
+    if (!done) return false;
+    const DisplayState* from = nullptr;
+    for (SpaceId id : ref.window->spaces)
+        if (const SpaceRef held = space(id); held.display) {
+            from = held.display;
+            break;
+        }
+    moveWindowToManagedSpace(number, to);
+    if (from && from != target.display) {
+        ref.window->frame.origin.x += target.display->frame.origin.x - from->frame.origin.x;
+        ref.window->frame.origin.y += target.display->frame.origin.y - from->frame.origin.y;
+        windowMoved(number);
+    }
+    return true;
 }
 
 }  // namespace kestrune::sim

@@ -74,6 +74,18 @@ void World::runScriptStep(const ScriptStep& step) {
             }
             if (!done) world.journalApp(0, "display.change", {std::to_string(id)}, "refused");
         }
+        void operator()(const MissionControlStep& step) const {
+            using Op = MissionControlStep::Op;
+            switch (step.op) {
+                case Op::open:
+                    if (!world.state().missionControlOpen) world.exposeAwake();
+                    break;
+                case Op::close:
+                    if (world.state().missionControlOpen) world.closeMissionControl();
+                    break;
+                case Op::drag: world.missionControlDrag(step.window, step.space); break;
+            }
+        }
     };
     std::visit(Run{*this}, step.action);
 }

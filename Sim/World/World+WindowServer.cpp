@@ -31,6 +31,7 @@ void World::startWindowServer() {
     nextConnection_ = firstConnection;
     for (const auto& app : state_.apps)
         for (const auto& window : app.windows) lastWindowNumber_ = std::max(lastWindowNumber_, window.id);
+    for (const auto& window : state_.systemWindows) lastWindowNumber_ = std::max(lastWindowNumber_, window.id);
     for (const auto& display : state_.displays)
         for (const auto& desktop : display.desktops) lastSpaceId_ = std::max(lastSpaceId_, desktop.id);
     // Containers a scenario brought (a saved state) keep their ids too.
@@ -140,6 +141,7 @@ bool World::updatesFrozen() const {
 
 void World::noteVisibleChange() {
     pictureStale_ = true;
+    if (shieldShown_ && !overviewHazardCounted_) noteOverviewOverHostedWindows();
     present();
 }
 
@@ -209,5 +211,11 @@ void World::countHazard(std::string_view kind) {
     if (found == hazards_.end()) found = hazards_.emplace(std::string(kind), 0).first;
     ++found->second;
 }
+
+}  // namespace kestrune::sim
+
+namespace kestrune::sim {
+
+bool World::occlusionNotificationsMuted(WindowNumber window) const { return state_.occlusionMuted.count(window) != 0; }
 
 }  // namespace kestrune::sim

@@ -85,6 +85,8 @@ void World::disconnect(Pid pid, ClientEnding ending) {
             unsynchronisedDefaults_.erase(held);
         }
         scheduler_.endLane(it->lane);
+        // Its activities end with it.
+        std::erase_if(state_.system.activities, [&](const auto& entry) { return entry.second.client == pid; });
         axObservers_.releaseLane(it->lane);
         hotKeys_.endProcess(pid);
         monitors_.endProcess(pid);

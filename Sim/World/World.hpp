@@ -336,6 +336,25 @@ public:
     void setDockAutohide(bool hides);
     /// Makes a window draw one flat colour (or its ordinary content again).
     void setBlank(WindowNumber window, bool blank);
+
+    // --- Tools, activities and login items (World+SystemServices.cpp).
+    /// Runs a tool for a client and records it: "/usr/bin/killall" with
+    /// "Dock" restarts the Dock (a new pid, misarranged Spaces cleared, its
+    /// preferences read again), with "WindowManager" that system process (a
+    /// new pid). Anything else is refused and never run.
+    ToolLaunch launchTool(Pid by, const std::string& path, const std::vector<std::string>& arguments);
+    /// The pid of a system process ("Dock", "WindowManager").
+    Pid systemProcessPid(std::string_view name) const;
+    /// A new activity token of the client; ended with it or by endActivity.
+    std::uint64_t beginActivity(Pid client, std::uint64_t options, std::string reason);
+    /// Ends the client's activity; nothing for a token it does not hold.
+    void endActivity(Pid client, std::uint64_t token);
+    /// The activities a client holds now.
+    std::vector<ActivityRecord> activitiesOf(Pid client) const;
+    /// The login item of a bundle: 0 notRegistered (the start), 1 enabled,
+    /// 2 requiresApproval, 3 notFound.
+    std::int64_t loginItemStatus(std::string_view bundle) const;
+    void setLoginItemStatus(std::string_view bundle, std::int64_t status);
     /// Neither minimised nor hidden, and on the current Desktop of a display.
     bool isOnScreen(const AppState& app, const WindowState& window) const;
     /// Every window of a running application and every client's panel, front
@@ -452,6 +471,9 @@ public:
     /// Every Space of the window, containers included, in the order it joined
     /// them (a panel on every Space has every Desktop).
     std::vector<SpaceId> spacesOfWindow(const WindowRef& ref) const;
+    /// The window's occlusion notifications are muted (the window server's
+    /// enable call with 0, until a call with 1).
+    bool occlusionNotificationsMuted(WindowNumber window) const;
     /// A container that can show: shown, with no shape or a shape not empty, and alpha above 0.
     bool isLive(const ContainerState& container) const;
     /// Where a window is drawn, whether or not it shows now.
@@ -577,6 +599,16 @@ public:
     std::optional<SpaceId> switchingTo(std::size_t displayIndex) const;
     /// A test's full screen: a type-4 Space appended to the display's Spaces; its id (0 for no such display).
     SpaceId addFullscreenSpace(std::size_t displayIndex);
+    /// Native full screen of a window ("AXFullScreen" written, or its
+    /// "AXFullScreenButton" pressed): on entering, a type-4 Space right after
+    /// the window's Desktop (for a hosted window with none, the current
+    /// Desktop of the display under it) holds only the window, which leaves
+    /// its Desktops but keeps its containers, and the display switches there.
+    /// Leaving removes that Space, puts the window back on its Desktop and
+    /// switches back when the Space was shown. False for no such window.
+    bool setFullScreen(WindowNumber number, bool on);
+    /// The full-screen Space a window has entered; none when it is not in full screen.
+    std::optional<SpaceId> fullScreenSpaceOf(WindowNumber number) const;
 
     // --- Mission Control (World+MissionControl.cpp).
     /// "com.apple.expose.awake": opens Mission Control, or closes it when open.
@@ -593,6 +625,21 @@ public:
     std::optional<AXResult> missionControlRead(const AXElement& element, std::string_view name);
     std::optional<std::vector<std::string>> missionControlActions(const AXElement& element);
     std::optional<AXErr> missionControlPerform(const AXElement& element, std::string_view action);
+    /// The user drags a window onto the tile of Desktop `space` while the
+    /// overview is open: its Desktops are replaced by that one (containers
+    /// kept) and, on another display, it keeps its place relative to the
+    /// display's corner, with 806. False while closed, for an unknown window
+    /// or a Space that is no display's Desktop.
+    bool missionControlDrag(WindowNumber window, SpaceId space);
+
+    // --- The system's own windows (World+SystemWindows.cpp): listed in the
+    // window lists by layer, in front of the windows of a lower layer.
+    /// Lists one; number 0 takes the next free one. Its number; 0 for a
+    /// number in use.
+    WindowNumber addSystemWindow(SystemWindowState window);
+    /// Takes one out of the lists; false for an unknown number.
+    bool withdrawSystemWindow(WindowNumber number);
+    const std::vector<SystemWindowState>& systemWindows() const { return state_.systemWindows; }
 
     HotKeyRegistry& hotKeys() { return hotKeys_; }
     EventMonitors& monitors() { return monitors_; }
@@ -721,6 +768,14 @@ private:
     std::set<std::uint16_t> takenDown_;
     std::map<std::uint16_t, WorkItem> repeats_;
 
+    // Mission Control, continued (World+MissionControl.cpp).
+    /// "missionControlOverHostedWindows" is counted at most once an opening.
+    bool overviewHazardCounted_ = false;
+    /// Counts the hazard when the shield is listed while a live container holds a running application's window.
+    void noteOverviewOverHostedWindows();
+    /// A vertical dock swipe: reaching phase 4 opens Mission Control.
+    void verticalDockSwipe(const Event& event);
+
 private:
     WorldState state_;
     Knobs knobs_;
@@ -735,6 +790,14 @@ private:
     Cid nextConnection_ = 0;
     WindowNumber lastWindowNumber_ = 0;
     SpaceId lastSpaceId_ = 0;
+    /// Full-screen Spaces made by setFullScreen: the window and the Desktop it came from.
+    struct FullScreenEntry {
+        WindowNumber window = 0;
+        SpaceId home = 0;
+    };
+    std::map<SpaceId, FullScreenEntry> fullScreens_;
+    /// Takes the window's full-screen Space away; with `returnHome` it goes back on its Desktop.
+    void leaveFullScreen(WindowNumber number, bool returnHome);
     /// A picture as values: presenting compares and keeps these, and the text
     /// is written only when the log is read, since every visible change
     /// presents and writing the whole screen as text each time grew with the

@@ -243,6 +243,54 @@ struct KeyboardState {
     friend bool operator==(const KeyboardState&, const KeyboardState&) = default;
 };
 
+/// A window of one of the system's own processes ("Dock", "WindowManager",
+/// "Notification Center", "Control Center"): in the window lists by its
+/// layer, with the owner's name and pid; never hit, focused or drawn (choice).
+struct SystemWindowState {
+    WindowNumber id = 0;
+    std::string owner;
+    /// 0 when the scenario names none.
+    Pid pid = 0;
+    std::int32_t layer = 0;
+    Rect frame;
+    /// The list's "kCGWindowName"; absent: none.
+    std::optional<std::string> name;
+    double alpha = 1;
+    bool onScreen = true;
+    friend bool operator==(const SystemWindowState&, const SystemWindowState&) = default;
+};
+
+/// A tool a client launched ("/usr/bin/killall Dock"), as tests count them.
+struct ToolLaunchRecord {
+    Pid by = 0;
+    std::string path;
+    std::vector<std::string> arguments;
+    double at = 0;
+    friend bool operator==(const ToolLaunchRecord&, const ToolLaunchRecord&) = default;
+};
+
+/// A process activity a client holds (App Nap prevention).
+struct ActivityRecord {
+    Pid client = 0;
+    std::uint64_t options = 0;
+    std::string reason;
+    friend bool operator==(const ActivityRecord&, const ActivityRecord&) = default;
+};
+
+/// The system processes a tool can restart, the launches, the activities and
+/// the login items (by bundle id: 0 notRegistered, 1 enabled,
+/// 2 requiresApproval, 3 notFound).
+struct SystemServicesState {
+    /// "Dock" and "WindowManager": their pids, new at each restart.
+    std::map<std::string, Pid, std::less<>> systemPids{{"Dock", 310}, {"WindowManager", 311}};
+    Pid nextSystemPid = 312;
+    std::vector<ToolLaunchRecord> toolLaunches;
+    std::map<std::uint64_t, ActivityRecord> activities;
+    std::uint64_t nextActivity = 1;
+    std::map<std::string, std::int64_t, std::less<>> loginItems;
+    friend bool operator==(const SystemServicesState&, const SystemServicesState&) = default;
+};
+
 struct WorldState {
     OSVersion os{15, 0, 0};
     ClockState clock;
@@ -308,6 +356,9 @@ struct WorldState {
     PowerState power;
     /// Windows that draw nothing but one flat colour (not drawn yet).
     std::set<WindowNumber> blankWindows;
+    /// The system's own windows, in the order given.
+    std::vector<SystemWindowState> systemWindows;
+    SystemServicesState system;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };

@@ -42,7 +42,12 @@ inline constexpr AXElement notesWindow{501, 7, 0};
 inline constexpr AXElement findDialog{501, 8, 0};
 
 inline sim::Scenario scenarioFrom(std::string_view text) {
-    auto scenario = sim::Scenario::decode(text, "test.json");
+    // The program's tests count applications and windows without the default
+    // Finder unless their scenario asks for it.
+    std::string document(text);
+    if (document.find("\"finder\"") == std::string::npos)
+        if (const auto open = document.find('{'); open != std::string::npos) document.insert(open + 1, "\"finder\": false, ");
+    auto scenario = sim::Scenario::decode(document, "test.json");
     if (!scenario) throw std::runtime_error(scenario.error().text());
     return *scenario;
 }

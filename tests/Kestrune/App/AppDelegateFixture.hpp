@@ -56,7 +56,8 @@ private:
 class DelegateProgram {
 public:
     explicit DelegateProgram(std::vector<std::string> arguments = {"kestrune"}, const std::string& config = "",
-                             std::string_view scenario = tileHostingScenario)
+                             std::string_view scenario = tileHostingScenario,
+                             const std::map<std::string, std::string>& environment = {})
         : world(scenarioFrom(scenario)) {
         char pattern[] = "/tmp/kestrune-delegate-XXXXXX";
         root = ::mkdtemp(pattern);
@@ -72,6 +73,7 @@ public:
         setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
         setup.environment["KESTRUNE_SOCKET"] = socketPath();
         setup.role = "app";
+        for (const auto& [name, value] : environment) setup.environment[name] = value;
         host = std::make_unique<sim::LocalHost>(world, setup);
         ProcessContextOptions options;
         options.sessionLog = SessionLogSettings::inDirectory(root);

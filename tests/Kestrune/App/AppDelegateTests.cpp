@@ -26,7 +26,7 @@ TEST(AppDelegateConstruction, ReadsTheRecoveryArgumentsAndTheAutoNameSettingAsTh
         EXPECT_TRUE(program.delegate->recoverOnly);
         EXPECT_EQ(program.delegate->deadPID, 4321);
         EXPECT_FALSE(program.delegate->lastAutoNameSetting);
-        EXPECT_EQ(program.stepTexts(), std::vector<std::string>{"AppNapControl.apply"});
+        EXPECT_TRUE(program.stepTexts().empty());
     }
     {
         DelegateProgram program({"kestrune", "--recover-only"});

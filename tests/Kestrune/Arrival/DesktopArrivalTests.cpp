@@ -1,5 +1,7 @@
 #include "tests/Kestrune/Startup/StartupFixture.hpp"
 
+#include "Kestrune/Scratchpad/Scratchpad.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -283,6 +285,66 @@ TEST(ArrivalFocus, AnArrivalWaitsWhileAWindowIsBeingSentAndLapsesAfterTwoSeconds
     });
 }
 
+
+// A switch the program makes to an empty Desktop hands the keyboard to the
+// Finder every Mac runs; the native switch above focuses nothing.
+TEST(ArrivalFocus, AProgramSwitchToAnEmptyDesktopHandsTheKeyboardToTheFinder) {
+    StartupProgram program;
+    sim::AppState finderApp;
+    finderApp.bundle = "com.apple.finder";
+    finderApp.name = "Finder";
+    const Pid finder = program.world.launch(finderApp);
+    program.startNow();
+    program.world.advance(2);
+    ASSERT_NE(program.world.state().frontmost, std::optional(finder));
+    program.now([](WindowManager& wm) { wm.gotoSpace(2); });
+    const auto intent = [&] {
+        return program.run([](WindowManager& wm) -> std::optional<std::pair<WindowNumber, Pid>> {
+            const FocusRaiseIntent* current = wm.currentFocusIntent();
+            if (!current) return std::nullopt;
+            return std::pair(current->windowID, current->pid);
+        });
+    };
+    program.world.advanceUntil([&] { return program.world.state().frontmost == std::optional(finder); }, 1);
+    EXPECT_EQ(program.world.state().frontmost, std::optional(finder));
+    EXPECT_EQ(intent(), std::optional(std::pair(WindowNumber{0}, finder)));
+    program.run([](WindowManager& wm) {
+        EXPECT_FALSE(wm.desktops.pendingArrivalFocus.has_value());
+        return true;
+    });
+    EXPECT_FALSE(program.logged("desktop arrival →"));
+}
+
+// The scratchpad shown on the arrival's display takes the arrival over: a
+// redraw owed to this Desktop reactivates its window, else its focus is synced.
+TEST(ArrivalFocus, TheScratchpadOnTheArrivalsDisplayTakesTheArrivalOver) {
+    for (const bool redraw : {true, false}) {
+        SCOPED_TRACE(redraw);
+        Arrival arrival;
+        arrival.program.world.switchDesktop(5);
+        arrival.program.world.advance(0.5);
+        const std::size_t first = arrival.program.steps.size();
+        const auto outcome = arrival.run([&](WindowManager& wm) {
+            const double now = wm.context().host().processInfo().uptime();
+            Scratchpad& pad = wm.scratchpad();
+            pad.shown = true;
+            pad.shownOnDisplay = arrivalDisplayA;
+            if (redraw) pad.redrawOnArrival = Scratchpad::Redraw{5, now + 5, 77};
+            wm.desktops.pendingArrivalFocus = ArrivalFocus{arrivalDisplayA, 5, 11, now + 2, false, std::nullopt};
+            return wm.handleDesktopArrival();
+        });
+        EXPECT_EQ(outcome, WindowManager::ArrivalOutcome::idle);
+        EXPECT_EQ(arrival.program.stepsStarting("attachScratchpadToDesktop " + std::string(arrivalDisplayA), first).size(),
+                  1u);
+        EXPECT_EQ(arrival.program.stepsStarting("reactivateScratchpadWindow 77", first).size(), redraw ? 1u : 0u);
+        EXPECT_EQ(arrival.program.stepsStarting("syncScratchpadFocus", first).size(), redraw ? 0u : 1u);
+        arrival.run([&](WindowManager& wm) {
+            EXPECT_FALSE(wm.desktops.pendingArrivalFocus.has_value());
+            EXPECT_FALSE(wm.scratchpad().redrawOnArrival.has_value());
+            return true;
+        });
+    }
+}
 
 // A window snoozed until the user selects it is passed over.
 TEST(ArrivalFocus, AQuietSnoozedWindowIsPassedOver) {

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/DesktopSwitching/DesktopSwitchingFixture.hpp"
+#include "tests/Kestrune/Motion/TransitionHold.hpp"
 
 #include "Kestrune/SpaceMover/SpaceSwitcher.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
@@ -243,7 +244,7 @@ TEST(DesktopSwitchListeners, ASwitchRecordsItsOriginHoldsTheHostsAndEndsTheHold)
     // A transition running on the display keeps its own hold.
     DesktopSwitchProgram program(defaultDesktopsOfA, "", 27);
     program.onLane([&] {
-        program.manager->desktopTransition().runningDisplays.insert(deskA);
+        holdTransition(*program.manager, deskA);
         return true;
     });
     program.now([&](WindowManager&) { program.mover().switchSpace(deskA, 1, 2, false); });

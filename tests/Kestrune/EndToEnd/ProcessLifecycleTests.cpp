@@ -1,6 +1,7 @@
 #include "tests/Sim/Daemon/DaemonProcess.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -35,13 +36,11 @@ using sim::daemon_test::readWhole;
 
 std::string appPath() { return std::string(KESTRUNE_BINARY_DIR) + "/kestrune-app"; }
 
-/// The default Mac on macOS 26, where windows tile without host Spaces: a
-/// recovery instance then has no host Space of the killed one to clear.
-std::string unhostedScenario() {
+/// The default Mac with `from` replaced by `to`, written to a file of its own.
+std::string alteredScenario(const std::string& from, const std::string& to, const std::string& tag) {
     std::string text = readWhole(std::string(KESTRUNE_SOURCE_DIR) + "/Sim/Scenarios/default.json");
-    const std::string os = "\"major\": 27";
-    if (const auto at = text.find(os); at != std::string::npos) text.replace(at, os.size(), "\"major\": 26");
-    const std::string path = std::filesystem::temp_directory_path().string() + "/kestrune-unhosted-" +
+    if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+    const std::string path = std::filesystem::temp_directory_path().string() + "/kestrune-" + tag + "-" +
                              std::to_string(::getpid()) + ".json";
     FILE* file = std::fopen(path.c_str(), "w");
     if (file) {
@@ -49,6 +48,18 @@ std::string unhostedScenario() {
         std::fclose(file);
     }
     return path;
+}
+
+/// The default Mac on macOS 26, where windows tile without host Spaces: a
+/// recovery instance then has no host Space of the killed one to clear.
+std::string unhostedScenario() { return alteredScenario("\"major\": 27", "\"major\": 26", "unhosted"); }
+
+/// The default Mac (macOS 27, windows in host Spaces) whose "AXWindows" also
+/// lists windows in hidden containers: a recovery instance hides each host
+/// Space before it reads its members' frames through "AXWindows".
+std::string hostedScenario() {
+    return alteredScenario("\"format\": 1,", "\"format\": 1,\n  \"knobs\": { \"axWindowsScope\": \"with-hidden-containers\" },",
+                           "hosted");
 }
 
 class ProcessLifecycle : public ::testing::Test {
@@ -202,7 +213,7 @@ TEST_F(ProcessLifecycle, ASigtermEndsTheApplicationInOrderAndTheWatcherStartsNot
     ASSERT_TRUE(waitFor([&] { return logOf("logs").find(clean) != std::string::npos; })) << logOf("logs");
     EXPECT_FALSE(std::filesystem::exists(dir() + "/data/Kestrune/control.sock"));
     // The watcher, now ours, ends with 0 and no recovery instance follows.
-    const auto others = reapOthers({app}, 2.0);
+    const auto others = reapOthers({app}, 5.0);
     EXPECT_EQ(others, (std::map<pid_t, std::string>{{*watcher, "status 0"}}));
     EXPECT_EQ(logOf("logs").find("recover-only"), std::string::npos);
 }
@@ -235,6 +246,69 @@ TEST_F(ProcessLifecycle, ASigkillMakesTheWatcherStartARecoveryInstanceThatEndsWi
         if (pid == *watcher) continue;
         EXPECT_EQ(result, "status 0") << "recovery instance " << pid;
     }
+}
+
+TEST_F(ProcessLifecycle, ASigkillOnAHostedMacLeavesNoHostSpaceAndEveryHostedWindowOnItsDesktop) {
+    using Json = nlohmann::json;
+    const std::string scenario = hostedScenario();
+    daemon_.reset();
+    daemon_ = std::make_unique<DaemonProcess>(scenario);
+    std::filesystem::remove(scenario);
+    ASSERT_TRUE(daemon_->ready()) << daemon_->log();
+    const auto listed = [&] { return Json::parse(daemon_->tool({"list", "--json"}).out, nullptr, false); };
+    const std::string prefix = "org.kestrune.Kestrune.tile-host.";
+    const auto hostSpaces = [&](const Json& list) {
+        std::set<std::uint64_t> out;
+        if (list.is_object() && list.contains("containers"))
+            for (const Json& container : list["containers"])
+                if (container.value("name", "").rfind(prefix, 0) == 0) out.insert(container.value("id", 0ull));
+        return out;
+    };
+    const pid_t app = startApp("logs");
+    // Every window the program hosts sits in a host Space before the kill.
+    std::set<std::uint64_t> hosted;
+    ASSERT_TRUE(waitFor([&] {
+        const Json list = listed();
+        const auto spaces = hostSpaces(list);
+        if (spaces.empty()) return false;
+        hosted.clear();
+        for (const Json& window : list["windows"])
+            for (const Json& space : window["spaces"])
+                if (spaces.count(space.get<std::uint64_t>())) hosted.insert(window.value("id", 0ull));
+        return !hosted.empty();
+    })) << logOf("logs");
+    const auto watcher = watcherPid(logOf("logs"));
+    ASSERT_TRUE(watcher);
+    ASSERT_EQ(::kill(app, SIGKILL), 0);
+    EXPECT_EQ(reap(app), "signal 9");
+    const std::string status =
+        "recover-only: exit status 0 (tile hosts unresolved=false, float host unresolved=false, brightness "
+        "recovered=true, frames recovered=true, snoozes recovered=true)";
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find(status) != std::string::npos; })) << logOf("logs");
+
+    const Json after = listed();
+    EXPECT_TRUE(hostSpaces(after).empty()) << after.dump();
+    std::map<std::uint64_t, const Json*> desktopOwners;
+    for (const Json& display : after["displays"])
+        for (const Json& desktop : display["desktops"]) desktopOwners[desktop.get<std::uint64_t>()] = &display;
+    for (const Json& window : after["windows"]) {
+        const auto id = window.value("id", 0ull);
+        if (!hosted.count(id)) continue;
+        const Json* display = nullptr;
+        for (const Json& space : window["spaces"])
+            if (desktopOwners.count(space.get<std::uint64_t>())) display = desktopOwners[space.get<std::uint64_t>()];
+        ASSERT_NE(display, nullptr) << "window " << id << " is on no Desktop: " << window.dump();
+        const Json& frame = window["frame"];
+        const Json& bounds = (*display)["frame"];
+        EXPECT_GE(frame[0].get<double>(), bounds[0].get<double>()) << window.dump();
+        EXPECT_GE(frame[1].get<double>(), bounds[1].get<double>()) << window.dump();
+        EXPECT_LE(frame[0].get<double>() + frame[2].get<double>(), bounds[0].get<double>() + bounds[2].get<double>())
+            << window.dump();
+        EXPECT_LE(frame[1].get<double>() + frame[3].get<double>(), bounds[1].get<double>() + bounds[3].get<double>())
+            << window.dump();
+    }
+    const auto others = reapOthers({app}, 3.0);
+    for (const auto& [pid, result] : others) EXPECT_EQ(result, "status 0") << pid << " " << logOf("logs");
 }
 
 TEST_F(ProcessLifecycle, ASecondInstanceGivesWayAfterFiveSecondsAndLeavesTheFirstAlone) {

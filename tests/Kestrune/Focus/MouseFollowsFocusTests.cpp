@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Navigation/NavigationFixture.hpp"
+#include "tests/Kestrune/Motion/TransitionHold.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(MouseFollowsFocus, WarpsIntoTheWindowUnlessSomethingHoldsThePointer) {
         {"hidden", "", [](WindowManager&, ManagedWindow& w) { w.hiddenByApp = true; }, false},
         {"paused", "", [](WindowManager& wm, ManagedWindow&) { wm.tileHosting.tilingPaused = true; }, false},
         {"transition running",
-         "", [](WindowManager& wm, ManagedWindow&) { wm.desktopTransition().runningDisplays.insert(displayA); }, false},
+         "", [](WindowManager& wm, ManagedWindow&) { holdTransition(wm, displayA); }, false},
         {"hidden host", "",
          [](WindowManager& wm, ManagedWindow& w) {
              TileHost host;

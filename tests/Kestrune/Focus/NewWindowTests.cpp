@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 // New windows: captured for the Desktop the user works on, then admitted or
@@ -146,6 +148,110 @@ TEST(NewWindows, AWindowOpenedElsewhereIsMovedToTheTargetDesktopAndPlaced) {
     EXPECT_TRUE(program.logged("new window → switch to wid=" + wid + " on AAAAAAAA: 'far.md'"))
         << program.lastLine("new window");
     EXPECT_EQ(program.focusedOnA(), id);
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// Admission of a new window: each refusal logged once with its reason; an
+// accessory application's window is tiled only as a main window of at least
+// 300 × 200 whose size can be written.
+TEST(NewWindows, RefusalsAreLoggedWithTheirReasonAndAccessoryWindowsNeedAMainWindowOfSize) {
+    constexpr Pid accessory = 600;
+    struct Case {
+        const char* name;
+        Pid pid;
+        Size size;
+        std::map<std::string, bool> settable;
+        bool main;
+        const char* line;  // after "wid=<id>"; null: placed
+    };
+    const Case cases[] = {
+        {"position fixed", 501, {800, 600}, {{"AXPosition", false}}, false, " — not admitted"},
+        {"size fixed", 501, {800, 600}, {{"AXSize", false}}, false, " — float-only, OS placement honored"},
+        {"accessory main", accessory, {400, 300}, {}, true, nullptr},
+        {"accessory small", accessory, {290, 300}, {}, true, " — float-only, OS placement honored"},
+        {"accessory size fixed", accessory, {400, 300}, {{"AXSize", false}}, true, " — float-only, OS placement honored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewWindowProgram program;
+        sim::AppState palette;
+        palette.pid = accessory;
+        palette.bundle = "com.example.palette";
+        palette.name = "Palette";
+        palette.policy = ActivationPolicy::accessory;
+        program.world.launch(palette);
+        program.world.advance(0.5);
+        auto window = windowOn(1, "panel", Rect{100, 100, c.size.width, c.size.height});
+        window.settable = c.settable;
+        window.element = program.nextElement += 100;
+        const auto id = program.world.openWindow(c.pid, window);
+        ASSERT_TRUE(id);
+        if (c.main) program.world.setMainWindow(c.pid, *id);
+        // Worked on before a reconcile pass could adopt the window itself.
+        program.run([&](WindowManager& wm) {
+            wm.captureNewWindow(c.pid, AXElement{c.pid, window.element, 0});
+            wm.processPendingCreates();
+            return true;
+        });
+        const std::string wid = std::to_string(*id);
+        const std::string drop = "drop pending create wid=" + wid;
+        if (c.line) {
+            const auto lines = program.context->logger().tailSnapshot();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) { return line.find(drop + c.line) != std::string::npos; }),
+                      1)
+                << program.lastLine("drop pending create");
+            EXPECT_FALSE(program.logged("new window → switch to wid=" + wid));
+        } else {
+            EXPECT_FALSE(program.logged(drop));
+            EXPECT_TRUE(program.logged("new window → switch to wid=" + wid)) << program.lastLine("new window");
+        }
+        EXPECT_TRUE(program.creates().empty());
+    }
+}
+
+// A window already floating on a canvas keeps the place the system gave it.
+TEST(NewWindows, AWindowAlreadyFloatingIsLeftWhereTheSystemPlacedIt) {
+    NewWindowProgram program;
+    auto window = windowOn(1, "palette.md");
+    window.element = program.nextElement += 100;
+    const auto id = program.world.openWindow(501, window);
+    ASSERT_TRUE(id);
+    program.run([&](WindowManager& wm) {
+        auto app = wm.context().host().workspace().application(501);
+        auto record = ManagedWindow::create(*app, AXElement{501, window.element, 0}, *id, "palette.md", 800);
+        record->setFloating(true);
+        wm.model.canvases.at(newWindowDesktop)->windows.push_back(record);
+        wm.captureNewWindow(501, AXElement{501, window.element, 0});
+        wm.processPendingCreates();
+        return true;
+    });
+    EXPECT_TRUE(program.logged("drop pending create wid=" + std::to_string(*id) +
+                               " — already a float, OS placement honored"));
+    EXPECT_TRUE(program.creates().empty());
+}
+
+// A create not placed within 2.5 s is given up; the reconcile pass still
+// adopts its window wherever it is.
+TEST(NewWindows, ACreateOlderThanTwoAndAHalfSecondsIsDropped) {
+    NewWindowProgram program;
+    auto window = windowOn(1, "late.md");
+    window.element = program.nextElement += 100;
+    const auto id = program.world.openWindow(501, window);
+    ASSERT_TRUE(id);
+    const auto kept = program.run([&](WindowManager& wm) {
+        wm.captureNewWindow(501, AXElement{501, window.element, 0});
+        wm.model.pendingCreates.at(0).createdAt -= 2.5;
+        wm.processPendingCreates();
+        return wm.model.pendingCreates.size();
+    });
+    EXPECT_EQ(kept, 0u);
+    EXPECT_FALSE(program.logged("new window → switch to wid=" + std::to_string(*id)));
 }
 
 }  // namespace

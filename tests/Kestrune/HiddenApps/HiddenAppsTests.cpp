@@ -1,4 +1,5 @@
 #include "tests/Kestrune/HiddenApps/HiddenAppsFixture.hpp"
+#include "tests/Kestrune/Motion/TransitionHold.hpp"
 
 #include <algorithm>
 
@@ -204,7 +205,7 @@ TEST(MinimizedWindows, AMinimizedWindowLeavesTheStripAndDropsItsAdmittedHostOnly
         bool dropped;
     } rows[] = {
         {"free", [](WindowManager&) {}, true},
-        {"desktop transition on B", [](WindowManager& wm) { wm.desktopTransition().runningDisplays.insert(hiddenDisplayB); },
+        {"desktop transition on B", [](WindowManager& wm) { holdTransition(wm, hiddenDisplayB); },
          false},
         {"tile overview", [](WindowManager& wm) { wm.tileHosting.tileOverviewHeld = true; }, false},
         {"sending a window", [](WindowManager& wm) { wm.desktops.isSendingWindow = true; }, false},
@@ -260,7 +261,8 @@ TEST(ApplicationVisibility, HidingEndsEachDisplaysTransitionOnceAndHidesTheHosts
         wm.model.tileHosts[202] = host(hiddenDisplayB, 2, hiddenViewerPid, "host.202");
         wm.model.tileHosts[203] = host(hiddenDisplayB, 2, hiddenViewerPid, "host.203");
         wm.model.tileHosts[101] = host(hiddenDisplayA, 1, hiddenEditorPid, "host.101");
-        wm.desktopTransition().runningDisplays = {hiddenDisplayA, hiddenDisplayB};
+        holdTransition(wm, hiddenDisplayA);
+        holdTransition(wm, hiddenDisplayB);
         return true;
     });
     program.world.hide(hiddenViewerPid);
@@ -279,7 +281,7 @@ TEST(ApplicationVisibility, HidingEndsEachDisplaysTransitionOnceAndHidesTheHosts
     program.run([](WindowManager& wm) {
         for (WindowNumber window : {201u, 202u, 203u}) EXPECT_TRUE(wm.model.tileHosts.at(window).hidden) << window;
         EXPECT_FALSE(wm.model.tileHosts.at(101).hidden);
-        EXPECT_TRUE(wm.desktopTransition().runningDisplays.empty());
+        EXPECT_TRUE(wm.desktopTransition().drivers.empty());
         return true;
     });
 }

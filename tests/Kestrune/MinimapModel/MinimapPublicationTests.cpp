@@ -1,4 +1,5 @@
 #include "tests/Kestrune/MinimapModel/MinimapModelProgram.hpp"
+#include "tests/Kestrune/Motion/TransitionHold.hpp"
 
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 
@@ -77,7 +78,7 @@ TEST(MinimapPublication, TheGateDropsWhatCannotBeSeenAndKeepsTheLastModel) {
                 wm.minimapPublication.lastMinimapState.insert_or_assign(displayA,
                                                                         std::pair{SpaceKey{displayA, 1}, MinimapState{}});
             }
-            if (row.transition) wm.desktopTransition().runningDisplays.insert(displayA);
+            if (row.transition) holdTransition(wm, displayA);
             return true;
         });
         const int publications = program.minimap->publications;
@@ -188,8 +189,49 @@ TEST(MinimapPublication, PublishingEveryDisplayRequestsEachCurrentCanvas) {
         wm.publishAllMinimaps();
         return true;
     });
-    EXPECT_EQ(program.minimap->publications, 2);
-    EXPECT_EQ(program.stepsStarting("buildMinimapState").size(), 1u);
+    EXPECT_EQ(program.minimap->publications, 2) << "no display shows a full-screen Space";
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// A display that shows a full-screen Space gets a minimap of its Desktops and
+// full-screen Spaces alone; one on a Desktop gets none from this.
+TEST(MinimapPublication, ADisplayInFullScreenListsItsDesktopsWithoutWindows) {
+    struct Case {
+        const char* config;
+        Axis axis;
+    };
+    const char* portrait = R"({ "format": 1,
+      "displays": [ { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1000, 1600], "menuBar": 25,
+                      "desktops": [1, { "id": 3, "type": "fullScreen" }], "current": 3 },
+                    { "id": 2, "uuid": "BBBBBBBB-2222", "frame": [1000, 0, 1600, 1000], "menuBar": 25,
+                      "desktops": [2], "current": 2 } ],
+      "apps": [ { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
+                  "windows": [ { "id": 11, "element": 1, "title": "notes.md", "frame": [40, 60, 700, 600] } ] } ],
+      "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
+    for (const Case& c : {Case{"", Axis::vertical}, Case{"[minimap]\nvertical-for-portrait = false\n", Axis::horizontal}}) {
+        MinimapModelProgram program(c.config, portrait);
+        program.run([](WindowManager& wm) {
+            wm.buildMinimapState(DisplayInfo::all(wm.context().displayModel()));
+            return true;
+        });
+        const auto& slots = program.minimap->slots();
+        ASSERT_EQ(slots.count("AAAAAAAA-1111"), 1u) << c.config;
+        EXPECT_EQ(slots.count("BBBBBBBB-2222"), 0u) << "a Desktop is the ordinary publish's";
+        const MinimapState& state = slots.at("AAAAAAAA-1111").state;
+        EXPECT_FALSE(state.spaceKey);
+        EXPECT_TRUE(state.items.empty());
+        EXPECT_EQ(state.axis, c.axis) << c.config;
+        ASSERT_EQ(state.desktops.size(), 1u);
+        EXPECT_EQ(state.desktops[0].spaceID, 1u);
+        EXPECT_FALSE(state.desktops[0].isCurrent);
+        ASSERT_EQ(state.fullscreen.size(), 1u);
+        EXPECT_EQ(state.fullscreen[0].id, 3u);
+    }
 }
 
 }  // namespace

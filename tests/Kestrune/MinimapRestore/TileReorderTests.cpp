@@ -72,6 +72,12 @@ TEST(TileReorder, MovesATileInsideItsLaneWithItsGroup) {
 // the suspended window keeps its column and a stack stays whole.
 TEST(TileReorder, ASuspendedWindowKeepsItsColumnAndStacksStayTogether) {
     RestoreProgram program;
+    // 102 in full screen, its display back on the Desktop it left.
+    const SpaceId shown = program.onLane([&] { return program.world.state().displays[0].current; });
+    program.onLane([&] {
+        program.world.setFullScreen(102, true);
+        return program.world.switchDesktop(shown);
+    });
     const auto result = program.withCanvas([](WindowManager& wm, Canvas& canvas) {
         canvas.lanesEnabled = true;
         canvas.laneOrder = {LaneID::defaultLane()};

@@ -89,6 +89,11 @@ TEST(QuickJumpTargets, LaneListInColumnOrderAndTheRestAuxiliary) {
 
 TEST(QuickJumpTargets, MinimisedWindowsAreAuxiliaryAndFullScreenOnesAreLeftOut) {
     JumpProgram program;
+    // 13 in full screen, its display back on Desktop 1.
+    program.onLane([&] {
+        program.world.setFullScreen(13, true);
+        return program.world.switchDesktop(1);
+    });
     program.run([](WindowManager& wm) {
         for (const auto& w : wm.model.canvases.at(SpaceKey{displayA, 1})->windows) {
             if (w->windowID == 14) w->minimized = true;

@@ -2,6 +2,7 @@
 
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
@@ -66,6 +67,11 @@ enum class StepKind : std::uint8_t {
     scrollCanvas,
     minimap,
     tearOff,
+    tilingOffAndOn,
+    click,
+    stealFocus,
+    openElsewhere,
+    switchDesktop,
     wait,
     count
 };
@@ -74,7 +80,8 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "activate",    "selfMove",   "snapBack",      "reincarnate",
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
-                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff", "wait"};
+                                     "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
+                                     "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -97,8 +104,12 @@ constexpr CommandOrigin origins[] = {CommandOrigin::hotkey, CommandOrigin::menu,
 // How long a managed window may outlive its World window before it counts as lost.
 constexpr double retentionGrace = 15;
 
+constexpr const char* finderBundle = "com.apple.finder";
+
 class Run {
 public:
+    explicit Run(std::string_view scenario) : program(scenario) {}
+
     RandomisedProgram program;
     std::map<WindowNumber, double> missingSince;
     std::uint32_t launches = 0;
@@ -113,15 +124,16 @@ public:
     std::vector<sim::World::WindowRef> liveWindows() {
         std::vector<sim::World::WindowRef> out;
         for (auto& app : program.world.state().apps)
-            if (!app.terminated && app.policy == ActivationPolicy::regular)
+            if (!app.terminated && app.policy == ActivationPolicy::regular && app.bundle != finderBundle)
                 for (auto& window : app.windows) out.push_back({&app, &window});
         return out;
     }
-    // The user's applications: the Dock and WindowManager are left alone.
+    // The user's applications: the Dock, WindowManager and the Finder are left alone.
     std::vector<Pid> runningApps() {
         std::vector<Pid> out;
         for (const auto& app : program.world.state().apps)
-            if (!app.terminated && app.policy == ActivationPolicy::regular) out.push_back(app.pid);
+            if (!app.terminated && app.policy == ActivationPolicy::regular && app.bundle != finderBundle)
+                out.push_back(app.pid);
         return out;
     }
 
@@ -480,15 +492,73 @@ public:
                 world.tearOff(*n, std::move(torn), frame().origin, 0.1 + 0.05 * (s.b % 20));
             }
             break;
+        case StepKind::tilingOffAndOn:
+            // Tiling off for a while (every window handed back), or a window
+            // recovery (off, then the forced hand-back again), then on again.
+            program.run([&](WindowManager& wm) {
+                wm.pauseTiling();
+                if (s.b % 2 == 1) wm.handBackForExit(true);
+                return true;
+            });
+            world.advance(0.05 * (s.a % 40));
+            program.run([](WindowManager& wm) {
+                wm.resumeTiling();
+                return true;
+            });
+            break;
+        case StepKind::click:
+            // The user clicks into a window where it shows, or beside it.
+            if (auto n = pickWindow()) {
+                const Rect at = world.window(*n).window->frame;
+                world.click(Point{at.minX() + 10 + s.b % 40, at.minY() + 10 + s.c % 40});
+            }
+            break;
+        case StepKind::stealFocus:
+            // An application takes the focus unasked, for one of its windows or its focused one.
+            if (auto n = pickWindow()) {
+                const Pid pid = world.window(*n).app->pid;
+                world.stealFocus(pid, s.b % 2 ? std::optional<WindowNumber>(*n) : std::optional<WindowNumber>());
+            }
+            break;
+        case StepKind::openElsewhere: {
+            // A new window on a Desktop of the first display that is not shown.
+            if (apps.empty()) break;
+            const auto& display = world.state().displays.front();
+            std::vector<SpaceId> hidden;
+            for (const auto& desktop : display.desktops)
+                if (desktop.type == sim::SpaceType::user && desktop.id != display.current) hidden.push_back(desktop.id);
+            if (hidden.empty()) break;
+            sim::WindowState window;
+            window.title = "far" + std::to_string(s.b);
+            window.frame = frame();
+            window.spaces = {hidden[s.c % hidden.size()]};
+            world.openWindow(apps[s.a % apps.size()], window);
+            break;
+        }
+        case StepKind::switchDesktop: {
+            // The user's hot key for the Desktop before or after, or one by number: an arrival.
+            const CommandIdentity command = s.a % 3 == 0   ? CommandIdentity(CommandIdentity::Kind::prevSpace)
+                                            : s.a % 3 == 1 ? CommandIdentity(CommandIdentity::Kind::nextSpace)
+                                                           : CommandIdentity::gotoSpace(1 + s.b % 3);
+            program.run([&](WindowManager& wm) { return wm.performCommand(command, CommandOrigin::hotkey); });
+            break;
+        }
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
             break;
         }
-        // Events reach the manager through its observers before they schedule a refresh.
-        world.advance(0.5);
+        // Events reach the manager through its observers before they schedule a
+        // refresh; the wait also outlasts an arrival (2.0 s) and a raise's echo (0.35 s).
+        world.advance(focusSteps.count(s.kind) ? 2.1 : 0.5);
         program.settle();
     }
+
+    static inline const std::set<StepKind> focusSteps{StepKind::click, StepKind::stealFocus, StepKind::activate,
+                                                      StepKind::open, StepKind::openElsewhere,
+                                                      StepKind::switchDesktop};
+    /// The worker's deliveries so far, which only grow.
+    std::uint64_t deliveredThrough = 0;
 
     /// The first broken promise, described; empty when all hold.
     std::string check() {
@@ -563,10 +633,25 @@ public:
             for (const auto& [wid, rect] : wm.tileHosting.edgeChordWindows)
                 if (auto problem = zoneProblem(wid); !problem.empty()) return problem;
 
+            // The focus-raise worker: idle between steps, one request at most
+            // waiting, no completion owed or delivered for a cancelled raise.
+            const FocusRaiseWorker::Snapshot worker = wm.context().focusRaiseWorker().snapshot();
+            if (worker.running || worker.active || worker.pending)
+                return std::string("the focus-raise worker is not idle after the step");
+            const auto& result = worker.latestResult;
+            if (result && !result->cancelled && worker.latestCompletionID == std::optional(result->id) &&
+                worker.deliveredThrough < result->id)
+                return "the completion of raise " + std::to_string(result->id) + " is still owed";
+            if (worker.deliveredThrough < deliveredThrough || worker.deliveredThrough > worker.latestID)
+                return std::string("raise results delivered out of order");
+            deliveredThrough = worker.deliveredThrough;
+
             for (const auto& [canvas, display] : wm.currentCanvases())
                 for (const auto& window : canvas->tiledWindows()) {
                     const auto ref = world.window(window->windowID);
                     if (!ref.window || window->parked || !window->lastManagedRect) continue;
+                    // A hosted window is shown by its container, away from its own frame.
+                    if (wm.model.tileHosts.contains(window->windowID)) continue;
                     const Rect at = ref.window->frame;
                     const Rect planned = *window->lastManagedRect;
                     if (std::abs(at.origin.x - planned.origin.x) > 1 || std::abs(at.origin.y - planned.origin.y) > 1)
@@ -592,8 +677,9 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count) {
 }
 
 /// The index of the first step after which a check fails, with its text.
-std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vector<Step>& steps) {
-    Run run;
+std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vector<Step>& steps,
+                                                                std::string_view scenario) {
+    Run run(scenario);
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         // A long run says how far it got, so one stopped by a time-out still tells.
@@ -610,7 +696,7 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
 // Drops runs of steps, halving their length down to single steps, while the
 // sequence still fails. Each try replays from the start, so a long failing
 // prefix gets a budget of wall time and may come back only partly shrunk.
-std::vector<Step> shrink(std::vector<Step> steps, std::chrono::seconds budget) {
+std::vector<Step> shrink(std::vector<Step> steps, std::string_view scenario, std::chrono::seconds budget) {
     const auto deadline = std::chrono::steady_clock::now() + budget;
     for (std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2);; chunk /= 2) {
         for (std::size_t i = 0; i + 1 < steps.size();) {
@@ -620,7 +706,7 @@ std::vector<Step> shrink(std::vector<Step> steps, std::chrono::seconds budget) {
             auto shorter = steps;
             shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i),
                           shorter.begin() + static_cast<std::ptrdiff_t>(end));
-            if (auto failure = firstFailure(shorter)) {
+            if (auto failure = firstFailure(shorter, scenario)) {
                 shorter.resize(failure->first + 1);
                 steps = std::move(shorter);
             } else {
@@ -633,19 +719,22 @@ std::vector<Step> shrink(std::vector<Step> steps, std::chrono::seconds budget) {
 
 // Runs the steps; on a failure, reports it with the shortest failing sequence
 // found within KESTRUNE_RANDOM_SHRINK_SECONDS (300 by default).
-void runSteps(const std::vector<Step>& steps, const std::string& name) {
-    const auto failure = firstFailure(steps);
+void runSteps(const std::vector<Step>& steps, const std::string& name, std::string_view scenario = randomisedScenario) {
+    const auto failure = firstFailure(steps, scenario);
     if (!failure) return;
     std::vector<Step> failing(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failure->first + 1));
     const char* budget = std::getenv("KESTRUNE_RANDOM_SHRINK_SECONDS");
-    const auto shortest = shrink(failing, std::chrono::seconds(budget ? std::strtoll(budget, nullptr, 10) : 300));
-    const auto last = firstFailure(shortest);
+    const auto shortest =
+        shrink(failing, scenario, std::chrono::seconds(budget ? std::strtoll(budget, nullptr, 10) : 300));
+    const auto last = firstFailure(shortest, scenario);
     ADD_FAILURE() << name << ": " << failure->second << " after step " << failure->first << " of " << steps.size()
                   << "\nshortest failing sequence (" << (last ? last->second : std::string("no longer fails"))
                   << "): " << describe(shortest);
 }
 
-void runSeed(std::uint64_t seed, std::size_t count) { runSteps(randomSteps(seed, count), "seed " + std::to_string(seed)); }
+void runSeed(std::uint64_t seed, std::size_t count, std::string_view scenario = randomisedScenario) {
+    runSteps(randomSteps(seed, count), "seed " + std::to_string(seed), scenario);
+}
 
 // Steps as `describe` writes them, e.g. a failure's shortened sequence saved to a file.
 std::vector<Step> readSteps(std::istream& in) {
@@ -679,6 +768,27 @@ TEST(RandomSequence, CommandsAndWindowEventsKeepTheLayoutSound) {
         return;
     }
     for (std::uint64_t seed : {1u, 2u, 3u}) runSeed(seed, 150);
+}
+
+// The same sequences on macOS 27, where the windows of the strip are hosted.
+// Off until a known failure is mended: after an application is hidden (twice
+// in a row), the pointer zones still name its windows, whose hosts are hidden
+// (seed 2: "hide, hide"; seed 1: "switchDesktop, quit").
+TEST(RandomSequence, DISABLED_HostedWindowsKeepTheLayoutSound) {
+    std::string scenario = randomisedScenario;
+    const std::string os = R"("major": 15, "minor": 3)";
+    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    {
+        class Run run(scenario);
+        EXPECT_TRUE(run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); }))
+            << "the strip is hosted";
+    }
+    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
+        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
+        runSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 300, scenario);
+        return;
+    }
+    for (std::uint64_t seed : {1u, 2u}) runSeed(seed, 120, scenario);
 }
 
 }  // namespace

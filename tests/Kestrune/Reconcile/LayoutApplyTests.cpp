@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
+#include "tests/Kestrune/Motion/TransitionHold.hpp"
 
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -44,7 +45,7 @@ TEST(LayoutApply, DeferralReasonsGoByPrecedenceIntoTheGlidePassLine) {
         program.run([&](WindowManager& wm) {
             wm.tileHosting.tilingPaused = row.paused;
             wm.tileHosting.tileOverviewHeld = row.overview;
-            if (row.transition) wm.desktopTransition().runningDisplays.insert(displayA);
+            if (row.transition) holdTransition(wm, displayA);
             applyA(wm);
             wm.tileHosting.tilingPaused = false;
             return true;

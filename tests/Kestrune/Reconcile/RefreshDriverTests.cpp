@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
+#include "tests/Kestrune/Motion/TransitionHold.hpp"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ TEST(RefreshDriver, ReconcilesEachCurrentDesktopAndLogsOneLine) {
     EXPECT_TRUE(program.logged("refresh: [2, 1] managed per display | display 1 desktop 1/1, display 2 desktop 1/1"))
         << program.lastLine("refresh: ");
     const auto texts = program.stepTexts();
-    for (const char* step : {"freezeRecoveryCheckpoint false observation-changed", "syncScratchpad", "buildMinimapState",
+    for (const char* step : {"freezeRecoveryCheckpoint false observation-changed", "syncScratchpad",
                              "renewZoomActivationEcho", "schedulePrewarm 0.50", "publishMenuBarState"})
         EXPECT_TRUE(has(texts, step)) << step;
     // The desktop contents follow 0.45 s later.
@@ -45,7 +46,7 @@ TEST(RefreshDriver, AnInactiveSessionOrAHeldOverviewStopsBeforeAnyWindowIsTouche
     });
     const auto texts = program.stepTexts();
     EXPECT_TRUE(has(texts, "syncScratchpad"));
-    EXPECT_FALSE(has(texts, "buildMinimapState")) << "the refresh stops before the hosts are pruned";
+    EXPECT_FALSE(has(texts, "schedulePrewarm 0.50")) << "the refresh stops before the hosts are pruned";
     EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.model.canvases.empty(); }));
 }
 
@@ -77,14 +78,14 @@ TEST(ReconcilePass, GuardsStopThePassBeforeAnyChange) {
         });
     };
     program.run([](WindowManager& wm) {
-        wm.desktopTransition().runningDisplays.insert(displayA);
+        holdTransition(wm, displayA);
         return true;
     });
     EXPECT_FALSE(pass());
     EXPECT_TRUE(canvas->windows.empty());
     EXPECT_FALSE(program.logged("reconcile: space=1"));
     program.run([](WindowManager& wm) {
-        wm.desktopTransition().runningDisplays.clear();
+        wm.desktopTransition().drivers.clear();
         return true;
     });
     pass();

@@ -157,6 +157,13 @@ TEST(Release, AParkedWindowIsCentredOnItsDisplayUnlessFullScreenHoldsIt) {
         SCOPED_TRACE(suspended ? "suspended" : "parked");
         CanvasProgram program;
         program.fill(0);
+        if (suspended) {
+            const SpaceId shown = program.onLane([&] { return program.world.state().displays[0].current; });
+            program.onLane([&] {
+                program.world.setFullScreen(11, true);
+                return program.world.switchDesktop(shown);
+            });
+        }
         program.run([&](WindowManager& wm) {
             auto& window = *program.canvas(wm).windows.front();
             window.parked = true;

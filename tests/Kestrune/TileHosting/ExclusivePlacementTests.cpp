@@ -75,6 +75,10 @@ TEST(ExclusivePlacement, APlacedWindowStandsAtItsLogicalFrameInAShownHostAtZeroT
     EXPECT_EQ(host->presented, host->native);
     EXPECT_EQ(program.worldFrame(), (Rect{1300, 25, 800, 975}));
     EXPECT_EQ(program.window->lastManagedRect, host->native);
+    // Developer logging tells where the window stands and in which host, once.
+    EXPECT_EQ(program.linesWith("tileHost: placed wid=11 frame=(1300.0, 25.0, 800.0, 975.0) host=" +
+                                std::to_string(host->space)),
+              1u);
     // Hidden at the same size: the Space is hidden; asked again, nothing is sent.
     ASSERT_TRUE(program.place({2000, 25, 800, 975}, true));
     EXPECT_TRUE(program.host()->hidden);
@@ -84,6 +88,7 @@ TEST(ExclusivePlacement, APlacedWindowStandsAtItsLogicalFrameInAShownHostAtZeroT
     EXPECT_EQ(program.callsStarting("bridge.", first), 0u);
     EXPECT_EQ(program.callsStarting("ax.", first), 0u);
     EXPECT_EQ(program.host()->presented, (Rect{2100, 25, 800, 975}));
+    EXPECT_EQ(program.linesWith("tileHost: placed wid=11"), 1u) << "a hidden placement is not a placed line";
 }
 
 TEST(ExclusivePlacement, AMinimumIsLearnedOnceUnlessTheAnswerGrowsPastIt) {

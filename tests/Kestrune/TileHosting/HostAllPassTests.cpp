@@ -110,7 +110,8 @@ TEST(HostAllPass, SpacesThatAreNotUserDesktopsOrNotCurrentAreLeftAlone) {
     program.world.switchDesktop(2);
     std::size_t first = program.journalSize();
     EXPECT_EQ(passReasons(program), std::vector<std::string>{"not-current-desktop"});
-    EXPECT_EQ(countCalls(program, first, "SLSBridged"), 0u);
+    // Only the full-screen ownership reads each window's Spaces; nothing is changed.
+    EXPECT_EQ(countCalls(program, first, "SLSBridged"), countCalls(program, first, "SLSBridgedCopySpacesForWindows"));
 }
 
 TEST(HostAllPass, AnExpiredPauseEndsWithTheFirstHostedPassAndAdmittedWindowsLoseTheirBackOff) {

@@ -279,7 +279,7 @@ TEST(TileHostTeardown, WithNothingHostedItAnswersNothingAndStillEndsTheOverviewE
     EXPECT_TRUE(left.empty());
     EXPECT_EQ(generation, 1);
     EXPECT_EQ(program.stepsStarting("adoptOrphanTileHosts"), std::vector<std::string>{"adoptOrphanTileHosts false"});
-    EXPECT_TRUE(program.stepsStarting("scheduleTileRecovery").empty());
+    EXPECT_FALSE(program.logged("tileHost: overview restore"));
 }
 
 TEST(TileHostTeardown, KeptHostsAndNativeCleanUpsAreWhatIsLeft) {
@@ -309,7 +309,8 @@ TEST(TileHostTeardown, KeptHostsAndNativeCleanUpsAreWhatIsLeft) {
     EXPECT_EQ(std::set<WindowNumber>(left.begin(), left.end()), (std::set<WindowNumber>{12, 31}));
     EXPECT_EQ(program.loggedCount("tileHost: forget wid=11 via teardownTileHosts(keepingHidden:)"), 1u);
     EXPECT_EQ(program.loggedCount("tileHost: forget wid=21 via teardownTileHosts(keepingHidden:)"), 1u);
-    EXPECT_EQ(program.stepsStarting("scheduleTileRecovery"), std::vector<std::string>{"scheduleTileRecovery 1 false"});
+    // The held episode's recovery ran for the new generation.
+    EXPECT_EQ(program.loggedCount("tileHost: overview restore complete generation=1"), 1u);
 }
 
 }  // namespace

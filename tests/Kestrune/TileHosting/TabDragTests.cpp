@@ -211,11 +211,12 @@ TEST(TabDrag, TheApplicationsOwnMoveKeepsItsHostInStepAndOtherMovesAreIgnored) {
     EXPECT_TRUE(program.logged("resize ignored wid=12 reason=tab-drag"));
 }
 
-TEST(TabDrag, ATearOffInTheWorldEngagesAndItsReleaseAsksForTheRefreshThatAdoptsItsWindow) {
+TEST(TabDrag, ATearOffInTheWorldEngagesAndItsReleaseRefreshesAndAdoptsItsWindow) {
     TabDragProgram program;
     sim::WindowState torn;
     torn.id = 50;
     torn.title = "tab";
+    torn.frame = Rect{70, 90, 700, 600};
     torn.spaces = {1};
     ASSERT_TRUE(program.world.tearOff(11, torn, Point{600, 300}, 0.5));
     const AXElement element = program.now([&](WindowManager& wm) {
@@ -240,6 +241,9 @@ TEST(TabDrag, ATearOffInTheWorldEngagesAndItsReleaseAsksForTheRefreshThatAdoptsI
     EXPECT_TRUE(program.now([](WindowManager& wm) {
         return wm.refreshing.refreshWork && wm.refreshing.refreshTilesNew && wm.refreshing.refreshSyncsFocus;
     }));
+    // That refresh adopts the torn-off window into the strip it was dropped on.
+    program.world.advance(0.5);
+    EXPECT_TRUE(program.adopted(50));
 }
 
 }  // namespace

@@ -82,7 +82,10 @@ TEST(TileHostCreation, ALedgerFailureMakesNoSpaceAndPausesTheDesktop) {
     CreationProgram program(std::map<std::string, std::string>{{"KESTRUNE_FAIL_TILE_LEDGER", "1"}});
     EXPECT_EQ(program.create("org.kestrune.Kestrune.tile-host.A"), std::nullopt);
     EXPECT_TRUE(program.world.state().containers.empty());
-    EXPECT_EQ(program.count("bridge.performSync"), 0u);
+    std::size_t creates = 0;
+    for (const auto& call : program.calls("bridge.performSync"))
+        if (call.find("SLSBridgedSpaceCreateOperation") != std::string::npos) ++creates;
+    EXPECT_EQ(creates, 0u) << "refreshes read Spaces, but nothing is created";
     // The pause's own refreshes fail the same way later: the first is this creation's.
     ASSERT_FALSE(program.backOffsLogged("pauseSpaceHosting").empty());
     EXPECT_EQ(program.backOffsLogged("pauseSpaceHosting").front(), "pauseSpaceHosting 1 ledger");

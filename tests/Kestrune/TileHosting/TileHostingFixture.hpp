@@ -39,6 +39,10 @@ public:
         : ManagerProgram("", environment, scenario) {
         run([&](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& step) { steps.push_back(step); };
+            // An idle transition driver polls for its whole life, which no
+            // run to idleness would outlast: transitions stay off unless a
+            // test turns them on and advances by bounded amounts.
+            wm.desktopTransition().suspended = true;
             return true;
         });
     }

@@ -156,3 +156,43 @@ TEST(WorldFocus, AMinimisedWindowLeavesTheFocusSoItsRestoreIsAnnounced) {
 
 }  // namespace
 }  // namespace kestrune::sim
+
+namespace kestrune::sim {
+namespace {
+
+// Every Mac runs the Finder: last among the applications, frontmost only
+// once no other regular application is, with no window to focus.
+TEST(WorldFocus, TheDefaultFinderRunsLastAndComesForwardOnlyWhenNoOtherRegularOneIs) {
+    constexpr Pid finderPid = Scenario::firstAppPid;
+    World world(scenarioOf(twoAppsScenario));
+    LocalHost host(world);
+    const AppState* finder = world.app(finderPid);
+    ASSERT_TRUE(finder);
+    EXPECT_EQ(finder->bundle, std::optional<std::string>("com.apple.finder"));
+    EXPECT_EQ(finder->policy, ActivationPolicy::regular);
+    EXPECT_EQ(world.workspaceOrder(), (std::vector<Pid>{601, 602, finderPid, host.pid()}));
+    EXPECT_EQ(world.state().frontmost, Pid{601});
+    onLane(host, [&] {
+        Accessibility& ax = host.accessibility();
+        EXPECT_EQ(ax.copyAttribute(ax.application(finderPid), "AXFocusedWindow").error, axError::noValue);
+        const auto windows = ax.copyAttribute(ax.application(finderPid), "AXWindows").value;
+        EXPECT_TRUE(windows && windows->array() && windows->array()->empty());
+        return true;
+    });
+    ASSERT_TRUE(world.quit(601));
+    EXPECT_EQ(world.state().frontmost, Pid{602}) << "a regular application's window goes first";
+    ASSERT_TRUE(world.hide(602));
+    EXPECT_EQ(world.state().frontmost, finderPid);
+
+    // Without it, nothing comes forward.
+    std::string scenario = twoAppsScenario;
+    scenario.insert(scenario.find("\"displays\""), "\"finder\": false, ");
+    World bare(scenarioOf(scenario));
+    EXPECT_FALSE(bare.app(finderPid));
+    ASSERT_TRUE(bare.quit(601));
+    ASSERT_TRUE(bare.hide(602));
+    EXPECT_FALSE(bare.state().frontmost);
+}
+
+}  // namespace
+}  // namespace kestrune::sim

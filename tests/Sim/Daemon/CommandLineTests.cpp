@@ -265,6 +265,7 @@ TEST(SimCommandLine, TheDefaultScenarioIsAMacToRunTheProgramOn) {
     EXPECT_TRUE(scenario->state.trust.accessibility.count("org.kestrune.Kestrune"));
     bool refusesSizes = false;
     for (const auto& app : scenario->state.apps) {
+        if (app.bundle == "com.apple.finder") continue;  // the default Finder, without windows
         EXPECT_GE(app.windows.size(), 2u) << app.name;
         EXPECT_LE(app.windows.size(), 4u) << app.name;
         for (const auto& window : app.windows) refusesSizes = refusesSizes || (window.min && window.max);

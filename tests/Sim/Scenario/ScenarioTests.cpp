@@ -61,9 +61,12 @@ TEST(Scenario, ReadsEveryPart) {
     EXPECT_EQ(state.displays[1].name, "Display 2");
 
     // Pids left out are handed out past the ones given.
-    ASSERT_EQ(state.apps.size(), 3u);
+    // The default Finder comes last, with the next free pid.
+    ASSERT_EQ(state.apps.size(), 4u);
     EXPECT_EQ(state.apps[0].pid, 4200001);
     EXPECT_EQ(state.apps[1].pid, 4200000);
+    EXPECT_EQ(state.apps[3].bundle, std::optional<std::string>("com.apple.finder"));
+    EXPECT_EQ(state.apps[3].pid, 4200003);
     EXPECT_EQ(state.apps[2].pid, 4200002);
     EXPECT_EQ(state.apps[0].attributeLatency.at("AXTitle"), 0.5);
     EXPECT_EQ(state.apps[0].behaviour.at("shortfall"), JSONValue(6));
@@ -94,7 +97,7 @@ TEST(Scenario, ReadsEveryPart) {
 }
 
 TEST(Scenario, TheSmallestScenarioHasTheDefaults) {
-    auto scenario = Scenario::decode(R"({"format": 1})", "small.json");
+    auto scenario = Scenario::decode(R"({"format": 1, "finder": false})", "small.json");
     ASSERT_TRUE(scenario) << scenario.error().text();
     EXPECT_EQ(*scenario, Scenario{});
     EXPECT_EQ(scenario->knobs.axWindowsScope, AXWindowsScope::liveSpaces);
@@ -143,7 +146,7 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
         {"[]", "$", "expected an object"},
         {"{}", "$", "missing key \"format\""},
         {R"({"format": 2})", "$.format", "only format 1"},
-        {R"({"format": 1, "systemWindows": []})", "$", "unknown key \"systemWindows\""},
+        {R"({"format": 1, "windowz": []})", "$", "unknown key \"windowz\""},
         {R"({"format": 1, "displays": {}})", "$.displays", "expected an array"},
         {R"({"format": 1, "os": {"major": "27"}})", "$.os.major", "expected a whole number"},
         {R"({"format": 1, "clock": {"wall": "yesterday"}})", "$.clock.wall", "expected a date"},

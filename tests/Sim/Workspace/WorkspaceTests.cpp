@@ -97,7 +97,10 @@ TEST(Workspace, TheDockAutohideIsOneSettingForTheScreensAndTheDocksPreference) {
 }
 
 TEST(Workspace, RunningApplicationsFollowTheWorldsLifecycleAndNotificationsCarryTheApp) {
-    World world(scenarioOf(twoDisplaysText()));
+    // Without the default Finder, quitting the last regular application leaves none in front.
+    std::string text = twoDisplaysText();
+    text.insert(text.find('{') + 1, R"("finder": false, )");
+    World world(scenarioOf(text));
     LocalHost host(world);
     ClientSetup helperSetup;
     helperSetup.bundle = "";

@@ -1,0 +1,250 @@
+#include "Kestrune/Motion/DesktopTransition.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Motion/HostGlide.hpp"
+#include "Kestrune/SkyLight/SkyLight.hpp"
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune {
+
+namespace {
+
+constexpr double idlePoll = 1.0 / 60;
+
+void hideContainer(SpaceMover& mover, SpaceId space) { mover.hideSpaces(std::span<const SpaceId>(&space, 1)); }
+
+// The lock held for the scope's life.
+class DriverLockScope {
+public:
+    explicit DriverLockScope(Mutex& mutex) : mutex_(mutex) { mutex_.lock(); }
+    ~DriverLockScope() { mutex_.unlock(); }
+    DriverLockScope(const DriverLockScope&) = delete;
+    DriverLockScope& operator=(const DriverLockScope&) = delete;
+
+private:
+    Mutex& mutex_;
+};
+
+}  // namespace
+
+DesktopTransitionDriver::DesktopTransitionDriver(ProcessContext& context, std::vector<Input> inputs,
+                                                 std::map<WindowNumber, SpaceId> copyHolders, Rect clip,
+                                                 WindowNumber marker, double interval, bool narrowWait)
+    : inputs(std::move(inputs)),
+      copyHolders(std::move(copyHolders)),
+      clip(clip),
+      marker(marker),
+      interval(interval),
+      narrowWait(narrowWait),
+      context_(context),
+      lock_(context.host().sync().makeMutex()) {}
+
+double DesktopTransitionDriver::uptime() const { return context_.host().processInfo().uptime(); }
+
+bool DesktopTransitionDriver::isRunning() {
+    DriverLockScope scope(*lock_);
+    return active_ && running_;
+}
+
+bool DesktopTransitionDriver::isActive() {
+    DriverLockScope scope(*lock_);
+    return active_;
+}
+
+bool DesktopTransitionDriver::stop() {
+    DriverLockScope scope(*lock_);
+    running_ = false;
+    return active_;
+}
+
+bool DesktopTransitionDriver::stopIdle() {
+    DriverLockScope scope(*lock_);
+    if (active_) return false;
+    running_ = false;
+    return true;
+}
+
+bool DesktopTransitionDriver::activate() {
+    DriverLockScope scope(*lock_);
+    if (!running_ || active_) return false;
+    SpaceMover& mover = context_.spaceMover();
+    // A container parked behind a pinned empty clip gets its transform, shape and level back first.
+    bool unpinned = true;
+    for (const Input& input : inputs)
+        mover.withRegistry([&](TileTransforms& registry) {
+            if (!mover.unpinEmptyClip(input.host, registry, false)) unpinned = false;
+        });
+    if (!unpinned) return false;
+    for (const Input& input : inputs) context_.hostGlide().stopGlide(input.host);
+    active_ = true;
+    return true;
+}
+
+void DesktopTransitionDriver::step(std::vector<SpaceId>& copies, const std::map<WindowNumber, MarkerReading>& positions,
+                                   std::set<SpaceId>& shown) {
+    SpaceMover& mover = context_.spaceMover();
+    // Copies are hidden once per driver.
+    for (SpaceId copy : copies) hideContainer(mover, copy);
+    copies.clear();
+    for (const Input& input : inputs) {
+        const auto reading = positions.find(input.marker);
+        if (reading == positions.end()) continue;
+        const double offset = reading->second.x - clip.minX();
+        const Rect area = input.shape.value_or(clip);
+        const Rect visible = clip.intersection(area.offsetBy(offset, 0));
+        if (!reading->second.onScreen || visible.isNull() || visible.isEmpty()) {
+            shown.erase(input.host);
+            hideContainer(mover, input.host);
+            continue;
+        }
+        mover.withRegistry([&](TileTransforms& registry) {
+            if (mover.unpinEmptyClip(input.host, registry, true)) mover.setShape(input.host, visible);
+        });
+        mover.setTransform(input.host,
+                           AffineTransform::translation(-input.translation.x - offset, -input.translation.y));
+        if (shown.insert(input.host).second) mover.showSpaces(std::span<const SpaceId>(&input.host, 1));
+    }
+}
+
+void DesktopTransitionDriver::run(const std::function<void()>& onActivate) {
+    std::vector<WindowNumber> every{marker};
+    for (const Input& input : inputs) every.push_back(input.marker);
+    std::sort(every.begin(), every.end());
+    every.erase(std::unique(every.begin(), every.end()), every.end());
+    const std::vector<WindowNumber> own{marker};
+    std::vector<SpaceId> copies;
+    for (const auto& [window, space] : copyHolders) copies.push_back(space);
+    std::set<SpaceId> shown;
+    Executors& executors = context_.host().executors();
+    Graphics& graphics = context_.host().graphics();
+    for (;;) {
+        const double start = uptime();
+        bool full = false;
+        {
+            DriverLockScope scope(*lock_);
+            full = active_ && running_;
+        }
+        if (!full && start < context_.deadlines().minimapGestureHoldUntil.load(std::memory_order_acquire)) {
+            // A minimap gesture holds every reading.
+            {
+                DriverLockScope scope(*lock_);
+                if (!running_) break;
+            }
+            executors.sleep(idlePoll);
+            continue;
+        }
+        const bool narrow = !full && narrowWait;
+        const auto positions = DesktopTransition::windowPositions(graphics, narrow ? own : every);
+        // Only the desktop's own marker leaving the display's edge activates.
+        if (const auto found = positions.find(marker); found != positions.end() && found->second.onScreen &&
+                                                        std::abs(found->second.x - clip.minX()) > 1) {
+            if (activate() && onActivate) onActivate();
+        }
+        double wait = idlePoll;
+        {
+            DriverLockScope scope(*lock_);
+            if (!running_) break;
+            if (active_) {
+                // Activated on the own marker alone: the full set is read at once.
+                if (narrow) continue;
+                context_.skyLight().withUpdatesDisabled([&] { step(copies, positions, shown); });
+                wait = interval;
+            }
+        }
+        const double rest = wait - (uptime() - start);
+        if (rest > 0) executors.sleep(rest);
+    }
+}
+
+void DesktopTransition::buildDriver(const DisplayInfo& display) {
+    ProcessContext& context = owner_.context();
+    if (suspended || syntheticSwitches.count(display.uuid) || !owner_.isSessionActive()) return;
+    if (!owner_.tileHostingAvailable() || owner_.tileHosting.tileOverviewHeld) return;
+    if (drivers.count(display.uuid)) return;
+    const auto current = context.skyLight().managedDisplayCurrentSpace(display.uuid);
+    if (!current) return;
+    const auto currentPanel = currentMarker(display, *current);
+    if (!currentPanel) return;
+    Panels& panels = context.host().panels();
+
+    std::map<WindowNumber, SpaceId> copyHolders;
+    std::vector<DesktopTransitionDriver::Input> inputs;
+    const bool buttonDown = context.host().graphics().pressedMouseButtons() != 0;
+    const auto& titleDrag = owner_.drag.userTitleDrag;
+    for (const auto& [window, host] : owner_.model.tileHosts) {
+        if (host.key.displayUUID != display.uuid) continue;
+        if (host.desktopCopy || host.desktopCopyPending) {
+            copyHolders[host.windowID] = host.space;
+            continue;
+        }
+        if (!host.admitted) continue;
+        if ((host.resizing && buttonDown) || (titleDrag && titleDrag->wid == host.windowID)) {
+            membership.forget(host.windowID);
+            continue;
+        }
+        if (host.stackHidden) continue;
+        const auto app = context.host().workspace().application(host.pid);
+        if (!app || app->hidden) continue;
+        const auto marker = markers.find(host.key);
+        if (marker == markers.end()) continue;
+        const auto canvas = owner_.model.canvases.find(host.key);
+        if (canvas == owner_.model.canvases.end() || !canvas->second) continue;
+        const auto tiled = canvas->second->tiledWindows();
+        if (std::none_of(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == host.windowID; }))
+            continue;
+        if (!isExclusivelyHosted(host)) continue;
+        inputs.push_back(DesktopTransitionDriver::Input{
+            host.space, host.windowID, host.key.spaceID, panels.windowNumber(marker->second),
+            Point{host.presented.minX() - host.native.minX(), host.presented.minY() - host.native.minY()},
+            host.shape});
+    }
+    if (inputs.empty() && copyHolders.empty()) return;
+    const double fps = display.screen.maximumFramesPerSecond;
+    const double interval = 1.0 / (std::isfinite(fps) && fps > 60 ? fps : 60.0);
+    auto driver = std::make_shared<DesktopTransitionDriver>(
+        context, std::move(inputs), std::move(copyHolders), display.frameFull, panels.windowNumber(*currentPanel),
+        interval, context.benchSwitches().isOn(BenchSwitch::dtdefer));
+    drivers[display.uuid] = driver;
+    startDriver(display.uuid, driver);
+}
+
+void DesktopTransition::startDriver(const std::string& display, const std::shared_ptr<DesktopTransitionDriver>& driver) {
+    std::erase_if(threads_, [](const auto& entry) { return entry.second->load(std::memory_order_acquire); });
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::weak_ptr<DesktopTransitionDriver> weak = driver;
+    auto onActivate = [this, alive = std::weak_ptr<int>(alive_), display, weak] {
+        // Runs on the driver thread; the controller is reached only on main.
+        if (auto held = weak.lock(); held && !alive.expired()) scheduleMarkerBegin(display, held);
+    };
+    auto thread = owner_.context().host().executors().spawnThread(
+        "kestrune.desktop-transition", 0, [driver, onActivate, finished](RunLoop&) {
+            driver->run(onActivate);
+            finished->store(true, std::memory_order_release);
+        });
+    threads_.emplace_back(std::move(thread), std::move(finished));
+}
+
+void DesktopTransition::applySpaceTransforms(const DesktopTransitionDriver& driver, std::optional<SpaceId> current) {
+    ProcessContext& context = owner_.context();
+    SpaceMover& mover = context.spaceMover();
+    const bool readBack = context.benchSwitches().isOn(BenchSwitch::transformread);
+    for (const auto& input : driver.inputs) {
+        if (!current || *current != input.desktop) hideContainer(mover, input.host);
+        if (std::isfinite(input.translation.x) && std::isfinite(input.translation.y)) {
+            const bool written =
+                mover.setTransform(input.host, AffineTransform::translation(-input.translation.x, -input.translation.y));
+            if (readBack && written &&
+                !mover.withRegistry([&](TileTransforms& registry) { return registry.pinned.count(input.host) != 0; }))
+                mover.readTransform(input.host);
+        }
+        mover.withRegistry([&](TileTransforms& registry) {
+            if (mover.unpinEmptyClip(input.host, registry, true)) mover.setShape(input.host, input.shape.value_or(driver.clip));
+        });
+    }
+}
+
+}  // namespace kestrune

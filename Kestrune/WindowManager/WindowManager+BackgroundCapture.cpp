@@ -1,0 +1,202 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Kestrune/Motion/HostGlide.hpp"
+#include "KestruneRules/Overlays/OcclusionMute.hpp"
+
+#include <algorithm>
+#include <string>
+
+// Computer-use compatibility: a tiled window scrolled out of view stays alive
+// in its host, and only the host's clip hides it. Left alone, the window
+// server reports it occluded and its application throttles it; while the
+// setting is on, its occlusion notifications are muted until it comes back
+// into view. Hosts whose window is wholly outside the clip are kept pinned
+// to an empty clip.
+
+namespace kestrune {
+
+namespace {
+
+constexpr const char* computerUseKey = "system.computer-use-compatibility";
+
+/// The window server's switch of one window's occlusion notifications; false
+/// when the function is missing or refuses.
+bool setOcclusionNotifications(ProcessContext& context, WindowNumber window, bool enable) {
+    SkyLight& skyLight = context.skyLight();
+    if (!skyLight.functions().has(SkyLightFunction::slsPackagesEnableWindowOcclusionNotifications)) return false;
+    std::uint8_t out = 0;
+    return context.host().windowServer().packagesEnableWindowOcclusionNotifications(skyLight.connection(), window,
+                                                                                    enable ? 1 : 0, out) == 0;
+}
+
+std::string occlusionLine(std::string_view what, WindowNumber window, std::string_view reason) {
+    return "tileHost: occlusion notifications " + std::string(what) + " wid=" + std::to_string(window) + " (" +
+           std::string(reason) + ")";
+}
+
+}  // namespace
+
+bool WindowManager::computerUseCompatibilityEnabled() const { return settings().boolSetting(computerUseKey, true); }
+
+void WindowManager::applyComputerUseCompatibility() {
+    // Switching it on again mutes nothing until a window next leaves the view.
+    if (computerUseCompatibilityEnabled()) return;
+    const std::set<WindowNumber> scratchpadMuted = scratchpad().occlusionMuted;
+    for (WindowNumber window : scratchpadMuted) restoreScratchpadOcclusion(window);
+    std::vector<WindowNumber> muted;
+    for (const auto& [window, host] : model.tileHosts.all())
+        if (host.occlusionMuted) muted.push_back(window);
+    for (WindowNumber window : muted)
+        if (auto host = model.tileHosts.host(window)) restoreOcclusionNotifications(*host, "compatibility off");
+}
+
+void WindowManager::restoreScratchpadOcclusion(WindowNumber window) {
+    std::set<WindowNumber>& muted = scratchpad().occlusionMuted;
+    if (!muted.count(window)) return;
+    if (setOcclusionNotifications(context_, window, true) || context_.skyLight().isWindowGone(window)) {
+        muted.erase(window);
+        return;
+    }
+    context_.logger().log(LogLevel::warn, "scratchpad: occlusion notifications NOT restored wid=" + std::to_string(window));
+}
+
+bool WindowManager::restoreOcclusionNotifications(TileHost& host, std::string_view reason) {
+    if (!host.occlusionMuted) return true;
+    Logger& logger = context_.logger();
+    if (setOcclusionNotifications(context_, host.windowID, true)) {
+        host.occlusionMuted = false;
+        model.tileHosts.store(host);
+        logger.log(LogLevel::info, occlusionLine("restored", host.windowID, reason));
+        return true;
+    }
+    if (context_.skyLight().isWindowGone(host.windowID))
+        logger.log(LogLevel::info, occlusionLine("moot, window gone", host.windowID, reason));
+    else logger.log(LogLevel::warn, occlusionLine("NOT restored", host.windowID, reason));
+    return false;
+}
+
+void WindowManager::muteOcclusionNotifications(TileHost& host, std::string_view reason, const Rect& frame) {
+    if (host.occlusionMuted || !computerUseCompatibilityEnabled()) return;
+    if (const auto canvas = model.canvases.find(host.key);
+        canvas != model.canvases.end() && canvas->second->stackOf.count(host.windowID))
+        return;
+    if (frame.intersects(host.clip)) return;
+    if (!setOcclusionNotifications(context_, host.windowID, false)) return;
+    host.occlusionMuted = true;
+    model.tileHosts.store(host);
+    context_.logger().log(LogLevel::info, occlusionLine("muted", host.windowID, reason));
+}
+
+void WindowManager::updateOcclusionMute(TileHost& host, const Rect& presented) {
+    if (const auto canvas = model.canvases.find(host.key);
+        canvas != model.canvases.end() && canvas->second->stackOf.count(host.windowID)) {
+        restoreOcclusionNotifications(host, "stacked");
+        model.tileHosts.store(host);
+        return;
+    }
+    // The setting is read only when it could matter: a host neither muted nor leaving the clip asks nothing.
+    const bool leaving = !host.occlusionMuted && host.presented.intersects(host.clip) && !presented.intersects(host.clip);
+    const bool eligible = leaving && !host.hidden && !host.stackHidden && computerUseCompatibilityEnabled();
+    switch (OcclusionMute::transition(host.presented, presented, host.clip, host.occlusionMuted, eligible)) {
+        case OcclusionMute::Transition::unmute:
+            restoreOcclusionNotifications(host, "showing");
+            return;
+        case OcclusionMute::Transition::mute:
+            host.occlusionMuted = setOcclusionNotifications(context_, host.windowID, false);
+            if (host.occlusionMuted)
+                context_.logger().log(LogLevel::info,
+                                      "tileHost: occlusion notifications muted wid=" + std::to_string(host.windowID));
+            break;
+        case OcclusionMute::Transition::none:
+            break;
+    }
+    model.tileHosts.store(host);
+}
+
+bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame) {
+    ProcessContext& context = context_;
+    // 1. An active session with hosting everything on.
+    if (!isSessionActive()) return false;
+    if (!context.benchSwitches().value(BenchSwitch::hostall).value_or(tileHostingAvailable())) return false;
+    // 2. No overview, zoom or send in progress.
+    if (tileHosting.tileOverviewHeld || zoom || zoomActivationPending || desktops.isSendingWindow) return false;
+    // 3. No size check or resize re-check owed.
+    const WindowNumber wid = host.windowID;
+    if (tileHosting.tileSizeChecks.count(wid) || tileHosting.resizeRechecks.count(wid)) return false;
+    // 4. No transition or switch hold on the display.
+    if (desktopTransition().isRunning(display.uuid) || tileSpaceSwitches().count(display.uuid)) return false;
+    // 5. The host's own state.
+    if (!host.admitted || host.exclusive || host.hidden || host.stackHidden || host.shape || host.desktopCopy ||
+        host.desktopCopyPending || host.nativeHandoff || host.retainedForSpaceSwitch)
+        return false;
+    if (host.resizing && context.host().graphics().pressedMouseButtons() != 0) return false;
+    // 6. A full-display clip holding the window, on this display.
+    if (host.key.displayUUID != display.uuid || !(host.clip == display.frameFull) || !host.clip.contains(host.native))
+        return false;
+    // 7. Not the focus, the flow anchor or stacked.
+    const auto found = model.canvases.find(host.key);
+    if (found == model.canvases.end()) return false;
+    const Canvas& canvas = *found->second;
+    if (const auto focused = canvas.focusedWindow(); focused && focused->windowID == wid) return false;
+    if (flowAnchorID() == wid) return false;
+    if (focus.lastObservedSystemFocus && focus.lastObservedSystemFocus->windowID == wid) return false;
+    if (canvas.stackOf.count(wid)) return false;
+    // 8. A tiled window without a stack presentation.
+    const auto tiled = canvas.tiledWindows();
+    const auto window = std::find_if(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == wid; });
+    if (window == tiled.end() || (*window)->stackPresentation) return false;
+    // 9. No drag takes part.
+    if ((chordDrag() && chordDrag()->wid == wid) || (drag.nativeEdgeDrag && drag.nativeEdgeDrag->wid == wid) ||
+        (drag.userTitleDrag && drag.userTitleDrag->wid == wid) ||
+        (groupFollow() && groupFollow()->siblings.count(wid)) ||
+        (tileHosting.dragSettleMotion && tileHosting.dragSettleMotion->wid == wid) || drag.dragSettleTarget == wid ||
+        drag.dragSettleClaim == wid)
+        return false;
+    if (drag.dragSettleWork.count(host.key) || (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(host.key)))
+        return false;
+    // 10. Not gliding.
+    if (context.hostGlide().isInMotion(host.space)) return false;
+    return !frame.intersects(host.clip);
+}
+
+void WindowManager::pinEmptyClipTransform(const TileHost& host, const Canvas& canvas, const DisplayInfo& display,
+                                          SpaceId currentSpace, bool spaceUnknown) {
+    if (spaceUnknown || currentSpace == 0 || currentSpace != host.key.spaceID || !(canvas.key == host.key)) return;
+    if (!emptyClipPinEligible(host, display, host.presented)) return;
+    // The transition driver's `active` flag comes with the drivers; until
+    // then a transition counts only while it runs, which eligibility checked.
+    // The write itself (translation and clip through the transform registry)
+    // waits for the live scan to keep a pinned container's window on its
+    // Desktop: today a pinned host's window reads as gone and loses its host.
+}
+
+void WindowManager::pinEmptyClipAfterFocus(const std::optional<FocusWindowIdentity>& focused) {
+    if (!focused || focus.lastObservedSystemFocus == focused) return;
+    const auto host = model.tileHosts.host(focused->windowID);
+    if (!host || host->pid != focused->pid) return;
+    const auto canvas = model.canvases.find(host->key);
+    if (canvas == model.canvases.end()) return;
+    const auto display = displayInfoForUUID(context_.displayModel(), host->key.displayUUID);
+    if (!display) return;
+    const auto arrival = desktops.lastArrivalSpace.find(display->uuid);
+    const bool known = arrival != desktops.lastArrivalSpace.end();
+    pinEmptyClipTransform(*host, *canvas->second, *display, known ? arrival->second : 0, !known);
+}
+
+void WindowManager::pinEmptyClip(SpaceId hostSpace) {
+    const auto entry = std::find_if(model.tileHosts.all().begin(), model.tileHosts.all().end(),
+                                    [&](const auto& pair) { return pair.second.space == hostSpace; });
+    if (entry == model.tileHosts.all().end()) return;
+    const TileHost host = entry->second;
+    const auto canvas = model.canvases.find(host.key);
+    if (canvas == model.canvases.end()) return;
+    const auto display = displayInfoForUUID(context_.displayModel(), host.key.displayUUID);
+    if (!display) return;
+    const auto arrival = desktops.lastArrivalSpace.find(display->uuid);
+    const bool known = arrival != desktops.lastArrivalSpace.end();
+    pinEmptyClipTransform(host, *canvas->second, *display, known ? arrival->second : 0, !known);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,337 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+#include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/SpacesService/SpacesService.hpp"
+#include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+// Windows in native full screen: the strip keeps a suspended window in its
+// slot while it lives on a full-screen Space, hands its tile host off, and
+// resumes it there once the window server and Accessibility agree it left.
+
+namespace kestrune {
+
+namespace {
+
+constexpr std::int32_t ownershipUserType = 0;
+constexpr std::int32_t ownershipSystemType = 2;
+constexpr std::int32_t ownershipFullScreenType = 4;
+constexpr double ownershipReadSeconds = 0.25;
+
+enum class OwnershipSpaceType { user, system, fullscreen };
+
+// One Space holding the window, typed; none for a type that cannot be read or is unknown.
+struct OwnershipMembership {
+    SpaceId space = 0;
+    std::optional<OwnershipSpaceType> type;
+};
+
+std::optional<OwnershipSpaceType> ownershipType(std::optional<std::int32_t> raw) {
+    if (raw == ownershipUserType) return OwnershipSpaceType::user;
+    if (raw == ownershipSystemType) return OwnershipSpaceType::system;
+    if (raw == ownershipFullScreenType) return OwnershipSpaceType::fullscreen;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SpaceId> WindowManager::ownedHostSpace(const TileHost& host, const ManagedWindow& window) {
+    if (host.windowID != window.windowID || host.pid != window.pid || !(host.element == window.element))
+        return std::nullopt;
+    return host.space;
+}
+
+bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool readOffSpace, bool repairDesktopCopy) {
+    ProcessContext& context = context_;
+    SkyLight& skyLight = context.skyLight();
+    const WindowNumber wid = window.windowID;
+
+    const auto spaces = context.spaceMover().bridgedSpacesForWindow(wid);
+    std::optional<std::vector<OwnershipMembership>> memberships;
+    if (spaces) {
+        memberships.emplace();
+        for (SpaceId s : *spaces) memberships->push_back({s, ownershipType(skyLight.rawSpaceType(s))});
+    }
+    std::optional<SpaceId> fullscreenSpace;
+    bool hasUserSpace = false;
+    if (memberships)
+        for (const auto& m : *memberships) {
+            if (!fullscreenSpace && m.type == OwnershipSpaceType::fullscreen) fullscreenSpace = m.space;
+            if (m.type == OwnershipSpaceType::user) hasUserSpace = true;
+        }
+
+    std::shared_ptr<Canvas> canvas;
+    for (const auto& [key, each] : model.canvases)
+        if (std::any_of(each->windows.begin(), each->windows.end(),
+                        [&](const auto& w) { return w->windowID == wid; })) {
+            canvas = each;
+            break;
+        }
+    bool canvasCurrent = false;
+    if (canvas) {
+        const auto current = skyLight.managedDisplayCurrentSpace(canvas->key.displayUUID);
+        canvasCurrent = current && *current == canvas->key.spaceID;
+    }
+
+    std::optional<bool> axFullscreen;
+    if (!fullscreenSpace && (canvasCurrent || readOffSpace || (hasUserSpace && window.nativeFullscreenSuspended))) {
+        AXClient& ax = context.axClient();
+        const auto bracket = ax.withTimeout(window.element, ownershipReadSeconds);
+        axFullscreen = ax.readBool(window.element, "AXFullScreen");
+    }
+
+    const auto host = model.tileHosts.host(wid);
+    const std::optional<SpaceId> ownedSpace = host ? ownedHostSpace(*host, window) : std::nullopt;
+
+    bool known = false;
+    if (memberships) {
+        std::vector<NativeFullscreenOwnership::SpaceMembership> typed;
+        for (const auto& m : *memberships) typed.push_back({m.space, m.type.has_value()});
+        known = NativeFullscreenOwnership::membershipKnown(
+            std::span<const NativeFullscreenOwnership::SpaceMembership>(typed), ownedSpace);
+    } else {
+        known = NativeFullscreenOwnership::membershipKnown(std::nullopt, ownedSpace);
+    }
+
+    const auto decision = NativeFullscreenOwnership::decide(fullscreenSpace, hasUserSpace, known, axFullscreen,
+                                                            window.nativeFullscreenSuspended);
+
+    if (const auto* suspend = std::get_if<NativeFullscreenOwnership::Suspend>(&decision)) {
+        revokeDesktopCopy(wid, "native fullscreen");
+        const bool wasSuspended = window.nativeFullscreenSuspended;
+        window.nativeFullscreenSuspended = true;
+        if (suspend->spaceID) window.nativeFullscreenSpace = *suspend->spaceID;
+        if (!wasSuspended) {
+            if (const auto found = tileHosting.resizeRechecks.find(wid); found != tileHosting.resizeRechecks.end()) {
+                found->second.cancel();
+                tileHosting.resizeRechecks.erase(found);
+            }
+            cleanUpGestures();
+            if (auto handed = model.tileHosts.host(wid)) {
+                recordNativeHandoff(*handed);
+                model.tileHosts.store(*handed);
+                desktopTransition().membership.forgetAll();
+                endTransitionOnDisplay(handed->key.displayUUID);
+                context.hostGlide().forget(handed->space);
+                const std::array<SpaceId, 1> hide{handed->space};
+                context.spaceMover().hideSpaces(hide);
+            }
+        }
+        if (fullscreenSpace) forgetTileHost(wid, "updateNativeFullscreenOwnership(_:readOffSpace:repairDesktopCopy:)");
+        releaseFromFloatHost(wid);
+        return window.nativeFullscreenSuspended;
+    }
+    if (std::holds_alternative<NativeFullscreenOwnership::Retain>(decision)) return window.nativeFullscreenSuspended;
+
+    if (window.nativeFullscreenSuspended) {
+        std::optional<WindowNumber> focused;
+        if (canvas)
+            if (const auto f = canvas->focusedWindow()) focused = f->windowID;
+        window.nativeFullscreenResumed = !window.isFloating();
+        window.nativeFullscreenSuspended = false;
+        window.nativeFullscreenSpace.reset();
+        if (canvas)
+            if (const auto stack = canvas->stackOf.find(wid); stack != canvas->stackOf.end()) {
+                if (focused) {
+                    const auto tiled = canvas->tiledWindows();
+                    const auto at = std::find_if(tiled.begin(), tiled.end(),
+                                                 [&](const auto& w) { return w->windowID == *focused; });
+                    if (at != tiled.end()) {
+                        canvas->focusedIndex = at - tiled.begin();
+                        canvas->recordFocusSelection();
+                    }
+                }
+                if (const auto width = canvas->stackWidth.find(stack->second); width != canvas->stackWidth.end())
+                    window.requestedWidth = width->second;
+            }
+    }
+
+    if (repairDesktopCopy && repairNativeDesktopCopy(window, spaces, ownedSpace)) return true;
+    return window.nativeFullscreenSuspended;
+}
+
+bool WindowManager::repairNativeDesktopCopy(const ManagedWindow& window,
+                                            const std::optional<std::vector<SpaceId>>& spaces,
+                                            std::optional<SpaceId> ownedSpace) {
+    ProcessContext& context = context_;
+    const WindowNumber wid = window.windowID;
+    if (context.host().graphics().pressedMouseButtons() != 0) return false;
+    if (tileHosting.dragSettleMotion && tileHosting.dragSettleMotion->wid == wid) return false;
+    const auto host = model.tileHosts.host(wid);
+    if (!host || !host->admitted || !ownedSpace || *ownedSpace != host->space || host->nativeHandoff ||
+        host->retainedForSpaceSwitch)
+        return false;
+    if (!spaces) return false;
+    const std::set<SpaceId> read(spaces->begin(), spaces->end());
+    if (read != std::set<SpaceId>{host->space, host->key.spaceID}) return false;
+
+    const bool ineligible = desktopCopyIneligibility(*host, std::nullopt).has_value();
+    if (ineligible) {
+        if (host->desktopCopy) return !revokeDesktopCopy(wid, "desktop copy repair");
+        const bool wasPending = host->desktopCopyPending;
+        if (!revokeDesktopCopy(wid, "desktop copy repair")) return true;
+        if (!wasPending)
+            if (auto changed = model.tileHosts.host(wid)) {
+                // On its home Desktop with no copy recorded: the admission no longer holds.
+                changed->admitted = false;
+                model.tileHosts.store(*changed);
+                desktopTransitionInvalidate(wid);
+                context.logger().log(LogLevel::info,
+                                     "tileHost: native Desktop copy invalidated admission wid=" + std::to_string(wid));
+            }
+        return false;
+    }
+    if (!host->desktopCopy) {
+        TileHost granted = *host;
+        granted.desktopCopy = true;
+        granted.desktopCopyPending = false;
+        model.tileHosts.store(granted);
+        desktopTransitionInvalidate(wid);
+        context.logger().log(LogLevel::info, "tileHost: focus desktop copy granted wid=" + std::to_string(wid));
+    }
+    return false;
+}
+
+void WindowManager::reconcileNativeFullscreenWindows() {
+    ProcessContext& context = context_;
+    publishChordInputDisplays();
+    Workspace& workspace = context.host().workspace();
+    const auto terminated = [&](Pid pid) {
+        const auto app = workspace.application(pid);
+        return app && app->terminated;
+    };
+    std::vector<std::shared_ptr<Canvas>> canvases;
+    for (const auto& [key, canvas] : model.canvases) canvases.push_back(canvas);
+    for (const auto& canvas : canvases) {
+        for (const auto& window : std::vector(canvas->windows)) {
+            if (!window->nativeFullscreenSuspended) continue;
+            const WindowNumber wid = window->windowID;
+            const auto owner = windowOwnerPID(wid);
+            const bool ownerChanged = owner && *owner != window->pid;
+            const auto listed = windowIsOnscreen(wid);
+            std::optional<bool> elementValid;
+            {
+                AXClient& ax = context.axClient();
+                const auto bracket = ax.withTimeout(window->element, ownershipReadSeconds);
+                const AXResult read = context.host().accessibility().copyAttribute(window->element, "AXMinimized");
+                if (read.error == axError::invalidUIElement)
+                    elementValid = false;
+                else if (!read.error && read.value && read.value->boolean())
+                    elementValid = true;
+            }
+            const bool gone = ownerChanged || terminated(window->pid) || (listed == false && elementValid == false);
+            if (!gone) continue;
+            std::optional<WindowNumber> focused;
+            const auto tiled = canvas->tiledWindows();
+            if (!tiled.empty()) {
+                const auto index = std::clamp<std::int64_t>(canvas->focusedIndex, 0,
+                                                            static_cast<std::int64_t>(tiled.size()) - 1);
+                focused = tiled[static_cast<std::size_t>(index)]->windowID;
+            }
+            forgetManagedWindow(window, *canvas, context.host().processInfo().uptime());
+            std::erase(canvas->windows, window);
+            if (focused) {
+                const auto after = canvas->tiledWindows();
+                const auto at =
+                    std::find_if(after.begin(), after.end(), [&](const auto& w) { return w->windowID == *focused; });
+                if (at != after.end()) {
+                    canvas->focusedIndex = at - after.begin();
+                    canvas->recordFocusSelection();
+                }
+            }
+        }
+        for (const auto& window : std::vector(canvas->windows))
+            if (!terminated(window->pid)) updateNativeFullscreenOwnership(*window, false, false);
+    }
+}
+
+void WindowManager::rebindNativeFullscreenElement(ManagedWindow& window, const AXElement& element, Pid pid) {
+    ProcessContext& context = context_;
+    if (!window.nativeFullscreenSuspended || element == window.element || pid != window.pid) return;
+    const auto number = axWindowNumber(context.host().accessibility(), element);
+    if (!number || *number == 0 || *number != window.windowID) return;
+    if (windowOwnerPID(*number) != std::optional(pid)) return;
+    const AXElement old = window.element;
+    if (auto host = model.tileHosts.host(window.windowID);
+        host && host->windowID == window.windowID && host->pid == pid && host->element == old) {
+        host->element = element;
+        model.tileHosts.store(*host);
+    }
+    observers().unobserveWindow(old, window.pid, window.windowID);
+    window.element = element;
+    refreshing.pendingCloses.erase(window.windowID);
+    observers().observeWindow(element, pid);
+    updateNativeFullscreenOwnership(window, false, false);
+    context.logger().log(LogLevel::info,
+                         "native fullscreen: rebound AX element wid=" + std::to_string(window.windowID));
+}
+
+bool WindowManager::showNativeFullscreenSpace(const std::string& displayUUID, SpaceId space) {
+    ProcessContext& context = context_;
+    const auto display = displayInfoForUUID(context.displayModel(), displayUUID);
+    if (!display) return false;
+    const auto destinations = SpacesService::nativeFullscreenDestinations(context, *display);
+    if (std::none_of(destinations.destinations.begin(), destinations.destinations.end(),
+                     [&](const NativeFullscreenDestination& d) { return d.id == space; }))
+        return false;
+    const auto current = context.skyLight().managedDisplayCurrentSpace(displayUUID);
+    if (!current) return false;
+    focus.nativeSelectionGeneration += 1;
+    if (*current == space) {
+        desktops.desktopSwitchQueued.erase(displayUUID);
+        desktops.desktopSwitchQueuedAt.erase(displayUUID);
+        desktops.desktopSwitchQueuedCarry.erase(displayUUID);
+        context.spaceMover().supersedeSwitch(displayUUID);
+        return true;
+    }
+    if (!context.spaceMover().switchSpace(displayUUID, *current, space, true)) return false;
+    scheduleRefresh(false, false, 0.15);
+    return true;
+}
+
+void WindowManager::publishChordInputDisplays() {
+    ProcessContext& context = context_;
+    std::vector<ChordInputDisplay> list;
+    for (const DisplayInfo& display : DisplayInfo::all(context.displayModel())) {
+        const auto current = context.skyLight().managedDisplayCurrentSpace(display.uuid);
+        ChordInputDisplay entry;
+        entry.key = SpaceKey{display.uuid, current.value_or(0)};
+        entry.frame = display.frameFull;
+        entry.acceptsInput = !current || context.skyLight().rawSpaceType(*current) == ownershipUserType;
+        list.push_back(std::move(entry));
+    }
+    if (collaborators.onChordInputDisplaysChanged) collaborators.onChordInputDisplaysChanged(list);
+}
+
+// While a display shows a full-screen Space no canvas is drawn; its minimap
+// still lists the display's Desktops and full-screen Spaces to leave by.
+void WindowManager::buildMinimapState(const std::vector<DisplayInfo>& displays) {
+    if (!collaborators.minimap || displays.empty()) return;
+    ProcessContext& context = context_;
+    for (const DisplayInfo& display : displays) {
+        const auto current = context.skyLight().managedDisplayCurrentSpace(display.uuid);
+        if (!current) continue;
+        const auto destinations = SpacesService::nativeFullscreenDestinations(context, display);
+        if (std::none_of(destinations.destinations.begin(), destinations.destinations.end(),
+                         [&](const NativeFullscreenDestination& d) { return d.id == *current; }))
+            continue;
+        MinimapState state;
+        state.axis = display.mainAxis.isHorizontal() || !settings().boolSetting("minimap.vertical-for-portrait", true)
+                         ? Axis::horizontal
+                         : Axis::vertical;
+        state.contentExtent = 1.0;
+        state.viewportWidth = 1.0;
+        state.desktops = minimapDesktops(display, 0);
+        state.fullscreen = destinations.destinations;
+        state.isActiveDisplay = true;
+        state.lanesEnabled = false;
+        collaborators.minimap->update(state, display.uuid);
+    }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,398 @@
+#include "tests/Kestrune/App/AppDelegateFixture.hpp"
+
+#include "KestruneControl/CLI/CLIParser.hpp"
+#include "KestruneRules/JSON/WireCoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+// The tiling master switch on a started program of macOS 27 whose windows are
+// hosted: the window manager's pause and resume, the controllers fanned out
+// to, the canvas switcher's suspension, the paused release retries, recovering
+// every window, and both requests over the control socket.
+
+namespace kestrune {
+namespace {
+
+/// The delegate's program, launched and started, its windows hosted, with a
+/// border, a limelight, a minimap and a switcher connected.
+class TilingProgram : public DelegateProgram {
+public:
+    explicit TilingProgram(const std::map<std::string, std::string>& environment = {})
+        : DelegateProgram({"kestrune"}, "", tileHostingScenario, environment) {
+        // A reply is written by the server's thread after the main lane routed it.
+        world.scheduler().setRealWaitLimit(0.05);
+        create();
+        now([&](AppDelegate& delegate) {
+            auto& collaborators = delegate.windowManager->collaborators;
+            border = std::make_shared<BorderController>();
+            limelight = std::make_shared<LimelightController>(context->configStore(), host->panels());
+            minimap = std::make_shared<MinimapController>();
+            switcher = std::make_shared<SwitcherController>();
+            collaborators.border = border;
+            collaborators.limelight = limelight;
+            collaborators.minimap = minimap;
+            collaborators.switcher = switcher;
+            delegate.chordScroll->engine.setTap(7);
+        });
+    }
+    /// Launches and waits for the manager's start and its first hosting.
+    void start() {
+        finishLaunching();
+        world.advanceUntil([&] { return manager().startup.started; }, 5);
+        world.advance(1.0);
+    }
+    WindowManager& manager() { return *delegate->windowManager; }
+    void setTiling(bool enabled) {
+        now([&](AppDelegate& delegate) { delegate.setTilingEnabled(enabled); });
+    }
+    std::size_t canvasWindows() {
+        return onLane([&] {
+            std::size_t count = 0;
+            for (const auto& [key, canvas] : manager().model.canvases) count += canvas->windows.size();
+            return count;
+        });
+    }
+    /// The steps from `from` on.
+    std::vector<std::string> stepsFrom(std::size_t from) const {
+        auto texts = stepTexts();
+        return {texts.begin() + static_cast<std::ptrdiff_t>(std::min(from, texts.size())), texts.end()};
+    }
+    std::vector<SpaceId> spacesOf(WindowNumber window) { return world.spacesOfWindow(world.window(window)); }
+    /// The window's host is admitted (in its container).
+    bool admitted(WindowNumber window) {
+        return onLane([&] {
+            const auto host = manager().model.tileHosts.host(window);
+            return host && host->admitted;
+        });
+    }
+    /// The Space of the window's host; 0 without one.
+    SpaceId hostSpace(WindowNumber window) {
+        return onLane([&] {
+            const auto host = manager().model.tileHosts.host(window);
+            return host ? host->space : SpaceId{0};
+        });
+    }
+
+    /// Sends one request line to the control socket and drives the World
+    /// until its reply comes back; none after `seconds` of real time.
+    std::optional<std::string> request(const std::string& line, double seconds = 30) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return std::nullopt;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath().c_str(), sizeof address.sun_path - 1);
+        const std::string text = line + "\n";
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        std::string received;
+        const auto replied = [&] {
+            char chunk[65536];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) received.append(chunk, static_cast<std::size_t>(n));
+            return n == 0 || received.find('\n') != std::string::npos;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!world.advanceUntil(replied, 0) && std::chrono::steady_clock::now() < deadline) {
+            pollfd readable{fd, POLLIN, 0};
+            ::poll(&readable, 1, 2);
+        }
+        ::close(fd);
+        const auto end = received.find('\n');
+        if (end == std::string::npos) return std::nullopt;
+        return received.substr(0, end);
+    }
+    /// What the command-line tool sends for `words`, and the reply.
+    std::optional<std::string> command(std::vector<std::string> words) {
+        const auto parsed = CLIParser::parse(words, std::chrono::sys_seconds{}, SnoozeCalendar("UTC"));
+        if (!parsed) return std::nullopt;
+        const auto* call = parsed->call();
+        if (!call) return std::nullopt;
+        const auto line = call->requestLine("cli");
+        if (!line) return std::nullopt;
+        return request(*line);
+    }
+
+    std::shared_ptr<BorderController> border;
+    std::shared_ptr<LimelightController> limelight;
+    std::shared_ptr<MinimapController> minimap;
+    std::shared_ptr<SwitcherController> switcher;
+};
+
+/// The pointer controllers' suspension flags: edge scroll, chord scroll, chord drag.
+std::vector<bool> pointerSuspension(AppDelegate& delegate) {
+    return {delegate.edgeScroll().suspended, delegate.chordScroll->suspended, delegate.chordDrag->suspended};
+}
+
+TEST(TilingSwitch, ActsOnlyOnAStartedManagerAndOnlyForARealChange) {
+    TilingProgram program;
+    program.setTiling(false);
+    EXPECT_FALSE(program.manager().tileHosting.tilingPaused) << "not started yet";
+    program.start();
+    program.setTiling(true);
+    EXPECT_FALSE(program.logged("tiling: on")) << "on while on";
+    program.setTiling(false);
+    program.setTiling(false);
+    EXPECT_TRUE(program.manager().tileHosting.tilingPaused);
+    EXPECT_EQ(program.logLines("tiling: off").size(), 1u) << "off twice";
+    const auto steps = program.stepTexts();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "MenuBarController.refreshStatusItem"), 1)
+        << "only the real change reached the controllers";
+}
+
+TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
+    TilingProgram program;
+    program.start();
+    ASSERT_TRUE(program.admitted(11));
+    const std::size_t windows = program.canvasWindows();
+    const std::size_t first = program.stepTexts().size();
+    double tapWait = 0;
+    program.now([&](AppDelegate& delegate) {
+        delegate.physicalOverviewTap().threadStarted = true;
+        delegate.physicalOverviewTap().stopWaiting = [&](double seconds) {
+            tapWait = seconds;
+            return true;
+        };
+    });
+    program.setTiling(false);
+
+    const std::vector<std::string> order{"clearChordDrag restoreLane",
+                                         "handBackForExit true",
+                                         "EdgeWarpController.updateTapEnabled suspended",
+                                         "EdgeScrollController.suspend",
+                                         "ChordScrollController.pushSnapshot",
+                                         "CGEventTapEnable 7 false",
+                                         "ChordDragController.cancelDrag",
+                                         "ChordDragController.publishState suspended",
+                                         "refreshQuickJumpLabels",
+                                         "MenuBarController.refreshStatusItem"};
+    const auto steps = program.stepsFrom(first);
+    auto at = steps.begin();
+    for (const std::string& step : order) {
+        at = std::find(at, steps.end(), step);
+        EXPECT_NE(at, steps.end()) << step << " missing or out of order";
+    }
+    EXPECT_TRUE(program.logged("INFO  tiling: off — " + std::to_string(windows) + " window(s) handed back"));
+    EXPECT_FALSE(program.logged("release unresolved")) << "a hand-back that succeeds is not retried";
+    program.now([&](AppDelegate& delegate) {
+        EXPECT_TRUE(delegate.hotkeys->isSuspended);
+        EXPECT_TRUE(delegate.hotkeys->refs().empty()) << "nothing registers while suspended";
+        EXPECT_TRUE(delegate.edgeWarp().suspended);
+        EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{true, true, true}));
+        EXPECT_FALSE(delegate.physicalOverviewTap().threadStarted);
+    });
+    EXPECT_EQ(tapWait, 1.0);
+    EXPECT_TRUE(program.limelight->suspended);
+    EXPECT_EQ(program.limelight->spotlightResets, 1u);
+    EXPECT_TRUE(program.border->suspended);
+    EXPECT_EQ(program.border->cornerRadii.interruptions, 1u);
+    EXPECT_EQ(program.border->hides, 1u);
+    EXPECT_TRUE(program.minimap->suspended);
+    EXPECT_FALSE(program.admitted(11)) << "the window left its container";
+}
+
+TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
+    TilingProgram program;
+    program.start();
+    ASSERT_FALSE(program.onLane([&] { return program.delegate->hotkeys->refs().empty(); }));
+    program.setTiling(false);
+    const std::size_t first = program.stepTexts().size();
+    program.setTiling(true);
+    EXPECT_TRUE(program.logged("INFO  tiling: on"));
+    program.now([&](AppDelegate& delegate) {
+        EXPECT_FALSE(delegate.windowManager->tileHosting.tilingPaused);
+        EXPECT_FALSE(delegate.hotkeys->isSuspended);
+        EXPECT_FALSE(delegate.hotkeys->refs().empty()) << "registered again";
+        EXPECT_FALSE(delegate.edgeWarp().suspended);
+        EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{false, false, false}));
+        EXPECT_TRUE(delegate.physicalOverviewTap().threadStarted) << "macOS 27 with hosting";
+    });
+    const auto steps = program.stepsFrom(first);
+    for (const char* step : {"EdgeWarpController.applyEnabled", "EdgeScrollController.applyEnabled",
+                             "ChordScrollController.applyEnabled", "ChordDragController.publishState",
+                             "JQX246PhysicalOverviewTap.start", "MenuBarController.refreshStatusItem"})
+        EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
+    EXPECT_FALSE(program.limelight->suspended);
+    EXPECT_EQ(program.limelight->forcedConfigurations, 1u);
+    EXPECT_FALSE(program.border->suspended);
+    EXPECT_EQ(program.border->configurations, 1u);
+    EXPECT_FALSE(program.minimap->suspended);
+    program.world.advance(1.0);
+    EXPECT_TRUE(program.admitted(11)) << "hosted again";
+}
+
+TEST(TilingSwitch, TheCanvasSwitcherHoldsThePointerControllersOnlyWhileTilingRuns) {
+    TilingProgram program;
+    program.start();
+    // Shown while running: the three are suspended, hot keys and edge warp untouched.
+    program.now([&](AppDelegate& delegate) {
+        program.switcher->visible = true;
+        program.switcher->presentation = SwitcherPresentation::canvas;
+        delegate.setPointerControllersSuspended(true);
+        EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{true, true, true}));
+        EXPECT_FALSE(delegate.hotkeys->isSuspended);
+        EXPECT_FALSE(delegate.edgeWarp().suspended);
+    });
+    // Tiling off and on while it shows: they stay suspended until it closes.
+    program.setTiling(false);
+    program.setTiling(true);
+    program.now([&](AppDelegate& delegate) {
+        EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{true, true, true}));
+        EXPECT_FALSE(delegate.edgeWarp().suspended);
+        program.switcher->visible = false;
+        delegate.setPointerControllersSuspended(false);
+        EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{false, false, false}));
+    });
+    // Opened and closed while tiling is off: still suspended.
+    program.setTiling(false);
+    program.now([&](AppDelegate& delegate) {
+        delegate.setPointerControllersSuspended(true);
+        delegate.setPointerControllersSuspended(false);
+        EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{true, true, true}));
+    });
+    // A card switcher does not hold them when tiling comes back on.
+    program.now([&](AppDelegate&) {
+        program.switcher->visible = true;
+        program.switcher->presentation = SwitcherPresentation::card;
+    });
+    program.setTiling(true);
+    program.now([&](AppDelegate& delegate) {
+        EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{false, false, false}));
+    });
+}
+
+TEST(PausedReleaseRetry, AFailedHandBackIsRetriedAfterOneTwoAndThreeSecondsThenLeftAlone) {
+    TilingProgram program(std::map<std::string, std::string>{{"KESTRUNE_FAIL_TILE_RELEASE", "1"}});
+    program.start();
+    const std::size_t windows = program.canvasWindows();
+    program.setTiling(false);
+    EXPECT_TRUE(program.logged("INFO  tiling: off — " + std::to_string(windows) + " window(s) handed back"))
+        << "the count of all canvases even when the hand-back failed";
+    const auto warnings = [&] { return program.logLines("WARN  tiling: release unresolved after retry ").size(); };
+    program.world.advance(0.99);
+    EXPECT_EQ(warnings(), 0u);
+    program.world.advance(0.02);
+    EXPECT_TRUE(program.logged("WARN  tiling: release unresolved after retry 1"));
+    program.world.advance(1.98);
+    EXPECT_EQ(warnings(), 1u);
+    program.world.advance(0.02);
+    EXPECT_TRUE(program.logged("WARN  tiling: release unresolved after retry 2"));
+    program.world.advance(3.0);
+    EXPECT_TRUE(program.logged("WARN  tiling: release unresolved after retry 3"));
+    program.world.advance(30);
+    EXPECT_EQ(warnings(), 3u) << "nothing after the third";
+    EXPECT_FALSE(program.onLane([&] { return program.manager().tileHosting.pausedReleaseRetry.has_value(); }));
+}
+
+TEST(PausedReleaseRetry, ResumingCancelsThePendingRetryAndTheNextPauseCountsFromOne) {
+    TilingProgram program(std::map<std::string, std::string>{{"KESTRUNE_FAIL_TILE_RELEASE", "1"}});
+    program.start();
+    program.setTiling(false);
+    program.world.advance(0.5);
+    program.setTiling(true);
+    EXPECT_FALSE(program.onLane([&] { return program.manager().tileHosting.pausedReleaseRetry.has_value(); }));
+    program.world.advance(10);
+    EXPECT_FALSE(program.logged("release unresolved")) << "the retry was cancelled";
+    program.setTiling(false);
+    program.world.advance(1.01);
+    EXPECT_EQ(program.logLines("WARN  tiling: release unresolved after retry ").size(), 1u);
+    EXPECT_TRUE(program.logged("after retry 1"));
+}
+
+TEST(RecoverWindows, AnswersNoneWhenEverythingCameBackAlsoOnAPausedManager) {
+    for (const bool pausedFirst : {false, true}) {
+        TilingProgram program;
+        program.start();
+        if (pausedFirst) program.setTiling(false);
+        std::optional<std::string> result = std::string("not run");
+        const std::size_t first = program.stepTexts().size();
+        program.now([&](AppDelegate& delegate) { result = delegate.recoverWindows(); });
+        EXPECT_EQ(result, std::nullopt) << pausedFirst;
+        EXPECT_TRUE(program.manager().tileHosting.tilingPaused);
+        const auto steps = program.stepsFrom(first);
+        // Paused already, the forced hand-back still hands the windows back.
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "handBackForExit true"), pausedFirst ? 1 : 2) << pausedFirst;
+        EXPECT_NE(std::find(steps.begin(), steps.end(), "LimelightController.restoreRecordedBrightness"), steps.end());
+        for (WindowNumber window : {11, 12, 21})
+            EXPECT_EQ(program.spacesOf(window), std::vector<SpaceId>{1}) << window << " paused=" << pausedFirst;
+    }
+}
+
+TEST(RecoverWindows, ReportsWhatDidNotComeBack) {
+    {
+        // The hand-back deferred a frame: the frame reason, though frame recovery itself succeeded.
+        TilingProgram program;
+        program.start();
+        program.now([&](AppDelegate& delegate) {
+            WindowManager& manager = *delegate.windowManager;
+            manager.collaborators.onStep = [&manager](const std::string& step) {
+                if (step == "handBackForExit true") manager.tileHosting.staleFramesDeferred += 1;
+            };
+        });
+        std::optional<std::string> result;
+        program.now([&](AppDelegate& delegate) { result = delegate.recoverWindows(); });
+        ASSERT_TRUE(result);
+        EXPECT_NE(result->find("a window frame is unconfirmed"), std::string::npos) << *result;
+    }
+    {
+        TilingProgram program;
+        program.start();
+        program.delegate->limelight->setRestoreAnswer(false);
+        std::optional<std::string> result;
+        program.now([&](AppDelegate& delegate) { result = delegate.recoverWindows(); });
+        ASSERT_TRUE(result);
+        EXPECT_NE(result->find("Limelight brightness was not reset"), std::string::npos) << *result;
+    }
+}
+
+TEST(TilingControl, TheCommandLineTogglesHostingAndRecoverAnswersSuccess) {
+    TilingProgram program;
+    // Before the manager's start the toggle changes nothing and answers false.
+    EXPECT_FALSE(program.onLane([&] {
+        program.delegate->wireTilingControl();
+        return program.delegate->controlRouter->toggleTiling();
+    }));
+    EXPECT_FALSE(program.manager().tileHosting.tilingPaused);
+    program.start();
+    const auto hostedSpace = [&](WindowNumber window) { return program.hostSpace(window); };
+    const std::vector<WindowNumber> windows{11, 12, 21};
+    for (WindowNumber window : windows) {
+        const auto spaces = program.spacesOf(window);
+        ASSERT_NE(std::find(spaces.begin(), spaces.end(), hostedSpace(window)), spaces.end()) << window;
+    }
+
+    const auto off = program.command({"tiling", "toggle"});
+    ASSERT_TRUE(off);
+    EXPECT_NE(off->find("\"ok\":true"), std::string::npos) << *off;
+    EXPECT_TRUE(program.manager().tileHosting.tilingPaused);
+    for (WindowNumber window : windows)
+        EXPECT_EQ(program.spacesOf(window), std::vector<SpaceId>{1}) << window << " out of its container";
+
+    const auto on = program.command({"tiling", "toggle"});
+    ASSERT_TRUE(on);
+    EXPECT_NE(on->find("\"ok\":true"), std::string::npos) << *on;
+    program.world.advance(1.0);
+    EXPECT_FALSE(program.manager().tileHosting.tilingPaused);
+    for (WindowNumber window : windows) {
+        const auto spaces = program.spacesOf(window);
+        EXPECT_NE(std::find(spaces.begin(), spaces.end(), hostedSpace(window)), spaces.end())
+            << window << " hosted again";
+    }
+
+    const auto recovered = program.command({"recover"});
+    ASSERT_TRUE(recovered);
+    EXPECT_NE(recovered->find("\"ok\":true"), std::string::npos) << *recovered;
+    for (WindowNumber window : windows) EXPECT_EQ(program.spacesOf(window), std::vector<SpaceId>{1}) << window;
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,254 @@
+#include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
+
+#include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
+
+#include <gtest/gtest.h>
+
+// Windows in native full screen: the strip keeps a suspended window's slot,
+// hands its tile host off, and resumes it when it comes back.
+
+namespace kestrune {
+namespace {
+
+std::vector<WindowNumber> ids(const Canvas::WindowList& windows) {
+    std::vector<WindowNumber> out;
+    for (const auto& w : windows) out.push_back(w->windowID);
+    return out;
+}
+
+struct NativeFullscreenProgram : HostedStripProgram {
+    void fullScreen(WindowNumber window, bool on) {
+        ASSERT_TRUE(onLane([&] { return world.setFullScreen(window, on); }));
+    }
+    std::shared_ptr<ManagedWindow> managed(WindowNumber window) {
+        for (const auto& w : canvas()->windows)
+            if (w->windowID == window) return w;
+        return nullptr;
+    }
+};
+
+TEST(FullscreenOwnership, AHostedWindowInFullScreenKeepsItsSlotAndIsResumedThere) {
+    NativeFullscreenProgram program;
+    program.refresh();
+    const auto host = program.host(11);
+    ASSERT_TRUE(host && host->admitted);
+    const SpaceId container = host->space;
+    const auto before = ids(program.canvas()->windows);
+
+    program.fullScreen(11, true);
+    program.refresh();
+    const auto window = program.managed(11);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->nativeFullscreenSuspended);
+    EXPECT_EQ(window->nativeFullscreenSpace, program.onLane([&] { return program.world.fullScreenSpaceOf(11); }));
+    EXPECT_EQ(ids(program.canvas()->windows), before) << "the slot is kept";
+    const auto tiled = ids(program.canvas()->tiledWindows());
+    EXPECT_EQ(std::count(tiled.begin(), tiled.end(), 11), 0);
+    const auto homes = program.run([](WindowManager& wm) { return wm.ownedTileHostLedger().homes(); });
+    ASSERT_TRUE(homes.count(host->name));
+    const PlistDictionary& record = *homes.at(host->name).asDictionary();
+    EXPECT_EQ(record.at("nativeCleanup"), PlistValue(true));
+    EXPECT_EQ(record.at("container"), PlistValue(std::uint64_t{container}));
+    // Hidden, or already destroyed by the release that forgetting the host runs.
+    EXPECT_NE(program.onLane([&] {
+                  const auto* made = program.world.container(container);
+                  return made ? std::optional(made->shown) : std::nullopt;
+              }),
+              std::optional(true));
+
+    program.fullScreen(11, false);
+    program.refresh();
+    EXPECT_FALSE(window->nativeFullscreenSuspended);
+    EXPECT_EQ(ids(program.canvas()->windows), before);
+    const auto again = ids(program.canvas()->tiledWindows());
+    EXPECT_EQ(std::count(again.begin(), again.end(), 11), 1);
+}
+
+std::size_t fullScreenReads(NativeFullscreenProgram& program, std::size_t from) {
+    std::size_t n = 0;
+    for (const auto& call : program.calls("ax.copyAttribute", from))
+        if (call.find("AXFullScreen") != std::string::npos) ++n;
+    return n;
+}
+
+TEST(FullscreenOwnership, OwnershipFollowsOnlyTheEvidenceAtHand) {
+    NativeFullscreenProgram program;
+    program.refresh();
+    const auto window = program.managed(12);
+    ASSERT_TRUE(window);
+    const auto update = [&](bool readOffSpace) {
+        return program.run([&](WindowManager& wm) { return wm.updateNativeFullscreenOwnership(*window, readOffSpace, false); });
+    };
+    // A listed full-screen Space suspends without asking Accessibility.
+    program.fullScreen(12, true);
+    std::size_t mark = program.journalSize();
+    EXPECT_TRUE(update(false));
+    EXPECT_EQ(fullScreenReads(program, mark), 0u);
+    EXPECT_EQ(window->nativeFullscreenSpace, program.onLane([&] { return program.world.fullScreenSpaceOf(12); }));
+    // An unreadable Space list keeps it suspended.
+    program.fullScreen(12, false);
+    program.fault("bridge.performSync", {{"class", "SLSBridgedCopySpacesForWindowsOperation"}}, "null", 1);
+    EXPECT_TRUE(update(false));
+    EXPECT_TRUE(window->nativeFullscreenSuspended);
+    // An "AXFullScreen" that cannot be read keeps it too.
+    program.fault("ax.copyAttribute", {{"attribute", "AXFullScreen"}}, "error:-25204", 1);
+    EXPECT_TRUE(update(false));
+    // Back on its Desktop and answering false: resumed, in the strip again.
+    EXPECT_FALSE(update(false));
+    EXPECT_FALSE(window->nativeFullscreenSuspended);
+    EXPECT_TRUE(window->nativeFullscreenResumed);
+    EXPECT_FALSE(window->nativeFullscreenSpace);
+    // A normal window on a Desktop not shown is never read unless asked.
+    program.onLane([&] { return program.world.switchDesktop(2); });
+    mark = program.journalSize();
+    EXPECT_FALSE(update(false));
+    EXPECT_EQ(fullScreenReads(program, mark), 0u);
+    EXPECT_FALSE(update(true));
+    EXPECT_EQ(fullScreenReads(program, mark), 1u);
+}
+
+TEST(FullscreenOwnership, AResumedStackMemberKeepsTheFocusAndTakesItsStacksWidth) {
+    NativeFullscreenProgram program;
+    program.refresh();
+    const auto canvas = program.canvas();
+    const auto window = program.managed(12);
+    program.run([&](WindowManager&) {
+        canvas->stackOf[12] = StackID("stack-a");
+        canvas->stackOf[13] = StackID("stack-a");
+        canvas->stackWidth[StackID("stack-a")] = 512;
+        return true;
+    });
+    program.fullScreen(12, true);
+    program.run([&](WindowManager& wm) { return wm.updateNativeFullscreenOwnership(*window, false, false); });
+    // Focus 13 among the tiled windows that leave 12 out.
+    program.run([&](WindowManager&) {
+        const auto tiled = canvas->tiledWindows();
+        for (std::size_t i = 0; i < tiled.size(); ++i)
+            if (tiled[i]->windowID == 13) canvas->focusedIndex = static_cast<std::int64_t>(i);
+        return true;
+    });
+    program.fullScreen(12, false);
+    EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.updateNativeFullscreenOwnership(*window, false, false); }));
+    EXPECT_EQ(program.run([&](WindowManager&) { return canvas->focusedWindow()->windowID; }), 13u);
+    EXPECT_EQ(window->requestedWidth, 512);
+}
+
+TEST(FullscreenOwnership, ASuspendedWindowWhoseApplicationQuitIsForgotten) {
+    NativeFullscreenProgram program;
+    program.refresh();
+    program.fullScreen(12, true);
+    const auto window = program.managed(12);
+    program.run([&](WindowManager& wm) { return wm.updateNativeFullscreenOwnership(*window, false, false); });
+    program.onLane([&] { return program.world.quit(501); });
+    program.run([](WindowManager& wm) {
+        wm.reconcileNativeFullscreenWindows();
+        return true;
+    });
+    EXPECT_FALSE(program.managed(12));
+}
+
+TEST(FullscreenOwnership, ShowingAFullScreenSpaceAndWhichDisplaysTakeChordInput) {
+    NativeFullscreenProgram program;
+    program.refresh();
+    std::vector<ChordInputDisplay> published;
+    program.run([&](WindowManager& wm) {
+        wm.collaborators.onChordInputDisplaysChanged = [&](const std::vector<ChordInputDisplay>& list) { published = list; };
+        return true;
+    });
+    const auto show = [&](const std::string& display, SpaceId space) {
+        return program.run([&](WindowManager& wm) { return wm.showNativeFullscreenSpace(display, space); });
+    };
+    program.fullScreen(12, true);
+    const SpaceId full = *program.onLane([&] { return program.world.fullScreenSpaceOf(12); });
+    program.run([](WindowManager& wm) {
+        wm.publishChordInputDisplays();
+        return true;
+    });
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published[0].key, (SpaceKey{hostDisplay, full}));
+    EXPECT_FALSE(published[0].acceptsInput);
+    EXPECT_FALSE(show("no such display", full));
+    EXPECT_FALSE(show(hostDisplay, 2)) << "a user Desktop is no full-screen destination";
+    // Already shown: no switch, and the display's queued switch is dropped.
+    program.run([&](WindowManager& wm) {
+        wm.desktops.desktopSwitchQueued[hostDisplay] = 2;
+        return true;
+    });
+    EXPECT_TRUE(show(hostDisplay, full));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.desktops.desktopSwitchQueued.count(hostDisplay); }), 0u);
+    program.onLane([&] { return program.world.switchDesktop(1); });
+    program.run([](WindowManager& wm) {
+        wm.publishChordInputDisplays();
+        return true;
+    });
+    EXPECT_TRUE(published[0].acceptsInput) << "back on Desktop 1";
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+LaneBoardRecord::Lane boardLane(std::vector<std::optional<std::string>> bundles) {
+    LaneBoardRecord::Lane lane;
+    lane.id = "default";
+    lane.windowIDs = {11, 12, 13, 14};
+    lane.bundleIDs = std::move(bundles);
+    LaneBoardRecord::Stack stack;
+    stack.id = "s";
+    stack.windowIDs = {12, 13};
+    stack.nativeFullscreenWindowIDs = std::vector<std::uint32_t>{12};
+    lane.stacks = std::vector<LaneBoardRecord::Stack>{stack};
+    return lane;
+}
+
+TEST(RetainedFullscreenMembers, AStackMemberInFullScreenComesBackSuspendedOnlyWhereItBelongs) {
+    struct Case {
+        const char* label;
+        bool fullScreen;
+        std::vector<std::optional<std::string>> bundles;
+        bool restored;
+        bool answer = true;
+    };
+    const std::string editor = "com.example.editor";
+    const std::vector<Case> cases{
+        {"in full screen, same application", true, {editor, editor}, true},
+        {"a bundle list shorter than the windows counts as absent", true, {editor}, false},
+        {"another application recorded at its place", true, {editor, std::string("com.example.other")}, false},
+        {"not in full screen but in its container, a Space of no known type: asked again", false, {editor, editor},
+         false, false},
+    };
+    for (const Case& c : cases) {
+        NativeFullscreenProgram program;
+        program.refresh();
+        if (c.fullScreen) program.fullScreen(12, true);
+        const auto canvas = program.canvas();
+        const DisplayInfo display = program.display();
+        // As after a relaunch: the manager does not hold the window.
+        program.run([&](WindowManager&) {
+            std::erase_if(canvas->windows, [](const auto& w) { return w->windowID == 12; });
+            return true;
+        });
+        const bool answer = program.run([&](WindowManager& wm) {
+            return wm.restoreRetainedFullscreenMembers({boardLane(c.bundles)}, *canvas, display);
+        });
+        EXPECT_EQ(answer, c.answer) << c.label;
+        const auto window = program.managed(12);
+        EXPECT_EQ(window != nullptr, c.restored) << c.label;
+        EXPECT_EQ(program.logged("native fullscreen: restored retained stack member wid=12"), c.restored) << c.label;
+        if (!window) continue;
+        EXPECT_TRUE(window->nativeFullscreenSuspended);
+        EXPECT_EQ(window->nativeFullscreenSpace, program.onLane([&] { return program.world.fullScreenSpaceOf(12); }));
+        EXPECT_GE(window->requestedWidth, 240);
+        // Managed now: the next replay needs nothing.
+        const std::size_t mark = program.journalSize();
+        EXPECT_TRUE(program.run([&](WindowManager& wm) {
+            return wm.restoreRetainedFullscreenMembers({boardLane(c.bundles)}, *canvas, display);
+        }));
+        EXPECT_EQ(program.journalSize(), mark);
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
