@@ -8,7 +8,7 @@
 namespace kestrune {
 namespace {
 
-TEST(DISABLED_SnapshotBegin, TheFirstBeginFindsNoSceneAndStartsACapture) {
+TEST(SnapshotBegin, TheFirstBeginFindsNoSceneAndStartsACapture) {
     SnapshotProgram program;
     EXPECT_FALSE(program.begin());
     EXPECT_TRUE(program.logged("SNAPSHOTSCROLL unready display=AAAAAAAA reason=no-scene"));
@@ -17,7 +17,7 @@ TEST(DISABLED_SnapshotBegin, TheFirstBeginFindsNoSceneAndStartsACapture) {
     EXPECT_TRUE(program.scene());
 }
 
-TEST(DISABLED_SnapshotBegin, AReadySceneServesTheStepWithoutTouchingAWindow) {
+TEST(SnapshotBegin, AReadySceneServesTheStepWithoutTouchingAWindow) {
     SnapshotProgram program;
     program.at([](WindowManager& wm) {
         wm.collaborators.limelight =
@@ -49,7 +49,7 @@ TEST(DISABLED_SnapshotBegin, AReadySceneServesTheStepWithoutTouchingAWindow) {
     EXPECT_EQ(scene->servedCount, 1);
 }
 
-TEST(DISABLED_SnapshotBegin, AnInactiveSceneAtTheSameOffsetIsLeftAlone) {
+TEST(SnapshotBegin, AnInactiveSceneAtTheSameOffsetIsLeftAlone) {
     SnapshotProgram program;
     program.warm();
     const std::size_t lines = program.loggedCount("SNAPSHOTSCROLL");
@@ -58,7 +58,7 @@ TEST(DISABLED_SnapshotBegin, AnInactiveSceneAtTheSameOffsetIsLeftAlone) {
     EXPECT_FALSE(program.scene()->active);
 }
 
-TEST(DISABLED_SnapshotBegin, RefusalsAreLoggedOncePerReasonEachSecondAndOnlyWhenTheOffsetMoved) {
+TEST(SnapshotBegin, RefusalsAreLoggedOncePerReasonEachSecondAndOnlyWhenTheOffsetMoved) {
     struct Row {
         const char* name;
         double gap;
@@ -79,7 +79,7 @@ TEST(DISABLED_SnapshotBegin, RefusalsAreLoggedOncePerReasonEachSecondAndOnlyWhen
     }
 }
 
-TEST(DISABLED_SnapshotBegin, TheAnimationLastsTheConfiguredNavigationTime) {
+TEST(SnapshotBegin, TheAnimationLastsTheConfiguredNavigationTime) {
     struct Row {
         const char* value;
         double seconds;
@@ -98,7 +98,7 @@ TEST(DISABLED_SnapshotBegin, TheAnimationLastsTheConfiguredNavigationTime) {
     }
 }
 
-TEST(DISABLED_SnapshotBegin, ContinuousStepsNeitherAnimateNorMeetTheNativeKeysSwitch) {
+TEST(SnapshotBegin, ContinuousStepsNeitherAnimateNorMeetTheNativeKeysSwitch) {
     SnapshotProgram program(std::string(snapshotConfig) + "[scrolling]\nnavigation-animation = \"glide\"\n");
     program.warm();
     program.at([](WindowManager& wm) {
@@ -111,7 +111,7 @@ TEST(DISABLED_SnapshotBegin, ContinuousStepsNeitherAnimateNorMeetTheNativeKeysSw
     EXPECT_TRUE(program.scene()->strip->animations.empty());
 }
 
-TEST(DISABLED_SnapshotBegin, ANewStepStartsFromWhereTheStripIsOnScreen) {
+TEST(SnapshotBegin, ANewStepStartsFromWhereTheStripIsOnScreen) {
     SnapshotProgram program(std::string(snapshotConfig) + "[scrolling]\nnavigation-animation = \"glide\"\n");
     program.warm();
     ASSERT_TRUE(program.navigate(700, 1));
@@ -126,7 +126,7 @@ TEST(DISABLED_SnapshotBegin, ANewStepStartsFromWhereTheStripIsOnScreen) {
     EXPECT_EQ(program.scene()->servedCount, 2);
 }
 
-TEST(DISABLED_SnapshotBegin, AMismatchLeavesAnActiveSceneAndAReadinessRefusalEndsIt) {
+TEST(SnapshotBegin, AMismatchLeavesAnActiveSceneAndAReadinessRefusalEndsIt) {
     SnapshotProgram program;
     program.warm();
     ASSERT_TRUE(program.navigate(700, 1));
@@ -156,9 +156,16 @@ TEST(DISABLED_SnapshotBegin, AMismatchLeavesAnActiveSceneAndAReadinessRefusalEnd
     EXPECT_EQ(program.callsWith("ax.performAction", "AXRaise", first).size(), 1u);
 }
 
-TEST(DISABLED_SnapshotBegin, AWarmUpFollowsARefreshByThreeTenthsOfASecond) {
+TEST(SnapshotBegin, AWarmUpFollowsARefreshByThreeTenthsOfASecond) {
     SnapshotProgram program(snapshotConfig, 27, false);
+    // Navigation on the real windows: the refresh's own offer to the scene is
+    // refused without a capture, and only the warm-up takes one.
+    program.at([](WindowManager& wm) {
+        wm.context().benchSwitches().set(BenchSwitch::nativekeys, true);
+        return true;
+    });
     program.refreshNow_();
+    EXPECT_TRUE(program.logged("SNAPSHOTSCROLL unready display=AAAAAAAA reason=nativekeys"));
     const std::size_t first = program.journalSize();
     program.world.advance(0.29);
     EXPECT_EQ(program.calls("capture.shareableContent", first).size(), 0u);

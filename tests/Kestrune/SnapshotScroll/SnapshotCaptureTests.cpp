@@ -14,7 +14,7 @@ void startCaptureNow(SnapshotProgram& program) {
     });
 }
 
-TEST(DISABLED_SnapshotCapture, AWarmUpCapturesEveryWindowAndTheBackdropWithoutThem) {
+TEST(SnapshotCapture, AWarmUpCapturesEveryWindowAndTheBackdropWithoutThem) {
     SnapshotProgram program;
     program.warm();
     EXPECT_TRUE(program.logged("SNAPSHOTSCROLL ready display=AAAAAAAA space=1 windows=3 captured=3 reused=0 missed=0 latency="))
@@ -38,7 +38,7 @@ TEST(DISABLED_SnapshotCapture, AWarmUpCapturesEveryWindowAndTheBackdropWithoutTh
     EXPECT_EQ(program.at([](WindowManager& wm) { return wm.thumbnailCache().entries.size(); }), 3u);
 }
 
-TEST(DISABLED_SnapshotCapture, StripFramesFollowTheOuterGaps) {
+TEST(SnapshotCapture, StripFramesFollowTheOuterGaps) {
     struct Row {
         const char* config;
         double x, y, height;
@@ -57,7 +57,7 @@ TEST(DISABLED_SnapshotCapture, StripFramesFollowTheOuterGaps) {
     }
 }
 
-TEST(DISABLED_SnapshotCapture, ImagesAtTheSameWidthsAreReusedAndTheBackdropTakenAgain) {
+TEST(SnapshotCapture, ImagesAtTheSameWidthsAreReusedAndTheBackdropTakenAgain) {
     SnapshotProgram program;
     program.warm();
     const std::size_t first = program.journalSize();
@@ -68,7 +68,7 @@ TEST(DISABLED_SnapshotCapture, ImagesAtTheSameWidthsAreReusedAndTheBackdropTaken
     EXPECT_EQ(program.calls("capture.window", first).size(), 0u);
 }
 
-TEST(DISABLED_SnapshotCapture, BlankAndMissingWindowsAreMisses) {
+TEST(SnapshotCapture, BlankAndMissingWindowsAreMisses) {
     SnapshotProgram program;
     program.world.setBlank(12, true);
     program.addFault(axFault("capture.window", {{"window", "13"}}, "error:-3801"));
@@ -84,7 +84,7 @@ TEST(DISABLED_SnapshotCapture, BlankAndMissingWindowsAreMisses) {
     EXPECT_FALSE(scene->tileAt.count(12));
 }
 
-TEST(DISABLED_SnapshotCapture, FailuresEndWithoutAScene) {
+TEST(SnapshotCapture, FailuresEndWithoutAScene) {
     struct Row {
         const char* name;
         const char* on;
@@ -97,16 +97,18 @@ TEST(DISABLED_SnapshotCapture, FailuresEndWithoutAScene) {
         {"backdrop error", "capture.display", "error:-3802", "Snapshot scroll capture unavailable: The operation"},
     };
     for (const Row& row : rows) {
-        SnapshotProgram program;
+        // The fault is in place before the first refresh, whose layout starts the capture.
+        SnapshotProgram program(snapshotConfig, 27, false);
         program.addFault(axFault(row.on, {}, row.effect));
-        program.warm();
+        program.refreshNow_();
+        program.world.advance(1);
         EXPECT_TRUE(program.logged(row.warning)) << row.name;
         EXPECT_FALSE(program.scene()) << row.name;
         EXPECT_TRUE(program.snapshot().captures.empty()) << row.name;
     }
 }
 
-TEST(DISABLED_SnapshotCapture, DuplicateOrMissingWindowsInTheContentStillBuildAScene) {
+TEST(SnapshotCapture, DuplicateOrMissingWindowsInTheContentStillBuildAScene) {
     SnapshotProgram program;
     program.addFault(axFault("capture.shareableWindow", {{"window", "11"}}, "duplicate:2"));
     program.addFault(axFault("capture.shareableWindow", {{"window", "12"}}, "drop"));
@@ -116,7 +118,7 @@ TEST(DISABLED_SnapshotCapture, DuplicateOrMissingWindowsInTheContentStillBuildAS
     EXPECT_FALSE(program.scene()->scWindows.count(12));
 }
 
-TEST(DISABLED_SnapshotCapture, AChangeDuringTheCaptureStoresNothing) {
+TEST(SnapshotCapture, AChangeDuringTheCaptureStoresNothing) {
     struct Row {
         const char* name;
         std::function<void(WindowManager&, Canvas&)> change;

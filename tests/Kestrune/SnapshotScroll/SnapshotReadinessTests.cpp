@@ -15,7 +15,7 @@ struct ReadinessRow {
     bool otherDesktop = false;
 };
 
-TEST(DISABLED_SnapshotReadiness, TheFirstReasonThatAppliesInOrder) {
+TEST(SnapshotReadiness, TheFirstReasonThatAppliesInOrder) {
     using P = SnapshotProgram;
     const auto floating = [](Canvas& c, std::set<WindowNumber> ids) {
         for (auto& w : c.windows)

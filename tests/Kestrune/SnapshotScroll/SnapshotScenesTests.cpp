@@ -27,7 +27,7 @@ std::shared_ptr<SnapshotScrollController::Scene> sceneFor(SnapshotProgram& progr
     });
 }
 
-TEST(DISABLED_SnapshotScenes, EvictionKeepsEachDisplaysNewestSceneWhateverItsSize) {
+TEST(SnapshotScenes, EvictionKeepsEachDisplaysNewestSceneWhateverItsSize) {
     SnapshotProgram program;
     const SpaceKey big{"D1", 1}, older{"D1", 2}, otherNewest{"D2", 3}, otherOld{"D2", 4};
     sceneFor(program, big, 900, 50);
@@ -45,7 +45,7 @@ TEST(DISABLED_SnapshotScenes, EvictionKeepsEachDisplaysNewestSceneWhateverItsSiz
     EXPECT_TRUE(program.logged("SNAPSHOTSCROLL evicted scene space=4 (5 MB, budget 768 MB)"));
 }
 
-TEST(DISABLED_SnapshotScenes, QueriesWithoutAnActiveScene) {
+TEST(SnapshotScenes, QueriesWithoutAnActiveScene) {
     SnapshotProgram program;
     const SpaceKey key{displayA, 1};
     sceneFor(program, key, 1, 1);
@@ -57,7 +57,7 @@ TEST(DISABLED_SnapshotScenes, QueriesWithoutAnActiveScene) {
     EXPECT_TRUE(program.snapshot().pendingRaise.empty());
 }
 
-TEST(DISABLED_SnapshotScenes, AScenePanelCoversTheVisibleFrame) {
+TEST(SnapshotScenes, AScenePanelCoversTheVisibleFrame) {
     SnapshotProgram program;
     program.warm();
     const auto scene = program.scene();
@@ -77,7 +77,7 @@ TEST(DISABLED_SnapshotScenes, AScenePanelCoversTheVisibleFrame) {
     EXPECT_EQ(scene->tiles.size(), 3u);
 }
 
-TEST(DISABLED_SnapshotScenes, StaleByOrderWidthMembershipOrViewportButNotByOffset) {
+TEST(SnapshotScenes, StaleByOrderWidthMembershipOrViewportButNotByOffset) {
     struct Row {
         const char* name;
         std::function<void(Canvas&, DisplayInfo&)> change;
@@ -103,22 +103,25 @@ TEST(DISABLED_SnapshotScenes, StaleByOrderWidthMembershipOrViewportButNotByOffse
     }
 }
 
-TEST(DISABLED_SnapshotScenes, AbandoningPutsTheCanvasBackWhereTheWindowsStand) {
+TEST(SnapshotScenes, AbandoningPutsTheCanvasBackWhereTheWindowsStand) {
     struct Row {
         const char* name;
         bool paused;
         bool closeNativeFocus;
-        double offset;
+        std::optional<double> offset;
         std::int64_t focus;
     };
     const std::vector<Row> rows{
-        {"restores", false, false, 0, 0},
-        {"focus window closed", false, true, 0, 2},
+        {"restores", false, false, std::nullopt, 0},
+        {"focus window closed", false, true, std::nullopt, 2},
         {"tiling paused", true, false, 900, 2},
     };
     for (const Row& row : rows) {
         SnapshotProgram program;
         program.warm();
+        // Where the real windows stand: the strip as the refresh laid it out.
+        const double native = program.scene()->nativeOffset;
+        EXPECT_EQ(native, program.canvas()->scrollOffset()) << row.name;
         ASSERT_TRUE(program.navigate(900, 2)) << row.name;
         program.at([&](WindowManager& wm) {
             wm.snapshotScroll().deferRaise(13, program.canvas()->key);
@@ -127,15 +130,16 @@ TEST(DISABLED_SnapshotScenes, AbandoningPutsTheCanvasBackWhereTheWindowsStand) {
             wm.snapshotScroll().abandonActiveScenes();
             return true;
         });
-        EXPECT_EQ(program.canvas()->scrollOffset(), row.offset) << row.name;
-        EXPECT_EQ(program.canvas()->focusedIndex, row.closeNativeFocus ? 1 : row.focus) << row.name;
+        EXPECT_EQ(program.canvas()->scrollOffset(), row.offset.value_or(native)) << row.name;
+        // A closed focus window restores the offset only: the navigation's index stays.
+        EXPECT_EQ(program.canvas()->focusedIndex, row.focus) << row.name;
         EXPECT_FALSE(program.scene()->active) << row.name;
         EXPECT_TRUE(program.snapshot().pendingRaise.empty()) << row.name;
         EXPECT_EQ(program.scene()->strip->translationX, -program.scene()->nativeOffset) << row.name;
     }
 }
 
-TEST(DISABLED_SnapshotScenes, DiscardingKeepsTheCanvasAtItsNewOffset) {
+TEST(SnapshotScenes, DiscardingKeepsTheCanvasAtItsNewOffset) {
     SnapshotProgram program;
     program.warm();
     ASSERT_TRUE(program.navigate(900, 2));

@@ -15,7 +15,7 @@ long settledField(const SnapshotProgram& program, const std::string& field) {
     return std::stol(match[1]);
 }
 
-TEST(DISABLED_SnapshotSettle, ThreeQuickNavigationsAreServedThenHandedToTheWindowsOnce) {
+TEST(SnapshotSettle, ThreeQuickNavigationsAreServedThenHandedToTheWindowsOnce) {
     SnapshotProgram program;
     program.world.advance(1);  // the refresh's warm-up
     ASSERT_TRUE(program.logged("SNAPSHOTSCROLL ready display=AAAAAAAA space=1 windows=3"));
@@ -48,7 +48,7 @@ TEST(DISABLED_SnapshotSettle, ThreeQuickNavigationsAreServedThenHandedToTheWindo
     EXPECT_EQ(program.world.state().frontmost, std::optional<Pid>(501));
 }
 
-TEST(DISABLED_SnapshotSettle, TheQuietWaitIsShortOnlyForASinglePressLongAfterTheLastSettle) {
+TEST(SnapshotSettle, TheQuietWaitIsShortOnlyForASinglePressLongAfterTheLastSettle) {
     SnapshotProgram program;
     program.warm();
     ASSERT_TRUE(program.navigate(700, 1));
@@ -61,7 +61,7 @@ TEST(DISABLED_SnapshotSettle, TheQuietWaitIsShortOnlyForASinglePressLongAfterThe
     EXPECT_GE(settledField(program, "quiet"), 120);
 }
 
-TEST(DISABLED_SnapshotSettle, AHeldLeftButtonKeepsThePanelUp) {
+TEST(SnapshotSettle, AHeldLeftButtonKeepsThePanelUp) {
     SnapshotProgram program;
     program.warm();
     program.world.state().mouseButtons = 1;
@@ -77,7 +77,7 @@ TEST(DISABLED_SnapshotSettle, AHeldLeftButtonKeepsThePanelUp) {
     EXPECT_EQ((quiet - 120) % 50, 0) << quiet;
 }
 
-TEST(DISABLED_SnapshotSettle, ADesktopSwitchDuringTheWaitDiscardsTheScene) {
+TEST(SnapshotSettle, ADesktopSwitchDuringTheWaitDiscardsTheScene) {
     SnapshotProgram program;
     program.warm();
     const SpaceKey key = program.canvas()->key;
@@ -88,7 +88,7 @@ TEST(DISABLED_SnapshotSettle, ADesktopSwitchDuringTheWaitDiscardsTheScene) {
     EXPECT_EQ(program.loggedCount("SNAPSHOTSCROLL settled"), 0u);
 }
 
-TEST(DISABLED_SnapshotSettle, WithoutFastRevealTheLandingIsEighty) {
+TEST(SnapshotSettle, WithoutFastRevealTheLandingIsEighty) {
     SnapshotProgram program;
     program.at([](WindowManager& wm) {
         wm.context().benchSwitches().set(BenchSwitch::fastreveal, false);
@@ -101,7 +101,7 @@ TEST(DISABLED_SnapshotSettle, WithoutFastRevealTheLandingIsEighty) {
     EXPECT_EQ(settledField(program, "quiet"), 280);
 }
 
-TEST(DISABLED_SnapshotSettle, TheHandOffSuppressesEchoesAndSendsTheOldFocusToBeRecaptured) {
+TEST(SnapshotSettle, TheHandOffSuppressesEchoesAndSendsTheOldFocusToBeRecaptured) {
     SnapshotProgram program;
     program.warm();
     ASSERT_TRUE(program.navigate(700, 1));

@@ -9,7 +9,7 @@ Image solidImage(int width, int height) {
     return Image::rgba(width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 200));
 }
 
-TEST(DISABLED_SnapshotTileRefresh, ThumbnailsAreScaledToThePreviewSize) {
+TEST(SnapshotTileRefresh, ThumbnailsAreScaledToThePreviewSize) {
     struct Row {
         const char* size;
         int imageWidth;
@@ -47,7 +47,7 @@ void refreshTiles(SnapshotProgram& program, const std::shared_ptr<SnapshotScroll
     });
 }
 
-TEST(DISABLED_SnapshotTileRefresh, StaleTilesNearTheOffsetAreTakenAgainWhileTheUserIsIdle) {
+TEST(SnapshotTileRefresh, StaleTilesNearTheOffsetAreTakenAgainWhileTheUserIsIdle) {
     SnapshotProgram program;
     auto scene = agedScene(program, 16);
     const auto before = scene->tileAt;
@@ -57,7 +57,7 @@ TEST(DISABLED_SnapshotTileRefresh, StaleTilesNearTheOffsetAreTakenAgainWhileTheU
     for (const auto& [wid, at] : scene->tileAt) EXPECT_GT(at, before.at(wid)) << wid;
 }
 
-TEST(DISABLED_SnapshotTileRefresh, FreshTilesAndFarTilesAreLeftAlone) {
+TEST(SnapshotTileRefresh, FreshTilesAndFarTilesAreLeftAlone) {
     SnapshotProgram program;
     auto scene = agedScene(program, 10);
     refreshTiles(program, scene);
@@ -72,7 +72,7 @@ TEST(DISABLED_SnapshotTileRefresh, FreshTilesAndFarTilesAreLeftAlone) {
     EXPECT_TRUE(scene->refreshing.isRunning());
 }
 
-TEST(DISABLED_SnapshotTileRefresh, InputAfterTheFirstTileEndsTheRefresh) {
+TEST(SnapshotTileRefresh, InputAfterTheFirstTileEndsTheRefresh) {
     SnapshotProgram program;
     auto scene = agedScene(program, 16);
     const double old = scene->tileAt.at(11);
@@ -84,7 +84,7 @@ TEST(DISABLED_SnapshotTileRefresh, InputAfterTheFirstTileEndsTheRefresh) {
     EXPECT_TRUE(program.logged("SNAPSHOTSCROLL refreshed 1/3 tiles in")) << program.lastLine("refreshed");
 }
 
-TEST(DISABLED_SnapshotTileRefresh, ABlankCaptureChangesNothing) {
+TEST(SnapshotTileRefresh, ABlankCaptureChangesNothing) {
     SnapshotProgram program;
     auto scene = agedScene(program, 16);
     const auto before = scene->tileAt;
@@ -97,7 +97,7 @@ TEST(DISABLED_SnapshotTileRefresh, ABlankCaptureChangesNothing) {
     EXPECT_TRUE(program.logged("SNAPSHOTSCROLL refreshed 2/3 tiles in"));
 }
 
-TEST(DISABLED_SnapshotTileRefresh, DeparturesAreTakenNewestFirst) {
+TEST(SnapshotTileRefresh, DeparturesAreTakenNewestFirst) {
     SnapshotProgram program;
     program.warm();
     program.at([&](WindowManager& wm) {
