@@ -7,6 +7,7 @@
 // Also the scene's match against its canvas, for 40 windows against 4: linear
 // (at most 12×).
 
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Motion/SnapshotScrollController.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "bench/ManagerBenchProcess.hpp"
@@ -47,6 +48,8 @@ Scenario tiledWindows(int count) {
     scenario.state.apps.push_back(app);
     scenario.state.trust.accessibility.insert("org.kestrune.Kestrune");
     scenario.state.trust.screenCapture.insert("org.kestrune.Kestrune");
+    // No tile hosting: this runtime lacks the asynchronous perform.
+    scenario.state.bridge.missing.insert("SLSAsynchronousBridgedWindowManagementOperation performWithWMBridgeDelegate");
     return scenario;
 }
 
@@ -61,6 +64,14 @@ struct Program : bench::ManagerBenchProcess {
         world.advance(3.0);
     }
 
+    /// Why no scene was made: the last snapshot scroll line.
+    std::string lastSnapshotLine() {
+        std::string found = "no scene was captured";
+        for (const auto& line : context->logger().tailSnapshot())
+            if (line.find("SNAPSHOTSCROLL") != std::string::npos || line.find("Snapshot scroll") != std::string::npos)
+                found = line;
+        return found;
+    }
     bool sceneReady() {
         bool ready = false;
         now([&](WindowManager& wm) {
@@ -81,7 +92,18 @@ struct Program : bench::ManagerBenchProcess {
 
 void navigationStep(benchmark::State& state, bool served) {
     Program program(40);
-    if (!program.sceneReady()) state.SkipWithError("no scene was captured");
+    if (!program.sceneReady()) {
+        static std::string why;  // the message outlives the run
+        why = program.lastSnapshotLine();
+        state.SkipWithError(why.c_str());
+    }
+    // The tick's own offer to the scene would serve it: without snapshot
+    // scrolling the offer is refused at once and the windows move.
+    if (!served)
+        program.now([](WindowManager& wm) {
+            wm.context().benchSwitches().set(BenchSwitch::snapshot, false);
+            wm.snapshotScroll().discardAll();
+        });
     bool forward = true;
     for (auto _ : state) {
         program.step(served, forward);
@@ -95,7 +117,11 @@ void BM_DirectScrollTick(benchmark::State& state) { navigationStep(state, false)
 
 void BM_SceneMatches(benchmark::State& state) {
     Program program(static_cast<int>(state.range(0)));
-    if (!program.sceneReady()) state.SkipWithError("no scene was captured");
+    if (!program.sceneReady()) {
+        static std::string why;  // the message outlives the run
+        why = program.lastSnapshotLine();
+        state.SkipWithError(why.c_str());
+    }
     for (auto _ : state) {
         program.now([&](WindowManager& wm) {
             auto [canvas, display] = wm.currentCanvases().front();
