@@ -173,7 +173,9 @@ void WindowManager::scrollTick() {
         if (!current) continue;
         Canvas& canvas = *current->first;
         // A snapshot scene that still shows this canvas moves the windows itself.
-        if (!snapshotScroll().sceneActive(canvas.key) && !scrolling.stackScrollOnly.count(uuid)) {
+        const auto scene = snapshotScroll().scenes.find(canvas.key);
+        const bool sceneShown = scene != snapshotScroll().scenes.end() && scene->second->active;
+        if (!sceneShown && !scrolling.stackScrollOnly.count(uuid)) {
             std::set<Pid> pids;
             for (const auto& window : canvas.tiledWindows()) pids.insert(window->pid);
             suppressEnhancedUI(uuid, pids);

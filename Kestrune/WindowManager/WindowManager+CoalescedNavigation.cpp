@@ -42,7 +42,7 @@ void WindowManager::realizeNative(Canvas& canvas, const DisplayInfo& display, bo
     if (pendingRaise && flowAnchorID() == pendingRaise) {
         for (const auto& window : canvas.tiledWindows()) {
             if (window->windowID != *pendingRaise) continue;
-            if (!snapshotScroll().takeOverRaise(window->windowID, canvas.key)) raiseAndFocus(*window, true, true);
+            if (!snapshotScroll().deferRaise(window->windowID, canvas.key)) raiseAndFocus(*window, true, true);
             break;
         }
     }

@@ -20,7 +20,10 @@ void WindowManager::endAllDesktopTransitions() {
     desktopTransition().endAll();
     noteStep("endAllDesktopTransitions");
 }
-void WindowManager::discardSnapshotScenes() { noteStep("discardSnapshotScenes"); }
+void WindowManager::discardSnapshotScenes() {
+    noteStep("discardSnapshotScenes");
+    snapshotScroll().discardAll();
+}
 
 Task<> WindowManager::recaptureThumbnails(std::vector<WindowNumber> windows) {
     noteStep("recaptureThumbnails " + std::to_string(windows.size()));

@@ -54,7 +54,9 @@ WindowManager::FlowBuild WindowManager::flowSlots(const std::optional<std::strin
         const std::shared_ptr<Canvas> canvas = held;
         const bool isAnchor = anchor == display.uuid;
         bool rescan = isAnchor;
-        if (snapshotScroll().sceneActive(key) || !canvasNeedsRescan(*canvas, display, freshFlowModel)) {
+        const auto scene = snapshotScroll().scenes.find(key);
+        const bool sceneShown = scene != snapshotScroll().scenes.end() && scene->second->active;
+        if (sceneShown || !canvasNeedsRescan(*canvas, display, freshFlowModel)) {
             healNeeded = healNeeded || canvasNeedsRescan(*canvas, display, NavigationTimings::healStaleness);
         } else if (!isAnchor && shouldDeferIdleScan(*canvas, display)) {
             build.deferred.insert(display.uuid);

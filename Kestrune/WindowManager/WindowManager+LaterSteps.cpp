@@ -31,7 +31,9 @@ void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
     noteStep("restoreNativeStacks " + std::to_string(canvas.key.spaceID));
 }
 void WindowManager::restoreSmartStripMembership(ManagedWindow&) {}
-void WindowManager::discardWindowPreviewState(const ManagedWindow&) {}
+void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
+    snapshotScroll().discardScenes(window.windowID);
+}
 void WindowManager::releaseFromFloatHost(WindowNumber) {}
 void WindowManager::forgetSmartRouting(WindowNumber) {}
 bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }

@@ -56,7 +56,9 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
 
     foldLanes(canvas, display);
     const auto raise = restoreAppHideView(canvas, display);
-    if (snapshotScroll().begin(canvas.key, tick)) {
+    const auto shared = model.canvases.find(canvas.key);
+    if (shared != model.canvases.end() && shared->second.get() == &canvas &&
+        snapshotScroll().begin(shared->second, display, tick)) {
         glidePass.glidePassReasons.push_back("snapshot-scene");
         requestMinimapPublish(canvas, display, tick, false);
         if (raise) raiseAndFocus(*raise);

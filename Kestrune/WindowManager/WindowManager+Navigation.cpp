@@ -65,7 +65,7 @@ void WindowManager::realizeNavigation(Canvas& canvas, const DisplayInfo& display
     if (!target) return;
     for (const auto& window : canvas.windows) {
         if (window->windowID != *target) continue;
-        if (!snapshotScroll().takeOverRaise(window->windowID, canvas.key)) raiseAndFocus(*window);
+        if (!snapshotScroll().deferRaise(window->windowID, canvas.key)) raiseAndFocus(*window);
         return;
     }
 }

@@ -148,7 +148,7 @@ void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) 
             applyLayout(canvas, display, displays, false, true, std::nullopt);
             anyApplied = true;
         }
-        snapshot.warmCapture(canvas.key);
+        snapshot.scheduleWarm(canvasPtr, display);
     }
 
     buildMinimapState(displays);

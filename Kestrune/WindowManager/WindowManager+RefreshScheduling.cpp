@@ -41,7 +41,7 @@ void WindowManager::runScheduledRefresh() {
     const double now = host.processInfo().uptime();
     const bool mouseDown = (host.graphics().pressedMouseButtons() & 1U) != 0;
     SnapshotScrollController& snapshot = snapshotScroll();
-    const double age = snapshot.activeSceneAge(now);
+    const double age = snapshot.secondsSinceLastPresentation();
 
     if (snapshot.isActive() && !mouseDown && age > sceneFreshSeconds && r.refreshMotionDeferrals >= parkLimit)
         snapshot.abandonActiveScenes();

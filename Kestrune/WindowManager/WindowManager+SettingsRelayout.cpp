@@ -27,7 +27,7 @@ void WindowManager::relayoutAllCanvases() {
     exitZoom("settings");
     applyManagementPolicy();
     cancelCaptureTasks();
-    thumbnailCache().order.clear();
+    thumbnailCache().clear();
 
     const std::vector<DisplayInfo> displays = DisplayInfo::all(context_.displayModel());
     const StripLayout::Configuration current = currentLayoutConfiguration(settings());

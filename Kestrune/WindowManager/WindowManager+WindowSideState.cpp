@@ -10,7 +10,7 @@ void WindowManager::forgetWindowSideState(ManagedWindow& window, std::string_vie
     window.resetPortrait();
     window.portraitRefusedSize.reset();
     dismissPortraitPeek(wid);
-    std::erase(thumbnailCache().order, wid);
+    thumbnailCache().remove(wid);
     cancelWindowCapture(wid);
     forgetTileHost(wid, reason);
 }

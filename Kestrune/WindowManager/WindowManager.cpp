@@ -37,7 +37,8 @@ void WindowManager::makeSubControllers(const Settings& settings) {
     quickJump_ = QuickJumpController::create(context_, settings);
     rules = RulesStore::create(context_.sharedConfigStore());
     desktopNames = std::make_shared<DesktopNamesStore>();
-    windowCaptureService_ = std::make_unique<WindowCaptureService>();
+    windowCaptureService_ = std::make_unique<WindowCaptureService>(host.capture(), host.mainQueue(), context_.benchSwitches(),
+                                                                  context_.logger());
     thumbnailCache_ = std::make_unique<WindowThumbnailCache>();
 
     ProcessInfo& info = host.processInfo();

@@ -9,6 +9,7 @@
 
 #include "Platform/Accessibility/Accessibility.hpp"
 #include "Platform/Bridge/Bridge.hpp"
+#include "Platform/Capture/ScreenCapture.hpp"
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/DisplayLink/DisplayLink.hpp"
 #include "Platform/Dock/Dock.hpp"
@@ -60,6 +61,8 @@ public:
     virtual Dock& dock() = 0;
     /// Per-frame callbacks of a display (QuartzCore display links).
     virtual DisplayLink& displayLink() = 0;
+    /// Screen captures (ScreenCaptureKit).
+    virtual ScreenCapture& capture() = 0;
     /// The main application's login item (ServiceManagement).
     virtual LoginItems& loginItems() = 0;
 };

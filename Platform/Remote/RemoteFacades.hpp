@@ -6,6 +6,7 @@
 
 #include "Platform/Accessibility/Accessibility.hpp"
 #include "Platform/Bridge/Bridge.hpp"
+#include "Platform/Capture/ScreenCapture.hpp"
 #include "Platform/Defaults/Defaults.hpp"
 #include "Platform/DisplayLink/DisplayLink.hpp"
 #include "Platform/Dock/Dock.hpp"
@@ -327,6 +328,16 @@ public:
 
 private:
     RemoteLink& link_;
+};
+
+/// The daemon does not serve captures yet: every request answers, on the
+/// caller's queue, with an error that says so.
+class RemoteCapture final : public ScreenCapture {
+public:
+    void shareableContent(bool excludeDesktop, bool onScreenOnly, MainQueue& queue, ContentReply reply) override;
+    void captureDisplay(DisplayId display, Rect source, int pixelWidth, int pixelHeight,
+                        std::vector<WindowNumber> excluding, MainQueue& queue, ImageReply reply) override;
+    void captureWindow(WindowNumber window, WindowCaptureOptions options, MainQueue& queue, ImageReply reply) override;
 };
 
 class RemoteLoginItems final : public LoginItems {

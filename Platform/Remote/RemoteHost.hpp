@@ -52,6 +52,7 @@ public:
     KeyboardLayouts& keyboardLayouts() override { return keyboardLayouts_; }
     Dock& dock() override { return dock_; }
     DisplayLink& displayLink() override { return displayLink_; }
+    ScreenCapture& capture() override { return capture_; }
     LoginItems& loginItems() override { return loginItems_; }
 
     const Welcome& welcome() const { return connection_->welcome(); }
@@ -84,6 +85,7 @@ private:
     RemoteDock dock_{link_};
     RemoteLoginItems loginItems_{link_};
     RemoteDisplayLink displayLink_{link_};
+    RemoteCapture capture_;
     std::mutex threadsMutex_;
     std::map<std::thread::id, std::uint64_t> threads_;
     bool dropped_ = false;

@@ -76,6 +76,12 @@ std::vector<FaultOperation> keyboardLayoutsFaultOperations();
 /// `value`); records match the "display" number.
 std::vector<FaultOperation> displayLinkFaultOperations();
 
+/// "capture.*": a failed request (`error`, described with its code), no
+/// answer (`null`, an error too), a slower answer (`latency`); a window left
+/// out of the shareable content or listed twice ("capture.shareableWindow"
+/// `drop`, `duplicate`, matching the "window" number).
+std::vector<FaultOperation> captureFaultOperations();
+
 std::vector<FaultOperation> allFaultOperations();
 
 }  // namespace kestrune::sim

@@ -19,6 +19,7 @@ LocalHost::LocalHost(World& world, ClientSetup setup)
     hotKeys_ = std::make_unique<LocalHotKeys>(world, client.setup);
     keyboardLayouts_ = std::make_unique<LocalKeyboardLayouts>(world, client.setup);
     displayLink_ = std::make_unique<LocalDisplayLink>(world, client.setup);
+    capture_ = std::make_unique<LocalCapture>(world, client.setup);
     loginItems_ = std::make_unique<LocalLoginItems>(world, client.setup);
 }
 

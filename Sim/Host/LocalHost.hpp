@@ -8,6 +8,7 @@
 #include "Platform/Host/Host.hpp"
 #include "Sim/Accessibility/LocalAccessibility.hpp"
 #include "Sim/Bridge/LocalBridge.hpp"
+#include "Sim/Capture/LocalCapture.hpp"
 #include "Sim/DisplayLink/LocalDisplayLink.hpp"
 #include "Sim/Dock/LocalDock.hpp"
 #include "Sim/Graphics/LocalGraphics.hpp"
@@ -53,6 +54,7 @@ public:
     LoginItems& loginItems() override { return *loginItems_; }
     /// The same links, with what tests ask of them.
     LocalDisplayLink& localDisplayLink() { return *displayLink_; }
+    ScreenCapture& capture() override { return *capture_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<LocalKeyboardLayouts> keyboardLayouts_;
     std::unique_ptr<LocalDock> dock_;
     std::unique_ptr<LocalDisplayLink> displayLink_;
+    std::unique_ptr<LocalCapture> capture_;
     std::unique_ptr<LocalLoginItems> loginItems_;
 };
 

@@ -82,6 +82,11 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
                 return knobFailure(at, "expected seconds above 0, at most 86400");
             knobs.holdTimeout = *seconds;
+        } else if (name == "captureLatency") {
+            auto seconds = value.doubleValue();
+            if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))
+                return knobFailure(at, "expected seconds from 0 to 86400");
+            knobs.captureLatency = *seconds;
         } else if (name == "destroyDelay") {
             auto seconds = value.doubleValue();
             if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))

@@ -88,6 +88,8 @@ struct Knobs {
     /// none of user (0), system (2) and full screen (4).
     std::int32_t containerSpaceType = 6;
     Durability durability = Durability::onSet;
+    /// Seconds each screen capture (shareable content, a display or a window) takes to answer.
+    double captureLatency = 0.02;
 
     /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
     /// value of the wrong kind is refused, and then none changes.

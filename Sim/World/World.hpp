@@ -334,6 +334,8 @@ public:
     /// Sets whether the Dock hides (for every display and the preference);
     /// posts "screen parameters changed".
     void setDockAutohide(bool hides);
+    /// Makes a window draw one flat colour (or its ordinary content again).
+    void setBlank(WindowNumber window, bool blank);
 
     // --- Tools, activities and login items (World+SystemServices.cpp).
     /// Runs a tool for a client and records it: "/usr/bin/killall" with

@@ -366,6 +366,8 @@ struct WorldState {
     /// Boot and login session.
     SessionState session;
     PowerState power;
+    /// Windows that draw nothing but one flat colour (not drawn yet).
+    std::set<WindowNumber> blankWindows;
     /// The system's own windows, in the order given.
     std::vector<SystemWindowState> systemWindows;
     SystemServicesState system;

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
+#include "tests/Kestrune/SnapshotScroll/ActiveSceneFixture.hpp"
 
 #include "Kestrune/DesktopNaming/AutoNameSignature.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
@@ -138,12 +139,12 @@ TEST(DesktopContents, QuietTimeAndSnapshotScrollsPostponeThePublicationWithoutLi
 
     // A running snapshot scroll: asked again 0.45 s later for as long as it runs.
     program.now([](WindowManager& wm) {
-        wm.snapshotScroll().activeSceneStarts[SpaceKey{displayA, 1}] = 0;
+        putActiveScene(wm, SpaceKey{displayA, 1}, 0);
         wm.scheduleContentRefresh(0.45);
     });
     program.world.advance(30);
     EXPECT_EQ(program.captures(), 1u);
-    program.now([](WindowManager& wm) { wm.snapshotScroll().activeSceneStarts.clear(); });
+    program.now([](WindowManager& wm) { wm.snapshotScroll().scenes.clear(); });
     program.world.advance(0.45);
     EXPECT_EQ(program.captures(), 2u);
 }

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Navigation/NavigationFixture.hpp"
+#include "tests/Kestrune/SnapshotScroll/ActiveSceneFixture.hpp"
 
 #include <limits>
 
@@ -20,7 +21,7 @@ TEST(CanvasNeedsRescan, AnswersByTheFirstRuleThatDecides) {
         {"fresh", [](WindowManager&, Canvas&) {}, 0.2, false},
         {"scene beats everything",
          [&](WindowManager& wm, Canvas& canvas) {
-             wm.snapshotScroll().activeSceneStarts[canvas.key] = 0;
+             putActiveScene(wm, canvas.key, 0);
              wm.refreshing.pendingCloses[11] = {};
              canvas.lastReconciledAt.reset();
          },

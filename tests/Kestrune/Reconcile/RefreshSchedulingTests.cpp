@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
+#include "tests/Kestrune/SnapshotScroll/ActiveSceneFixture.hpp"
 
 namespace kestrune {
 namespace {
@@ -86,7 +87,7 @@ TEST(RefreshScheduling, ASnapshotSceneParksWhileTheMouseIsDownThenTheThirtyFirst
     const double t0 = program.world.now();
     program.world.state().mouseButtons = 1;
     program.now([&](WindowManager& wm) {
-        wm.snapshotScroll().activeSceneStarts[key] = t0 - 2;
+        putActiveScene(wm, key, t0 - 2);
         wm.scheduleRefresh(false, false, 0.05);
     });
     program.world.advance(4);  // 80 attempts, every one parked
@@ -104,7 +105,7 @@ TEST(RefreshScheduling, ASnapshotSceneParksWhileTheMouseIsDownThenTheThirtyFirst
     // Mouse up from the start, scene older than 0.5 s: the 31st attempt runs.
     const double t1 = program.world.now();
     program.now([&](WindowManager& wm) {
-        wm.snapshotScroll().activeSceneStarts[key] = t1 - 1;
+        putActiveScene(wm, key, t1 - 1);
         wm.scheduleRefresh(false, false, 0.05);
     });
     program.world.advance(3);

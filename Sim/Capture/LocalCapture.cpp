@@ -1,0 +1,166 @@
+#include "Sim/Capture/LocalCapture.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kestrune::sim {
+
+namespace {
+
+constexpr std::array<std::array<std::uint8_t, 3>, 6> capturePalette{{
+    {51, 92, 140}, {107, 69, 133}, {51, 122, 102}, {148, 97, 51}, {128, 56, 71}, {71, 77, 92}}};
+
+// A pixel canvas in RGBA, premultiplied.
+struct CapturePixels {
+    int width;
+    int height;
+    std::vector<std::uint8_t> bytes;
+
+    void fill(int x0, int y0, int x1, int y1, std::array<std::uint8_t, 4> colour, double alpha) {
+        x0 = std::clamp(x0, 0, width);
+        x1 = std::clamp(x1, 0, width);
+        y0 = std::clamp(y0, 0, height);
+        y1 = std::clamp(y1, 0, height);
+        const double a = std::clamp(alpha, 0.0, 1.0) * colour[3] / 255.0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                std::uint8_t* p = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
+                for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::lround(colour[c] * a + p[c] * (1 - a)));
+                p[3] = static_cast<std::uint8_t>(std::lround(255 * a + p[3] * (1 - a)));
+            }
+    }
+};
+
+CaptureError captureFailure(const PlatformCall& call, std::string_view what) {
+    if (call.hit(FaultEffectKind::error))
+        return {"The operation couldn't be completed. (SCStreamErrorDomain error " +
+                std::to_string(call.effect()->code) + ".)"};
+    return {std::string(what)};
+}
+
+// The desktop index of the display's current Space, for its colour.
+std::size_t captureDesktopIndex(const DisplayState& display) {
+    for (std::size_t i = 0; i < display.desktops.size(); ++i)
+        if (display.desktops[i].id == display.current) return i;
+    return 0;
+}
+
+}  // namespace
+
+LocalCapture::LocalCapture(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
+
+LocalCapture::~LocalCapture() { *alive_ = false; }
+
+std::array<std::uint8_t, 4> LocalCapture::contentColour(WindowNumber window) {
+    return {static_cast<std::uint8_t>(120 + (window * 37) % 120), static_cast<std::uint8_t>(120 + (window * 71) % 120),
+            static_cast<std::uint8_t>(120 + (window * 13) % 120), 255};
+}
+
+double LocalCapture::delayFor(const PlatformCall& call) const {
+    double delay = world_.knobs().captureLatency;
+    if (call.hit(FaultEffectKind::latency)) delay += call.effect()->seconds;
+    return delay;
+}
+
+void LocalCapture::shareableContent(bool excludeDesktop, bool onScreenOnly, MainQueue& queue, ContentReply reply) {
+    PlatformCall call(world_, caller_, "capture.shareableContent", {}, FaultLatency::toFacade);
+    call.finish({excludeDesktop ? "true" : "false", onScreenOnly ? "true" : "false"}, "");
+    const bool failed = call.hit(FaultEffectKind::error) || call.hit(FaultEffectKind::null);
+    std::optional<CaptureError> error;
+    if (failed) error = captureFailure(call, "The operation couldn't be completed. (no shareable content)");
+    queue.after(delayFor(call), [this, alive = alive_, error, onScreenOnly, reply = std::move(reply)] {
+        if (!*alive) return;
+        if (error) return reply(*error);
+        if (!world_.state().trust.screenCapture.count(caller_.bundle))
+            return reply(CaptureError{"The user declined TCCs for application, window, display capture"});
+        ShareableContent content;
+        for (const DisplayState& display : world_.state().displays)
+            content.displays.push_back({display.id, display.frame});
+        for (const World::WindowRef& ref : world_.windowsFrontToBack()) {
+            if (!ref.window) continue;
+            const bool shown = world_.isOnScreen(ref);
+            if (onScreenOnly && !shown) continue;
+            PlatformCall entry(world_, caller_, "capture.shareableWindow", {{"window", std::to_string(ref.window->id)}});
+            entry.finish({std::to_string(ref.window->id)}, "");
+            if (entry.hit(FaultEffectKind::drop)) continue;
+            const auto drawn = world_.drawing(ref);
+            ShareableWindow window{ref.window->id, drawn ? drawn->bounds : ref.window->frame, ref.window->layer,
+                                   ref.app ? ref.app->pid : Pid{0}, shown};
+            if (!ref.app)
+                if (const PanelState* panel = world_.panel(ref.window->id)) window.ownerPid = panel->owner;
+            const std::uint32_t copies = entry.hit(FaultEffectKind::duplicate) ? entry.effect()->count : 1;
+            for (std::uint32_t i = 0; i < copies; ++i) content.windows.push_back(window);
+        }
+        reply(std::move(content));
+    });
+}
+
+void LocalCapture::captureDisplay(DisplayId display, Rect source, int pixelWidth, int pixelHeight,
+                                  std::vector<WindowNumber> excluding, MainQueue& queue, ImageReply reply) {
+    PlatformCall call(world_, caller_, "capture.display", {{"display", std::to_string(display)}}, FaultLatency::toFacade);
+    call.finish({std::to_string(display), std::to_string(pixelWidth), std::to_string(pixelHeight)}, "");
+    std::optional<CaptureError> error;
+    if (call.hit(FaultEffectKind::error) || call.hit(FaultEffectKind::null))
+        error = captureFailure(call, "The operation couldn't be completed. (no image)");
+    queue.after(delayFor(call), [this, alive = alive_, error, display, source, pixelWidth, pixelHeight,
+                                 excluding = std::move(excluding), reply = std::move(reply)] {
+        if (!*alive) return;
+        if (error) return reply(*error);
+        const DisplayState* screen = world_.display(display);
+        if (!screen) return reply(CaptureError{"The display is not available"});
+        if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > 16384 || pixelHeight > 16384 ||
+            !(source.size.width > 0) || !(source.size.height > 0))
+            return reply(CaptureError{"The operation couldn't be completed. (invalid configuration)"});
+        CapturePixels out{pixelWidth, pixelHeight, std::vector<std::uint8_t>(static_cast<std::size_t>(pixelWidth) * pixelHeight * 4)};
+        const auto& tint = capturePalette[captureDesktopIndex(*screen) % capturePalette.size()];
+        out.fill(0, 0, pixelWidth, pixelHeight, {tint[0], tint[1], tint[2], 255}, 1);
+        const double sx = pixelWidth / source.size.width, sy = pixelHeight / source.size.height;
+        const double left = screen->frame.origin.x + source.origin.x, top = screen->frame.origin.y + source.origin.y;
+        auto windows = world_.windowsFrontToBack();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            if (!it->window || !world_.isOnScreen(*it)) continue;
+            if (std::find(excluding.begin(), excluding.end(), it->window->id) != excluding.end()) continue;
+            const auto drawn = world_.drawing(*it);
+            if (!drawn || drawn->alpha <= 0) continue;
+            Rect area = drawn->bounds;
+            if (drawn->clip) area = area.intersection(*drawn->clip);
+            if (area.isEmpty()) continue;
+            const auto px = [&](double x) { return static_cast<int>(std::lround((x - left) * sx)); };
+            const auto py = [&](double y) { return static_cast<int>(std::lround((y - top) * sy)); };
+            const auto colour = world_.state().blankWindows.count(it->window->id) ? std::array<std::uint8_t, 4>{236, 236, 236, 255}
+                                                                                    : contentColour(it->window->id);
+            out.fill(px(area.minX()), py(area.minY()), px(area.maxX()), py(area.maxY()), colour, drawn->alpha);
+        }
+        reply(Image::rgba(pixelWidth, pixelHeight, std::move(out.bytes)));
+    });
+}
+
+void LocalCapture::captureWindow(WindowNumber window, WindowCaptureOptions options, MainQueue& queue, ImageReply reply) {
+    PlatformCall call(world_, caller_, "capture.window", {{"window", std::to_string(window)}}, FaultLatency::toFacade);
+    call.finish({std::to_string(window), std::to_string(options.width), std::to_string(options.height)}, "");
+    std::optional<CaptureError> error;
+    if (call.hit(FaultEffectKind::error) || call.hit(FaultEffectKind::null))
+        error = captureFailure(call, "The operation couldn't be completed. (no image)");
+    queue.after(delayFor(call), [this, alive = alive_, error, window, options, reply = std::move(reply)] {
+        if (!*alive) return;
+        if (error) return reply(*error);
+        World::WindowRef ref = world_.window(window);
+        if (!ref.window) return reply(CaptureError{"The window is not available"});
+        const int width = options.width, height = options.height;
+        if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+            return reply(CaptureError{"The operation couldn't be completed. (invalid configuration)"});
+        CapturePixels out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+        if (world_.state().blankWindows.count(window)) {
+            out.fill(0, 0, width, height, {236, 236, 236, 255}, 1);
+        } else {
+            out.fill(0, 0, width, height, contentColour(window), 1);
+            const double scale = ref.window->frame.size.height > 0 ? height / ref.window->frame.size.height : 1;
+            out.fill(0, 0, width, static_cast<int>(std::lround(std::min(28.0 * scale, static_cast<double>(height)))),
+                     {216, 216, 222, 255}, 1);
+        }
+        reply(Image::rgba(width, height, std::move(out.bytes)));
+    });
+}
+
+}  // namespace kestrune::sim
