@@ -91,11 +91,17 @@ bool TileHostBackOff::containerStillHoldsLiveWindow(SpaceId space) {
 void TileHostBackOff::forgetTileHost(WindowNumber window, std::string_view reason) {
     ProcessContext& context = manager_.context();
     TileHostingState& state = manager_.tileHosting;
+    // The covers are read again next time: this float input may be what goes.
+    if (state.edgeFloatInputs && state.edgeFloatInputs->count(window)) state.edgeFloatInputs.reset();
     if (const auto& chord = manager_.chordDrag(); chord && chord->edgeResize && chord->wid == window)
         manager_.cancelChordDrag("window forgotten");
     else if (const auto& resize = manager_.resizeSession(); resize && resize->wid == window)
         manager_.cancelChordDrag("window forgotten");
     if (manager_.drag.resizeTint && manager_.drag.resizeTint->wid == window) manager_.hideResizeTint();
+    if (state.tabDrag) {
+        state.tabDrag->touched.erase(window);
+        state.tabDrag->landing.erase(window);
+    }
 
     const auto host = manager_.model.tileHosts.host(window);
     if (host) {
@@ -122,16 +128,31 @@ void TileHostBackOff::forgetTileHost(WindowNumber window, std::string_view reaso
 
     const auto current = manager_.model.tileHosts.host(window);
     if (!current) return;
-    if (!manager_.releaseTileHost(window)) {
+    // A zone of a window that no longer shows through its container must not outlive it.
+    const bool zoned = hasPointerZone(window);
+    if (manager_.releaseTileHost(window)) {
+        destroyEmptyContainer(window, *current);
+    } else {
         if (cooldown) state.tileWindowCooldown[window] = *cooldown;
         manager_.backOffUnconfirmedPlacement(window, "forget release");
-        return;
     }
-    if (containerStillHoldsLiveWindow(current->space)) return;
-    context.hostGlide().forget(current->space);
-    if (!manager_.destroyTileHostSpace(current->name, current->space)) return;
+    if (zoned) manager_.publishEdgeZones();
+}
+
+bool TileHostBackOff::hasPointerZone(WindowNumber window) const {
+    const TileHostingState& state = manager_.tileHosting;
+    const auto named = [window](const auto& zone) { return zone.wid == window; };
+    return std::any_of(state.edgeZones.begin(), state.edgeZones.end(), named) ||
+           std::any_of(state.titleZones.begin(), state.titleZones.end(), named);
+}
+
+void TileHostBackOff::destroyEmptyContainer(WindowNumber window, const TileHost& host) {
+    ProcessContext& context = manager_.context();
+    if (containerStillHoldsLiveWindow(host.space)) return;
+    context.hostGlide().forget(host.space);
+    if (!manager_.destroyTileHostSpace(host.name, host.space)) return;
     manager_.model.tileHosts.erase(window);
-    const std::string display = current->key.displayUUID;
+    const std::string display = host.key.displayUUID;
     if (manager_.tileSpaceSwitches().count(display))
         manager_.mutateTileSpaceSwitches([&](WindowManager::TileSpaceSwitches& holds) {
             holds[display].hosts.erase(window);
@@ -208,6 +229,9 @@ void TileHostBackOff::pruneTileHosts() {
     }
     std::vector<WindowNumber> windows;
     for (const auto& [window, host] : hosts.all()) windows.push_back(window);
+    // A container hidden here takes its window's pointer zones with it; with no
+    // other tile placed afterwards nothing else would publish that.
+    bool hidZoned = false;
     for (WindowNumber window : windows) {
         if (live.count(window)) continue;
         auto host = hosts.host(window);
@@ -225,6 +249,7 @@ void TileHostBackOff::pruneTileHosts() {
             if (!host->hidden && context.spaceMover().hideSpaces(spaces)) {
                 host->hidden = true;
                 hosts.store(*host);
+                hidZoned = hidZoned || hasPointerZone(window);
             }
             continue;
         }
@@ -243,6 +268,7 @@ void TileHostBackOff::pruneTileHosts() {
             context.spaceMover().hideSpaces(spaces);
         }
     }
+    if (hidZoned) manager_.publishEdgeZones();
 }
 
 }  // namespace kestrune

@@ -35,6 +35,11 @@ public:
 private:
     /// A live window of the host's process is still in the container (or its members cannot be told).
     bool containerStillHoldsLiveWindow(SpaceId space);
+    /// Whether the last published edge or title zones name the window.
+    bool hasPointerZone(WindowNumber window) const;
+    /// Destroys the released host's container when no live window is left in
+    /// it, and then forgets the host record.
+    void destroyEmptyContainer(WindowNumber window, const TileHost& host);
 
     WindowManager& manager_;
 };

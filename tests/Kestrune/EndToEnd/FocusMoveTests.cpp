@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct StripView {
     std::vector<WindowNumber> misplaced;
 };
 
+/// Where the World draws the window: through its container when it is hosted.
+Rect drawnFrame(EndToEndProgram& program, WindowNumber window) {
+    const auto ref = program.world.window(window);
+    const auto drawing = program.world.drawing(ref);
+    return drawing ? drawing->bounds : ref.window->frame;
+}
+
 StripView viewStrip(EndToEndProgram& program) {
     return program.onLane([&] {
         StripView view;
@@ -34,8 +42,13 @@ StripView viewStrip(EndToEndProgram& program) {
         for (const auto& window : canvas->tiledWindows()) {
             view.order.push_back(window->windowID);
             view.titles.push_back(window->lastKnownTitle);
-            const bool placed = window->lastManagedRect &&
-                                program.world.window(window->windowID).window->frame == *window->lastManagedRect;
+            // A hosted window is drawn where its container puts it, its own frame staying inside the display.
+            const auto host = wm.model.tileHosts.host(window->windowID);
+            const bool placed =
+                host ? host->admitted && drawnFrame(program, window->windowID) == host->presented &&
+                           program.world.window(window->windowID).window->frame == window->lastManagedRect
+                     : window->lastManagedRect &&
+                           program.world.window(window->windowID).window->frame == *window->lastManagedRect;
             if (!placed && !window->parked) view.misplaced.push_back(window->windowID);
         }
         view.focusedIndex = canvas->focusedIndex;
@@ -81,8 +94,36 @@ void pressRight(EndToEndProgram& program) {
     program.world.advance(0.5);
 }
 
-TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
-    EndToEndProgram program;
+/// Every window's own frame and every container's transform, by window.
+struct Placement {
+    std::map<WindowNumber, Rect> frames;
+    std::map<WindowNumber, AffineTransform> transforms;
+};
+
+Placement placement(EndToEndProgram& program) {
+    return program.onLane([&] {
+        Placement out;
+        for (const auto& app : program.world.state().apps)
+            for (const auto& window : app.windows) {
+                out.frames[window.id] = window.frame;
+                if (const auto host = program.manager->model.tileHosts.host(window.id))
+                    if (const auto* container = program.world.container(host->space))
+                        out.transforms[window.id] = container->transform;
+            }
+        return out;
+    });
+}
+
+// The typical event, on a strip that is or is not hosted.
+void aHotKeyMovesFocusOneColumnToTheRight(std::string_view scenario, bool hosted) {
+    EndToEndProgram program("", scenario);
+    // An idle desktop-transition driver polls every frame for its whole life,
+    // which makes each simulated second slow; no Desktop changes here.
+    if (hosted)
+        program.onLane([&] {
+            program.manager->desktopTransition().suspended = true;
+            return true;
+        });
     auto minimap = program.onLane([&] {
         auto made = std::make_shared<MinimapController>(program.context->sharedConfigStore(), program.context->logger());
         program.manager->collaborators.minimap = made;
@@ -98,6 +139,9 @@ TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
     ASSERT_EQ(before.order.size(), 3u);
     ASSERT_EQ(before.focusedIndex, 0) << "the first window starts focused";
     const int published = minimap->publications;
+    const std::size_t hosts = program.onLane([&] { return program.manager->model.tileHosts.size(); });
+    EXPECT_EQ(hosts, hosted ? before.order.size() : 0u) << "each tiled window hosted, or none";
+    const Placement placed = placement(program);
 
     const std::size_t journalled = program.journalSize();
     program.world.pressKey(rightArrow, optionCommand);
@@ -120,6 +164,20 @@ TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
     }
     EXPECT_EQ(raiseWrites, std::vector<std::string>(3, "org.kestrune.Kestrune.focus-raise"));
     EXPECT_GE(activations, 1u) << "the completion activates the application";
+    if (hosted) {
+        // The move is a change of translations: no window's own frame is written or moves.
+        for (std::size_t i = journalled; i < entries.size(); ++i) {
+            const auto& entry = entries[i];
+            if (entry.method != "ax.setAttribute") continue;
+            const std::string attribute = entry.arguments.at(1).text();
+            EXPECT_NE(attribute, "\"AXPosition\"") << entry.text();
+            EXPECT_NE(attribute, "\"AXSize\"") << entry.text();
+        }
+        const Placement moved = placement(program);
+        EXPECT_EQ(moved.frames, placed.frames);
+        ASSERT_EQ(moved.transforms.size(), placed.transforms.size());
+        EXPECT_NE(moved.transforms, placed.transforms) << "the strip scrolled by its containers";
+    }
 
     const std::string title = CommandIdentity(CommandIdentity::Kind::scrollRight).displayTitle();
     const auto command = logIndex(program, "command: " + title);
@@ -155,9 +213,9 @@ TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
     ASSERT_EQ(shown.items.size(), 3u);
     for (const MinimapItem& item : shown.items) EXPECT_EQ(item.isFocused, item.id == before.order[1]) << item.id;
 
-    // The pointer followed the focus into the second window.
+    // The pointer followed the focus into the second window, where it is drawn.
     const auto [pointer, frame] = program.onLane([&] {
-        return std::pair(program.world.state().pointer, program.world.window(before.order[1]).window->frame);
+        return std::pair(program.world.state().pointer, drawnFrame(program, before.order[1]));
     });
     EXPECT_TRUE(frame.contains(pointer)) << pointer.x << "," << pointer.y;
 
@@ -178,6 +236,15 @@ TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) {
     ASSERT_TRUE(decoded && decoded->find("data")) << *byID;
     EXPECT_EQ(FocusedWindowReply::fromJSON(*decoded->find("data")).value().window->windowID, before.order[2]);
     EXPECT_EQ(answered.window->windowID, before.order[2]);
+}
+
+TEST(EndToEnd, AHotKeyMovesFocusOneColumnToTheRight) { aHotKeyMovesFocusOneColumnToTheRight(endToEndScenario, false); }
+
+TEST(EndToEnd, OnAHostedStripTheMoveChangesTranslationsOnly) {
+    std::string scenario = endToEndScenario;
+    const std::string os = R"("major": 15, "minor": 3)";
+    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    aHotKeyMovesFocusOneColumnToTheRight(scenario, true);
 }
 
 TEST(EndToEnd, APressBeforeStartIsRefusedAndChangesNothing) {

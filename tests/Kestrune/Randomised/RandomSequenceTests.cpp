@@ -73,6 +73,8 @@ enum class StepKind : std::uint8_t {
     openElsewhere,
     switchDesktop,
     wait,
+    // Hosted runs only: a wait step now and then becomes one (see randomSteps).
+    hostingFault,
     count
 };
 
@@ -81,7 +83,8 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "addDesktop",  "removeDesktop", "minimize",   "restore",  "hide",
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
-                                     "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait"};
+                                     "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
+                                     "hostingFault"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -108,9 +111,12 @@ constexpr const char* finderBundle = "com.apple.finder";
 
 class Run {
 public:
-    explicit Run(std::string_view scenario) : program(scenario) {}
+    explicit Run(std::string_view scenario, bool checkContainers = false)
+        : program(scenario), containerChecks(checkContainers) {}
 
     RandomisedProgram program;
+    /// Whether `check` also holds the hosted containers to their promises (`hostedProblem`).
+    bool containerChecks = false;
     std::map<WindowNumber, double> missingSince;
     std::uint32_t launches = 0;
     std::uint32_t plugs = 0;
@@ -543,6 +549,31 @@ public:
             program.run([&](WindowManager& wm) { return wm.performCommand(command, CommandOrigin::hotkey); });
             break;
         }
+        case StepKind::hostingFault: {
+            // The window server or the preferences fail tile hosting once: a
+            // container refused (hosting stays off from then on, so seldom),
+            // the owned-host ledger not synchronised, a bridged container
+            // operation refused or dropped.
+            constexpr const char* operations[] = {"SLSBridgedSpaceAddWindowsAndRemoveFromSpacesOperation",
+                                                  "SLSBridgedHideSpacesOperation", "SLSBridgedShowSpacesOperation",
+                                                  "SLSBridgedCopySpacesForWindowsOperation"};
+            const char* operation = operations[s.b % std::size(operations)];
+            const auto added = [&] {
+                switch (s.a % 8) {
+                case 0:
+                    return world.addFault(axFault("bridge.performSync", {{"class", "SLSBridgedSpaceCreateOperation"}},
+                                                  "refuse:reported", 1));
+                case 1:
+                case 2:
+                case 3: return world.addFault(axFault("defaults.synchronize", {}, "error:1", 1));
+                case 4:
+                case 5: return world.addFault(axFault("bridge.performSync", {{"class", operation}}, "refuse:reported", 1));
+                default: return world.addFault(axFault("bridge.performAsync", {{"class", operation}}, "drop", 1));
+                }
+            }();
+            if (!added) throw std::runtime_error("fault refused: " + added.error());
+            break;
+        }
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -559,6 +590,69 @@ public:
                                                       StepKind::switchDesktop};
     /// The worker's deliveries so far, which only grow.
     std::uint64_t deliveredThrough = 0;
+
+    /// The containers and hosts of a hosted run: every container holds only
+    /// windows of its host's process and is named by a host; every tiled
+    /// window of a current hosted canvas is admitted alone in its own
+    /// container and drawn where its host presents it, or is in a placement
+    /// back-off and placed natively. Empty when all hold.
+    std::string hostedProblem(WindowManager& wm) {
+        auto& world = program.world;
+        std::map<SpaceId, const TileHost*> hostOf;
+        for (const auto& [wid, host] : wm.model.tileHosts.all()) hostOf[host.space] = &host;
+        std::map<SpaceId, std::vector<WindowNumber>> members;
+        for (auto& app : world.state().apps)
+            for (auto& window : app.windows)
+                for (SpaceId space : window.spaces) {
+                    const auto* container = world.container(space);
+                    if (!container || container->destroying) continue;
+                    members[space].push_back(window.id);
+                    const auto host = hostOf.find(space);
+                    if (host == hostOf.end())
+                        return "window " + std::to_string(window.id) + " sits in container " +
+                               std::to_string(space) + " that no host names";
+                    if (host->second->pid != app.pid)
+                        return "container " + std::to_string(space) + " of process " +
+                               std::to_string(host->second->pid) + " holds window " + std::to_string(window.id) +
+                               " of process " + std::to_string(app.pid);
+                }
+
+        const TileHostingState& state = wm.tileHosting;
+        if (state.tilingPaused || state.tabDrag || state.tileOverviewHeld) return {};
+        const double now = wm.context().host().processInfo().uptime();
+        for (const auto& [canvas, display] : wm.currentCanvases()) {
+            if (wm.tileSpaceSwitches().count(display.uuid) || wm.desktopTransition().isRunning(display.uuid) ||
+                !wm.isHostedCanvas(*canvas))
+                continue;
+            for (const auto& window : canvas->tiledWindows()) {
+                const WindowNumber wid = window->windowID;
+                const auto ref = world.window(wid);
+                if (!ref.window || !window->lastManagedRect || ref.app->hidden) continue;
+                // Waiting for its admission, within the second the placement allows.
+                if (state.tileAdmissionPoll.count(wid)) continue;
+                const std::string named = "tiled window " + std::to_string(wid);
+                if (const auto cooldown = state.tileWindowCooldown.find(wid);
+                    cooldown != state.tileWindowCooldown.end() && cooldown->second.until > now) {
+                    if (const auto host = wm.model.tileHosts.host(wid); host && host->admitted)
+                        return named + " is backed off but admitted to its host";
+                    continue;
+                }
+                const auto host = wm.model.tileHosts.host(wid);
+                if (!host || !host->admitted) return named + " of a hosted canvas has no admitted host";
+                if (members[host->space] != std::vector<WindowNumber>{wid})
+                    return named + " is not alone in its container " + std::to_string(host->space);
+                if (host->hidden || host->stackHidden) continue;
+                const auto drawing = world.drawing(ref);
+                if (!drawing || drawing->container != std::optional(host->space))
+                    return named + " is not drawn through its container";
+                const Rect at = drawing->bounds, planned = host->presented;
+                if (std::abs(at.minX() - planned.minX()) > 1 || std::abs(at.minY() - planned.minY()) > 1 ||
+                    std::abs(at.width() - planned.width()) > 1 || std::abs(at.height() - planned.height()) > 1)
+                    return named + " is not drawn where its host presents it";
+            }
+        }
+        return {};
+    }
 
     /// The first broken promise, described; empty when all hold.
     std::string check() {
@@ -615,6 +709,9 @@ public:
                 if (skip != wm.refreshing.unvendedSkip.end() && skip->second.pid == ref.app->pid &&
                     world.uptime() < skip->second.until)
                     continue;
+                // The application dragging a tab has its new windows adopted once
+                // the user lets go, by design.
+                if (wm.tileHosting.tabDrag && wm.tileHosting.tabDrag->pid == ref.app->pid) continue;
                 if (current && !managed.contains(w.id)) return "window " + std::to_string(w.id) + " lost";
             }
 
@@ -646,6 +743,9 @@ public:
                 return std::string("raise results delivered out of order");
             deliveredThrough = worker.deliveredThrough;
 
+            if (containerChecks)
+                if (auto problem = hostedProblem(wm); !problem.empty()) return problem;
+
             for (const auto& [canvas, display] : wm.currentCanvases())
                 for (const auto& window : canvas->tiledWindows()) {
                     const auto ref = world.window(window->windowID);
@@ -662,24 +762,28 @@ public:
     }
 };
 
-std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count) {
+std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostingFaults = false) {
     std::mt19937_64 rng(seed);
     std::vector<Step> steps;
     for (std::size_t i = 0; i < count; ++i) {
         // Commands are half the steps; events and waits share the rest.
         const auto roll = rng() % 20;
         StepKind kind = roll < 10 ? StepKind::command
-                                  : static_cast<StepKind>(1 + rng() % (static_cast<int>(StepKind::count) - 1));
+                                  : static_cast<StepKind>(1 + rng() % static_cast<int>(StepKind::wait));
         steps.push_back({kind, static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng()),
                          static_cast<std::uint32_t>(rng())});
+        // A quarter of the waits of a hosted run become hosting faults, so a
+        // seed's other steps stay those of the run without hosting.
+        if (hostingFaults && kind == StepKind::wait && steps.back().c % 4 == 0) steps.back().kind = StepKind::hostingFault;
     }
     return steps;
 }
 
 /// The index of the first step after which a check fails, with its text.
 std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vector<Step>& steps,
-                                                                std::string_view scenario) {
-    Run run(scenario);
+                                                                std::string_view scenario,
+                                                                bool containerChecks = false) {
+    Run run(scenario, containerChecks);
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         // A long run says how far it got, so one stopped by a time-out still tells.
@@ -696,7 +800,8 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
 // Drops runs of steps, halving their length down to single steps, while the
 // sequence still fails. Each try replays from the start, so a long failing
 // prefix gets a budget of wall time and may come back only partly shrunk.
-std::vector<Step> shrink(std::vector<Step> steps, std::string_view scenario, std::chrono::seconds budget) {
+std::vector<Step> shrink(std::vector<Step> steps, std::string_view scenario, std::chrono::seconds budget,
+                         bool containerChecks) {
     const auto deadline = std::chrono::steady_clock::now() + budget;
     for (std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2);; chunk /= 2) {
         for (std::size_t i = 0; i + 1 < steps.size();) {
@@ -706,7 +811,7 @@ std::vector<Step> shrink(std::vector<Step> steps, std::string_view scenario, std
             auto shorter = steps;
             shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i),
                           shorter.begin() + static_cast<std::ptrdiff_t>(end));
-            if (auto failure = firstFailure(shorter, scenario)) {
+            if (auto failure = firstFailure(shorter, scenario, containerChecks)) {
                 shorter.resize(failure->first + 1);
                 steps = std::move(shorter);
             } else {
@@ -719,21 +824,25 @@ std::vector<Step> shrink(std::vector<Step> steps, std::string_view scenario, std
 
 // Runs the steps; on a failure, reports it with the shortest failing sequence
 // found within KESTRUNE_RANDOM_SHRINK_SECONDS (300 by default).
-void runSteps(const std::vector<Step>& steps, const std::string& name, std::string_view scenario = randomisedScenario) {
-    const auto failure = firstFailure(steps, scenario);
+void runSteps(const std::vector<Step>& steps, const std::string& name, std::string_view scenario = randomisedScenario,
+              bool containerChecks = false) {
+    const auto failure = firstFailure(steps, scenario, containerChecks);
     if (!failure) return;
     std::vector<Step> failing(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failure->first + 1));
     const char* budget = std::getenv("KESTRUNE_RANDOM_SHRINK_SECONDS");
     const auto shortest =
-        shrink(failing, scenario, std::chrono::seconds(budget ? std::strtoll(budget, nullptr, 10) : 300));
-    const auto last = firstFailure(shortest, scenario);
+        shrink(failing, scenario, std::chrono::seconds(budget ? std::strtoll(budget, nullptr, 10) : 300),
+               containerChecks);
+    const auto last = firstFailure(shortest, scenario, containerChecks);
     ADD_FAILURE() << name << ": " << failure->second << " after step " << failure->first << " of " << steps.size()
                   << "\nshortest failing sequence (" << (last ? last->second : std::string("no longer fails"))
                   << "): " << describe(shortest);
 }
 
-void runSeed(std::uint64_t seed, std::size_t count, std::string_view scenario = randomisedScenario) {
-    runSteps(randomSteps(seed, count), "seed " + std::to_string(seed), scenario);
+void runSeed(std::uint64_t seed, std::size_t count, std::string_view scenario = randomisedScenario,
+             bool containerChecks = false) {
+    runSteps(randomSteps(seed, count, scenario != randomisedScenario), "seed " + std::to_string(seed), scenario,
+             containerChecks);
 }
 
 // Steps as `describe` writes them, e.g. a failure's shortened sequence saved to a file.
@@ -770,26 +879,51 @@ TEST(RandomSequence, CommandsAndWindowEventsKeepTheLayoutSound) {
     for (std::uint64_t seed : {1u, 2u, 3u}) runSeed(seed, 150);
 }
 
-// The same sequences on macOS 27, where the windows of the strip are hosted.
-// Off until a known failure is mended: after an application is hidden (twice
-// in a row), the pointer zones still name its windows, whose hosts are hidden
-// (seed 2: "hide, hide"; seed 1: "switchDesktop, quit").
-TEST(RandomSequence, DISABLED_HostedWindowsKeepTheLayoutSound) {
+// The randomised scenario on macOS 27, where the windows of the strip are
+// hosted; for even seeds "AXWindows" lists windows in hidden containers too.
+std::string hostedScenario(std::uint64_t seed) {
     std::string scenario = randomisedScenario;
     const std::string os = R"("major": 15, "minor": 3)";
     scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    if (seed % 2 == 0) {
+        const std::string format = R"("format": 1,)";
+        scenario.replace(scenario.find(format), format.size(),
+                         R"("format": 1, "knobs": { "axWindowsScope": "with-hidden-containers" },)");
+    }
+    return scenario;
+}
+
+void runHostedSeeds(bool containerChecks) {
+    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
+        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
+        const std::uint64_t number = std::strtoull(seed, nullptr, 10);
+        runSeed(number, steps ? std::strtoull(steps, nullptr, 10) : 300, hostedScenario(number), containerChecks);
+        return;
+    }
+    for (std::uint64_t seed : {1u, 2u}) runSeed(seed, 120, hostedScenario(seed), containerChecks);
+}
+
+// The same sequences with the strip hosted. Off until known failures are
+// mended: the pointer zones still name a window whose host was hidden or
+// released where nothing published them again (seed 2 after step 45: "hide,
+// hide, … click, hide"; seed 5 at 200 steps after step 57), and a window is
+// lost after a display is turned and another plugged (seed 3 at 200 steps:
+// "openUnvended, command, command, rotateDisplay, plugDisplay"). Pointer zones
+// after "hide, hide" (seed 2) and "switchDesktop, quit" (seed 1) hold.
+TEST(RandomSequence, DISABLED_HostedWindowsKeepTheLayoutSound) {
     {
-        class Run run(scenario);
+        class Run run(hostedScenario(1));
         EXPECT_TRUE(run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); }))
             << "the strip is hosted";
     }
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 300, scenario);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u}) runSeed(seed, 120, scenario);
+    runHostedSeeds(false);
 }
+
+// The hosted sequences, holding the containers to their promises after every
+// step too. Off until a known failure is mended: a hosted window its
+// application moves itself stays drawn away from where its host presents it
+// (seed 1: "selfMove").
+TEST(RandomSequence, DISABLED_HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
 
 }  // namespace
 }  // namespace kestrune

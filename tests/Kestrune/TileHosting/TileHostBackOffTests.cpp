@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 // Forgetting and pruning tile hosts, pauses of a desktop and back-off of a window.
 
 namespace kestrune {
@@ -76,6 +78,17 @@ TEST(TileHostBackOff, ASecondPauseWithinAPauseChangesNothing) {
     EXPECT_EQ(program.loggedCount("paused hosting space=1 reason=test retry=2s"), 1u);
 }
 
+/// The windows the published edge, title and chord zones name.
+std::set<WindowNumber> zonedWindows(HostedStripProgram& program) {
+    return program.now([](WindowManager& wm) {
+        std::set<WindowNumber> out;
+        for (const auto& zone : wm.tileHosting.edgeZones) out.insert(zone.wid);
+        for (const auto& zone : wm.tileHosting.titleZones) out.insert(zone.wid);
+        for (const auto& [wid, rect] : wm.tileHosting.edgeChordWindows) out.insert(wid);
+        return out;
+    });
+}
+
 TEST(TileHostBackOff, PruneForgetsTheHostOfAWindowNoCanvasListsAndHidesOtherDesktops) {
     HostedStripProgram program;
     program.refresh();
@@ -102,6 +115,33 @@ TEST(TileHostBackOff, PruneForgetsTheHostOfAWindowNoCanvasListsAndHidesOtherDesk
     ASSERT_TRUE(program.host(13));
     EXPECT_TRUE(program.host(13)->admitted) << "kept";
     EXPECT_FALSE(program.world.container(program.host(13)->space)->shown) << "hidden off its desktop";
+}
+
+TEST(TileHostBackOff, ForgettingAWindowTakesItsPointerZonesAway) {
+    // Its application quit, say, with no other tile placed afterwards.
+    HostedStripProgram program;
+    program.refresh();
+    ASSERT_TRUE(zonedWindows(program).count(11));
+    const auto zoned = program.now([](WindowManager& wm) {
+        wm.forgetTileHost(11, "test");
+        std::set<WindowNumber> out;
+        for (const auto& zone : wm.tileHosting.edgeZones) out.insert(zone.wid);
+        for (const auto& zone : wm.tileHosting.titleZones) out.insert(zone.wid);
+        return out;
+    });
+    EXPECT_FALSE(zoned.count(11));
+}
+
+TEST(TileHostBackOff, HidingTheOnlyApplicationTakesItsPointerZonesAway) {
+    // With every window hidden no tile is placed after the prune that hides
+    // the containers, so the prune itself must publish.
+    HostedStripProgram program;
+    program.refresh();
+    ASSERT_FALSE(zonedWindows(program).empty());
+    program.world.hide(501);
+    program.refresh();
+    EXPECT_TRUE(program.host(11)->hidden);
+    EXPECT_TRUE(zonedWindows(program).empty());
 }
 
 }  // namespace
