@@ -158,7 +158,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
             if (host.key == canvas.key && (host.desktopCopy || host.desktopCopyPending)) copies.push_back(window);
         for (WindowNumber window : copies) {
             auto host = manager_.model.tileHosts.host(window);
-            if (!host || !manager_.desktopCopyRefusal(*host)) continue;
+            if (!host || !manager_.desktopCopyIneligibility(*host, std::nullopt)) continue;
             manager_.revokeHostDesktopCopy(*host, "eligibility");
         }
         manager_.grantFocusedDesktopCopy();

@@ -187,7 +187,7 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
         }
     }
     holdStackChildNativeSize(plan, host, native, continuous);
-    if (!manager_.revokeDesktopCopyForPlacement(host, plan.has_value(), stackMember, continuous, native)) {
+    if (!manager_.reconcileDesktopCopyPlacement(host, plan.has_value(), stackMember, continuous, native)) {
         manager_.backOffUnconfirmedPlacement(wid, "focus desktop copy revoke");
         return true;
     }

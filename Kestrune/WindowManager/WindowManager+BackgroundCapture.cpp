@@ -2,6 +2,8 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Kestrune/Motion/DesktopTransition.hpp"
+#include "Kestrune/Motion/DesktopTransitionDriver.hpp"
 #include "Kestrune/Motion/HostGlide.hpp"
 #include "KestruneRules/Overlays/OcclusionMute.hpp"
 
@@ -165,11 +167,17 @@ void WindowManager::pinEmptyClipTransform(const TileHost& host, const Canvas& ca
                                           SpaceId currentSpace, bool spaceUnknown) {
     if (spaceUnknown || currentSpace == 0 || currentSpace != host.key.spaceID || !(canvas.key == host.key)) return;
     if (!emptyClipPinEligible(host, display, host.presented)) return;
-    // The transition driver's `active` flag comes with the drivers; until
-    // then a transition counts only while it runs, which eligibility checked.
-    // The write itself (translation and clip through the transform registry)
-    // waits for the live scan to keep a pinned container's window on its
-    // Desktop: today a pinned host's window reads as gone and loses its host.
+    if (const auto driver = desktopTransition().drivers.find(display.uuid);
+        driver != desktopTransition().drivers.end() && driver->second && driver->second->isActive())
+        return;
+    // Accessibility no longer lists a pinned host's window; the removal
+    // evidence reads its Spaces instead, and finds it in its container.
+    if (context_.spaceMover().translateAndClip(host.space, host.presented.origin.x - host.native.origin.x,
+                                               host.presented.origin.y - host.native.origin.y, host.clip))
+        return;
+    if (context_.logger().devLogEnabled())
+        context_.logger().log(LogLevel::info, "tileHost: empty clip pin refused wid=" + std::to_string(host.windowID) +
+                                                  " space=" + std::to_string(host.space));
 }
 
 void WindowManager::pinEmptyClipAfterFocus(const std::optional<FocusWindowIdentity>& focused) {

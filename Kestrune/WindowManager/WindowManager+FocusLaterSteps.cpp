@@ -1,16 +1,8 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
-// Host lifecycle's services that focus calls, at their least until tile
-// hosting's lifecycle lands: each tells `collaborators.onStep`.
+// What focus asks of the host lifecycle after a glide lands and when focus leaves.
 
 namespace kestrune {
-
-bool WindowManager::revokeHostDesktopCopy(TileHost& host, std::string_view reason) {
-    noteStep("revokeHostDesktopCopy " + host.key.text() + " " + std::string(reason));
-    return true;
-}
-
-void WindowManager::grantFocusedDesktopCopy() { noteStep("grantFocusedDesktopCopy"); }
 
 void WindowManager::hostGlideLanded(SpaceId hostSpace) {
     grantFocusedDesktopCopy();

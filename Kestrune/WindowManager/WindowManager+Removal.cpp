@@ -2,6 +2,8 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+#include "Kestrune/Motion/DesktopTransition.hpp"
+#include "Kestrune/SkyLight/SpaceType.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 #include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
 
@@ -261,10 +263,27 @@ std::string WindowManager::retentionLogSuffix(const ManagedWindow& window) {
     return out;
 }
 
-// Hosts keep no element yet, so an admitted host on this desktop gives no verdict.
-std::optional<WindowRetention::SpaceMembership> WindowManager::hostMembershipVerdict(WindowNumber,
+// A hosted window is a member of its container, not of the desktop it is shown
+// on, and Accessibility does not list it while its container draws nothing
+// (hidden, or pinned behind an empty clip): its own Spaces say whether it is there.
+std::optional<WindowRetention::SpaceMembership> WindowManager::hostMembershipVerdict(WindowNumber window,
                                                                                     SpaceId spaceID) {
     if (spaceID == 0) return Membership::unknown;
+    const auto host = model.tileHosts.host(window);
+    if (!host || !host->admitted || host->key.spaceID != spaceID) return std::nullopt;
+    const auto number = axWindowNumber(context_.host().accessibility(), host->element);
+    if (!number || *number == 0) return context_.skyLight().isWindowGone(window) ? Membership::absent : Membership::unknown;
+    if (*number != window) return std::nullopt;
+    const auto spaces = desktopTransition().observeMembership(window, host->space);
+    if (!spaces) return Membership::unknown;
+    SkyLight& skyLight = context_.skyLight();
+    for (SpaceId space : *spaces) {
+        const auto type = skyLight.rawSpaceType(space);
+        if (type == static_cast<std::int32_t>(SpaceType::fullscreen) ||
+            (type == static_cast<std::int32_t>(SpaceType::user) && space != spaceID))
+            return std::nullopt;
+    }
+    if (std::find(spaces->begin(), spaces->end(), host->space) != spaces->end()) return Membership::present;
     return std::nullopt;
 }
 

@@ -142,15 +142,6 @@ bool WindowManager::destroyTileHostSpace(const std::string& name, SpaceId space)
     return true;
 }
 
-void WindowManager::clearDesktopCopy(WindowNumber window, std::string_view reason) {
-    const auto found = model.tileHosts.find(window);
-    if (found == model.tileHosts.end() || !(found->second.desktopCopy || found->second.desktopCopyPending)) return;
-    found->second.desktopCopy = false;
-    found->second.desktopCopyPending = false;
-    context_.logger().log(LogLevel::info, "tileHost: focus desktop copy cleared wid=" + std::to_string(window) +
-                                              " reason=" + std::string(reason));
-}
-
 bool WindowManager::restoreRecordedFrame(const AXElement& element, Pid pid, WindowNumber window,
                                          std::optional<SpaceId> owned, std::optional<Size> restoringSize,
                                          const Rect& frame, const Rect& visible, double minHomeFraction) {

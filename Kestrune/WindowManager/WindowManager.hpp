@@ -504,9 +504,6 @@ public:
     /// The desktop's prehome run now, or again later while the user is busy.
     void runHomeRepair(const SpaceKey& key);
     void prehome(const SpaceKey& key);
-    /// False when the desktop copy could not be taken back before the placement.
-    bool revokeDesktopCopyForPlacement(TileHost& host, bool stackChild, bool stackMember, bool continuous,
-                                       const Rect& native);
     /// Moves or resizes a hosted window natively while its container's
     /// transform keeps it where it is seen.
     void resizeHostedWindow(ManagedWindow& window, const std::optional<StackLayout::ChildPlan>& plan, bool stacked,
@@ -529,8 +526,6 @@ public:
     /// `space` is the host's known Desktop and the host is eligible.
     void pinEmptyClipTransform(const TileHost& host, const Canvas& canvas, const DisplayInfo& display,
                                SpaceId currentSpace, bool spaceUnknown = false);
-    /// Why the host may not keep its desktop copy; none when it may.
-    std::optional<std::string> desktopCopyRefusal(const TileHost& host);
     /// Checks the sizes asked of hosted windows in the last pass.
     void verifyTileSize();
     /// A pending full-width reveal of the host: true when the size check may
@@ -1536,6 +1531,19 @@ public:
     /// Forgets what desktop transitions read of the window's Spaces; false
     /// when a running transition carries the window.
     bool desktopTransitionInvalidate(WindowNumber window);
+    /// The copy for the canvas's focused window, when it is tile-hosted.
+    void grantFocusedDesktopCopy(Canvas& canvas);
+    /// Grants the copy of the container's window when it is its canvas's focused one.
+    void grantDesktopCopyIfFocused(SpaceId container);
+    /// Lines the window's native origin up with where it is presented; none
+    /// on success, else why not (starting with `reason`).
+    std::optional<std::string> rebaseDesktopCopy(ManagedWindow& window, TileHost& host, const std::string& reason);
+    /// False when the placement must not go on (the copy could not be taken back).
+    bool reconcileDesktopCopyPlacement(TileHost& host, bool presentationChanged, bool stackMember,
+                                       bool revokeRequested, const Rect& native);
+    /// Logs a skip once per window and reason.
+    void logDesktopCopySkipped(WindowNumber window, const std::string& reason);
+    void recordDesktopCopyGrant(TileHost& host);
     void noteFocusLeft(const std::optional<FocusWindowIdentity>& previous);
     /// Re-applies the host's empty-clip pin for background capture.
     void pinEmptyClip(SpaceId hostSpace);

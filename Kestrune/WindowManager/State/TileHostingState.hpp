@@ -95,6 +95,8 @@ struct TileHostingState {
     };
     /// By container Space.
     std::map<SpaceId, NativeCleanupProbe> nativeCleanupProbes;
+    /// The last reason a window's desktop copy was skipped, so each is logged once.
+    std::map<WindowNumber, std::string> desktopCopySkipReasons;
     /// The pointer zones last published with `edgeChordWindows` and `edgeCovers`.
     std::vector<ChordDragController::EdgeZone> edgeZones;
     std::vector<ChordDragController::TitleZone> titleZones;

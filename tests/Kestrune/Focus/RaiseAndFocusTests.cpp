@@ -133,9 +133,21 @@ TEST(RaiseAndFocus, FrontmostAndActivationNeedAFullPictureOfTheDesktops) {
 
 TEST(RaiseAndFocus, RevokingDesktopCopiesKeepsToItsFiltersAndSparesTheException) {
     NavigationProgram program;
-    const auto steps = program.run([](WindowManager& wm) {
-        const auto host = [](const char* display, SpaceId space, bool copy, bool pending) {
+    // Each revoke tried logs one line with the window and the reason, confirmed or not.
+    const auto tried = [&](const std::string& reason) {
+        std::vector<std::string> out;
+        const std::string tail = " reason=" + reason;
+        for (std::string line : program.context->logger().tailSnapshot()) {
+            while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+            if (line.find("focus desktop copy revoke") != std::string::npos && line.ends_with(tail))
+                out.push_back(line.substr(line.find("wid=")));
+        }
+        return out;
+    };
+    program.run([](WindowManager& wm) {
+        const auto host = [](WindowNumber window, const char* display, SpaceId space, bool copy, bool pending) {
             TileHost made;
+            made.windowID = window;
             made.key = SpaceKey{display, space};
             made.desktopCopy = copy;
             made.desktopCopyPending = pending;
@@ -143,28 +155,19 @@ TEST(RaiseAndFocus, RevokingDesktopCopiesKeepsToItsFiltersAndSparesTheException)
         };
         EXPECT_TRUE(wm.revokeFocusDesktopCopies("focus", std::nullopt, std::nullopt, std::nullopt))
             << "an empty table needs nothing";
-        wm.model.tileHosts[11] = host(displayA, 1, true, false);
-        wm.model.tileHosts[12] = host(displayA, 1, false, true);
-        wm.model.tileHosts[13] = host(displayA, 1, false, false);
-        wm.model.tileHosts[21] = host(displayB, 2, true, false);
-        std::vector<std::vector<std::string>> out;
-        const auto revoked = [&](auto... args) {
-            std::vector<std::string> seen;
-            auto keep = wm.collaborators.onStep;
-            wm.collaborators.onStep = [&](const std::string& text) { seen.push_back(text); };
-            EXPECT_TRUE(wm.revokeFocusDesktopCopies(args...));
-            wm.collaborators.onStep = keep;
-            out.push_back(seen);
-        };
-        revoked("focus", std::nullopt, SpaceKey{displayA, 1}, std::optional<WindowNumber>(11));
-        revoked("zoom overview", std::optional<std::string>(displayB), std::nullopt, std::nullopt);
-        revoked("overview", std::nullopt, std::nullopt, std::nullopt);
-        return out;
+        wm.model.tileHosts[11] = host(11, displayA, 1, true, false);
+        wm.model.tileHosts[12] = host(12, displayA, 1, false, true);
+        wm.model.tileHosts[13] = host(13, displayA, 1, false, false);
+        wm.model.tileHosts[21] = host(21, displayB, 2, true, false);
+        wm.revokeFocusDesktopCopies("focus", std::nullopt, SpaceKey{displayA, 1}, std::optional<WindowNumber>(11));
+        wm.revokeFocusDesktopCopies("zoom overview", std::optional<std::string>(displayB), std::nullopt, std::nullopt);
+        wm.revokeFocusDesktopCopies("overview", std::nullopt, std::nullopt, std::nullopt);
+        return true;
     });
-    ASSERT_EQ(steps.size(), 3u);
-    EXPECT_EQ(steps[0], std::vector<std::string>{"revokeHostDesktopCopy AAAAAAAA-1111:1 focus"});
-    EXPECT_EQ(steps[1], std::vector<std::string>{"revokeHostDesktopCopy BBBBBBBB-2222:2 zoom overview"});
-    EXPECT_EQ(steps[2].size(), 3u) << "every copy, pending ones too";
+    EXPECT_EQ(tried("focus"), std::vector<std::string>{"wid=12 reason=focus"});
+    EXPECT_EQ(tried("zoom overview"), std::vector<std::string>{"wid=21 reason=zoom overview"});
+    EXPECT_EQ(tried("overview"), std::vector<std::string>{"wid=11 reason=overview"})
+        << "every copy left: 12 (pending) and 21 were taken back already";
 }
 
 }  // namespace

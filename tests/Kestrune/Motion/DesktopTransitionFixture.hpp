@@ -6,7 +6,9 @@
 
 #include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
 
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Platform/Graphics/SyntheticEvent.hpp"
 
 #include <memory>
@@ -27,11 +29,14 @@ struct TransitionProgram : HostedStripProgram {
         return std::move(*out);
     }
 
-    explicit TransitionProgram(bool settleDriver = true) {
+    /// Without `focusCopy` the focused window gets no desktop copy, so that
+    /// all four hosts slide.
+    explicit TransitionProgram(bool settleDriver = true, bool focusCopy = false) {
         bool done = false;
         ProgramOnWorld::host->mainQueue().async([&] {
             WindowManager& wm = *manager;
             wm.desktopTransition().suspended = false;
+            if (!focusCopy) wm.context().benchSwitches().set(BenchSwitch::focusdesktop, false);
             auto& canvas = wm.model.canvases[SpaceKey{hostDisplay, 1}];
             if (!canvas) canvas = std::make_shared<Canvas>(SpaceKey{hostDisplay, 1});
             for (WindowNumber id : {11, 12, 13, 14}) {
@@ -63,6 +68,22 @@ struct TransitionProgram : HostedStripProgram {
         });
     }
     const sim::ContainerState& container(WindowNumber window) { return *world.container(space(window)); }
+    /// The translation the host's container shows: a host at rest out of view
+    /// is parked behind an empty clip, which keeps the one it will show.
+    double shownTx(WindowNumber window) {
+        const auto pinned = lane([&](WindowManager& wm) {
+            SpaceMover& mover = wm.context().spaceMover();
+            const SpaceId held = *wm.model.tileHosts.hostSpace(window);
+            std::optional<double> tx;
+            mover.withRegistry([&](TileTransforms& registry) {
+                const auto found = registry.pinned.find(held);
+                if (found != registry.pinned.end() && found->second.identityIssued) tx = found->second.logical.tx;
+                return true;
+            });
+            return tx;
+        });
+        return pinned.value_or(container(window).transform.tx);
+    }
 
     /// One phase of a horizontal swipe over display H, as the World and the
     /// navigation tap see it; `progress` is the swipe's amount (negative: to the next Desktop).

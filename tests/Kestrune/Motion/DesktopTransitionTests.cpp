@@ -40,6 +40,14 @@ TEST(DesktopTransition, AStillDisplayGetsAnIdleDriverOverItsHosts) {
         // At rest the container's transform is minus the host's offset.
         EXPECT_DOUBLE_EQ(program.container(input.window).transform.tx, -input.translation.x) << input.window;
     }
+
+    // The focused window's desktop copy shows on the Desktop itself: its
+    // container is held hidden, not slid.
+    TransitionProgram withCopy(true, true);
+    const auto copying = withCopy.driver();
+    ASSERT_TRUE(copying);
+    EXPECT_EQ(copying->inputs.size(), 3u);
+    EXPECT_EQ(copying->copyHolders, (std::map<WindowNumber, SpaceId>{{11, withCopy.space(11)}}));
 }
 
 // A hot-key switch: the driver sees its marker leave the display's edge and
@@ -114,7 +122,7 @@ TEST(DesktopTransition, ASwipeSlidesByItsProgressAndLandsWhereItEnds) {
         EXPECT_EQ(program.linesWith(began), 1u) << "the driver's own sighting begins nothing more";
         EXPECT_EQ(program.linesWith(std::string(ended) + " desktop=" + std::to_string(c.lands)), 1u);
         for (WindowNumber w : {11, 12, 13, 14}) {
-            EXPECT_NEAR(program.container(w).transform.tx, program.restingTx(w), 1e-9) << w;
+            EXPECT_NEAR(program.shownTx(w), program.restingTx(w), 1e-9) << w;
             EXPECT_EQ(program.container(w).shown, c.shown) << w;
         }
     }

@@ -107,14 +107,17 @@ namespace {
 
 // Start installs the glide's landing report: the focused desktop copy's grant,
 // then the host's background-capture pin (nothing for a Space no host has).
-TEST(Startup, AGlideLandingRunsTheHostFollowUpsInOrder) {
+TEST(Startup, StartInstallsTheGlideLandingReport) {
     StartupProgram program;
     program.startNow();
+    bool installed = false;
+    program.now([&](WindowManager& wm) { installed = static_cast<bool>(wm.context().hostGlide().onLanding); });
+    EXPECT_TRUE(installed);
     const std::size_t first = program.steps.size();
     program.now([](WindowManager& wm) { wm.context().hostGlide().onLanding(42); });
     std::vector<std::string> followUps;
     for (std::size_t i = first; i < program.steps.size(); ++i) followUps.push_back(program.steps[i].text);
-    EXPECT_EQ(followUps, (std::vector<std::string>{"grantFocusedDesktopCopy"}));
+    EXPECT_TRUE(followUps.empty()) << "no host has Space 42: neither the grant nor the pin has anything to do";
 }
 
 }  // namespace

@@ -32,16 +32,20 @@ void edit(HostedStripProgram& program, WindowNumber window, const std::function<
 TEST(DesktopSwitchHold, ADeferredHoldHidesOnlyDesktopCopiesWhenItBegins) {
     HostedStripProgram program;
     hostStrip(program);
+    // 11 is focused and holds its copy; 14 is given one.
+    ASSERT_TRUE(program.host(11)->desktopCopy);
     edit(program, 14, [](TileHost& host) { host.desktopCopy = true; });
     hold(program, 2, true);
     EXPECT_TRUE(program.logged("tileHost: switch hold on HHHHHHHH target=2 held=4 of 4"));
-    for (WindowNumber window : {11, 12, 13}) {
+    for (WindowNumber window : {12, 13}) {
         EXPECT_TRUE(shown(program, program.host(window)->space)) << window;
         EXPECT_TRUE(program.host(window)->retainedForSpaceSwitch) << window;
         EXPECT_FALSE(program.host(window)->hidden) << window;
     }
-    EXPECT_FALSE(shown(program, program.host(14)->space)) << "its copy shows on the Desktop";
-    EXPECT_TRUE(program.host(14)->hidden);
+    for (WindowNumber window : {11, 14}) {
+        EXPECT_FALSE(shown(program, program.host(window)->space)) << window << ": its copy shows on the Desktop";
+        EXPECT_TRUE(program.host(window)->hidden) << window;
+    }
     const auto holds = program.run([](WindowManager& wm) { return wm.tileSpaceSwitches(); });
     ASSERT_TRUE(holds.count(hostDisplay));
     EXPECT_EQ(holds.at(hostDisplay).target, 2u);
@@ -73,6 +77,8 @@ TEST(DesktopSwitchHold, WindowsTheUserIsDraggingOrThatShowTooLittleAreNotHeld) {
         SCOPED_TRACE(c.name);
         HostedStripProgram program;
         hostStrip(program);
+        // A dragged window holds no desktop copy: the pass takes it back.
+        ASSERT_TRUE(program.run([](WindowManager& wm) { return wm.revokeDesktopCopy(11, "drag"); }));
         // 11 is dragged by its title, 12 is being resized, 14 shows 10 pt.
         edit(program, 12, [](TileHost& host) { host.resizing = true; });
         edit(program, 14, [](TileHost& host) { host.presented.origin.x = 1590; });

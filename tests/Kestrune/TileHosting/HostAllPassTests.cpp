@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The host-all pass: a desktop realised through tile hosts, or natively, and
 // how each pass ends.
 
@@ -53,7 +55,14 @@ TEST(HostAllPass, TheFirstHostedStripGivesEachWindowItsOwnAdmittedContainer) {
         const auto spaces = program.run([&](WindowManager& wm) {
             return wm.context().spaceMover().bridgedSpacesForWindow(window);
         });
-        EXPECT_EQ(spaces, std::optional(std::vector<SpaceId>{host->space})) << "alone in its own container";
+        if (window == 11) {
+            // The focused window is on its home Desktop too: its desktop copy.
+            auto both = spaces.value_or(std::vector<SpaceId>{});
+            std::sort(both.begin(), both.end());
+            EXPECT_EQ(both, (std::vector<SpaceId>{1, host->space}));
+        } else {
+            EXPECT_EQ(spaces, std::optional(std::vector<SpaceId>{host->space})) << "alone in its own container";
+        }
         EXPECT_TRUE(program.run([&](WindowManager& wm) {
             return wm.ownedTileHostLedger().homes().count(host->name) != 0;
         })) << "the ledger holds its name";
@@ -71,8 +80,12 @@ TEST(HostAllPass, AScrollTickMovesContainersOnlyAndAnIdenticalTickChangesNothing
     program.refresh();
     std::size_t first = program.journalSize();
     scrollBy(program, 300);
-    EXPECT_EQ(countCalls(program, first, "SLSBridgedSpaceSetTransformOperation, initWith"), 4u)
-        << "one translation per hosted window";
+    EXPECT_EQ(countCalls(program, first, "SLSBridgedSpaceSetTransformOperation, initWith"), 2u)
+        << "one translation per hosted window in view";
+    for (WindowNumber window : {13, 14})
+        EXPECT_TRUE(program.run([&](WindowManager& wm) {
+            return wm.context().spaceMover().isIdentityIssued(wm.model.tileHosts.at(window).space);
+        })) << window << " stays behind its empty clip";
     EXPECT_EQ(countCalls(program, first, "ax.setAttribute"), 0u) << "no window moved natively";
     EXPECT_EQ(countCalls(program, first, "\"AXPosition\""), 0u) << "no frame written or read back";
     EXPECT_EQ(countCalls(program, first, "\"AXSize\""), 0u);
@@ -134,12 +147,12 @@ TEST(HostAllPass, AnExpiredPauseEndsWithTheFirstHostedPassAndAdmittedWindowsLose
 TEST(HostAllPass, AContinuousPassGrantsAndRevokesNoDesktopCopy) {
     HostedStripProgram program;
     program.refresh();
-    std::size_t first = program.steps.size();
+    ASSERT_TRUE(program.host(11)->desktopCopy) << "the focused window's";
+    ASSERT_TRUE(program.run([](WindowManager& wm) { return wm.revokeDesktopCopy(11, "test"); }));
     passReasons(program, true);
-    EXPECT_TRUE(program.stepsStarting("grantFocusedDesktopCopy", first).empty());
-    first = program.steps.size();
+    EXPECT_FALSE(program.host(11)->desktopCopy) << "a continuous pass grants nothing";
     passReasons(program, false);
-    EXPECT_EQ(program.stepsStarting("grantFocusedDesktopCopy", first).size(), 1u);
+    EXPECT_TRUE(program.host(11)->desktopCopy);
 }
 
 TEST(HostAllPass, TheEndOfAPassPrintsTheReasonsTranslationsWereNotGlided) {

@@ -1,6 +1,7 @@
 #include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
 
 #include "Kestrune/Motion/DesktopTransition.hpp"
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,11 @@ TEST(HostedReconcile, AConfirmedHostedWindowOfADesktopNotShownIsCountedButNotRea
     program.refresh();
     const auto scanAfter = [&](double confirmedAgo, SpaceId shown) {
         return program.run([&](WindowManager& wm) {
+            // Accessibility lists only windows their containers draw: the hosts
+            // parked behind empty clips come out from behind them first.
+            SpaceMover& mover = wm.context().spaceMover();
+            for (const auto& [window, host] : wm.model.tileHosts)
+                mover.withRegistry([&](TileTransforms& registry) { return mover.unpinEmptyClip(host.space, registry, false); });
             const double now = wm.context().host().processInfo().uptime();
             for (const auto& [window, host] : wm.model.tileHosts)
                 wm.desktopTransition().membership.observe(window, host.space, now - confirmedAgo,

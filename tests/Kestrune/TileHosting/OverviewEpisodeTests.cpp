@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // A Mission Control episode: what an open or close of Mission Control starts,
 // how the recovery task is asked for and merged, and how an episode ends.
 
@@ -97,10 +99,18 @@ TEST(MissionControlEpisode, OpeningOverShowingHostsStartsAReactiveEpisodeThatSta
     EXPECT_TRUE(program.logged("tileHost: overview restore complete generation=1"));
     EXPECT_FALSE(program.held());
     EXPECT_EQ(program.mc().tileOverviewGeneration, 2);
-    for (WindowNumber id : {11u, 12u, 13u, 14u})
-        EXPECT_EQ(program.now([&](WindowManager& wm) {
+    // The focused window holds its desktop copy again: on its home Desktop too.
+    for (WindowNumber id : {11u, 12u, 13u, 14u}) {
+        const TileHost host = program.hostNow(id);
+        std::vector<SpaceId> wanted{host.space};
+        if (host.desktopCopy) wanted.push_back(host.key.spaceID);
+        std::sort(wanted.begin(), wanted.end());
+        auto spaces = program.now([&](WindowManager& wm) {
             return wm.context().spaceMover().bridgedSpacesForWindow(id).value_or(std::vector<SpaceId>{});
-        }), std::vector<SpaceId>{program.hostNow(id).space}) << id;
+        });
+        std::sort(spaces.begin(), spaces.end());
+        EXPECT_EQ(spaces, wanted) << id;
+    }
 }
 
 TEST(MissionControlEpisode, OpeningWithEveryTiledApplicationHiddenStartsNothing) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // Handing hosted windows to Mission Control before it opens, and taking them
 // back: the hand-off, its declines and its rollback, the restore pass, and
 // the preparation around them.
@@ -33,9 +35,18 @@ struct HandOffProgram : ManualHostsProgram {
     std::int64_t generation() {
         return now([](WindowManager& wm) { return wm.missionControl.tileOverviewGeneration; });
     }
+    /// Each window in its container, and on its home Desktop too only when
+    /// it holds its desktop copy.
     bool inOwnContainers() {
-        for (WindowNumber id : {11u, 12u, 13u, 14u})
-            if (spacesOf(id) != std::vector<SpaceId>{hostNow(id).space}) return false;
+        for (WindowNumber id : {11u, 12u, 13u, 14u}) {
+            const TileHost host = hostNow(id);
+            std::vector<SpaceId> wanted{host.space};
+            if (host.desktopCopy) wanted.push_back(host.key.spaceID);
+            auto spaces = spacesOf(id);
+            std::sort(spaces.begin(), spaces.end());
+            std::sort(wanted.begin(), wanted.end());
+            if (spaces != wanted) return false;
+        }
         return true;
     }
     /// Stamps every host with the next episode as a hand-off would, windows left where they are.

@@ -1,0 +1,149 @@
+#include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
+
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
+
+#include <gtest/gtest.h>
+
+// The focused tile-hosted window's copy on its home Desktop: granted on real
+// memberships, taken back only when the read-back confirms it.
+
+namespace kestrune {
+namespace {
+
+struct CopyProgram : HostedStripProgram {
+    std::optional<std::vector<SpaceId>> spacesOf(WindowNumber window) {
+        return run([&](WindowManager& wm) { return wm.context().spaceMover().bridgedSpacesForWindow(window); });
+    }
+    std::size_t count(std::string_view text) { return logLines(text).size(); }
+    /// The focused window's copy, granted by the refresh, taken back: the
+    /// window in its container alone.
+    TileHost withoutCopy(WindowNumber window) {
+        EXPECT_TRUE(host(window)->desktopCopy) << "granted by the refresh";
+        EXPECT_TRUE(run([&](WindowManager& wm) { return wm.revokeDesktopCopy(window, "setup"); }));
+        return *host(window);
+    }
+    /// The window's host with its copy flags set as given.
+    TileHost withCopy(WindowNumber window, bool copy, bool pending) {
+        return run([&](WindowManager& wm) {
+            TileHost host = *wm.model.tileHosts.host(window);
+            host.desktopCopy = copy;
+            host.desktopCopyPending = pending;
+            wm.model.tileHosts.store(host);
+            return host;
+        });
+    }
+    WindowNumber focused() {
+        const auto strip = canvas();
+        return run([&](WindowManager&) { return strip->focusedWindow()->windowID; });
+    }
+    void grant() {
+        const auto strip = canvas();
+        run([&](WindowManager& wm) {
+            wm.grantFocusedDesktopCopy(*strip);
+            return true;
+        });
+    }
+};
+
+TEST(FocusedDesktopCopy, TheFocusedHostedWindowIsGrantedItsCopyOnItsHomeDesktop) {
+    CopyProgram program;
+    program.refresh();
+    const WindowNumber wid = program.focused();
+    const auto host = program.withoutCopy(wid);
+    EXPECT_EQ(program.spacesOf(wid), (std::optional<std::vector<SpaceId>>{{host.space}}));
+    const std::string granted = "tileHost: focus desktop copy granted wid=" + std::to_string(wid);
+    const std::size_t grantedBefore = program.count(granted);
+    program.grant();
+    const auto after = program.host(wid);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->desktopCopy) << program.logLines("focus desktop copy").back();
+    EXPECT_FALSE(after->desktopCopyPending);
+    auto spaces = *program.spacesOf(wid);
+    std::sort(spaces.begin(), spaces.end());
+    EXPECT_EQ(spaces, (std::vector<SpaceId>{1, host.space}));
+    EXPECT_EQ(program.count(granted), grantedBefore + 1);
+    // Granted already: skipped once, whatever the number of passes.
+    const std::string already = "skipped wid=" + std::to_string(wid) + " reason=already granted";
+    const std::size_t alreadyBefore = program.count(already);
+    program.grant();
+    program.grant();
+    EXPECT_EQ(program.count(already), alreadyBefore + 1);
+
+    // Taken back: the home Desktop leaves, the container stays.
+    EXPECT_TRUE(program.run([&](WindowManager& wm) { return wm.revokeDesktopCopy(wid, "focus"); }));
+    EXPECT_EQ(program.spacesOf(wid), (std::optional<std::vector<SpaceId>>{{host.space}}));
+    EXPECT_EQ(program.count("tileHost: focus desktop copy revoked wid=" + std::to_string(wid) + " reason=focus"), 1u);
+    // A host without a copy needs nothing and says nothing.
+    const std::size_t lines = program.count("focus desktop copy");
+    EXPECT_TRUE(program.run([&](WindowManager& wm) { return wm.revokeDesktopCopy(wid, "focus"); }));
+    EXPECT_EQ(program.count("focus desktop copy"), lines);
+}
+
+TEST(FocusedDesktopCopy, SkipsAreLoggedOncePerReasonAndUnexpectedSpacesAreListedInOrder) {
+    CopyProgram program;
+    program.refresh();
+    const WindowNumber wid = program.focused();
+    const auto host = program.withoutCopy(wid);
+    program.run([](WindowManager& wm) {
+        wm.context().benchSwitches().set(BenchSwitch::focusdesktop, false);
+        return true;
+    });
+    program.grant();
+    program.grant();
+    EXPECT_EQ(program.count("skipped wid=" + std::to_string(wid) + " reason=bench switch off"), 1u);
+    program.run([](WindowManager& wm) {
+        wm.context().benchSwitches().set(BenchSwitch::focusdesktop, true);
+        return true;
+    });
+    // The window on another Desktop too.
+    ASSERT_TRUE(program.onLane([&] { return program.world.addWindowToSpace(wid, 2, false); }));
+    program.grant();
+    EXPECT_EQ(program.count("skipped wid=" + std::to_string(wid) + " reason=unexpected membership [2, " +
+                            std::to_string(host.space) + "] container=" + std::to_string(host.space) + " home=1"),
+              1u)
+        << program.logLines("focus desktop copy").back();
+    EXPECT_FALSE(program.host(wid)->desktopCopy);
+}
+
+TEST(FocusedDesktopCopy, ARevokeThatCannotReadTheSpacesKeepsTheCopyAndAClearForgetsIt) {
+    CopyProgram program;
+    program.refresh();
+    const WindowNumber wid = program.focused();
+    program.withCopy(wid, true, false);
+    program.fault("bridge.performSync", {{"class", "SLSBridgedCopySpacesForWindowsOperation"}}, "null");
+    EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.revokeDesktopCopy(wid, "placement"); }));
+    EXPECT_EQ(program.count("tileHost: focus desktop copy revoke unconfirmed wid=" + std::to_string(wid) +
+                            " reason=placement"),
+              1u);
+    EXPECT_TRUE(program.host(wid)->desktopCopy);
+    program.run([&](WindowManager& wm) {
+        wm.clearDesktopCopy(wid, "tab drag release");
+        return true;
+    });
+    EXPECT_FALSE(program.host(wid)->desktopCopy);
+    EXPECT_EQ(program.count("tileHost: focus desktop copy cleared wid=" + std::to_string(wid) + " reason=tab drag release"),
+              1u);
+}
+
+TEST(FocusedDesktopCopy, APlacementHalfAPointOffCountsAsUnchanged) {
+    CopyProgram program;
+    program.refresh();
+    const WindowNumber wid = program.focused();
+    struct Case {
+        double dx;
+        bool keeps;
+    };
+    for (const Case c : {Case{0.5, true}, Case{0.6, false}}) {
+        TileHost host = program.withCopy(wid, true, false);
+        Rect moved = host.native;
+        moved.origin.x += c.dx;
+        const bool goesOn = program.run([&](WindowManager& wm) {
+            return wm.reconcileDesktopCopyPlacement(host, false, false, false, moved);
+        });
+        EXPECT_TRUE(goesOn) << c.dx;
+        EXPECT_EQ(program.host(wid)->desktopCopy, c.keeps) << c.dx;
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
