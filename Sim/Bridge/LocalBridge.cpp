@@ -138,11 +138,15 @@ std::optional<Rect> LocalBridge::regionOf(const BridgedOp& op) const {
     return std::nullopt;
 }
 
+// Asked before every bridged operation: its fault fields and journal text are
+// built only when a fault or the journal can use them.
 bool LocalBridge::classExists(std::string_view cls) {
-    PlatformCall call(world_, caller_, "bridge.classExists", {{"class", std::string(cls)}}, {quotedText(cls)});
+    PlatformCall call(world_, caller_, "bridge.classExists",
+                      world_.faults().empty() ? FaultSubject{} : FaultSubject{{"class", std::string(cls)}});
+    const auto& missing = world_.state().bridge.missing;
     const bool answer = !call.hit(FaultEffectKind::missing) && bridgeClass(cls) &&
-                        !world_.state().bridge.missing.count(std::string(cls));
-    call.finish(answer ? "true" : "false");
+                        (missing.empty() || !missing.count(std::string(cls)));
+    if (call.journalled()) call.finish({quotedText(cls)}, answer ? "true" : "false");
     return answer;
 }
 
@@ -219,7 +223,7 @@ SyncReply LocalBridge::performSync(const BridgedOp& op) {
     if (call.hit(FaultEffectKind::value)) result = chosenResult(result, *call.effect()->value);
     if (call.hit(FaultEffectKind::wrongType) && result) result = otherKind(*result);
     reply.result = std::move(result);
-    call.finish(resultText(reply.result));
+    if (call.journalled()) call.finish(resultText(reply.result));
     return reply;
 }
 

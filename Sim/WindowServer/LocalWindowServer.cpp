@@ -140,7 +140,7 @@ Cid LocalWindowServer::mainConnectionID() {
     const World::Client* client = self();
     Cid answer = client ? client->connection.cid : 0;
     if (call.hit(FaultEffectKind::value)) answer = static_cast<Cid>(call.effect()->value->integerReading().value_or(0));
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
@@ -168,7 +168,8 @@ std::optional<PlistValue> LocalWindowServer::copyManagedDisplaySpaces(Cid cid) {
 
 // While displays share their Spaces, "Main" and every display's UUID name the one list (choice).
 SpaceId LocalWindowServer::managedDisplayGetCurrentSpace(Cid cid, std::string_view displayIdentifier) {
-    PlatformCall call(world_, caller_, "ws.managedDisplayGetCurrentSpace", {{"display", std::string(displayIdentifier)}});
+    PlatformCall call(world_, caller_, "ws.managedDisplayGetCurrentSpace",
+                      world_.faults().empty() ? FaultSubject{} : FaultSubject{{"display", std::string(displayIdentifier)}});
     SpaceId answer = 0;
     const WorldState& state = world_.state();
     if (ownConnection(cid)) {
@@ -253,7 +254,8 @@ std::optional<PlistValue> LocalWindowServer::copyWindowsWithOptionsAndTags(Cid c
 // A Space the World does not know has type 0 (choice); a container has the
 // knob's type.
 std::int32_t LocalWindowServer::spaceGetType(Cid cid, SpaceId space) {
-    PlatformCall call(world_, caller_, "ws.spaceGetType", {{"space", std::to_string(space)}});
+    PlatformCall call(world_, caller_, "ws.spaceGetType",
+                      world_.faults().empty() ? FaultSubject{} : FaultSubject{{"space", std::to_string(space)}});
     std::int32_t answer = 0;
     if (ownConnection(cid)) {
         if (call.hit(FaultEffectKind::value)) {
