@@ -300,11 +300,12 @@ struct ControlServerEngine::Impl {
 
         void deliver(std::optional<ControlReply> reply) {
             if (delivered.exchange(true)) return;
-            // Written from the replying thread: what the socket takes goes out
-            // at once, with no hop to the queue; the queue writes the rest as
-            // the peer reads, behind it in order.
             std::lock_guard lock(mailbox->mutex);
-            if (Impl* engine = mailbox->engine) engine->finishRequest(connectionID, std::move(reply));
+            if (Impl* engine = mailbox->engine) {
+                asio::post(engine->context, [engine, id = connectionID, reply = std::move(reply)]() mutable {
+                    engine->finishRequest(id, std::move(reply));
+                });
+            }
         }
         ~PendingReply() { deliver(std::nullopt); }
     };
