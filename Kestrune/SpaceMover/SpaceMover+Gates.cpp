@@ -11,6 +11,7 @@ SpaceMover::SpaceMover(SpaceMoverServices services)
 }
 
 SpaceMover::EntryPoints SpaceMover::entryPoints() {
+    if (entryPointsResolved_.load(std::memory_order_acquire)) return *entryPoints_;
     onceMutex_->lock();
     if (!entryPoints_) {
         WindowServer& loader = services_.loader;
@@ -21,6 +22,7 @@ SpaceMover::EntryPoints SpaceMover::entryPoints() {
                                    resolves("CGSNewRegionWithRect"), resolves("CGSReleaseRegion")};
     }
     const EntryPoints out = *entryPoints_;
+    entryPointsResolved_.store(true, std::memory_order_release);
     onceMutex_->unlock();
     return out;
 }

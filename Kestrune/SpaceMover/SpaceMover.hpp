@@ -281,6 +281,8 @@ private:
     SpaceMoverServices services_;
     std::unique_ptr<Mutex> onceMutex_;
     std::optional<EntryPoints> entryPoints_;
+    // Set once entryPoints_ is resolved: every bridged call asks, and then no lock is needed.
+    std::atomic<bool> entryPointsResolved_{false};
     std::optional<bool> asyncPerform_;
     // -1 not computed, 0 refused, 1 open: read without the once lock after computation.
     std::array<std::atomic<std::int8_t>, static_cast<std::size_t>(Gate::count)> gates_;

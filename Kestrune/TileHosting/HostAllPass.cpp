@@ -47,7 +47,11 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     if (canvas.key.spaceID != 0 && skyLight.spaceType(canvas.key.spaceID) != SpaceType::user) return;
 
     // Preparation.
-    for (const auto& window : std::vector(canvas.windows)) manager_.updateNativeFullscreenOwnership(*window, false, false);
+    // The layout pass that runs this one has just read every window's ownership.
+    const bool ownershipFresh = state.ownershipFreshFor == canvas.key;
+    state.ownershipFreshFor.reset();
+    if (!ownershipFresh)
+        for (const auto& window : std::vector(canvas.windows)) manager_.updateNativeFullscreenOwnership(*window, false, false);
     manager_.desktopTransition().prepareDriver(display);
     manager_.showArrivedContainers(display.uuid);
     if (manager_.tileSpaceSwitches().count(display.uuid)) return;

@@ -22,6 +22,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     MainThreadOperationLabels& labels = context_.operationLabels();
     const bool labelled = labels.push("layout space=" + std::to_string(canvas.key.spaceID) + (tick ? " tick" : ""));
     const auto finish = [&] {
+        tileHosting.ownershipFreshFor.reset();
         if (labelled) labels.pop();
         if (trace) logger.log(LogLevel::info, "layout-probe end kind=apply");
     };
@@ -34,6 +35,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
         return;
     }
     for (const auto& window : std::vector(canvas.windows)) updateNativeFullscreenOwnership(*window, false, false);
+    tileHosting.ownershipFreshFor = canvas.key;
     // The zoom overview ends on a membership change once it exists.
 
     const bool bracket = beginGlidePass(canvas, tick);

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -83,10 +85,10 @@ Result<std::unique_ptr<RemoteConnection>, std::string> RemoteConnection::open(co
     } catch (const CodecError& error) {
         return std::string("bad welcome: ") + error.what();
     }
+    if (::pipe2(connection->wake_, O_CLOEXEC | O_NONBLOCK) != 0) return std::string("no pipe: ") + std::strerror(errno);
     // The reader goes on from what the hello's read left over.
-    connection->reader_ = std::thread([raw = connection.get(), reader = std::move(reader)]() mutable {
-        raw->readLoop(std::move(reader));
-    });
+    connection->frames_ = std::move(reader);
+    connection->reader_ = std::thread([raw = connection.get()] { raw->readLoop(); });
     return connection;
 }
 
@@ -97,6 +99,8 @@ RemoteConnection::~RemoteConnection() {
     ::shutdown(fd_, SHUT_RDWR);
     if (reader_.joinable()) reader_.join();
     ::close(fd_);
+    for (int end : wake_)
+        if (end >= 0) ::close(end);
 }
 
 bool RemoteConnection::send(const Json& message) {
@@ -116,6 +120,10 @@ Answer RemoteConnection::call(std::string_view method, Json arguments, std::uint
         lock.lock();
         pending_.erase(id);
         return {std::nullopt, "the daemon is gone"};
+    }
+    {
+        std::unique_lock read(readMutex_, std::try_to_lock);
+        if (read.owns_lock() && deferred_.empty()) readFor(id);
     }
     lock.lock();
     replied_.wait(lock, [&] { return pending_[id].has_value() || lost_; });
@@ -141,30 +149,106 @@ void RemoteConnection::lose(const std::string& reason) {
     if (lostHandler_) lostHandler_(reason);
 }
 
-void RemoteConnection::readLoop(FrameReader reader) {
-    std::string problem;
+bool RemoteConnection::takeReply(Json& message, std::uint64_t* id) {
+    if (message["t"] != "reply") return false;
+    auto number = message.value("id", Json());
+    if (!number.is_number_unsigned()) return true;  // an error about no call of ours
+    Answer answer;
+    if (auto value = message.find("r"); value != message.end()) answer.value = std::move(*value);
+    if (auto error = message.find("err"); error != message.end() && error->is_string())
+        answer.error = error->get<std::string>();
+    std::lock_guard lock(mutex_);
+    auto entry = pending_.find(number.get<std::uint64_t>());
+    if (entry == pending_.end()) return true;  // a reply to nothing we asked: dropped
+    entry->second = std::move(answer);
+    if (id) *id = entry->first;
+    replied_.notify_all();
+    return true;
+}
+
+void RemoteConnection::dispatch(Json& message) {
+    if (takeReply(message) || !events_ || message["t"] != "ev") return;
+    auto lane = message.value("lane", Json());
+    auto method = message.value("m", Json());
+    if (lane.is_string() && method.is_string())
+        events_(lane.get<std::string>(), method.get<std::string>(), message.value("a", Json::array()));
+}
+
+void RemoteConnection::wakeReader() {
+    [[maybe_unused]] const ssize_t ignored = ::write(wake_[1], "w", 1);
+}
+
+void RemoteConnection::readFor(std::uint64_t id) {
+    std::uint8_t buffer[65536];
+    bool answered = false;
     for (;;) {
-        auto message = readMessage(fd_, reader, problem);
-        if (!message) return lose(problem);
-        const std::string kind = (*message)["t"].get<std::string>();
-        if (kind == "reply") {
-            auto id = message->value("id", Json());
-            if (!id.is_number_unsigned()) continue;  // an error about no call of ours
-            Answer answer;
-            if (auto value = message->find("r"); value != message->end()) answer.value = std::move(*value);
-            if (auto error = message->find("err"); error != message->end() && error->is_string())
-                answer.error = error->get<std::string>();
-            std::lock_guard lock(mutex_);
-            auto entry = pending_.find(id.get<std::uint64_t>());
-            if (entry == pending_.end()) continue;  // a reply to nothing we asked: dropped
-            entry->second = std::move(answer);
-            replied_.notify_all();
-        } else if (kind == "ev" && events_) {
-            auto lane = message->value("lane", Json());
-            auto method = message->value("m", Json());
-            if (lane.is_string() && method.is_string())
-                events_(lane.get<std::string>(), method.get<std::string>(), message->value("a", Json::array()));
+        Json message;
+        const auto status = frames_.next(message);
+        if (status == FrameReader::Status::message) {
+            std::uint64_t replied = 0;
+            if (takeReply(message, &replied)) {
+                answered = answered || replied == id;
+                continue;
+            }
+            deferred_.push_back(std::move(message));
+            return wakeReader();
         }
+        if (status == FrameReader::Status::broken) return wakeReader();
+        // Every whole message read is handled: what is left is the socket's.
+        // The reader may have taken the reply before this thread came to read.
+        if (!answered) {
+            std::lock_guard lock(mutex_);
+            const auto entry = pending_.find(id);
+            answered = lost_ || entry == pending_.end() || entry->second.has_value();
+        }
+        if (answered) return;
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the reader sees the end too, and tells why
+        frames_.feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)));
+    }
+}
+
+void RemoteConnection::readLoop() {
+    std::uint8_t buffer[65536];
+    for (;;) {
+        pollfd ready[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(ready, 2, -1) < 0 && errno != EINTR) return lose(std::strerror(errno));
+        if (ready[1].revents) {
+            char drained[64];
+            while (::read(wake_[0], drained, sizeof drained) > 0) {
+            }
+        }
+        std::optional<std::string> lost;
+        {
+            std::lock_guard read(readMutex_);
+            while (!deferred_.empty()) {
+                dispatch(deferred_.front());
+                deferred_.pop_front();
+            }
+            for (;;) {
+                Json message;
+                const auto status = frames_.next(message);
+                if (status == FrameReader::Status::message) {
+                    dispatch(message);
+                    continue;
+                }
+                if (status == FrameReader::Status::broken) {
+                    lost = frames_.problem();
+                    break;
+                }
+                const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0) {
+                    frames_.feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)));
+                    continue;
+                }
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+                lost = n == 0 ? std::string("the daemon closed the connection") : std::string(std::strerror(errno));
+                break;
+            }
+        }
+        if (lost) return lose(*lost);
     }
 }
 

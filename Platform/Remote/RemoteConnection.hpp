@@ -7,6 +7,11 @@
 //
 // When the daemon goes away, every waiting and later call fails at once and
 // the lost handler hears why, once.
+//
+// A caller whose reply is the next thing to come reads the socket itself
+// while the reader has nothing to do, so the reply wakes no second thread;
+// it stops at the first message that is not a reply, which goes to the
+// reader with all after it, so events keep their order.
 
 #include "KestruneRules/Support/Result.hpp"
 #include "Platform/Host/Identifiers.hpp"
@@ -16,6 +21,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -85,7 +91,14 @@ public:
 private:
     RemoteConnection(int fd, EventHandler events, LostHandler lost);
     bool send(const Json& message);
-    void readLoop(FrameReader reader);
+    void readLoop();
+    /// Reads on the calling thread until the reply to `id` is in, or until
+    /// a message for the reader comes first. Under readMutex_.
+    void readFor(std::uint64_t id);
+    /// Takes a reply: false when the message is not one.
+    bool takeReply(Json& message, std::uint64_t* id = nullptr);
+    void dispatch(Json& message);
+    void wakeReader();
     void lose(const std::string& reason);
 
     int fd_;
@@ -99,6 +112,12 @@ private:
     std::map<std::uint64_t, std::optional<Answer>> pending_;
     std::atomic<bool> lost_{false};
     std::string lostReason_;
+    /// Guards the socket's incoming side: the frames read and not yet
+    /// handled, and the messages a caller left to the reader.
+    std::mutex readMutex_;
+    FrameReader frames_;
+    std::deque<Json> deferred_;
+    int wake_[2] = {-1, -1};
     std::thread reader_;
 };
 

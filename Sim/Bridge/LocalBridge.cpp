@@ -138,12 +138,14 @@ std::optional<Rect> LocalBridge::regionOf(const BridgedOp& op) const {
     return std::nullopt;
 }
 
+// Asked before every bridged operation: its fault fields and journal text are
+// built only when a fault or the journal can use them.
 bool LocalBridge::classExists(std::string_view cls) {
-    // Asked before every bridged operation: nothing is built for a World without faults or journal.
     PlatformCall call(world_, caller_, "bridge.classExists",
                       world_.faults().empty() ? FaultSubject{} : FaultSubject{{"class", std::string(cls)}});
+    const auto& missing = world_.state().bridge.missing;
     const bool answer = !call.hit(FaultEffectKind::missing) && bridgeClass(cls) &&
-                        (world_.state().bridge.missing.empty() || !world_.state().bridge.missing.count(std::string(cls)));
+                        (missing.empty() || !missing.count(std::string(cls)));
     if (call.journalled()) call.finish({quotedText(cls)}, answer ? "true" : "false");
     return answer;
 }

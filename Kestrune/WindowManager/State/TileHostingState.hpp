@@ -107,6 +107,10 @@ struct TileHostingState {
     };
     /// The floating windows the covers were read for; none forces a fresh read.
     std::optional<std::map<WindowNumber, FloatInput>> edgeFloatInputs;
+    /// The desktop whose windows' native full-screen ownership a layout pass
+    /// has just brought up to date, so that the host-all pass it runs next
+    /// does not read it all again; cleared by that pass and at the pass's end.
+    std::optional<SpaceKey> ownershipFreshFor;
 };
 
 }  // namespace kestrune
