@@ -58,7 +58,7 @@ TEST(ControlWiring, ConfigurationRequestsAnswerWithTheStoreAndRefuseWithoutChang
     EXPECT_TRUE(program.says(set, "\"explicit\":true")) << *set;
     const auto unset = program.command({"config", "unset", "layout.inner-gap"});
     EXPECT_TRUE(program.says(unset, "\"ok\":true")) << unset.value_or("no reply");
-    EXPECT_TRUE(program.says(unset, "\"explicit\":false")) << *unset;
+    EXPECT_TRUE(program.says(unset, "\"defaultValue\":8")) << *unset;
     EXPECT_TRUE(program.says(unset, "\"value\":8")) << *unset;
     EXPECT_FALSE(program.says(unset, "\"note\":\"")) << *unset;
 }
@@ -68,11 +68,11 @@ TEST(ControlWiring, KeyErrorsMapToTheirWireCodes) {
         ConfigKeyError error;
         std::string expected;
     } cases[] = {
-        {ConfigKeyError::unknownKey("a.b"), R"("code":"unknownKey","message":"unknown config key: a.b","detail":"a.b")"},
+        {ConfigKeyError::unknownKey("a.b"), R"("code":"unknownKey","detail":"a.b","message":"unknown config key: a.b")"},
         {ConfigKeyError::invalidValue("a.b", "must be a number"),
-         R"("code":"invalidValue","message":"a.b: must be a number","detail":"a.b")"},
+         R"("code":"invalidValue","detail":"a.b","message":"a.b: must be a number")"},
         {ConfigKeyError::readOnlyKey("rules"),
-         R"("code":"readOnlyKey","message":"rules is not settable by key path in v1","detail":"rules")"},
+         R"("code":"readOnlyKey","detail":"rules","message":"rules is not settable by key path in v1")"},
         {ConfigKeyError::ioError("could not write /x: denied"), R"("code":"failed","message":"could not write /x: denied")"},
     };
     for (const Case& c : cases) {

@@ -187,6 +187,8 @@ TEST(OnboardingFlow, TheOlderMacOSNoticeRunsOnTheNextTurnBeforeTheDecision) {
     });
     run.program.world.scriptAlertAnswer(0);
     run.launch();
+    // The alert's modal run takes its time.
+    run.program.world.advance(1.0);
     const int launched = run.program.stepIndex("startOnboardingOrSetupGate");
     const int modal = run.program.stepIndex("willPresentModal");
     const int welcome = run.program.stepIndex("WelcomeWindowController.show lab");
