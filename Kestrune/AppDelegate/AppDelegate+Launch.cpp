@@ -2,7 +2,6 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/App/SpawnSelf.hpp"
-#include "Kestrune/Shell/ControlRouterWiring.hpp"
 #include "Kestrune/Shell/DockControl.hpp"
 #include "Kestrune/Shell/SystemTweak.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
@@ -117,11 +116,6 @@ void AppDelegate::launch() {
 
 void AppDelegate::installEditMenu() { noteStep("installEditMenu"); }
 
-void AppDelegate::wireControl() {
-    wireControlRouter(*controlRouter, windowManager);
-    wireTilingControl();
-    controlServer().start();
-}
 
 void AppDelegate::wireManagerCollaborators() { noteStep("wireManagerCollaborators"); }
 void AppDelegate::wireSwitcher() { noteStep("wireSwitcher"); }
@@ -167,9 +161,5 @@ void AppDelegate::showShortcutKeysHUDIfSet() {
     if (settings->boolSetting("general.show-shortcut-keys", false)) noteStep("GhostKeysController.show");
 }
 
-void AppDelegate::startOnboardingOrSetupGate() {
-    noteStep("startOnboardingOrSetupGate");
-    windowManager->awaitAccessibilityTrust();
-}
 
 }  // namespace kestrune

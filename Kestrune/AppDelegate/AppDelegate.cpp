@@ -43,6 +43,10 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     chordScroll->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     chordDrag = std::make_unique<ChordDragInput>();
     chordDrag->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+    launchRequirements = std::make_unique<LaunchRequirementsController>(context_, settings->defaults());
+    controlEvents = std::make_unique<ControlEventLog>(context_);
+    onboardingBackdrop = std::make_shared<OnboardingBackdrop>();
+    onboardingBackdrop->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -9,22 +9,32 @@
 #include "Kestrune/App/ApplicationProcess.hpp"
 #include "Kestrune/App/SpawnSelf.hpp"
 #include "Kestrune/AppDelegate/LaterControllers.hpp"
+#include "Kestrune/Control/ControlEventLog.hpp"
+#include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "Kestrune/Control/ControlRouter.hpp"
 #include "Kestrune/Control/ControlServer.hpp"
 #include "Kestrune/DesktopNaming/DesktopNamesStore.hpp"
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/MenuBar/MenuBarController.hpp"
+#include "Kestrune/Onboarding/OnboardingBackdrop.hpp"
+#include "Kestrune/Onboarding/OnboardingCoordinator.hpp"
+#include "Kestrune/Onboarding/SetupGateController.hpp"
+#include "Kestrune/Onboarding/WelcomeWindowController.hpp"
+#include "Kestrune/Preferences/PreferencesWindowController.hpp"
 #include "Kestrune/Pointer/ChordDragInput.hpp"
 #include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/EdgeScrollController.hpp"
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
 #include "Kestrune/Recovery/StuckWindowsWarningPanel.hpp"
 #include "Kestrune/Shell/AppNapControl.hpp"
+#include "Kestrune/Shell/KestruneUtilityWindowRegistry.hpp"
+#include "Kestrune/Shell/LaunchRequirementsController.hpp"
 #include "Kestrune/Shell/TweakServices.hpp"
 #include "Kestrune/Store/RulesStore.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
+#include "Platform/Workspace/WorkspaceSubscription.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -80,6 +90,16 @@ public:
     bool tourRequestedOnStart = false;
     std::unique_ptr<ChordScrollController> chordScroll;
     std::unique_ptr<ChordDragInput> chordDrag;
+    /// The program's own windows as jump and switch targets.
+    KestruneUtilityWindowRegistry utilityWindows;
+    std::unique_ptr<LaunchRequirementsController> launchRequirements;
+    /// Space switches and adoptions since launch, for the events query.
+    std::unique_ptr<ControlEventLog> controlEvents;
+    /// The active-Space observer that feeds `controlEvents`.
+    std::optional<WorkspaceSubscription> controlSpaceObserver;
+    std::shared_ptr<OnboardingBackdrop> onboardingBackdrop;
+    /// Closing the setup gate starts the tour.
+    bool setupGateLeadsToTour = false;
 
     /// Made on first use, then kept.
     ControlServer& controlServer();
@@ -87,6 +107,10 @@ public:
     EdgeWarpController& edgeWarp();
     EdgeScrollController& edgeScroll();
     MenuBarController& menuBar();
+    OnboardingCoordinator& onboarding();
+    WelcomeWindowController& welcome();
+    SetupGateController& setupGate();
+    PreferencesWindowController& preferences();
     /// The stuck-windows warning while it shows.
     std::shared_ptr<StuckWindowsWarningPanel> stuckWindowsWarning;
 
@@ -141,6 +165,36 @@ public:
     /// What the system tweaks reach: the settings, the platform, the log.
     TweakServices tweakServices();
 
+    // ---- Control requests (AppDelegate+Control).
+    /// Re-applies every controller's settings after a change over the socket
+    /// or a reload; only the limelight's for a limelight-only change.
+    void reapplySettings(bool limelightOnly);
+    /// The reply to a refused key-path operation.
+    static ControlReply configErrorReply(const std::optional<std::string>& id, const ConfigKeyError& error);
+
+    // ---- Onboarding and the setup gate (AppDelegate+Onboarding).
+    /// What the user sees first: nothing, the setup gate, the welcome card or the tour.
+    void resolveOnboarding();
+    void showSetupGate(bool leadsToTour);
+    /// Leaves the gate and starts the manager, the tour, or both.
+    void continueAfterSetupGate(bool startTour);
+    /// Shows the preferences on `tab`; none keeps the current one.
+    void openSettings(std::optional<PreferencesWindowController::Tab> tab);
+    /// Restarts onboarding from the welcome card.
+    void replayTour();
+    /// Switches the scratchpad lab; whether the change took effect.
+    bool setScratchpadLabEnabled(bool on);
+    /// Tells the manager a modal is coming, then runs the alert; its response.
+    int runModalAlert(const AlertSpec& alert);
+    /// Accessibility trusted, and the displays' Spaces do not block managing.
+    bool readyToManage();
+    /// Brings the setup gate's window, else the welcome card's, to the front.
+    void bringOnboardingWindowForward();
+    /// "front", "behind" or anything else to hide.
+    void showOnboardingBackdrop(const std::string& where);
+    /// The onboarding coordinator's and the status menu's onboarding callbacks.
+    void wireOnboardingCallbacks();
+
     // ---- The tiling switch (AppDelegate+Tiling).
     /// Pauses or resumes tiling with every controller that could move windows
     /// or reacts to focus; only on a started manager and for a real change.
@@ -175,6 +229,10 @@ private:
     std::unique_ptr<EdgeWarpController> edgeWarp_;
     std::unique_ptr<EdgeScrollController> edgeScroll_;
     std::unique_ptr<MenuBarController> menuBar_;
+    std::unique_ptr<OnboardingCoordinator> onboarding_;
+    std::unique_ptr<WelcomeWindowController> welcome_;
+    std::unique_ptr<SetupGateController> setupGate_;
+    std::unique_ptr<PreferencesWindowController> preferences_;
     bool launched_ = false;
 };
 

@@ -4,14 +4,27 @@
 // the status item. The item and its menu come with the menu bar; until then
 // each call tells `onStep` what was asked.
 
+#include "Kestrune/Preferences/PreferencesWindowController.hpp"
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
 class MenuBarController {
 public:
     std::function<void(const std::string&)> onStep;
+
+    // The status menu's onboarding and settings entries.
+    std::function<void(PreferencesWindowController::Tab)> onOpenSettingsTab;
+    std::function<void()> onOpenPreferences;
+    std::function<void()> onOpenAbout;
+    std::function<void()> onFixPermission;
+    std::function<void()> onReplayTour;
+    std::function<void()> onToggleTiling;
+    /// The tour's entries while a tour runs.
+    std::function<std::vector<std::string>()> tourItems;
 
     /// Recomputes the status item's header state and icon.
     void refreshStatusItem() {

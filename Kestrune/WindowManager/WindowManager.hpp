@@ -1748,6 +1748,8 @@ public:
     /// Hands hidden applications' windows back; the windows still unresolved.
     std::vector<WindowNumber> handBackHiddenApps(bool floatHostGone);
     void refreshQuickJumpLabels();
+    /// Switches the scratchpad lab ("labsScratchpadEnabled"); whether it took effect.
+    bool setScratchpadLabEnabled(bool on);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

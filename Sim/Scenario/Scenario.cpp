@@ -7,6 +7,7 @@
 #include "Sim/Faults/FaultCatalogue.hpp"
 #include "Sim/Faults/Faults.hpp"
 #include "Sim/KeyboardLayouts/UTF16Text.hpp"
+#include "Platform/Defaults/UserDefaults.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/World/LineText.hpp"
 
@@ -173,7 +174,7 @@ public:
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
-                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder"});
+                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder", "programDefaults"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -193,6 +194,8 @@ public:
         if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));
         if (auto* preferences = member(top, "preferences"))
             readPreferences(*preferences, memberPath(path, "preferences"), scenario);
+        if (auto* programDefaults = member(top, "programDefaults"))
+            readProgramDefaults(*programDefaults, memberPath(path, "programDefaults"), scenario);
         if (auto* symbols = member(top, "symbols"))
             scenario.state.symbols = readSymbols(*symbols, memberPath(path, "symbols"));
         if (auto* bridge = member(top, "bridge"))
@@ -651,6 +654,20 @@ private:
                 values.emplace(key, std::move(*plist));
             }
             scenario.state.preferences.emplace(domain, std::move(values));
+        }
+    }
+
+    void readProgramDefaults(const JSONValue& json, const std::string& path, Scenario& scenario) {
+        for (const auto& [domain, keys] : objectAt(json, path)) {
+            const std::string at = memberPath(path, domain);
+            if (!DefaultsDomainName::isSafe(domain)) failScenario(at, "a domain name a file can have");
+            PlistDictionary values;
+            for (const auto& [key, value] : objectAt(keys, at)) {
+                auto plist = plistFromJSON(value, memberPath(at, key));
+                if (!plist) failScenario(plist.error().path, plist.error().message);
+                values.emplace(key, std::move(*plist));
+            }
+            scenario.programDefaults.emplace(domain, std::move(values));
         }
     }
 

@@ -6,7 +6,8 @@
 // wrong, and no World is made from a document that has one.
 //
 // Top-level keys: "format" (1, required), "os", "clock", "spaces", "displays", "apps",
-// "trust", "preferences", "symbols", "bridge", "faults", "knobs", "hotKeysTaken", "keyboard" and "script";
+// "trust", "preferences", "programDefaults", "symbols", "bridge", "faults", "knobs", "hotKeysTaken", "keyboard"
+// and "script";
 // Sim/README.md lists the fields
 // of each. A key not listed there is refused, so a misspelt key is caught.
 
@@ -17,6 +18,7 @@
 #include "Sim/World/WorldState.hpp"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,9 @@ struct Scenario {
     WorldState state;
     std::vector<FaultRecord> faults;
     Knobs knobs;
+    /// The stores of the simulated programs as an earlier run left them:
+    /// domain -> key -> value.
+    std::map<std::string, PlistDictionary, std::less<>> programDefaults;
     /// What the applications do by themselves, in the order given.
     std::vector<ScriptStep> script;
 

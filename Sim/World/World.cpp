@@ -34,6 +34,8 @@ World::World(Scenario scenario)
         auto added = faults_.add(std::move(record), now());
         if (!added) throw std::invalid_argument("fault record: " + added.error());
     }
+    for (const auto& [domain, values] : scenario.programDefaults)
+        if (!setProgramDefaults(domain, values)) throw std::invalid_argument("program defaults: " + domain);
     startDisplays();
     startLifecycle();
     startWindowServer();

@@ -12,7 +12,14 @@
 #include "Kestrune/AppDelegate/AppDelegate.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include "KestruneControl/CLI/CLIParser.hpp"
+
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kestrune {
@@ -81,6 +88,8 @@ public:
         options.stderrFD = nullFD_;
         sim::onLane(*host, [&] {
             context = std::make_unique<ProcessContext>(*host, options);
+            // A returning user: the launch starts the manager without the welcome card.
+            host->defaults().userDefaults().standard()->setBool("onboardingCompleted", true);
             return true;
         });
         application = std::make_unique<RecordingApplication>(host->mainQueue());
@@ -106,6 +115,14 @@ public:
     DelegateProgram(const DelegateProgram&) = delete;
     DelegateProgram& operator=(const DelegateProgram&) = delete;
 
+    /// A first run: no onboarding recorded.
+    void firstRun() {
+        sim::onLane(*host, [&] {
+            host->defaults().userDefaults().standard()->removeObject("onboardingCompleted");
+            return true;
+        });
+    }
+    UserDefaults& standardDefaults() { return *host->defaults().userDefaults().standard(); }
     /// Builds the delegate on the lane, as the process entry does.
     void create() {
         sim::onLane(*host, [&] {
@@ -141,6 +158,48 @@ public:
     }
 
     std::string socketPath() const { return root + "/control.sock"; }
+    /// Sends one request line to the control socket and drives the World
+    /// until its reply comes back; none after `seconds` of real time.
+    std::optional<std::string> request(const std::string& line, double seconds = 30) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return std::nullopt;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath().c_str(), sizeof address.sun_path - 1);
+        const std::string text = line + "\n";
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        std::string received;
+        const auto replied = [&] {
+            char chunk[65536];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) received.append(chunk, static_cast<std::size_t>(n));
+            return n == 0 || received.find('\n') != std::string::npos;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!world.advanceUntil(replied, 0) && std::chrono::steady_clock::now() < deadline) {
+            pollfd readable{fd, POLLIN, 0};
+            ::poll(&readable, 1, 2);
+        }
+        ::close(fd);
+        const auto end = received.find('\n');
+        if (end == std::string::npos) return std::nullopt;
+        return received.substr(0, end);
+    }
+    /// What the command-line tool sends for `words`, and the reply.
+    std::optional<std::string> command(std::vector<std::string> words) {
+        const auto parsed = CLIParser::parse(words, std::chrono::sys_seconds{}, SnoozeCalendar("UTC"));
+        if (!parsed) return std::nullopt;
+        const auto* call = parsed->call();
+        if (!call) return std::nullopt;
+        const auto line = call->requestLine("cli");
+        if (!line) return std::nullopt;
+        return request(*line);
+    }
+
     std::vector<std::string> logLines(std::string_view containing) const {
         std::vector<std::string> out;
         for (const auto& line : context->logger().tailSnapshot())

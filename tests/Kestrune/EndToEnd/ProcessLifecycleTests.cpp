@@ -37,9 +37,15 @@ using sim::daemon_test::readWhole;
 std::string appPath() { return std::string(KESTRUNE_BINARY_DIR) + "/kestrune-app"; }
 
 /// The default Mac with `from` replaced by `to`, written to a file of its own.
+/// The program has run there before: its launch starts the manager without
+/// the welcome card.
 std::string alteredScenario(const std::string& from, const std::string& to, const std::string& tag) {
     std::string text = readWhole(std::string(KESTRUNE_SOURCE_DIR) + "/Sim/Scenarios/default.json");
     if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+    const std::string format = "\"format\": 1,";
+    if (const auto at = text.find(format); at != std::string::npos)
+        text.insert(at + format.size(),
+                    "\n  \"programDefaults\": { \"org.kestrune.Kestrune\": { \"onboardingCompleted\": true } },");
     const std::string path = std::filesystem::temp_directory_path().string() + "/kestrune-" + tag + "-" +
                              std::to_string(::getpid()) + ".json";
     FILE* file = std::fopen(path.c_str(), "w");
@@ -66,7 +72,9 @@ class ProcessLifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-        daemon_ = std::make_unique<DaemonProcess>(std::string(KESTRUNE_SOURCE_DIR) + "/Sim/Scenarios/default.json");
+        const std::string scenario = alteredScenario("", "", "returning");
+        daemon_ = std::make_unique<DaemonProcess>(scenario);
+        std::filesystem::remove(scenario);
         ASSERT_TRUE(daemon_->ready()) << daemon_->log();
     }
     void TearDown() override {

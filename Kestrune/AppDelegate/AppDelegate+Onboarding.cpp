@@ -1,0 +1,272 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+// What the user sees first after launch (nothing, the setup gate, the welcome
+// card or the tour), the hand-over between them, and the callbacks the
+// onboarding coordinator and the status menu reach the delegate by.
+
+namespace kestrune {
+
+namespace {
+
+constexpr const char* resumeStepKey = "onboardingResumeStep";
+constexpr const char* completedKey = "onboardingCompleted";
+constexpr const char* tourStateKey = "onboardingTourState";
+// NSApplication.ActivationOptions.activateIgnoringOtherApps.
+constexpr std::uint32_t onboardingActivation = 1u << 1;
+
+// Only the values this flow writes count: a string "gate" and a Boolean true.
+bool resumesAtGate(const UserDefaults& defaults) {
+    const PlistValue* value = defaults.find(resumeStepKey);
+    return value && value->asString() && *value->asString() == "gate";
+}
+
+bool onboardingCompleted(const UserDefaults& defaults) {
+    const PlistValue* value = defaults.find(completedKey);
+    return value && value->asBool() && *value->asBool();
+}
+
+}  // namespace
+
+OnboardingCoordinator& AppDelegate::onboarding() {
+    if (!onboarding_) {
+        onboarding_ = std::make_unique<OnboardingCoordinator>();
+        onboarding_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+    }
+    return *onboarding_;
+}
+
+WelcomeWindowController& AppDelegate::welcome() {
+    if (!welcome_) {
+        welcome_ = std::make_unique<WelcomeWindowController>();
+        welcome_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+        welcome_->backdrop = onboardingBackdrop;
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        welcome_->onStart = [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->readyToManage()) self->continueAfterSetupGate(true);
+            else self->showSetupGate(true);
+        };
+        welcome_->onSkip = [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            UserDefaults& defaults = *self->settings->defaults();
+            defaults.setBool(completedKey, true);
+            defaults.removeObject(resumeStepKey);
+            defaults.removeObject(tourStateKey);
+            if (self->readyToManage()) self->continueAfterSetupGate(false);
+            else self->showSetupGate(false);
+        };
+    }
+    return *welcome_;
+}
+
+SetupGateController& AppDelegate::setupGate() {
+    if (!setupGate_) {
+        setupGate_ = std::make_unique<SetupGateController>();
+        setupGate_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+        setupGate_->backdrop = onboardingBackdrop;
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        setupGate_->onContinue = [weak] {
+            if (auto self = weak.lock()) self->continueAfterSetupGate(self->setupGateLeadsToTour);
+        };
+    }
+    return *setupGate_;
+}
+
+PreferencesWindowController& AppDelegate::preferences() {
+    if (!preferences_) {
+        preferences_ = std::make_unique<PreferencesWindowController>();
+        preferences_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+    }
+    return *preferences_;
+}
+
+void AppDelegate::startOnboardingOrSetupGate() {
+    noteStep("startOnboardingOrSetupGate");
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    ProcessContext& context = context_;
+    launchRequirements->runModal = [weak, &context](const AlertSpec& alert) {
+        if (auto self = weak.lock()) return self->runModalAlert(alert);
+        return context.host().panels().runAlert(alert);
+    };
+    const std::vector<LaunchRequirement> unmet = launchRequirements->evaluate();
+    if (!unmet.empty()) {
+        if (const auto* older = std::get_if<LaunchRequirement::OlderMacOS>(&unmet.front().value)) {
+            const int major = older->major;
+            context_.host().mainQueue().async([weak, major] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->launchRequirements->showOlderMacOSNotice(major);
+                self->resolveOnboarding();
+            });
+            return;
+        }
+    }
+    // The setup gate covers the other two.
+    resolveOnboarding();
+}
+
+void AppDelegate::resolveOnboarding() {
+    const UserDefaults& defaults = *settings->defaults();
+    if (resumesAtGate(defaults)) {
+        showSetupGate(true);
+        return;
+    }
+    if (OnboardingCoordinator::loadSavedState(defaults)) {
+        if (readyToManage()) continueAfterSetupGate(true);
+        else showSetupGate(true);
+        return;
+    }
+    if (onboardingCompleted(defaults)) {
+        if (readyToManage()) windowManager->awaitAccessibilityTrust();
+        else showSetupGate(false);
+        return;
+    }
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    welcome().show([weak](bool on) {
+        auto self = weak.lock();
+        return self && self->setScratchpadLabEnabled(on);
+    });
+}
+
+bool AppDelegate::readyToManage() {
+    // Accessibility first: the Spaces are read only once it is trusted.
+    if (!context_.host().accessibility().isProcessTrusted()) return false;
+    const SpansDisplaysReading spans = readSpansDisplays(context_);
+    return !blocksManaging(LaunchRequirements::separateSpaces(spans.preference, spans.runningMode));
+}
+
+void AppDelegate::showSetupGate(bool leadsToTour) {
+    setupGateLeadsToTour = leadsToTour;
+    UserDefaults& defaults = *settings->defaults();
+    if (leadsToTour) defaults.setObject(resumeStepKey, PlistValue("gate"));
+    else if (resumesAtGate(defaults)) defaults.removeObject(resumeStepKey);
+    // Shared Spaces keep the hot keys off; a missing permission alone does not.
+    const SpansDisplaysReading spans = readSpansDisplays(context_);
+    if (blocksManaging(LaunchRequirements::separateSpaces(spans.preference, spans.runningMode)) &&
+        !hotkeys->isSuspended) {
+        hotkeys->isSuspended = true;
+        hotkeys->registerAll();
+    }
+    setupGate().show();
+}
+
+void AppDelegate::continueAfterSetupGate(bool startTour) {
+    setupGate().close();
+    UserDefaults& defaults = *settings->defaults();
+    if (resumesAtGate(defaults)) defaults.removeObject(resumeStepKey);
+    if (!windowManager->tileHosting.tilingPaused && hotkeys->isSuspended) {
+        hotkeys->isSuspended = false;
+        hotkeys->registerAll();
+    }
+    const bool started = windowManager->startup.started;
+    if (startTour) {
+        if (started) {
+            onboarding().startOrResume(!OnboardingCoordinator::loadSavedState(defaults));
+        } else {
+            // The manager's start handler starts the tour and clears the flag.
+            tourRequestedOnStart = true;
+            windowManager->awaitAccessibilityTrust();
+        }
+        return;
+    }
+    onboardingBackdrop->hide();
+    if (!started) {
+        tourRequestedOnStart = false;
+        windowManager->awaitAccessibilityTrust();
+    }
+}
+
+void AppDelegate::openSettings(std::optional<PreferencesWindowController::Tab> tab) { preferences().show(tab); }
+
+void AppDelegate::replayTour() {
+    if (onboarding_ && onboarding_->tourActive) {
+        onboarding_->exitTour();
+        onboardingBackdrop->hide();
+        settings->defaults()->setBool(completedKey, true);
+        context_.logger().log(LogLevel::info, "onboarding: exited");
+    }
+    setupGate().close();
+    preferences().close();
+    welcome().show(nullptr);
+}
+
+bool AppDelegate::setScratchpadLabEnabled(bool on) { return windowManager->setScratchpadLabEnabled(on); }
+
+int AppDelegate::runModalAlert(const AlertSpec& alert) {
+    if (windowManager->collaborators.willPresentModal) windowManager->collaborators.willPresentModal();
+    return context_.host().panels().runAlert(alert);
+}
+
+void AppDelegate::bringOnboardingWindowForward() {
+    std::optional<PanelId> window = setupGate().window;
+    if (!window && welcome_) window = welcome_->window;
+    if (!window) return;
+    Host& host = context_.host();
+    Workspace& workspace = host.workspace();
+    workspace.activate(workspace.currentApplication().pid, onboardingActivation);
+    host.panels().orderFront(*window);
+    host.panels().orderFrontRegardless(*window);
+    onboardingBackdrop->show(OnboardingBackdrop::Layer::front, host.panels().windowNumber(*window));
+}
+
+void AppDelegate::showOnboardingBackdrop(const std::string& where) {
+    if (where == "front") {
+        onboardingBackdrop->show(OnboardingBackdrop::Layer::front, std::nullopt);
+    } else if (where == "behind") {
+        onboardingBackdrop->show(OnboardingBackdrop::Layer::behind, std::nullopt);
+    } else {
+        onboardingBackdrop->hide();
+    }
+}
+
+void AppDelegate::wireOnboardingCallbacks() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    OnboardingCoordinator& coordinator = onboarding();
+    coordinator.onOpenSettings = [weak](PreferencesWindowController::Tab tab) {
+        if (auto self = weak.lock()) self->openSettings(tab);
+    };
+    coordinator.setHotkeysSuspended = [weak](bool suspended) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hotkeys->isRecordingShortcut = suspended;
+        self->hotkeys->registerAll();
+    };
+    coordinator.registrationRefused = [weak](const CommandIdentity& command, const KeyChord& chord) {
+        auto self = weak.lock();
+        if (!self) return false;
+        for (const HotkeyManager::Failure& failure : self->hotkeys->failures())
+            if (failure.command == command && failure.chord == chord) return true;
+        return false;
+    };
+
+    MenuBarController& menu = menuBar();
+    menu.onOpenSettingsTab = [weak](PreferencesWindowController::Tab tab) {
+        if (auto self = weak.lock()) self->openSettings(tab);
+    };
+    menu.onOpenPreferences = [weak] {
+        if (auto self = weak.lock()) self->openSettings(std::nullopt);
+    };
+    menu.onOpenAbout = [weak] {
+        if (auto self = weak.lock()) self->openSettings(PreferencesWindowController::Tab::about);
+    };
+    menu.onFixPermission = [weak] {
+        if (auto self = weak.lock()) self->showSetupGate(false);
+    };
+    menu.onReplayTour = [weak] {
+        if (auto self = weak.lock()) self->replayTour();
+    };
+    menu.onToggleTiling = [weak] {
+        if (auto self = weak.lock()) self->setTilingEnabled(self->windowManager->tileHosting.tilingPaused);
+    };
+    menu.tourItems = [weak] {
+        auto self = weak.lock();
+        return self && self->onboarding_ ? self->onboarding_->tourMenuItems() : std::vector<std::string>{};
+    };
+}
+
+}  // namespace kestrune

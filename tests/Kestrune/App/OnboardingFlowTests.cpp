@@ -1,0 +1,226 @@
+#include "tests/Kestrune/App/AppDelegateFixture.hpp"
+
+#include <gtest/gtest.h>
+
+// What a launch shows first: nothing for a returning user whose Mac is in
+// order, the setup gate, the welcome card or the tour; and the hand-over
+// between them.
+
+namespace kestrune {
+namespace {
+
+/// The tile-hosting Mac on macOS `major`, trusted or not.
+std::string onboardingScenario(int major = 27, bool trusted = true) {
+    std::string scenario = tileHostingScenario;
+    const std::string version = R"("major": 27)";
+    scenario.replace(scenario.find(version), version.size(), "\"major\": " + std::to_string(major));
+    if (!trusted) {
+        const std::string trust = R"("accessibility": ["org.kestrune.Kestrune"])";
+        scenario.replace(scenario.find(trust), trust.size(), R"("accessibility": [])");
+    }
+    return scenario;
+}
+
+struct OnboardingLaunch {
+    explicit OnboardingLaunch(bool firstRun, std::string scenario = onboardingScenario())
+        : program({"kestrune"}, "", scenario) {
+        if (firstRun) program.firstRun();
+        program.create();
+    }
+    void launch() { program.finishLaunching(); }
+    bool shown(std::string_view step) const { return program.stepIndex(step) >= 0; }
+    bool started() const { return program.delegate->windowManager->startup.started; }
+    AppDelegate& delegate() { return *program.delegate; }
+    template <class F>
+    void now(F fn) {
+        program.now([fn](AppDelegate& delegate) { fn(delegate); });
+    }
+
+    DelegateProgram program;
+};
+
+TEST(OnboardingFlow, AFirstRunShowsTheWelcomeCardWhoseStartBeginsTheTourAndWhoseSkipStartsTheManager) {
+    {
+        OnboardingLaunch run(true);
+        run.launch();
+        EXPECT_TRUE(run.shown("WelcomeWindowController.show lab"));
+        EXPECT_FALSE(run.started());
+        EXPECT_FALSE(run.shown("SetupGateController.show"));
+        // The card's lab switch reaches the manager.
+        EXPECT_TRUE(run.program.onLane([&] { return run.delegate().welcome().scratchpadSwitch(true); }));
+        EXPECT_TRUE(run.program.standardDefaults().boolForKey("labsScratchpadEnabled"));
+
+        // Start before the manager runs: it starts, and its start handler owes the tour.
+        run.now([](AppDelegate& delegate) { delegate.welcome().start(); });
+        EXPECT_TRUE(run.started());
+        EXPECT_TRUE(run.delegate().tourRequestedOnStart);
+        EXPECT_FALSE(run.shown("OnboardingCoordinator.startOrResume fresh"));
+        // Once it runs, Start begins the tour at once.
+        run.now([](AppDelegate& delegate) { delegate.welcome().start(); });
+        EXPECT_TRUE(run.shown("OnboardingCoordinator.startOrResume fresh"));
+        EXPECT_FALSE(run.program.standardDefaults().object("onboardingCompleted"));
+    }
+    {
+        OnboardingLaunch run(true);
+        run.launch();
+        run.now([](AppDelegate& delegate) {
+            delegate.settings->defaults()->setObject("onboardingTourState", PlistValue(PlistData{1, 2}));
+            delegate.welcome().skip();
+        });
+        EXPECT_EQ(run.program.standardDefaults().object("onboardingCompleted"), PlistValue(true));
+        EXPECT_FALSE(run.program.standardDefaults().object("onboardingTourState"));
+        EXPECT_TRUE(run.started());
+        EXPECT_FALSE(run.delegate().tourRequestedOnStart);
+        EXPECT_TRUE(run.shown("OnboardingBackdrop.hide"));
+        EXPECT_FALSE(run.shown("OnboardingCoordinator.startOrResume fresh"));
+    }
+}
+
+TEST(OnboardingFlow, AReturningUserWithEverythingInOrderSeesNothingAndTheManagerStarts) {
+    OnboardingLaunch run(false);
+    run.launch();
+    EXPECT_TRUE(run.started());
+    EXPECT_FALSE(run.shown("WelcomeWindowController.show lab"));
+    EXPECT_FALSE(run.shown("SetupGateController.show"));
+    EXPECT_FALSE(run.delegate().hotkeys->refs().empty());
+    EXPECT_EQ(run.delegate().launchRequirements->summary,
+              "macOS 27 spans-displays pref=absent mode=1 → spansDisplays=false ax=true → []");
+
+    // A completion flag of another kind is no completion.
+    OnboardingLaunch odd(false);
+    odd.program.onLane([&] {
+        odd.program.standardDefaults().setObject("onboardingCompleted", PlistValue("yes"));
+        return true;
+    });
+    odd.launch();
+    EXPECT_TRUE(odd.shown("WelcomeWindowController.show lab"));
+}
+
+TEST(OnboardingFlow, SharedSpacesShowTheGateWithoutTheTourAndKeepHotKeysOffUntilItIsLeft) {
+    OnboardingLaunch run(false);
+    run.program.world.state().separateSpaces = false;
+    run.launch();
+    EXPECT_TRUE(run.shown("SetupGateController.show"));
+    EXPECT_FALSE(run.delegate().setupGateLeadsToTour);
+    EXPECT_FALSE(run.started());
+    EXPECT_TRUE(run.delegate().hotkeys->isSuspended);
+    EXPECT_TRUE(run.delegate().hotkeys->refs().empty());
+    EXPECT_FALSE(run.program.standardDefaults().object("onboardingResumeStep"));
+
+    run.now([](AppDelegate& delegate) { delegate.setupGate().onContinue(); });
+    EXPECT_TRUE(run.shown("SetupGateController.close"));
+    EXPECT_FALSE(run.delegate().hotkeys->isSuspended);
+    EXPECT_FALSE(run.delegate().hotkeys->refs().empty());
+    EXPECT_TRUE(run.started());
+    EXPECT_FALSE(run.delegate().tourRequestedOnStart);
+}
+
+TEST(OnboardingFlow, AMissingPermissionAloneShowsTheGateButKeepsTheHotKeys) {
+    OnboardingLaunch run(false, onboardingScenario(27, false));
+    run.launch();
+    EXPECT_TRUE(run.shown("SetupGateController.show"));
+    EXPECT_FALSE(run.delegate().hotkeys->isSuspended);
+    EXPECT_FALSE(run.started());
+}
+
+TEST(OnboardingFlow, QuittingInsideTheGateOnTheWayToTheTourShowsItAgainWithTheTourPending) {
+    OnboardingLaunch run(true);
+    run.program.onLane([&] {
+        run.program.standardDefaults().setObject("onboardingResumeStep", PlistValue("gate"));
+        return true;
+    });
+    run.launch();
+    EXPECT_TRUE(run.shown("SetupGateController.show"));
+    EXPECT_TRUE(run.delegate().setupGateLeadsToTour);
+    EXPECT_EQ(run.program.standardDefaults().object("onboardingResumeStep"), PlistValue("gate"));
+
+    run.now([](AppDelegate& delegate) { delegate.setupGate().onContinue(); });
+    EXPECT_FALSE(run.program.standardDefaults().object("onboardingResumeStep"));
+    EXPECT_TRUE(run.delegate().tourRequestedOnStart);
+    EXPECT_TRUE(run.started());
+
+    // Shown from the status menu without the tour: the pending step is dropped.
+    run.now([](AppDelegate& delegate) {
+        delegate.settings->defaults()->setObject("onboardingResumeStep", PlistValue("gate"));
+        delegate.menuBar().onFixPermission();
+    });
+    EXPECT_FALSE(run.delegate().setupGateLeadsToTour);
+    EXPECT_FALSE(run.program.standardDefaults().object("onboardingResumeStep"));
+}
+
+TEST(OnboardingFlow, ASavedTourResumesAtOnceOrAfterTheGate) {
+    {
+        OnboardingLaunch run(true);
+        run.program.onLane([&] {
+            run.program.standardDefaults().setObject("onboardingTourState", PlistValue(PlistData{7}));
+            return true;
+        });
+        run.launch();
+        EXPECT_FALSE(run.shown("SetupGateController.show"));
+        EXPECT_FALSE(run.shown("WelcomeWindowController.show lab"));
+        EXPECT_TRUE(run.delegate().tourRequestedOnStart);
+        EXPECT_TRUE(run.started());
+        // A started manager resumes the saved tour rather than starting afresh.
+        run.now([](AppDelegate& delegate) { delegate.continueAfterSetupGate(true); });
+        EXPECT_TRUE(run.shown("OnboardingCoordinator.startOrResume resume"));
+    }
+    {
+        OnboardingLaunch run(true, onboardingScenario(27, false));
+        run.program.onLane([&] {
+            run.program.standardDefaults().setObject("onboardingTourState", PlistValue(PlistData{7}));
+            return true;
+        });
+        run.launch();
+        EXPECT_TRUE(run.shown("SetupGateController.show"));
+        EXPECT_TRUE(run.delegate().setupGateLeadsToTour);
+        EXPECT_FALSE(run.started());
+    }
+}
+
+TEST(OnboardingFlow, TheOlderMacOSNoticeRunsOnTheNextTurnBeforeTheDecision) {
+    OnboardingLaunch run(true, onboardingScenario(26));
+    run.program.onLane([&] {
+        run.delegate().windowManager->collaborators.willPresentModal = [&] {
+            run.delegate().windowManager->collaborators.onStep("willPresentModal");
+        };
+        return true;
+    });
+    run.program.world.scriptAlertAnswer(0);
+    run.launch();
+    // The alert's modal run takes its time.
+    run.program.world.advance(1.0);
+    const int launched = run.program.stepIndex("startOnboardingOrSetupGate");
+    const int modal = run.program.stepIndex("willPresentModal");
+    const int welcome = run.program.stepIndex("WelcomeWindowController.show lab");
+    ASSERT_GE(launched, 0);
+    EXPECT_GT(modal, launched);
+    EXPECT_GT(welcome, modal);
+    EXPECT_EQ(run.program.standardDefaults().object("olderMacOSNoticeMajor"), PlistValue(26));
+    EXPECT_TRUE(run.program.logged("launch requirements: macOS 26 spans-displays pref=absent mode=1 → "
+                                   "spansDisplays=false ax=true → [olderMacOS(26)]"));
+}
+
+TEST(OnboardingFlow, ReplayEndsARunningTourAndShowsTheCardWithoutTheLabSwitch) {
+    OnboardingLaunch run(false);
+    run.launch();
+    run.now([](AppDelegate& delegate) {
+        delegate.onboarding().startOrResume(true);
+        delegate.menuBar().onReplayTour();
+    });
+    EXPECT_TRUE(run.shown("OnboardingCoordinator.exitTour"));
+    EXPECT_TRUE(run.program.logged("INFO  onboarding: exited"));
+    EXPECT_TRUE(run.shown("PreferencesWindowController.close"));
+    EXPECT_TRUE(run.shown("WelcomeWindowController.show"));
+    EXPECT_FALSE(run.delegate().welcome().scratchpadSwitch);
+    EXPECT_TRUE(run.delegate().menuBar().tourItems().empty());
+
+    run.now([](AppDelegate& delegate) {
+        delegate.menuBar().onOpenAbout();
+        delegate.menuBar().onOpenPreferences();
+    });
+    EXPECT_TRUE(run.shown("PreferencesWindowController.show about"));
+    EXPECT_TRUE(run.shown("PreferencesWindowController.show"));
+}
+
+}  // namespace
+}  // namespace kestrune
