@@ -137,17 +137,16 @@ TEST(SimCommandLine, EachVerbActsOnTheDaemonsWorld) {
 }
 
 // What the run command writes before the program starts: the program's own
-// store reads each value typed as `defaults write` types it.
-// Disabled: fails today, the remote program's standard store does not see the
-// daemon's write (investigate where RemoteHost reads its own domain).
-TEST(SimCommandLine, DISABLED_DefaultsWriteReachesTheProgramsStandardStoreTyped) {
+// store (always "org.kestrune.Kestrune", whatever the bundle) reads each value
+// typed as `defaults write` types it.
+TEST(SimCommandLine, DefaultsWriteReachesTheProgramsStandardStoreTyped) {
     DaemonProcess daemon(daemonData("small.json"));
     ASSERT_TRUE(daemon.ready());
     const std::pair<const char*, const char*> writes[] = {
         {"onboardingCompleted", "true"}, {"count", "3"}, {"ratio", "0.5"}, {"name", "Kestrune"}, {"quoted", "\"7\""}};
     for (const auto& [key, value] : writes)
-        EXPECT_EQ(daemon.tool({"defaults", "write", "org.kestrune.Test", key, value}).status, 0) << key;
-    EXPECT_EQ(daemon.tool({"defaults", "write", "org.kestrune.Test", "count", "4"}).status, 0) << "a second write replaces";
+        EXPECT_EQ(daemon.tool({"defaults", "write", "org.kestrune.Kestrune", key, value}).status, 0) << key;
+    EXPECT_EQ(daemon.tool({"defaults", "write", "org.kestrune.Kestrune", "count", "4"}).status, 0) << "a second write replaces";
 
     RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
     ASSERT_TRUE(program.host) << program.error;

@@ -167,11 +167,8 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     const PanelId panel = panels.create(options);
     t.push_back(panel != 0 ? "panel made" : "no panel");
     t.push_back("panel number " + std::to_string(panels.windowNumber(panel) != 0));
-    panels.orderFront(panel);
-    panels.setFrame(panel, {120, 100, 300, 60}, true);
-    Rect frame = panels.frame(panel);
-    t.push_back("panel visible " + std::to_string(panels.isVisible(panel)) + " width " + std::to_string(frame.size.width));
-    // Its notifications: became key, moved, resized, with the window.
+    // Its notifications: became key, moved, resized, with the window, heard
+    // from before the first move so that both hosts hear the same.
     std::vector<std::string> notes;
     std::vector<WorkspaceSubscription> noteSubscriptions;
     const WindowNumber panelNumber = panels.windowNumber(panel);
@@ -179,10 +176,14 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
         noteSubscriptions.push_back(host.workspace().observe(name, [&](const WorkspaceNotification& note) {
             notes.push_back(note.name + (note.window == panelNumber ? " own" : " other"));
         }));
+    panels.orderFront(panel);
+    panels.setFrame(panel, {120, 100, 300, 60}, true);
+    Rect frame = panels.frame(panel);
+    t.push_back("panel visible " + std::to_string(panels.isVisible(panel)) + " width " + std::to_string(frame.size.width));
     panels.makeKey(panel);
     t.push_back("panel key " + std::to_string(panels.isKey(panel)));
     panels.setFrame(panel, {150, 100, 320, 60}, true);
-    side.waitUntil([&] { return notes.size() >= 3; });
+    side.waitUntil([&] { return notes.size() >= 5; });
     for (const auto& note : notes) t.push_back("heard " + note);
     t.push_back("menu " + std::to_string(panels.popUpMenu(MenuSpec{{{"One", 1, std::nullopt, true, false}}}, {10, 10}).has_value()));
     panels.close(panel);
@@ -231,9 +232,7 @@ std::vector<std::string> runDisplayLink(ParitySide& side) {
     return t;
 }
 
-// Disabled: the two transcripts differ since the panel key, notification and
-// menu lines were added (the differing line is past gtest's truncation).
-TEST(HostParity, DISABLED_WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
+TEST(HostParity, WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
     std::vector<std::string> local;
     {
         LocalSide side;
@@ -242,7 +241,9 @@ TEST(HostParity, DISABLED_WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
     RemoteSide remoteSide;
     ASSERT_TRUE(remoteSide.ready());
     auto remote = runWindowBehaviours(remoteSide);
-    EXPECT_EQ(local, remote);
+    // Line by line, so that a difference shows where it is.
+    for (std::size_t i = 0; i < std::max(local.size(), remote.size()); ++i)
+        EXPECT_EQ(i < local.size() ? local[i] : "(none)", i < remote.size() ? remote[i] : "(none)") << "line " << i;
     auto has = [&](const std::string& line) { return std::find(local.begin(), local.end(), line) != local.end(); };
     for (const char* line : {"connection", "current 3", "register 806 0", "register other 1002", "move foreign 1002",
                              "heard 806 window 101", "heard 806 window 102", "container made", "found by name",
