@@ -8,7 +8,7 @@
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
-#include "Platform/Panels/MenuSpec.hpp"
+#include "Platform/Panels/PopUpMenu.hpp"
 
 #include <cstddef>
 #include <cstdint>
