@@ -196,15 +196,16 @@ void MissionControlLabelOverlay::missionControlClosed() {
     if (!fallbackContinuous) stopFallbackPoll();
 }
 
-std::optional<bool> MissionControlLabelOverlay::shieldOnScreen(ProcessContext& context) {
+std::optional<bool> MissionControlLabelOverlay::shieldOnScreen(ProcessContext& context, bool everyEntryADictionary) {
     Host& host = context.host();
     const auto list = host.graphics().windowList(windowListOption::onScreenWithoutDesktop, 0);
     const PlistArray* entries = list ? list->asArray() : nullptr;
     if (!entries) return std::nullopt;
-    for (const auto& entry : *entries)
-        if (const PlistDictionary* dictionary = entry.asDictionary();
-            dictionary && isExposeShieldWindow(host.processInfo(), *dictionary))
-            return true;
+    for (const auto& entry : *entries) {
+        const PlistDictionary* dictionary = entry.asDictionary();
+        if (!dictionary && everyEntryADictionary) return std::nullopt;
+        if (dictionary && isExposeShieldWindow(host.processInfo(), *dictionary)) return true;
+    }
     return false;
 }
 

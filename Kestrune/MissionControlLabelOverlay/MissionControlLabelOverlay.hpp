@@ -30,8 +30,10 @@ public:
     /// "unreadable" when the list cannot be read.
     static std::string shieldDescription(ProcessContext& context);
     /// Whether the on-screen list without desktop elements shows the shield;
-    /// none when the list cannot be read.
-    static std::optional<bool> shieldOnScreen(ProcessContext& context);
+    /// none when the list cannot be read. The overview's close checks read it
+    /// strictly (`everyEntryADictionary`): an entry that is not a dictionary
+    /// makes the whole list unreadable instead of being passed over.
+    static std::optional<bool> shieldOnScreen(ProcessContext& context, bool everyEntryADictionary = false);
 
     /// Polls while open.
     static constexpr double pollSeconds = 0.3;

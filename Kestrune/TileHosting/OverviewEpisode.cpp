@@ -2,7 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
-#include "Kestrune/TileHosting/OverviewCurtainCalls.hpp"
+#include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <string>
@@ -31,19 +31,6 @@ void OverviewEpisode::hideDesktopCopyHosts() {
     }
 }
 
-std::optional<bool> OverviewEpisode::shieldListed() {
-    Host& host = manager_.context().host();
-    const auto list = host.graphics().windowList(windowListOption::onScreenWithoutDesktop, 0);
-    const auto* entries = list ? list->asArray() : nullptr;
-    if (!entries) return std::nullopt;
-    for (const PlistValue& entry : *entries) {
-        const auto* dictionary = entry.asDictionary();
-        if (!dictionary) return std::nullopt;
-        if (MissionControlLabelOverlay::isExposeShieldWindow(host.processInfo(), *dictionary)) return true;
-    }
-    return false;
-}
-
 void OverviewEpisode::resumeDesktopTransitions() { manager_.desktopTransition().suspended = false; }
 
 void OverviewEpisode::missionControlOpened(bool open) {
@@ -56,7 +43,7 @@ void OverviewEpisode::missionControlOpened(bool open) {
     }
     Logger& logger = context.logger();
     logger.log(LogLevel::info,
-               "stacks: mission control open hides chrome; matched " + overviewShieldDescription(context));
+               "stacks: mission control open hides chrome; matched " + MissionControlLabelOverlay::shieldDescription(context));
     manager_.exitZoom("mission control");
     manager_.dragCue().hide();
     manager_.hideResizeTint();
@@ -69,17 +56,17 @@ void OverviewEpisode::missionControlOpened(bool open) {
         std::vector<WindowNumber> ids;
         for (const auto& [window, host] : hosts)
             if (host.overviewGeneration == mc.tileOverviewGeneration) ids.push_back(window);
-        overviewCurtainLogNativeArrangement(manager_.physicalMissionControlCurtain(),
+        manager_.physicalMissionControlCurtain().logNativeArrangementFirstRead(context,
                                             mc.physicalOverviewOwner->tapGeneration, ids);
     }
     JQX246MissionControlCurtain& reactive = manager_.reactiveMissionControlCurtain();
     if (hosting.tileOverviewHeld) {
-        overviewCurtainClearPendingPlates(reactive);
+        reactive.clearPendingPlates();
         return;
     }
     manager_.desktopTransition().suspended = true;
     if (mc.physicalOverviewPreparationTask || mc.tileRecoveryTask) {
-        overviewCurtainClearPendingPlates(reactive);
+        reactive.clearPendingPlates();
         return;
     }
     bool showing = false;
@@ -89,19 +76,19 @@ void OverviewEpisode::missionControlOpened(bool open) {
             break;
         }
     if (!showing) {
-        overviewCurtainClearPendingPlates(reactive);
+        reactive.clearPendingPlates();
         return;
     }
 
     // A reactive entry: Mission Control opened without a preparation.
-    overviewCurtainCleanUp(manager_.physicalMissionControlCurtain(), std::nullopt, true, logger);
+    manager_.physicalMissionControlCurtain().cleanUp(context, std::nullopt, true);
     mc.physicalOverviewOwner.reset();
     hosting.tileOverviewHeld = true;
     manager_.revokeFocusDesktopCopies("overview", std::nullopt, std::nullopt, std::nullopt);
     hideDesktopCopyHosts();
     manager_.publishEdgeZones();
     const std::int64_t generation = ++mc.tileOverviewGeneration;
-    overviewCurtainCleanUp(reactive, std::nullopt, true, logger);
+    reactive.cleanUp(context, std::nullopt, true);
     mc.reactiveOverviewGeneration = generation;
     logger.log(LogLevel::info, "JQX246-MC reactive open detected generation=" + std::to_string(generation));
     std::vector<WindowNumber> ids;
@@ -188,7 +175,7 @@ void OverviewEpisode::finishOverviewRestore() {
     JQX246MissionControlCurtain& physical = manager_.physicalMissionControlCurtain();
     bool cleaned = true;
     if (owner && physical.generation == owner->tapGeneration && physical.exitCoverOpaque) cleaned = false;
-    else overviewCurtainCleanUp(physical, std::nullopt, true, logger);
+    else physical.cleanUp(context, std::nullopt, true);
 
     resumeDesktopTransitions();
     manager_.tileHosting.tileOverviewHeld = false;

@@ -34,7 +34,6 @@ public:
     bool applicationVisible(Pid pid);
     bool isShowing(const TileHost& host);
     void hideDesktopCopyHosts();
-    std::optional<bool> shieldListed();
 
     void missionControlOpened(bool open);
 

@@ -3,7 +3,7 @@
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/FloatingWindows/FloatDimPanel.hpp"
-#include "Kestrune/TileHosting/OverviewCurtainCalls.hpp"
+#include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/TileHosting/OverviewFrames.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
@@ -121,7 +121,7 @@ bool OverviewHandOff::handOff(const std::function<bool()>& isCurrent) {
     TileHostingState& hosting = manager_.tileHosting;
     MissionControlState& mc = manager_.missionControl;
     if (hosting.tileOverviewHeld) return true;
-    overviewCurtainCleanUp(manager_.reactiveMissionControlCurtain(), std::nullopt, true, context.logger());
+    manager_.reactiveMissionControlCurtain().cleanUp(context, std::nullopt, true);
     mc.reactiveOverviewGeneration.reset();
 
     std::vector<WindowNumber> candidates;

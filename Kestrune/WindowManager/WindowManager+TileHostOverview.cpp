@@ -1,5 +1,6 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
 #include "Kestrune/TileHosting/OverviewEpisode.hpp"
 
 // The Mission Control episode: entry points into OverviewEpisode.
@@ -16,7 +17,9 @@ void WindowManager::finishOverviewRestore() { OverviewEpisode(*this).finishOverv
 bool WindowManager::overviewApplicationVisible(Pid pid) { return OverviewEpisode(*this).applicationVisible(pid); }
 bool WindowManager::isOverviewHostShowing(const TileHost& host) { return OverviewEpisode(*this).isShowing(host); }
 void WindowManager::hideDesktopCopyHosts() { OverviewEpisode(*this).hideDesktopCopyHosts(); }
-std::optional<bool> WindowManager::overviewShieldListed() { return OverviewEpisode(*this).shieldListed(); }
+std::optional<bool> WindowManager::overviewShieldListed() {
+    return MissionControlLabelOverlay::shieldOnScreen(context(), true);
+}
 Task<> WindowManager::tileRecoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation) {
     return OverviewEpisode::recoveryRun(std::move(manager), generation);
 }

@@ -2,7 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/SpaceCreator/SpaceCreator.hpp"
-#include "Kestrune/TileHosting/OverviewCurtainCalls.hpp"
+#include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 
 #include <optional>
 #include <string>
@@ -116,7 +116,7 @@ Task<> WindowManager::reactiveOverviewEntryRun(std::weak_ptr<WindowManager> mana
         logger.log(LogLevel::info, "JQX246-MC reactive release complete generation=" + std::to_string(generation) +
                                        " success=" + (failed.empty() ? "true" : "false") + " fade=false");
     } else {
-        overviewCurtainCleanUp(self->reactiveMissionControlCurtain(), std::nullopt, true, logger);
+        self->reactiveMissionControlCurtain().cleanUp(self->context(), std::nullopt, true);
         logger.log(LogLevel::info,
                    "JQX246-MC reactive entry ended during capture generation=" + std::to_string(generation));
     }
@@ -141,7 +141,7 @@ Task<> WindowManager::reactiveExitRefreshRun(std::weak_ptr<WindowManager> manage
     Logger& logger = self->context().logger();
     logger.log(LogLevel::info, "JQX246-MC reactive refresh complete generation=" + std::to_string(generation) +
                                    " fade=" + (opaque ? "true" : "false"));
-    overviewCurtainBeginExitFade(curtain, exitCover, logger);
+    curtain.beginExitFade(self->context(), exitCover);
     self->missionControl.reactiveOverviewGeneration.reset();
 }
 
@@ -165,7 +165,7 @@ Task<> WindowManager::physicalExitFadeRun(std::weak_ptr<WindowManager> manager, 
     co_await task::sleep(0.016);
     if (co_await task::isCancelled()) co_return;
     if (auto self = manager.lock())
-        overviewCurtainBeginExitFade(self->physicalMissionControlCurtain(), tap, self->context().logger());
+        self->physicalMissionControlCurtain().beginExitFade(self->context(), tap);
 }
 
 }  // namespace kestrune

@@ -1696,7 +1696,8 @@ public:
     bool isOverviewHostShowing(const TileHost& host);
     /// Hides the containers of desktop-copy hosts and marks them hidden.
     void hideDesktopCopyHosts();
-    /// Whether the on-screen list holds the Mission Control shield; none when unreadable.
+    /// Whether the on-screen list holds the Mission Control shield; none when
+    /// unreadable (an entry that is not a dictionary counts as unreadable).
     std::optional<bool> overviewShieldListed();
     bool isOverviewEligible(const TileHost& host);
     std::optional<Rect> nativeReleaseFrame(const TileHost& host, const DisplayInfo& display, const Rect& requested,

@@ -73,7 +73,8 @@ TEST(MissionControlEpisode, OpeningOverShowingHostsStartsAReactiveEpisodeThatSta
     EXPECT_EQ(mc.reactiveOverviewGeneration, 1);
     EXPECT_FALSE(mc.physicalOverviewOwner);
     EXPECT_TRUE(program.logged("JQX246-MC reactive open detected generation=1"));
-    EXPECT_TRUE(program.logged("stacks: mission control open hides chrome; matched "));
+    // The shield the world put up, described by the label overlay.
+    EXPECT_TRUE(program.logged("stacks: mission control open hides chrome; matched owner=WindowManager pid="));
     EXPECT_TRUE(program.now([](WindowManager& wm) {
         return wm.context().missionControlPresence().isOpen && wm.desktopTransition().suspended;
     }));
