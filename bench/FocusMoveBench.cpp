@@ -3,17 +3,26 @@
 // desktop of 50 and of 500 windows whose canvas was just reconciled, so no
 // rescan runs. The larger may cost at most 12 times the smaller. Times are
 // the CPU of the whole process: the program's main lane is a thread of its
-// own. For the share spent in the strip plan and in Accessibility calls, run
-// it under perf.
+// own. Beside it, each move's CPU on the program's main lane and on the
+// focus-raise worker's lane (the raise's Accessibility calls run there), read
+// from the two lanes' own thread clocks. For the share spent in the strip plan
+// and in Accessibility calls, run it under perf.
 
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
+#include "Sim/Scheduler/SchedulerCore.hpp"
 #include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <pthread.h>
+#include <time.h>
 
 namespace focus_move_bench {
 
@@ -86,6 +95,35 @@ struct Program : bench::ManagerBenchProcess {
     std::unique_ptr<HotkeyManager> hotkeys;
 };
 
+/// The CPU clocks of the program's main lane and of the focus-raise worker's
+/// lane, each read by a probe posted to every lane of the World's scheduler
+/// (lanes are numbered from 1; a number that names none takes no post).
+struct LaneClocks {
+    std::optional<clockid_t> main;
+    std::optional<clockid_t> worker;
+};
+
+LaneClocks laneClocks(Program& program) {
+    std::map<std::string, clockid_t> byName;
+    const auto probe = [&byName] {
+        clockid_t clock{};
+        if (pthread_getcpuclockid(pthread_self(), &clock) == 0)
+            byName.emplace(std::string(SchedulerCore::currentLaneName()), clock);
+    };
+    for (LaneId lane = 1; lane < 256; ++lane) program.world.scheduler().post(lane, 0, probe);
+    std::optional<clockid_t> main;
+    program.host->mainQueue().async([&main] {
+        clockid_t clock{};
+        if (pthread_getcpuclockid(pthread_self(), &clock) == 0) main = clock;
+    });
+    program.world.advance(0.01);
+    LaneClocks out;
+    out.main = main;
+    if (const auto worker = byName.find("org.kestrune.Kestrune.focus-raise"); worker != byName.end())
+        out.worker = worker->second;
+    return out;
+}
+
 void BM_FocusMove(benchmark::State& state) {
     Program program(static_cast<int>(state.range(0)));
     // One move counted with the journal on, outside the timing.
@@ -99,16 +137,31 @@ void BM_FocusMove(benchmark::State& state) {
     for (std::size_t i = from; i < entries.size(); ++i) writes += entries[i].method == "ax.setAttribute";
     program.world.journal().setEnabled(false);
     if (writes == 0) state.SkipWithError("the focus move wrote no frame");
+    const LaneClocks clocks = laneClocks(program);
+    if (!clocks.main || !clocks.worker) state.SkipWithError("no clock for the main or the worker lane");
+    const auto cpu = [](std::optional<clockid_t> clock) {
+        timespec used{};
+        if (!clock || clock_gettime(*clock, &used) != 0) return 0.0;
+        return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+    };
+    double mainSpent = 0, workerSpent = 0;
     bool right = false;
     for (auto _ : state) {
         state.PauseTiming();
         program.reconcile();
         state.ResumeTiming();
+        const double main0 = cpu(clocks.main), worker0 = cpu(clocks.worker);
         program.world.pressKey(right ? rightArrow : leftArrow, optionCommand);
         // The realisation of a press may be coalesced a moment behind it.
         program.world.advance(0.05);
+        mainSpent += cpu(clocks.main) - main0;
+        workerSpent += cpu(clocks.worker) - worker0;
         right = !right;
     }
+    const double moves = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["mainLaneUs"] = mainSpent / moves * 1e6;
+    state.counters["workerLaneUs"] = workerSpent / moves * 1e6;
+    state.counters["workerShare"] = mainSpent + workerSpent > 0 ? workerSpent / (mainSpent + workerSpent) : 0;
     state.counters["axWrites"] = static_cast<double>(writes);
     state.SetItemsProcessed(state.iterations());
 }

@@ -2,12 +2,14 @@
 
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Sim/Accessibility/WorldFocus.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,72 @@ TEST(EndToEnd, TheLastColumnHoldsWithoutWrapping) {
     const StripView after = viewStrip(program);
     EXPECT_EQ(after.focusedIndex, 2);
     EXPECT_EQ(worldFocusedWindow(program), std::optional<WindowNumber>(atEnd.order[2]));
+}
+
+
+// Twelve windows of an editor whose raise writes take 20 ms each, so moves come
+// faster than raises land.
+std::string slowRaiseScenario() {
+    std::string windows;
+    for (int i = 0; i < 12; ++i)
+        windows += std::string(i ? ", " : "") + R"({ "id": )" + std::to_string(101 + i) + R"(, "element": )" +
+                   std::to_string(1 + i) + R"(, "title": "w)" + std::to_string(i) +
+                   R"(", "frame": [40, 60, 600, 600] })";
+    return R"({ "format": 1, "os": { "major": 15, "minor": 3 },
+  "displays": [
+    { "id": 1, "uuid": "DDDDDDDD-4444", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1], "current": 1 } ],
+  "apps": [
+    { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
+      "attributeLatency": { "AXMain": 0.02, "AXFocused": 0.02 }, "windows": [ )" +
+           windows + R"( ] } ],
+  "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
+}
+
+// A burst of 20 focus moves, one every 10 ms: the worker holds at most the
+// raise in flight and the newest request, waiting; the requests in between
+// never run, and only the newest completes and leaves its window focused.
+TEST(EndToEnd, ABurstOfMovesKeepsOneRaiseInFlightPlusTheNewest) {
+    EndToEndProgram program("", slowRaiseScenario());
+    program.start();
+    const StripView before = viewStrip(program);
+    ASSERT_EQ(before.order.size(), 12u);
+    FocusRaiseWorker& worker = program.context->focusRaiseWorker();
+    const std::uint64_t firstID = worker.latestID() + 1;
+    const std::size_t journalled = program.journalSize();
+
+    std::set<std::uint64_t> ran;
+    for (int i = 0; i < 20; ++i) {
+        program.world.pressKey(rightArrow, optionCommand);
+        for (int step = 0; step < 5; ++step) {
+            program.world.advance(0.002);
+            const auto now = worker.snapshot();
+            if (now.active) ran.insert(now.active->id);
+            if (now.pending) {
+                EXPECT_EQ(now.pending->id, now.latestID) << "only the newest request waits";
+                EXPECT_TRUE(now.active) << "a request waits only behind one in flight";
+            }
+        }
+    }
+    program.world.advance(1.0);
+
+    const auto after = worker.snapshot();
+    EXPECT_GE(after.latestID - firstID + 1, 20u) << "every move asked for a raise";
+    EXPECT_LT(ran.size(), 20u) << "requests replaced while waiting never ran";
+    EXPECT_FALSE(after.active || after.pending || after.running);
+    ASSERT_TRUE(after.latestResult);
+    EXPECT_EQ(after.latestResult->id, after.latestID);
+    EXPECT_FALSE(after.latestResult->cancelled);
+    EXPECT_EQ(after.deliveredThrough, after.latestID);
+
+    // Only raises that reached the worker wrote anything: one "AXMain" write each at most.
+    std::size_t mainWrites = 0;
+    for (const auto& call : program.calls("ax.setAttribute", journalled))
+        if (call.find("\"AXMain\"") != std::string::npos) ++mainWrites;
+    EXPECT_LE(mainWrites, ran.size());
+    const StripView end = viewStrip(program);
+    EXPECT_EQ(worldFocusedWindow(program), std::optional<WindowNumber>(end.order.at(end.focusedIndex)))
+        << "the newest move's window has the focus";
+    EXPECT_EQ(after.latestResult->windowID, end.order.at(end.focusedIndex));
 }
 
 }  // namespace

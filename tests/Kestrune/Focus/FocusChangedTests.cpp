@@ -220,7 +220,7 @@ TEST(FocusChanged, NothingHappensWhileTilingIsOffTheOverviewHeldOrATabDragHeld) 
 }
 
 // No readable focus hides the ring; a floating window's focus is recorded
-// without touching the strip.
+// without touching the strip, and the same report again re-affirms it.
 TEST(FocusChanged, NoFocusHidesTheRingAndAFloatingWindowIsOnlyRecorded) {
     ReportProgram program;
     program.world.state().frontmost.reset();
@@ -250,6 +250,9 @@ TEST(FocusChanged, NoFocusHidesTheRingAndAFloatingWindowIsOnlyRecorded) {
         EXPECT_TRUE(update && update->windowID == 12);
         return true;
     });
+    // The same report again only re-affirms the float.
+    EXPECT_EQ(program.report(), 0u);
+    EXPECT_EQ(program.linesWith("external focus re-affirms held float wid=12 — no wake"), 1u);
 }
 
 }  // namespace

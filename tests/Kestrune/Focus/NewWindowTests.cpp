@@ -158,7 +158,8 @@ namespace {
 
 // Admission of a new window: each refusal logged once with its reason; an
 // accessory application's window is tiled only as a main window of at least
-// 300 × 200 whose size can be written.
+// 300 × 200 whose size can be written, or, not main, one with a minimise and
+// an enabled zoom button as a document window has.
 TEST(NewWindows, RefusalsAreLoggedWithTheirReasonAndAccessoryWindowsNeedAMainWindowOfSize) {
     constexpr Pid accessory = 600;
     struct Case {
@@ -168,13 +169,17 @@ TEST(NewWindows, RefusalsAreLoggedWithTheirReasonAndAccessoryWindowsNeedAMainWin
         std::map<std::string, bool> settable;
         bool main;
         const char* line;  // after "wid=<id>"; null: placed
+        bool closeButtonOnly = false;  // a panel's title bar: no minimise or zoom button
     };
     const Case cases[] = {
         {"position fixed", 501, {800, 600}, {{"AXPosition", false}}, false, " — not admitted"},
         {"size fixed", 501, {800, 600}, {{"AXSize", false}}, false, " — float-only, OS placement honored"},
         {"accessory main", accessory, {400, 300}, {}, true, nullptr},
+        {"accessory main panel", accessory, {400, 300}, {}, true, nullptr, true},
         {"accessory small", accessory, {290, 300}, {}, true, " — float-only, OS placement honored"},
         {"accessory size fixed", accessory, {400, 300}, {{"AXSize", false}}, true, " — float-only, OS placement honored"},
+        {"accessory not main", accessory, {400, 300}, {}, false, nullptr},
+        {"accessory panel not main", accessory, {400, 300}, {}, false, " — float-only, OS placement honored", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,10 +193,17 @@ TEST(NewWindows, RefusalsAreLoggedWithTheirReasonAndAccessoryWindowsNeedAMainWin
         program.world.advance(0.5);
         auto window = windowOn(1, "panel", Rect{100, 100, c.size.width, c.size.height});
         window.settable = c.settable;
+        if (c.closeButtonOnly) {
+            sim::ElementState close;
+            close.role = "AXButton";
+            close.subrole = "AXCloseButton";
+            window.children = {close};
+        }
         window.element = program.nextElement += 100;
         const auto id = program.world.openWindow(c.pid, window);
         ASSERT_TRUE(id);
         if (c.main) program.world.setMainWindow(c.pid, *id);
+        ASSERT_EQ(program.world.app(c.pid)->mainWindow == id, c.main) << "opening a window leaves the main one";
         // Worked on before a reconcile pass could adopt the window itself.
         program.run([&](WindowManager& wm) {
             wm.captureNewWindow(c.pid, AXElement{c.pid, window.element, 0});

@@ -387,6 +387,7 @@ public:
             break;
         }
         case StepKind::scrollCanvas: {
+            scrolledAwayFrom = world.keyWindow();
             // A burst of one to four scroll events from one source, faster than
             // frames; now and then an amount that is not a number, which must be dropped.
             const auto& displays = world.state().displays;
@@ -583,11 +584,29 @@ public:
         // refresh; the wait also outlasts an arrival (2.0 s) and a raise's echo (0.35 s).
         world.advance(focusSteps.count(s.kind) ? 2.1 : 0.5);
         program.settle();
+        // Any step may raise a window late (a window that comes back after a
+        // gap, say): the next step starts past that raise's echo and any
+        // arrival, since a report inside them is by design taken as the
+        // raise's own or left to the arrival.
+        for (int round = 0; round < 4; ++round) {
+            const double until = program.run([](WindowManager& wm) {
+                double latest = 0;
+                if (wm.focus.raiseEcho) latest = std::max(latest, wm.focus.raiseEcho->until);
+                for (const auto& echo : wm.focus.supersededFocusEchoes) latest = std::max(latest, echo.stamp.until);
+                if (wm.desktops.pendingArrivalFocus) latest = std::max(latest, wm.desktops.pendingArrivalFocus->deadline);
+                return latest;
+            });
+            if (until < world.uptime()) break;
+            world.advance(until - world.uptime() + 0.05);
+            program.settle();
+        }
     }
 
     static inline const std::set<StepKind> focusSteps{StepKind::click, StepKind::stealFocus, StepKind::activate,
                                                       StepKind::open, StepKind::openElsewhere,
                                                       StepKind::switchDesktop};
+    /// The Mac's focused window when a canvas was last scrolled, while it stays so.
+    std::optional<std::optional<WindowNumber>> scrolledAwayFrom;
     /// The worker's deliveries so far, which only grow.
     std::uint64_t deliveredThrough = 0;
 
@@ -650,6 +669,27 @@ public:
                     std::abs(at.width() - planned.width()) > 1 || std::abs(at.height() - planned.height()) > 1)
                     return named + " is not drawn where its host presents it";
             }
+        }
+        return {};
+    }
+
+    /// The window the user types into, when it is tiled on a current Desktop, is
+    /// the one its canvas holds focused. Empty when that holds.
+    std::string focusProblem(WindowManager& wm) {
+        const auto key = program.world.keyWindow();
+        // A canvas scroll moves the canvas's focus to the window in the middle
+        // of the view without raising it, so the Mac's focus stays where it was
+        // until it moves again.
+        if (scrolledAwayFrom && *scrolledAwayFrom == key) return {};
+        scrolledAwayFrom.reset();
+        if (!key) return {};
+        for (const auto& [canvas, display] : wm.currentCanvases()) {
+            const auto tiled = canvas->tiledWindows();
+            if (std::none_of(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == *key; })) continue;
+            const auto focused = canvas->focusedWindow();
+            if (!focused || focused->windowID != *key)
+                return "frontmost focused window " + std::to_string(*key) + " is not its canvas's focused window (" +
+                       (focused ? std::to_string(focused->windowID) : std::string("none")) + ")";
         }
         return {};
     }
@@ -743,6 +783,8 @@ public:
                 return std::string("raise results delivered out of order");
             deliveredThrough = worker.deliveredThrough;
 
+            if (auto problem = focusProblem(wm); !problem.empty()) return problem;
+
             if (containerChecks)
                 if (auto problem = hostedProblem(wm); !problem.empty()) return problem;
 
@@ -792,7 +834,12 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
                       << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()
                       << " s" << std::endl;
         run.apply(steps[i]);
-        if (auto problem = run.check(); !problem.empty()) return std::pair{i, problem};
+        if (auto problem = run.check(); !problem.empty()) {
+            // KESTRUNE_RANDOM_LOG prints the program's log of a failing run.
+            if (std::getenv("KESTRUNE_RANDOM_LOG"))
+                for (const auto& line : run.program.context->logger().tailSnapshot()) std::cerr << line << "\n";
+            return std::pair{i, problem};
+        }
     }
     return std::nullopt;
 }
@@ -877,6 +924,15 @@ TEST(RandomSequence, CommandsAndWindowEventsKeepTheLayoutSound) {
         return;
     }
     for (std::uint64_t seed : {1u, 2u, 3u}) runSeed(seed, 150);
+}
+
+// A window that comes back under a new number after a gap is placed and raised
+// late in its step; its application then gives the focus to a sibling window.
+// Taken inside the raise's echo window, that report is the raise's own by
+// design; the next step starts past it, and the stolen focus is followed.
+TEST(RandomSequence, FocusStolenAfterALateRaiseIsFollowed) {
+    std::istringstream in("hide(0,0,0) tearOff(0,1,0) openElsewhere(0,21,1) reincarnate(1,3,0) stealFocus(3,1,0)");
+    runSteps(readSteps(in), "focus stolen after a late raise");
 }
 
 // The randomised scenario on macOS 27, where the windows of the strip are
