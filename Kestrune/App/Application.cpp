@@ -1,6 +1,7 @@
 #include "Kestrune/App/Application.hpp"
 
 #include "Kestrune/AppDelegate/AppDelegate.hpp"
+#include "Platform/Workspace/Workspace.hpp"
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
@@ -33,8 +34,8 @@ struct Application::Global {
     }
 };
 
-Application::Application(AsioMainQueue& mainQueue, std::function<void()> bye)
-    : mainQueue_(mainQueue), bye_(std::move(bye)), global_(std::make_unique<Global>()) {
+Application::Application(AsioMainQueue& mainQueue, Workspace& workspace, std::function<void()> bye)
+    : mainQueue_(mainQueue), workspace_(workspace), bye_(std::move(bye)), global_(std::make_unique<Global>()) {
     global_->thread = std::thread([global = global_.get()] { global->context.run(); });
 }
 
@@ -45,6 +46,7 @@ Application::~Application() {
 }
 
 void Application::run() {
+    reopenRequests_ = workspace_.observe(reopenApplicationEvent, [this](const WorkspaceNotification&) { reopen(); });
     if (delegate_) delegate_->applicationWillFinishLaunching();
     mainQueue_.async([this] {
         if (delegate_) delegate_->applicationDidFinishLaunching();
@@ -59,6 +61,11 @@ void Application::run() {
 
 void Application::reopen() {
     if (delegate_) delegate_->applicationShouldHandleReopen(false);
+}
+
+void Application::setActivationPolicy(ActivationPolicy policy) {
+    policy_ = policy;
+    workspace_.setActivationPolicy(policy);
 }
 
 void Application::terminate() {

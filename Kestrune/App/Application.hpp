@@ -7,6 +7,7 @@
 
 #include "Kestrune/App/ApplicationProcess.hpp"
 #include "Platform/Queue/AsioMainQueue.hpp"
+#include "Platform/Workspace/WorkspaceSubscription.hpp"
 
 #include <functional>
 #include <memory>
@@ -15,25 +16,28 @@
 namespace kestrune {
 
 class AppDelegate;
+class Workspace;
 
 class Application final : public ApplicationProcess {
 public:
     /// `bye` tells the simulated Mac the process quits (every exit(status)
-    /// calls it first); `mainQueue` is the Host's loop.
-    Application(AsioMainQueue& mainQueue, std::function<void()> bye);
+    /// calls it first); `mainQueue` is the Host's loop, `workspace` its
+    /// Workspace (the activation policy, the reopen request).
+    Application(AsioMainQueue& mainQueue, Workspace& workspace, std::function<void()> bye);
     ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     void setDelegate(std::shared_ptr<AppDelegate> delegate) { delegate_ = std::move(delegate); }
     /// Will-finish-launching now, did-finish-launching from the loop, then the
-    /// main loop until the process ends. Main thread.
+    /// main loop until the process ends; the workspace's reopen requests reach
+    /// reopen() meanwhile. Main thread.
     void run();
     /// The user opened the running application again. Main thread.
     void reopen();
 
     void terminate() override;
-    void setActivationPolicy(ActivationPolicy policy) override { policy_ = policy; }
+    void setActivationPolicy(ActivationPolicy policy) override;
     ActivationPolicy activationPolicy() const { return policy_; }
     /// Ends the main loop after the work in progress; the process then says
     /// bye and exits with `status`. Main thread.
@@ -47,7 +51,9 @@ public:
 
 private:
     AsioMainQueue& mainQueue_;
+    Workspace& workspace_;
     std::function<void()> bye_;
+    WorkspaceSubscription reopenRequests_;
     std::shared_ptr<AppDelegate> delegate_;
     ActivationPolicy policy_ = ActivationPolicy::regular;
     bool terminating_ = false;

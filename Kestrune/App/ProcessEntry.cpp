@@ -47,7 +47,7 @@ int processEntry(int argc, char** argv) {
     }
     // Kept to the end of the process: exit() destroys neither.
     auto* context = new ProcessContext(*host, options);
-    auto* application = new Application(host->asioMainQueue(), [&host] { host.reset(); });
+    auto* application = new Application(host->asioMainQueue(), host->workspace(), [&host] { host.reset(); });
     auto delegate = AppDelegate::create(AppDelegateServices{*context, *application, {}});
     application->setDelegate(delegate);
     application->setActivationPolicy(ActivationPolicy::accessory);

@@ -86,6 +86,7 @@ public:
     bool activate(Pid pid, std::uint32_t options) override;
     bool hide(Pid pid) override;
     bool unhide(Pid pid) override;
+    void setActivationPolicy(ActivationPolicy policy) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;
     WorkspaceSubscription observeDistributed(std::string_view name, DistributedObserver observer) override;
     std::vector<Screen> screens() override;

@@ -15,6 +15,9 @@ RunningApp RemoteWorkspace::currentApplication() { return link_.call(RunningApp{
 bool RemoteWorkspace::activate(Pid pid, std::uint32_t options) { return link_.call(false, "wk.activate", pid, options); }
 bool RemoteWorkspace::hide(Pid pid) { return link_.call(false, "wk.hide", pid); }
 bool RemoteWorkspace::unhide(Pid pid) { return link_.call(false, "wk.unhide", pid); }
+void RemoteWorkspace::setActivationPolicy(ActivationPolicy policy) {
+    link_.call(nullptr, "wk.setActivationPolicy", policy);
+}
 
 WorkspaceSubscription RemoteWorkspace::observe(std::string_view name, Observer observer) {
     auto number = link_.call(std::uint64_t{0}, "wk.observe", name, false);

@@ -58,9 +58,13 @@ public:
     virtual bool hide(Pid pid) = 0;
     /// NSRunningApplication.unhide(): false when refused.
     virtual bool unhide(Pid pid) = 0;
+    /// NSApplication.setActivationPolicy for this process: the policy its
+    /// entry among the running applications has from now on.
+    virtual void setActivationPolicy(ActivationPolicy policy) = 0;
     /// NSWorkspace.notificationCenter.addObserver (workspace notifications)
     /// or NotificationCenter.default.addObserver for the application
-    /// notification "screen parameters changed"; delivered on the main queue.
+    /// notification "screen parameters changed", or this process's reopen
+    /// request (`reopenApplicationEvent`); delivered on the main queue.
     virtual WorkspaceSubscription observe(std::string_view name, Observer observer) = 0;
     /// DistributedNotificationCenter.default().addObserver(forName:object: nil
     /// queue: .main): notifications of that name from any sender, delivered

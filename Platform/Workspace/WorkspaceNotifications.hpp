@@ -33,6 +33,11 @@ inline constexpr std::string_view windowDidBecomeKeyNotification = "NSWindowDidB
 inline constexpr std::string_view windowDidMoveNotification = "NSWindowDidMoveNotification";
 inline constexpr std::string_view windowDidResizeNotification = "NSWindowDidResizeNotification";
 
+// The reopen request to this process (the 'rapp' Apple event: the user
+// launched the application while it runs), delivered to its own observers
+// of this name, without an application.
+inline constexpr std::string_view reopenApplicationEvent = "kAEReopenApplication";
+
 // Distributed notifications (any sender).
 inline constexpr std::string_view screenIsLockedNotification = "com.apple.screenIsLocked";
 inline constexpr std::string_view screenIsUnlockedNotification = "com.apple.screenIsUnlocked";

@@ -3,11 +3,13 @@
 #include "KestruneRules/JSON/WireCoder.hpp"
 #include "Platform/Defaults/UserDefaults.hpp"
 #include "Sim/Daemon/WorldStateJSON.hpp"
+#include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/Scenario/Scenario.hpp"
 #include "Sim/Screenshot/Screenshot.hpp"
 #include "Sim/World/World.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 namespace kestrune::sim {
 
@@ -17,7 +19,7 @@ using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
                                               "sim.app", "sim.press", "sim.fault", "sim.state", "sim.load", "sim.screenshot",
-                                              "sim.defaultsWrite"};
+                                              "sim.defaultsWrite", "sim.defaultsRead"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -71,6 +73,11 @@ Json openWindow(World& world, const Json& arguments) {
 Json appCommand(World& world, const Json& arguments) {
     auto [verb, bundle] = remote::decodeArguments<std::string, std::string>(arguments);
     if (verb == "launch") {
+        // A running process of the program is not started again: it is asked to reopen.
+        if (const auto client = world.runningClientWithBundle(bundle)) {
+            if (!world.reopenClient(*client)) throw DaemonCommandError("reopen refused for " + bundle);
+            return *client;
+        }
         if (runningAppWithBundle(world, bundle)) throw DaemonCommandError(bundle + " is already running");
         AppState* before = anyAppWithBundle(world, bundle);
         if (!before) throw DaemonCommandError("no application " + bundle);
@@ -133,7 +140,8 @@ Json listWorld(World& world) {
         Json desktops = Json::array();
         for (const auto& desktop : display.desktops) desktops.push_back(desktop.id);
         displays.push_back({{"id", display.id}, {"uuid", display.uuid}, {"frame", rectJson(display.frame)},
-                            {"desktops", desktops}, {"current", display.current}});
+                            {"visibleFrame", rectJson(world.visibleFrame(display))}, {"desktops", desktops},
+                            {"current", display.current}});
     }
     Json containers = Json::array();
     for (const auto& [id, container] : world.state().containers)
@@ -177,17 +185,62 @@ Json listWorld(World& world) {
     return {{"displays", displays}, {"containers", containers}, {"windows", windows}, {"clients", clients}};
 }
 
-// As `defaults write` types a value: true and false, whole and real numbers
-// and quoted strings as JSON reads them; any other text is a string as given.
+// As `defaults write` types a value: JSON with the tags of a scenario's
+// preferences ({"$data": …}, {"$date": …}, {"$real": …}), so `true` is a
+// Boolean and `"7"` a string; text that is no JSON is a string as given.
 PlistValue defaultsCommandValue(const std::string& text) {
-    if (auto value = WireCoder::decode(text)) {
-        if (auto flag = value->boolValue()) return PlistValue(*flag);
-        if (auto whole = value->intValue()) return PlistValue(*whole);
-        if (auto real = value->doubleValue()) return PlistValue(*real);
-        if (auto string = value->stringValue()) return PlistValue(*string);
-    }
-    return PlistValue(text);
+    auto value = WireCoder::decode(text);
+    if (!value) return PlistValue(text);
+    auto plist = plistFromJSON(*value, "VALUE");
+    if (!plist) throw DaemonCommandError(plist.error().path + ": " + plist.error().message);
+    return std::move(*plist);
 }
+
+namespace {
+
+// Where `defaults` reaches: the program's standard store and the suites it
+// keeps in the World are its own domains (read and written as its processes
+// do); any other name is a preference domain of the simulated Mac.
+bool isProgramDomain(const World& world, const std::string& domain) {
+    return domain == UserDefaultsSuites::standardDomain || world.keepsProgramDefaults(domain);
+}
+
+Json defaultsCommand(World& world, std::string_view method, const Json& arguments) {
+    std::string domain, key;
+    std::optional<std::string> text;
+    if (method == "sim.defaultsWrite") {
+        std::string given;
+        std::tie(domain, key, given) = remote::decodeArguments<std::string, std::string, std::string>(arguments);
+        text = std::move(given);
+    } else {
+        std::tie(domain, key) = remote::decodeArguments<std::string, std::string>(arguments);
+    }
+    if (!DefaultsDomainName::isSafe(domain)) throw DaemonCommandError("not a defaults domain: " + domain);
+    if (key.empty()) throw DaemonCommandError("an empty defaults key");
+    const bool program = isProgramDomain(world, domain);
+    if (!text) {
+        std::optional<PlistValue> value;
+        if (program) {
+            const DefaultsDomainValues values = world.programDefaults(domain);
+            if (const auto found = values.find(key); found != values.end()) value = found->second;
+        } else if (const auto found = world.state().preferences.find(domain); found != world.state().preferences.end()) {
+            if (const auto entry = found->second.find(key); entry != found->second.end()) value = entry->second;
+        }
+        if (!value) throw DaemonCommandError("no key " + key + " in " + domain);
+        return plistText(*value);
+    }
+    PlistValue value = defaultsCommandValue(*text);
+    if (!program) {
+        world.state().preferences[domain][key] = std::move(value);
+        return nullptr;
+    }
+    DefaultsDomainValues values = world.programDefaults(domain);
+    values[key] = std::move(value);
+    if (!world.setProgramDefaults(domain, values)) throw DaemonCommandError("the defaults of " + domain + " were not written");
+    return nullptr;
+}
+
+}  // namespace
 
 Json runWorldCommand(World& world, std::string_view method, const Json& arguments) {
     if (method == "sim.list") return listWorld(world);
@@ -228,15 +281,7 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
     }
     if (method == "sim.fault") return faultCommand(world, arguments);
     if (method == "sim.state") return worldStateJSON(world);
-    if (method == "sim.defaultsWrite") {
-        auto [domain, key, text] = remote::decodeArguments<std::string, std::string, std::string>(arguments);
-        if (!DefaultsDomainName::isSafe(domain)) throw DaemonCommandError("not a defaults domain: " + domain);
-        if (key.empty()) throw DaemonCommandError("an empty defaults key");
-        DefaultsDomainValues values = world.programDefaults(domain);
-        values[key] = defaultsCommandValue(text);
-        if (!world.setProgramDefaults(domain, values)) throw DaemonCommandError("the defaults of " + domain + " were not written");
-        return nullptr;
-    }
+    if (method == "sim.defaultsWrite" || method == "sim.defaultsRead") return defaultsCommand(world, method, arguments);
     if (method == "sim.screenshot") {
         auto [display, scale] = remote::decodeArguments<std::optional<std::string>, double>(arguments);
         auto shot = renderScreenshot(world, {display, scale});

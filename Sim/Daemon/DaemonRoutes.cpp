@@ -119,6 +119,7 @@ DaemonRoutes::DaemonRoutes() {
     route("wk.activate", &Workspace::activate);
     route("wk.hide", &Workspace::hide);
     route("wk.unhide", &Workspace::unhide);
+    route("wk.setActivationPolicy", &Workspace::setActivationPolicy);
     route("wk.screens", &Workspace::screens);
     route("wk.mainScreen", &Workspace::mainScreen);
     route("wk.screensHaveSeparateSpaces", &Workspace::screensHaveSeparateSpaces);

@@ -129,8 +129,11 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
         // Mission Control's shield covers everything while it is listed.
         if (!including)
             if (auto shield = world_.shieldEntry()) entries.push_back(PlistValue(std::move(*shield)));
-        for (const World::WindowRef& ref : world_.windowsFrontToBack()) {
-            if (including && ref.window->id != relativeTo) continue;
+        // One window's list needs no ranking of the others.
+        std::vector<World::WindowRef> listed;
+        if (!including) listed = world_.windowsFrontToBack();
+        else if (const auto one = world_.listedWindow(relativeTo)) listed.push_back(*one);
+        for (const World::WindowRef& ref : listed) {
             if (onScreenOnly && !world_.isOnScreen(ref)) continue;
             if (noDesktop && isDesktopElement(*ref.window)) continue;
             entries.push_back(entry(call, ref, showsTitles));

@@ -237,17 +237,18 @@ std::optional<PlistValue> LocalWindowServer::copyWindowsWithOptionsAndTags(Cid c
     }
     const std::set<SpaceId> asked(spaces.begin(), spaces.end());
     PlistArray list;
-    for (const World::WindowRef& ref : world_.windowsFrontToBack()) {
+    // The members are few: only they are put in order.
+    const auto member = [&](const World::WindowRef& ref) {
         const PanelState* panel = ref.app ? nullptr : world_.panel(ref.window->id);
-        if (ownerPid && (!panel || panel->owner != *ownerPid)) continue;
+        if (ownerPid && (!panel || panel->owner != *ownerPid)) return false;
         if (!(options & everyMemberBit)) {
             const bool shows = panel ? panel->visible : !ref.window->minimized && !ref.app->hidden;
-            if (!shows) continue;
+            if (!shows) return false;
         }
         const auto members = spacesOf(ref);
-        if (std::any_of(members.begin(), members.end(), [&](SpaceId id) { return asked.count(id) != 0; }))
-            list.emplace_back(std::int64_t{ref.window->id});
-    }
+        return std::any_of(members.begin(), members.end(), [&](SpaceId id) { return asked.count(id) != 0; });
+    };
+    for (const World::WindowRef& ref : world_.windowsFrontToBack(member)) list.emplace_back(std::int64_t{ref.window->id});
     return listAnswer(call, std::move(list));
 }
 

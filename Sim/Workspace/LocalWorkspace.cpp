@@ -83,6 +83,17 @@ bool LocalWorkspace::unhide(Pid pid) {
     return answer;
 }
 
+void LocalWorkspace::setActivationPolicy(ActivationPolicy policy) {
+    const char* text = policy == ActivationPolicy::regular      ? "regular"
+                       : policy == ActivationPolicy::accessory  ? "accessory"
+                       : policy == ActivationPolicy::prohibited ? "prohibited"
+                                                                : nullptr;
+    PlatformCall call(world_, caller_, "workspace.setActivationPolicy", {}, {std::string(text ? text : "unknown")});
+    // A peer may send any number; only the three policies change the entry.
+    const bool changed = text && world_.setClientActivationPolicy(caller_.pid, policy);
+    call.finish(changed ? "set" : "ignored");
+}
+
 WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer observer) {
     PlatformCall call(world_, caller_, "workspace.observe", {}, {quotedText(name)});
     if (name == windowDidBecomeKeyNotification || name == windowDidMoveNotification ||

@@ -40,6 +40,11 @@ DefaultsDomainValues ProgramDefaultsFiles::load(const std::string& domain) {
     return files_.load(domain);
 }
 
+bool ProgramDefaultsFiles::holds(const std::string& domain) {
+    std::lock_guard lock(mutex_);
+    return domains_.count(domain) != 0;
+}
+
 bool ProgramDefaultsFiles::save(const std::string& domain, const DefaultsDomainValues& values) {
     if (!DefaultsDomainName::isSafe(domain)) return false;
     std::lock_guard lock(mutex_);

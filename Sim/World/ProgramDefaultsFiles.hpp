@@ -36,6 +36,8 @@ public:
     /// Any thread. Writes every domain whose file is behind; false when one
     /// could not be written (it stays behind and is tried again later).
     bool flush();
+    /// Any thread. Whether a process of this World has saved the domain.
+    bool holds(const std::string& domain);
 
 private:
     struct Domain {

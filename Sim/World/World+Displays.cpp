@@ -127,4 +127,63 @@ std::vector<World::WindowRef> World::windowsFrontToBack() {
     return out;
 }
 
+std::optional<World::WindowRef> World::listedWindow(WindowNumber number) {
+    // As the full list pairs numbers: a running application's window first
+    // (in application order), then a panel; and only what the z-order holds.
+    WindowRef ref = window(number);
+    if (!ref.window)
+        if (PanelState* found = panel(number)) ref = WindowRef{nullptr, &found->window};
+    if (!ref.window || std::find(state_.zOrder.begin(), state_.zOrder.end(), number) == state_.zOrder.end())
+        return std::nullopt;
+    return ref;
+}
+
+std::vector<World::WindowRef> World::windowsFrontToBack(const std::function<bool(const WindowRef&)>& keep) {
+    std::vector<WindowRef> kept;
+    std::size_t total = 0;
+    for (auto& app : state_.apps)
+        if (!app.terminated)
+            for (auto& window : app.windows) {
+                ++total;
+                if (WindowRef ref{&app, &window}; keep(ref)) kept.push_back(ref);
+            }
+    for (auto& [number, panel] : state_.panels) {
+        ++total;
+        if (WindowRef ref{nullptr, &panel.window}; keep(ref)) kept.push_back(ref);
+    }
+    if (kept.empty()) return {};
+    if (kept.size() * 4 > total) {
+        std::vector<WindowRef> all = windowsFrontToBack();
+        std::erase_if(all, [&](const WindowRef& ref) { return !keep(ref); });
+        return all;
+    }
+    // The same order for the few: layer, then the drawing Space's level,
+    // then the z-order; a number only for its first holder, as listed.
+    struct Ranked {
+        std::int32_t level = 0;
+        std::size_t z = 0;
+        WindowRef ref;
+    };
+    std::vector<Ranked> ranked;
+    const bool anyContainer = !state_.containers.empty();
+    for (const WindowRef& ref : kept) {
+        const auto listed = listedWindow(ref.window->id);
+        if (!listed || listed->window != ref.window) continue;
+        const auto z = std::find(state_.zOrder.begin(), state_.zOrder.end(), ref.window->id);
+        std::int32_t level = 0;
+        if (anyContainer)
+            if (auto drawn = drawing(ref)) level = drawn->level;
+        ranked.push_back({level, static_cast<std::size_t>(z - state_.zOrder.begin()), ref});
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.ref.window->layer != b.ref.window->layer) return a.ref.window->layer > b.ref.window->layer;
+        if (a.level != b.level) return a.level > b.level;
+        return a.z < b.z;
+    });
+    std::vector<WindowRef> out;
+    out.reserve(ranked.size());
+    for (const Ranked& each : ranked) out.push_back(each.ref);
+    return out;
+}
+
 }  // namespace kestrune::sim

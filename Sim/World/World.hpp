@@ -131,6 +131,9 @@ public:
     /// Writes every domain file that is behind; false when one could not be.
     bool flushProgramDefaults() { return programDefaults_.flush(); }
     const std::string& programDefaultsDirectory() const { return programDefaults_.directory(); }
+    /// Whether a process of this World has saved the program domain (its
+    /// standard store or a suite it keeps). Any thread.
+    bool keepsProgramDefaults(const std::string& domain) const { return programDefaults_.holds(domain); }
     /// A client's save of its own domain under knob `durability`: at once
     /// ("on-set"), or held for the client until it synchronises or quits
     /// ("on-synchronize"); false as setProgramDefaults.
@@ -361,6 +364,13 @@ public:
     /// to back: layer, then the level of the Space that draws it (Desktops 0),
     /// then the z-order. A panel's reference has no app.
     std::vector<WindowRef> windowsFrontToBack();
+    /// The one window of that number as windowsFrontToBack() lists it, without
+    /// ranking the others (a one-window list); none when it is not listed.
+    std::optional<WindowRef> listedWindow(WindowNumber number);
+    /// The windows windowsFrontToBack() lists that `keep` takes, in its
+    /// order; when few are taken only those are ranked. `keep` is called
+    /// once or twice for a window and must not change the World.
+    std::vector<WindowRef> windowsFrontToBack(const std::function<bool(const WindowRef&)>& keep);
     /// Whether the window shows: an application's as isOnScreen says, a panel
     /// when ordered in on a current Space (or on every Space).
     bool isOnScreen(const WindowRef& ref) const;
@@ -712,6 +722,19 @@ public:
     /// The token removes it, through removeWorkspaceObserver.
     std::uint64_t addOwnWindowObserver(Pid client, std::string name, OwnWindowObserver observer);
     void postOwnWindow(Pid owner, std::string_view name, WindowNumber window);
+
+    // --- What a client asks of, or is told about, its own process
+    // (World+OwnProcess.cpp).
+    /// The activation policy the workspace gives a running client from now
+    /// on; false for a pid that is no running client.
+    bool setClientActivationPolicy(Pid client, ActivationPolicy policy);
+    /// The running client with an app identity and this bundle id that came
+    /// first (where a launch of that bundle goes); none when no such client runs.
+    std::optional<Pid> runningClientWithBundle(const std::string& bundle) const;
+    /// The user launched a running client's application again: its observers
+    /// of `reopenApplicationEvent` run on its main lane. False for a pid that
+    /// is no running client with an app identity.
+    bool reopenClient(Pid client);
 
 private:
     void startDisplays();

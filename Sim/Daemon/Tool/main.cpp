@@ -47,7 +47,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   list [--json]
   fault set|clear NAME [JSON]
   screenshot OUT.png [--display UUID] [--scale S]
-  defaults write DOMAIN KEY VALUE
+  defaults read DOMAIN KEY | defaults write DOMAIN KEY VALUE
 `kestrune-sim VERB --help` describes one verb.
 )";
 
@@ -65,9 +65,12 @@ const std::map<std::string, std::string> verbHelp = {
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
     {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S]\n"
                    "Draws the displays into a PNG file; S is above 0 and at most 8 (default 1).\n"},
-    {"defaults", "usage: kestrune-sim defaults write DOMAIN KEY VALUE\n"
-                 "Writes a key of the program's defaults (its bundle id or a suite), as the program's own\n"
-                 "store reads it at its next start: true, false and numbers are typed, any other VALUE is a string.\n"},
+    {"defaults", "usage: kestrune-sim defaults read DOMAIN KEY | defaults write DOMAIN KEY VALUE\n"
+                 "Reads or writes a key of the program's defaults (org.kestrune.Kestrune, or a suite the program\n"
+                 "keeps), as its processes read them, or of a preference domain of the simulated Mac (any other\n"
+                 "DOMAIN). VALUE is JSON as a scenario's preferences hold it (true is a Boolean; {\"$data\": …},\n"
+                 "{\"$date\": …} and {\"$real\": …} tag the other kinds); text that is no JSON is a string.\n"
+                 "read prints the value in the same form.\n"},
 };
 
 // Arguments: positionals, and options with a value (`--x V`) or flags.
@@ -345,6 +348,10 @@ int run(std::vector<std::string> argv) {
         if (pos[0] != "launch" && pos[0] != "quit" && pos[0] != "hide" && pos[0] != "unhide")
             throw UsageError{"app: unknown action " + pos[0]};
         status = callDaemon(socket, "sim.app", Json::array({pos[0], pos[1]}), result);
+        // The pid launched, quit, hidden or shown; a launch of a running
+        // process of the program gives that process's (it was asked to reopen).
+        if (status == 0) std::cout << result.dump() << '\n';
+        return status;
     } else if (verb == "press") {
         expect(1);
         auto [key, modifiers] = chordOf(pos[0]);
@@ -386,7 +393,14 @@ int run(std::vector<std::string> argv) {
         }
         return status;
     } else if (verb == "defaults") {
-        if (pos.size() != 4 || pos[0] != "write") throw UsageError{"defaults: expected write DOMAIN KEY VALUE\n" + help->second};
+        if (pos.size() == 3 && pos[0] == "read") {
+            status = callDaemon(socket, "sim.defaultsRead", Json::array({pos[1], pos[2]}), result);
+            // The value as a scenario's preferences write it, on one line.
+            if (status == 0) std::cout << result.get<std::string>() << '\n';
+            return status;
+        }
+        if (pos.size() != 4 || pos[0] != "write")
+            throw UsageError{"defaults: expected read DOMAIN KEY or write DOMAIN KEY VALUE\n" + help->second};
         status = callDaemon(socket, "sim.defaultsWrite", Json::array({pos[1], pos[2], pos[3]}), result);
     } else if (verb == "fault") {
         if (pos.empty() || (pos[0] != "set" && pos[0] != "clear")) throw UsageError{"fault: expected set or clear\n" + help->second};

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <csignal>
@@ -37,15 +39,9 @@ using sim::daemon_test::readWhole;
 std::string appPath() { return std::string(KESTRUNE_BINARY_DIR) + "/kestrune-app"; }
 
 /// The default Mac with `from` replaced by `to`, written to a file of its own.
-/// The program has run there before: its launch starts the manager without
-/// the welcome card.
 std::string alteredScenario(const std::string& from, const std::string& to, const std::string& tag) {
     std::string text = readWhole(std::string(KESTRUNE_SOURCE_DIR) + "/Sim/Scenarios/default.json");
     if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
-    const std::string format = "\"format\": 1,";
-    if (const auto at = text.find(format); at != std::string::npos)
-        text.insert(at + format.size(),
-                    "\n  \"programDefaults\": { \"org.kestrune.Kestrune\": { \"onboardingCompleted\": true } },");
     const std::string path = std::filesystem::temp_directory_path().string() + "/kestrune-" + tag + "-" +
                              std::to_string(::getpid()) + ".json";
     FILE* file = std::fopen(path.c_str(), "w");
@@ -63,19 +59,104 @@ std::string unhostedScenario() { return alteredScenario("\"major\": 27", "\"majo
 /// The default Mac (macOS 27, windows in host Spaces) whose "AXWindows" also
 /// lists windows in hidden containers: a recovery instance hides each host
 /// Space before it reads its members' frames through "AXWindows".
-std::string hostedScenario() {
-    return alteredScenario("\"format\": 1,", "\"format\": 1,\n  \"knobs\": { \"axWindowsScope\": \"with-hidden-containers\" },",
+std::string hostedScenario(const std::string& moreKnobs = "") {
+    return alteredScenario("\"format\": 1,",
+                           "\"format\": 1,\n  \"knobs\": { \"axWindowsScope\": \"with-hidden-containers\"" + moreKnobs + " },",
                            "hosted");
+}
+
+using Json = nlohmann::json;
+const std::string hostPrefix = "org.kestrune.Kestrune.tile-host.";
+
+/// The host Spaces a list shows (any name of the prefix), or only those
+/// named as the program names them: the prefix and a UUID.
+std::set<std::uint64_t> hostSpacesOf(const Json& list, bool uuidNamed = false) {
+    const auto uuid = [](const std::string& text) {
+        if (text.size() != 36) return false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+            if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+        }
+        return true;
+    };
+    std::set<std::uint64_t> out;
+    if (list.is_object() && list.contains("containers"))
+        for (const Json& container : list["containers"]) {
+            const std::string name = container.value("name", "");
+            if (name.rfind(hostPrefix, 0) == 0 && (!uuidNamed || uuid(name.substr(hostPrefix.size()))))
+                out.insert(container.value("id", 0ull));
+        }
+    return out;
 }
 
 class ProcessLifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-        const std::string scenario = alteredScenario("", "", "returning");
+        ASSERT_NO_FATAL_FAILURE(serve(alteredScenario("", "", "returning")));
+    }
+    /// The daemon on `scenario` (a file, removed here), where the program has
+    /// run before: "onboardingCompleted", written by the command line, lets
+    /// its launch start the manager without the welcome card.
+    void serve(const std::string& scenario) {
+        daemon_.reset();
         daemon_ = std::make_unique<DaemonProcess>(scenario);
         std::filesystem::remove(scenario);
         ASSERT_TRUE(daemon_->ready()) << daemon_->log();
+        const auto written = daemon_->tool({"defaults", "write", "org.kestrune.Kestrune", "onboardingCompleted", "true"});
+        ASSERT_EQ(written.status, 0) << written.err;
+    }
+    Json listed() const { return Json::parse(daemon_->tool({"list", "--json"}).out, nullptr, false); }
+    /// The windows `kestrune canvas list` reports tiled on the current
+    /// Desktops; none when the program does not answer.
+    std::optional<std::set<std::uint64_t>> tiledNow() const {
+        const std::string command = std::string(KESTRUNE_BINARY_DIR) + "/kestrune --json --socket '" + dir() +
+                                    "/data/Kestrune/control.sock' canvas list 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return std::nullopt;
+        std::string text;
+        char chunk[4096];
+        while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
+        ::pclose(pipe);
+        const Json reply = Json::parse(text, nullptr, false);
+        if (!reply.is_object() || !reply.contains("data") || !reply["data"].contains("canvases")) return std::nullopt;
+        std::set<std::uint64_t> out;
+        for (const Json& canvas : reply["data"]["canvases"])
+            if (canvas.value("isCurrentSpace", false))
+                for (const Json& window : canvas.value("windows", Json::array())) out.insert(window.value("windowID", 0ull));
+        return out;
+    }
+    /// Waits until the program reports tiled windows on the current Desktops
+    /// and every one of them sits in a host Space named with a UUID; those windows.
+    std::set<std::uint64_t> awaitHostedWindows(const std::string& logName) {
+        std::set<std::uint64_t> tiled;
+        EXPECT_TRUE(waitFor([&] {
+            const auto reported = tiledNow();
+            if (!reported || reported->empty()) return false;
+            const Json list = listed();
+            const auto spaces = hostSpacesOf(list, true);
+            std::set<std::uint64_t> hosted;
+            for (const Json& window : list["windows"])
+                for (const Json& space : window["spaces"])
+                    if (spaces.count(space.get<std::uint64_t>())) hosted.insert(window.value("id", 0ull));
+            tiled = *reported;
+            return std::includes(hosted.begin(), hosted.end(), tiled.begin(), tiled.end());
+        }, 30)) << logOf(logName);
+        return tiled;
+    }
+    /// Each of `windows` is on a Desktop and in no host Space.
+    void expectOnDesktops(const std::set<std::uint64_t>& windows) const {
+        const Json list = listed();
+        EXPECT_TRUE(hostSpacesOf(list).empty()) << list.dump();
+        std::set<std::uint64_t> desktops;
+        for (const Json& display : list["displays"])
+            for (const Json& desktop : display["desktops"]) desktops.insert(desktop.get<std::uint64_t>());
+        for (const Json& window : list["windows"]) {
+            if (!windows.count(window.value("id", 0ull))) continue;
+            bool onDesktop = false;
+            for (const Json& space : window["spaces"]) onDesktop = onDesktop || desktops.count(space.get<std::uint64_t>());
+            EXPECT_TRUE(onDesktop) << window.dump();
+        }
     }
     void TearDown() override {
         // Everything ours that still runs: the application, the watchers and
@@ -227,11 +308,7 @@ TEST_F(ProcessLifecycle, ASigtermEndsTheApplicationInOrderAndTheWatcherStartsNot
 }
 
 TEST_F(ProcessLifecycle, ASigkillMakesTheWatcherStartARecoveryInstanceThatEndsWith0) {
-    const std::string scenario = unhostedScenario();
-    daemon_.reset();
-    daemon_ = std::make_unique<DaemonProcess>(scenario);
-    std::filesystem::remove(scenario);
-    ASSERT_TRUE(daemon_->ready()) << daemon_->log();
+    ASSERT_NO_FATAL_FAILURE(serve(unhostedScenario()));
     const pid_t app = startApp("logs");
     ASSERT_TRUE(waitFor([&] { return logOf("logs").find("Kestrune launched") != std::string::npos; })) << logOf("logs");
     const auto watcher = watcherPid(logOf("logs"));
@@ -257,34 +334,11 @@ TEST_F(ProcessLifecycle, ASigkillMakesTheWatcherStartARecoveryInstanceThatEndsWi
 }
 
 TEST_F(ProcessLifecycle, ASigkillOnAHostedMacLeavesNoHostSpaceAndEveryHostedWindowOnItsDesktop) {
-    using Json = nlohmann::json;
-    const std::string scenario = hostedScenario();
-    daemon_.reset();
-    daemon_ = std::make_unique<DaemonProcess>(scenario);
-    std::filesystem::remove(scenario);
-    ASSERT_TRUE(daemon_->ready()) << daemon_->log();
-    const auto listed = [&] { return Json::parse(daemon_->tool({"list", "--json"}).out, nullptr, false); };
-    const std::string prefix = "org.kestrune.Kestrune.tile-host.";
-    const auto hostSpaces = [&](const Json& list) {
-        std::set<std::uint64_t> out;
-        if (list.is_object() && list.contains("containers"))
-            for (const Json& container : list["containers"])
-                if (container.value("name", "").rfind(prefix, 0) == 0) out.insert(container.value("id", 0ull));
-        return out;
-    };
+    ASSERT_NO_FATAL_FAILURE(serve(hostedScenario()));
     const pid_t app = startApp("logs");
     // Every window the program hosts sits in a host Space before the kill.
-    std::set<std::uint64_t> hosted;
-    ASSERT_TRUE(waitFor([&] {
-        const Json list = listed();
-        const auto spaces = hostSpaces(list);
-        if (spaces.empty()) return false;
-        hosted.clear();
-        for (const Json& window : list["windows"])
-            for (const Json& space : window["spaces"])
-                if (spaces.count(space.get<std::uint64_t>())) hosted.insert(window.value("id", 0ull));
-        return !hosted.empty();
-    })) << logOf("logs");
+    const std::set<std::uint64_t> hosted = awaitHostedWindows("logs");
+    ASSERT_FALSE(hosted.empty());
     const auto watcher = watcherPid(logOf("logs"));
     ASSERT_TRUE(watcher);
     ASSERT_EQ(::kill(app, SIGKILL), 0);
@@ -295,7 +349,10 @@ TEST_F(ProcessLifecycle, ASigkillOnAHostedMacLeavesNoHostSpaceAndEveryHostedWind
     ASSERT_TRUE(waitFor([&] { return logOf("logs").find(status) != std::string::npos; })) << logOf("logs");
 
     const Json after = listed();
-    EXPECT_TRUE(hostSpaces(after).empty()) << after.dump();
+    EXPECT_TRUE(hostSpacesOf(after).empty()) << after.dump();
+    // The ledger names no host any more.
+    const auto names = daemon_->tool({"defaults", "read", "org.kestrune.Kestrune", "tileHostOwnedNames"});
+    EXPECT_TRUE(names.status == 1 || names.out == "[]\n") << names.out << names.err;
     std::map<std::uint64_t, const Json*> desktopOwners;
     for (const Json& display : after["displays"])
         for (const Json& desktop : display["desktops"]) desktopOwners[desktop.get<std::uint64_t>()] = &display;
@@ -334,6 +391,94 @@ TEST_F(ProcessLifecycle, ASecondInstanceGivesWayAfterFiveSecondsAndLeavesTheFirs
     EXPECT_EQ(::kill(first, 0), 0);
     EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0);
     EXPECT_EQ(logOf("first").find("exited"), std::string::npos);
+}
+
+TEST_F(ProcessLifecycle, LaunchingTheRunningApplicationAgainReopensItsSettings) {
+    const pid_t app = startApp("logs");
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("Kestrune launched (LSUIElement accessory).") != std::string::npos; }))
+        << logOf("logs");
+    const auto launched = daemon_->tool({"app", "launch", "org.kestrune.Kestrune"});
+    EXPECT_EQ(launched.status, 0) << launched.err;
+    EXPECT_EQ(launched.out, std::to_string(app) + "\n");
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("INFO  reopen: opening Settings › General\n") != std::string::npos; }))
+        << logOf("logs");
+    // Reopened, not started again: one process of the program, the first, still running.
+    const Json list = Json::parse(daemon_->tool({"list", "--json"}).out, nullptr, false);
+    std::vector<pid_t> running;
+    for (const Json& client : list.value("clients", Json::array()))
+        if (client.value("bundle", "") == "org.kestrune.Kestrune" && client.value("status", "") == "running")
+            running.push_back(client.value("pid", 0));
+    EXPECT_EQ(running, std::vector<pid_t>{app}) << list.dump();
+    EXPECT_EQ(::waitpid(app, nullptr, WNOHANG), 0);
+}
+
+// A SIGTERM hands every hosted window back before the clean byte.
+TEST_F(ProcessLifecycle, ASigtermOnAHostedMacHandsEveryWindowBackAndNoRecoveryFollows) {
+    ASSERT_NO_FATAL_FAILURE(serve(hostedScenario()));
+    const pid_t app = startApp("logs");
+    const std::set<std::uint64_t> hosted = awaitHostedWindows("logs");
+    ASSERT_FALSE(hosted.empty());
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app), "status 0");
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("exited cleanly — no recovery") != std::string::npos; }))
+        << logOf("logs");
+    expectOnDesktops(hosted);
+    reapOthers({app}, 2.0);
+    EXPECT_EQ(logOf("logs").find("recover-only"), std::string::npos);
+}
+
+// A recovery instance still waiting for a destruction to be confirmed ends
+// with status 1 on SIGTERM, at once.
+TEST_F(ProcessLifecycle, ASigtermToAWaitingRecoveryInstanceEndsItWith1) {
+    ASSERT_NO_FATAL_FAILURE(serve(hostedScenario(", \"destroyDelay\": 10")));
+    const pid_t app = startApp("logs");
+    ASSERT_FALSE(awaitHostedWindows("logs").empty());
+    const auto watcher = watcherPid(logOf("logs"));
+    ASSERT_TRUE(watcher);
+    ASSERT_EQ(::kill(app, SIGKILL), 0);
+    EXPECT_EQ(reap(app), "signal 9");
+    // Once the watcher has gone, the recovery instance is ours.
+    EXPECT_EQ(reap(*watcher), "status 0");
+    std::optional<pid_t> recovery;
+    for (pid_t pid : livingChildren())
+        if (pid != daemonPid()) recovery = pid;
+    ASSERT_TRUE(recovery) << logOf("logs");
+    const std::string abnormal = "exited abnormally — launching recover-only";
+    ASSERT_TRUE(waitFor([&] {
+        const std::string log = logOf("logs");
+        const auto at = log.find(abnormal);
+        return at != std::string::npos && log.find("tileHost: destroy submitted", at) != std::string::npos;
+    })) << logOf("logs");
+    ASSERT_EQ(::kill(*recovery, SIGTERM), 0);
+    EXPECT_EQ(reap(*recovery, 5), "status 1");
+    EXPECT_NE(logOf("logs").find("WARN  recover-only: interrupted before recovery was confirmed, exiting 1"),
+              std::string::npos);
+}
+
+// A termination held past 5 s (one destruction of a host Space answers after
+// 8 s) ends with status 0 from the fallback, and a recovery instance follows.
+TEST_F(ProcessLifecycle, AHeldTerminationEndsFromTheFallbackAndARecoveryFollows) {
+    ASSERT_NO_FATAL_FAILURE(serve(hostedScenario()));
+    const pid_t app = startApp("logs");
+    const std::set<std::uint64_t> hosted = awaitHostedWindows("logs");
+    ASSERT_FALSE(hosted.empty());
+    const auto fault = daemon_->tool({"fault", "set", "bridge.performSync",
+                                      R"({"match": {"class": "SLSBridgedSpaceDestroyOperation"}, "effect": "latency:8", "times": 1})"});
+    ASSERT_EQ(fault.status, 0) << fault.err;
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app, 15), "status 0");
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    EXPECT_GE(took, 4.5);
+    EXPECT_LT(took, 8.0);
+    const std::string status =
+        "recover-only: exit status 0 (tile hosts unresolved=false, float host unresolved=false, brightness "
+        "recovered=true, frames recovered=true, snoozes recovered=true)";
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find(status) != std::string::npos; }, 30)) << logOf("logs");
+    EXPECT_EQ(logOf("logs").find("exited cleanly"), std::string::npos);
+    expectOnDesktops(hosted);
+    const auto others = reapOthers({app}, 3.0);
+    for (const auto& [pid, result] : others) EXPECT_EQ(result, "status 0") << pid << " " << logOf("logs");
 }
 
 }  // namespace

@@ -163,6 +163,46 @@ TEST(SimCommandLine, DefaultsWriteReachesTheProgramsStandardStoreTyped) {
     EXPECT_EQ(daemon.tool({"defaults", "read", "org.kestrune.Test", "k", "v"}).status, 2);
 }
 
+// `defaults read` gives back what the program saved in its standard store or
+// a suite it keeps, and what was written to a domain of the simulated Mac,
+// in the tagged form a scenario holds; an unknown key is an error.
+TEST(SimCommandLine, DefaultsReadFindsTheProgramsDomainsAndTheMacsOwn) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    {
+        RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+        ASSERT_TRUE(program.host) << program.error;
+        auto& suites = program.host->defaults().userDefaults();
+        suites.standard()->setObject("tileHostOwnedNames", PlistValue(PlistArray{PlistValue("a\"b")}));
+        suites.suite("org.kestrune.Kestrune.labs")->setObject("limit", PlistValue(2.0));
+        suites.standard()->synchronize();
+        suites.suite("org.kestrune.Kestrune.labs")->synchronize();
+    }
+    const struct {
+        std::vector<std::string> words;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"defaults", "read", "org.kestrune.Kestrune", "tileHostOwnedNames"}, 0, "[\"a\\\"b\"]\n"},
+        {{"defaults", "read", "org.kestrune.Kestrune.labs", "limit"}, 0, "{\"$real\":2}\n"},
+        {{"defaults", "write", "com.apple.dock", "autohide", "true"}, 0, ""},
+        {{"defaults", "read", "com.apple.dock", "autohide"}, 0, "true\n"},
+        {{"defaults", "write", "com.apple.dock", "stamp", "{\"$data\": \"AAE=\"}"}, 0, ""},
+        {{"defaults", "read", "com.apple.dock", "stamp"}, 0, "{\"$data\":\"AAE=\"}\n"},
+        {{"defaults", "write", "com.apple.dock", "bad", "{\"$data\": \"!!\"}"}, 1, ""},
+        {{"defaults", "write", "com.apple.dock", "none", "null"}, 1, ""},
+        {{"defaults", "read", "org.kestrune.Kestrune", "absent"}, 1, ""},
+        {{"defaults", "read", "com.apple.none", "autohide"}, 1, ""},
+        {{"defaults", "read", "../escape", "k"}, 1, ""},
+        {{"defaults", "read", "org.kestrune.Kestrune"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const auto run = daemon.tool(c.words);
+        EXPECT_EQ(run.status, c.status) << c.words.back() << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.words.back();
+    }
+}
+
 TEST(SimCommandLine, PressReachesAClientThatRegisteredTheHotKeyAndFaultsHitTheNextCall) {
     DaemonProcess daemon(daemonData("small.json"));
     ASSERT_TRUE(daemon.ready());
