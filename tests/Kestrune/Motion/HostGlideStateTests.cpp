@@ -115,6 +115,31 @@ TEST(HostGlideState, RidersFollowTheirHostOrTheirTarget) {
     EXPECT_EQ(program.offset(1), (Point{-50, 0}));
 }
 
+// A rider without a Space moves through SLSMoveWindow, found under its CGS
+// name where the SkyLight one is missing, and counts as placed even when
+// neither name resolves.
+TEST(HostGlideState, ARiderWithoutASpaceMovesThroughTheWindowServerWhereItCan) {
+    struct Row {
+        const char* symbols;
+        std::size_t moves;
+    };
+    for (const Row& row : {Row{"", 1}, Row{R"("symbols": { "cgsOnly": ["SLSMoveWindow"] },)", 1},
+                           Row{R"("symbols": { "missing": ["SLSMoveWindow"] },)", 0}}) {
+        std::string scenario = tileHostingScenario;
+        const std::string format = R"("format": 1,)";
+        scenario.replace(scenario.find(format), format.size(), format + " " + row.symbols);
+        TileHostingProgram program({}, scenario);
+        const std::size_t first = program.journalSize();
+        const bool placed = program.now([&](WindowManager& wm) {
+            HostGlide::Rider panel;
+            panel.window = 12;
+            return panel.place(wm.context().hostGlide(), {300, 200});
+        });
+        EXPECT_TRUE(placed) << row.symbols;
+        EXPECT_EQ(program.count("ws.moveWindow", first), row.moves) << row.symbols;
+    }
+}
+
 // A scrollbar rider whose clip is refused hides its Space, is logged, and
 // joins the failed riders when a frame carries it.
 TEST(HostGlideState, ARefusedScrollbarClipHidesItsSpace) {

@@ -41,6 +41,9 @@ TEST(HostGlide, AGlideStepsOncePerFrameAndLandsEveryHost) {
     const std::size_t quiet = program.journalSize();
     program.world.advance(1);
     EXPECT_TRUE(program.writes(quiet).empty());
+    const auto entries = program.world.journal().entries(program.host->pid());
+    for (std::size_t i = quiet; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].lane.find("kestrune.hostglide"), std::string::npos) << entries[i].text();
 }
 
 }  // namespace

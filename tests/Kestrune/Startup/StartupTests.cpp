@@ -106,7 +106,8 @@ namespace kestrune {
 namespace {
 
 // Start installs the glide's landing report: the focused desktop copy's grant,
-// then the host's background-capture pin (nothing for a Space no host has).
+// then the host's background-capture pin (nothing for a Space no host has),
+// holding the manager weakly.
 TEST(Startup, StartInstallsTheGlideLandingReport) {
     StartupProgram program;
     program.startNow();
@@ -118,6 +119,13 @@ TEST(Startup, StartInstallsTheGlideLandingReport) {
     std::vector<std::string> followUps;
     for (std::size_t i = first; i < program.steps.size(); ++i) followUps.push_back(program.steps[i].text);
     EXPECT_TRUE(followUps.empty()) << "no host has Space 42: neither the grant nor the pin has anything to do";
+    // The glide outlives the manager: a landing after it is gone does nothing.
+    const bool reported = program.onLane([&] {
+        program.manager.reset();
+        program.context->hostGlide().onLanding(42);
+        return true;
+    });
+    EXPECT_TRUE(reported);
 }
 
 }  // namespace
