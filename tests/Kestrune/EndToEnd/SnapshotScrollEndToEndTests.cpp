@@ -47,7 +47,7 @@ std::string snapshotLines(EndToEndProgram& program) {
     return out;
 }
 
-TEST(EndToEnd, DISABLED_QuickNavigationsAreShownByTheSceneAndHandedToTheWindowsOnce) {
+TEST(EndToEnd, QuickNavigationsAreShownByTheSceneAndHandedToTheWindowsOnce) {
     EndToEndProgram program("[previews]\nenabled = true\n", snapshotEndToEndScenario);
     program.start();
     // The start's refresh scheduled a warm-up; its capture made the scene.
