@@ -1,5 +1,6 @@
 #include "tests/Sim/OnLane.hpp"
 #include "tests/Sim/WindowServer/WindowServerFixture.hpp"
+#include "Sim/World/LineText.hpp"
 
 namespace kestrune::sim {
 namespace {
