@@ -54,9 +54,8 @@ WindowManager::FlowBuild WindowManager::flowSlots(const std::optional<std::strin
         const std::shared_ptr<Canvas> canvas = held;
         const bool isAnchor = anchor == display.uuid;
         bool rescan = isAnchor;
-        const auto scene = snapshotScroll().scenes.find(key);
-        const bool sceneShown = scene != snapshotScroll().scenes.end() && scene->second->active;
-        if (sceneShown || !canvasNeedsRescan(*canvas, display, freshFlowModel)) {
+        // A captured strip that still matches the model (shown or ready to be) stands for its windows.
+        if (snapshotScroll().sceneMatches(*canvas, display) || !canvasNeedsRescan(*canvas, display, freshFlowModel)) {
             healNeeded = healNeeded || canvasNeedsRescan(*canvas, display, NavigationTimings::healStaleness);
         } else if (!isAnchor && shouldDeferIdleScan(*canvas, display)) {
             build.deferred.insert(display.uuid);

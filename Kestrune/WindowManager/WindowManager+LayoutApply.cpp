@@ -34,8 +34,14 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
         finish();
         return;
     }
-    for (const auto& window : std::vector(canvas.windows)) updateNativeFullscreenOwnership(*window, false, false);
-    tileHosting.ownershipFreshFor = canvas.key;
+    // Under a matching captured strip the full-screen upkeep waits until the
+    // scene has declined the change: a step it serves asks the windows nothing.
+    const bool sceneFirst = snapshotScroll().sceneMatches(canvas, display);
+    const auto upkeep = [&] {
+        for (const auto& window : std::vector(canvas.windows)) updateNativeFullscreenOwnership(*window, false, false);
+        tileHosting.ownershipFreshFor = canvas.key;
+    };
+    if (!sceneFirst) upkeep();
     // The zoom overview ends on a membership change once it exists.
 
     const bool bracket = beginGlidePass(canvas, tick);
@@ -51,6 +57,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     else if (desktopTransition().isRunning(display.uuid))
         deferral = "desktop-transition";
     if (deferral) {
+        if (sceneFirst) upkeep();
         glidePass.glidePassReasons.push_back(*deferral);
         endPass();
         return;
@@ -67,6 +74,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
         endPass();
         return;
     }
+    if (sceneFirst) upkeep();
     realignLaneScroll(canvas, display);
 
     PhaseTimeLedger& phases = context_.phaseTimes();

@@ -26,6 +26,9 @@ constexpr double nativeSwitchRefreshDelay = 0.15;
 
 void WindowManager::reconcileBeforeNavigation(Canvas& canvas, const DisplayInfo& display) {
     context_.deadlines().navigationActiveUntil = context_.host().processInfo().uptime() + NavigationTimings::activeSeconds;
+    // A captured strip that still matches the model shows the step without
+    // the real windows; rescanning them now would only cost the scroll.
+    if (snapshotScroll().sceneMatches(canvas, display)) return;
     if (!canvasNeedsRescan(canvas, display, freshBeforeNavigation)) return;
     if (shouldDeferIdleScan(canvas, display)) {
         scheduleTrailingHeal(canvasNeedsRescan(canvas, display, NavigationTimings::healStaleness));

@@ -47,7 +47,7 @@ std::string snapshotLines(EndToEndProgram& program) {
     return out;
 }
 
-TEST(EndToEnd, DISABLED_QuickNavigationsAreShownByTheSceneAndHandedToTheWindowsOnce) {
+TEST(EndToEnd, QuickNavigationsAreShownByTheSceneAndHandedToTheWindowsOnce) {
     EndToEndProgram program("[previews]\nenabled = true\n", snapshotEndToEndScenario);
     program.start();
     // The start's refresh scheduled a warm-up; its capture made the scene.
@@ -59,15 +59,25 @@ TEST(EndToEnd, DISABLED_QuickNavigationsAreShownByTheSceneAndHandedToTheWindowsO
     });
     ASSERT_FALSE(hosted) << "tile hosting is unavailable here";
 
+    // The chords the bindings give the commands (a configuration file exists,
+    // so they are the preset's, not the defaults').
+    using K = CommandIdentity::Kind;
+    const auto chords = program.onLane([&] {
+        std::vector<KeyChord> out;
+        for (const K kind : {K::scrollRight, K::scrollRight, K::scrollLeft})
+            out.push_back(program.keybindings->effectiveChords(CommandIdentity(kind)).at(0));
+        return out;
+    });
+
     const std::size_t first = program.journalSize();
-    // The commands as the hot keys deliver them.
-    for (const auto kind : {CommandIdentity::Kind::scrollRight, CommandIdentity::Kind::scrollRight,
-                            CommandIdentity::Kind::scrollLeft}) {
-        // Only the work due now: the clock stays until the test moves it.
-        program.host->mainQueue().async(
-            [&program, kind] { program.manager->performCommand(CommandIdentity(kind), CommandOrigin::hotkey); });
+    // Three quick presses; the clock moves only as the test moves it.
+    for (const KeyChord& chord : chords) {
+        const std::size_t delivered = program.hotkeyCommands.size();
+        program.world.pressKey(chord.keyCode, chord.modifiers);
+        program.world.advanceUntil([&] { return program.hotkeyCommands.size() > delivered; }, 0);
         program.world.advance(0.05);
     }
+    EXPECT_EQ(program.hotkeyCommands, (std::vector<std::string>{"scrollRight", "scrollRight", "scrollLeft"}));
     EXPECT_EQ(program.loggedCount("SNAPSHOTSCROLL served display=DDDDDDDD"), 3u);
     // Served by the scene: nothing asked of a window, nothing moved.
     const auto untilSettle = program.world.journal().entries(program.host->pid());
@@ -78,7 +88,9 @@ TEST(EndToEnd, DISABLED_QuickNavigationsAreShownByTheSceneAndHandedToTheWindowsO
             method.find("Transform") != std::string::npos)
             touched.push_back(untilSettle[i].text());
     }
-    EXPECT_TRUE(touched.empty()) << touched.size() << " call(s), first: " << touched.front();
+    std::string all;
+    for (const auto& t : touched) all += t + "\n";
+    EXPECT_TRUE(touched.empty()) << touched.size() << " call(s):\n" << all;
     EXPECT_EQ(program.loggedCount("SNAPSHOTSCROLL settled"), 0u);
 
     program.world.advance(1.0);
