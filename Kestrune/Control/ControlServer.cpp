@@ -40,8 +40,11 @@ void ControlServer::start() {
     if (!path) return;
     engine_ = std::make_unique<ControlServerEngine>(
         [this](std::vector<ControlServerEngine::Admitted> batch) { forward(std::move(batch)); },
-        [queue = &mainQueue_, logger = &logger_](LogLevel level, std::string message) {
-            queue->async([logger, level, message = std::move(message)] { logger->log(level, message); });
+        [queue = &mainQueue_, logger = &logger_, alive = std::weak_ptr<bool>(alive_)](LogLevel level,
+                                                                                      std::string message) {
+            queue->async([logger, alive, level, message = std::move(message)] {
+                if (!alive.expired()) logger->log(level, message);
+            });
         });
     engine_->start(*path);
 }
@@ -53,7 +56,10 @@ void ControlServer::stop() {
 void ControlServer::forward(std::vector<ControlServerEngine::Admitted> batch) {
     // One wake of the main queue for every line of a round; each is routed in
     // turn, and its reply written on the main thread as it comes back.
-    mainQueue_.async([router = &router_, batch = std::move(batch)] {
+    mainQueue_.async([router = &router_, alive = std::weak_ptr<bool>(alive_), batch = std::move(batch)] {
+        // A line that reaches the queue after the server is gone finds no
+        // router to answer it; its client sees the connection close.
+        if (alive.expired()) return;
         for (const auto& [request, reply] : batch) {
             // A client that has gone needs no answer; its slot is still released.
             if (request.clientClosed->load()) reply(ControlReply{});

@@ -52,6 +52,10 @@ private:
     Logger& logger_;
     ControlPaths::Environment environment_;
     std::unique_ptr<ControlServerEngine> engine_;
+    /// Work posted to the main queue holds this weakly: a line or a log
+    /// message still queued when the server goes is dropped, not run against
+    /// a router or a logger that may be gone with it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kestrune
