@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 // The focused tile-hosted window's copy on its home Desktop: granted on real
 // memberships, taken back only when the read-back confirms it.
 
@@ -125,6 +127,29 @@ TEST(FocusedDesktopCopy, ARevokeThatCannotReadTheSpacesKeepsTheCopyAndAClearForg
               1u);
 }
 
+TEST(FocusedDesktopCopy, AGrantWhoseReadBackFailsStaysPendingAndUnconfirmed) {
+    CopyProgram program;
+    program.refresh();
+    const WindowNumber wid = program.focused();
+    program.withoutCopy(wid);
+    const std::size_t granted = program.count("focus desktop copy granted wid=" + std::to_string(wid));
+    // The membership change takes 0.2 s; the read after it, and only that one, answers nothing.
+    program.addFault(axFault("bridge.performSync", {{"class", "SLSBridgedSpaceAddWindowsAndRemoveFromSpacesOperation"}},
+                             "latency:0.2", 1));
+    sim::FaultRecord unread =
+        axFault("bridge.performSync", {{"class", "SLSBridgedCopySpacesForWindowsOperation"}}, "null", 1);
+    unread.after = 0.1;
+    program.addFault(unread);
+    program.grant();
+    EXPECT_TRUE(program.logged("WARN  tileHost: focus desktop copy grant unconfirmed wid=" + std::to_string(wid) +
+                               " reason=post-host membership read nil"));
+    EXPECT_EQ(program.count("focus desktop copy granted wid=" + std::to_string(wid)), granted);
+    const auto host = program.host(wid);
+    ASSERT_TRUE(host);
+    EXPECT_FALSE(host->desktopCopy) << "not confirmed";
+    EXPECT_TRUE(host->desktopCopyPending) << "a revoke still takes it back";
+}
+
 TEST(FocusedDesktopCopy, APlacementHalfAPointOffCountsAsUnchanged) {
     CopyProgram program;
     program.refresh();
@@ -142,6 +167,52 @@ TEST(FocusedDesktopCopy, APlacementHalfAPointOffCountsAsUnchanged) {
         });
         EXPECT_TRUE(goesOn) << c.dx;
         EXPECT_EQ(program.host(wid)->desktopCopy, c.keeps) << c.dx;
+    }
+}
+
+std::string copyOffset(const char* format, double a, double b) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, a, b);
+    return buffer;
+}
+
+TEST(FocusedDesktopCopy, AnOriginMismatchIsRebasedInOneUpdateHoldOrUndoneWhereTheWindowLanded) {
+    for (const bool refused : {false, true}) {
+        CopyProgram program;
+        program.refresh();
+        const WindowNumber wid = program.focused();
+        const TileHost host = program.withoutCopy(wid);
+        // The window sits 40 points right of where its host shows it.
+        const Point moved{host.native.minX() + 40, host.native.minY()};
+        program.run([&](WindowManager& wm) {
+            program.world.window(wid).window->frame.origin = moved;
+            TileHost shifted = *wm.model.tileHosts.host(wid);
+            shifted.native.origin = moved;
+            wm.model.tileHosts.store(shifted);
+            return true;
+        });
+        // The application refuses the move, and the move back.
+        if (refused) program.fault("ax.setAttribute", {{"attribute", "AXPosition"}}, "error:-25200", 2);
+        program.world.journal().setEnabled(true);
+        const std::size_t pictures = program.world.presentationLog().size();
+        const auto failure = program.run([&](WindowManager& wm) {
+            TileHost current = *wm.model.tileHosts.host(wid);
+            return wm.rebaseDesktopCopy(*wm.model.canvases.at(current.key)->focusedWindow(), current, "origin mismatch");
+        });
+        const Point target = host.presented.origin;
+        if (refused) {
+            EXPECT_EQ(failure, "origin mismatch" + copyOffset("; rebase undone landed dx=%.1f dy=%.1f",
+                                                              moved.x - target.x, moved.y - target.y));
+            EXPECT_FALSE(program.logged("desktop copy rebased"));
+            continue;
+        }
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_TRUE(program.logged("INFO  tileHost: focus desktop copy rebased wid=" + std::to_string(wid) +
+                                   copyOffset(" dy=%.1f dx=%.1f", target.y - moved.y, target.x - moved.x)));
+        EXPECT_EQ(program.host(wid)->native.origin, target);
+        // The move and the transform that makes up for it are shown together:
+        // nothing on screen changes, not even for one picture.
+        EXPECT_EQ(program.world.presentationLog().size(), pictures);
     }
 }
 

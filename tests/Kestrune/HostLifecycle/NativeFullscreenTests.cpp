@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 // Windows in native full screen: the strip keeps a suspended window's slot,
 // hands its tile host off, and resumes it when it comes back.
 
@@ -17,12 +20,15 @@ std::vector<WindowNumber> ids(const Canvas::WindowList& windows) {
 }
 
 struct NativeFullscreenProgram : HostedStripProgram {
+    using HostedStripProgram::HostedStripProgram;
     void fullScreen(WindowNumber window, bool on) {
         ASSERT_TRUE(onLane([&] { return world.setFullScreen(window, on); }));
     }
     std::shared_ptr<ManagedWindow> managed(WindowNumber window) {
-        for (const auto& w : canvas()->windows)
-            if (w->windowID == window) return w;
+        for (const SpaceId desktop : {SpaceId{1}, SpaceId{2}})
+            if (run([&](WindowManager& wm) { return wm.model.canvases.count(SpaceKey{hostDisplay, desktop}); }))
+                for (const auto& w : canvas(desktop)->windows)
+                    if (w->windowID == window) return w;
         return nullptr;
     }
 };
@@ -145,6 +151,61 @@ TEST(FullscreenOwnership, ASuspendedWindowWhoseApplicationQuitIsForgotten) {
         return true;
     });
     EXPECT_FALSE(program.managed(12));
+}
+
+// The editor's four windows on Desktop 1 and the terminal's four on Desktop 2.
+const std::string twoDesktopStripScenario = [] {
+    std::string scenario = hostedStripScenario;
+    const std::string end = R"( ] } ],
+  "trust")";
+    scenario.replace(scenario.find(end), end.size(), R"( ] },
+    { "pid": 502, "bundle": "com.example.terminal", "name": "Terminal",
+      "windows": [
+        { "id": 21, "element": 1, "title": "shell", "frame": [40, 60, 700, 600], "spaces": [2] },
+        { "id": 22, "element": 2, "title": "logs", "frame": [80, 80, 700, 600], "spaces": [2] },
+        { "id": 23, "element": 3, "title": "top", "frame": [120, 100, 700, 600], "spaces": [2] },
+        { "id": 24, "element": 4, "title": "build", "frame": [160, 120, 700, 600], "spaces": [2] } ] } ],
+  "trust")");
+    return scenario;
+}();
+
+TEST(FullscreenOwnership, TheReconcilePassReadsOnlySuspendedWindowsAndThoseOfCurrentCanvases) {
+    NativeFullscreenProgram program(twoDesktopStripScenario);
+    const auto showDesktop = [&](SpaceId desktop) {
+        program.onLane([&] { return program.world.switchDesktop(desktop); });
+        program.refresh();
+    };
+    program.refresh();
+    showDesktop(2);
+    ASSERT_EQ(program.canvas(2)->windows.size(), 4u);
+    // 21 in full screen from Desktop 2, 11 from Desktop 1; Desktop 1 shown again.
+    program.fullScreen(21, true);
+    program.refresh();
+    showDesktop(1);
+    program.fullScreen(11, true);
+    program.refresh();
+    showDesktop(1);
+    for (const WindowNumber suspended : {11, 21}) {
+        const auto window = program.managed(suspended);
+        ASSERT_TRUE(window && window->nativeFullscreenSuspended) << suspended;
+    }
+
+    program.world.journal().setEnabled(true);
+    const std::size_t mark = program.journalSize();
+    program.run([](WindowManager& wm) {
+        wm.reconcileNativeFullscreenWindows();
+        return true;
+    });
+    // The elements every Accessibility call of the pass names.
+    std::map<Pid, std::set<std::uint64_t>> read;
+    const auto entries = program.world.journal().entries(program.ProgramOnWorld::host->pid());
+    for (std::size_t i = mark; i < entries.size(); ++i) {
+        if (!entries[i].method.starts_with("ax.") || entries[i].arguments.empty()) continue;
+        const auto* value = std::get_if<AXValue>(&entries[i].arguments.front().value);
+        if (const AXElement* element = value ? value->element() : nullptr) read[element->pid].insert(element->id);
+    }
+    EXPECT_TRUE(read[501].count(1)) << "11, suspended on the current canvas";
+    EXPECT_EQ(read[502], std::set<std::uint64_t>{1}) << "of Desktop 2 (not shown) only 21, which is suspended";
 }
 
 TEST(FullscreenOwnership, ShowingAFullScreenSpaceAndWhichDisplaysTakeChordInput) {

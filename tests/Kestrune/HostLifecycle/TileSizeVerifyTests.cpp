@@ -1,5 +1,7 @@
 #include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
 
+#include "Kestrune/HostLifecycle/AwaitTileResize.hpp"
+
 #include <gtest/gtest.h>
 
 // What hosted windows really took after the hosting pass sized them: answers
@@ -168,6 +170,55 @@ TEST(TileSizeVerify, ALandedRevealClearsAndSettles) {
     program.verify({11});
     EXPECT_FALSE(program.host(11)->fullWidthReveal);
     EXPECT_TRUE(program.backOffsLogged("backOffUnconfirmedPlacement 11").empty());
+}
+
+TEST(TileSizeVerify, ALandedRevealGivesBackTheDisplayClipOrBacksOffWhenItCannot) {
+    for (const bool refused : {false, true}) {
+        SizeProgram program;
+        program.run([&](WindowManager& wm) {
+            TileHost host = *wm.model.tileHosts.host(11);
+            host.admitted = true;
+            const Rect frame = program.world.window(11).window->frame;
+            host.native = frame;
+            host.shape = Rect{frame.origin, Size{100, 100}};
+            host.fullWidthReveal = TileHost::FullWidthReveal{frame, wm.context().host().processInfo().uptime() + 1};
+            wm.model.tileHosts.store(host);
+            return true;
+        });
+        if (refused)
+            program.fault("bridge.performSync", {{"class", "SLSBridgedSpaceSetShapeOperation"}}, "refuse:reported", 1);
+        program.verify({11});
+        if (!refused) {
+            const auto host = program.host(11);
+            ASSERT_TRUE(host);
+            EXPECT_FALSE(host->fullWidthReveal);
+            EXPECT_FALSE(host->shape) << "the whole clip shows again";
+        }
+        // Refused: the window is placed natively for a while.
+        EXPECT_EQ(program.backOffsLogged("backOffUnconfirmedPlacement 11"),
+                  refused ? std::vector<std::string>{"backOffUnconfirmedPlacement 11 display clip restore"}
+                          : std::vector<std::string>{});
+    }
+}
+
+TEST(TileResizeWait, AWindowNotSeenAtTheAskedSizeIsLoggedOnceTheWaitRunsOut) {
+    SizeProgram program;
+    const Size size = program.run([&](WindowManager&) { return program.world.window(11).window->frame.size; });
+    const auto wait = [&](double width, double height) {
+        const double start = program.uptime();
+        program.run([&](WindowManager& wm) {
+            Host& host = wm.context().host();
+            awaitTileResize(AwaitTileResizeServices{host.graphics(), host.executors(), host.processInfo(),
+                                                    wm.context().logger()},
+                            11, width, height);
+            return true;
+        });
+        return program.uptime() - start;
+    };
+    wait(size.width + 0.5, size.height);
+    EXPECT_FALSE(program.logged("resize not seen in time")) << "within a point";
+    EXPECT_GE(wait(1280, 720), tileResizeObservationWindow);
+    EXPECT_TRUE(program.logged("INFO  tileHost: resize not seen in time wid=11 w=1280 h=720"));
 }
 
 }  // namespace

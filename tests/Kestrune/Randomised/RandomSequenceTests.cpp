@@ -937,17 +937,7 @@ TEST(RandomSequence, FocusStolenAfterALateRaiseIsFollowed) {
 
 // The randomised scenario on macOS 27, where the windows of the strip are
 // hosted; for even seeds "AXWindows" lists windows in hidden containers too.
-std::string hostedScenario(std::uint64_t seed) {
-    std::string scenario = randomisedScenario;
-    const std::string os = R"("major": 15, "minor": 3)";
-    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
-    if (seed % 2 == 0) {
-        const std::string format = R"("format": 1,)";
-        scenario.replace(scenario.find(format), format.size(),
-                         R"("format": 1, "knobs": { "axWindowsScope": "with-hidden-containers" },)");
-    }
-    return scenario;
-}
+std::string hostedScenario(std::uint64_t seed) { return randomisedHostedScenario(seed); }
 
 void runHostedSeeds(bool containerChecks) {
     if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {

@@ -12,6 +12,7 @@
 #include "Kestrune/Shell/ControlRouterWiring.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +37,20 @@ inline constexpr const char* randomisedScenario = R"({ "format": 1, "os": { "maj
         { "id": 201, "element": 1, "title": "shell", "frame": [200, 120, 600, 500] },
         { "id": 202, "element": 2, "title": "logs", "frame": [0, 30, 500, 400], "spaces": [2] } ] } ],
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
+
+/// The randomised scenario on macOS 27, where the windows of the strip are
+/// hosted; for even seeds "AXWindows" lists windows in hidden containers too.
+inline std::string randomisedHostedScenario(std::uint64_t seed) {
+    std::string scenario = randomisedScenario;
+    const std::string os = R"("major": 15, "minor": 3)";
+    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    if (seed % 2 == 0) {
+        const std::string format = R"("format": 1,)";
+        scenario.replace(scenario.find(format), format.size(),
+                         R"("format": 1, "knobs": { "axWindowsScope": "with-hidden-containers" },)");
+    }
+    return scenario;
+}
 
 class RandomisedProgram : public ProgramOnWorld {
 public:
