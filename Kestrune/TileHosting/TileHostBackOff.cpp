@@ -229,9 +229,6 @@ void TileHostBackOff::pruneTileHosts() {
     }
     std::vector<WindowNumber> windows;
     for (const auto& [window, host] : hosts.all()) windows.push_back(window);
-    // A container hidden here takes its window's pointer zones with it; with no
-    // other tile placed afterwards nothing else would publish that.
-    bool hidZoned = false;
     for (WindowNumber window : windows) {
         if (live.count(window)) continue;
         auto host = hosts.host(window);
@@ -249,7 +246,6 @@ void TileHostBackOff::pruneTileHosts() {
             if (!host->hidden && context.spaceMover().hideSpaces(spaces)) {
                 host->hidden = true;
                 hosts.store(*host);
-                hidZoned = hidZoned || hasPointerZone(window);
             }
             continue;
         }
@@ -268,7 +264,33 @@ void TileHostBackOff::pruneTileHosts() {
             context.spaceMover().hideSpaces(spaces);
         }
     }
-    if (hidZoned) manager_.publishEdgeZones();
+    // A container hidden, a host released or a Desktop left, here or since the
+    // last publication (an application hidden, a release outside a pass), takes
+    // its window's pointer zones with it; with no tile placed afterwards nothing
+    // else would publish that.
+    if (zonesNameUnshownHost()) manager_.publishEdgeZones();
+}
+
+bool TileHostBackOff::zonesNameUnshownHost() {
+    const TileHostingState& state = manager_.tileHosting;
+    SkyLight& skyLight = manager_.context().skyLight();
+    std::map<std::string, std::optional<SpaceId>> currentOf;
+    const auto unshown = [&](WindowNumber window) {
+        const auto host = manager_.model.tileHosts.host(window);
+        if (!host || !host->admitted || host->hidden || host->exclusive || host->retainedForSpaceSwitch) return true;
+        auto current = currentOf.find(host->key.displayUUID);
+        if (current == currentOf.end())
+            current = currentOf.emplace(host->key.displayUUID, skyLight.managedDisplayCurrentSpace(host->key.displayUUID))
+                          .first;
+        return current->second && *current->second != host->key.spaceID;
+    };
+    for (const auto& zone : state.edgeZones)
+        if (unshown(zone.wid)) return true;
+    for (const auto& zone : state.titleZones)
+        if (unshown(zone.wid)) return true;
+    for (const auto& [window, rect] : state.edgeChordWindows)
+        if (unshown(window)) return true;
+    return false;
 }
 
 }  // namespace kestrune

@@ -37,6 +37,9 @@ private:
     bool containerStillHoldsLiveWindow(SpaceId space);
     /// Whether the last published edge or title zones name the window.
     bool hasPointerZone(WindowNumber window) const;
+    /// Whether a published pointer zone names a window whose host is gone, not
+    /// admitted, hidden, exclusive, retained or on a Desktop that is not current.
+    bool zonesNameUnshownHost();
     /// Destroys the released host's container when no live window is left in
     /// it, and then forgets the host record.
     void destroyEmptyContainer(WindowNumber window, const TileHost& host);

@@ -662,8 +662,18 @@ public:
                     return named + " is not alone in its container " + std::to_string(host->space);
                 if (host->hidden || host->stackHidden) continue;
                 const auto drawing = world.drawing(ref);
+                // Parked off every display behind an empty clip: drawn nowhere, by design.
+                const auto* container = world.container(host->space);
+                if (!drawing && container && container->shape && container->shape->isEmpty() &&
+                    std::none_of(world.state().displays.begin(), world.state().displays.end(),
+                                 [&](const auto& d) { return d.frame.intersects(host->presented); }))
+                    continue;
                 if (!drawing || drawing->container != std::optional(host->space))
-                    return named + " is not drawn through its container";
+                    return named + " is not drawn through its container " + std::to_string(host->space) +
+                           (drawing ? " but through " + std::to_string(drawing->container.value_or(0))
+                                    : std::string(" but not at all")) +
+                           " (presented at " + std::to_string(host->presented.minX()) + ", " +
+                           std::to_string(host->presented.minY()) + ")";
                 const Rect at = drawing->bounds, planned = host->presented;
                 if (std::abs(at.minX() - planned.minX()) > 1 || std::abs(at.minY() - planned.minY()) > 1 ||
                     std::abs(at.width() - planned.width()) > 1 || std::abs(at.height() - planned.height()) > 1)
@@ -827,13 +837,26 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
                                                                 bool containerChecks = false) {
     Run run(scenario, containerChecks);
     const auto start = std::chrono::steady_clock::now();
+    // KESTRUNE_RANDOM_TRACE prints each step and the log lines it wrote.
+    std::size_t traced = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         // A long run says how far it got, so one stopped by a time-out still tells.
         if (steps.size() >= 10'000 && i % 2'500 == 0 && i > 0)
             std::cerr << "step " << i << " of " << steps.size() << " after "
                       << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()
                       << " s" << std::endl;
+        if (std::getenv("KESTRUNE_RANDOM_TRACE")) {
+            std::cerr << "== step " << i << " " << describe({steps[i]});
+            if (steps[i].kind == StepKind::command)
+                std::cerr << CommandIdentity::all()[steps[i].a % CommandIdentity::all().size()].id();
+            std::cerr << std::endl;
+        }
         run.apply(steps[i]);
+        if (std::getenv("KESTRUNE_RANDOM_TRACE")) {
+            const auto lines = run.program.context->logger().tailSnapshot();
+            for (std::size_t at = std::min(traced, lines.size()); at < lines.size(); ++at) std::cerr << lines[at] << "\n";
+            traced = lines.size();
+        }
         if (auto problem = run.check(); !problem.empty()) {
             // KESTRUNE_RANDOM_LOG prints the program's log of a failing run.
             if (std::getenv("KESTRUNE_RANDOM_LOG"))
@@ -940,6 +963,15 @@ TEST(RandomSequence, FocusStolenAfterALateRaiseIsFollowed) {
 std::string hostedScenario(std::uint64_t seed) { return randomisedHostedScenario(seed); }
 
 void runHostedSeeds(bool containerChecks) {
+    // KESTRUNE_RANDOM_REPLAY names a file of steps to replay on the hosted scenario of KESTRUNE_RANDOM_SEED (1 when unset).
+    if (const char* replay = std::getenv("KESTRUNE_RANDOM_REPLAY")) {
+        std::ifstream in(replay);
+        const auto steps = readSteps(in);
+        ASSERT_FALSE(steps.empty()) << "no steps in " << replay;
+        const char* seed = std::getenv("KESTRUNE_RANDOM_SEED");
+        runSteps(steps, replay, hostedScenario(seed ? std::strtoull(seed, nullptr, 10) : 1), containerChecks);
+        return;
+    }
     if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
         const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
         const std::uint64_t number = std::strtoull(seed, nullptr, 10);
@@ -949,13 +981,32 @@ void runHostedSeeds(bool containerChecks) {
     for (std::uint64_t seed : {1u, 2u}) runSeed(seed, 120, hostedScenario(seed), containerChecks);
 }
 
+// The shortest sequences found by the hosted seeds, each once a failure.
+TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
+    const struct {
+        std::uint64_t seed;
+        const char* steps;
+    } cases[] = {
+        // An application hidden takes the pointer zones of its windows with it,
+        // also when its hosts were already hidden where nothing published again.
+        {2, "hide(1755054727,2254289617,1895039969) command(2696668226,3148851139,4171367400) "
+            "hide(3995208976,1331843428,1086232737)"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.steps);
+        runSteps(readSteps(in), "seed " + std::to_string(c.seed) + " sequence", hostedScenario(c.seed));
+    }
+}
+
 // The same sequences with the strip hosted. Off until known failures are
-// mended: the pointer zones still name a window whose host was hidden or
-// released where nothing published them again (seed 2 after step 45: "hide,
-// hide, … click, hide"; seed 5 at 200 steps after step 57), and a window is
-// lost after a display is turned and another plugged (seed 3 at 200 steps:
-// "openUnvended, command, command, rotateDisplay, plugDisplay"). Pointer zones
-// after "hide, hide" (seed 2) and "switchDesktop, quit" (seed 1) hold.
+// mended: a window is lost after a display is plugged and a window
+// reincarnated (seed 1 at 120 steps after step 17: "command, switcherChoice,
+// hide, plugDisplay, reincarnate"), a window torn off with the button held is
+// not adopted after the release (seed 5 after step 37: "… launch, command,
+// command, tearOff, stealFocus") and a window is lost after a display is
+// unplugged and another turned (seed 2 at 120 steps after step 79). Pointer
+// zones after "hide, command, hide" (seed 2), "hide, hide" and "switchDesktop,
+// quit" (seed 1) hold, and seed 3 holds for 200 steps.
 TEST(RandomSequence, DISABLED_HostedWindowsKeepTheLayoutSound) {
     {
         class Run run(hostedScenario(1));
@@ -966,9 +1017,10 @@ TEST(RandomSequence, DISABLED_HostedWindowsKeepTheLayoutSound) {
 }
 
 // The hosted sequences, holding the containers to their promises after every
-// step too. Off until a known failure is mended: a hosted window its
-// application moves itself stays drawn away from where its host presents it
-// (seed 1: "selfMove").
+// step too. Off until a known failure is mended: after a tear-off the torn
+// window's container also holds another window of its application (seed 1:
+// "tearOff, command"). A host parked off every display behind an empty clip
+// counts as drawn where it is presented.
 TEST(RandomSequence, DISABLED_HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
 
 }  // namespace
