@@ -126,7 +126,12 @@ void AppDelegate::wireStores() {
     noteStep("wireStores");
 }
 
-void AppDelegate::wireOverlays() { noteStep("wireOverlays"); }
+void AppDelegate::wireOverlays() {
+    noteStep("wireOverlays");
+    windowManager->collaborators.limelight = limelightController;
+    windowManager->collaborators.border = border;
+    wireChrome();
+}
 void AppDelegate::wireMinimap() { noteStep("wireMinimap"); }
 void AppDelegate::wirePreviews() { noteStep("wirePreviews"); }
 void AppDelegate::installStatusMenu() { noteStep("installStatusMenu"); }
@@ -144,7 +149,14 @@ void AppDelegate::attachHotkeys() {
 }
 
 void AppDelegate::wireQuickJump() { noteStep("wireQuickJump"); }
-void AppDelegate::wirePointerControllersAndBridge() { noteStep("wirePointerControllersAndBridge"); }
+void AppDelegate::wirePointerControllersAndBridge() {
+    noteStep("wirePointerControllersAndBridge");
+    std::weak_ptr<WindowManager> weak = windowManager;
+    bridge->start(CommandBridge::enabled(context_.host().processInfo().environment()), context_.host().workspace(),
+                  context_.logger(), [weak](const CommandIdentity& command) {
+                      if (auto manager = weak.lock()) manager->performCommand(command, CommandOrigin::bridge);
+                  });
+}
 void AppDelegate::reapplySystemTweaks() {
     noteStep("reapplySystemTweaks");
     kestrune::reapplySystemTweaks(SystemTweak::all(tweakServices()));

@@ -46,6 +46,10 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     launchRequirements = std::make_unique<LaunchRequirementsController>(context_, settings->defaults());
     controlEvents = std::make_unique<ControlEventLog>(context_);
     onboardingBackdrop = std::make_shared<OnboardingBackdrop>();
+    bridge = std::make_unique<CommandBridge>();
+    missionControlLabels = std::make_unique<MissionControlLabelOverlay>(context_);
+    limelightController = std::make_shared<LimelightController>(context_.configStore(), host.panels());
+    border = std::make_shared<BorderController>();
     onboardingBackdrop->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
 }
 

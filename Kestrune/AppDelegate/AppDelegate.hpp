@@ -10,6 +10,11 @@
 #include "Kestrune/App/SpawnSelf.hpp"
 #include "Kestrune/AppDelegate/LaterControllers.hpp"
 #include "Kestrune/Control/ControlEventLog.hpp"
+#include "Kestrune/Diagnostics/CommandBridge.hpp"
+#include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
+#include "Kestrune/Motion/HostGlide.hpp"
+#include "Kestrune/Overlays/BorderController.hpp"
+#include "Kestrune/Overlays/LimelightController.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "Kestrune/Control/ControlRouter.hpp"
 #include "Kestrune/Control/ControlServer.hpp"
@@ -34,10 +39,12 @@
 #include "Kestrune/Store/RulesStore.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
+#include "Platform/Workspace/Workspace.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +107,12 @@ public:
     std::shared_ptr<OnboardingBackdrop> onboardingBackdrop;
     /// Closing the setup gate starts the tour.
     bool setupGateLeadsToTour = false;
+    /// The developer command bridge; it listens only with KESTRUNE_BRIDGE=1.
+    std::unique_ptr<CommandBridge> bridge;
+    /// The detector of Mission Control and its desktop labels.
+    std::unique_ptr<MissionControlLabelOverlay> missionControlLabels;
+    std::shared_ptr<LimelightController> limelightController;
+    std::shared_ptr<BorderController> border;
 
     /// Made on first use, then kept.
     ControlServer& controlServer();
@@ -212,7 +225,29 @@ public:
     /// Stops the tap, waiting at most 1 s; a tap that does not stop is logged.
     void stopPhysicalOverviewTap();
 
+    // ---- Focus border, limelight and Mission Control (AppDelegate+Chrome).
+    /// Connects the border, the limelight, the peeks and the Mission Control
+    /// detector with the window manager and each other.
+    void wireChrome();
+    /// One of the program's own windows became key, moved or resized.
+    void ownKeyWindowGeometryChanged(const WorkspaceNotification& notification);
+    using GlideRiders = std::map<SpaceId, std::vector<HostGlide::Rider>>;
+    /// The stack chrome's and the border's riders of a host glide.
+    GlideRiders glideRiders(const std::map<SpaceId, HostGlide::Span>& spans);
+    /// Per Space, the border's riders after the stack chrome's.
+    static GlideRiders mergeGlideRiders(GlideRiders stackChrome, GlideRiders border);
+    /// Presses the close button of a managed window; logs either way.
+    void bridgeCloseWindow(WindowNumber window);
+    void missionControlOpenChanged(bool open);
+    /// Asks for Mission Control events while any chrome depends on them.
+    void updateMissionControlDetection();
+
 private:
+    /// The key-window, move and resize observers of the program's own windows.
+    std::vector<WorkspaceSubscription> ownWindowObservers_;
+    /// The program's own window that last became key.
+    std::optional<WindowNumber> ownKeyWindow_;
+
     /// Disables chord scroll's event tap at once, read under its engine's lock.
     void disableChordScrollTap();
     /// The switcher shows its canvas presentation.

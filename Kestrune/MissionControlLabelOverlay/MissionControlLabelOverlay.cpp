@@ -103,6 +103,12 @@ void MissionControlLabelOverlay::refreshObservation() {
     if (shieldOnScreen(context_) == true) missionControlOpened();
 }
 
+void MissionControlLabelOverlay::fastTilePollingChanged() {
+    if (!detectorRequested || !isPolling()) return;
+    stopFallbackPoll();
+    refreshObservation();
+}
+
 void MissionControlLabelOverlay::startObserving() {
     Host& host = context_.host();
     if (!host.accessibility().isProcessTrusted()) {

@@ -65,6 +65,10 @@ public:
     /// Starts or stops detection as `detectorRequested` says; an overview
     /// already showing is picked up.
     void refreshObservation();
+    /// Applies `detectorRequested`: starts or tears down detection.
+    void updateDetector() { refreshObservation(); }
+    /// `fastTilePolling` changed: a running poll restarts in the new mode.
+    void fastTilePollingChanged();
     void stopFallbackPoll();
     bool isPolling() const { return static_cast<bool>(fallbackTimer_); }
     /// One poll tick.

@@ -46,8 +46,10 @@ public:
         if (trackedWindow == window) panelFrame = frame;
     }
 
-    /// No ring is drawn yet.
-    bool isRingVisible(WindowNumber) const { return false; }
+    /// The ring stands on `window`.
+    bool isRingVisible(WindowNumber window) const { return trackedWindow == window && panelFrame.has_value(); }
+    /// Moves the ring with its window (one of the program's own, whose frame is known).
+    void trackMove(WindowNumber window, const Rect& frame) { moveRing(window, frame); }
     void update(std::optional<FocusSource> source) { updates.push_back(std::move(source)); }
     /// Nothing is focused: every ring goes. Counted until rings are drawn.
     std::size_t hides = 0;
@@ -61,6 +63,15 @@ public:
     bool suspended = false;
     /// The corner radii the ring samples.
     WindowCornerRadiusCache cornerRadii;
+
+    /// The Space a window's ring rides with during a host glide; none: it does not.
+    std::function<std::optional<SpaceId>(WindowNumber)> glideSpaceForWindow;
+    /// The window navigation is heading for.
+    std::function<std::optional<WindowNumber>()> navigationTarget;
+    /// The border started or stopped needing Mission Control events.
+    std::function<void()> onActiveChanged;
+    /// While Mission Control shows, no ring is drawn.
+    bool missionControlOpen = false;
 
     void refreshPlacement() {
         pendingSuppression = false;

@@ -16,6 +16,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrune {
 
@@ -58,8 +60,18 @@ public:
     /// Takes down the dimming of floating windows; set by the floats' wiring.
     std::function<void()> tearDownFloatScrims;
 
+    /// The limelight started or stopped dimming.
+    std::function<void()> onActiveChanged;
+    /// Whether focus may be re-resolved after the anchor window went; false without an owner.
+    std::function<bool()> canRefreshAfterAnchorLoss;
+    /// The windows that may take the highlight, as a set and in order.
+    std::function<std::pair<std::set<WindowNumber>, std::vector<WindowNumber>>()> focusCandidates;
+
     /// Set while tiling is off.
     bool suspended = false;
+    /// Mission Control shows: the dimming waits until it closes.
+    bool missionControlOpen = false;
+    void setMissionControlOpen(bool open) { missionControlOpen = open; }
     /// Forgets the focus and repaints without dimming: drops the selection.
     void resetSpotlight() {
         ++spotlightResets;

@@ -23,6 +23,16 @@ public:
     std::map<WindowNumber, Shown> panels;
     bool missionControlOpen = false;
     std::function<void()> onActiveChanged;
+
+    /// Mission Control hides every peek while it shows; closing it orders
+    /// them all in front again.
+    void setMissionControlOpen(bool open, Panels& windows) {
+        missionControlOpen = open;
+        for (const auto& [window, shown] : panels) {
+            if (open) windows.orderOut(shown.panel);
+            else windows.orderFront(shown.panel);
+        }
+    }
 };
 
 }  // namespace kestrune

@@ -4,8 +4,13 @@
 // scrollbar, each a panel carried by its own private Space. Only the hosting
 // record is here so far; the controller comes with the stacks.
 
+#include "Kestrune/StackChrome/StackScrollZone.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -21,6 +26,15 @@ struct StackBackdropController {
         bool shown = false;
         friend bool operator==(const Hosted&, const Hosted&) = default;
     };
+
+    /// The stacks' scroll zones changed; an empty list: there are none.
+    std::function<void(const std::vector<StackScrollZone>&)> onZonesChanged;
+    /// What covers the stacks may have changed.
+    std::function<void()> onCoversStale;
+    /// The scrollbar was dragged to a position (stack, display UUID, position).
+    std::function<void(const StackID&, const std::string&, double)> onScrollTo;
+    /// The scrollbar was scrolled by an amount (stack, display UUID, amount).
+    std::function<void(const StackID&, const std::string&, double)> onScrollBy;
 };
 
 }  // namespace kestrune

@@ -18,8 +18,8 @@ public:
         world.scheduler().setRealWaitLimit(0.05);
         create();
         now([&](AppDelegate& delegate) {
-            border = std::make_shared<BorderController>();
-            limelight = std::make_shared<LimelightController>(context->configStore(), host->panels());
+            border = delegate.border;
+            limelight = delegate.limelightController;
             delegate.windowManager->collaborators.border = border;
             delegate.windowManager->collaborators.limelight = limelight;
         });

@@ -31,8 +31,8 @@ public:
         create();
         now([&](AppDelegate& delegate) {
             auto& collaborators = delegate.windowManager->collaborators;
-            border = std::make_shared<BorderController>();
-            limelight = std::make_shared<LimelightController>(context->configStore(), host->panels());
+            border = delegate.border;
+            limelight = delegate.limelightController;
             minimap = std::make_shared<MinimapController>();
             switcher = std::make_shared<SwitcherController>();
             collaborators.border = border;

@@ -1,0 +1,166 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/TileHosting/WindowServerWindowQueries.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
+
+#include <array>
+
+// The focus border, the limelight, the portrait peeks and the Mission Control
+// detector: what they ask of the window manager, what they tell each other,
+// and the border following the program's own key window.
+
+namespace kestrune {
+
+void AppDelegate::wireChrome() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    std::weak_ptr<WindowManager> weakManager = windowManager;
+    std::shared_ptr<StepRecorder> steps = steps_;
+    ProcessContext* context = &context_;
+    const bool bridgeOn = CommandBridge::enabled(context_.host().processInfo().environment());
+
+    // The border follows the program's own windows too; kept for the process's life.
+    ownWindowObservers_.clear();
+    for (const std::string_view name :
+         std::array{windowDidBecomeKeyNotification, windowDidMoveNotification, windowDidResizeNotification})
+        ownWindowObservers_.push_back(
+            context_.host().workspace().observe(name, [weak](const WorkspaceNotification& notification) {
+                if (auto self = weak.lock()) self->ownKeyWindowGeometryChanged(notification);
+            }));
+
+    // A ring rides with its window's container only when the container shows
+    // the whole window: admitted and not shaped.
+    border->glideSpaceForWindow = [weakManager](WindowNumber window) -> std::optional<SpaceId> {
+        const auto manager = weakManager.lock();
+        if (!manager) return std::nullopt;
+        const auto host = manager->model.tileHosts.host(window);
+        if (!host || !host->admitted || host->shape) return std::nullopt;
+        return host->space;
+    };
+    border->navigationTarget = [weakManager]() -> std::optional<WindowNumber> {
+        const auto manager = weakManager.lock();
+        return manager ? manager->flowAnchorID() : std::nullopt;
+    };
+    context_.hostGlide().riderSource = [weak](const std::map<SpaceId, HostGlide::Span>& spans) {
+        const auto self = weak.lock();
+        return self ? self->glideRiders(spans) : GlideRiders{};
+    };
+    bridge->onCloseWindow = [weak, context](WindowNumber window) {
+        if (auto self = weak.lock()) return self->bridgeCloseWindow(window);
+        context->logger().log(LogLevel::warn, "bridge closeWindow: wid=" + std::to_string(window) + " is not managed");
+    };
+    limelightController->onOverviewSwipePhase = [weakManager, steps](std::int64_t phase) {
+        if (weakManager.lock()) steps->note("WindowManager.overviewSwipePhase " + std::to_string(phase));
+    };
+
+    limelight->recoverAtLaunch();
+    if (bridgeOn) noteStep("WindowManager.installTileProbe");
+    // The developer frame meter runs only on a bridged launch that asked for its HUD.
+    if (bridgeOn && settings->defaults()->boolForKey("diagnosticsFrameMeterHUD")) noteStep("TileFrameMeter.start");
+    else noteStep("TileFrameMeter.stop");
+
+    missionControlLabels->onMissionControlOpenChanged = [weak](bool open) {
+        if (auto self = weak.lock()) self->missionControlOpenChanged(open);
+    };
+    limelightController->onActiveChanged = [weak] {
+        const auto self = weak.lock();
+        if (!self) return;
+        self->updateMissionControlDetection();
+        self->noteStep("WindowManager.runFloatPollNow");
+    };
+    limelightController->onAppearanceChanged = [weakManager] {
+        const auto manager = weakManager.lock();
+        if (!manager) return;
+        std::vector<WindowNumber> hosted;
+        for (const auto& [window, host] : manager->model.tileHosts) hosted.push_back(window);
+        for (WindowNumber window : hosted) manager->updateHostDimPanel(window);
+    };
+    limelightController->canRefreshAfterAnchorLoss = [weakManager] {
+        const auto manager = weakManager.lock();
+        return manager && manager->isSessionActive() && !manager->tileHosting.tileOverviewHeld &&
+               !manager->desktops.isSendingWindow && !manager->snapshotScroll().isActive();
+    };
+    limelightController->focusCandidates = [weakManager, steps] {
+        if (weakManager.lock()) steps->note("WindowManager.limelightFocusCandidates");
+        return std::pair<std::set<WindowNumber>, std::vector<WindowNumber>>{};
+    };
+    limelightController->tearDownFloatScrims = [weakManager, steps] {
+        if (weakManager.lock()) steps->note("WindowManager.tearDownFloatScrims true");
+    };
+    windowManager->portraitPeeks().onActiveChanged = [weak] {
+        if (auto self = weak.lock()) self->updateMissionControlDetection();
+    };
+    border->onActiveChanged = [weak] {
+        if (auto self = weak.lock()) self->updateMissionControlDetection();
+    };
+}
+
+void AppDelegate::ownKeyWindowGeometryChanged(const WorkspaceNotification& notification) {
+    if (!notification.window) return;
+    const WindowNumber window = *notification.window;
+    const bool becameKey = notification.name == windowDidBecomeKeyNotification;
+    if (becameKey) ownKeyWindow_ = window;
+    if (ownKeyWindow_ != window) return;
+    WindowServerWindowQueries queries(context_);
+    if (queries.windowOwnerPID(window) != context_.host().processInfo().ownPid()) return;
+    if (!becameKey && border->isRingVisible(window)) {
+        // The window server's bounds are already top-left.
+        if (const auto frame = queries.windowServerBounds(window)) {
+            border->trackMove(window, *frame);
+            return;
+        }
+    }
+    border->update(std::nullopt);
+}
+
+AppDelegate::GlideRiders AppDelegate::glideRiders(const std::map<SpaceId, HostGlide::Span>&) {
+    // Neither the stack chrome nor the ring has panels that ride a glide yet.
+    return mergeGlideRiders({}, {});
+}
+
+AppDelegate::GlideRiders AppDelegate::mergeGlideRiders(GlideRiders stackChrome, GlideRiders border) {
+    for (auto& [space, riders] : border) {
+        std::vector<HostGlide::Rider>& merged = stackChrome[space];
+        merged.insert(merged.end(), std::make_move_iterator(riders.begin()), std::make_move_iterator(riders.end()));
+    }
+    return stackChrome;
+}
+
+void AppDelegate::bridgeCloseWindow(WindowNumber window) {
+    Logger& logger = context_.logger();
+    for (const auto& managed : windowManager->allManagedWindows()) {
+        if (managed->windowID != window) continue;
+        const bool pressed = context_.axClient().pressCloseButton(managed->element);
+        logger.log(LogLevel::info,
+                   "bridge closeWindow wid=" + std::to_string(window) + " pressed=" + (pressed ? "true" : "false"));
+        return;
+    }
+    logger.log(LogLevel::warn, "bridge closeWindow: wid=" + std::to_string(window) + " is not managed");
+}
+
+void AppDelegate::missionControlOpenChanged(bool open) {
+    noteStep(std::string("WindowManager.missionControlObservationChanged ") + (open ? "true" : "false"));
+    windowManager->handleMissionControlOpened(open);
+    limelightController->setMissionControlOpen(open);
+    border->missionControlOpen = open;
+    if (open) border->hideAll();
+    else border->update(std::nullopt);
+    windowManager->portraitPeeks().setMissionControlOpen(open, context_.host().panels());
+}
+
+void AppDelegate::updateMissionControlDetection() {
+    const bool hostingReady = windowManager->tileHostingAvailable();
+    // Positive only for an explicit "limelight.intensity" above 0.
+    const bool limelightOn = limelightController->configuredDimLevel() > 0;
+    MissionControlLabelOverlay& overlay = *missionControlLabels;
+    overlay.detectorRequested = limelightOn || settings->boolSetting("border.enabled", false) ||
+                                !windowManager->portraitPeeks().panels.empty() || hostingReady;
+    if (overlay.fastTilePolling != hostingReady) {
+        overlay.fastTilePolling = hostingReady;
+        overlay.fastTilePollingChanged();
+    }
+    overlay.updateDetector();
+}
+
+}  // namespace kestrune

@@ -1,0 +1,44 @@
+#pragma once
+
+// The developer command bridge: a distributed notification that end-to-end
+// runs post to drive the program. It listens only when KESTRUNE_BRIDGE=1 was
+// set at launch. Only its start and the hooks the delegate fills are here; its
+// verbs come with the diagnostics. Main thread.
+
+#include "KestruneControl/Commands/CommandIdentity.hpp"
+#include "Platform/Host/Identifiers.hpp"
+#include "Platform/Workspace/WorkspaceSubscription.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kestrune {
+
+class Logger;
+class ProcessEnvironment;
+class Workspace;
+
+class CommandBridge {
+public:
+    using Handler = std::function<void(const CommandIdentity&)>;
+
+    /// KESTRUNE_BRIDGE is exactly "1".
+    static bool enabled(const ProcessEnvironment& environment);
+    /// The notification the bridge listens for: the bundle identifier and ".command".
+    static std::string notificationName();
+
+    /// Closes a managed window by its id.
+    std::function<void(WindowNumber)> onCloseWindow;
+
+    /// Keeps the handler; listens only when `bridgeEnabled`, logging either way.
+    void start(bool bridgeEnabled, Workspace& workspace, Logger& logger, Handler handler);
+    bool listening() const { return observer_.has_value(); }
+    const Handler& handler() const { return handler_; }
+
+private:
+    Handler handler_;
+    std::optional<WorkspaceSubscription> observer_;
+};
+
+}  // namespace kestrune

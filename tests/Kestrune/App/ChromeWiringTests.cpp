@@ -1,0 +1,236 @@
+#include "tests/Kestrune/App/AppDelegateFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+// The focus border, the limelight, the portrait peeks and the Mission Control
+// detector as the launch wires them: what each callback reaches, the border
+// following the program's own key window, the bridge's close request, and
+// when Mission Control must be watched.
+
+namespace kestrune {
+namespace {
+
+std::string scenarioOnMacOS(int major) {
+    std::string scenario = tileHostingScenario;
+    const std::string from = "\"major\": 27";
+    scenario.replace(scenario.find(from), from.size(), "\"major\": " + std::to_string(major));
+    return scenario;
+}
+
+/// A launched and started program of macOS 27 whose windows are hosted.
+class ChromeProgram : public DelegateProgram {
+public:
+    explicit ChromeProgram(const std::map<std::string, std::string>& environment = {}, bool frameMeterHUD = false)
+        : DelegateProgram({"kestrune"}, "", tileHostingScenario, environment) {
+        create();
+        if (frameMeterHUD) onLane([&] {
+                standardDefaults().setBool("diagnosticsFrameMeterHUD", true);
+                return true;
+            });
+        finishLaunching();
+        world.advanceUntil([&] { return delegate->windowManager->startup.started; }, 5);
+        world.advance(1.0);
+    }
+    BorderController& border() { return *delegate->border; }
+    Panels& panels() { return host->panels(); }
+    /// An own window shown and made key; its panel.
+    PanelId keyWindow(Rect frame) {
+        PanelId panel = 0;
+        now([&](AppDelegate&) {
+            PanelOptions options;
+            options.title = "Kestrune Settings";
+            options.frame = frame;
+            panel = panels().create(options);
+            panels().orderFront(panel);
+            panels().makeKey(panel);
+        });
+        return panel;
+    }
+    WindowNumber number(PanelId panel) {
+        return onLane([&] { return panels().windowNumber(panel); });
+    }
+};
+
+TEST(ChromeWiring, LaunchFillsEverySlotAndRunsTheRecoveryProbeAndMeterInOrder) {
+    ChromeProgram program({{"KESTRUNE_BRIDGE", "1"}}, true);
+    AppDelegate& delegate = *program.delegate;
+    WindowManager& manager = *delegate.windowManager;
+    EXPECT_EQ(manager.collaborators.border, delegate.border);
+    EXPECT_EQ(manager.collaborators.limelight, delegate.limelightController);
+    const int recovery = program.stepIndex("LimelightController.recoverAtLaunch");
+    const int probe = program.stepIndex("WindowManager.installTileProbe");
+    const int meter = program.stepIndex("TileFrameMeter.start");
+    EXPECT_GE(recovery, 0);
+    EXPECT_LT(recovery, probe);
+    EXPECT_LT(probe, meter);
+    EXPECT_EQ(program.stepIndex("TileFrameMeter.stop"), -1);
+    EXPECT_TRUE(program.logged("command bridge listening on org.kestrune.Kestrune.command"));
+
+    program.onLane([&] {
+        // The ring rides with an admitted, unshaped container only.
+        const auto host = manager.model.tileHosts.host(11);
+        EXPECT_TRUE(host && host->admitted);
+        if (!host) return false;
+        EXPECT_EQ(delegate.border->glideSpaceForWindow(11), std::optional<SpaceId>(host->space));
+        TileHost shaped = *host;
+        shaped.shape = Rect{0, 0, 10, 10};
+        manager.model.tileHosts.store(shaped);
+        EXPECT_EQ(delegate.border->glideSpaceForWindow(11), std::nullopt);
+        EXPECT_EQ(delegate.border->glideSpaceForWindow(9999), std::nullopt);
+        EXPECT_EQ(delegate.border->navigationTarget(), manager.flowAnchorID());
+        EXPECT_TRUE(program.context->hostGlide().riderSource({{5, HostGlide::Span{}}}).empty());
+        EXPECT_TRUE(delegate.limelightController->canRefreshAfterAnchorLoss());
+        manager.tileHosting.tileOverviewHeld = true;
+        EXPECT_FALSE(delegate.limelightController->canRefreshAfterAnchorLoss()) << "containers held for the overview";
+        manager.tileHosting.tileOverviewHeld = false;
+        manager.desktops.isSendingWindow = true;
+        EXPECT_FALSE(delegate.limelightController->canRefreshAfterAnchorLoss()) << "a window being sent";
+        manager.desktops.isSendingWindow = false;
+        delegate.limelightController->onOverviewSwipePhase(8);
+        delegate.limelightController->tearDownFloatScrims();
+        delegate.limelightController->onActiveChanged();
+        return true;
+    });
+    const auto steps = program.stepTexts();
+    for (const char* step :
+         {"WindowManager.overviewSwipePhase 8", "WindowManager.tearDownFloatScrims true", "WindowManager.runFloatPollNow"})
+        EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
+}
+
+TEST(ChromeWiring, WithoutTheBridgeTheMeterStopsAndNothingListens) {
+    ChromeProgram program({}, true);
+    EXPECT_GE(program.stepIndex("TileFrameMeter.stop"), 0) << "the HUD default alone does not start it";
+    EXPECT_EQ(program.stepIndex("TileFrameMeter.start"), -1);
+    EXPECT_EQ(program.stepIndex("WindowManager.installTileProbe"), -1);
+    EXPECT_TRUE(program.logged("command bridge DISABLED — no distributed-notification listener installed "
+                               "(production-safe launch). Set KESTRUNE_BRIDGE=1 at launch for dev/e2e."));
+    EXPECT_FALSE(program.delegate->bridge->listening());
+}
+
+TEST(ChromeWiring, TheRingFollowsTheProgramsOwnKeyWindow) {
+    ChromeProgram program;
+    BorderController& border = program.border();
+    const std::size_t before = border.updates.size();
+    const PanelId settings = program.keyWindow({100, 100, 920, 720});
+    const WindowNumber number = program.number(settings);
+    EXPECT_EQ(border.updates.size(), before + 1) << "becoming key redraws the ring";
+    EXPECT_EQ(border.updates.back(), std::nullopt);
+
+    // With its ring shown, a move carries the ring along, in top-left coordinates.
+    border.trackedWindow = number;
+    border.panelFrame = Rect{100, 180, 920, 720};
+    program.now([&](AppDelegate&) { program.panels().setFrame(settings, {200, 150, 920, 720}, true); });
+    EXPECT_EQ(border.panelFrame, (Rect{200, 1000 - 150 - 720, 920, 720}));
+    EXPECT_EQ(border.updates.size(), before + 1);
+
+    // Another own window becoming key redraws; the first one moving no longer counts.
+    program.keyWindow({300, 300, 400, 300});
+    EXPECT_EQ(border.updates.size(), before + 2);
+    program.now([&](AppDelegate&) { program.panels().setFrame(settings, {0, 0, 920, 720}, true); });
+    EXPECT_EQ(border.updates.size(), before + 2);
+    EXPECT_EQ(border.panelFrame, (Rect{200, 130, 920, 720}));
+}
+
+TEST(ChromeWiring, BridgeCloseRequestPressesAManagedWindowsButtonAndWarnsOtherwise) {
+    ChromeProgram program;
+    program.now([](AppDelegate& delegate) {
+        delegate.bridge->onCloseWindow(12);
+        delegate.bridge->onCloseWindow(9999);
+    });
+    EXPECT_TRUE(program.logged("INFO  bridge closeWindow wid=12 pressed=true"));
+    EXPECT_TRUE(program.logged("WARN  bridge closeWindow: wid=9999 is not managed"));
+    EXPECT_FALSE(program.logged("bridge closeWindow wid=9999"));
+}
+
+TEST(ChromeWiring, MissionControlHidesRingsAndPeeksAndClosingBringsThemBack) {
+    ChromeProgram program;
+    AppDelegate& delegate = *program.delegate;
+    PanelId peek = 0;
+    program.now([&](AppDelegate&) {
+        PanelOptions options;
+        options.frame = {10, 10, 200, 300};
+        peek = program.panels().create(options);
+        program.panels().orderFront(peek);
+        delegate.windowManager->portraitPeeks().panels[21] = PortraitPeekController::Shown{peek, {}};
+    });
+    const std::size_t hides = delegate.border->hides;
+    const std::size_t updates = delegate.border->updates.size();
+    program.now([&](AppDelegate&) { delegate.missionControlLabels->onMissionControlOpenChanged(true); });
+    EXPECT_EQ(delegate.border->hides, hides + 1);
+    EXPECT_TRUE(delegate.border->missionControlOpen);
+    EXPECT_TRUE(delegate.limelightController->missionControlOpen);
+    EXPECT_TRUE(delegate.windowManager->portraitPeeks().missionControlOpen);
+    EXPECT_FALSE(program.onLane([&] { return program.panels().isVisible(peek); }));
+    EXPECT_GE(program.stepIndex("WindowManager.missionControlObservationChanged true"), 0);
+
+    program.now([&](AppDelegate&) { delegate.missionControlLabels->onMissionControlOpenChanged(false); });
+    EXPECT_FALSE(delegate.border->missionControlOpen);
+    EXPECT_GT(delegate.border->updates.size(), updates) << "closing redraws the rings";
+    EXPECT_EQ(delegate.border->updates.back(), std::nullopt);
+    EXPECT_FALSE(delegate.limelightController->missionControlOpen);
+    EXPECT_TRUE(program.onLane([&] { return program.panels().isVisible(peek); }));
+    EXPECT_GE(program.stepIndex("WindowManager.missionControlObservationChanged false"), 0);
+}
+
+TEST(ChromeWiring, MissionControlIsWatchedWhileAnyChromeDependsOnIt) {
+    struct Case {
+        const char* name;
+        int major;
+        std::string config;
+        bool peek;
+        bool requested;
+    };
+    const Case cases[] = {
+        {"nothing on, macOS 26", 26, "", false, false},
+        {"limelight at zero", 26, "[limelight]\nintensity = 0\n", false, false},
+        {"border off explicitly", 26, "[border]\nenabled = false\n", false, false},
+        {"border on", 26, "[border]\nenabled = true\n", false, true},
+        {"limelight on", 26, "[limelight]\nintensity = 0.5\n", false, true},
+        {"a portrait peek", 26, "", true, true},
+    };
+    for (const Case& c : cases) {
+        DelegateProgram program({"kestrune"}, c.config, scenarioOnMacOS(c.major));
+        program.create();
+        program.now([&](AppDelegate& delegate) {
+            if (c.peek) delegate.windowManager->portraitPeeks().panels[21] = {};
+            delegate.updateMissionControlDetection();
+        });
+        EXPECT_EQ(program.delegate->missionControlLabels->detectorRequested, c.requested) << c.name;
+        EXPECT_FALSE(program.delegate->missionControlLabels->fastTilePolling) << c.name;
+    }
+}
+
+TEST(ChromeWiring, ReadyTileHostingRequestsDetectionAndFastPolling) {
+    ChromeProgram program;
+    program.now([](AppDelegate& delegate) { delegate.updateMissionControlDetection(); });
+    EXPECT_TRUE(program.delegate->missionControlLabels->detectorRequested);
+    EXPECT_TRUE(program.delegate->missionControlLabels->fastTilePolling);
+    EXPECT_TRUE(program.delegate->missionControlLabels->isPolling());
+}
+
+TEST(ChromeWiring, GlideRidersAppendTheBordersAfterTheStackChromesPerSpace) {
+    const auto rider = [](WindowNumber window, const char* label) {
+        HostGlide::Rider made;
+        made.window = window;
+        made.label = label;
+        return made;
+    };
+    const auto labels = [](const AppDelegate::GlideRiders& riders) {
+        std::map<SpaceId, std::vector<std::string>> out;
+        for (const auto& [space, list] : riders)
+            for (const auto& each : list) out[space].push_back(each.label);
+        return out;
+    };
+    AppDelegate::GlideRiders chrome{{1, {rider(1, "backdrop"), rider(2, "scrollbar")}}, {2, {rider(3, "backdrop")}}};
+    AppDelegate::GlideRiders ring{{1, {rider(4, "border")}}, {3, {rider(5, "border")}}};
+    EXPECT_EQ(labels(AppDelegate::mergeGlideRiders(chrome, ring)),
+              (std::map<SpaceId, std::vector<std::string>>{
+                  {1, {"backdrop", "scrollbar", "border"}}, {2, {"backdrop"}}, {3, {"border"}}}));
+    EXPECT_TRUE(AppDelegate::mergeGlideRiders({}, {}).empty());
+}
+
+}  // namespace
+}  // namespace kestrune
