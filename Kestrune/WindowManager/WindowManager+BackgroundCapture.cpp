@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/Motion/DesktopTransitionDriver.hpp"
