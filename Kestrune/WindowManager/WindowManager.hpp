@@ -110,6 +110,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace kestrune {
@@ -628,7 +629,69 @@ public:
     void buildMinimapState(const std::vector<DisplayInfo>& displays);
     void checkLayoutInvariants(const std::set<SpaceKey>& keys, const std::vector<DisplayInfo>& displays);
     void scheduleContentRefresh(double delay);
+
+    // ---- Prewarming hosts for the Desktops not shown: entry points into
+    // Prewarm (TileHosting), whose state is `prewarm`.
+    /// Runs the prewarm pass after `delay` (never before `prewarmNextAllowed`);
+    /// nothing while a pass is pending.
     void schedulePrewarm(double delay);
+    struct PrewarmCandidate {
+        WindowNumber wid = 0;
+        SpaceKey key;
+        DisplayInfo display;
+        friend bool operator==(const PrewarmCandidate&, const PrewarmCandidate&) = default;
+    };
+    struct PrewarmVerdict {
+        struct Ready {
+            std::shared_ptr<ManagedWindow> window;
+            /// The window's frame as read through Accessibility.
+            Rect native;
+            /// Remembered as auto-stretched.
+            bool stretched = false;
+        };
+        /// Not now: left alone for 30 s.
+        struct Retry {
+            std::string reason;
+        };
+        /// Not again while it stays on the background Desktops visited.
+        struct Never {
+            std::string reason;
+        };
+        std::variant<Ready, Retry, Never> value;
+    };
+    struct PrewarmGathering {
+        std::vector<PrewarmCandidate> candidates;
+        /// Canvases whose window list changed, to arrange again.
+        std::map<SpaceKey, DisplayInfo> arrange;
+        /// The focused window of each existing prewarm canvas.
+        std::map<SpaceKey, WindowNumber> focused;
+        /// A Desktop was not ready: come back soon.
+        bool moreWork = false;
+    };
+    struct PrewarmReadyDesktop {
+        DisplayInfo display;
+        std::vector<PrewarmVerdict::Ready> windows;
+    };
+    struct PrewarmVerdicts {
+        std::map<SpaceKey, PrewarmReadyDesktop> ready;
+        /// Candidates left for a later pass.
+        int deferred = 0;
+    };
+    PrewarmGathering prewarmCandidates(double now);
+    /// Takes closed windows, and windows without an admitted host, off a prewarm canvas.
+    bool forgetClosedPrewarmed(Canvas& canvas, double now);
+    bool prewarmNeedsHost(WindowNumber wid, const SpaceKey& key);
+    PrewarmVerdicts prewarmVerdicts(const std::vector<PrewarmCandidate>& candidates, double now);
+    PrewarmVerdict prewarmVerdict(const PrewarmCandidate& candidate, const RunningApp& app, const AXElement& element);
+    void runPrewarmPass();
+    bool prewarmShouldWait();
+    StripPlacement::FirstVisitOrderSource prewarmOrder(const Canvas& canvas);
+    void prewarmArrange(Canvas& canvas, const DisplayInfo& display, const std::map<WindowNumber, Rect>& natives,
+                        std::optional<WindowNumber> focusedID);
+    /// Nothing when the window is in place, else a short reason.
+    std::optional<std::string> placePrewarmedWindow(ManagedWindow& window, const Rect& planned, Canvas& canvas,
+                                                    const DisplayInfo& display,
+                                                    const std::map<WindowNumber, Rect>& natives);
     /// The menu bar's desktop strip to `collaborators.onMenuBarState`; `override`:
     /// icons already computed for one desktop.
     void publishMenuBarState(const std::optional<std::pair<SpaceKey, AppIconSlots>>& override = std::nullopt);

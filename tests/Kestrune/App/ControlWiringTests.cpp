@@ -137,5 +137,32 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     EXPECT_EQ(program.limelight->forcedConfigurations, limelightBefore + 2);
 }
 
+TEST(ControlWiring, AChangeAppliesTheSystemTweaks) {
+    ControlProgram program;
+    const Pid pid = program.host->pid();
+    // App Nap is held from the delegate's creation on.
+    ASSERT_EQ(program.world.activitiesOf(pid).size(), 1u);
+    for (const char* key : {"system.disable-macos-tiling", "system.instant-dock"}) {
+        const auto set = program.command({"config", "set", key, "true"});
+        ASSERT_TRUE(program.says(set, "\"ok\":true")) << key << ": " << set.value_or("no reply");
+        program.world.advance(0.5);
+    }
+    const auto off = program.command({"config", "set", "system.prevent-app-nap", "false"});
+    ASSERT_TRUE(program.says(off, "\"ok\":true")) << off.value_or("no reply");
+    program.world.advance(0.5);
+
+    EXPECT_TRUE(program.world.activitiesOf(pid).empty());
+    const auto& preferences = program.world.state().preferences;
+    ASSERT_TRUE(preferences.contains("com.apple.WindowManager"));
+    EXPECT_EQ(preferences.at("com.apple.WindowManager").at("EnableTilingByEdgeDrag"), PlistValue(false));
+    ASSERT_TRUE(preferences.contains("com.apple.dock"));
+    EXPECT_EQ(preferences.at("com.apple.dock").at("autohide-time-modifier"), PlistValue(0.0));
+    // One restart each, however many changes followed.
+    std::vector<std::string> launches;
+    for (const auto& launch : program.world.state().system.toolLaunches)
+        launches.push_back(launch.path + " " + (launch.arguments.empty() ? "" : launch.arguments.front()));
+    EXPECT_EQ(launches, (std::vector<std::string>{"/usr/bin/killall WindowManager", "/usr/bin/killall Dock"}));
+}
+
 }  // namespace
 }  // namespace kestrune
