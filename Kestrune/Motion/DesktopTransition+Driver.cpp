@@ -194,7 +194,7 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
         const auto canvas = owner_.model.canvases.find(host.key);
         if (canvas == owner_.model.canvases.end() || !canvas->second) continue;
         const auto tiled = canvas->second->tiledWindows();
-        if (std::none_of(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == host.windowID; }))
+        if (std::none_of(tiled.begin(), tiled.end(), [id = host.windowID](const auto& w) { return w->windowID == id; }))
             continue;
         if (!isExclusivelyHosted(host)) continue;
         inputs.push_back(DesktopTransitionDriver::Input{

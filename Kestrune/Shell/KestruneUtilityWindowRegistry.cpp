@@ -49,7 +49,7 @@ std::map<WindowNumber, QuickJumpTarget> KestruneUtilityWindowRegistry::windows(c
         const std::weak_ptr<Entry> weakEntry = entry;
         QuickJumpTarget target;
         target.title = entry->window.title;
-        target.valid = [registry, name, weakEntry] {
+        target.valid = [registry, name = name, weakEntry] {
             const auto entries = registry.lock();
             const auto held = weakEntry.lock();
             if (!entries || !held) return false;

@@ -61,7 +61,7 @@ void TabDrag::engage(Pid pid, WindowNumber window, std::string_view reason, bool
         });
         if (!qualifies) continue;
         const auto display = std::find_if(displays.begin(), displays.end(),
-                                          [&](const DisplayInfo& d) { return d.uuid == key.displayUUID; });
+                                          [&uuid = key.displayUUID](const DisplayInfo& d) { return d.uuid == uuid; });
         if (display == displays.end()) continue;
         if (context.skyLight().managedDisplayCurrentSpace(display->uuid) == std::optional(key.spaceID))
             affected.emplace_back(canvas, *display);
