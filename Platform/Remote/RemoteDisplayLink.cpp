@@ -1,6 +1,7 @@
 #include "Platform/Remote/RemoteFacades.hpp"
 
 #include <cmath>
+#include <memory>
 
 namespace kestrune::remote {
 
@@ -31,12 +32,16 @@ void RemoteDisplayLink::start(DisplayLinkId id) {
     link.paused = false;
     // A link whose display gives no usable rate never ticks.
     if (!(link.period > 0) || !std::isfinite(link.period)) return;
-    link.timer = link.runLoop->repeating(
-        link.period, [callback = link.callback, loop = link.runLoop, offset = link.mediaOffset, period = link.period] {
-            // On the frame grid of media time, the frame's time and the next one's.
-            const double frame = std::floor((loop->now() + offset) / period) * period;
-            (*callback)(frame, frame + period);
-        });
+    // A loop that runs late fires the timer twice in one frame; a display gives each frame once.
+    auto lastFrame = std::make_shared<double>(-INFINITY);
+    link.timer = link.runLoop->repeating(link.period, [callback = link.callback, loop = link.runLoop,
+                                                       offset = link.mediaOffset, period = link.period, lastFrame] {
+        // On the frame grid of media time, the frame's time and the next one's.
+        const double frame = std::floor((loop->now() + offset) / period) * period;
+        if (frame <= *lastFrame) return;
+        *lastFrame = frame;
+        (*callback)(frame, frame + period);
+    });
 }
 
 void RemoteDisplayLink::pause(DisplayLinkId id) {
