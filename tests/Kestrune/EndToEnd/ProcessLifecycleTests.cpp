@@ -144,6 +144,48 @@ protected:
         }, 30)) << logOf(logName);
         return tiled;
     }
+    /// Waits until the program's start-up work is done, so that a signal
+    /// meets an idle main queue and the hand-back alone runs against the 5 s
+    /// fallback: the windows of the current Desktops hosted (as
+    /// awaitHostedWindows), and the prewarm pass through every window the
+    /// simulated Mac has on a Desktop not shown (each named by a "tileHost:
+    /// prewarm" line, whatever its verdict). Those hosted windows.
+    std::set<std::uint64_t> awaitSettled(const std::string& logName) {
+        const std::set<std::uint64_t> tiled = awaitHostedWindows(logName);
+        std::set<std::uint64_t> away;
+        const Json list = listed();
+        EXPECT_TRUE(list.is_object() && list.contains("displays") && list.contains("windows")) << list.dump();
+        if (!list.is_object() || !list.contains("displays") || !list.contains("windows")) return tiled;
+        std::set<std::uint64_t> shown;
+        for (const Json& display : list["displays"]) shown.insert(display.value("current", 0ull));
+        std::set<std::uint64_t> desktops;
+        for (const Json& display : list["displays"])
+            for (const Json& desktop : display["desktops"]) desktops.insert(desktop.get<std::uint64_t>());
+        for (const Json& window : list["windows"]) {
+            bool onShown = false, onDesktop = false;
+            for (const Json& space : window["spaces"]) {
+                onShown = onShown || shown.count(space.get<std::uint64_t>());
+                onDesktop = onDesktop || desktops.count(space.get<std::uint64_t>());
+            }
+            if (onDesktop && !onShown) away.insert(window.value("id", 0ull));
+        }
+        EXPECT_TRUE(waitFor([&] {
+            const std::string log = logOf(logName);
+            return std::all_of(away.begin(), away.end(), [&](std::uint64_t id) {
+                const std::string named = "wid=" + std::to_string(id);
+                for (auto at = log.find("tileHost: prewarm "); at != std::string::npos;
+                     at = log.find("tileHost: prewarm ", at + 1)) {
+                    const std::string line = log.substr(at, log.find('\n', at) - at);
+                    const auto found = line.find(named);
+                    if (found != std::string::npos &&
+                        (found + named.size() == line.size() || line[found + named.size()] == ' '))
+                        return true;
+                }
+                return false;
+            });
+        }, 30)) << list.dump() << logOf(logName);
+        return tiled;
+    }
     /// Each of `windows` is on a Desktop and in no host Space.
     void expectOnDesktops(const std::set<std::uint64_t>& windows) const {
         const Json list = listed();
@@ -290,8 +332,10 @@ protected:
 
 TEST_F(ProcessLifecycle, ASigtermEndsTheApplicationInOrderAndTheWatcherStartsNothing) {
     const pid_t app = startApp("logs");
-    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("Kestrune launched (LSUIElement accessory).") != std::string::npos; }))
-        << logOf("logs");
+    // The control server binds on its own thread, not before the launch line:
+    // signalled once it answers and the start-up work is done.
+    ASSERT_FALSE(awaitSettled("logs").empty());
+    ASSERT_NE(logOf("logs").find("Kestrune launched (LSUIElement accessory)."), std::string::npos) << logOf("logs");
     const auto watcher = watcherPid(logOf("logs"));
     ASSERT_TRUE(watcher);
     EXPECT_TRUE(std::filesystem::exists(dir() + "/data/Kestrune/control.sock"));
@@ -363,14 +407,18 @@ TEST_F(ProcessLifecycle, ASigkillOnAHostedMacLeavesNoHostSpaceAndEveryHostedWind
         for (const Json& space : window["spaces"])
             if (desktopOwners.count(space.get<std::uint64_t>())) display = desktopOwners[space.get<std::uint64_t>()];
         ASSERT_NE(display, nullptr) << "window " << id << " is on no Desktop: " << window.dump();
+        // Inside the band strips use on macOS 27: the visible frame's width,
+        // from below the menu bar down to the display's bottom edge, over the
+        // Dock's area (the Dock here stays at the bottom).
         const Json& frame = window["frame"];
-        const Json& bounds = (*display)["frame"];
-        EXPECT_GE(frame[0].get<double>(), bounds[0].get<double>()) << window.dump();
-        EXPECT_GE(frame[1].get<double>(), bounds[1].get<double>()) << window.dump();
-        EXPECT_LE(frame[0].get<double>() + frame[2].get<double>(), bounds[0].get<double>() + bounds[2].get<double>())
-            << window.dump();
-        EXPECT_LE(frame[1].get<double>() + frame[3].get<double>(), bounds[1].get<double>() + bounds[3].get<double>())
-            << window.dump();
+        const Json& full = (*display)["frame"];
+        const Json& visible = (*display)["visibleFrame"];
+        const double left = visible[0].get<double>(), top = visible[1].get<double>();
+        const double right = left + visible[2].get<double>(), bottom = full[1].get<double>() + full[3].get<double>();
+        EXPECT_GE(frame[0].get<double>(), left) << window.dump() << " " << display->dump();
+        EXPECT_GE(frame[1].get<double>(), top) << window.dump() << " " << display->dump();
+        EXPECT_LE(frame[0].get<double>() + frame[2].get<double>(), right) << window.dump() << " " << display->dump();
+        EXPECT_LE(frame[1].get<double>() + frame[3].get<double>(), bottom) << window.dump() << " " << display->dump();
     }
     const auto others = reapOthers({app}, 3.0);
     for (const auto& [pid, result] : others) EXPECT_EQ(result, "status 0") << pid << " " << logOf("logs");
@@ -416,7 +464,7 @@ TEST_F(ProcessLifecycle, LaunchingTheRunningApplicationAgainReopensItsSettings) 
 TEST_F(ProcessLifecycle, ASigtermOnAHostedMacHandsEveryWindowBackAndNoRecoveryFollows) {
     ASSERT_NO_FATAL_FAILURE(serve(hostedScenario()));
     const pid_t app = startApp("logs");
-    const std::set<std::uint64_t> hosted = awaitHostedWindows("logs");
+    const std::set<std::uint64_t> hosted = awaitSettled("logs");
     ASSERT_FALSE(hosted.empty());
     ASSERT_EQ(::kill(app, SIGTERM), 0);
     EXPECT_EQ(reap(app), "status 0");
@@ -460,7 +508,8 @@ TEST_F(ProcessLifecycle, ASigtermToAWaitingRecoveryInstanceEndsItWith1) {
 TEST_F(ProcessLifecycle, AHeldTerminationEndsFromTheFallbackAndARecoveryFollows) {
     ASSERT_NO_FATAL_FAILURE(serve(hostedScenario()));
     const pid_t app = startApp("logs");
-    const std::set<std::uint64_t> hosted = awaitHostedWindows("logs");
+    // Settled first: no start-up work of the running program is left to use up the fault.
+    const std::set<std::uint64_t> hosted = awaitSettled("logs");
     ASSERT_FALSE(hosted.empty());
     const auto fault = daemon_->tool({"fault", "set", "bridge.performSync",
                                       R"({"match": {"class": "SLSBridgedSpaceDestroyOperation"}, "effect": "latency:8", "times": 1})"});
