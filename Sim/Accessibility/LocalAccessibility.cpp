@@ -206,8 +206,10 @@ AXResult LocalAccessibility::readApplication(AppState& app, std::string_view nam
     if (named(name, "AXTitle")) return answered(app.name);
     if (named(name, "AXWindows")) {
         AXAppTable& windowTable = table();
+        const std::vector<const WindowState*> listed = axWindows(world_, app);
         AXArray windows;
-        for (const WindowState* window : axWindows(world_, app))
+        windows.reserve(listed.size());
+        for (const WindowState* window : listed)
             windows.push_back(handOut(app.pid, world_.elements().elementOf(windowTable, *window)));
         return answered(std::move(windows));
     }
@@ -700,8 +702,9 @@ AXWindow LocalAccessibility::windowNumber(const AXElement& element) {
     AXWindow result = [&]() -> AXWindow {
         if (!trusted()) return {world_.knobs().untrustedCode, 0};
         if (target.error) return {target.error, 0};
-        if (wait(call, element, target, {}).timedOut) return {axError::cannotComplete, 0};
-        target = resolve(element);
+        const Answer waited = wait(call, element, target, {});
+        if (waited.timedOut) return {axError::cannotComplete, 0};
+        if (waited.latency > 0) target = resolve(element);  // the window may have closed meanwhile
         if (target.error) return {target.error, 0};
         if (call.hit(FaultEffectKind::error)) return {call.effect()->code, 0};
         if (call.hit(FaultEffectKind::value)) {
@@ -710,8 +713,9 @@ AXWindow LocalAccessibility::windowNumber(const AXElement& element) {
         }
         return {axError::success, target.window ? target.window->id : 0};
     }();
-    call.finish({AXValue(element)},
-                result.error ? "error " + std::to_string(result.error) : std::to_string(result.number));
+    if (call.journalled())
+        call.finish({AXValue(element)},
+                    result.error ? "error " + std::to_string(result.error) : std::to_string(result.number));
     return result;
 }
 

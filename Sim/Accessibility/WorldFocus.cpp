@@ -16,12 +16,21 @@ bool listedLive(const World& world, const WindowState& window) {
 }
 
 // An application's windows in the World's z-order, front to back.
+// Looked up in one sorted block, not a node per window: "AXWindows" is read
+// once for each window a pass looks for.
 std::vector<const WindowState*> frontToBack(const WorldState& state, const AppState& app) {
-    std::map<WindowNumber, const WindowState*> own;
-    for (const auto& window : app.windows) own[window.id] = &window;
+    std::vector<std::pair<WindowNumber, const WindowState*>> own;
+    own.reserve(app.windows.size());
+    for (const auto& window : app.windows) own.emplace_back(window.id, &window);
+    // Stable: of two windows with one number the last one stands for it.
+    std::stable_sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const WindowState*> out;
-    for (WindowNumber number : state.zOrder)
-        if (auto it = own.find(number); it != own.end()) out.push_back(it->second);
+    out.reserve(own.size());
+    for (WindowNumber number : state.zOrder) {
+        const auto after = std::upper_bound(own.begin(), own.end(), number,
+                                            [](WindowNumber n, const auto& entry) { return n < entry.first; });
+        if (after != own.begin() && std::prev(after)->first == number) out.push_back(std::prev(after)->second);
+    }
     return out;
 }
 

@@ -245,8 +245,11 @@ std::optional<PlistValue> LocalWindowServer::copyWindowsWithOptionsAndTags(Cid c
             const bool shows = panel ? panel->visible : !ref.window->minimized && !ref.app->hidden;
             if (!shows) return false;
         }
-        const auto members = spacesOf(ref);
-        return std::any_of(members.begin(), members.end(), [&](SpaceId id) { return asked.count(id) != 0; });
+        // An application's window is read in place: this runs for every window.
+        const auto inAsked = [&](const std::vector<SpaceId>& members) {
+            return std::any_of(members.begin(), members.end(), [&](SpaceId id) { return asked.count(id) != 0; });
+        };
+        return ref.app ? inAsked(ref.window->spaces) : inAsked(spacesOf(ref));
     };
     for (const World::WindowRef& ref : world_.windowsFrontToBack(member)) list.emplace_back(std::int64_t{ref.window->id});
     return listAnswer(call, std::move(list));
