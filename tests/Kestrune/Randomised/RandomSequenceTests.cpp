@@ -986,15 +986,24 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
     const struct {
         std::uint64_t seed;
         const char* steps;
+        /// Whether the containers are held to their promises too (`Run::hostedProblem`).
+        bool containers = false;
     } cases[] = {
         // An application hidden takes the pointer zones of its windows with it,
         // also when its hosts were already hidden where nothing published again.
         {2, "hide(1755054727,2254289617,1895039969) command(2696668226,3148851139,4171367400) "
             "hide(3995208976,1331843428,1086232737)"},
+        // A tab torn off a window parked out of sight behind its empty clip:
+        // the new window opens on the Desktop, not in the source's container,
+        // and is adopted into a container of its own after the release.
+        {1, "tearOff(1131400168,989491151,2445655911) command(250397019,52638307,1822362906)", true},
+        // An application moving its own hosted window: the host keeps the
+        // native frame the window took, so the next scroll draws it at its slot.
+        {2, "selfMove(2402784542,3196396460,2858434608) scrollCanvas(3185670884,1215838619,1862572572)", true},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.steps);
-        runSteps(readSteps(in), "seed " + std::to_string(c.seed) + " sequence", hostedScenario(c.seed));
+        runSteps(readSteps(in), "seed " + std::to_string(c.seed) + " sequence", hostedScenario(c.seed), c.containers);
     }
 }
 
