@@ -1000,6 +1000,12 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
         // An application moving its own hosted window: the host keeps the
         // native frame the window took, so the next scroll draws it at its slot.
         {2, "selfMove(2402784542,3196396460,2858434608) scrollCanvas(3185670884,1215838619,1862572572)", true},
+        // A tab torn off a window whose container is hidden (its application
+        // was hidden) opens on the Desktop, where it is seen and managed.
+        {1, "hide(355109371,1844341348,20868964) tearOff(1685917553,2528810330,3771639721)"},
+        // A torn-off tab its application focuses is adopted after the
+        // release and followed as its canvas's focused window.
+        {5, "tearOff(2643541333,3399596143,3875350803) rotateDisplay(4264041924,4160765479,1726393778)"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.steps);
@@ -1007,16 +1013,8 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
     }
 }
 
-// The same sequences with the strip hosted. Off until known failures are
-// mended: a window is lost after a display is plugged and a window
-// reincarnated (seed 1 at 120 steps after step 17: "command, switcherChoice,
-// hide, plugDisplay, reincarnate"), a window torn off with the button held is
-// not adopted after the release (seed 5 after step 37: "… launch, command,
-// command, tearOff, stealFocus") and a window is lost after a display is
-// unplugged and another turned (seed 2 at 120 steps after step 79). Pointer
-// zones after "hide, command, hide" (seed 2), "hide, hide" and "switchDesktop,
-// quit" (seed 1) hold, and seed 3 holds for 200 steps.
-TEST(RandomSequence, DISABLED_HostedWindowsKeepTheLayoutSound) {
+// The same sequences with the strip hosted.
+TEST(RandomSequence, HostedWindowsKeepTheLayoutSound) {
     {
         class Run run(hostedScenario(1));
         EXPECT_TRUE(run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); }))
@@ -1026,10 +1024,13 @@ TEST(RandomSequence, DISABLED_HostedWindowsKeepTheLayoutSound) {
 }
 
 // The hosted sequences, holding the containers to their promises after every
-// step too. Off until a known failure is mended: after a tear-off the torn
-// window's container also holds another window of its application (seed 1:
-// "tearOff, command"). A host parked off every display behind an empty clip
-// counts as drawn where it is presented.
+// step too. Off until known failures are mended: a window presented beyond
+// its display's edge, where a display is then plugged, is drawn nowhere
+// (seed 1 after step 12: "plugDisplay"), and an application that moves its
+// window while it is hidden shows it, once unhidden, away from where its host
+// presents it (seed 2 after step 79: "hide, selfMove, activate"). A host
+// parked off every display behind an empty clip counts as drawn where it is
+// presented.
 TEST(RandomSequence, DISABLED_HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
 
 }  // namespace
