@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/TileHosting/OverviewFrames.hpp"
 
 #include <cmath>
 
@@ -27,9 +28,37 @@ void WindowManager::observeNativeMoveOrResize(const AXElement& element, bool) {
             }
             break;
         }
-    if (!window->isTiled() || window->parked || !window->lastManagedRect) return;
+    if (!window->isTiled()) return;
     // Our own writes echo back for a moment; those are not moves.
     if (context_.host().processInfo().uptime() < window->echoSuppressUntil) return;
+    // An application moving or resizing its own hosted window: the host keeps
+    // the native frame it really has (the container's offset stays, so the
+    // window shows moved), or the next placement would translate the container
+    // from a native frame the window left and draw it away from its slot.
+    if (const auto hosted = model.tileHosts.find(window->windowID);
+        hosted != model.tileHosts.end() && hosted->second.admitted) {
+        const auto frame = context_.axClient().readFrame(element);
+        if (!frame) return;
+        TileHost& tileHost = hosted->second;
+        const Rect& native = tileHost.native;
+        if (std::abs(frame->minX() - native.minX()) <= nativeMoveTolerance &&
+            std::abs(frame->minY() - native.minY()) <= nativeMoveTolerance &&
+            std::abs(frame->width() - native.width()) <= nativeMoveTolerance &&
+            std::abs(frame->height() - native.height()) <= nativeMoveTolerance)
+            return;
+        const double dx = tileHost.presented.minX() - native.minX();
+        const double dy = tileHost.presented.minY() - native.minY();
+        tileHost.native = *frame;
+        tileHost.presented = tileHost.exclusive ? *frame : frame->offsetBy(dx, dy);
+        context_.logger().log(LogLevel::info, "tileHost: retained native move wid=" +
+                                                  std::to_string(window->windowID) + " native=" +
+                                                  overviewRectText(tileHost.native) +
+                                                  " presented=" + overviewRectText(tileHost.presented));
+        window->lastManagedRect.reset();
+        noteStep("observeNativeMoveOrResize " + std::to_string(window->windowID));
+        return;
+    }
+    if (window->parked || !window->lastManagedRect) return;
     const auto frame = context_.axClient().readFrame(element);
     if (!frame) return;
     const Rect& planned = *window->lastManagedRect;

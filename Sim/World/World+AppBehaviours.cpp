@@ -12,6 +12,22 @@ namespace {
 // A torn-off tab follows the pointer in steps this far apart (choice).
 constexpr double dragStep = 0.05;
 
+// The Spaces of a window an application opens in place of `source` (a tab
+// torn off it, the same window under a new number): the Desktops the source
+// is on. A container is another process's making, which no window the
+// application opens joins: a source shown only through one gives the current
+// Desktop of the display under `frame`'s centre (the primary's when none is).
+std::vector<SpaceId> reopenedWindowDesktops(const World& world, const WindowState& source, const Rect& frame) {
+    std::vector<SpaceId> spaces;
+    for (SpaceId space : source.spaces)
+        if (!world.container(space)) spaces.push_back(space);
+    if (!spaces.empty()) return spaces;
+    const Point centre{frame.midX(), frame.midY()};
+    for (const DisplayState& display : world.state().displays)
+        if (display.frame.contains(centre)) return {display.current};
+    return spaces;
+}
+
 }  // namespace
 
 void World::journalApp(Pid pid, std::string_view method, std::vector<JournalValue> arguments, JournalValue result) {
@@ -116,6 +132,7 @@ std::optional<WindowNumber> World::reincarnate(WindowNumber number, WindowNumber
     WindowState again = *ref.window;
     again.id = as == 0 ? newWindowNumber() : as;
     again.element = 0;
+    again.spaces = reopenedWindowDesktops(*this, *ref.window, ref.window->frame);
     lastWindowNumber_ = std::max(lastWindowNumber_, again.id);
     const bool focused = ref.app->focusedWindow == number;
     const bool main = ref.app->mainWindow == number;
@@ -160,7 +177,7 @@ std::optional<WindowNumber> World::tearOff(WindowNumber source, WindowState torn
         return std::nullopt;
     }
     const Pid pid = ref.app->pid;
-    if (torn.spaces.empty()) torn.spaces = ref.window->spaces;
+    if (torn.spaces.empty()) torn.spaces = reopenedWindowDesktops(*this, *ref.window, torn.frame);
     // The user's drag holds the primary button from the start until the drop.
     mouseDown(0);
     const auto drop = [this] { mouseUp(0); };

@@ -986,28 +986,35 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
     const struct {
         std::uint64_t seed;
         const char* steps;
+        /// Whether the containers are held to their promises too (`Run::hostedProblem`).
+        bool containers = false;
     } cases[] = {
         // An application hidden takes the pointer zones of its windows with it,
         // also when its hosts were already hidden where nothing published again.
         {2, "hide(1755054727,2254289617,1895039969) command(2696668226,3148851139,4171367400) "
             "hide(3995208976,1331843428,1086232737)"},
+        // A tab torn off a window parked out of sight behind its empty clip:
+        // the new window opens on the Desktop, not in the source's container,
+        // and is adopted into a container of its own after the release.
+        {1, "tearOff(1131400168,989491151,2445655911) command(250397019,52638307,1822362906)", true},
+        // An application moving its own hosted window: the host keeps the
+        // native frame the window took, so the next scroll draws it at its slot.
+        {2, "selfMove(2402784542,3196396460,2858434608) scrollCanvas(3185670884,1215838619,1862572572)", true},
+        // A tab torn off a window whose container is hidden (its application
+        // was hidden) opens on the Desktop, where it is seen and managed.
+        {1, "hide(355109371,1844341348,20868964) tearOff(1685917553,2528810330,3771639721)"},
+        // A torn-off tab its application focuses is adopted after the
+        // release and followed as its canvas's focused window.
+        {5, "tearOff(2643541333,3399596143,3875350803) rotateDisplay(4264041924,4160765479,1726393778)"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.steps);
-        runSteps(readSteps(in), "seed " + std::to_string(c.seed) + " sequence", hostedScenario(c.seed));
+        runSteps(readSteps(in), "seed " + std::to_string(c.seed) + " sequence", hostedScenario(c.seed), c.containers);
     }
 }
 
-// The same sequences with the strip hosted. Off until known failures are
-// mended: a window is lost after a display is plugged and a window
-// reincarnated (seed 1 at 120 steps after step 17: "command, switcherChoice,
-// hide, plugDisplay, reincarnate"), a window torn off with the button held is
-// not adopted after the release (seed 5 after step 37: "… launch, command,
-// command, tearOff, stealFocus") and a window is lost after a display is
-// unplugged and another turned (seed 2 at 120 steps after step 79). Pointer
-// zones after "hide, command, hide" (seed 2), "hide, hide" and "switchDesktop,
-// quit" (seed 1) hold, and seed 3 holds for 200 steps.
-TEST(RandomSequence, DISABLED_HostedWindowsKeepTheLayoutSound) {
+// The same sequences with the strip hosted.
+TEST(RandomSequence, HostedWindowsKeepTheLayoutSound) {
     {
         class Run run(hostedScenario(1));
         EXPECT_TRUE(run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); }))
@@ -1017,10 +1024,13 @@ TEST(RandomSequence, DISABLED_HostedWindowsKeepTheLayoutSound) {
 }
 
 // The hosted sequences, holding the containers to their promises after every
-// step too. Off until a known failure is mended: after a tear-off the torn
-// window's container also holds another window of its application (seed 1:
-// "tearOff, command"). A host parked off every display behind an empty clip
-// counts as drawn where it is presented.
+// step too. Off until known failures are mended: a window presented beyond
+// its display's edge, where a display is then plugged, is drawn nowhere
+// (seed 1 after step 12: "plugDisplay"), and an application that moves its
+// window while it is hidden shows it, once unhidden, away from where its host
+// presents it (seed 2 after step 79: "hide, selfMove, activate"). A host
+// parked off every display behind an empty clip counts as drawn where it is
+// presented.
 TEST(RandomSequence, DISABLED_HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
 
 }  // namespace
