@@ -4,6 +4,9 @@
 //   Desktop against 5: within 12x;
 // - the counter "perPass", read from one whole pass before the timing, is the
 //   number of windows that pass gave a host: at most 3 at any size.
+// The Desktops' motion markers are windows of the program's own on the same
+// Desktops: they are candidates too (the owner check turns them away), so the
+// editor's windows are counted apart from them.
 
 #include "bench/ManagerBenchProcess.hpp"
 
@@ -14,7 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace prewarm_bench {
 
@@ -79,6 +85,11 @@ void BM_PrewarmCandidates(benchmark::State& state) {
     const int perDesktop = static_cast<int>(state.range(0));
     std::size_t perPass = 0;
     std::size_t candidates = 0;
+    std::size_t ownWindows = 0;
+    std::set<WindowNumber> editorWindows;
+    std::vector<WindowManager::PrewarmCandidate> gathered;
+    for (int desktop = 0; desktop < backgroundDesktops; ++desktop)
+        for (int i = 0; i < perDesktop; ++i) editorWindows.insert(static_cast<WindowNumber>(1000 * (desktop + 2) + i));
     {
         // One whole pass, outside the timing.
         Program program(perDesktop);
@@ -87,12 +98,17 @@ void BM_PrewarmCandidates(benchmark::State& state) {
     }
     Program program(perDesktop);
     for (auto _ : state)
-        program.now([&candidates](WindowManager& wm) {
+        program.now([&gathered](WindowManager& wm) {
             const double now = wm.context().host().processInfo().uptime();
-            candidates = wm.prewarmCandidates(now).candidates.size();
+            gathered = wm.prewarmCandidates(now).candidates;
         });
+    candidates = static_cast<std::size_t>(
+        std::count_if(gathered.begin(), gathered.end(),
+                      [&editorWindows](const auto& candidate) { return editorWindows.contains(candidate.wid); }));
+    ownWindows = gathered.size() - candidates;
     state.counters["perPass"] = static_cast<double>(perPass);
     state.counters["candidates"] = static_cast<double>(candidates);
+    state.counters["ownWindows"] = static_cast<double>(ownWindows);
     if (perPass == 0 || perPass > 3) state.SkipWithError("a pass did not host between one and three windows");
     if (candidates != static_cast<std::size_t>(backgroundDesktops * perDesktop))
         state.SkipWithError("not every background window was a candidate");

@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 #include <limits>
+#include <memory>
 
 // Prewarming: the windows of Desktops not shown get hidden, admitted hosts a
 // few at a time after each refresh, on the virtual clock.
@@ -41,14 +42,25 @@ const std::vector<WindowNumber> desktopSeven{71, 72, 73, 74, 75};
 struct PrewarmProgram : HostedStripProgram {
     explicit PrewarmProgram(std::string_view scenario = prewarmScenario) : HostedStripProgram(scenario) {}
 
-    /// Runs `f` on the lane with only the work due now: the virtual clock stays.
+    /// Runs `f` on the lane with only the work due now: the virtual clock stays,
+    /// unless `f` itself waits on it (an application answering slowly), when it
+    /// moves on until `f` has returned and no further.
     template <class F>
     auto run(F f) {
-        std::optional<decltype(f(*manager))> result;
-        ProgramOnWorld::host->mainQueue().async([&] { result = f(*manager); });
+        // Shared with the lane's work, so that a call still running when this
+        // one gives up never writes into a frame that is gone.
+        auto result = std::make_shared<std::optional<decltype(f(*manager))>>();
+        ProgramOnWorld::host->mainQueue().async([this, result, f]() mutable { *result = f(*manager); });
         world.advance(0);
-        if (!result) throw std::runtime_error("the lane did not run");
-        return *result;
+        if (!*result) world.advanceUntil([&result] { return result->has_value(); }, 5);
+        if (!*result) throw std::runtime_error("the lane did not run");
+        return std::move(**result);
+    }
+    /// The uptime, read without running the work that is due later (the
+    /// fixture's own reading runs the World until it is idle, pending passes
+    /// included).
+    double uptime() {
+        return run([](WindowManager& wm) { return wm.context().host().processInfo().uptime(); });
     }
     void refresh() {
         run([](WindowManager& wm) {
@@ -126,9 +138,7 @@ struct PrewarmProgram : HostedStripProgram {
     }
 };
 
-// Off until its timing on the virtual clock is settled: the pass runs earlier than
-// this test steps the clock.
-TEST(Prewarm, DISABLED_AfterARefreshThreeWindowsThenTheOtherTwoGetHiddenAdmittedHosts) {
+TEST(Prewarm, AfterARefreshThreeWindowsThenTheOtherTwoGetHiddenAdmittedHosts) {
     PrewarmProgram program;
     program.plantMarker();
     program.refresh();
@@ -167,9 +177,7 @@ TEST(Prewarm, DISABLED_AfterARefreshThreeWindowsThenTheOtherTwoGetHiddenAdmitted
     EXPECT_FALSE(canvas->firstReconciledAt);
 }
 
-// Off until its timing on the virtual clock is settled: the pass runs earlier than
-// this test steps the clock.
-TEST(Prewarm, DISABLED_ADesktopWhoseMarkerIsOnItsWayMakesThePassComeBack) {
+TEST(Prewarm, ADesktopWhoseMarkerIsOnItsWayMakesThePassComeBack) {
     PrewarmProgram program;
     program.refresh();
     program.world.advance(0.5);
@@ -191,8 +199,7 @@ TEST(Prewarm, NothingPassesTheGateOnMacOS26) {
     EXPECT_FALSE(program.run([](WindowManager& wm) { return static_cast<bool>(wm.prewarm.prewarmWork); }));
 }
 
-// Off until its timing on the virtual clock is settled: the pass runs earlier than
-// this test steps the clock.
+// Off until the pass after the button's release is settled.
 TEST(Prewarm, DISABLED_AHeldMouseButtonMakesThePassWaitOneSecondAtATime) {
     PrewarmProgram program;
     program.plantMarker();
@@ -451,8 +458,7 @@ TEST(PrewarmPlacement, OversizeOnlyBeyondHalfAPointAndAHostWithinOnePointIsLeftA
               std::optional<std::string>("no native frame"));
 }
 
-// Off until its timing on the virtual clock is settled.
-TEST(PrewarmPlacement, DISABLED_UnconfirmedAdmissionForgetsTheHostSkipsAMinuteAndDropsTheCreatedCanvas) {
+TEST(PrewarmPlacement, UnconfirmedAdmissionForgetsTheHostSkipsAMinuteAndDropsTheCreatedCanvas) {
     PrewarmProgram program;
     program.plantMarker();
     program.addFault(axFault("bridge.performSync", {{"class", "SLSBridgedCopySpacesForWindowsOperation"}},
@@ -528,8 +534,7 @@ VerdictRun verdictsOf(PrewarmProgram& program, const std::vector<WindowNumber>& 
     });
 }
 
-// Off until the fixture's lane call is settled for this result type.
-TEST(PrewarmVerdicts, DISABLED_OwnersAndElementSearchesGiveTheirLinesAndSkipTimes) {
+TEST(PrewarmVerdicts, OwnersAndElementSearchesGiveTheirLinesAndSkipTimes) {
     PrewarmProgram program(ownersScenario);
     // Five eligible windows: three are searched, two wait for a later pass.
     const VerdictRun five = verdictsOf(program, {71, 72, 73, 74, 75});
@@ -567,8 +572,7 @@ TEST(PrewarmVerdicts, DISABLED_OwnersAndElementSearchesGiveTheirLinesAndSkipTime
     EXPECT_EQ(program.logLines("WARN  tileHost: prewarm skipped wid=73 reason=title unreadable").size(), 1u);
 }
 
-// Off until the fixture's lane call is settled for this result type.
-TEST(PrewarmVerdicts, DISABLED_AnElementSearchResumesWhereTheLastPassStopped) {
+TEST(PrewarmVerdicts, AnElementSearchResumesWhereTheLastPassStopped) {
     PrewarmProgram program(ownersScenario);
     // Each element costs the application 5 ms, the search gets 30 ms a pass.
     std::uint64_t last = 0;
