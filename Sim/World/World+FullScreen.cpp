@@ -28,8 +28,15 @@ bool World::setFullScreen(WindowNumber number, bool on) {
     WindowState& window = *ref.window;
     if (!on) {
         if (fullScreenSpaceOf(number)) {
+            const Pid pid = ref.app->pid;
             leaveFullScreen(number, true);
-            journalApp(ref.app->pid, "app.fullScreen", {std::to_string(number)}, "left");
+            journalApp(pid, "app.fullScreen", {std::to_string(number)}, "left");
+            // The application gives the window its Desktop frame back, which an
+            // observer hears as a move and a resize, also when the display shows
+            // another Space and does not switch. (The World keeps the frame
+            // through full screen, so only the notifications tell.)
+            notifyWindow(pid, number, "AXWindowMoved");
+            notifyWindow(pid, number, "AXWindowResized");
         }
         return true;
     }
@@ -97,6 +104,14 @@ void World::leaveFullScreen(WindowNumber number, bool returnHome) {
         if (returnHome && home && std::find(window->spaces.begin(), window->spaces.end(), home) == window->spaces.end())
             window->spaces.push_back(home);
     }
+    // Windows opened onto the Space while it showed go to the Desktop it came from.
+    for (auto& app : state_.apps)
+        for (auto& other : app.windows) {
+            if (other.id == number || std::find(other.spaces.begin(), other.spaces.end(), *space) == other.spaces.end())
+                continue;
+            std::erase(other.spaces, *space);
+            if (other.spaces.empty() && home) other.spaces.push_back(home);
+        }
     noteVisibleChange();
 }
 

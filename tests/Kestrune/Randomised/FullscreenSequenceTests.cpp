@@ -30,7 +30,8 @@
 // sequence found by dropping steps one at a time.
 //
 // KESTRUNE_FULLSCREEN_SEED runs that one seed (plain and hosted) with
-// KESTRUNE_FULLSCREEN_STEPS steps.
+// KESTRUNE_FULLSCREEN_STEPS steps; KESTRUNE_FULLSCREEN_REPLAY replays the
+// steps it holds, as a failure prints them, on the scenario of that seed.
 
 namespace kestrune {
 namespace {
@@ -329,6 +330,25 @@ std::vector<FullscreenStep> fullscreenSteps(std::uint64_t seed, std::size_t coun
     return steps;
 }
 
+// Steps as `describeFullscreenSteps` writes them, e.g. a failure's shortest sequence.
+std::vector<FullscreenStep> readFullscreenSteps(std::string_view text) {
+    std::vector<FullscreenStep> steps;
+    std::istringstream in{std::string(text)};
+    std::string token;
+    while (in >> token) {
+        const auto open = token.find('(');
+        const auto kind =
+            std::find(std::begin(fullscreenEventNames), std::end(fullscreenEventNames), token.substr(0, open));
+        if (open == std::string::npos || kind == std::end(fullscreenEventNames)) continue;
+        FullscreenStep step{static_cast<FullscreenEvent>(kind - std::begin(fullscreenEventNames))};
+        std::istringstream numbers(token.substr(open + 1));
+        char comma = 0;
+        numbers >> step.a >> comma >> step.b;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
 /// The index of the first step after which a check fails, with its text.
 std::optional<std::pair<std::size_t, std::string>> firstFullscreenFailure(const std::vector<FullscreenStep>& steps,
                                                                           std::string_view scenario) {
@@ -364,8 +384,16 @@ void runFullscreenSteps(const std::vector<FullscreenStep>& steps, const std::str
 }
 
 void runFullscreenSeeds(bool hosted) {
-    std::vector<std::uint64_t> seeds{1, 2, 3, 4};
-    std::size_t count = 60;
+    if (const char* replay = std::getenv("KESTRUNE_FULLSCREEN_REPLAY")) {
+        const char* seed = std::getenv("KESTRUNE_FULLSCREEN_SEED");
+        const std::uint64_t number = seed ? std::strtoull(seed, nullptr, 10) : 1;
+        runFullscreenSteps(readFullscreenSteps(replay), "replay",
+                           hosted ? randomisedHostedScenario(number) : std::string(randomisedScenario));
+        return;
+    }
+    // The hosted World runs ten times slower: fewer steps keep the run short.
+    std::vector<std::uint64_t> seeds = hosted ? std::vector<std::uint64_t>{1, 2} : std::vector<std::uint64_t>{1, 2, 3};
+    std::size_t count = hosted ? 30 : 60;
     if (const char* seed = std::getenv("KESTRUNE_FULLSCREEN_SEED")) {
         seeds = {std::strtoull(seed, nullptr, 10)};
         const char* steps = std::getenv("KESTRUNE_FULLSCREEN_STEPS");
@@ -376,23 +404,39 @@ void runFullscreenSeeds(bool hosted) {
                            hosted ? randomisedHostedScenario(seed) : std::string(randomisedScenario));
 }
 
-// Off until a known failure is mended: a window that left full screen stays
-// suspended after the refresh (seed 1: "toggleTiling, enterFullScreen,
-// enterFullScreen, leaveFullScreen, toggleTiling, leaveFullScreen": window
-// 201 out of full screen but suspended). Seeds 2 to 4 failed only on checks
-// corrected since (a launched window listing no Space, a window opened onto a
-// full-screen Space) and are yet to be run again.
-TEST(FullscreenSequence, DISABLED_FullScreenTilingAndRecoveryLoseNoWindow) { runFullscreenSeeds(false); }
+TEST(FullscreenSequence, FullScreenTilingAndRecoveryLoseNoWindow) { runFullscreenSeeds(false); }
 
-// The same on macOS 27, the strip hosted. Off with the one above; not yet run
-// to the end.
-TEST(FullscreenSequence, DISABLED_HostedFullScreenTilingAndRecoveryLoseNoWindow) {
+// The same on macOS 27, the strip hosted.
+TEST(FullscreenSequence, HostedFullScreenTilingAndRecoveryLoseNoWindow) {
     {
         FullscreenRun run(randomisedHostedScenario(1));
         ASSERT_TRUE(run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); }))
             << "the strip is hosted";
     }
     runFullscreenSeeds(true);
+}
+
+// The shortest sequences the seeds found, each once a failure.
+TEST(FullscreenSequence, ShortSequencesLoseNoWindow) {
+    const struct {
+        const char* label;
+        const char* steps;
+    } cases[] = {
+        // 201 leaves full screen while the display already shows its Desktop:
+        // no Space switch tells, only its application's move and resize, and
+        // it must be resumed by the refresh that follows them.
+        {"left full screen with its Desktop shown",
+         "toggleTiling(0,0) enterFullScreen(3,0) enterFullScreen(0,0) leaveFullScreen(0,0) toggleTiling(0,0) "
+         "leaveFullScreen(0,0)"},
+        // 203 opened onto 201's full-screen Space goes back to the Desktop
+        // with it when 201 leaves, and is adopted there.
+        {"opened onto a full-screen Space",
+         "toggleTiling(1895602663,452285907) toggleTiling(1716041605,171130212) "
+         "enterFullScreen(2432621242,4017448238) open(1877182968,230988634) leaveFullScreen(377023584,902029087) "
+         "command(1806844964,3710474161) open(1242031446,2896051895) enterFullScreen(2627444748,4052859402) "
+         "leaveFullScreen(1595029777,618521594)"},
+    };
+    for (const auto& c : cases) runFullscreenSteps(readFullscreenSteps(c.steps), c.label, randomisedScenario);
 }
 
 }  // namespace

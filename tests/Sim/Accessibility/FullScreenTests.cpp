@@ -1,6 +1,8 @@
 #include "AccessibilityFixture.hpp"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace kestrune::sim {
 namespace {
@@ -63,6 +65,44 @@ TEST_F(FullScreen, AHostedWindowKeepsItsContainerAndComesBackToTheDesktopUnderIt
     EXPECT_EQ(spacesOf(11), (std::vector<SpaceId>{1, container}));
     EXPECT_EQ(current(), 1u);
     EXPECT_FALSE(world.isOnScreen(world.window(11))) << "back in its hidden container";
+}
+
+// Leaving tells the window's observers even when the display shows another
+// Space and nothing switches.
+TEST_F(FullScreen, LeavingPostsTheWindowsMoveAndResizeWhereverTheDisplayIs) {
+    const AXElement notes = listedWindow(ax, 501, 11);
+    std::vector<std::string> heard;
+    const AXObserverId observer = onLane(host, [&] {
+        return ax.createObserver(501, [&](AXObserverId, const AXElement&, const std::string& name) {
+                     heard.push_back(name);
+                 }).observer;
+    });
+    for (const char* name : {"AXWindowMoved", "AXWindowResized"})
+        ASSERT_EQ(onLane(host, [&] { return ax.addNotification(observer, notes, name); }), axError::success);
+    ASSERT_TRUE(world.setFullScreen(11, true));
+    world.runUntilIdle();
+    ASSERT_TRUE(world.switchDesktop(1));
+    world.runUntilIdle();
+    heard.clear();
+    ASSERT_TRUE(world.setFullScreen(11, false));
+    world.runUntilIdle();
+    EXPECT_EQ(current(), 1u);
+    EXPECT_EQ(heard, (std::vector<std::string>{"AXWindowMoved", "AXWindowResized"}));
+}
+
+TEST_F(FullScreen, AWindowOpenedOntoTheSpaceGoesBackToTheDesktopWithIt) {
+    ASSERT_TRUE(world.setFullScreen(11, true));
+    const SpaceId entered = *world.fullScreenSpaceOf(11);
+    WindowState opened;
+    opened.title = "new";
+    opened.frame = Rect{{100, 100}, {400, 300}};
+    const auto number = world.openWindow(501, opened);
+    ASSERT_TRUE(number);
+    world.runUntilIdle();
+    ASSERT_EQ(spacesOf(*number), (std::vector<SpaceId>{entered}));
+    ASSERT_TRUE(world.setFullScreen(11, false));
+    world.runUntilIdle();
+    EXPECT_EQ(spacesOf(*number), (std::vector<SpaceId>{1})) << "no Space that is gone";
 }
 
 TEST_F(FullScreen, QuittingTheApplicationRemovesItsSpaceAndSwitchesBack) {
