@@ -41,7 +41,11 @@ void WindowManager::routeWindowEvent(const AXEvent& event) {
     } else if (const auto* destroyed = std::get_if<AXEvent::WindowDestroyed>(&event.value)) {
         handleWindowDestroyed(destroyed->window);
     } else if (std::holds_alternative<AXEvent::WindowVisibilityChanged>(event.value)) {
-        scheduleRefresh(false, false, eventRefreshDelay);
+        // A window raised while still minimised (the switcher restores and
+        // raises at once) is focused before it is back in its strip, and no
+        // focus report follows its return: the refresh that takes it back
+        // reads the focus too.
+        scheduleRefresh(false, true, eventRefreshDelay);
     } else if (const auto* focused = std::get_if<AXEvent::FocusedWindowChanged>(&event.value)) {
         engageTabDragOnFocusChange(focused->pid, focused->window);
         scheduleFocusPull();

@@ -958,6 +958,16 @@ TEST(RandomSequence, FocusStolenAfterALateRaiseIsFollowed) {
     runSteps(readSteps(in), "focus stolen after a late raise");
 }
 
+// A minimised window chosen in the switcher is raised and focused at once, but
+// its application takes it out of the Dock only a moment later: no focus report
+// follows its return, and the strip's focus must still move to it.
+TEST(RandomSequence, MinimisedWindowChosenInTheSwitcherTakesTheStripFocus) {
+    std::istringstream in("quit(755018834,2956844409,290159225) tearOff(1954762216,3674037036,3141059032) "
+                          "close(3270826885,584812828,2687450145) tearOff(997524882,260023971,3245522414) "
+                          "minimize(4273449751,1677705662,2479922142) switcherChoice(978190066,933072407,3444013553)");
+    runSteps(readSteps(in), "minimised window chosen in the switcher");
+}
+
 // The randomised scenario on macOS 27, where the windows of the strip are
 // hosted; for even seeds "AXWindows" lists windows in hidden containers too.
 std::string hostedScenario(std::uint64_t seed) { return randomisedHostedScenario(seed); }
