@@ -8,6 +8,7 @@
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Graphics/DisplayIds.hpp"
+#include "Platform/Graphics/EventTaps.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 #include "Platform/Graphics/SyntheticEvent.hpp"
 #include "Platform/Host/Identifiers.hpp"
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace kestrune {
+
+class RunLoop;
 
 /// CGWindowListOption bits.
 namespace windowListOption {
@@ -106,6 +109,20 @@ public:
     /// CGEventSourceButtonState: whether the mouse button (0 the primary) is
     /// down in that state.
     virtual bool buttonState(EventSourceState source, std::uint32_t button) = 0;
+
+    // --- Event taps.
+    /// CGEventTapCreate and adding its source to `loop`: a tap given the
+    /// events of `mask` at `location`; absent when none can be made. It starts
+    /// enabled; its callback runs on `loop`, which must outlive the tap.
+    virtual std::optional<TapId> createTap(EventTapLocation location, EventTapPlacement placement,
+                                           EventTapOptions options, std::uint64_t mask, TapCallback callback,
+                                           RunLoop& loop) = 0;
+    /// CGEventTapEnable; nothing for a tap that is gone.
+    virtual void enableTap(TapId tap, bool enabled) = 0;
+    /// CGEventTapIsEnabled; false for a tap that is gone.
+    virtual bool isTapEnabled(TapId tap) = 0;
+    /// CFMachPortInvalidate: the tap sees no more events.
+    virtual void releaseTap(TapId tap) = 0;
 };
 
 }  // namespace kestrune

@@ -7,6 +7,7 @@
 #include "Platform/Bridge/BridgeTypes.hpp"
 #include "Platform/DisplayLink/DisplayLink.hpp"
 #include "Platform/Graphics/DisplayIds.hpp"
+#include "Platform/Graphics/EventTaps.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 #include "Platform/Graphics/SyntheticEvent.hpp"
 #include "Platform/KeyboardLayouts/KeyboardLayoutTypes.hpp"
@@ -91,6 +92,7 @@ struct Codec<LoadedImage> {
 // --- Graphics.
 template <> struct Codec<DisplayIds> : FieldsCodec<DisplayIds, &DisplayIds::error, &DisplayIds::ids> {};
 template <> struct Codec<MonitorId> : FieldsCodec<MonitorId, &MonitorId::value> {};
+template <> struct Codec<TapId> : FieldsCodec<TapId, &TapId::value> {};
 template <> struct Codec<MonitorEvent>
     : FieldsCodec<MonitorEvent, &MonitorEvent::type, &MonitorEvent::modifierFlags, &MonitorEvent::timestamp,
                   &MonitorEvent::windowNumber, &MonitorEvent::keyCode, &MonitorEvent::characters,

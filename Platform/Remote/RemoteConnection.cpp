@@ -166,8 +166,16 @@ bool RemoteConnection::takeReply(Json& message, std::uint64_t* id) {
     return true;
 }
 
+void RemoteConnection::tapReply(const Json& id, const std::optional<Json>& event) {
+    Json message = {{"t", "tapReply"}, {"id", id}, {"verdict", event ? "pass" : "swallow"}};
+    if (event) message["ev"] = *event;
+    send(message);
+}
+
 void RemoteConnection::dispatch(Json& message) {
-    if (takeReply(message) || !events_ || message["t"] != "ev") return;
+    if (takeReply(message) || !events_) return;
+    if (message["t"] == "tap") return events_("tap", "cg.tap", message);
+    if (message["t"] != "ev") return;
     auto lane = message.value("lane", Json());
     auto method = message.value("m", Json());
     if (lane.is_string() && method.is_string())

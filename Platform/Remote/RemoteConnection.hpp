@@ -82,6 +82,10 @@ public:
             return unavailable;
         }
     }
+    /// Answers a tap event ({t:"tap"}, handed to the event handler on lane
+    /// "tap" with method "cg.tap" and the whole message): the event to pass,
+    /// or nothing to swallow it.
+    void tapReply(const Json& id, const std::optional<Json>& event);
     /// Sends bye: the process quits. The connection is closed after it.
     void bye();
     bool connected() const { return !lost_.load(); }

@@ -269,11 +269,27 @@ public:
     double secondsSinceLastEvent(EventSourceState source, std::uint32_t type) override;
     bool buttonState(EventSourceState source, std::uint32_t button) override;
 
+    std::optional<TapId> createTap(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
+                                   std::uint64_t mask, TapCallback callback, RunLoop& loop) override;
+    void enableTap(TapId tap, bool enabled) override;
+    bool isTapEnabled(TapId tap) override;
+    void releaseTap(TapId tap) override;
+
     /// An event for a monitor, on the main thread.
     void deliver(const Json& arguments);
+    /// A tap's event ({t:"tap", id, tap, type, ev}), on the reader thread: its
+    /// callback runs on the tap's run loop, which answers the daemon.
+    void tapEvent(const Json& message);
 
 private:
+    struct TapEntry {
+        TapCallback callback;
+        RunLoop* loop = nullptr;
+        bool listenOnly = false;
+    };
     RemoteLink& link_;
+    std::mutex tapsMutex_;
+    std::map<std::uint64_t, TapEntry> taps_;
     std::mutex monitorsMutex_;
     std::map<std::uint64_t, GlobalMonitor> globals_;
     std::map<std::uint64_t, LocalMonitor> locals_;

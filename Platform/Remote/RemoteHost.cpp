@@ -66,6 +66,14 @@ void RemoteHost::event(const std::string& lane, const std::string& method, const
         }
         return;
     }
+    if (lane == "tap") {
+        try {
+            graphics_.tapEvent(arguments);
+        } catch (const CodecError& error) {
+            log_(std::string("simulated Mac sent a bad event: ") + error.what());
+        }
+        return;
+    }
     if (lane != "main") return;
     mainQueue_.async([this, method, arguments] {
         try {

@@ -31,6 +31,17 @@ struct DaemonClient {
     /// Workspace observers the process holds, by the number it was given.
     std::map<std::uint64_t, WorkspaceSubscription> subscriptions;
     std::uint64_t lastSubscription = 0;
+    /// The process's side of its taps' round trips, shared with the World's
+    /// tap records, which may outlive this.
+    struct TapRelay {
+        /// Sends a message of its own kind ({t:"tap"}) to the process.
+        std::function<void(remote::Json)> send;
+        std::mutex mutex;
+        std::uint64_t lastMessage = 0;
+        /// Tap events the process has not answered yet, by message id.
+        std::map<std::uint64_t, std::function<void(std::optional<Event>)>> answers;
+    };
+    std::shared_ptr<TapRelay> taps = std::make_shared<TapRelay>();
     /// Lanes for the calls of the process's other threads, by its thread number.
     std::mutex lanesMutex;
     std::map<std::uint64_t, LaneId> threadLanes;

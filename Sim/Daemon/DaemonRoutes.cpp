@@ -56,6 +56,33 @@ Json addMonitor(DaemonClient& client, const Json& arguments, bool local) {
     return remote::encode(made);
 }
 
+// A tap of the process: its events go over the socket ({t:"tap"}) and the
+// process's {t:"tapReply"} answers; the World's timeout covers a process that
+// does not. Listen-only taps and notices get no id: no answer is awaited.
+World::TapDispatch tapRoundTrip(const std::shared_ptr<DaemonClient::TapRelay>& relay,
+                                const std::shared_ptr<TapId>& tap, EventTapOptions options) {
+    const bool listenOnly = options == EventTapOptions::listenOnly;
+    return [relay, tap, listenOnly](std::uint32_t type, const Event& event,
+                                    std::function<void(std::optional<Event>)> answer) {
+        Json message = {{"t", "tap"}, {"tap", remote::encode(*tap)}, {"type", type}, {"ev", remote::encode(event)}};
+        const bool awaited = !listenOnly && type != cgEventType::tapDisabledByTimeout &&
+                             type != cgEventType::tapDisabledByUserInput;
+        std::function<void(Json)> send;
+        {
+            std::lock_guard lock(relay->mutex);
+            if (awaited) {
+                const std::uint64_t id = ++relay->lastMessage;
+                relay->answers[id] = std::move(answer);
+                message["id"] = id;
+            } else {
+                message["id"] = nullptr;
+            }
+            send = relay->send;
+        }
+        if (send) send(std::move(message));
+    };
+}
+
 }  // namespace
 
 template <class Facade, class Result, class... Args>
@@ -241,6 +268,18 @@ DaemonRoutes::DaemonRoutes() {
         return client.host->windowServer().registerConnectionNotifyProc(cid, notifyProcOf(client, number), code);
     });
 
+    route("cg.enableTap", &Graphics::enableTap);
+    route("cg.isTapEnabled", &Graphics::isTapEnabled);
+    route("cg.releaseTap", &Graphics::releaseTap);
+    special("cg.createTap", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [location, placement, options, mask] =
+            remote::decodeArguments<EventTapLocation, EventTapPlacement, EventTapOptions, std::uint64_t>(arguments);
+        auto tap = std::make_shared<TapId>();
+        auto made = client.host->localGraphics().createTapWith(location, placement, options, mask,
+                                                               tapRoundTrip(client.taps, tap, options));
+        if (made) *tap = *made;
+        return remote::encode(made);
+    });
     route("cg.windowList", &Graphics::windowList);
     route("cg.describeWindows", &Graphics::describeWindows);
     route("cg.windowLevelForKey", &Graphics::windowLevelForKey);

@@ -1,5 +1,6 @@
 #include "Sim/Daemon/SimDaemon.hpp"
 
+#include "Platform/Remote/Codec+Windows.hpp"
 #include "Platform/Remote/Frame.hpp"
 #include "Sim/Daemon/DaemonClient.hpp"
 #include "Sim/Daemon/DaemonCommands.hpp"
@@ -167,11 +168,36 @@ private:
             finish();
             return false;
         }
-        if (kind == "tapReply") {
-            error(message.value("id", Json()), "no tap event is waiting for that reply");
+        if (kind == "tapReply") return tapReply(message);
+        error(message.value("id", Json()), "unknown message " + kind);
+        return true;
+    }
+
+    // The answer goes to the World's lane, where the event waits for it; one
+    // that comes after the World's timeout is ignored there.
+    bool tapReply(const Json& message) {
+        const Json id = message.value("id", Json());
+        auto client = this->client();
+        std::function<void(std::optional<Event>)> answer;
+        if (client && id.is_number_unsigned()) {
+            std::lock_guard lock(client->taps->mutex);
+            if (auto found = client->taps->answers.find(id.get<std::uint64_t>()); found != client->taps->answers.end()) {
+                answer = std::move(found->second);
+                client->taps->answers.erase(found);
+            }
+        }
+        if (!answer) {
+            error(id, "no tap event is waiting for that reply");
             return true;
         }
-        error(message.value("id", Json()), "unknown message " + kind);
+        std::optional<Event> event;
+        try {
+            if (message.value("verdict", Json()) == Json("pass")) event = remote::decode<Event>(message.value("ev", Json()));
+        } catch (const remote::CodecError& problem) {
+            error(id, std::string("bad tap reply: ") + problem.what());
+            return true;
+        }
+        daemon_.postToWorld([answer = std::move(answer), event = std::move(event)](World&) { answer(event); });
         return true;
     }
 
@@ -218,6 +244,9 @@ private:
                         self->send({{"t", "ev"}, {"lane", lane}, {"m", method}, {"a", std::move(arguments)}});
                 };
                 auto client = std::make_shared<DaemonClient>(world, setup, emit);
+                client->taps->send = [weak](Json message) {
+                    if (auto self = weak.lock()) self->send(message);
+                };
                 const Pid worldPid = client->host->pid();
                 const Cid cid = world.client(worldPid).connection.cid;
                 {

@@ -44,6 +44,15 @@ public:
     std::uint64_t flagsState(EventSourceState source) override;
     double secondsSinceLastEvent(EventSourceState source, std::uint32_t type) override;
     bool buttonState(EventSourceState source, std::uint32_t button) override;
+    /// LocalGraphics+Taps.cpp.
+    std::optional<TapId> createTap(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
+                                   std::uint64_t mask, TapCallback callback, RunLoop& loop) override;
+    void enableTap(TapId tap, bool enabled) override;
+    bool isTapEnabled(TapId tap) override;
+    void releaseTap(TapId tap) override;
+    /// createTap with the callback's way there given whole (the daemon's round trip).
+    std::optional<TapId> createTapWith(EventTapLocation location, EventTapPlacement placement,
+                                       EventTapOptions options, std::uint64_t mask, World::TapDispatch dispatch);
 
 private:
     /// One window's dictionary, less the keys a fault takes out.

@@ -42,6 +42,8 @@ public:
     Accessibility& accessibility() override { return *accessibility_; }
     Workspace& workspace() override { return *workspace_; }
     Graphics& graphics() override { return *graphics_; }
+    /// The same facade, for the daemon's taps.
+    LocalGraphics& localGraphics() { return *graphics_; }
     WindowServer& windowServer() override { return *windowServer_; }
     /// The same window server, to map images into the process in tests.
     LocalWindowServer& localWindowServer() { return *windowServer_; }

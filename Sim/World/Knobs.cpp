@@ -82,6 +82,11 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
                 return knobFailure(at, "expected seconds above 0, at most 86400");
             knobs.holdTimeout = *seconds;
+        } else if (name == "tapTimeout") {
+            auto seconds = value.doubleValue();
+            if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
+                return knobFailure(at, "expected seconds above 0, at most 86400");
+            knobs.tapTimeout = *seconds;
         } else if (name == "captureLatency") {
             auto seconds = value.doubleValue();
             if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))

@@ -90,6 +90,8 @@ struct Knobs {
     Durability durability = Durability::onSet;
     /// Seconds each screen capture (shareable content, a display or a window) takes to answer.
     double captureLatency = 0.02;
+    /// Seconds an active event tap may hold an event before it is disabled and the event passes.
+    double tapTimeout = 1.0;
 
     /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
     /// value of the wrong kind is refused, and then none changes.

@@ -1,5 +1,7 @@
 #include "Sim/World/World.hpp"
 
+#include <cmath>
+
 namespace kestrune::sim {
 
 namespace {
@@ -18,23 +20,45 @@ bool isVerticalDockSwipe(const Event& event) {
 
 }  // namespace
 
-// No taps yet: every location leads straight to delivery, in posting order.
 void World::postEvent(Pid pid, EventTapLocation location, const Event& event) {
     posted_.push_back(PostedEvent{pid, location, event, now()});
     if (event.type == cgEventType::keyDown || event.type == cgEventType::keyUp) {
-        const bool down = event.type == cgEventType::keyDown;
         if (knobs_.postedCountsAsInput) {
-            if (down) {
+            if (event.type == cgEventType::keyDown) {
                 state_.keyboard.keysDown.insert(event.keyCode);
             } else {
                 state_.keyboard.keysDown.erase(event.keyCode);
             }
         }
-        routeKey(event.keyCode, down, false, event.flags);
+    }
+    // A mouse event posted at HID moves the pointer, as the hardware's would.
+    if (location == EventTapLocation::hid && event.type >= cgEventType::leftMouseDown &&
+        event.type <= cgEventType::rightMouseDragged && std::isfinite(event.location.x) &&
+        std::isfinite(event.location.y))
+        state_.pointer = event.location;
+    tapPasses_.push_back(TapPass{pid, event, static_cast<std::uint32_t>(location), {}});
+    runTapPasses();
+}
+
+void World::deliverEvent(Pid pid, const Event& event) {
+    (void)pid;
+    if (event.type == cgEventType::keyDown || event.type == cgEventType::keyUp) {
+        routeKey(event.keyCode, event.type == cgEventType::keyDown, false, event.flags);
         return;
     }
     if (isHorizontalDockSwipe(event)) dockSwipe(event);
     if (isVerticalDockSwipe(event)) verticalDockSwipe(event);
+    const bool pointerEvent = (event.type >= cgEventType::leftMouseDown && event.type <= cgEventType::rightMouseDragged) ||
+                              event.type == cgEventType::scrollWheel ||
+                              (event.type >= cgEventType::otherMouseDown && event.type <= cgEventType::otherMouseDragged);
+    if (!pointerEvent) return;
+    const auto number = windowAt(event.location);
+    if (!number) return;
+    const WindowRef ref = window(*number);
+    if (!ref.app) return;
+    receivedMouse_.push_back(ReceivedMouseEvent{ref.app->pid, event.type, event.location,
+                                                event.integerField(eventField::mouseButtonNumber),
+                                                event.integerField(eventField::mouseClickState)});
 }
 
 }  // namespace kestrune::sim

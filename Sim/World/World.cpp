@@ -1,4 +1,5 @@
 #include "Sim/World/World.hpp"
+#include "Platform/Defaults/UserDefaults.hpp"
 
 #include "Sim/Faults/FaultCatalogue.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
@@ -92,6 +93,11 @@ void World::disconnect(Pid pid, ClientEnding ending) {
         axObservers_.releaseLane(it->lane);
         hotKeys_.endProcess(pid);
         monitors_.endProcess(pid);
+        // Its taps go; an event one of them holds passes on.
+        std::vector<TapId> endedTaps;
+        for (const auto& tap : taps_)
+            if (tap.pid == pid) endedTaps.push_back(tap.id);
+        for (const TapId tap : endedTaps) removeTap(tap);
         // Its windows go with it.
         for (auto panel = state_.panels.begin(); panel != state_.panels.end();) {
             if (panel->second.owner != pid) {

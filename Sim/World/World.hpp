@@ -15,6 +15,7 @@
 #include "Platform/Accessibility/AXValue.hpp"
 #include "Platform/Accessibility/AXError.hpp"
 #include "Platform/Graphics/SyntheticEvent.hpp"
+#include "Platform/Graphics/EventTaps.hpp"
 #include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Faults/Faults.hpp"
 #include "Sim/Graphics/EventMonitors.hpp"
@@ -588,6 +589,47 @@ public:
     /// Every event posted, in order.
     const std::vector<PostedEvent>& postedEvents() const { return posted_; }
 
+    // --- Event taps (World+Taps.cpp). Every event, the user's or posted,
+    // passes the HID taps, the session taps, then gets field 91 (mouse
+    // events), then passes the annotated-session taps, then is delivered.
+    // At one location taps run in chain order. An active tap holds its event
+    // until it answers; one silent past knob `tapTimeout` is disabled, is
+    // told so (type 0xFFFFFFFE) and the event passes unchanged. A listen-only
+    // tap sees the event and never holds it. An event that enters while
+    // another is held passes after it.
+    /// Hands a tap its event and, for an active tap, where to send its answer
+    /// (any lane; an answer after the timeout is ignored).
+    using TapDispatch = std::function<void(std::uint32_t type, const Event& event,
+                                           std::function<void(std::optional<Event>)> answer)>;
+    /// A new tap, enabled unless `neverEnables` (then enabling it does nothing).
+    TapId addTap(Pid pid, EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
+                 std::uint64_t mask, TapDispatch dispatch, bool neverEnables = false);
+    /// Nothing for a tap that is gone.
+    void enableTap(TapId tap, bool enabled);
+    bool isTapEnabled(TapId tap) const;
+    /// The tap sees no more events; an event it holds passes unchanged.
+    void removeTap(TapId tap);
+    /// The taps in chain order, for tests: (tap, location).
+    std::vector<std::pair<TapId, EventTapLocation>> taps() const;
+    /// A pointer event as an application received it.
+    struct ReceivedMouseEvent {
+        Pid app = 0;
+        std::uint32_t type = 0;
+        Point location;
+        std::int64_t button = 0;
+        std::int64_t clickCount = 0;
+        friend bool operator==(const ReceivedMouseEvent&, const ReceivedMouseEvent&) = default;
+    };
+    /// Every mouse and scroll event an application received, in order.
+    const std::vector<ReceivedMouseEvent>& receivedMouseEvents() const { return receivedMouse_; }
+    /// The user scrolls at the pointer: vertical and horizontal deltas in
+    /// points (`continuous`, a trackpad) or lines (a wheel), with a scroll
+    /// and a momentum phase (0 for none), the modifiers held now.
+    void scroll(double vertical, double horizontal, bool continuous, std::int64_t phase = 0,
+                std::int64_t momentumPhase = 0);
+    /// The application window under the point that would take a press there, if any.
+    std::optional<WindowNumber> windowAt(Point point);
+
     // --- The Dock: symbolic hot keys and Desktop switches (World+Dock.cpp).
     struct SymbolicHotKey {
         bool enabled = false;
@@ -787,6 +829,40 @@ private:
     EventMonitors monitors_;
     std::vector<Keystroke> strayKeystrokes_;
     std::vector<PostedEvent> posted_;
+    struct TapEntry {
+        TapId id;
+        Pid pid = 0;
+        EventTapLocation location = EventTapLocation::session;
+        bool listenOnly = false;
+        std::uint64_t mask = 0;
+        bool enabled = true;
+        bool neverEnables = false;
+        TapDispatch dispatch;
+    };
+    /// Chain order: HID, session and annotated-session taps each in their order.
+    std::vector<TapEntry> taps_;
+    std::uint64_t nextTap_ = 1;
+    struct TapPass {
+        Pid pid = 0;
+        Event event;
+        /// The location whose taps it passes now; past the last, it is delivered.
+        std::uint32_t stage = 0;
+        /// Taps of this location already passed, in chain order.
+        std::vector<std::uint64_t> passed;
+    };
+    std::deque<TapPass> tapPasses_;
+    /// The tap the front pass waits for, the wait's number and its timeout.
+    std::optional<TapId> tapHeldBy_;
+    std::uint64_t tapHoldNumber_ = 0;
+    WorkItem tapHoldTimer_;
+    bool runningPasses_ = false;
+    std::vector<ReceivedMouseEvent> receivedMouse_;
+    void runTapPasses();
+    /// Takes the pass through its taps; false while a tap holds it.
+    bool advanceTapPass(TapPass& pass);
+    void tapAnswered(std::uint64_t number, std::optional<Event> answer);
+    void tapTimedOut(std::uint64_t number);
+    void deliverEvent(Pid pid, const Event& event);
     std::optional<std::map<std::int32_t, SymbolicHotKey>> symbolicHotKeys_;
     std::map<std::int32_t, SymbolicHotKey> symbolicSeed_;
     /// Per display index: the Space being switched to and the switch's number.

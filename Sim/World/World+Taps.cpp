@@ -1,0 +1,160 @@
+#include "Sim/World/World.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune::sim {
+
+namespace {
+
+constexpr std::uint32_t deliveryStage = static_cast<std::uint32_t>(EventTapLocation::annotatedSession) + 1;
+
+bool isMouseEventType(std::uint32_t type) {
+    return (type >= cgEventType::leftMouseDown && type <= cgEventType::rightMouseDragged) ||
+           (type >= cgEventType::otherMouseDown && type <= cgEventType::otherMouseDragged);
+}
+
+}  // namespace
+
+TapId World::addTap(Pid pid, EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
+                    std::uint64_t mask, TapDispatch dispatch, bool neverEnables) {
+    TapEntry entry{TapId{nextTap_++}, pid, location, options == EventTapOptions::listenOnly, mask, !neverEnables,
+                   neverEnables, std::move(dispatch)};
+    const TapId id = entry.id;
+    auto at = std::find_if(taps_.begin(), taps_.end(), [&](const TapEntry& tap) {
+        return placement == EventTapPlacement::headInsert ? tap.location >= location : tap.location > location;
+    });
+    taps_.insert(at, std::move(entry));
+    return id;
+}
+
+void World::enableTap(TapId tap, bool enabled) {
+    for (TapEntry& entry : taps_) {
+        if (entry.id != tap) continue;
+        if (!entry.neverEnables) entry.enabled = enabled;
+        return;
+    }
+}
+
+bool World::isTapEnabled(TapId tap) const {
+    for (const TapEntry& entry : taps_)
+        if (entry.id == tap) return entry.enabled;
+    return false;
+}
+
+void World::removeTap(TapId tap) {
+    std::erase_if(taps_, [&](const TapEntry& entry) { return entry.id == tap; });
+    // An event the tap holds goes on as it stands.
+    if (tapHeldBy_ == tap) tapAnswered(tapHoldNumber_, tapPasses_.front().event);
+}
+
+std::vector<std::pair<TapId, EventTapLocation>> World::taps() const {
+    std::vector<std::pair<TapId, EventTapLocation>> answer;
+    for (const TapEntry& entry : taps_) answer.emplace_back(entry.id, entry.location);
+    return answer;
+}
+
+// Passes run one at a time, in the order they entered: one that a tap holds
+// keeps the others waiting, so a post from inside a callback has its own pass
+// after the current one.
+void World::runTapPasses() {
+    if (runningPasses_) return;
+    runningPasses_ = true;
+    while (!tapPasses_.empty() && !tapHeldBy_) {
+        if (!advanceTapPass(tapPasses_.front())) break;
+        TapPass done = std::move(tapPasses_.front());
+        tapPasses_.pop_front();
+        deliverEvent(done.pid, done.event);
+    }
+    runningPasses_ = false;
+}
+
+bool World::advanceTapPass(TapPass& pass) {
+    while (pass.stage < deliveryStage) {
+        const auto location = static_cast<EventTapLocation>(pass.stage);
+        if (location == EventTapLocation::annotatedSession && pass.passed.empty() && isMouseEventType(pass.event.type))
+            pass.event.integerFields[eventField::windowUnderPointer] = windowAt(pass.event.location).value_or(0);
+        const std::uint64_t bit = eventMaskBit(pass.event.type);
+        for (const TapEntry& entry : taps_) {
+            if (entry.location != location) continue;
+            if (std::find(pass.passed.begin(), pass.passed.end(), entry.id.value) != pass.passed.end()) continue;
+            pass.passed.push_back(entry.id.value);
+            if (!entry.enabled || !(entry.mask & bit)) continue;
+            if (entry.listenOnly) {
+                entry.dispatch(pass.event.type, pass.event, [](std::optional<Event>) {});
+                continue;
+            }
+            const std::uint64_t number = ++tapHoldNumber_;
+            tapHeldBy_ = entry.id;
+            tapHoldTimer_ = scheduler_.post(worldLane_, knobs_.tapTimeout, [this, number] { tapTimedOut(number); });
+            entry.dispatch(pass.event.type, pass.event,
+                           [this, number](std::optional<Event> answer) { tapAnswered(number, std::move(answer)); });
+            return false;
+        }
+        ++pass.stage;
+        pass.passed.clear();
+    }
+    return true;
+}
+
+void World::tapAnswered(std::uint64_t number, std::optional<Event> answer) {
+    if (!tapHeldBy_ || number != tapHoldNumber_) return;  // too late: the event went on without it
+    tapHeldBy_.reset();
+    tapHoldTimer_.cancel();
+    if (answer) {
+        tapPasses_.front().event = std::move(*answer);
+    } else {
+        tapPasses_.pop_front();
+    }
+    runTapPasses();
+}
+
+void World::tapTimedOut(std::uint64_t number) {
+    if (!tapHeldBy_ || number != tapHoldNumber_) return;
+    const TapId tap = *tapHeldBy_;
+    tapHeldBy_.reset();
+    const Event event = tapPasses_.front().event;
+    for (TapEntry& entry : taps_) {
+        if (entry.id != tap) continue;
+        entry.enabled = false;
+        countHazard("tapTimedOut");
+        entry.dispatch(cgEventType::tapDisabledByTimeout, event, [](std::optional<Event>) {});
+    }
+    runTapPasses();
+}
+
+std::optional<WindowNumber> World::windowAt(Point point) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
+    for (const WindowRef& ref : windowsFrontToBack()) {
+        if (!isOnScreen(ref)) continue;
+        const auto drawn = drawing(ref);
+        if (!drawn || drawn->alpha <= 0 || !drawn->bounds.contains(point)) continue;
+        if (drawn->clip && !drawn->clip->contains(point)) continue;
+        if (!ref.app && state_.panels.at(ref.window->id).ignoresMouse) continue;
+        return ref.window->id;
+    }
+    return std::nullopt;
+}
+
+void World::scroll(double vertical, double horizontal, bool continuous, std::int64_t phase,
+                   std::int64_t momentumPhase) {
+    Event event;
+    event.type = cgEventType::scrollWheel;
+    event.location = state_.pointer;
+    event.flags = state_.keyboard.flags;
+    event.timestamp = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
+    event.integerFields[eventField::scrollIsContinuous] = continuous ? 1 : 0;
+    if (continuous) {
+        event.doubleFields[eventField::scrollPointDeltaAxis1] = vertical;
+        event.doubleFields[eventField::scrollPointDeltaAxis2] = horizontal;
+    } else {
+        event.doubleFields[eventField::scrollDeltaAxis1] = vertical;
+        event.doubleFields[eventField::scrollDeltaAxis2] = horizontal;
+    }
+    if (phase != 0) event.integerFields[eventField::scrollPhase] = phase;
+    if (momentumPhase != 0) event.integerFields[eventField::scrollMomentumPhase] = momentumPhase;
+    tapPasses_.push_back(TapPass{0, event, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
+    runTapPasses();
+}
+
+}  // namespace kestrune::sim
