@@ -26,6 +26,9 @@ pkg_check_modules(KESTRUNE_PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo)
 add_library(kestrune_pangocairo INTERFACE)
 target_link_libraries(kestrune_pangocairo INTERFACE PkgConfig::KESTRUNE_PANGOCAIRO)
 
+# CommonMark: the inline Markdown of the release notes' items.
+pkg_check_modules(KESTRUNE_CMARK REQUIRED IMPORTED_TARGET libcmark)
+
 if(KESTRUNE_TESTS)
   find_package(GTest REQUIRED)
 endif()

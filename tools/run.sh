@@ -79,7 +79,7 @@ fi
 
 if ((install)); then
   packages=(cmake ninja-build g++ ccache libtomlplusplus-dev libasio-dev nlohmann-json3-dev zlib1g-dev
-            libicu-dev lld pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core)
+            libicu-dev lld pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core libcmark-dev)
   missing=()
   for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
   if ((${#missing[@]})); then

@@ -114,7 +114,6 @@ void AppDelegate::launch() {
     logger.log(LogLevel::info, "Kestrune launched (LSUIElement accessory).");
 }
 
-void AppDelegate::installEditMenu() { noteStep("installEditMenu"); }
 
 
 void AppDelegate::wireManagerCollaborators() { noteStep("wireManagerCollaborators"); }
@@ -134,7 +133,20 @@ void AppDelegate::wireOverlays() {
 }
 void AppDelegate::wireMinimap() { noteStep("wireMinimap"); }
 void AppDelegate::wirePreviews() { noteStep("wirePreviews"); }
-void AppDelegate::installStatusMenu() { noteStep("installStatusMenu"); }
+void AppDelegate::installStatusMenu() {
+    noteStep("installStatusMenu");
+    // Updating is offered only when the wrapper started the framework.
+    menuBar().canCheckForUpdates = updater().controller.has_value();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    menuBar().onCheckForUpdates = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        Workspace& workspace = self->context_.host().workspace();
+        // NSApplication.ActivationOptions.activateIgnoringOtherApps.
+        workspace.activate(workspace.currentApplication().pid, 1u << 1);
+        self->updater().checkForUpdates();
+    };
+}
 
 void AppDelegate::logChordPresetCollisions() {
     for (const std::string& collision : CommandIdentity::auditPresetCollisions())

@@ -198,7 +198,7 @@ void AppDelegate::replayTour() {
 bool AppDelegate::setScratchpadLabEnabled(bool on) { return windowManager->setScratchpadLabEnabled(on); }
 
 int AppDelegate::runModalAlert(const AlertSpec& alert) {
-    if (windowManager->collaborators.willPresentModal) windowManager->collaborators.willPresentModal();
+    noteModalWillPresent();
     return context_.host().panels().runAlert(alert);
 }
 

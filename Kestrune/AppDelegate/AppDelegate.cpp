@@ -12,6 +12,23 @@ RecoverOnlyArguments delegateRecoveryArguments(ProcessContext& context) {
     return recoverOnlyArguments(context.host().processInfo().environment().arguments());
 }
 
+/// The router's bundle entries from the main bundle; the built-in ones when
+/// the bundle names neither.
+ControlRouter::BundleInfo delegateRouterBundle(const MainBundle& bundle) {
+    const auto entry = [&bundle](const char* key) -> std::optional<JSONValue> {
+        auto value = bundle.infoValue(key);
+        if (!value) return std::nullopt;
+        if (const std::string* text = value->asString()) return JSONValue(*text);
+        if (const std::int64_t* number = value->asInteger()) return JSONValue(*number);
+        if (const bool* flag = value->asBool()) return JSONValue(*flag);
+        if (const double* real = value->asReal()) return JSONValue(*real);
+        return JSONValue();
+    };
+    ControlRouter::BundleInfo info{entry("CFBundleShortVersionString"), entry("CFBundleVersion")};
+    if (!info.shortVersion && !info.buildVersion) return ControlRouter::defaultBundle();
+    return info;
+}
+
 }  // namespace
 
 std::shared_ptr<AppDelegate> AppDelegate::create(AppDelegateServices services) {
@@ -31,7 +48,7 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     settings = std::make_unique<Settings>(context_.sharedConfigStore(), host.defaults().userDefaults().standard());
     windowManager = WindowManager::create(context_, *settings);
     hotkeys = std::make_unique<HotkeyManager>(context_);
-    controlRouter = std::make_unique<ControlRouter>(context_.logger());
+    controlRouter = std::make_unique<ControlRouter>(context_.logger(), delegateRouterBundle(host.processInfo().bundle()));
     // Counts only when the file sets it to true, whatever the default.
     lastAutoNameSetting = settings->boolSetting("desktops.auto-name", false);
     limelight = std::make_shared<LimelightBrightness>(steps_);
@@ -51,6 +68,8 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     limelightController = std::make_shared<LimelightController>(context_.configStore(), host.panels());
     border = std::make_shared<BorderController>();
     onboardingBackdrop->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+    whatsNewStore = std::make_unique<WhatsNewStore>(settings->defaults(), host.processInfo().bundle(), context_.logger());
+    whatsNew = std::make_shared<WhatsNewWindowController>(host.panels(), host.workspace());
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -98,6 +117,11 @@ MenuBarController& AppDelegate::menuBar() {
         menuBar_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     }
     return *menuBar_;
+}
+
+UpdaterController& AppDelegate::updater() {
+    if (!updater_) updater_ = UpdaterController::create(context_.host(), context_.logger());
+    return *updater_;
 }
 
 TweakServices AppDelegate::tweakServices() {

@@ -36,6 +36,10 @@
 #include "Kestrune/Shell/KestruneUtilityWindowRegistry.hpp"
 #include "Kestrune/Shell/LaunchRequirementsController.hpp"
 #include "Kestrune/Shell/TweakServices.hpp"
+#include "Kestrune/Shell/UpdaterController.hpp"
+#include "Kestrune/Shell/WhatsNewWindowController.hpp"
+#include "Kestrune/Store/WhatsNewStore.hpp"
+#include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "Kestrune/Store/RulesStore.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
@@ -113,6 +117,9 @@ public:
     std::unique_ptr<MissionControlLabelOverlay> missionControlLabels;
     std::shared_ptr<LimelightController> limelightController;
     std::shared_ptr<BorderController> border;
+    /// The bundled release notes and the last build whose notes were offered.
+    std::unique_ptr<WhatsNewStore> whatsNewStore;
+    std::shared_ptr<WhatsNewWindowController> whatsNew;
 
     /// Made on first use, then kept.
     ControlServer& controlServer();
@@ -124,6 +131,8 @@ public:
     WelcomeWindowController& welcome();
     SetupGateController& setupGate();
     PreferencesWindowController& preferences();
+    /// The update framework's wrapper, made during launch.
+    UpdaterController& updater();
     /// The stuck-windows warning while it shows.
     std::shared_ptr<StuckWindowsWarningPanel> stuckWindowsWarning;
 
@@ -225,6 +234,29 @@ public:
     /// Stops the tap, waiting at most 1 s; a tap that does not stop is logged.
     void stopPhysicalOverviewTap();
 
+    // ---- Edit menu, release notes and window-list sources (AppDelegate+Menus).
+    /// Once the manager started: records the running build as seen, then
+    /// shows the releases not seen before on the next main-queue turn.
+    void showUnseenReleaseNotes();
+    /// Tells the manager a modal window is about to show.
+    void noteModalWillPresent();
+    /// What a switcher snapshot capture asks of the manager about windows,
+    /// each holding the delegate weakly.
+    SwitcherSnapshot::Inputs windowListSources();
+
+    // ---- Chord drag and zoom (AppDelegate+ChordDrag).
+    /// Once the manager started: connects the chord-drag controller with the
+    /// manager, and the zoom overview with the hot keys, the switcher, quick
+    /// jump, the chord-drag controller and the tour.
+    void wireChordDrag();
+    /// Stores the chord-drag controller's `hostingAvailable`; losing it
+    /// cancels a drag in progress; a change republishes the controller.
+    void setChordDragHostingAvailable(bool available);
+    /// Re-evaluates the resize hover at the pointer with the modifiers held.
+    void reevaluateChordResizeHover();
+    /// The zoom overview opened or closed.
+    void chordDragZoomChanged(bool open);
+
     // ---- Focus border, limelight and Mission Control (AppDelegate+Chrome).
     /// Connects the border, the limelight, the peeks and the Mission Control
     /// detector with the window manager and each other.
@@ -268,6 +300,7 @@ private:
     std::unique_ptr<WelcomeWindowController> welcome_;
     std::unique_ptr<SetupGateController> setupGate_;
     std::unique_ptr<PreferencesWindowController> preferences_;
+    std::shared_ptr<UpdaterController> updater_;
     bool launched_ = false;
 };
 

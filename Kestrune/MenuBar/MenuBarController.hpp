@@ -23,6 +23,9 @@ public:
     std::function<void()> onFixPermission;
     std::function<void()> onReplayTour;
     std::function<void()> onToggleTiling;
+    /// The "Check for Updates…" entry: enabled only while updating is available.
+    bool canCheckForUpdates = false;
+    std::function<void()> onCheckForUpdates;
     /// The tour's entries while a tour runs.
     std::function<std::vector<std::string>()> tourItems;
 

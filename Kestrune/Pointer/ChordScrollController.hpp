@@ -5,8 +5,11 @@
 // tap engine holds under its lock. The tap thread and the scrolling come with
 // pointer input; until then each call tells `onStep` what was asked.
 
+#include "Kestrune/ManagedWindow/ChordInputDisplay.hpp"
+
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,6 +40,14 @@ public:
     Engine engine;
     std::function<void(const std::string&)> onStep;
 
+    /// The displays that accept chord input.
+    std::vector<ChordInputDisplay> inputDisplays;
+    /// Stores the displays when they changed (and resets the coalescers).
+    void setInputDisplays(std::vector<ChordInputDisplay> displays) {
+        if (displays == inputDisplays) return;
+        inputDisplays = std::move(displays);
+        note("ChordScrollController.setInputDisplays " + std::to_string(inputDisplays.size()));
+    }
     /// Re-reads the "mouse.chord-scroll" settings into the engine.
     void pushSnapshot() { note("ChordScrollController.pushSnapshot"); }
     /// Applies "mouse.chord-scroll.enabled" and enables or disables the tap.

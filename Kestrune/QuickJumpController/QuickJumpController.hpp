@@ -100,6 +100,8 @@ public:
     bool switcherOwnsInput() const { return switcherOwnsInput_; }
     void setSwitcherOwnsInput(bool owns);
     void setZoomActive(bool active);
+    /// Ignores the jump chord until it is released.
+    void blockUntilRelease() { blockedUntilRelease_ = true; }
 
     // --- Sessions and labels.
     std::map<uint32_t, std::string> labelMap(const SpaceKey& key, bool force);

@@ -43,6 +43,15 @@ public:
     /// Jump mode is the first flag, the board of all Desktops the last.
     void show(bool, bool, bool) {}
     void toggleInfiniteCanvas() {}
+    /// Closes the panel; without `restoreFocus` the previous application is
+    /// not handed focus back.
+    void hide(bool restoreFocus) {
+        if (!visible) return;
+        visible = false;
+        lastHideRestoredFocus = restoreFocus;
+    }
+    /// Whether the last `hide` handed focus back.
+    std::optional<bool> lastHideRestoredFocus;
     /// With `fresh`, a new snapshot; the model it rebuilds comes with the panels.
     void refreshSnapshot(bool fresh) {
         if (fresh) ++snapshotRefreshes;

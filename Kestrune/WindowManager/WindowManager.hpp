@@ -748,6 +748,23 @@ public:
     // ---- Services of neighbouring features, at their least.
     /// The Space of the window's tile host.
     std::optional<SpaceId> hostSpace(WindowNumber window) const;
+    /// The Space of the canvas that holds `window` as minimized; a window
+    /// suspended for native full screen does not count.
+    std::optional<SpaceId> switcherMinimizedHome(WindowNumber window) const;
+    /// Every canvas's minimized windows, for the switcher snapshot.
+    std::vector<SwitcherMinimizedEntry> switcherMinimizedEntries() const;
+    /// The handlers of the chord-drag controller's events (press, title
+    /// press, left press and release, native press, edge-drag start, drag,
+    /// end), each at the pointer's top-left point; at their least until the
+    /// drag sessions come (WindowManager+ChordDragEvents.cpp).
+    void beginChordDrag(Point point);
+    void beginChordDragPress(Point point);
+    void chordLeftPress(Point point);
+    void chordLeftRelease(Point point);
+    void chordNativePress(Point point);
+    void beginEdgeDragResize(Point point);
+    void updateChordDragTarget(Point point);
+    void finishChordDrag(Point point);
     /// Ends an edge resize with the reason, then any chord drag.
     void cancelChordDrag(std::string_view reason);
     void cancelResizeSession(std::string_view reason);

@@ -22,6 +22,7 @@
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
 #include "Platform/Threads/Waits.hpp"
+#include "Platform/Updates/Updates.hpp"
 #include "Platform/WindowServer/WindowServer.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
@@ -65,6 +66,8 @@ public:
     virtual ScreenCapture& capture() = 0;
     /// The main application's login item (ServiceManagement).
     virtual LoginItems& loginItems() = 0;
+    /// The update framework.
+    virtual Updates& updates() = 0;
 };
 
 }  // namespace kestrune

@@ -109,6 +109,14 @@ public:
     /// point of the screen (bottom-left) and runs its modal loop until it
     /// closes; the place of the item chosen, or none.
     virtual std::optional<std::size_t> popUpMenu(const MenuSpec&, Point) { return std::nullopt; }
+    /// NSApplication.mainMenu = menu: the application's main menu, in place
+    /// of any other. Kept by the process.
+    virtual void setMainMenu(const MenuSpec& menu) { mainMenu_ = menu; }
+    /// NSApplication.mainMenu; none before one was set.
+    virtual std::optional<MenuSpec> mainMenu() { return mainMenu_; }
+
+private:
+    std::optional<MenuSpec> mainMenu_;
 };
 
 }  // namespace kestrune

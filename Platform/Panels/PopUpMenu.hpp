@@ -1,7 +1,8 @@
 #pragma once
 
-// A menu the program pops up (NSMenu with its NSMenuItems): items in order,
-// each with its title, tag and image.
+// A menu of the program (NSMenu with its NSMenuItems): items in order, each
+// with its title, tag and image; the main menu's also with their actions, key
+// equivalents and submenus.
 
 #include "Platform/Workspace/Image.hpp"
 
@@ -21,6 +22,18 @@ struct MenuItemSpec {
     bool enabled = true;
     /// NSMenuItem.separator(): a divider line, never chosen.
     bool separator = false;
+    /// NSMenuItem.action: the selector sent to the first responder ("copy:"); empty: none.
+    std::string action = {};
+    /// NSMenuItem.keyEquivalent ("z"); empty: none.
+    std::string keyEquivalent = {};
+    /// NSMenuItem.keyEquivalentModifierMask; Command unless set otherwise.
+    std::uint64_t keyEquivalentModifierMask = commandModifier;
+    /// NSMenuItem.submenu: the items of the menu it opens; empty: none.
+    std::vector<MenuItemSpec> submenu = {};
+
+    /// NSEvent.ModifierFlags.command and .shift.
+    static constexpr std::uint64_t commandModifier = 1ull << 20;
+    static constexpr std::uint64_t shiftModifier = 1ull << 17;
     friend bool operator==(const MenuItemSpec&, const MenuItemSpec&) = default;
 };
 

@@ -5,6 +5,7 @@
 // Every method answers; none fails.
 
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Process/MainBundle.hpp"
 #include "Platform/Process/ProcessEnvironment.hpp"
 
 #include "KestruneRules/Identity/UUID.hpp"
@@ -80,6 +81,8 @@ public:
         (void)path, (void)arguments;
         return ToolLaunch{std::nullopt, "Launching tools is not available."};
     }
+    /// Bundle.main: the identifier, the information entries and the resources.
+    virtual MainBundle bundle() { return MainBundle{}; }
 };
 
 }  // namespace kestrune

@@ -175,6 +175,8 @@ public:
     ActivityToken beginActivity(std::uint64_t options, std::string reason) override;
     void endActivity(ActivityToken token) override;
     ToolLaunch launchTool(std::string path, std::vector<std::string> arguments) override;
+    /// The "Resources" folder beside the executable, read once.
+    MainBundle bundle() override;
 
 private:
     RemoteLink& link_;
@@ -182,6 +184,7 @@ private:
     OSVersion os_;
     bool seeded_;
     SystemProcessEnvironment environment_;
+    std::optional<MainBundle> bundle_;
 };
 
 /// Notification procedures stay here under a number the daemon's events name;

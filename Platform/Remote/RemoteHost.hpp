@@ -14,6 +14,7 @@
 #include "Platform/Remote/RemoteFacades.hpp"
 #include "Platform/Threads/StdExecutors.hpp"
 #include "Platform/Threads/StdSync.hpp"
+#include "Platform/Updates/FeedUpdates.hpp"
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,8 @@ public:
     DisplayLink& displayLink() override { return displayLink_; }
     ScreenCapture& capture() override { return capture_; }
     LoginItems& loginItems() override { return loginItems_; }
+    /// No feed reaches the simulated Mac's daemon: every check finds nothing new.
+    Updates& updates() override { return updates_; }
 
     const Welcome& welcome() const { return connection_->welcome(); }
     bool connected() const { return connection_->connected(); }
@@ -84,6 +87,7 @@ private:
     RemoteKeyboardLayouts keyboardLayouts_{link_};
     RemoteDock dock_{link_};
     RemoteLoginItems loginItems_{link_};
+    FeedUpdates updates_{nullptr, nullptr};
     RemoteDisplayLink displayLink_{link_};
     RemoteCapture capture_;
     std::mutex threadsMutex_;

@@ -1,5 +1,7 @@
 #include "Platform/Remote/RemoteFacades.hpp"
 
+#include <filesystem>
+
 namespace kestrune::remote {
 
 // The World's clocks are the daemon's; without it, this machine's.
@@ -22,6 +24,15 @@ ActivityToken RemoteProcessInfo::beginActivity(std::uint64_t options, std::strin
 void RemoteProcessInfo::endActivity(ActivityToken token) { link_.call(nullptr, "proc.endActivity", token); }
 ToolLaunch RemoteProcessInfo::launchTool(std::string path, std::vector<std::string> arguments) {
     return link_.call(ToolLaunch{std::nullopt, "The simulated Mac is unavailable."}, "proc.launchTool", path, arguments);
+}
+
+MainBundle RemoteProcessInfo::bundle() {
+    if (!bundle_) {
+        std::error_code error;
+        const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        bundle_ = error ? MainBundle{} : MainBundle::fromResourcesFolder((executable.parent_path() / "Resources").string());
+    }
+    return *bundle_;
 }
 
 std::int64_t RemoteLoginItems::status() { return link_.call(std::int64_t{3}, "login.status"); }

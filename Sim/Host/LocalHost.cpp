@@ -21,6 +21,7 @@ LocalHost::LocalHost(World& world, ClientSetup setup)
     displayLink_ = std::make_unique<LocalDisplayLink>(world, client.setup);
     capture_ = std::make_unique<LocalCapture>(world, client.setup);
     loginItems_ = std::make_unique<LocalLoginItems>(world, client.setup);
+    updates_ = localUpdates(world, client.setup);
 }
 
 LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }

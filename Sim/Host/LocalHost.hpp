@@ -15,6 +15,7 @@
 #include "Sim/Host/LocalDefaults.hpp"
 #include "Sim/Host/LocalLoginItems.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
+#include "Sim/Host/LocalUpdates.hpp"
 #include "Sim/HotKeys/LocalHotKeys.hpp"
 #include "Sim/KeyboardLayouts/LocalKeyboardLayouts.hpp"
 #include "Sim/Panels/LocalPanels.hpp"
@@ -54,6 +55,7 @@ public:
     Dock& dock() override { return *dock_; }
     DisplayLink& displayLink() override { return *displayLink_; }
     LoginItems& loginItems() override { return *loginItems_; }
+    Updates& updates() override { return *updates_; }
     /// The same links, with what tests ask of them.
     LocalDisplayLink& localDisplayLink() { return *displayLink_; }
     ScreenCapture& capture() override { return *capture_; }
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<LocalDisplayLink> displayLink_;
     std::unique_ptr<LocalCapture> capture_;
     std::unique_ptr<LocalLoginItems> loginItems_;
+    std::unique_ptr<FeedUpdates> updates_;
 };
 
 }  // namespace kestrune::sim

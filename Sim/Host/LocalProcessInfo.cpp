@@ -21,7 +21,11 @@ std::string wallClockText(std::chrono::system_clock::time_point time) {
 }
 
 LocalProcessInfo::LocalProcessInfo(World& world, const ClientSetup& setup)
-    : world_(world), caller_{setup.pid, setup.bundle}, environment_(world, caller_, setup) {}
+    : world_(world), caller_{setup.pid, setup.bundle}, environment_(world, caller_, setup), bundle_(setup.mainBundle) {
+    bundle_.identifier = setup.bundle;
+}
+
+MainBundle LocalProcessInfo::bundle() { return bundle_; }
 
 double LocalProcessInfo::uptime() {
     PlatformCall call(world_, caller_, "process.uptime", {}, {});

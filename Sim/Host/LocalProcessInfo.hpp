@@ -33,6 +33,7 @@ public:
     ActivityToken beginActivity(std::uint64_t options, std::string reason) override;
     void endActivity(ActivityToken token) override;
     ToolLaunch launchTool(std::string path, std::vector<std::string> arguments) override;
+    MainBundle bundle() override;
 
 private:
     /// The ClientSetup's environment, read through the journal and the faults.
@@ -55,6 +56,7 @@ private:
     /// This client's UUID stream: splitmix64 from the World's seed and the pid.
     std::uint64_t uuidState_ = 0;
     bool uuidSeeded_ = false;
+    MainBundle bundle_;
 };
 
 /// A wall-clock time as "2025-01-06T09:00:00.25Z" (the fraction only when there is one).

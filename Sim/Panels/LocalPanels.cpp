@@ -226,4 +226,20 @@ std::optional<std::size_t> LocalPanels::popUpMenu(const MenuSpec& menu, Point lo
     return answer;
 }
 
+void LocalPanels::setMainMenu(const MenuSpec& menu) {
+    std::string titles = "[";
+    for (const auto& top : menu.items) {
+        titles += (titles.size() > 1 ? ", " : "") + quotedText(top.title);
+        if (top.submenu.empty()) continue;
+        std::string inner;
+        for (const auto& item : top.submenu)
+            inner += (inner.empty() ? "" : ", ") + (item.separator ? std::string("-") : quotedText(item.title));
+        titles += " [" + inner + "]";
+    }
+    titles += "]";
+    PlatformCall call(world_, caller_, "panel.setMainMenu", {}, {titles});
+    Panels::setMainMenu(menu);
+    call.finish("done");
+}
+
 }  // namespace kestrune::sim

@@ -45,6 +45,8 @@ public:
     /// or for a place past the items, a divider or a disabled item) after
     /// knob `modalSeconds`, as runAlert; journalled with the items' titles.
     std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
+    /// Journalled with the titles of the menus and their items.
+    void setMainMenu(const MenuSpec& menu) override;
 
 private:
     /// The panel's state while it exists; nullptr once closed.

@@ -5,6 +5,7 @@
 // so switches such as KESTRUNE_CONFIG are per simulated process.
 
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Process/MainBundle.hpp"
 #include "Sim/World/WorldState.hpp"
 
 #include <map>
@@ -25,6 +26,8 @@ struct ClientSetup {
     std::string home = "/home/user";
     /// The program's own path first.
     std::vector<std::string> arguments{"kestrune"};
+    /// Its main bundle's information entries and resources; the identifier is `bundle`.
+    MainBundle mainBundle;
 };
 
 enum class ClientEnding {

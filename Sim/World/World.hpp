@@ -359,6 +359,9 @@ public:
     /// 2 requiresApproval, 3 notFound.
     std::int64_t loginItemStatus(std::string_view bundle) const;
     void setLoginItemStatus(std::string_view bundle, std::int64_t status);
+    /// What the update feed offers a check; none is "nothing new".
+    const std::optional<AvailableUpdate>& availableUpdate() const { return state_.system.availableUpdate; }
+    void setAvailableUpdate(std::optional<AvailableUpdate> update) { state_.system.availableUpdate = std::move(update); }
     /// Neither minimised nor hidden, and on the current Desktop of a display.
     bool isOnScreen(const AppState& app, const WindowState& window) const;
     /// Every window of a running application and every client's panel, front

@@ -14,6 +14,7 @@
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
+#include "Platform/Updates/Updates.hpp"
 #include "Platform/Workspace/ActivationPolicy.hpp"
 #include "Platform/Workspace/Image.hpp"
 #include "Sim/KeyboardLayouts/BuiltInLayouts.hpp"
@@ -300,6 +301,8 @@ struct SystemServicesState {
     std::map<std::uint64_t, ActivityRecord> activities;
     std::uint64_t nextActivity = 1;
     std::map<std::string, std::int64_t, std::less<>> loginItems;
+    /// What an update check finds; none is "nothing new".
+    std::optional<AvailableUpdate> availableUpdate;
     friend bool operator==(const SystemServicesState&, const SystemServicesState&) = default;
 };
 

@@ -64,7 +64,8 @@ class DelegateProgram {
 public:
     explicit DelegateProgram(std::vector<std::string> arguments = {"kestrune"}, const std::string& config = "",
                              std::string_view scenario = tileHostingScenario,
-                             const std::map<std::string, std::string>& environment = {})
+                             const std::map<std::string, std::string>& environment = {},
+                             const MainBundle& bundle = {})
         : world(scenarioFrom(scenario)) {
         char pattern[] = "/tmp/kestrune-delegate-XXXXXX";
         root = ::mkdtemp(pattern);
@@ -81,6 +82,7 @@ public:
         setup.environment["KESTRUNE_SOCKET"] = socketPath();
         setup.role = "app";
         for (const auto& [name, value] : environment) setup.environment[name] = value;
+        setup.mainBundle = bundle;
         host = std::make_unique<sim::LocalHost>(world, setup);
         ProcessContextOptions options;
         options.sessionLog = SessionLogSettings::inDirectory(root);

@@ -1,0 +1,108 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Shell/PrimaryScreenHeight.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+// The chord-drag controller and the window manager, and the zoom overview's
+// reach into the hot keys, the switcher, quick jump and the tour. Every
+// closure holds the delegate weakly and does nothing once it is gone.
+
+namespace kestrune {
+
+void AppDelegate::wireChordDrag() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    WindowManager& manager = *windowManager;
+    Collaborators& collaborators = manager.collaborators;
+    const auto withSelf = [weak](auto action) {
+        return [weak, action](auto&&... arguments) {
+            if (auto self = weak.lock()) action(*self, std::forward<decltype(arguments)>(arguments)...);
+        };
+    };
+
+    collaborators.onChordInputDisplaysChanged = withSelf([](AppDelegate& self, const std::vector<ChordInputDisplay>& displays) {
+        self.chordScroll->setInputDisplays(displays);
+        self.chordDrag->setInputDisplays(displays);
+    });
+    manager.publishChordInputDisplays();
+
+    ChordDragInput& drag = *chordDrag;
+    drag.onBegin = withSelf([](AppDelegate& self, Point point) { self.windowManager->beginChordDrag(point); });
+    drag.onTitleBegin = withSelf([](AppDelegate& self, Point point) { self.windowManager->beginChordDragPress(point); });
+    drag.onLeftPress = withSelf([](AppDelegate& self, Point point) { self.windowManager->chordLeftPress(point); });
+    drag.onLeftRelease = withSelf([](AppDelegate& self, Point point) { self.windowManager->chordLeftRelease(point); });
+    drag.onNativePress = withSelf([](AppDelegate& self, Point point) { self.windowManager->chordNativePress(point); });
+    drag.onEdgeBegin = withSelf([](AppDelegate& self, Point point) { self.windowManager->beginEdgeDragResize(point); });
+    drag.onCancel = withSelf([](AppDelegate& self) { self.windowManager->clearChordDrag(true); });
+    collaborators.onResizeSessionCancelled = withSelf([](AppDelegate& self) { self.chordDrag->resizeSessionCancelled(); });
+    drag.onEdgeLost = withSelf([](AppDelegate& self) { self.windowManager->cancelChordDrag("edge input lost"); });
+    drag.onResizeTargetChanged =
+        withSelf([](AppDelegate& self, const std::optional<ChordDragController::EdgeZone>& target) {
+            self.windowManager->handleResizeTargetChanged(target);
+        });
+
+    collaborators.onEdgeZonesChanged =
+        withSelf([](AppDelegate& self, const std::vector<ChordDragController::EdgeZone>& edgeZones,
+                    const std::map<WindowNumber, Rect>& edgeChordWindows,
+                    const std::vector<ChordDragController::TitleZone>& titleZones, const std::vector<Rect>& edgeCovers) {
+            ChordDragInput::Engine& engine = self.chordDrag->engine;
+            engine.setEdgeZones(edgeZones);
+            engine.setTitleZones(titleZones);
+            engine.setEdgeChordWindows(edgeChordWindows);
+            engine.setEdgeCovers(edgeCovers);
+            self.reevaluateChordResizeHover();
+        });
+    drag.engine.setEdgeZones(manager.tileHosting.edgeZones);
+    drag.engine.setTitleZones(manager.tileHosting.titleZones);
+    drag.engine.setEdgeChordWindows(manager.tileHosting.edgeChordWindows);
+    drag.engine.setEdgeCovers(manager.tileHosting.edgeCovers);
+    reevaluateChordResizeHover();
+
+    collaborators.onTileHostingChanged =
+        withSelf([](AppDelegate& self, bool available) { self.setChordDragHostingAvailable(available); });
+    collaborators.onZoomChordsReserved = withSelf([](AppDelegate& self, const std::set<KeyChord>& chords) {
+        self.hotkeys->reserved = chords;
+        self.hotkeys->updateEffectiveReserved();
+    });
+    collaborators.onZoomChanged = withSelf([](AppDelegate& self, bool open) { self.chordDragZoomChanged(open); });
+
+    // macOS 27 or later, hosting not failed and both gates open.
+    setChordDragHostingAvailable(manager.tileHostingAvailable());
+
+    drag.onDrag = withSelf([](AppDelegate& self, Point point) { self.windowManager->updateChordDragTarget(point); });
+    drag.onEnd = withSelf([](AppDelegate& self, Point point) { self.windowManager->finishChordDrag(point); });
+}
+
+void AppDelegate::setChordDragHostingAvailable(bool available) {
+    if (chordDrag->hostingAvailable == available) return;
+    chordDrag->hostingAvailable = available;
+    if (!available) chordDrag->cancelDrag();
+    chordDrag->publishState();
+}
+
+void AppDelegate::reevaluateChordResizeHover() {
+    Host& host = context_.host();
+    const std::uint64_t flags = host.graphics().flagsState(EventSourceState::combinedSessionState);
+    const Point bottomLeft = host.graphics().mouseLocationBottomLeft();
+    const Point topLeft{bottomLeft.x, primaryScreenHeight(host.workspace()) - bottomLeft.y};
+    chordDrag->updateResizeHover(flags, std::nullopt, true, "publish", std::nullopt, topLeft);
+}
+
+void AppDelegate::chordDragZoomChanged(bool open) {
+    if (open) {
+        if (auto& switcher = windowManager->collaborators.switcher; switcher && switcher->visible) {
+            switcher->hide(false);
+            windowManager->quickJump().blockUntilRelease();
+            windowManager->quickJump().endSession();
+        }
+        chordDrag->cancelDrag();
+        chordDrag->suspended = true;
+        chordDrag->publishState();
+    } else if (!windowManager->tileHosting.tilingPaused) {
+        chordDrag->suspended = false;
+        chordDrag->publishState();
+    }
+    onboarding().noteZoomOverview(open);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,94 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "KestruneRules/ReleaseNotes/WhatsNewResolver.hpp"
+
+#include <algorithm>
+
+// The application's main menu, the release notes shown after an update, the
+// notice before a modal window and the switcher's window-list sources.
+
+namespace kestrune {
+
+namespace {
+
+MenuItemSpec editMenuItem(std::string title, std::string action, std::string key,
+                          std::uint64_t mask = MenuItemSpec::commandModifier) {
+    MenuItemSpec item;
+    item.title = std::move(title);
+    item.action = std::move(action);
+    item.keyEquivalent = std::move(key);
+    item.keyEquivalentModifierMask = mask;
+    return item;
+}
+
+}  // namespace
+
+void AppDelegate::installEditMenu() {
+    noteStep("installEditMenu");
+    // A menu-bar application has no menu bar of its own, but its text fields
+    // take the standard editing keys only through these key equivalents.
+    MenuItemSpec separator;
+    separator.separator = true;
+    MenuItemSpec edit;
+    edit.title = "Edit";
+    edit.submenu = {
+        editMenuItem("Undo", "undo:", "z"),
+        editMenuItem("Redo", "redo:", "z", MenuItemSpec::shiftModifier | MenuItemSpec::commandModifier),
+        separator,
+        editMenuItem("Cut", "cut:", "x"),
+        editMenuItem("Copy", "copy:", "c"),
+        editMenuItem("Paste", "paste:", "v"),
+        editMenuItem("Delete", "delete:", ""),
+        editMenuItem("Select All", "selectAll:", "a"),
+    };
+    context_.host().panels().setMainMenu(MenuSpec{{edit}});
+}
+
+void AppDelegate::showUnseenReleaseNotes() {
+    const std::optional<std::int64_t> lastSeen = whatsNewStore->lastSeenBuild();
+    std::vector<ReleaseNote> unseen =
+        WhatsNewResolver::unseen(whatsNewStore->history, lastSeen, whatsNewStore->currentBuild);
+    // Recorded before anything shows, so notes appear at most once per build.
+    whatsNewStore->markSeen();
+    if (unseen.empty()) return;
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    context_.host().mainQueue().async([weak, releases = std::move(unseen)]() mutable {
+        if (auto self = weak.lock()) self->whatsNew->show(std::move(releases), [] {});
+    });
+}
+
+void AppDelegate::noteModalWillPresent() {
+    if (windowManager && windowManager->collaborators.willPresentModal) windowManager->collaborators.willPresentModal();
+}
+
+SwitcherSnapshot::Inputs AppDelegate::windowListSources() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    SwitcherSnapshot::Inputs inputs;
+    inputs.isManagedWindow = [weak](WindowNumber window) {
+        auto self = weak.lock();
+        if (!self || !self->windowManager) return false;
+        const auto& canvases = self->windowManager->model.canvases;
+        return std::any_of(canvases.begin(), canvases.end(),
+                           [&](const auto& entry) { return entry.second->containsWindow(window); });
+    };
+    inputs.hostedHome = [weak](WindowNumber window) -> std::optional<SpaceId> {
+        auto self = weak.lock();
+        if (!self || !self->windowManager) return std::nullopt;
+        return self->windowManager->hostSpace(window);
+    };
+    inputs.minimizedHome = [weak](WindowNumber window) -> std::optional<SpaceId> {
+        auto self = weak.lock();
+        if (!self || !self->windowManager) return std::nullopt;
+        return self->windowManager->switcherMinimizedHome(window);
+    };
+    inputs.minimizedEntries = [weak] {
+        auto self = weak.lock();
+        if (!self || !self->windowManager) return std::vector<SwitcherMinimizedEntry>{};
+        return self->windowManager->switcherMinimizedEntries();
+    };
+    return inputs;
+}
+
+}  // namespace kestrune

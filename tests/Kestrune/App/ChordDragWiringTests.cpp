@@ -1,0 +1,179 @@
+#include "tests/Kestrune/App/AppDelegateFixture.hpp"
+
+#include <gtest/gtest.h>
+
+// The chord-drag controller wired to a started window manager: its events
+// reach the manager, the pointer zones reach its engine, hosting availability
+// cancels a drag, and the zoom overview suspends it and closes the switcher.
+
+namespace kestrune {
+namespace {
+
+std::string chordDragScenario(int major) {
+    std::string scenario = tileHostingScenario;
+    const std::string version = R"("major": 27)";
+    scenario.replace(scenario.find(version), version.size(), "\"major\": " + std::to_string(major));
+    return scenario;
+}
+
+class ChordDragProgram : public DelegateProgram {
+public:
+    explicit ChordDragProgram(int major = 27) : DelegateProgram({"kestrune"}, "", chordDragScenario(major)) {
+        world.scheduler().setRealWaitLimit(0.05);
+        create();
+        now([&](AppDelegate& delegate) {
+            switcher = std::make_shared<SwitcherController>();
+            switcher->onRestoreFocus = [this](WindowNumber, Pid) {
+                ++focusRestores;
+                return true;
+            };
+            delegate.windowManager->collaborators.switcher = switcher;
+        });
+        finishLaunching();
+        world.advanceUntil([&] { return delegate->windowManager->startup.started; }, 5);
+        world.advance(0.5);
+    }
+    /// The steps noted after `mark`.
+    std::vector<std::string> stepsSince(std::size_t mark) const {
+        auto texts = stepTexts();
+        return {texts.begin() + static_cast<std::ptrdiff_t>(std::min(mark, texts.size())), texts.end()};
+    }
+    static bool has(const std::vector<std::string>& steps, std::string_view prefix) {
+        return std::any_of(steps.begin(), steps.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+    }
+    std::shared_ptr<SwitcherController> switcher;
+    int focusRestores = 0;
+};
+
+TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
+    ChordDragProgram program;
+    std::size_t mark = program.stepTexts().size();
+    program.now([](AppDelegate& delegate) { delegate.wireChordDrag(); });
+    auto steps = program.stepsSince(mark);
+    // The input displays are published once, the hover re-evaluated once.
+    EXPECT_TRUE(ChordDragProgram::has(steps, "ChordDragController.setInputDisplays"));
+    EXPECT_TRUE(ChordDragProgram::has(steps, "ChordDragController.updateResizeHover publish reevaluate"));
+
+    mark = program.stepTexts().size();
+    program.now([](AppDelegate& delegate) {
+        ChordDragInput& drag = *delegate.chordDrag;
+        drag.onBegin({10, 20});
+        drag.onTitleBegin({11, 21});
+        drag.onLeftPress({12, 22});
+        drag.onLeftRelease({13, 23});
+        drag.onNativePress({14, 24});
+        drag.onEdgeBegin({15, 25});
+        drag.onDrag({16, 26});
+        drag.onEnd({17, 27});
+        drag.onCancel();
+        delegate.windowManager->collaborators.onResizeSessionCancelled();
+        delegate.windowManager->collaborators.onZoomChordsReserved({KeyChord{12, 256}});
+    });
+    steps = program.stepsSince(mark);
+    const std::vector<std::string> expected{
+        "beginChordDrag 10,20",        "beginChordDragPress 11,21", "chordLeftPress 12,22",
+        "chordLeftRelease 13,23",      "chordNativePress 14,24",    "beginEdgeDragResize 15,25",
+        "updateChordDragTarget 16,26", "finishChordDrag 17,27",     "clearChordDrag restoreLane",
+        "ChordDragController.resizeSessionCancelled"};
+    std::vector<std::string> routed;
+    for (const auto& step : steps)
+        if (std::find(expected.begin(), expected.end(), step) != expected.end()) routed.push_back(step);
+    EXPECT_EQ(routed, expected);
+    program.onLane([&] {
+        EXPECT_EQ(program.delegate->hotkeys->reserved, (std::set<KeyChord>{KeyChord{12, 256}}));
+        return true;
+    });
+
+    // Zones published by the manager land in the engine's snapshot, each under its lock.
+    const ChordDragController::EdgeZone edge{Rect{0, 0, 4, 100}, 7, true, false, false};
+    const ChordDragController::TitleZone title{Rect{0, 0, 100, 28}, 7, 99};
+    mark = program.stepTexts().size();
+    program.now([&](AppDelegate& delegate) {
+        delegate.windowManager->collaborators.onEdgeZonesChanged({edge}, {{7, Rect{0, 0, 100, 100}}}, {title},
+                                                                 {Rect{5, 5, 10, 10}});
+    });
+    program.onLane([&] {
+        const ChordDragInput::InputSnapshot inputs = program.delegate->chordDrag->engine.inputs();
+        EXPECT_EQ(inputs.edgeZones, std::vector<ChordDragController::EdgeZone>{edge});
+        EXPECT_EQ(inputs.titleZones, std::vector<ChordDragController::TitleZone>{title});
+        EXPECT_EQ(inputs.edgeChordWindows, (std::map<WindowNumber, Rect>{{7, Rect{0, 0, 100, 100}}}));
+        EXPECT_EQ(inputs.edgeCovers, std::vector<Rect>{Rect(5, 5, 10, 10)});
+        return true;
+    });
+    EXPECT_TRUE(ChordDragProgram::has(program.stepsSince(mark), "ChordDragController.updateResizeHover publish"));
+}
+
+TEST(ChordDragWiring, HostingUnavailableCancelsADragInProgress) {
+    // macOS 26: never available; a controller that had it loses it and cancels.
+    {
+        ChordDragProgram program(26);
+        program.now([](AppDelegate& delegate) { delegate.chordDrag->hostingAvailable = true; });
+        const std::size_t mark = program.stepTexts().size();
+        program.now([](AppDelegate& delegate) { delegate.wireChordDrag(); });
+        EXPECT_FALSE(program.delegate->chordDrag->hostingAvailable);
+        EXPECT_TRUE(ChordDragProgram::has(program.stepsSince(mark), "ChordDragController.cancelDrag"));
+    }
+    // macOS 27: available once wired; a hosting failure later takes it away.
+    ChordDragProgram program;
+    program.now([](AppDelegate& delegate) { delegate.wireChordDrag(); });
+    EXPECT_TRUE(program.delegate->chordDrag->hostingAvailable);
+    std::size_t mark = program.stepTexts().size();
+    program.now([](AppDelegate& delegate) { delegate.windowManager->setTileHostFailed(true); });
+    EXPECT_FALSE(program.delegate->chordDrag->hostingAvailable);
+    auto steps = program.stepsSince(mark);
+    EXPECT_TRUE(ChordDragProgram::has(steps, "ChordDragController.cancelDrag"));
+    EXPECT_TRUE(ChordDragProgram::has(steps, "ChordDragController.publishState"));
+    // An unchanged value does nothing.
+    mark = program.stepTexts().size();
+    program.now([](AppDelegate& delegate) { delegate.setChordDragHostingAvailable(false); });
+    EXPECT_FALSE(ChordDragProgram::has(program.stepsSince(mark), "ChordDragController."));
+}
+
+TEST(ChordDragWiring, ZoomSuspendsTheDragAndClosesTheSwitcherWithoutFocusRestore) {
+    ChordDragProgram program;
+    program.now([&](AppDelegate& delegate) {
+        delegate.wireChordDrag();
+        program.switcher->visible = true;
+    });
+    std::size_t mark = program.stepTexts().size();
+    program.now([](AppDelegate& delegate) { delegate.windowManager->collaborators.onZoomChanged(true); });
+    auto steps = program.stepsSince(mark);
+    EXPECT_FALSE(program.switcher->visible);
+    EXPECT_EQ(program.switcher->lastHideRestoredFocus, false);
+    EXPECT_EQ(program.focusRestores, 0);
+    EXPECT_TRUE(program.delegate->windowManager->quickJump().blockedUntilRelease());
+    EXPECT_TRUE(program.delegate->chordDrag->suspended);
+    EXPECT_TRUE(ChordDragProgram::has(steps, "ChordDragController.cancelDrag"));
+    EXPECT_TRUE(ChordDragProgram::has(steps, "ChordDragController.publishState suspended"));
+    EXPECT_TRUE(ChordDragProgram::has(steps, "OnboardingCoordinator.noteZoomOverview open"));
+
+    // Closing while tiling is paused keeps it suspended; with tiling on it resumes.
+    program.now([](AppDelegate& delegate) {
+        delegate.windowManager->tileHosting.tilingPaused = true;
+        delegate.windowManager->collaborators.onZoomChanged(false);
+    });
+    EXPECT_TRUE(program.delegate->chordDrag->suspended);
+    mark = program.stepTexts().size();
+    program.now([](AppDelegate& delegate) {
+        delegate.windowManager->tileHosting.tilingPaused = false;
+        delegate.windowManager->collaborators.onZoomChanged(false);
+    });
+    EXPECT_FALSE(program.delegate->chordDrag->suspended);
+    steps = program.stepsSince(mark);
+    EXPECT_TRUE(ChordDragProgram::has(steps, "OnboardingCoordinator.noteZoomOverview closed"));
+
+    // Once the delegate is gone the callbacks do nothing.
+    program.onLane([&] {
+        auto onZoom = program.delegate->windowManager->collaborators.onZoomChanged;
+        auto onBegin = program.delegate->chordDrag->onBegin;
+        auto manager = program.delegate->windowManager;
+        manager->collaborators = {};
+        program.delegate.reset();
+        onZoom(true);
+        onBegin({1, 1});
+        return true;
+    });
+}
+
+}  // namespace
+}  // namespace kestrune
