@@ -861,6 +861,8 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
             // KESTRUNE_RANDOM_LOG prints the program's log of a failing run.
             if (std::getenv("KESTRUNE_RANDOM_LOG"))
                 for (const auto& line : run.program.context->logger().tailSnapshot()) std::cerr << line << "\n";
+            // KESTRUNE_RANDOM_JOURNAL prints the simulated Mac's journal of it.
+            if (std::getenv("KESTRUNE_RANDOM_JOURNAL")) std::cerr << run.program.world.journal().text();
             return std::pair{i, problem};
         }
     }
@@ -966,6 +968,18 @@ TEST(RandomSequence, MinimisedWindowChosenInTheSwitcherTakesTheStripFocus) {
                           "close(3270826885,584812828,2687450145) tearOff(997524882,260023971,3245522414) "
                           "minimize(4273449751,1677705662,2479922142) switcherChoice(978190066,933072407,3444013553)");
     runSteps(readSteps(in), "minimised window chosen in the switcher");
+}
+
+// A choice in the switcher of a window whose application is hidden: no
+// element is found for it, so the application is only activated and shows its
+// own focused window. That report is no echo of a raise; the strip follows it.
+TEST(RandomSequence, HiddenApplicationActivatedByTheSwitcherKeepsTheStripFocusOnItsWindow) {
+    std::istringstream in("quit(755018834,2956844409,290159225) addDesktop(1759936793,1903302722,3700581832) "
+                          "launch(4173887518,3714560856,3173766205) tearOff(1954762216,3674037036,3141059032) "
+                          "tearOff(997524882,260023971,3245522414) minimize(4273449751,1677705662,2479922142) "
+                          "quit(1716233339,1491799326,3893515542) command(3636784667,1388982068,2634233635) "
+                          "hide(916770694,4293281478,1797469190) switcherChoice(978190066,933072407,3444013553)");
+    runSteps(readSteps(in), "hidden application activated by the switcher");
 }
 
 // The randomised scenario on macOS 27, where the windows of the strip are
