@@ -13,7 +13,8 @@ namespace {
 
 class ControlProgram : public DelegateProgram {
 public:
-    ControlProgram() {
+    explicit ControlProgram(const std::map<std::string, std::string>& environment = {})
+        : DelegateProgram({"kestrune"}, "", tileHostingScenario, environment) {
         // A reply is written by the server's thread after the main lane routed it.
         world.scheduler().setRealWaitLimit(0.05);
         create();
@@ -61,6 +62,15 @@ TEST(ControlWiring, ConfigurationRequestsAnswerWithTheStoreAndRefuseWithoutChang
     EXPECT_TRUE(program.says(unset, "\"defaultValue\":8")) << *unset;
     EXPECT_TRUE(program.says(unset, "\"value\":8")) << *unset;
     EXPECT_FALSE(program.says(unset, "\"note\":\"")) << *unset;
+}
+
+TEST(ControlWiring, AFailedWriteAnswersFailedWithTheStoresMessage) {
+    // No folder can be made under a device, whoever runs the test.
+    const std::map<std::string, std::string> environment{{"KESTRUNE_CONFIG", "/dev/null/kestrune/config.toml"}};
+    ControlProgram program(environment);
+    const auto set = program.command({"config", "set", "layout.inner-gap", "12"});
+    EXPECT_TRUE(program.says(set, R"("code":"failed")")) << set.value_or("no reply");
+    EXPECT_TRUE(program.says(set, "could not persist layout.inner-gap to /dev/null/kestrune/config.toml")) << *set;
 }
 
 TEST(ControlWiring, KeyErrorsMapToTheirWireCodes) {
