@@ -241,7 +241,7 @@ TEST(OnboardingFlow, TheBridgeOpensSettingsAndBringsTheOnboardingWindowForwardWi
     EXPECT_EQ(run.program.stepTexts().size(), before);
 
     const auto panel = [&](const char* title) {
-        return run.program.onLane([&] {
+        return run.program.onLaneNow([&] {
             PanelOptions options;
             options.title = title;
             options.frame = Rect{200, 200, 400, 300};
@@ -256,14 +256,14 @@ TEST(OnboardingFlow, TheBridgeOpensSettingsAndBringsTheOnboardingWindowForwardWi
         delegate.bridge->onWelcome();
     });
     EXPECT_TRUE(run.shown("OnboardingBackdrop.show front " + std::to_string(card.second)));
-    EXPECT_TRUE(run.program.onLane([&] { return run.program.host->panels().isKey(card.first); }));
+    EXPECT_TRUE(run.program.onLaneNow([&] { return run.program.host->panels().isKey(card.first); }));
     // The gate's window comes first when it has one.
     run.now([&](AppDelegate& delegate) {
         delegate.setupGate().window = gate.first;
         delegate.bridge->onWelcome();
     });
     EXPECT_TRUE(run.shown("OnboardingBackdrop.show front " + std::to_string(gate.second)));
-    EXPECT_TRUE(run.program.onLane([&] { return run.program.host->panels().isKey(gate.first); }));
+    EXPECT_TRUE(run.program.onLaneNow([&] { return run.program.host->panels().isKey(gate.first); }));
 
     run.program.world.advance(0.1);
     const std::size_t from = run.program.stepTexts().size();
