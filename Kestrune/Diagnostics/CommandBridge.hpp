@@ -5,6 +5,7 @@
 // set at launch. Only its start and the hooks the delegate fills are here; its
 // verbs come with the diagnostics. Main thread.
 
+#include "Kestrune/Preferences/PreferencesWindowController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
@@ -30,6 +31,16 @@ public:
 
     /// Closes a managed window by its id.
     std::function<void(WindowNumber)> onCloseWindow;
+
+    // The onboarding and preferences hooks.
+    std::function<void()> onOpenPrefs;
+    std::function<void()> onOpenPrefsKeyboard;
+    std::function<void(PreferencesWindowController::Tab)> onOpenPrefsPane;
+    /// Brings the setup gate or the welcome card forward.
+    std::function<void()> onWelcome;
+    /// "front", "behind", or anything else to hide the backdrop.
+    std::function<void(const std::string&)> onBackdrop;
+    std::function<void()> onReplayOnboarding;
 
     /// Keeps the handler; listens only when `bridgeEnabled`, logging either way.
     void start(bool bridgeEnabled, Workspace& workspace, Logger& logger, Handler handler);
