@@ -99,7 +99,7 @@ public:
     bool recoveryFloatPending = false;
     bool recoveryBrightnessRecovered = false;
     bool tourRequestedOnStart = false;
-    std::unique_ptr<ChordScrollController> chordScroll;
+    std::shared_ptr<ChordScrollController> chordScroll;
     std::unique_ptr<ChordDragInput> chordDrag;
     /// The program's own windows as jump and switch targets.
     KestruneUtilityWindowRegistry utilityWindows;

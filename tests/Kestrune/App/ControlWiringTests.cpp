@@ -128,8 +128,7 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     program.world.advance(0.5);
     auto steps = program.stepTexts();
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(from));
-    const std::vector<std::string> order{"EdgeWarpController.applyEnabled", "ChordScrollController.applyEnabled",
-                                         "ChordDragController.publishState", "EdgeScrollController.applyEnabled",
+    const std::vector<std::string> order{"EdgeWarpController.applyEnabled", "ChordDragController.publishState", "EdgeScrollController.applyEnabled",
                                          "GhostKeysController.applyConfiguration",
                                          "MissionControlLabelOverlay.applyConfiguration",
                                          "WindowManager.refreshMinimapScratchpad"};
@@ -137,6 +136,7 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     for (const std::string& step : steps)
         if (at < order.size() && step == order[at]) ++at;
     EXPECT_EQ(at, order.size()) << "steps out of order";
+    EXPECT_TRUE(program.logged("chord-scroll: snapshot chord=")) << "chord scroll applied its setting";
     EXPECT_EQ(program.border->configurations, borderBefore + 1);
     EXPECT_EQ(program.limelight->forcedConfigurations, limelightBefore + 1);
 
