@@ -662,11 +662,13 @@ public:
                     return named + " is not alone in its container " + std::to_string(host->space);
                 if (host->hidden || host->stackHidden) continue;
                 const auto drawing = world.drawing(ref);
-                // Parked off every display behind an empty clip: drawn nowhere, by design.
+                // Parked off its own display behind an empty clip: drawn nowhere,
+                // by design, also where another display now lies.
                 const auto* container = world.container(host->space);
                 if (!drawing && container && container->shape && container->shape->isEmpty() &&
-                    std::none_of(world.state().displays.begin(), world.state().displays.end(),
-                                 [&](const auto& d) { return d.frame.intersects(host->presented); }))
+                    std::none_of(world.state().displays.begin(), world.state().displays.end(), [&](const auto& d) {
+                        return d.uuid == host->key.displayUUID && d.frame.intersects(host->presented);
+                    }))
                     continue;
                 if (!drawing || drawing->container != std::optional(host->space))
                     return named + " is not drawn through its container " + std::to_string(host->space) +
@@ -1016,6 +1018,14 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
         // A torn-off tab its application focuses is adopted after the
         // release and followed as its canvas's focused window.
         {5, "tearOff(2643541333,3399596143,3875350803) rotateDisplay(4264041924,4160765479,1726393778)"},
+        // An application moving its window while hidden: no move is observed,
+        // so the host reads the native frame again when the application shows,
+        // and the container is translated from where the window really is.
+        {2, "hide(1755054727,2254289617,1895039969) selfMove(973687063,3486360400,477327483) "
+            "activate(876537929,1993437185,282873499)", true},
+        // A display plugged where a parked column is presented, beyond its own
+        // display's edge: the column stays drawn nowhere, not on the new display.
+        {1, "plugDisplay(961535303,62768171,175635223)", true},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.steps);
