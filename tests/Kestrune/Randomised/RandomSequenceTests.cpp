@@ -679,7 +679,9 @@ public:
                 const Rect at = drawing->bounds, planned = host->presented;
                 if (std::abs(at.minX() - planned.minX()) > 1 || std::abs(at.minY() - planned.minY()) > 1 ||
                     std::abs(at.width() - planned.width()) > 1 || std::abs(at.height() - planned.height()) > 1)
-                    return named + " is not drawn where its host presents it";
+                    return named + " is not drawn where its host presents it (drawn at " +
+                           std::to_string(at.minX()) + ", " + std::to_string(at.minY()) + ", presented at " +
+                           std::to_string(planned.minX()) + ", " + std::to_string(planned.minY()) + ")";
             }
         }
         return {};
@@ -1044,13 +1046,13 @@ TEST(RandomSequence, HostedWindowsKeepTheLayoutSound) {
 }
 
 // The hosted sequences, holding the containers to their promises after every
-// step too. Off until known failures are mended: a window presented beyond
-// its display's edge, where a display is then plugged, is drawn nowhere
-// (seed 1 after step 12: "plugDisplay"), and an application that moves its
-// window while it is hidden shows it, once unhidden, away from where its host
-// presents it (seed 2 after step 79: "hide, selfMove, activate"). A host
-// parked off every display behind an empty clip counts as drawn where it is
-// presented.
+// step too. Off until known failures are mended: a torn-off tab hosted while
+// the user still drags it, on a new Desktop with no hosted window to hold,
+// is drawn away from where its host presents it (seed 2: "addDesktop,
+// command, tearOff"; likely the drag's last moves come within the echo time of the
+// desktop copy's rebase), and a reincarnated window holding the desktop copy
+// is drawn away from its presented frame after a display is plugged and its
+// size refused (seed 1: "switchDesktop, reincarnate, plugDisplay").
 TEST(RandomSequence, DISABLED_HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
 
 }  // namespace
