@@ -1052,7 +1052,9 @@ TEST(RandomSequence, HostedWindowsKeepTheLayoutSound) {
 // command, tearOff"; likely the drag's last moves come within the echo time of the
 // desktop copy's rebase), and a reincarnated window holding the desktop copy
 // is drawn away from its presented frame after a display is plugged and its
-// size refused (seed 1: "switchDesktop, reincarnate, plugDisplay").
+// size refused, its origin right but its size not the presented one (seed 1:
+// "switchDesktop, reincarnate, plugDisplay"; seed 6 after step 75 likewise).
+// Seeds 3, 4, 5 and 7 hold at 80 to 100 steps.
 TEST(RandomSequence, DISABLED_HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
 
 }  // namespace
