@@ -12,9 +12,9 @@ namespace kestrune {
 
 namespace {
 
-constexpr std::int64_t phaseBegan = 1;
-constexpr std::int64_t phaseEnded = 4;
-constexpr std::int64_t phaseCancelled = 8;
+constexpr std::int64_t scrollPhaseBegan = 1;
+constexpr std::int64_t scrollPhaseEnded = 4;
+constexpr std::int64_t scrollPhaseCancelled = 8;
 
 /// The held chord keys of an event's flags; Caps Lock, Fn and the numeric pad are ignored.
 KeyModifiers chordScrollHeldKeys(std::uint64_t flags) {
@@ -82,7 +82,7 @@ bool ChordScrollEngine::handleScroll(const Event& event) {
     const bool precise = event.integerField(eventField::scrollIsContinuous) != 0;
     if (precise) {
         const std::int64_t phase = event.integerField(eventField::scrollPhase);
-        if (phase == phaseBegan || phase == phaseCancelled) resetNavigation();
+        if (phase == scrollPhaseBegan || phase == scrollPhaseCancelled) resetNavigation();
     }
     const double v = event.doubleField(precise ? eventField::scrollPointDeltaAxis1 : eventField::scrollDeltaAxis1);
     const double h = event.doubleField(precise ? eventField::scrollPointDeltaAxis2 : eventField::scrollDeltaAxis2);
@@ -141,7 +141,7 @@ bool ChordScrollEngine::handleScroll(const Event& event) {
         return true;
     }
     const std::int64_t phase = event.integerField(eventField::scrollPhase);
-    if (phase == phaseBegan || phase == phaseCancelled) resetNavigation();
+    if (phase == scrollPhaseBegan || phase == scrollPhaseCancelled) resetNavigation();
     // Momentum never navigates.
     if (event.integerField(eventField::scrollMomentumPhase) != 0) return true;
     bool axisHorizontal = horizontal;
@@ -153,7 +153,7 @@ bool ChordScrollEngine::handleScroll(const Event& event) {
         ChordScroll::navigationSteps(navAccumulator_, axisHorizontal ? h : v, s.direction, s.navStep);
     navAccumulator_ = steps.remainder;
     if (steps.steps != 0) onStep(steps.steps, axisHorizontal, key);
-    if (phase == phaseEnded) resetNavigation();
+    if (phase == scrollPhaseEnded) resetNavigation();
     return true;
 }
 
