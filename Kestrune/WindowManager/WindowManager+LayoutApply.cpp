@@ -39,7 +39,8 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     // scene has declined the change: a step it serves asks the windows nothing.
     const bool sceneFirst = snapshotScroll().sceneMatches(canvas, display);
     const auto upkeep = [&] {
-        tileHosting.keepingOwnershipReads = true;
+        // Hosting moves windows between Spaces within the pass: answers are kept only without it.
+        tileHosting.keepingOwnershipReads = !tileHostingAvailable();
         for (const auto& window : std::vector(canvas.windows)) updateNativeFullscreenOwnership(*window, false, false);
         tileHosting.keepingOwnershipReads = false;
         tileHosting.ownershipFreshFor = canvas.key;
