@@ -23,7 +23,6 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     const bool labelled = labels.push("layout space=" + std::to_string(canvas.key.spaceID) + (tick ? " tick" : ""));
     const auto finish = [&] {
         tileHosting.ownershipFreshFor.reset();
-        tileHosting.passOwnershipReads.clear();
         if (labelled) labels.pop();
         if (trace) logger.log(LogLevel::info, "layout-probe end kind=apply");
     };
@@ -39,10 +38,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     // scene has declined the change: a step it serves asks the windows nothing.
     const bool sceneFirst = snapshotScroll().sceneMatches(canvas, display);
     const auto upkeep = [&] {
-        // Hosting moves windows between Spaces within the pass: answers are kept only without it.
-        tileHosting.keepingOwnershipReads = !tileHostingAvailable();
         for (const auto& window : std::vector(canvas.windows)) updateNativeFullscreenOwnership(*window, false, false);
-        tileHosting.keepingOwnershipReads = false;
         tileHosting.ownershipFreshFor = canvas.key;
     };
     if (!sceneFirst) upkeep();
