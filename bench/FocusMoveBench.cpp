@@ -6,7 +6,8 @@
 // own. Beside it, each move's CPU on the program's main lane and on the
 // focus-raise worker's lane (the raise's Accessibility calls run there), read
 // from the two lanes' own thread clocks. For the share spent in the strip plan
-// and in Accessibility calls, run it under perf.
+// and in Accessibility calls, run it under callgrind with --instr-atstart=no:
+// only the timed moves are counted.
 
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
@@ -22,6 +23,7 @@
 #include <string>
 
 #include <pthread.h>
+#include <valgrind/callgrind.h>
 #include <time.h>
 
 namespace focus_move_bench {
@@ -151,9 +153,11 @@ void BM_FocusMove(benchmark::State& state) {
         program.reconcile();
         state.ResumeTiming();
         const double main0 = cpu(clocks.main), worker0 = cpu(clocks.worker);
+        CALLGRIND_START_INSTRUMENTATION;
         program.world.pressKey(right ? rightArrow : leftArrow, optionCommand);
         // The realisation of a press may be coalesced a moment behind it.
         program.world.advance(0.05);
+        CALLGRIND_STOP_INSTRUMENTATION;
         mainSpent += cpu(clocks.main) - main0;
         workerSpent += cpu(clocks.worker) - worker0;
         right = !right;

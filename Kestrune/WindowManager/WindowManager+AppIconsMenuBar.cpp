@@ -19,7 +19,7 @@ std::int64_t menuBarWindowCount(const Canvas& canvas) {
 
 }  // namespace
 
-void WindowManager::publishMenuBarState(const std::optional<std::pair<SpaceKey, AppIconSlots>>& override) {
+void WindowManager::publishMenuBarState(std::optional<std::pair<SpaceKey, AppIconSlots>> override) {
     const bool showDesktops = settings().boolSetting("menu-bar.show-desktops", true);
     const bool showNames = settings().boolSetting("menu-bar.show-desktop-name", true);
     auto deliver = [&](const std::vector<MenuBarStrip::Segment>& segments) {
@@ -70,8 +70,9 @@ void WindowManager::publishMenuBarState(const std::optional<std::pair<SpaceKey, 
                 const SpaceKey key{display.uuid, space};
                 shown.insert(key);
                 if (showIcons) {
+                    // The refresh's own slots name one desktop: taken, not copied.
                     AppIconSlots slots = override && override->first == key && entry.isCurrent
-                                             ? override->second
+                                             ? std::move(override->second)
                                              : menuBarAppIcons(display.uuid, space, display, entry.isCurrent);
                     icons[key] = slots;
                     desktop.slots = std::move(slots);

@@ -694,7 +694,7 @@ public:
                                                     const std::map<WindowNumber, Rect>& natives);
     /// The menu bar's desktop strip to `collaborators.onMenuBarState`; `override`:
     /// icons already computed for one desktop.
-    void publishMenuBarState(const std::optional<std::pair<SpaceKey, AppIconSlots>>& override = std::nullopt);
+    void publishMenuBarState(std::optional<std::pair<SpaceKey, AppIconSlots>> override = std::nullopt);
     /// Suspends, keeps or resumes a window's place for native full screen;
     /// true while the window is taken (suspended, or a copy repair failed).
     bool updateNativeFullscreenOwnership(ManagedWindow& window, bool readOffSpace, bool repairDesktopCopy);

@@ -117,11 +117,11 @@ std::vector<JournalValue> LocalBridge::arguments(const BridgedOp& op) const {
 bool LocalBridge::initialises(const BridgedOp& op) const {
     const BridgeOverrides& overrides = world_.state().bridge;
     const BridgeClass* cls = bridgeClass(op.cls);
-    if (!cls || overrides.missing.count(op.cls)) return false;
+    if (!cls || (!overrides.missing.empty() && overrides.missing.count(op.cls))) return false;
     const BridgeMethod* method = bridgeMethod(*cls, op.initSelector);
     if (!method || method->selector == "performWithWMBridgeDelegate" || method->selector == "affineTransform")
         return false;
-    if (overrides.missing.count(op.cls + " " + op.initSelector)) return false;
+    if (!overrides.missing.empty() && overrides.missing.count(op.cls + " " + op.initSelector)) return false;
     if (op.args.size() != method->args.size()) return false;
     for (std::size_t i = 0; i < op.args.size(); ++i)
         if (!argumentFits(op.args[i], method->args[i])) return false;
