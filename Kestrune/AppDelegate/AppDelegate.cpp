@@ -57,13 +57,15 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     keybindings = KeybindingStore::create(context_.sharedConfigStore());
     desktopNames = std::make_shared<DesktopNamesStore>();
     chordScroll = std::make_unique<ChordScrollController>();
-    chordScroll->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+    chordScroll->config = context_.sharedConfigStore();
+    chordScroll->onRecord = [steps = steps_](const std::string& text) { steps->note(text); };
     chordDrag = std::make_unique<ChordDragInput>();
     chordDrag->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     launchRequirements = std::make_unique<LaunchRequirementsController>(context_, settings->defaults());
     controlEvents = std::make_unique<ControlEventLog>(context_);
     onboardingBackdrop = std::make_shared<OnboardingBackdrop>();
     bridge = std::make_unique<CommandBridge>();
+    diagnostics.onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     missionControlLabels = std::make_unique<MissionControlLabelOverlay>(context_);
     limelightController = std::make_shared<LimelightController>(context_.configStore(), host.panels());
     border = std::make_shared<BorderController>();

@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Shell/AppIconCache.hpp"
 #include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
 
 #include <string>
@@ -31,7 +32,25 @@ void WindowManager::scratchpadFollowActivation(Pid pid, std::optional<Pid> previ
 }
 bool WindowManager::isScratchpadActivation(Pid) { return false; }
 void WindowManager::snoozeProcessTerminated(Pid pid) { noteStep("snoozeProcessTerminated " + std::to_string(pid)); }
-void WindowManager::forgetAppIcon(Pid pid) { noteStep("forgetAppIcon " + std::to_string(pid)); }
+void WindowManager::forgetAppIcon(const RunningApp& app) { context_.appIconCache().forget(app); }
 void WindowManager::zoomForgetProcess(Pid pid) { noteStep("zoomForgetProcess " + std::to_string(pid)); }
+
+void WindowManager::edgeWarpCarry() { noteStep("edgeWarpCarry"); }
+bool WindowManager::canScrollToward(const std::string& displayUUID, bool towardEnd) {
+    noteStep("canScrollToward " + displayUUID + (towardEnd ? " end" : " start"));
+    return false;
+}
+void WindowManager::chordScrollStep(double step, std::int64_t direction) {
+    noteStep("chordScrollStep " + std::to_string(step).substr(0, 4) + " " + std::to_string(direction));
+}
+bool WindowManager::zoomGesture(const ChordScrollController::ZoomGesture& gesture, std::optional<Pid> previousApp,
+                                std::optional<WindowNumber> previousWindow, double first, double second,
+                                double third) {
+    noteStep("zoomGesture " + std::to_string(gesture.phase) + " " + pidText(previousApp) + " " +
+             (previousWindow ? std::to_string(*previousWindow) : std::string("none")) + " " +
+             std::to_string(first).substr(0, 4) + " " + std::to_string(second).substr(0, 4) + " " +
+             std::to_string(third).substr(0, 4));
+    return false;
+}
 
 }  // namespace kestrune

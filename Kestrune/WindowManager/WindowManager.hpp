@@ -26,6 +26,7 @@
 #include "Kestrune/Minimap/MinimapState.hpp"
 #include "Kestrune/Motion/SnapshotScrollController.hpp"
 #include "Kestrune/Overlays/DragDestinationCue.hpp"
+#include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/WarpGate.hpp"
 #include "Kestrune/PortraitPeek/PortraitPeekController.hpp"
 #include "Kestrune/Previews/WindowCaptureService.hpp"
@@ -874,8 +875,18 @@ public:
     void scratchpadFollowActivation(Pid pid, std::optional<Pid> previous);
     bool isScratchpadActivation(Pid pid);
     void snoozeProcessTerminated(Pid pid);
-    void forgetAppIcon(Pid pid);
+    /// Drops the ended application's cached icon, so a relaunch is looked up again.
+    void forgetAppIcon(const RunningApp& app);
     void zoomForgetProcess(Pid pid);
+    /// Pointer input's entries into features not built yet.
+    void edgeWarpCarry();
+    /// Whether the display's current canvas can scroll toward its end (flag) or start.
+    bool canScrollToward(const std::string& displayUUID, bool towardEnd);
+    /// One navigation step on the display under the pointer.
+    void chordScrollStep(double step, std::int64_t direction);
+    /// Whether the zoom overview took the gesture.
+    bool zoomGesture(const ChordScrollController::ZoomGesture& gesture, std::optional<Pid> previousApp,
+                     std::optional<WindowNumber> previousWindow, double first, double second, double third);
 
     // ---- Command dispatcher: running a row, re-tiling, and the commands of
     // features that come later, at their least.
