@@ -37,6 +37,6 @@ void BM_DecodeReleaseNotes(benchmark::State& state) {
         benchmark::DoNotOptimize(notes);
     }
 }
-BENCHMARK(BM_DecodeReleaseNotes)->Arg(20)->Arg(200);
+BENCHMARK(release_notes_bench::BM_DecodeReleaseNotes)->Arg(20)->Arg(200);
 
 }  // namespace release_notes_bench

@@ -201,6 +201,7 @@ void AppDelegate::bringOnboardingWindowForward() {
     Host& host = context_.host();
     Workspace& workspace = host.workspace();
     workspace.activate(workspace.currentApplication().pid, onboardingActivation);
+    host.panels().makeKey(*window);
     host.panels().orderFront(*window);
     host.panels().orderFrontRegardless(*window);
     onboardingBackdrop->show(OnboardingBackdrop::Layer::front, host.panels().windowNumber(*window));
@@ -208,7 +209,7 @@ void AppDelegate::bringOnboardingWindowForward() {
 
 void AppDelegate::showOnboardingBackdrop(const std::string& where) {
     if (where == "front") {
-        onboardingBackdrop->show(OnboardingBackdrop::Layer::front, std::nullopt);
+        onboardingBackdrop->show(OnboardingBackdrop::Layer::front, ownKeyWindow_);
     } else if (where == "behind") {
         onboardingBackdrop->show(OnboardingBackdrop::Layer::behind, std::nullopt);
     } else {
@@ -258,6 +259,26 @@ void AppDelegate::wireOnboardingCallbacks() {
     menu.tourItems = [weak] {
         auto self = weak.lock();
         return self && self->onboarding_ ? self->onboarding_->tourMenuItems() : std::vector<std::string>{};
+    };
+
+    CommandBridge& developer = *bridge;
+    developer.onOpenPrefs = [weak] {
+        if (auto self = weak.lock()) self->openSettings(std::nullopt);
+    };
+    developer.onOpenPrefsKeyboard = [weak] {
+        if (auto self = weak.lock()) self->openSettings(PreferencesWindowController::Tab::keyboard);
+    };
+    developer.onOpenPrefsPane = [weak](PreferencesWindowController::Tab tab) {
+        if (auto self = weak.lock()) self->openSettings(tab);
+    };
+    developer.onWelcome = [weak] {
+        if (auto self = weak.lock()) self->bringOnboardingWindowForward();
+    };
+    developer.onBackdrop = [weak](const std::string& where) {
+        if (auto self = weak.lock()) self->showOnboardingBackdrop(where);
+    };
+    developer.onReplayOnboarding = [weak] {
+        if (auto self = weak.lock()) self->replayTour();
     };
 }
 

@@ -44,23 +44,22 @@ void AppDelegate::wirePointerControllers() {
     };
 
     ChordScrollController& chord = *chordScroll;
-    chord.onScroll = [weak](const std::string& displayUUID, SpaceId space, double delta) {
+    chord.onScroll = [weak](const SpaceKey& key, double delta) {
         // Only while that Space is still the display's current one.
-        if (auto self = weak.lock()) self->windowManager->chordScrollBy(delta, SpaceKey{displayUUID, space});
+        if (auto self = weak.lock()) self->windowManager->chordScrollBy(delta, key);
     };
-    chord.onStep = [weak](double step, std::int64_t direction, const std::string& displayUUID, SpaceId space) {
+    chord.onStep = [weak](std::int64_t steps, std::optional<bool> horizontal, const SpaceKey& key) {
         auto self = weak.lock();
         if (!self) return;
         const auto pointer = DisplayInfo::underPointer(self->context_.displayModel());
-        if (!pointer || pointer->uuid != displayUUID) return;
-        if (self->context_.skyLight().managedDisplayCurrentSpace(displayUUID) != space) return;
-        self->windowManager->chordScrollStep(step, direction);
+        if (!pointer || pointer->uuid != key.displayUUID) return;
+        if (self->context_.skyLight().managedDisplayCurrentSpace(key.displayUUID) != key.spaceID) return;
+        self->windowManager->chordScrollStep(steps, horizontal);
     };
-    chord.onZoom = [weak](const ChordScrollController::ZoomGesture& gesture, const std::string& displayUUID,
-                          SpaceId space, double first, double second, double third) {
+    chord.onZoom = [weak](const std::string& sample, const SpaceKey& key, double amount, Point point) {
         auto self = weak.lock();
         if (!self) return;
-        if (self->context_.skyLight().managedDisplayCurrentSpace(displayUUID) != space) return;
+        if (self->context_.skyLight().managedDisplayCurrentSpace(key.displayUUID) != key.spaceID) return;
         const std::shared_ptr<SwitcherController> switcher = self->windowManager->collaborators.switcher;
         const bool switcherShown = switcher && switcher->visible;
         std::optional<Pid> previousApp;
@@ -70,7 +69,7 @@ void AppDelegate::wirePointerControllers() {
             previousWindow = switcher->previousWindow;
         }
         const bool taken =
-            self->windowManager->zoomGesture(gesture, previousApp, previousWindow, first, second, third);
+            self->windowManager->zoomGesture(sample, previousApp, previousWindow, amount, point);
         if (taken || !switcherShown) return;
         // The switcher stays the key window while the gesture passes it by.
         Workspace& workspace = self->context_.host().workspace();

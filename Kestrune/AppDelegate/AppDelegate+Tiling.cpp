@@ -156,8 +156,7 @@ void AppDelegate::stopPhysicalOverviewTap() {
 }
 
 void AppDelegate::disableChordScrollTap() {
-    // Read under the engine's lock, switched off outside it.
-    if (const auto tap = chordScroll->engine.tap()) chordScroll->enableTap(*tap, false);
+    chordScroll->setTapEnabled(false);
 }
 
 bool AppDelegate::canvasSwitcherShown() const {

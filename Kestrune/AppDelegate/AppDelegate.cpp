@@ -56,9 +56,7 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     rules = RulesStore::create(context_.sharedConfigStore());
     keybindings = KeybindingStore::create(context_.sharedConfigStore());
     desktopNames = std::make_shared<DesktopNamesStore>();
-    chordScroll = std::make_unique<ChordScrollController>();
-    chordScroll->config = context_.sharedConfigStore();
-    chordScroll->onRecord = [steps = steps_](const std::string& text) { steps->note(text); };
+    chordScroll = ChordScrollController::create(context_, *settings);
     chordDrag = std::make_unique<ChordDragInput>();
     chordDrag->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     launchRequirements = std::make_unique<LaunchRequirementsController>(context_, settings->defaults());

@@ -100,7 +100,7 @@ public:
     bool recoveryFloatPending = false;
     bool recoveryBrightnessRecovered = false;
     bool tourRequestedOnStart = false;
-    std::unique_ptr<ChordScrollController> chordScroll;
+    std::shared_ptr<ChordScrollController> chordScroll;
     std::unique_ptr<ChordDragInput> chordDrag;
     /// The program's own windows as jump and switch targets.
     KestruneUtilityWindowRegistry utilityWindows;
@@ -213,9 +213,9 @@ public:
     bool readyToManage();
     /// Brings the setup gate's window, else the welcome card's, to the front.
     void bringOnboardingWindowForward();
-    /// "front", "behind" or anything else to hide.
+    /// "front" (above the program's key window), "behind" or anything else to hide.
     void showOnboardingBackdrop(const std::string& where);
-    /// The onboarding coordinator's and the status menu's onboarding callbacks.
+    /// The onboarding callbacks of the coordinator, the status menu and the bridge.
     void wireOnboardingCallbacks();
 
     // ---- The tiling switch (AppDelegate+Tiling).

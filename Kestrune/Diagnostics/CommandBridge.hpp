@@ -5,6 +5,7 @@
 // set at launch. Only its start and the hooks the delegate fills are here; its
 // verbs come with the diagnostics. Main thread.
 
+#include "Kestrune/Preferences/PreferencesWindowController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/Chords/ChordPreset.hpp"
 #include "Platform/Host/Identifiers.hpp"
@@ -43,6 +44,16 @@ public:
     std::function<void(bool)> onChordScrollToggle;
     std::function<void(bool)> onChordScrollInvert;
     std::function<void(ChordModifierBase)> onChordScrollBase;
+
+    // The onboarding and preferences hooks.
+    std::function<void()> onOpenPrefs;
+    std::function<void()> onOpenPrefsKeyboard;
+    std::function<void(PreferencesWindowController::Tab)> onOpenPrefsPane;
+    /// Brings the setup gate or the welcome card forward.
+    std::function<void()> onWelcome;
+    /// "front", "behind", or anything else to hide the backdrop.
+    std::function<void(const std::string&)> onBackdrop;
+    std::function<void()> onReplayOnboarding;
 
     /// Keeps the handler; listens only when `bridgeEnabled`, logging either way.
     void start(bool bridgeEnabled, Workspace& workspace, Logger& logger, Handler handler);

@@ -1,102 +1,92 @@
 #pragma once
 
-// Chord scroll, as far as the application drives it so far: its suspension,
-// the settings snapshot, its event tap (which the tap engine holds under its
-// lock) and the callbacks it scrolls, steps and zooms through. The tap thread
-// and the gestures come with pointer input; until then each call tells
-// `onRecord` what was asked.
+// Chord scroll's main-thread half: it owns the tap engine and its thread,
+// publishes the settings snapshot, the chord input displays and the stack
+// data to the engine, switches the tap, and delivers what the tap thread
+// decided, summed per turn of the main run loop, through its callbacks.
+// Main thread.
 
 #include "Kestrune/ManagedWindow/ChordInputDisplay.hpp"
-#include "Kestrune/Store/ConfigStore.hpp"
-#include "KestruneRules/JSON/JSONValue.hpp"
-#include "Platform/Host/Identifiers.hpp"
+#include "Kestrune/Pointer/ChordScrollCoalescers.hpp"
+#include "Kestrune/Pointer/ChordScrollEngine.hpp"
+#include "Kestrune/Pointer/LockCell.hpp"
+#include "Kestrune/Pointer/TapThread.hpp"
+#include "Kestrune/StackChrome/StackScrollZone.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
-class ChordScrollController {
+class ProcessContext;
+class Settings;
+
+class ChordScrollController : public std::enable_shared_from_this<ChordScrollController> {
 public:
-    /// What the tap thread shares with the main thread.
-    class Engine {
-    public:
-        /// The event tap, none while the thread has not made one.
-        std::optional<std::uint64_t> tap() const {
-            std::lock_guard lock(mutex_);
-            return tap_;
-        }
-        void setTap(std::optional<std::uint64_t> tap) {
-            std::lock_guard lock(mutex_);
-            tap_ = tap;
-        }
-
-    private:
-        mutable std::mutex mutex_;
-        std::optional<std::uint64_t> tap_;
+    static std::shared_ptr<ChordScrollController> create(ProcessContext& context, Settings& settings);
+    struct Private {
+        explicit Private() = default;
     };
+    ChordScrollController(Private, ProcessContext& context, Settings& settings);
+    ~ChordScrollController();
+    ChordScrollController(const ChordScrollController&) = delete;
+    ChordScrollController& operator=(const ChordScrollController&) = delete;
 
-    /// What a pinch or zoom chord reports.
-    struct ZoomGesture {
-        double magnification = 0;
-        std::int64_t phase = 0;
-        friend bool operator==(const ZoomGesture&, const ZoomGesture&) = default;
-    };
+    const std::shared_ptr<ChordScrollEngine> engine;
+    // Shared with the engine's callbacks, so the tap thread never holds the controller.
+    const std::shared_ptr<LockCell<PanCoalescer>> panCoalescer = std::make_shared<LockCell<PanCoalescer>>();
+    const std::shared_ptr<LockCell<StackCoalescer>> stackCoalescer = std::make_shared<LockCell<StackCoalescer>>();
+    const std::shared_ptr<LockCell<ZoomCoalescer>> zoomCoalescer = std::make_shared<LockCell<ZoomCoalescer>>();
+
+    /// A zoom step; the amount is logarithmic (one wheel line is ln 1.25).
+    std::function<void(const std::string& sample, const SpaceKey&, double amount, Point)> onZoom;
+    std::function<void(const StackScrollZone&, const SpaceKey&, double delta)> onStackScroll;
+    /// The engine needs fresh stack covers (answer with setStackCovers).
+    std::function<void()> onStackCoversNeeded;
+    std::function<void(const SpaceKey&, double delta)> onScroll;
+    std::function<void(std::int64_t steps, std::optional<bool> horizontal, const SpaceKey&)> onStep;
 
     bool suspended = false;
-    Engine engine;
-    /// Where the "mouse.chord-scroll.enabled" switch is written.
-    std::shared_ptr<ConfigStore> config;
-    std::function<void(const std::string&)> onRecord;
 
-    /// Scroll (display UUID, Space id, delta).
-    std::function<void(const std::string&, SpaceId, double)> onScroll;
-    /// One navigation step (step, direction, display UUID, Space id).
-    std::function<void(double, std::int64_t, const std::string&, SpaceId)> onStep;
-    /// A zoom chord (gesture, display UUID, Space id, three numbers).
-    std::function<void(const ZoomGesture&, const std::string&, SpaceId, double, double, double)> onZoom;
+    bool threadStarted() const { return thread_.threadStarted(); }
+    const std::vector<ChordInputDisplay>& inputDisplays() const { return inputDisplays_; }
+    /// A list equal to the current one changes nothing; another drops the sums.
+    void setInputDisplays(std::vector<ChordInputDisplay> displays);
 
-    /// The displays that accept chord input.
-    std::vector<ChordInputDisplay> inputDisplays;
-    /// Stores the displays when they changed (and resets the coalescers).
-    void setInputDisplays(std::vector<ChordInputDisplay> displays) {
-        if (displays == inputDisplays) return;
-        inputDisplays = std::move(displays);
-        note("ChordScrollController.setInputDisplays " + std::to_string(inputDisplays.size()));
-    }
-    /// Re-reads the "mouse.chord-scroll" settings into the engine.
-    void pushSnapshot() { note("ChordScrollController.pushSnapshot"); }
-    /// Applies "mouse.chord-scroll.enabled" and enables or disables the tap.
-    void applyEnabled() { note(std::string("ChordScrollController.applyEnabled") + (suspended ? " suspended" : "")); }
-    /// Writes "mouse.chord-scroll.enabled", pushes a snapshot, and runs the
-    /// tap when enabling while not suspended; otherwise switches it off.
-    void setEnabled(bool enabled) {
-        if (config) config->set("mouse.chord-scroll.enabled", JSONValue(enabled));
-        pushSnapshot();
-        if (enabled && !suspended) {
-            startTapThread();
-            if (const auto tap = engine.tap()) enableTap(*tap, true);
-        } else if (const auto tap = engine.tap()) {
-            enableTap(*tap, false);
-        }
-    }
-    /// Starts the tap thread when "mouse.chord-scroll.enabled" is on.
-    void startIfEnabled() { note("ChordScrollController.startIfEnabled"); }
-    void startTapThread() { note("ChordScrollController.startTapThread"); }
-    /// The platform's tap switch (CGEventTapEnable), called outside the engine's lock.
-    void enableTap(std::uint64_t tap, bool enabled) {
-        note("CGEventTapEnable " + std::to_string(tap) + (enabled ? " true" : " false"));
-    }
+    /// Builds the snapshot from the configuration and hands it to the engine.
+    void pushSnapshot();
+    /// After a reload or on resume: snapshot, thread, tap state.
+    void applyEnabled();
+    /// The preferences toggle: writes "mouse.chord-scroll.enabled".
+    void setEnabled(bool enabled);
+    /// The launch step.
+    void startIfEnabled();
+    /// CGEventTapEnable on the engine's tap; nothing before the thread made it.
+    void setTapEnabled(bool enabled) { engine->setTapEnabled(enabled); }
+    void startTapThread();
+
+    void setStackZones(std::vector<StackScrollZone> zones) { engine->stackZones.set(std::move(zones)); }
+    /// Fresh covers; none means everything counts as covered.
+    void setStackCovers(const std::optional<std::vector<Rect>>& rects);
+    void markStackCoversStale();
 
 private:
-    void note(const std::string& text) const {
-        if (onRecord) onRecord(text);
-    }
+    /// "mouse.chord-scroll.enabled": on unless the file sets it to false.
+    bool configuredEnabled() const;
+    /// The key names a display that takes chord input now.
+    bool takesInput(const SpaceKey& key) const;
+    void drainPan();
+    void drainStack();
+    void drainZoom();
+
+    ProcessContext& context_;
+    Settings& settings_;
+    TapThread thread_;
+    std::vector<ChordInputDisplay> inputDisplays_;
 };
 
 }  // namespace kestrune

@@ -33,6 +33,14 @@ public:
             else windows.orderFront(shown.panel);
         }
     }
+
+    /// Orders every peek out and forgets them all.
+    void dismissAll(Panels& windows) {
+        if (panels.empty()) return;
+        for (const auto& [window, shown] : panels) windows.orderOut(shown.panel);
+        panels.clear();
+        if (onActiveChanged) onActiveChanged();
+    }
 };
 
 }  // namespace kestrune

@@ -49,6 +49,11 @@ bool Settings::boolSetting(std::string_view key, bool fallback) const {
     return value ? value->boolValue().value_or(fallback) : fallback;
 }
 
+std::optional<double> Settings::explicitNumber(std::string_view key) const {
+    auto value = explicitValue(key);
+    return value ? value->doubleValue() : std::nullopt;
+}
+
 ScrollMode Settings::scrollMode() const {
     auto text = explicitString("scrolling.mode");
     return text ? kestrune::scrollMode(*text).value_or(ScrollMode::cycleWithinMonitor) : ScrollMode::cycleWithinMonitor;

@@ -110,6 +110,8 @@ public:
 
     /// An explicitly set Boolean key, else `fallback` (also when it cannot be read).
     bool boolSetting(std::string_view key, bool fallback) const;
+    /// An explicitly set real, or an explicit integer as a real; nothing otherwise.
+    std::optional<double> explicitNumber(std::string_view key) const;
 
     // --- The system tweaks: configuration keys counted only when explicit.
     /// "system.prevent-app-nap": off only when explicitly false.

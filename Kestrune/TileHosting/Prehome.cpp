@@ -78,13 +78,16 @@ void Prehome::prehome(const SpaceKey& key) {
         for (const auto& window : canvas->tiledWindows()) {
             const auto frame = planned.find(window->windowID);
             if (frame == planned.end()) continue;
-            switch (prehomeWindow(*window, key, display.visibleFrame, frame->second)) {
+            switch (moveHome(*window, key, display.visibleFrame, frame->second)) {
                 case Outcome::rehomed:
                 case Outcome::rehomedAfterCorrection: rehomed.push_back(window->windowID); break;
                 case Outcome::skipped: skipped += 1; break;
                 case Outcome::notApplicable: break;
             }
         }
+        // Rehoming leaves every window where it is presented, so the zones
+        // are published once for the run, still inside its hold.
+        if (!rehomed.empty()) manager_.publishEdgeZones();
     });
     if (!rehomed.empty()) {
         const auto space = context.skyLight().managedDisplayCurrentSpace(key.displayUUID);
@@ -103,6 +106,13 @@ void Prehome::prehome(const SpaceKey& key) {
 
 Prehome::Outcome Prehome::prehomeWindow(ManagedWindow& window, const SpaceKey& key, const Rect& visible,
                                         const Rect& planned) {
+    const Outcome outcome = moveHome(window, key, visible, planned);
+    if (outcome == Outcome::rehomed || outcome == Outcome::rehomedAfterCorrection) manager_.publishEdgeZones();
+    return outcome;
+}
+
+Prehome::Outcome Prehome::moveHome(ManagedWindow& window, const SpaceKey& key, const Rect& visible,
+                                   const Rect& planned) {
     ProcessContext& context = manager_.context();
     TileHostRegistry& hosts = manager_.model.tileHosts;
     SpaceMover& mover = context.spaceMover();
@@ -156,7 +166,6 @@ Prehome::Outcome Prehome::prehomeWindow(ManagedWindow& window, const SpaceKey& k
     window.lastManagedRect = *read;
     window.stackResizeInset.reset();
     manager_.updateHostDimPanel(window.windowID);
-    manager_.publishEdgeZones();
     return outcome;
 }
 

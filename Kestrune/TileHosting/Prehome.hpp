@@ -38,6 +38,8 @@ public:
 
 private:
     bool switchedOn();
+    /// One window's move home, without publishing the pointer zones.
+    Outcome moveHome(ManagedWindow& window, const SpaceKey& key, const Rect& visible, const Rect& planned);
 
     WindowManager& manager_;
 };

@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/TileHosting/HostNativeFrames.hpp"
 
 #include <vector>
 
@@ -30,6 +31,7 @@ void WindowManager::handleApplicationVisibility(Pid pid) {
                     host->second.hidden = true;
     } else {
         persistOwnedTileHostNames();
+        if (app) HostNativeFrames(*this).adoptAfterUnhide(pid);
     }
     scheduleRefresh(false, false, 0.15);
 }

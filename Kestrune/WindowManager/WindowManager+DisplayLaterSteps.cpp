@@ -10,9 +10,8 @@ namespace kestrune {
 void WindowManager::freezeSessionCheckpoint(std::string_view reason) {
     noteStep("freezeSessionCheckpoint " + std::string(reason));
 }
-// The panels are all a peek has until peeks are drawn.
 void WindowManager::dismissPortraitPeeks() {
-    portraitPeeks().panels.clear();
+    portraitPeeks().dismissAll(context_.host().panels());
     noteStep("dismissPortraitPeeks");
 }
 void WindowManager::removeAllStackChrome() { noteStep("removeAllStackChrome"); }

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -29,6 +31,7 @@ constexpr double focusReportArrivalSeconds = 2.0;
 // A departure this recent keeps a report of the left application or Desktop unfollowed.
 constexpr double focusReportDepartureSeconds = 2.0;
 constexpr double focusReportDragSettleDelay = 0.1;
+constexpr double dragSettlePollSeconds = 0.025;
 constexpr double focusReportOffsetTolerance = 0.5;
 
 // The first canvas, in map order, whose tiled windows hold the window, with its index there.
@@ -471,9 +474,22 @@ void WindowManager::scheduleDragSettle(const SpaceKey& key, std::optional<Window
     const std::string text =
         "dragSettle " + std::to_string(key.spaceID) + " " + (window ? std::to_string(*window) : std::string("none"));
     std::weak_ptr<WindowManager> weak = weak_from_this();
-    drag.dragSettleWork[key] = context_.host().mainQueue().after(delay, [weak, text] {
-        if (auto self = weak.lock()) self->noteStep(text);
-    });
+    // The settle waits for the pointer to let go, then ends the desktop's
+    // pending settle: an entry left behind reads as a drag still settling.
+    const auto settle = std::make_shared<std::function<void()>>();
+    *settle = [weak, key, text, poll = std::weak_ptr(settle)] {
+        const auto self = weak.lock();
+        if (!self) return;
+        Host& host = self->context_.host();
+        if (host.graphics().pressedMouseButtons() != 0) {
+            if (const auto again = poll.lock())
+                self->drag.dragSettleWork[key] = host.mainQueue().after(dragSettlePollSeconds, [again] { (*again)(); });
+            return;
+        }
+        self->drag.dragSettleWork.erase(key);
+        self->noteStep(text);
+    };
+    drag.dragSettleWork[key] = context_.host().mainQueue().after(delay, [settle] { (*settle)(); });
     noteStep("scheduleDragSettle " + std::to_string(key.spaceID));
 }
 

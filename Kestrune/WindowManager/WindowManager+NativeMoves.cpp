@@ -1,7 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
-#include "Kestrune/TileHosting/OverviewFrames.hpp"
+#include "Kestrune/TileHosting/HostNativeFrames.hpp"
 
 #include <cmath>
 
@@ -38,22 +38,8 @@ void WindowManager::observeNativeMoveOrResize(const AXElement& element, bool) {
     if (const auto hosted = model.tileHosts.find(window->windowID);
         hosted != model.tileHosts.end() && hosted->second.admitted) {
         const auto frame = context_.axClient().readFrame(element);
-        if (!frame) return;
-        TileHost& tileHost = hosted->second;
-        const Rect& native = tileHost.native;
-        if (std::abs(frame->minX() - native.minX()) <= nativeMoveTolerance &&
-            std::abs(frame->minY() - native.minY()) <= nativeMoveTolerance &&
-            std::abs(frame->width() - native.width()) <= nativeMoveTolerance &&
-            std::abs(frame->height() - native.height()) <= nativeMoveTolerance)
-            return;
-        const double dx = tileHost.presented.minX() - native.minX();
-        const double dy = tileHost.presented.minY() - native.minY();
-        tileHost.native = *frame;
-        tileHost.presented = tileHost.exclusive ? *frame : frame->offsetBy(dx, dy);
-        context_.logger().log(LogLevel::info, "tileHost: retained native move wid=" +
-                                                  std::to_string(window->windowID) + " native=" +
-                                                  overviewRectText(tileHost.native) +
-                                                  " presented=" + overviewRectText(tileHost.presented));
+        if (!frame || !HostNativeFrames::adopt(hosted->second, *frame)) return;
+        HostNativeFrames(*this).logAdopted(hosted->second);
         window->lastManagedRect.reset();
         noteStep("observeNativeMoveOrResize " + std::to_string(window->windowID));
         return;

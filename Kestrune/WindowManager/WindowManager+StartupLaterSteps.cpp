@@ -40,16 +40,16 @@ bool WindowManager::canScrollToward(const std::string& displayUUID, bool towardE
     noteStep("canScrollToward " + displayUUID + (towardEnd ? " end" : " start"));
     return false;
 }
-void WindowManager::chordScrollStep(double step, std::int64_t direction) {
-    noteStep("chordScrollStep " + std::to_string(step).substr(0, 4) + " " + std::to_string(direction));
+void WindowManager::chordScrollStep(std::int64_t steps, std::optional<bool> horizontal) {
+    noteStep("chordScrollStep " + std::to_string(steps) + " " +
+             (horizontal ? (*horizontal ? "horizontal" : "vertical") : "configured"));
 }
-bool WindowManager::zoomGesture(const ChordScrollController::ZoomGesture& gesture, std::optional<Pid> previousApp,
-                                std::optional<WindowNumber> previousWindow, double first, double second,
-                                double third) {
-    noteStep("zoomGesture " + std::to_string(gesture.phase) + " " + pidText(previousApp) + " " +
-             (previousWindow ? std::to_string(*previousWindow) : std::string("none")) + " " +
-             std::to_string(first).substr(0, 4) + " " + std::to_string(second).substr(0, 4) + " " +
-             std::to_string(third).substr(0, 4));
+bool WindowManager::zoomGesture(const std::string& label, std::optional<Pid> targetApp,
+                                std::optional<WindowNumber> targetWindow, double logDelta, Point point) {
+    noteStep("zoomGesture " + label + " " + pidText(targetApp) + " " +
+             (targetWindow ? std::to_string(*targetWindow) : std::string("none")) + " " +
+             std::to_string(logDelta).substr(0, 4) + " " + std::to_string(point.x).substr(0, 4) + " " +
+             std::to_string(point.y).substr(0, 4));
     return false;
 }
 

@@ -393,6 +393,9 @@ WindowManager::SwitcherCommitResult WindowManager::switcherCommit(const Switcher
     } else {
         noteFocusIntent(id, pid, true);
         if (!target) {
+            // Nothing will raise the chosen window: the application comes forward
+            // with a window of its own choosing, whose report is no echo of ours.
+            clearFocusIntent(false);
             context_.host().workspace().activate(pid);
             return SwitcherCommitResult::notRaised;
         }

@@ -26,7 +26,6 @@
 #include "Kestrune/Minimap/MinimapState.hpp"
 #include "Kestrune/Motion/SnapshotScrollController.hpp"
 #include "Kestrune/Overlays/DragDestinationCue.hpp"
-#include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/WarpGate.hpp"
 #include "Kestrune/PortraitPeek/PortraitPeekController.hpp"
 #include "Kestrune/Previews/WindowCaptureService.hpp"
@@ -882,11 +881,13 @@ public:
     void edgeWarpCarry();
     /// Whether the display's current canvas can scroll toward its end (flag) or start.
     bool canScrollToward(const std::string& displayUUID, bool towardEnd);
-    /// One navigation step on the display under the pointer.
-    void chordScrollStep(double step, std::int64_t direction);
-    /// Whether the zoom overview took the gesture.
-    bool zoomGesture(const ChordScrollController::ZoomGesture& gesture, std::optional<Pid> previousApp,
-                     std::optional<WindowNumber> previousWindow, double first, double second, double third);
+    /// Navigation steps on the display under the pointer (signed; no axis: the configured one).
+    void chordScrollStep(std::int64_t steps, std::optional<bool> horizontal);
+    /// Whether the zoom overview took the gesture; `label` goes to the log, the
+    /// target is used only when the gesture opens the overview, `logDelta` is
+    /// the natural logarithm of the zoom factor.
+    bool zoomGesture(const std::string& label, std::optional<Pid> targetApp, std::optional<WindowNumber> targetWindow,
+                     double logDelta, Point point);
 
     // ---- Command dispatcher: running a row, re-tiling, and the commands of
     // features that come later, at their least.

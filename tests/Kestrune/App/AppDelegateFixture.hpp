@@ -152,6 +152,15 @@ public:
     auto onLane(F fn) {
         return sim::onLane(*host, std::move(fn));
     }
+    /// `fn`'s result on the lane, with only the work due now: a started
+    /// program's polls never let the World fall idle.
+    template <class F>
+    auto onLaneNow(F fn) {
+        std::optional<decltype(fn())> out;
+        host->mainQueue().async([&] { out = fn(); });
+        world.advance(0);
+        return *out;
+    }
     /// Runs `fn` on the lane with only the work due now.
     template <class F>
     void now(F fn) {

@@ -79,7 +79,7 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
     for (const auto& step : steps)
         if (std::find(expected.begin(), expected.end(), step) != expected.end()) routed.push_back(step);
     EXPECT_EQ(routed, expected);
-    program.onLane([&] {
+    program.onLaneNow([&] {
         EXPECT_EQ(program.delegate->hotkeys->reserved, (std::set<KeyChord>{KeyChord{12, 256}}));
         return true;
     });
@@ -92,7 +92,7 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
         delegate.windowManager->collaborators.onEdgeZonesChanged({edge}, {{7, Rect{0, 0, 100, 100}}}, {title},
                                                                  {Rect{5, 5, 10, 10}});
     });
-    program.onLane([&] {
+    program.onLaneNow([&] {
         const ChordDragInput::InputSnapshot inputs = program.delegate->chordDrag->engine.inputs();
         EXPECT_EQ(inputs.edgeZones, std::vector<ChordDragController::EdgeZone>{edge});
         EXPECT_EQ(inputs.titleZones, std::vector<ChordDragController::TitleZone>{title});
@@ -163,7 +163,7 @@ TEST(ChordDragWiring, ZoomSuspendsTheDragAndClosesTheSwitcherWithoutFocusRestore
     EXPECT_TRUE(ChordDragProgram::has(steps, "OnboardingCoordinator.noteZoomOverview closed"));
 
     // Once the delegate is gone the callbacks do nothing.
-    program.onLane([&] {
+    program.onLaneNow([&] {
         auto onZoom = program.delegate->windowManager->collaborators.onZoomChanged;
         auto onBegin = program.delegate->chordDrag->onBegin;
         auto manager = program.delegate->windowManager;

@@ -173,6 +173,10 @@ TEST(ChromeWiring, MissionControlHidesRingsAndPeeksAndClosingBringsThemBack) {
     EXPECT_FALSE(delegate.limelightController->missionControlOpen);
     EXPECT_TRUE(program.onLane([&] { return program.panels().isVisible(peek); }));
     EXPECT_GE(program.stepIndex("WindowManager.missionControlObservationChanged false"), 0);
+
+    program.now([&](AppDelegate&) { delegate.windowManager->dismissPortraitPeeks(); });
+    EXPECT_TRUE(delegate.windowManager->portraitPeeks().panels.empty());
+    EXPECT_FALSE(program.onLane([&] { return program.panels().isVisible(peek); })) << "dismissed peeks are ordered out";
 }
 
 TEST(ChromeWiring, MissionControlIsWatchedWhileAnyChromeDependsOnIt) {

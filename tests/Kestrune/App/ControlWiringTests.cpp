@@ -13,7 +13,8 @@ namespace {
 
 class ControlProgram : public DelegateProgram {
 public:
-    ControlProgram() {
+    explicit ControlProgram(const std::map<std::string, std::string>& environment = {})
+        : DelegateProgram({"kestrune"}, "", tileHostingScenario, environment) {
         // A reply is written by the server's thread after the main lane routed it.
         world.scheduler().setRealWaitLimit(0.05);
         create();
@@ -51,7 +52,7 @@ TEST(ControlWiring, ConfigurationRequestsAnswerWithTheStoreAndRefuseWithoutChang
     const auto invalid = program.command({"config", "set", "layout.inner-gap", "\"wide\""});
     EXPECT_TRUE(program.says(invalid, "\"invalidValue\"")) << invalid.value_or("no reply");
     EXPECT_TRUE(program.says(invalid, "layout.inner-gap: ")) << *invalid;
-    EXPECT_TRUE(program.onLane([&] { return ConfigKeyPath::explicitKeys(program.context->configStore().config).empty(); }));
+    EXPECT_TRUE(program.onLaneNow([&] { return ConfigKeyPath::explicitKeys(program.context->configStore().config).empty(); }));
 
     const auto set = program.command({"config", "set", "layout.inner-gap", "12"});
     EXPECT_TRUE(program.says(set, "\"ok\":true")) << set.value_or("no reply");
@@ -61,6 +62,15 @@ TEST(ControlWiring, ConfigurationRequestsAnswerWithTheStoreAndRefuseWithoutChang
     EXPECT_TRUE(program.says(unset, "\"defaultValue\":8")) << *unset;
     EXPECT_TRUE(program.says(unset, "\"value\":8")) << *unset;
     EXPECT_FALSE(program.says(unset, "\"note\":\"")) << *unset;
+}
+
+TEST(ControlWiring, AFailedWriteAnswersFailedWithTheStoresMessage) {
+    // No folder can be made under a device, whoever runs the test.
+    const std::map<std::string, std::string> environment{{"KESTRUNE_CONFIG", "/dev/null/kestrune/config.toml"}};
+    ControlProgram program(environment);
+    const auto set = program.command({"config", "set", "layout.inner-gap", "12"});
+    EXPECT_TRUE(program.says(set, R"("code":"failed")")) << set.value_or("no reply");
+    EXPECT_TRUE(program.says(set, "could not persist layout.inner-gap to /dev/null/kestrune/config.toml")) << *set;
 }
 
 TEST(ControlWiring, KeyErrorsMapToTheirWireCodes) {
@@ -84,20 +94,20 @@ TEST(ControlWiring, KeyErrorsMapToTheirWireCodes) {
 
 TEST(ControlWiring, TheActionNoteIsHandedOutOnceAndEventsCountRealSwitches) {
     ControlProgram program;
-    EXPECT_EQ(program.onLane([&] {
+    EXPECT_EQ(program.onLaneNow([&] {
         program.delegate->windowManager->notes.lastActionNote = "a tab drag is in progress";
         auto first = program.delegate->controlRouter->takeActionNote();
         auto second = program.delegate->controlRouter->takeActionNote();
         return std::make_pair(first, second);
     }), std::make_pair(std::optional<std::string>("a tab drag is in progress"), std::optional<std::string>()));
 
-    EventsReply before = program.onLane([&] { return program.delegate->controlRouter->gatherEvents(); });
+    EventsReply before = program.onLaneNow([&] { return program.delegate->controlRouter->gatherEvents(); });
     EXPECT_EQ(before.spaceSwitch.count, 0u);
     EXPECT_GT(before.windowAdopted.count, 0u);
     // The Desktop current at launch was seeded: the first notification counts only the switch.
     ASSERT_TRUE(program.world.switchDesktop(2));
     program.world.advance(0.5);
-    EventsReply after = program.onLane([&] { return program.delegate->controlRouter->gatherEvents(); });
+    EventsReply after = program.onLaneNow([&] { return program.delegate->controlRouter->gatherEvents(); });
     EXPECT_EQ(after.spaceSwitch.count, 1u);
     ASSERT_TRUE(after.spaceSwitch.last);
     EXPECT_EQ(after.spaceSwitch.last->displayUUID, hostDisplay);
@@ -118,8 +128,7 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     program.world.advance(0.5);
     auto steps = program.stepTexts();
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(from));
-    const std::vector<std::string> order{"EdgeWarpController.applyEnabled", "ChordScrollController.applyEnabled",
-                                         "ChordDragController.publishState", "EdgeScrollController.applyEnabled",
+    const std::vector<std::string> order{"EdgeWarpController.applyEnabled", "ChordDragController.publishState", "EdgeScrollController.applyEnabled",
                                          "GhostKeysController.applyConfiguration",
                                          "MissionControlLabelOverlay.applyConfiguration",
                                          "WindowManager.refreshMinimapScratchpad"};
@@ -127,6 +136,7 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     for (const std::string& step : steps)
         if (at < order.size() && step == order[at]) ++at;
     EXPECT_EQ(at, order.size()) << "steps out of order";
+    EXPECT_TRUE(program.logged("chord-scroll: snapshot chord=")) << "chord scroll applied its setting";
     EXPECT_EQ(program.border->configurations, borderBefore + 1);
     EXPECT_EQ(program.limelight->forcedConfigurations, limelightBefore + 1);
 

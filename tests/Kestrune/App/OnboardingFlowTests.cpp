@@ -223,5 +223,65 @@ TEST(OnboardingFlow, ReplayEndsARunningTourAndShowsTheCardWithoutTheLabSwitch) {
     EXPECT_TRUE(run.shown("PreferencesWindowController.show"));
 }
 
+TEST(OnboardingFlow, TheBridgeOpensSettingsAndBringsTheOnboardingWindowForwardWithTheBackdropAboveIt) {
+    OnboardingLaunch run(false);
+    run.launch();
+    using Tab = PreferencesWindowController::Tab;
+    run.now([](AppDelegate& delegate) {
+        delegate.bridge->onOpenPrefsKeyboard();
+        delegate.bridge->onOpenPrefsPane(Tab::rules);
+        delegate.bridge->onOpenPrefs();
+    });
+    EXPECT_EQ(run.delegate().preferences().currentTab, Tab::rules);
+    EXPECT_TRUE(run.shown("PreferencesWindowController.show keyboard"));
+    EXPECT_TRUE(run.shown("PreferencesWindowController.show rules"));
+
+    // Neither the gate nor the card has a window: nothing comes forward.
+    const std::size_t before = run.program.stepTexts().size();
+    run.now([](AppDelegate& delegate) { delegate.bridge->onWelcome(); });
+    EXPECT_EQ(run.program.stepTexts().size(), before);
+
+    const auto panel = [&](const char* title) {
+        return run.program.onLaneNow([&] {
+            PanelOptions options;
+            options.title = title;
+            options.frame = Rect{200, 200, 400, 300};
+            const PanelId id = run.program.host->panels().create(options);
+            return std::make_pair(id, run.program.host->panels().windowNumber(id));
+        });
+    };
+    const auto card = panel("Welcome");
+    const auto gate = panel("Setup");
+    run.now([&](AppDelegate& delegate) {
+        delegate.welcome().window = card.first;
+        delegate.bridge->onWelcome();
+    });
+    EXPECT_TRUE(run.shown("OnboardingBackdrop.show front " + std::to_string(card.second)));
+    EXPECT_TRUE(run.program.onLaneNow([&] { return run.program.host->panels().isKey(card.first); }));
+    // The gate's window comes first when it has one.
+    run.now([&](AppDelegate& delegate) {
+        delegate.setupGate().window = gate.first;
+        delegate.bridge->onWelcome();
+    });
+    EXPECT_TRUE(run.shown("OnboardingBackdrop.show front " + std::to_string(gate.second)));
+    EXPECT_TRUE(run.program.onLaneNow([&] { return run.program.host->panels().isKey(gate.first); }));
+
+    run.program.world.advance(0.1);
+    const std::size_t from = run.program.stepTexts().size();
+    run.now([](AppDelegate& delegate) {
+        delegate.bridge->onBackdrop("behind");
+        delegate.bridge->onBackdrop("front");
+        delegate.bridge->onBackdrop("none");
+        delegate.bridge->onReplayOnboarding();
+    });
+    auto steps = run.program.stepTexts();
+    steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(from));
+    // "front" goes above the program's key window.
+    EXPECT_EQ(steps, (std::vector<std::string>{"OnboardingBackdrop.show behind",
+                                               "OnboardingBackdrop.show front " + std::to_string(gate.second),
+                                               "OnboardingBackdrop.hide", "SetupGateController.close",
+                                               "PreferencesWindowController.close", "WelcomeWindowController.show"}));
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -17,10 +17,7 @@ class PointerProgram : public DelegateProgram {
 public:
     explicit PointerProgram(const std::string& config = "") : DelegateProgram({"kestrune"}, config) {
         create();
-        now([](AppDelegate& delegate) {
-            delegate.chordScroll->engine.setTap(7);
-            delegate.wirePointerControllers();
-        });
+        now([](AppDelegate& delegate) { delegate.wirePointerControllers(); });
     }
     /// The steps `act` left, in order.
     std::vector<std::string> stepsOf(const std::function<void(AppDelegate&)>& act) {
@@ -51,6 +48,8 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
         const char* key;
         JSONValue written;
         std::vector<std::string> steps;
+        /// What the chord-scroll engine holds afterwards, when the case reaches it.
+        std::function<void(const AppDelegate&)> chord = nullptr;
     } cases[] = {
         {"edge warp on", [](AppDelegate& d) { d.setEdgeWarpEnabled(true); }, "mouse.edge-warp.enabled", JSONValue(true),
          {"EdgeWarpController.pushSnapshot", "EdgeWarpController.startTapThread", "EdgeWarpController.updateTapEnabled"}},
@@ -69,24 +68,19 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
         {"edge scroll off", [](AppDelegate& d) { d.setEdgeScrollEnabled(false); }, "mouse.edge-scroll.enabled",
          JSONValue(false), {"EdgeScrollController.startHeartbeat false", "EdgeWarpController.pushSnapshot"}},
         {"chord scroll on", [](AppDelegate& d) { d.setChordScrollEnabled(true); }, "mouse.chord-scroll.enabled",
-         JSONValue(true),
-         {"ChordScrollController.pushSnapshot", "ChordScrollController.startTapThread", "CGEventTapEnable 7 true"}},
+         JSONValue(true), {},
+         [](const AppDelegate& d) {
+             EXPECT_TRUE(d.chordScroll->engine->snapshot.get().enabled);
+             EXPECT_TRUE(d.chordScroll->threadStarted());
+         }},
         {"chord scroll invert", [](AppDelegate& d) { d.setChordScrollInvert(true); }, "mouse.chord-scroll.invert",
-         JSONValue(true), {"ChordScrollController.pushSnapshot"}},
+         JSONValue(true), {}, [](const AppDelegate& d) { EXPECT_EQ(d.chordScroll->engine->snapshot.get().direction, 1); }},
         // Quick jump reads its modifiers from the chord base: its labels are rebuilt.
         {"chord base", [](AppDelegate& d) { d.setChordScrollBase(ChordModifierBase::hyper); },
-         "mouse.chord-scroll.base", JSONValue("hyper"),
-         {"ChordScrollController.pushSnapshot", "refreshQuickJumpLabels"}},
-        // Enabling while suspended keeps the tap off (the value is written again after an off).
+         "mouse.chord-scroll.base", JSONValue("hyper"), {"refreshQuickJumpLabels"},
+         [](const AppDelegate& d) { EXPECT_EQ(d.chordScroll->engine->snapshot.get().base, ChordModifierBase::hyper); }},
         {"chord scroll off", [](AppDelegate& d) { d.setChordScrollEnabled(false); }, "mouse.chord-scroll.enabled",
-         JSONValue(false), {"ChordScrollController.pushSnapshot", "CGEventTapEnable 7 false"}},
-        {"chord scroll on, suspended",
-         [](AppDelegate& d) {
-             d.chordScroll->suspended = true;
-             d.setChordScrollEnabled(true);
-         },
-         "mouse.chord-scroll.enabled", JSONValue(true),
-         {"ChordScrollController.pushSnapshot", "CGEventTapEnable 7 false"}},
+         JSONValue(false), {}, [](const AppDelegate& d) { EXPECT_FALSE(d.chordScroll->engine->snapshot.get().enabled); }},
     };
     // One program for every case, in order: each writes its own value.
     PointerProgram program;
@@ -94,6 +88,7 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(program.stepsOf(c.act), c.steps);
         EXPECT_EQ(program.setting(c.key), std::pair(c.written, true));
+        if (c.chord) program.now([&](AppDelegate& d) { c.chord(d); });
     }
 }
 
@@ -114,19 +109,19 @@ TEST(PointerWiring, ChordCallbacksActOnlyForThePointersDisplayAndItsCurrentSpace
     const SpaceId current = program.currentSpace();
     ASSERT_NE(current, 0u);
     const auto step = [&](const std::string& uuid, SpaceId space) {
-        return program.stepsOf([&](AppDelegate& d) { d.chordScroll->onStep(0.5, 1, uuid, space); });
+        return program.stepsOf([&](AppDelegate& d) { d.chordScroll->onStep(-2, true, SpaceKey{uuid, space}); });
     };
-    EXPECT_EQ(step(display, current), std::vector<std::string>{"chordScrollStep 0.50 1"});
+    EXPECT_EQ(step(display, current), std::vector<std::string>{"chordScrollStep -2 horizontal"});
     EXPECT_TRUE(step("OTHER-DISPLAY", current).empty()) << "not the display under the pointer";
     EXPECT_TRUE(step(display, current + 100).empty()) << "a Space no longer current";
 
     const auto zoom = [&](SpaceId space) {
         return program.stepsOf([&](AppDelegate& d) {
-            d.chordScroll->onZoom(ChordScrollController::ZoomGesture{1.5, 2}, display, space, 1, 2, 3);
+            d.chordScroll->onZoom("pinch", SpaceKey{display, space}, 0.25, Point{1, 2});
         });
     };
     EXPECT_TRUE(zoom(current + 100).empty());
-    EXPECT_EQ(zoom(current), std::vector<std::string>{"zoomGesture 2 none none 1.00 2.00 3.00"});
+    EXPECT_EQ(zoom(current), std::vector<std::string>{"zoomGesture pinch none none 0.25 1.00 2.00"});
     // With the switcher up, its previous application and window go along, and
     // a gesture the zoom did not take leaves the switcher key.
     auto switcher = std::make_shared<SwitcherController>();
@@ -134,7 +129,7 @@ TEST(PointerWiring, ChordCallbacksActOnlyForThePointersDisplayAndItsCurrentSpace
     switcher->previousApp = 501;
     switcher->previousWindow = 11;
     program.now([&](AppDelegate& d) { d.windowManager->collaborators.switcher = switcher; });
-    EXPECT_EQ(zoom(current), std::vector<std::string>{"zoomGesture 2 501 11 1.00 2.00 3.00"});
+    EXPECT_EQ(zoom(current), std::vector<std::string>{"zoomGesture pinch 501 11 0.25 1.00 2.00"});
     EXPECT_EQ(switcher->panelRaises, 1);
 }
 
@@ -168,7 +163,6 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
                                          "EdgeWarpController.startTapThread",
                                          "EdgeWarpController.updateTapEnabled",
                                          "EdgeScrollController.startHeartbeat true",
-                                         "ChordScrollController.startIfEnabled",
                                          "ChordDragController.startTapThread",
                                          "MissionControlLabelOverlay.applyConfiguration"};
     auto at = steps.begin();
@@ -177,6 +171,7 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
         EXPECT_NE(at, steps.end()) << step << " missing or out of order";
     }
     EXPECT_EQ(program.delegate->border->configurations, 1);
+    EXPECT_TRUE(program.delegate->chordScroll->threadStarted()) << "chord scroll is on unless the file turns it off";
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "OnboardingCoordinator.startOrResume fresh"), 0)
         << "no tour was asked for";
 }

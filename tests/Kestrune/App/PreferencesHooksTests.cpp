@@ -120,7 +120,7 @@ TEST(PreferencesHooks, ChordScrollHooksWriteTheirTextsAndTheZoomModifierReregist
     });
     EXPECT_EQ(program.setting("mouse.chord-scroll.zoom-modifier"), std::pair(JSONValue("control"), true));
     EXPECT_EQ(program.stepsFrom(first),
-              (std::vector<std::string>{"ChordScrollController.pushSnapshot", "refreshQuickJumpLabels"}));
+              std::vector<std::string>{"refreshQuickJumpLabels"});
     EXPECT_NE(program.with([](AppDelegate& d) { return d.windowManager->quickJump().jumpModifiers().rawValue; }),
               modifiersBefore)
         << "quick jump took the new modifier";

@@ -39,7 +39,6 @@ public:
             collaborators.limelight = limelight;
             collaborators.minimap = minimap;
             collaborators.switcher = switcher;
-            delegate.chordScroll->engine.setTap(7);
         });
     }
     /// Launches and waits for the manager's start and its first hosting.
@@ -127,8 +126,6 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
                                          "handBackForExit true",
                                          "EdgeWarpController.updateTapEnabled suspended",
                                          "EdgeScrollController.suspend",
-                                         "ChordScrollController.pushSnapshot",
-                                         "CGEventTapEnable 7 false",
                                          "ChordDragController.cancelDrag",
                                          "ChordDragController.publishState suspended",
                                          "refreshQuickJumpLabels",
@@ -175,11 +172,12 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
         EXPECT_FALSE(delegate.hotkeys->refs().empty()) << "registered again";
         EXPECT_FALSE(delegate.edgeWarp().suspended);
         EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{false, false, false}));
+        EXPECT_TRUE(delegate.chordScroll->threadStarted()) << "chord scroll applied its setting";
         EXPECT_TRUE(delegate.physicalOverviewTap().threadStarted) << "macOS 27 with hosting";
     });
     const auto steps = program.stepsFrom(first);
     for (const char* step : {"EdgeWarpController.applyEnabled", "EdgeScrollController.applyEnabled",
-                             "ChordScrollController.applyEnabled", "ChordDragController.publishState",
+                             "ChordDragController.publishState",
                              "JQX246PhysicalOverviewTap.start", "MenuBarController.refreshStatusItem"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
     EXPECT_FALSE(program.limelight->suspended);

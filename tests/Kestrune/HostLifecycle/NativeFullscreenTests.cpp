@@ -154,13 +154,12 @@ TEST(FullscreenOwnership, ASuspendedWindowWhoseApplicationQuitIsForgotten) {
 }
 
 // An application that renews a window's Accessibility element while the
-// window sits in full screen: the pass binds the suspended window to the new
-// element, once, and reads it from then on, so leaving full screen resumes it.
-// Off for now: no rebinding is seen. The pass meets a suspended window only
-// through the live windows of a shown Desktop, and "AXWindows" leaves out a
-// window on a full-screen Space the display does not show; how the renewed
-// element reaches the pass is yet to be found.
-TEST(FullscreenOwnership, DISABLED_ASuspendedWindowWithARenewedElementIsReboundToIt) {
+// window sits in full screen. The stored element is dead, so its
+// "AXFullScreen" can never say false: without rebinding the window would stay
+// suspended for good. The live windows of its Desktop carry the new element
+// once the window is back there (a window in full screen is never live), and
+// adoption binds it, once, which resumes the window in its slot.
+TEST(FullscreenOwnership, ASuspendedWindowWithARenewedElementIsReboundToIt) {
     NativeFullscreenProgram program;
     program.refresh();
     program.fullScreen(12, true);
@@ -168,22 +167,24 @@ TEST(FullscreenOwnership, DISABLED_ASuspendedWindowWithARenewedElementIsReboundT
     const auto window = program.managed(12);
     ASSERT_TRUE(window && window->nativeFullscreenSuspended);
     const AXElement old = window->element;
-    // The Desktop shows again while the window stays in full screen.
-    program.onLane([&] { return program.world.switchDesktop(1); });
     ASSERT_TRUE(program.onLane([&] { return program.world.renewElement(12); }));
     program.refresh();
-    EXPECT_NE(window->element, old);
-    EXPECT_EQ(window->pid, 501);
+    EXPECT_EQ(window->element, old) << "not live while in full screen";
     EXPECT_TRUE(window->nativeFullscreenSuspended);
-    EXPECT_EQ(program.logLines("native fullscreen: rebound AX element wid=12").size(), 1u);
-    program.refresh();
-    EXPECT_EQ(program.logLines("native fullscreen: rebound AX element wid=").size(), 1u) << "bound once";
 
     program.fullScreen(12, false);
     program.refresh();
+    EXPECT_NE(window->element, old);
+    EXPECT_EQ(window->pid, 501);
+    EXPECT_TRUE(program.run([&](WindowManager& wm) {
+        return wm.context().axClient().readBool(window->element, "AXMinimized").has_value();
+    })) << "bound to an element that answers";
+    EXPECT_EQ(program.logLines("native fullscreen: rebound AX element wid=12").size(), 1u);
     EXPECT_FALSE(window->nativeFullscreenSuspended);
     const auto tiled = ids(program.canvas()->tiledWindows());
     EXPECT_EQ(std::count(tiled.begin(), tiled.end(), 12), 1);
+    program.refresh();
+    EXPECT_EQ(program.logLines("native fullscreen: rebound AX element wid=").size(), 1u) << "bound once";
 }
 
 // The editor's four windows on Desktop 1 and the terminal's four on Desktop 2.

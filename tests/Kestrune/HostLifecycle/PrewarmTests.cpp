@@ -199,22 +199,30 @@ TEST(Prewarm, NothingPassesTheGateOnMacOS26) {
     EXPECT_FALSE(program.run([](WindowManager& wm) { return static_cast<bool>(wm.prewarm.prewarmWork); }));
 }
 
-// Off until the pass after the button's release is settled.
-TEST(Prewarm, DISABLED_AHeldMouseButtonMakesThePassWaitOneSecondAtATime) {
+// The press reaches the refresh's focus report on a hosted window, which
+// starts a drag settle; the settle waits for the release and then ends, or
+// its entry would hold every later pass.
+TEST(Prewarm, AHeldMouseButtonMakesThePassWaitOneSecondAtATime) {
     PrewarmProgram program;
     program.plantMarker();
-    program.world.state().mouseButtons = 1;
+    program.world.mouseDown(0);
     program.refresh();
     program.world.advance(0.5);
     EXPECT_TRUE(program.hosted().empty());
+    const auto settling = [&] {
+        return program.run([](WindowManager& wm) { return wm.drag.dragSettleWork.size(); });
+    };
     for (int i = 0; i < 3; ++i) {
         const double next = program.run([](WindowManager& wm) { return wm.prewarm.prewarmWork->deadline(); });
         EXPECT_NEAR(next - program.uptime(), 1.0, 1e-6);
         program.world.advance(1);
         EXPECT_TRUE(program.hosted().empty());
     }
-    program.world.state().mouseButtons = 0;
-    program.world.advance(1);
+    EXPECT_EQ(settling(), 1u) << "the settle waits while the button is held";
+    program.world.mouseUp(0);
+    program.world.advance(0.1);
+    EXPECT_EQ(settling(), 0u);
+    program.world.advance(0.9);
     EXPECT_EQ(program.hosted().size(), 3u);
 }
 

@@ -662,11 +662,13 @@ public:
                     return named + " is not alone in its container " + std::to_string(host->space);
                 if (host->hidden || host->stackHidden) continue;
                 const auto drawing = world.drawing(ref);
-                // Parked off every display behind an empty clip: drawn nowhere, by design.
+                // Parked off its own display behind an empty clip: drawn nowhere,
+                // by design, also where another display now lies.
                 const auto* container = world.container(host->space);
                 if (!drawing && container && container->shape && container->shape->isEmpty() &&
-                    std::none_of(world.state().displays.begin(), world.state().displays.end(),
-                                 [&](const auto& d) { return d.frame.intersects(host->presented); }))
+                    std::none_of(world.state().displays.begin(), world.state().displays.end(), [&](const auto& d) {
+                        return d.uuid == host->key.displayUUID && d.frame.intersects(host->presented);
+                    }))
                     continue;
                 if (!drawing || drawing->container != std::optional(host->space))
                     return named + " is not drawn through its container " + std::to_string(host->space) +
@@ -677,7 +679,9 @@ public:
                 const Rect at = drawing->bounds, planned = host->presented;
                 if (std::abs(at.minX() - planned.minX()) > 1 || std::abs(at.minY() - planned.minY()) > 1 ||
                     std::abs(at.width() - planned.width()) > 1 || std::abs(at.height() - planned.height()) > 1)
-                    return named + " is not drawn where its host presents it";
+                    return named + " is not drawn where its host presents it (drawn at " +
+                           std::to_string(at.minX()) + ", " + std::to_string(at.minY()) + ", presented at " +
+                           std::to_string(planned.minX()) + ", " + std::to_string(planned.minY()) + ")";
             }
         }
         return {};
@@ -861,6 +865,8 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
             // KESTRUNE_RANDOM_LOG prints the program's log of a failing run.
             if (std::getenv("KESTRUNE_RANDOM_LOG"))
                 for (const auto& line : run.program.context->logger().tailSnapshot()) std::cerr << line << "\n";
+            // KESTRUNE_RANDOM_JOURNAL prints the simulated Mac's journal of it.
+            if (std::getenv("KESTRUNE_RANDOM_JOURNAL")) std::cerr << run.program.world.journal().text();
             return std::pair{i, problem};
         }
     }
@@ -968,6 +974,18 @@ TEST(RandomSequence, MinimisedWindowChosenInTheSwitcherTakesTheStripFocus) {
     runSteps(readSteps(in), "minimised window chosen in the switcher");
 }
 
+// A choice in the switcher of a window whose application is hidden: no
+// element is found for it, so the application is only activated and shows its
+// own focused window. That report is no echo of a raise; the strip follows it.
+TEST(RandomSequence, HiddenApplicationActivatedByTheSwitcherKeepsTheStripFocusOnItsWindow) {
+    std::istringstream in("quit(755018834,2956844409,290159225) addDesktop(1759936793,1903302722,3700581832) "
+                          "launch(4173887518,3714560856,3173766205) tearOff(1954762216,3674037036,3141059032) "
+                          "tearOff(997524882,260023971,3245522414) minimize(4273449751,1677705662,2479922142) "
+                          "quit(1716233339,1491799326,3893515542) command(3636784667,1388982068,2634233635) "
+                          "hide(916770694,4293281478,1797469190) switcherChoice(978190066,933072407,3444013553)");
+    runSteps(readSteps(in), "hidden application activated by the switcher");
+}
+
 // The randomised scenario on macOS 27, where the windows of the strip are
 // hosted; for even seeds "AXWindows" lists windows in hidden containers too.
 std::string hostedScenario(std::uint64_t seed) { return randomisedHostedScenario(seed); }
@@ -1016,6 +1034,14 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
         // A torn-off tab its application focuses is adopted after the
         // release and followed as its canvas's focused window.
         {5, "tearOff(2643541333,3399596143,3875350803) rotateDisplay(4264041924,4160765479,1726393778)"},
+        // An application moving its window while hidden: no move is observed,
+        // so the host reads the native frame again when the application shows,
+        // and the container is translated from where the window really is.
+        {2, "hide(1755054727,2254289617,1895039969) selfMove(973687063,3486360400,477327483) "
+            "activate(876537929,1993437185,282873499)", true},
+        // A display plugged where a parked column is presented, beyond its own
+        // display's edge: the column stays drawn nowhere, not on the new display.
+        {1, "plugDisplay(961535303,62768171,175635223)", true},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.steps);
@@ -1034,13 +1060,15 @@ TEST(RandomSequence, HostedWindowsKeepTheLayoutSound) {
 }
 
 // The hosted sequences, holding the containers to their promises after every
-// step too. Off until known failures are mended: a window presented beyond
-// its display's edge, where a display is then plugged, is drawn nowhere
-// (seed 1 after step 12: "plugDisplay"), and an application that moves its
-// window while it is hidden shows it, once unhidden, away from where its host
-// presents it (seed 2 after step 79: "hide, selfMove, activate"). A host
-// parked off every display behind an empty clip counts as drawn where it is
-// presented.
+// step too. Off until known failures are mended: a torn-off tab hosted while
+// the user still drags it, on a new Desktop with no hosted window to hold,
+// is drawn away from where its host presents it (seed 2: "addDesktop,
+// command, tearOff"; likely the drag's last moves come within the echo time of the
+// desktop copy's rebase), and a reincarnated window holding the desktop copy
+// is drawn away from its presented frame after a display is plugged and its
+// size refused, its origin right but its size not the presented one (seed 1:
+// "switchDesktop, reincarnate, plugDisplay"; seed 6 after step 75 likewise).
+// Seeds 3, 4, 5 and 7 hold at 80 to 100 steps.
 TEST(RandomSequence, DISABLED_HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
 
 }  // namespace
