@@ -146,6 +146,13 @@ void AppDelegate::installStatusMenu() {
         workspace.activate(workspace.currentApplication().pid, 1u << 1);
         self->updater().checkForUpdates();
     };
+    menuBar().onSettingsChanged = [weak] {
+        if (auto self = weak.lock()) self->settingsChanged();
+    };
+    menuBar().onExportDiagnostics = [weak] {
+        if (auto self = weak.lock()) self->exportDiagnostics();
+    };
+    wireMenuHeaderAndQuickSettings();
 }
 
 void AppDelegate::logChordPresetCollisions() {
@@ -162,7 +169,22 @@ void AppDelegate::attachHotkeys() {
 
 void AppDelegate::wireQuickJump() { noteStep("wireQuickJump"); }
 void AppDelegate::wirePointerControllersAndBridge() {
-    noteStep("wirePointerControllersAndBridge");
+    wirePointerControllers();
+    const auto withSelf = [weak = weak_from_this()](auto action) {
+        return [weak, action](auto... arguments) {
+            if (auto self = weak.lock()) (self.get()->*action)(arguments...);
+        };
+    };
+    CommandBridge& hooks = *bridge;
+    hooks.onSettingsChanged = withSelf(&AppDelegate::settingsChanged);
+    hooks.onEdgeWarpToggle = withSelf(&AppDelegate::setEdgeWarpEnabled);
+    hooks.onEdgeWarpAxis = withSelf(&AppDelegate::setEdgeWarpVertical);
+    hooks.onEdgeWarpDrag = withSelf(&AppDelegate::setEdgeWarpDragCarry);
+    hooks.onEdgeWarpDebug = withSelf(&AppDelegate::setEdgeWarpDebug);
+    hooks.onEdgeScrollToggle = withSelf(&AppDelegate::setEdgeScrollEnabled);
+    hooks.onChordScrollToggle = withSelf(&AppDelegate::setChordScrollEnabled);
+    hooks.onChordScrollInvert = withSelf(&AppDelegate::setChordScrollInvert);
+    hooks.onChordScrollBase = withSelf(&AppDelegate::setChordScrollBase);
     std::weak_ptr<WindowManager> weak = windowManager;
     bridge->start(CommandBridge::enabled(context_.host().processInfo().environment()), context_.host().workspace(),
                   context_.logger(), [weak](const CommandIdentity& command) {
@@ -178,7 +200,13 @@ void AppDelegate::applyDockTimings() {
     noteStep("applyDockTimings");
     kestrune::applyDockTimings(tweakServices());
 }
-void AppDelegate::wireTilingToggleAndStart() { noteStep("wireTilingToggleAndStart"); }
+void AppDelegate::wireTilingToggleAndStart() {
+    // The status menu's onToggleTiling comes with the onboarding callbacks.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    windowManager->collaborators.onStarted = [weak] {
+        if (auto self = weak.lock()) self->managerStarted();
+    };
+}
 
 void AppDelegate::showShortcutKeysHUDIfSet() {
     // Only a file that sets it to true shows the HUD, whatever the default.

@@ -77,14 +77,6 @@ SetupGateController& AppDelegate::setupGate() {
     return *setupGate_;
 }
 
-PreferencesWindowController& AppDelegate::preferences() {
-    if (!preferences_) {
-        preferences_ = std::make_unique<PreferencesWindowController>();
-        preferences_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
-    }
-    return *preferences_;
-}
-
 void AppDelegate::startOnboardingOrSetupGate() {
     noteStep("startOnboardingOrSetupGate");
     std::weak_ptr<AppDelegate> weak = weak_from_this();

@@ -86,7 +86,7 @@ void AppDelegate::handBackOnTerminate() {
 
 bool AppDelegate::applicationShouldHandleReopen(bool) {
     context_.logger().log(LogLevel::info, "reopen: opening Settings › General");
-    noteStep("PreferencesWindowController.show general");
+    openSettings(PreferencesWindowController::Tab::general);
     return false;
 }
 

@@ -63,6 +63,7 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     controlEvents = std::make_unique<ControlEventLog>(context_);
     onboardingBackdrop = std::make_shared<OnboardingBackdrop>();
     bridge = std::make_unique<CommandBridge>();
+    diagnostics.onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     missionControlLabels = std::make_unique<MissionControlLabelOverlay>(context_);
     limelightController = std::make_shared<LimelightController>(context_.configStore(), host.panels());
     border = std::make_shared<BorderController>();

@@ -11,6 +11,7 @@
 #include "Kestrune/AppDelegate/LaterControllers.hpp"
 #include "Kestrune/Control/ControlEventLog.hpp"
 #include "Kestrune/Diagnostics/CommandBridge.hpp"
+#include "Kestrune/Diagnostics/DiagnosticsExport.hpp"
 #include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
 #include "Kestrune/Motion/HostGlide.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
@@ -273,6 +274,57 @@ public:
     void missionControlOpenChanged(bool open);
     /// Asks for Mission Control events while any chrome depends on them.
     void updateMissionControlDetection();
+
+    // ---- Pointer controllers, hot keys and settings hooks (AppDelegate+Pointers).
+    /// The pointer controllers' callbacks into the window manager.
+    void wirePointerControllers();
+    /// The handlers the preferences, the command bridge and the status menu share.
+    void settingsChanged();
+    void setEdgeWarpEnabled(bool enabled);
+    void setEdgeWarpVertical(bool vertical);
+    void setEdgeWarpDragCarry(bool enabled);
+    void setEdgeWarpDebug(bool enabled);
+    void setEdgeScrollEnabled(bool enabled);
+    void setChordScrollEnabled(bool enabled);
+    void setChordScrollInvert(bool enabled);
+    void setChordScrollBase(ChordModifierBase base);
+    void setShowShortcutKeys(bool show);
+    /// Scrolls the display's current canvas by `delta`; nothing without one.
+    void scrollCurrentCanvasBy(const std::string& displayUUID, double delta);
+    /// The window manager has started: brings up quick jump, the pointer
+    /// controllers, the overview tap, the chrome, the tour and the release notes.
+    void managerStarted();
+
+    // ---- The preferences window's hooks (AppDelegate+Preferences).
+    /// The 26 hooks handed to the settings view, each holding the delegate
+    /// weakly (the frame meter's holds nothing).
+    PreferenceHooks preferenceHooks();
+    /// Clamped into [0, 2] s; anything that is not a number counts as 0.
+    void setEdgeWarpDelay(double seconds);
+    void setChordScrollZoomModifier(ChordScroll::ZoomModifier modifier);
+    void setChordScrollAction(ChordScrollAction action);
+    void setChordScrollNavStep(double step);
+    void setAppNapPrevented(bool on);
+    void setComputerUseCompatibility(bool on);
+    void exportDiagnostics();
+    void setQuickJumpEnabled(bool on);
+    /// Whether registering `chord` for `command` failed.
+    bool registrationRefused(const CommandIdentity& command, const KeyChord& chord);
+    /// Hot keys are released while a shortcut is recorded, and back after.
+    void setRecordingShortcut(bool on);
+    /// The preferences window changed: its registry entry, the minimaps and the switcher follow.
+    void preferencesWindowChanged();
+    /// The diagnostics export the status menu and the preferences share.
+    DiagnosticsExport diagnostics;
+
+    // ---- The status menu's header and quick settings (AppDelegate+MenuBar).
+    void wireMenuHeaderAndQuickSettings();
+    /// Permission, then shared Spaces, then a configuration error, then paused.
+    MenuHeaderState menuHeaderState();
+    MenuBox::Inputs menuBoxInputs(bool refreshFocused);
+    /// Every display with the "all" scope, else the one under the pointer.
+    std::vector<std::string> minimapTargetDisplays();
+    void setMinimapEnabledFromMenu(bool on);
 
 private:
     /// The key-window, move and resize observers of the program's own windows.

@@ -7,6 +7,7 @@
 
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
+#include "KestruneRules/Chords/ChordPreset.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
@@ -31,6 +32,18 @@ public:
 
     /// Closes a managed window by its id.
     std::function<void(WindowNumber)> onCloseWindow;
+
+    // The developer switches of the pointer controllers and the settings.
+    std::function<void()> onSettingsChanged;
+    std::function<void(bool)> onEdgeWarpToggle;
+    /// True: vertical.
+    std::function<void(bool)> onEdgeWarpAxis;
+    std::function<void(bool)> onEdgeWarpDrag;
+    std::function<void(bool)> onEdgeWarpDebug;
+    std::function<void(bool)> onEdgeScrollToggle;
+    std::function<void(bool)> onChordScrollToggle;
+    std::function<void(bool)> onChordScrollInvert;
+    std::function<void(ChordModifierBase)> onChordScrollBase;
 
     // The onboarding and preferences hooks.
     std::function<void()> onOpenPrefs;

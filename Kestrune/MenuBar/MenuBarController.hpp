@@ -4,6 +4,7 @@
 // the status item. The item and its menu come with the menu bar; until then
 // each call tells `onStep` what was asked.
 
+#include "Kestrune/MenuBar/MenuBox.hpp"
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"
 
 #include <functional>
@@ -23,6 +24,14 @@ public:
     std::function<void()> onFixPermission;
     std::function<void()> onReplayTour;
     std::function<void()> onToggleTiling;
+    /// A quick setting changed: the canvases are laid out again.
+    std::function<void()> onSettingsChanged;
+    std::function<void()> onExportDiagnostics;
+    // The header and the quick-settings section, asked each time the menu opens.
+    std::function<MenuHeaderState()> headerState;
+    /// Re-reads the focused window's title when asked.
+    std::function<MenuBox::Inputs(bool)> boxInputs;
+    std::function<void(bool)> onMinimapEnabled;
     /// The "Check for Updates…" entry: enabled only while updating is available.
     bool canCheckForUpdates = false;
     std::function<void()> onCheckForUpdates;

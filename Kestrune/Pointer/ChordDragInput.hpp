@@ -100,6 +100,7 @@ public:
 
     /// Ends any chord drag or resize hover.
     void cancelDrag() { note("ChordDragController.cancelDrag"); }
+    void startTapThread() { note("ChordDragController.startTapThread"); }
     /// Publishes hosting availability and suspension to the tap engine.
     void publishState() {
         note(std::string("ChordDragController.publishState") + (suspended ? " suspended" : ""));

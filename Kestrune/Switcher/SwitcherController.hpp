@@ -36,6 +36,12 @@ public:
     bool dragging = false;
     /// Fresh snapshots taken for the open panel.
     int snapshotRefreshes = 0;
+    /// The application and window that were frontmost when it opened.
+    std::optional<Pid> previousApp;
+    std::optional<WindowNumber> previousWindow;
+    /// Times its active panel was made key and ordered front.
+    int panelRaises = 0;
+    void makeActivePanelKeyAndFront() { ++panelRaises; }
 
     // What the commands ask of it; nothing shows until the panels exist.
     /// Shows the switcher, or moves its selection by `direction`.

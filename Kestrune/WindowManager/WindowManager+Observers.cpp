@@ -113,7 +113,7 @@ void WindowManager::applicationTerminated(const WorkspaceNotification& note) {
         snoozeProcessTerminated(pid);
         desktops.appHistory.forget(pid);
         desktops.activatedAt.erase(pid);
-        forgetAppIcon(pid);
+        forgetAppIcon(*note.application);
         noteApplicationTerminated(pid);
         zoomForgetProcess(pid);
     }

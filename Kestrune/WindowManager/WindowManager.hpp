@@ -874,8 +874,20 @@ public:
     void scratchpadFollowActivation(Pid pid, std::optional<Pid> previous);
     bool isScratchpadActivation(Pid pid);
     void snoozeProcessTerminated(Pid pid);
-    void forgetAppIcon(Pid pid);
+    /// Drops the ended application's cached icon, so a relaunch is looked up again.
+    void forgetAppIcon(const RunningApp& app);
     void zoomForgetProcess(Pid pid);
+    /// Pointer input's entries into features not built yet.
+    void edgeWarpCarry();
+    /// Whether the display's current canvas can scroll toward its end (flag) or start.
+    bool canScrollToward(const std::string& displayUUID, bool towardEnd);
+    /// Navigation steps on the display under the pointer (signed; no axis: the configured one).
+    void chordScrollStep(std::int64_t steps, std::optional<bool> horizontal);
+    /// Whether the zoom overview took the gesture; `label` goes to the log, the
+    /// target is used only when the gesture opens the overview, `logDelta` is
+    /// the natural logarithm of the zoom factor.
+    bool zoomGesture(const std::string& label, std::optional<Pid> targetApp, std::optional<WindowNumber> targetWindow,
+                     double logDelta, Point point);
 
     // ---- Command dispatcher: running a row, re-tiling, and the commands of
     // features that come later, at their least.

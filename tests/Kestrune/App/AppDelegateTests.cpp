@@ -70,10 +70,8 @@ TEST(SingleInstanceGate, WithNoOtherInstanceTheLaunchRunsAtOnceInItsOrder) {
                                          "wirePreviews",
                                          "installStatusMenu",
                                          "wireQuickJump",
-                                         "wirePointerControllersAndBridge",
                                          "reapplySystemTweaks",
                                          "applyDockTimings",
-                                         "wireTilingToggleAndStart",
                                          "startOnboardingOrSetupGate"};
     int last = -1;
     for (const std::string& step : order) {

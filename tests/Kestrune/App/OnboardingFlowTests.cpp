@@ -50,13 +50,10 @@ TEST(OnboardingFlow, AFirstRunShowsTheWelcomeCardWhoseStartBeginsTheTourAndWhose
         EXPECT_TRUE(run.program.onLane([&] { return run.delegate().welcome().scratchpadSwitch(true); }));
         EXPECT_TRUE(run.program.standardDefaults().boolForKey("labsScratchpadEnabled"));
 
-        // Start before the manager runs: it starts, and its start handler owes the tour.
+        // Start before the manager runs: it starts, and its start handler begins the tour.
         run.now([](AppDelegate& delegate) { delegate.welcome().start(); });
         EXPECT_TRUE(run.started());
-        EXPECT_TRUE(run.delegate().tourRequestedOnStart);
-        EXPECT_FALSE(run.shown("OnboardingCoordinator.startOrResume fresh"));
-        // Once it runs, Start begins the tour at once.
-        run.now([](AppDelegate& delegate) { delegate.welcome().start(); });
+        EXPECT_FALSE(run.delegate().tourRequestedOnStart);
         EXPECT_TRUE(run.shown("OnboardingCoordinator.startOrResume fresh"));
         EXPECT_FALSE(run.program.standardDefaults().object("onboardingCompleted"));
     }
@@ -136,8 +133,10 @@ TEST(OnboardingFlow, QuittingInsideTheGateOnTheWayToTheTourShowsItAgainWithTheTo
 
     run.now([](AppDelegate& delegate) { delegate.setupGate().onContinue(); });
     EXPECT_FALSE(run.program.standardDefaults().object("onboardingResumeStep"));
-    EXPECT_TRUE(run.delegate().tourRequestedOnStart);
     EXPECT_TRUE(run.started());
+    // The manager's start handler began the tour.
+    EXPECT_FALSE(run.delegate().tourRequestedOnStart);
+    EXPECT_TRUE(run.shown("OnboardingCoordinator.startOrResume fresh"));
 
     // Shown from the status menu without the tour: the pending step is dropped.
     run.now([](AppDelegate& delegate) {
@@ -158,8 +157,10 @@ TEST(OnboardingFlow, ASavedTourResumesAtOnceOrAfterTheGate) {
         run.launch();
         EXPECT_FALSE(run.shown("SetupGateController.show"));
         EXPECT_FALSE(run.shown("WelcomeWindowController.show lab"));
-        EXPECT_TRUE(run.delegate().tourRequestedOnStart);
         EXPECT_TRUE(run.started());
+        // The manager's start handler resumed the saved tour.
+        EXPECT_FALSE(run.delegate().tourRequestedOnStart);
+        EXPECT_TRUE(run.shown("OnboardingCoordinator.startOrResume resume"));
         // A started manager resumes the saved tour rather than starting afresh.
         run.now([](AppDelegate& delegate) { delegate.continueAfterSetupGate(true); });
         EXPECT_TRUE(run.shown("OnboardingCoordinator.startOrResume resume"));

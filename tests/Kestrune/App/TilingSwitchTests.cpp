@@ -161,6 +161,9 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
     ASSERT_FALSE(program.onLane([&] { return program.delegate->hotkeys->refs().empty(); }));
     program.setTiling(false);
     const std::size_t first = program.stepTexts().size();
+    // The manager's start applied both once already.
+    const std::size_t limelightBefore = program.limelight->forcedConfigurations;
+    const std::size_t borderBefore = program.border->configurations;
     program.setTiling(true);
     EXPECT_TRUE(program.logged("INFO  tiling: on"));
     program.now([&](AppDelegate& delegate) {
@@ -178,9 +181,9 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
                              "JQX246PhysicalOverviewTap.start", "MenuBarController.refreshStatusItem"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
     EXPECT_FALSE(program.limelight->suspended);
-    EXPECT_EQ(program.limelight->forcedConfigurations, 1u);
+    EXPECT_EQ(program.limelight->forcedConfigurations, limelightBefore + 1);
     EXPECT_FALSE(program.border->suspended);
-    EXPECT_EQ(program.border->configurations, 1u);
+    EXPECT_EQ(program.border->configurations, borderBefore + 1);
     EXPECT_FALSE(program.minimap->suspended);
     program.world.advance(1.0);
     EXPECT_TRUE(program.admitted(11)) << "hosted again";

@@ -71,7 +71,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
     // pointer zones afresh, which leave no step.
     const std::set<std::string> handlers{"persistOwnedTileHostNames", "discardSnapshotScenes",
                                          "freezeSessionCheckpoint",   "adoptOrphanTileHosts",
-                                         "snoozeProcessTerminated",   "forgetAppIcon",         "zoomForgetProcess"};
+                                         "snoozeProcessTerminated",   "zoomForgetProcess"};
     struct Case {
         const char* name;
         std::function<void(sim::World&)> act;
@@ -106,7 +106,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
          {"persistOwnedTileHostNames", "persistOwnedTileHostNames"}},
         {"quit",
          [](sim::World& w) { w.quit(viewerPid); },
-         {"snoozeProcessTerminated 502", "forgetAppIcon 502", "zoomForgetProcess 502"}},
+         {"snoozeProcessTerminated 502", "zoomForgetProcess 502"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +123,28 @@ TEST(Observers, EveryObserverReachesItsHandler) {
         }
         EXPECT_EQ(reached, c.reached);
     }
+}
+
+TEST(Observers, QuittingAnApplicationForgetsItsCachedIcon) {
+    StartupProgram program;
+    program.startNow();
+    program.world.runUntilIdle();
+    const auto viewerKey = [&] {
+        for (const RunningApp& app : program.host->workspace().runningApplications())
+            if (app.pid == viewerPid) return appIconKey(app);
+        return std::string();
+    };
+    const std::string key = program.onLane([&] { return viewerKey(); });
+    ASSERT_FALSE(key.empty());
+    AppIconWindow window;
+    window.pid = viewerPid;
+    window.appKey = key;
+    AppIconCache& cache = program.context->appIconCache();
+    ASSERT_TRUE(program.onLane([&] { return cache.icon(window, false).has_value(); }));
+    ASSERT_TRUE(cache.entries().count(key));
+    program.world.quit(viewerPid);
+    program.world.runUntilIdle();
+    EXPECT_FALSE(cache.entries().count(key));
 }
 
 TEST(Observers, HidingAnApplicationSchedulesARefresh) {

@@ -1,0 +1,208 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "KestruneRules/JSON/JSONValue.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+// The preferences window, made on first use, and the hooks through which
+// its view writes a setting and pushes it to the running controllers. The
+// hooks shared with the command bridge are the handlers of AppDelegate+Pointers.
+
+namespace kestrune {
+
+namespace {
+
+constexpr double edgeWarpDelayLimit = 2.0;
+
+const char* zoomModifierText(ChordScroll::ZoomModifier modifier) {
+    switch (modifier) {
+    case ChordScroll::ZoomModifier::shift: return "shift";
+    case ChordScroll::ZoomModifier::control: return "control";
+    case ChordScroll::ZoomModifier::command: return "command";
+    }
+    return "shift";
+}
+
+}  // namespace
+
+PreferencesWindowController& AppDelegate::preferences() {
+    if (!preferences_) {
+        Host& host = context_.host();
+        preferences_ = std::make_unique<PreferencesWindowController>(host.panels(), host.workspace(), preferenceHooks());
+        preferences_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        preferences_->onApply = [weak] {
+            if (auto self = weak.lock())
+                self->windowManager->performCommand(CommandIdentity::Kind::retile, CommandOrigin::programmatic);
+        };
+        preferences_->onSettingsChanged = [weak] {
+            if (auto self = weak.lock()) self->settingsChanged();
+        };
+        preferences_->onUtilityWindowChanged = [weak] {
+            if (auto self = weak.lock()) self->preferencesWindowChanged();
+        };
+    }
+    return *preferences_;
+}
+
+PreferenceHooks AppDelegate::preferenceHooks() {
+    const auto withSelf = [weak = weak_from_this()](auto action) {
+        return [weak, action](auto... arguments) {
+            if (auto self = weak.lock()) (self.get()->*action)(arguments...);
+        };
+    };
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    PreferenceHooks hooks;
+    hooks.edgeWarpToggle = withSelf(&AppDelegate::setEdgeWarpEnabled);
+    hooks.edgeWarpAxis = withSelf(&AppDelegate::setEdgeWarpVertical);
+    hooks.edgeWarpDelay = withSelf(&AppDelegate::setEdgeWarpDelay);
+    hooks.edgeWarpDragCarry = withSelf(&AppDelegate::setEdgeWarpDragCarry);
+    hooks.chordScrollToggle = withSelf(&AppDelegate::setChordScrollEnabled);
+    hooks.chordScrollBaseSet = withSelf(&AppDelegate::setChordScrollBase);
+    hooks.chordScrollZoomModifierSet = withSelf(&AppDelegate::setChordScrollZoomModifier);
+    hooks.chordScrollActionSet = withSelf(&AppDelegate::setChordScrollAction);
+    hooks.chordScrollNavStepSet = withSelf(&AppDelegate::setChordScrollNavStep);
+    hooks.edgeScrollToggle = withSelf(&AppDelegate::setEdgeScrollEnabled);
+    hooks.showShortcutKeys = withSelf(&AppDelegate::setShowShortcutKeys);
+    hooks.appNapToggle = withSelf(&AppDelegate::setAppNapPrevented);
+    hooks.computerUseCompatibilityToggle = withSelf(&AppDelegate::setComputerUseCompatibility);
+    // Holds no delegate: only the process's environment and its defaults.
+    hooks.frameMeterToggle = [&context = context_, defaults = settings->defaults(), steps = steps_](bool on) {
+        if (!CommandBridge::enabled(context.host().processInfo().environment())) return;
+        defaults->setBool("diagnosticsFrameMeterHUD", on);
+        steps->note(defaults->boolForKey("diagnosticsFrameMeterHUD") ? "TileFrameMeter.start" : "TileFrameMeter.stop");
+    };
+    hooks.replayWelcome = withSelf(&AppDelegate::replayTour);
+    hooks.exportDiagnostics = withSelf(&AppDelegate::exportDiagnostics);
+    hooks.runModal = [weak](const AlertSpec& alert) {
+        auto self = weak.lock();
+        return self ? self->runModalAlert(alert) : 0;
+    };
+    hooks.quickJumpToggle = withSelf(&AppDelegate::setQuickJumpEnabled);
+    hooks.registrationRefused = [weak](const CommandIdentity& command, const KeyChord& chord) {
+        auto self = weak.lock();
+        return self && self->registrationRefused(command, chord);
+    };
+    hooks.setRecordingShortcut = withSelf(&AppDelegate::setRecordingShortcut);
+    hooks.onLimelightChanged = [weak] {
+        if (auto self = weak.lock()) self->limelightController->applyConfiguration(true);
+    };
+    hooks.onBorderChanged = [weak] {
+        if (auto self = weak.lock()) self->border->applyConfiguration();
+    };
+    hooks.onAppIconsChanged = [weak] {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.refreshAppIcons");
+    };
+    hooks.onScratchpadPillChanged = [weak] {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.refreshMinimapScratchpad");
+    };
+    hooks.setLabsScratchpad = [weak](bool on) {
+        auto self = weak.lock();
+        return self && self->setScratchpadLabEnabled(on);
+    };
+    hooks.onLabsSmartStripsChanged = [weak] {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.applySmartStripsLab");
+    };
+    return hooks;
+}
+
+void AppDelegate::setEdgeWarpDelay(double seconds) {
+    // Not a number counts as none at all.
+    const double delay = std::isnan(seconds) || seconds <= 0 ? 0.0 : std::min(seconds, edgeWarpDelayLimit);
+    settings->config()->set("mouse.edge-warp.delay", JSONValue(delay));
+    edgeWarp().pushSnapshot();
+}
+
+void AppDelegate::setChordScrollZoomModifier(ChordScroll::ZoomModifier modifier) {
+    settings->config()->set("mouse.chord-scroll.zoom-modifier", JSONValue(zoomModifierText(modifier)));
+    chordScroll->pushSnapshot();
+    // Quick jump uses the same modifiers.
+    windowManager->quickJump().applySettings();
+    windowManager->refreshQuickJumpLabels();
+}
+
+void AppDelegate::setChordScrollAction(ChordScrollAction action) {
+    settings->config()->set("mouse.chord-scroll.action",
+                            JSONValue(action == ChordScrollAction::pan ? "pan" : "navigate"));
+    chordScroll->pushSnapshot();
+}
+
+void AppDelegate::setChordScrollNavStep(double step) {
+    settings->config()->set("mouse.chord-scroll.nav-step", JSONValue(step));
+    chordScroll->pushSnapshot();
+}
+
+void AppDelegate::setAppNapPrevented(bool on) {
+    settings->config()->set("system.prevent-app-nap", JSONValue(on));
+    // Written explicitly just now, so the switch follows `on`.
+    appNap.apply(*settings, context_.host().processInfo());
+}
+
+void AppDelegate::setComputerUseCompatibility(bool on) {
+    settings->config()->set("system.computer-use-compatibility", JSONValue(on));
+    windowManager->applyComputerUseCompatibility();
+}
+
+void AppDelegate::exportDiagnostics() {
+    diagnostics.exportReport({std::string("Window manager started: ") + (windowManager->startup.started ? "yes" : "no"),
+                              "Launch requirements: " + launchRequirements->summary});
+}
+
+void AppDelegate::setQuickJumpEnabled(bool on) {
+    settings->config()->set("general.quick-jump-enabled", JSONValue(on));
+    windowManager->quickJump().applySettings();
+    windowManager->refreshQuickJumpLabels();
+}
+
+bool AppDelegate::registrationRefused(const CommandIdentity& command, const KeyChord& chord) {
+    const auto& failures = hotkeys->failures();
+    return std::any_of(failures.begin(), failures.end(), [&](const HotkeyManager::Failure& failure) {
+        return failure.command == command && failure.chord.keyCode == chord.keyCode &&
+               failure.chord.modifiers == chord.modifiers;
+    });
+}
+
+void AppDelegate::setRecordingShortcut(bool on) {
+    if (on == hotkeys->isRecordingShortcut) return;
+    hotkeys->isRecordingShortcut = on;
+    // Registers none while recording.
+    hotkeys->registerAll();
+    if (on) {
+        windowManager->quickJump().unregisterAll();
+        return;
+    }
+    windowManager->quickJump().applySettings();
+    windowManager->refreshQuickJumpLabels();
+}
+
+void AppDelegate::preferencesWindowChanged() {
+    PreferencesWindowController& controller = preferences();
+    std::optional<KestruneUtilityWindow> described = controller.utilityWindow();
+    std::function<void()> raise;
+    if (described) {
+        raise = [weak = weak_from_this(), number = described->id] {
+            // A window of another number is no longer the one described.
+            if (auto self = weak.lock()) self->preferences().raise(number);
+        };
+    }
+    utilityWindows.update("preferences", std::move(described), std::move(raise));
+
+    WindowManager& manager = *windowManager;
+    if (!manager.startup.started) return;
+    manager.publishAllMinimaps();
+    const std::shared_ptr<SwitcherController> switcher = manager.collaborators.switcher;
+    if (!switcher) return;
+    if (!switcher->visible) {
+        switcher->refreshPending = false;
+    } else if (switcher->dragging) {
+        switcher->refreshPending = true;
+    } else {
+        switcher->refreshPending = false;
+        switcher->refreshSnapshot(true);
+    }
+}
+
+}  // namespace kestrune

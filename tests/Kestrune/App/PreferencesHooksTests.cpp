@@ -1,0 +1,282 @@
+#include "tests/Kestrune/App/AppDelegateFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+// The lazily made members, the preferences window and the hooks its view is
+// handed. Every test works on a delegate that was made but not launched and
+// calls the hooks directly, each call as one main-queue turn at the current
+// virtual time: none lets the clock run (quick jump's poll would tick).
+
+namespace kestrune {
+namespace {
+
+class PreferencesProgram : public DelegateProgram {
+public:
+    explicit PreferencesProgram(const std::map<std::string, std::string>& environment = {})
+        : DelegateProgram({"kestrune"}, "", tileHostingScenario, environment) {
+        create();
+    }
+    /// Runs `fn` with the delegate in one main-queue turn, the clock held,
+    /// and gives back what it answers.
+    template <class F>
+    auto with(F fn) {
+        std::optional<decltype(fn(*delegate))> answer;
+        now([&](AppDelegate& d) { answer = fn(d); });
+        return std::move(answer).value();
+    }
+    /// Runs `fn` in one main-queue turn, the clock held.
+    template <class F>
+    void run(F fn) {
+        now([&](AppDelegate&) { fn(); });
+    }
+    PreferenceHooks hooks() {
+        return with([](AppDelegate& d) { return d.preferences().hooks; });
+    }
+    std::pair<JSONValue, bool> setting(const std::string& key) {
+        return with([&](AppDelegate&) {
+            auto reply = context->sharedConfigStore()->value(key);
+            return reply ? std::pair{reply->value, reply->explicit_} : std::pair{JSONValue(), false};
+        });
+    }
+    std::size_t stepCount() const { return stepTexts().size(); }
+    std::vector<std::string> stepsFrom(std::size_t first) const {
+        const auto texts = stepTexts();
+        return {texts.begin() + static_cast<std::ptrdiff_t>(std::min(first, texts.size())), texts.end()};
+    }
+};
+
+TEST(PreferencesHooks, ALazyMemberReadTwiceIsOneObject) {
+    PreferencesProgram program;
+    program.with([](AppDelegate& d) {
+        EXPECT_EQ(&d.controlServer(), &d.controlServer());
+        EXPECT_EQ(&d.physicalOverviewTap(), &d.physicalOverviewTap());
+        EXPECT_EQ(&d.edgeWarp(), &d.edgeWarp());
+        EXPECT_EQ(&d.edgeScroll(), &d.edgeScroll());
+        EXPECT_EQ(&d.menuBar(), &d.menuBar());
+        EXPECT_EQ(&d.onboarding(), &d.onboarding());
+        EXPECT_EQ(&d.welcome(), &d.welcome());
+        EXPECT_EQ(&d.setupGate(), &d.setupGate());
+        EXPECT_EQ(&d.preferences(), &d.preferences());
+        EXPECT_EQ(&d.updater(), &d.updater());
+        return true;
+    });
+}
+
+TEST(PreferencesHooks, TheWindowIsAFloatingPanelOnEverySpaceHiddenNotReleasedOnClose) {
+    PreferencesProgram program;
+    program.with([&](AppDelegate& d) {
+        PreferencesWindowController& controller = d.preferences();
+        Panels& panels = program.host->panels();
+        const PanelId panel = controller.window;
+        EXPECT_FALSE(panels.isVisible(panel)) << "made hidden";
+        controller.show(PreferencesWindowController::Tab::mouse);
+        EXPECT_TRUE(panels.isVisible(panel));
+        EXPECT_TRUE(panels.isKey(panel));
+        EXPECT_EQ(panels.frame(panel).size, (Size{920, 720}));
+        EXPECT_EQ(PreferencesWindowController::minimumContentSize, (Size{840, 600}));
+        const sim::PanelState* state = program.world.panel(panels.windowNumber(panel));
+        EXPECT_TRUE(state && state->window.title == "Kestrune Settings");
+        EXPECT_TRUE(state && state->window.layer == 3);
+        EXPECT_TRUE(state && state->joinsAllSpaces);
+        EXPECT_TRUE(state && (state->collection & PreferencesWindowController::fullScreenAuxiliary));
+        controller.close();
+        EXPECT_FALSE(panels.isVisible(panel));
+        controller.show(std::nullopt);
+        EXPECT_EQ(controller.window, panel) << "the same window shows again";
+        EXPECT_EQ(controller.currentTab, PreferencesWindowController::Tab::mouse);
+        return true;
+    });
+}
+
+TEST(PreferencesHooks, TheEdgeWarpDelayIsClampedIntoZeroToTwoSeconds) {
+    const struct {
+        double given;
+        double written;
+    } cases[] = {{-1, 0}, {3.5, 2}, {0.35, 0.35}, {std::numeric_limits<double>::quiet_NaN(), 0},
+                 {std::numeric_limits<double>::infinity(), 2}};
+    PreferencesProgram program;
+    const PreferenceHooks hooks = program.hooks();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const std::size_t first = program.stepCount();
+        program.run([&] {
+            hooks.edgeWarpDelay(c.given);
+        });
+        EXPECT_EQ(program.setting("mouse.edge-warp.delay"), std::pair(JSONValue(c.written), true));
+        EXPECT_EQ(program.stepsFrom(first), std::vector<std::string>{"EdgeWarpController.pushSnapshot"});
+    }
+}
+
+TEST(PreferencesHooks, ChordScrollHooksWriteTheirTextsAndTheZoomModifierReregistersQuickJump) {
+    PreferencesProgram program;
+    const PreferenceHooks hooks = program.hooks();
+    const auto modifiersBefore = program.with([](AppDelegate& d) { return d.windowManager->quickJump().jumpModifiers().rawValue; });
+    const std::size_t first = program.stepCount();
+    program.run([&] {
+        hooks.chordScrollZoomModifierSet(ChordScroll::ZoomModifier::control);
+    });
+    EXPECT_EQ(program.setting("mouse.chord-scroll.zoom-modifier"), std::pair(JSONValue("control"), true));
+    EXPECT_EQ(program.stepsFrom(first),
+              std::vector<std::string>{"refreshQuickJumpLabels"});
+    EXPECT_NE(program.with([](AppDelegate& d) { return d.windowManager->quickJump().jumpModifiers().rawValue; }),
+              modifiersBefore)
+        << "quick jump took the new modifier";
+
+    program.run([&] {
+        hooks.chordScrollActionSet(ChordScrollAction::pan);
+        hooks.chordScrollNavStepSet(80);
+    });
+    EXPECT_EQ(program.setting("mouse.chord-scroll.action"), std::pair(JSONValue("pan"), true));
+    EXPECT_EQ(program.setting("mouse.chord-scroll.nav-step"), std::pair(JSONValue(80.0), true));
+}
+
+TEST(PreferencesHooks, TheFrameMeterNeedsTheBridgeSwitch) {
+    for (const bool bridge : {false, true}) {
+        SCOPED_TRACE(bridge);
+        PreferencesProgram program(bridge ? std::map<std::string, std::string>{{"KESTRUNE_BRIDGE", "1"}}
+                                          : std::map<std::string, std::string>{});
+        const PreferenceHooks hooks = program.hooks();
+        const std::size_t first = program.stepCount();
+        program.run([&] {
+            hooks.frameMeterToggle(true);
+        });
+        const bool stored = program.with([&](AppDelegate&) { return program.standardDefaults().find("diagnosticsFrameMeterHUD") != nullptr; });
+        EXPECT_EQ(stored, bridge) << "without the bridge not even the user default changes";
+        EXPECT_EQ(program.stepsFrom(first),
+                  bridge ? std::vector<std::string>{"TileFrameMeter.start"} : std::vector<std::string>{});
+    }
+}
+
+TEST(PreferencesHooks, TheExportAddsTheManagersStateAndTheLaunchRequirements) {
+    PreferencesProgram program;
+    program.with([](AppDelegate& d) {
+        d.launchRequirements->summary = "accessibility granted";
+        d.preferences().hooks.exportDiagnostics();
+        d.windowManager->startup.started = true;
+        d.installStatusMenu();
+        d.menuBar().onExportDiagnostics();
+        d.windowManager->startup.started = false;
+        return true;
+    });
+    const auto& exports = program.delegate->diagnostics.exports;
+    ASSERT_EQ(exports.size(), 2u);
+    EXPECT_EQ(exports[0], (std::vector<std::string>{"Window manager started: no",
+                                                    "Launch requirements: accessibility granted"}));
+    EXPECT_EQ(exports[1][0], "Window manager started: yes");
+}
+
+TEST(PreferencesHooks, RecordingAShortcutReleasesTheHotKeysAndRestoresThem) {
+    PreferencesProgram program;
+    const PreferenceHooks hooks = program.hooks();
+    program.with([](AppDelegate& d) {
+        d.hotkeys->start(d.keybindings, [](const CommandIdentity&) {});
+        d.windowManager->quickJump().applySettings();
+        return true;
+    });
+    const auto registered = [&] {
+        return program.with([](AppDelegate& d) {
+            return std::pair{d.hotkeys->refs().size(), d.windowManager->quickJump().registrations().size()};
+        });
+    };
+    const auto before = registered();
+    ASSERT_GT(before.first, 0u);
+    ASSERT_GT(before.second, 0u);
+    program.run([&] {
+        hooks.setRecordingShortcut(true);
+    });
+    EXPECT_EQ(registered(), (std::pair<std::size_t, std::size_t>{0, 0}));
+    // No change, no action.
+    const std::size_t first = program.stepCount();
+    program.run([&] {
+        hooks.setRecordingShortcut(true);
+    });
+    EXPECT_TRUE(program.stepsFrom(first).empty());
+    program.run([&] {
+        hooks.setRecordingShortcut(false);
+    });
+    EXPECT_EQ(registered(), before);
+}
+
+TEST(PreferencesHooks, ARefusedRegistrationMatchesCommandKeyCodeAndModifiers) {
+    PreferencesProgram program;
+    const PreferenceHooks hooks = program.hooks();
+    const auto failures = program.with([](AppDelegate& d) { return d.hotkeys->failures(); });
+    // A chord no one registered is never refused.
+    EXPECT_FALSE(program.with([&](AppDelegate&) { return hooks.registrationRefused(CommandIdentity::Kind::retile, KeyChord{99, 0}); }));
+    for (const HotkeyManager::Failure& failure : failures) {
+        EXPECT_TRUE(program.with([&](AppDelegate&) { return hooks.registrationRefused(failure.command, failure.chord); }));
+        EXPECT_FALSE(program.with(
+            [&](AppDelegate&) { return hooks.registrationRefused(failure.command, KeyChord{failure.chord.keyCode, failure.chord.modifiers ^ 1u}); }));
+    }
+}
+
+TEST(PreferencesHooks, ThePreferencesEntryFollowsTheWindowAndRaisesOnlyThatWindow) {
+    PreferencesProgram program;
+    program.with([&](AppDelegate& d) {
+        PreferencesWindowController& controller = d.preferences();
+        Panels& panels = program.host->panels();
+        EXPECT_TRUE(d.utilityWindows.windows().empty());
+        controller.show(std::nullopt);
+        const auto listed = d.utilityWindows.windows();
+        EXPECT_EQ(listed.size(), 1u);
+        const WindowNumber number = panels.windowNumber(controller.window);
+        EXPECT_TRUE(!listed.empty() && listed[0].id == number && listed[0].title == "Kestrune Settings");
+        EXPECT_TRUE(!listed.empty() && listed[0].frame.size == (Size{920, 720}));
+        // Another number is not the window described.
+        EXPECT_FALSE(controller.raise(number + 1));
+        panels.orderOut(controller.window);
+        EXPECT_TRUE(d.utilityWindows.raise(number));
+        EXPECT_TRUE(panels.isVisible(controller.window));
+        controller.close();
+        EXPECT_TRUE(d.utilityWindows.windows().empty()) << "the entry goes with the window";
+        return true;
+    });
+}
+
+TEST(PreferencesHooks, AWindowChangeRefreshesTheSwitcherOfAStartedManager) {
+    PreferencesProgram program;
+    auto switcher = std::make_shared<SwitcherController>();
+    program.with([&](AppDelegate& d) {
+        d.windowManager->collaborators.switcher = switcher;
+        d.windowManager->startup.started = true;
+        switcher->visible = true;
+        switcher->dragging = true;
+        d.preferencesWindowChanged();
+        EXPECT_TRUE(switcher->refreshPending) << "waits for the drag";
+        EXPECT_EQ(switcher->snapshotRefreshes, 0);
+        switcher->dragging = false;
+        d.preferencesWindowChanged();
+        EXPECT_FALSE(switcher->refreshPending);
+        EXPECT_EQ(switcher->snapshotRefreshes, 1);
+        switcher->visible = false;
+        switcher->refreshPending = true;
+        d.preferencesWindowChanged();
+        EXPECT_FALSE(switcher->refreshPending);
+        d.windowManager->startup.started = false;
+        return true;
+    });
+}
+
+TEST(PreferencesHooks, TheSwitchHooksWriteTheirKeys) {
+    PreferencesProgram program;
+    const PreferenceHooks hooks = program.hooks();
+    program.run([&] {
+        hooks.appNapToggle(false);
+        hooks.computerUseCompatibilityToggle(true);
+        hooks.quickJumpToggle(false);
+    });
+    EXPECT_EQ(program.setting("system.prevent-app-nap"), std::pair(JSONValue(false), true));
+    EXPECT_FALSE(program.delegate->appNap.activity) << "the activity ends with the switch";
+    EXPECT_EQ(program.setting("system.computer-use-compatibility"), std::pair(JSONValue(true), true));
+    EXPECT_EQ(program.setting("general.quick-jump-enabled"), std::pair(JSONValue(false), true));
+    program.run([&] {
+        hooks.appNapToggle(true);
+    });
+    EXPECT_TRUE(program.delegate->appNap.activity);
+}
+
+}  // namespace
+}  // namespace kestrune
