@@ -193,16 +193,8 @@ void AppDelegate::preferencesWindowChanged() {
     WindowManager& manager = *windowManager;
     if (!manager.startup.started) return;
     manager.publishAllMinimaps();
-    const std::shared_ptr<SwitcherController> switcher = manager.collaborators.switcher;
-    if (!switcher) return;
-    if (!switcher->visible) {
-        switcher->refreshPending = false;
-    } else if (switcher->dragging) {
-        switcher->refreshPending = true;
-    } else {
-        switcher->refreshPending = false;
-        switcher->refreshSnapshot(true);
-    }
+    if (const std::shared_ptr<SwitcherController> switcher = manager.collaborators.switcher)
+        switcher->refreshForSettingsChange();
 }
 
 }  // namespace kestrune

@@ -62,6 +62,12 @@ public:
     void refreshSnapshot(bool fresh) {
         if (fresh) ++snapshotRefreshes;
     }
+    /// After a settings change: a closed panel needs nothing, a drag would lose
+    /// its card under a rebuilt model so it waits, otherwise a fresh snapshot now.
+    void refreshForSettingsChange() {
+        refreshPending = visible && dragging;
+        if (visible && !dragging) refreshSnapshot(true);
+    }
 };
 
 }  // namespace kestrune

@@ -60,17 +60,7 @@ void WindowManager::relayoutAllCanvases() {
     scheduleContentRefresh(relayoutContentDelay);
     applyMissionControlLabelConfiguration();
     applyLimelightConfiguration();
-    if (const auto switcher = collaborators.switcher) {
-        if (!switcher->visible) {
-            switcher->refreshPending = false;
-        } else if (switcher->dragging) {
-            // The drag would lose its card under a rebuilt model.
-            switcher->refreshPending = true;
-        } else {
-            switcher->refreshPending = false;
-            switcher->refreshSnapshot(true);
-        }
-    }
+    if (const auto switcher = collaborators.switcher) switcher->refreshForSettingsChange();
 }
 
 void WindowManager::cycleCentering() {
