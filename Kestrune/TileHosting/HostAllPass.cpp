@@ -70,8 +70,13 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
             for (const auto& window : canvas.windows)
                 if (window->windowID == title->wid) held.insert(title->wid);
     }
-    if (const auto& drag = manager_.chordDrag(); drag && !drag->edgeResize && drag->key == canvas.key)
+    if (const auto& drag = manager_.chordDrag();
+        drag && drag->kind == ChordDragController::Kind::move && drag->key == canvas.key) {
         held.insert(drag->wid);
+        // With a drop target under the pointer the drag places the whole strip.
+        if (drag->aim)
+            for (const auto& window : tiled) held.insert(window->windowID);
+    }
     if (const auto& follow = manager_.groupFollow(); follow && follow->key == canvas.key)
         for (const auto& [sibling, frame] : follow->siblings) held.insert(sibling);
 

@@ -53,6 +53,7 @@ void WindowManager::cleanUpGestures() {
     drag.dragSettleWork.clear();
     drag.dragRestoreLayout.clear();
 
+    drag.nativePress.reset();
     drag.dragSettleClaim.reset();
     drag.userTitleDrag.reset();
 

@@ -33,7 +33,9 @@ void WindowManager::setTileHostFailed(bool failed) {
 }
 
 void WindowManager::publishTileHostingAvailability() {
-    if (collaborators.onTileHostingChanged) collaborators.onTileHostingChanged(tileHostingAvailable());
+    const bool available = tileHostingAvailable();
+    if (collaborators.onTileHostingChanged) collaborators.onTileHostingChanged(available);
+    if (!available) hideDragCursorCovers();
 }
 
 }  // namespace kestrune

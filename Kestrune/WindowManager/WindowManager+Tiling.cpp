@@ -102,6 +102,7 @@ void WindowManager::endDragsForPause() {
     drag.nativeChordCross.reset();
     if (drag.nativeChordPress) drag.nativeChordPress->cancel();
     drag.nativeChordPress.reset();
+    hideDragCursorCovers();
 }
 
 bool WindowManager::tearDownFloatHost() {

@@ -14,6 +14,7 @@
 #include "Kestrune/Canvas/Canvas.hpp"
 #include "Kestrune/DesktopNaming/DesktopNamesStore.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/DragSessions/ChordDragHit.hpp"
 #include "Kestrune/DragSessions/ChordDragState.hpp"
 #include "Kestrune/DragSessions/GroupFollow.hpp"
 #include "Kestrune/DragSessions/ResizeSession.hpp"
@@ -138,6 +139,9 @@ public:
     using HiddenScanQuiet = kestrune::HiddenScanQuiet;
     using FlowSlot = kestrune::FlowSlot;
     using ContentPolicyTitle = kestrune::ContentPolicyTitle;
+    using NativePress = kestrune::NativePress;
+    using LiveDrag = kestrune::LiveDrag;
+    using ChordDragHit = kestrune::ChordDragHit;
     using CanvasOnDisplay = std::pair<std::shared_ptr<Canvas>, DisplayInfo>;
     using TileSpaceSwitches = std::map<std::string, TileSpaceSwitchHold>;
 
@@ -381,6 +385,7 @@ public:
     /// Sets `tileHosting.tileHostFailed`; a change publishes the availability,
     /// and a change to false once started asks for a refresh after 0.15 s.
     void setTileHostFailed(bool failed);
+    /// Tells `onTileHostingChanged`; without hosting the drag cursor covers go.
     void publishTileHostingAvailability();
     /// Backs one window off hosting with a short reason.
     void backOffUnconfirmedPlacement(WindowNumber window, std::string_view reason);
@@ -767,6 +772,11 @@ public:
     void finishChordDrag(Point point);
     /// Ends an edge resize with the reason, then any chord drag.
     void cancelChordDrag(std::string_view reason);
+    /// A cover with the drag's cursor over each display whose current Space
+    /// is an ordinary desktop or cannot be read; the spare covers go out.
+    void showDragCursorCovers(DragCursorCover::Cursor cursor);
+    /// Orders every cover out; they stay for the next drag.
+    void hideDragCursorCovers();
     void cancelResizeSession(std::string_view reason);
     void hideResizeTint();
     /// Republishes the minimap of every display's current canvas.
@@ -1833,7 +1843,8 @@ public:
     /// The body of the paused release retry's work item.
     void runPausedReleaseRetry();
     /// Ends every drag in progress for a pause: chord drag and edge resize
-    /// cancelled ("pause"), resize tint and drag cue hidden, drag state cleared.
+    /// cancelled ("pause"), resize tint, drag cue and cursor covers hidden,
+    /// drag state cleared.
     void endDragsForPause();
     /// Services of later features, at their least: each tells `collaborators.onStep`.
     /// Takes the float host down; true when it went.

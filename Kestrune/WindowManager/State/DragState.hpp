@@ -4,6 +4,10 @@
 // session and the group follow are watched and live with the manager's
 // watched fields.)
 
+#include "Kestrune/DragSessions/DragCursorCover.hpp"
+#include "Kestrune/DragSessions/LiveDrag.hpp"
+#include "Kestrune/DragSessions/NativeChordSource.hpp"
+#include "Kestrune/DragSessions/NativePress.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
@@ -12,8 +16,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace kestrune {
 
@@ -39,6 +45,8 @@ struct DragState {
     std::optional<Point> nativeChordShift;
     std::optional<double> nativeChordCross;
     std::optional<WorkItem> nativeChordPress;
+    /// The window of a chord press handed to the application's own resize.
+    std::optional<NativeChordSource> nativeChordSource;
     std::optional<WindowNumber> dragSettleTarget;
     std::optional<WindowNumber> dragSettleClaim;
     std::optional<WorkItem> dragSettleTick;
@@ -49,6 +57,12 @@ struct DragState {
     std::map<SpaceKey, WorkItem> dragSettleWork;
     std::map<SpaceKey, std::set<LaneID>> dragPinnedLanes;
     std::optional<TitleDrag> userTitleDrag;
+    /// The plain press in progress.
+    std::optional<NativePress> nativePress;
+    /// The live reorder of a natively dragged window, per desktop.
+    std::map<SpaceKey, LiveDrag> liveDragReorder;
+    /// Shown at a chord drag's start, one per listed display; never destroyed.
+    std::vector<std::unique_ptr<DragCursorCover>> dragCursorCovers;
     /// The edge of a native (system) edge drag being tracked.
     std::optional<ChordDragController::EdgeZone> nativeEdgeDrag;
 };

@@ -54,6 +54,7 @@ TEST(GestureCleanUp, EveryGestureEndsItsSuppressionAndNothingStaysScheduled) {
         wm.suppressEnhancedUI("tab-drag", {501});
         wm.drag.reflowThrottled.insert(SpaceKey{scrollDisplay, 1});
         wm.drag.userTitleDrag = DragState::TitleDrag{11, 1};
+        wm.drag.nativePress = NativePress{SpaceKey{scrollDisplay, 1}, {100, 100}, std::nullopt, 11, 0, false, std::nullopt};
     });
     program.world.advance(1.0 / 30);
     ASSERT_FALSE(program.euiOn(502));
@@ -69,6 +70,7 @@ TEST(GestureCleanUp, EveryGestureEndsItsSuppressionAndNothingStaysScheduled) {
         EXPECT_FALSE(wm.scrolling.scrollCadenceTicker->isRunning());
         EXPECT_TRUE(wm.drag.reflowThrottled.empty());
         EXPECT_FALSE(wm.drag.userTitleDrag);
+        EXPECT_FALSE(wm.drag.nativePress);
         EXPECT_TRUE(wm.context().axClient().euiSuppression().empty());
         return true;
     });

@@ -66,15 +66,32 @@ TEST(LayoutApply, TheNativePathSaysNoHostingAndNothingIsBracketedWithGlidesOff) 
     EXPECT_FALSE(off.logged("glide: pass"));
 }
 
-TEST(LayoutApply, WindowsOutsideTheMovableSetOrFollowingTheirGroupStayWhereTheyAre) {
+TEST(LayoutApply, WindowsOutsideTheMovableSetOrHeldByADragStayWhereTheyAre) {
+    using Kind = ChordDragController::Kind;
+    const auto chord = [](WindowNumber wid, Kind kind, std::optional<ChordDropZone::Outcome> aim) {
+        ChordDragState drag;
+        drag.wid = wid;
+        drag.key = SpaceKey{displayA, 1};
+        drag.kind = kind;
+        drag.aim = aim;
+        return drag;
+    };
     struct Row {
         const char* shows;
         std::optional<std::set<WindowNumber>> only;
         bool groupFollows;
+        std::optional<ChordDragState> chordDrag;
+        bool elevenHeld;
+        bool twelveHeld;
     };
     const Row rows[] = {
-        {"only window 11 may move", std::set<WindowNumber>{11}, false},
-        {"window 12 follows its group's mover", std::nullopt, true},
+        {"only window 11 may move", std::set<WindowNumber>{11}, false, std::nullopt, false, true},
+        {"window 12 follows its group's mover", std::nullopt, true, std::nullopt, false, true},
+        {"window 12 is chord-moved", std::nullopt, false, chord(12, Kind::move, std::nullopt), false, true},
+        {"a chord move aiming at a drop holds the whole strip", std::nullopt, false,
+         chord(12, Kind::move, ChordDropZone::Strip{11, true}), true, true},
+        {"window 11 is chord-moved", std::nullopt, false, chord(11, Kind::move, std::nullopt), true, false},
+        {"a chord resize holds nothing", std::nullopt, false, chord(11, Kind::resize, std::nullopt), false, false},
     };
     for (const Row& row : rows) {
         RecordingProgram program;
@@ -90,14 +107,15 @@ TEST(LayoutApply, WindowsOutsideTheMovableSetOrFollowingTheirGroupStayWhereTheyA
         program.run([&](WindowManager& wm) {
             if (row.groupFollows)
                 wm.setGroupFollow(GroupFollow{SpaceKey{displayA, 1}, 11, before11, {{12, before12}}, {11, 12}});
+            wm.setChordDrag(row.chordDrag);
             auto [canvas, display] = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA));
             canvas->windows.front()->requestedWidth -= 100;
             pack(*canvas, currentLayoutConfiguration(*program.settings), wm.context().logger());
             wm.applyLayout(*canvas, display, {}, false, true, row.only);
             return true;
         });
-        EXPECT_EQ(frameOf(11).width(), before11.width() - 100) << row.shows;
-        EXPECT_EQ(frameOf(12), before12) << row.shows;
+        EXPECT_EQ(frameOf(11).width(), before11.width() - (row.elevenHeld ? 0 : 100)) << row.shows;
+        if (row.twelveHeld) EXPECT_EQ(frameOf(12), before12) << row.shows;
     }
 }
 

@@ -29,7 +29,12 @@ protected:
     bool borderRefreshed() const { return !border->pendingSuppression && border->panelFrame == Rect{10, 20, 300, 200}; }
 
     static ChordDragState chord(const char* display, bool edgeResize) {
-        return ChordDragState{11, {display, 1}, edgeResize};
+        ChordDragState drag;
+        drag.wid = 11;
+        drag.key = {display, 1};
+        drag.kind = edgeResize ? ChordDragController::Kind::resize : ChordDragController::Kind::move;
+        drag.edgeResize = edgeResize;
+        return drag;
     }
     static ResizeSession resize(const char* display, bool released = false) {
         return ResizeSession{{display, 1}, 11, released};
