@@ -115,7 +115,9 @@ TEST(LayoutApply, WindowsOutsideTheMovableSetOrHeldByADragStayWhereTheyAre) {
             return true;
         });
         EXPECT_EQ(frameOf(11).width(), before11.width() - (row.elevenHeld ? 0 : 100)) << row.shows;
-        if (row.twelveHeld) EXPECT_EQ(frameOf(12), before12) << row.shows;
+        if (row.twelveHeld) {
+            EXPECT_EQ(frameOf(12), before12) << row.shows;
+        }
     }
 }
 
