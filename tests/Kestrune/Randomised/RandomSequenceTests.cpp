@@ -4,6 +4,8 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/Pointer/ChordScrollController.hpp"
+#include "Kestrune/SkyLight/SkyLight.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
@@ -27,7 +29,8 @@
 // removed, displays plugged, unplugged and turned, windows minimised and
 // restored, applications hidden and unhidden, window rules changed while
 // windows are managed, the accessory-window setting switched, windows their
-// applications leave out of "AXWindows" among them) against a started
+// applications leave out of "AXWindows", scrolls through the chord-scroll tap
+// among them) against a started
 // manager on the simulated Mac. After every step the World runs until no
 // refresh is pending, then: no layout violation; no window lost or managed
 // twice; every shown tiled window sits where it was placed and every other one
@@ -75,6 +78,8 @@ enum class StepKind : std::uint8_t {
     wait,
     // Hosted runs only: a wait step now and then becomes one (see randomSteps).
     hostingFault,
+    // Half the wait steps become one (see randomSteps).
+    chordScroll,
     count
 };
 
@@ -84,7 +89,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
-                                     "hostingFault"};
+                                     "hostingFault", "chordScroll"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -126,6 +131,47 @@ public:
         wm.collaborators.minimap = std::make_shared<MinimapController>(wm.context().sharedConfigStore(), wm.context().logger());
         return wm.collaborators.minimap;
     });
+    // Chord scroll with its tap, wired to the manager as the application shell wires it.
+    std::shared_ptr<ChordScrollController> chordScroll = program.run([this](WindowManager& wm) {
+        auto chord = ChordScrollController::create(wm.context(), *program.settings);
+        std::weak_ptr<WindowManager> weak = program.manager;
+        chord->onScroll = [weak](const SpaceKey& key, double delta) {
+            if (auto manager = weak.lock()) manager->chordScrollBy(delta, key);
+        };
+        chord->onStep = [weak](std::int64_t steps, std::optional<bool> horizontal, const SpaceKey& key) {
+            auto manager = weak.lock();
+            if (!manager) return;
+            ProcessContext& context = manager->context();
+            const auto pointer = DisplayInfo::underPointer(context.displayModel());
+            if (!pointer || pointer->uuid != key.displayUUID) return;
+            if (context.skyLight().managedDisplayCurrentSpace(key.displayUUID) != key.spaceID) return;
+            manager->chordScrollStep(steps, horizontal);
+        };
+        chord->onZoom = [weak](const std::string& sample, const SpaceKey& key, double amount, Point point) {
+            auto manager = weak.lock();
+            if (!manager) return;
+            if (manager->context().skyLight().managedDisplayCurrentSpace(key.displayUUID) != key.spaceID) return;
+            manager->zoomGesture(sample, std::nullopt, std::nullopt, amount, point);
+        };
+        std::weak_ptr<ChordScrollController> weakChord = chord;
+        wm.collaborators.onChordInputDisplaysChanged = [weakChord](const std::vector<ChordInputDisplay>& displays) {
+            if (auto controller = weakChord.lock()) controller->setInputDisplays(displays);
+        };
+        wm.publishChordInputDisplays();
+        chord->startIfEnabled();
+        return chord;
+    });
+
+    ~Run() {
+        // The controller goes on the main lane, with its tap.
+        program.run([this](WindowManager& wm) {
+            wm.collaborators.onChordInputDisplaysChanged = nullptr;
+            chordScroll.reset();
+            return true;
+        });
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     std::vector<sim::World::WindowRef> liveWindows() {
         std::vector<sim::World::WindowRef> out;
@@ -575,6 +621,40 @@ public:
             if (!added) throw std::runtime_error("fault refused: " + added.error());
             break;
         }
+        case StepKind::chordScroll: {
+            // The user scrolls over a display through the chord-scroll tap: with
+            // the chord (panning or navigating, as the file says), with the zoom
+            // chord, or with no key at all; wheel notches or a trackpad swipe
+            // with its momentum.
+            scrolledAwayFrom = world.keyWindow();
+            const auto& displays = world.state().displays;
+            const Rect& under = displays[s.c % displays.size()].frame;
+            world.state().pointer = Point{under.midX(), under.midY()};
+            const bool pan = s.b % 2 == 0;
+            program.run([&](WindowManager& wm) {
+                wm.context().configStore().set("mouse.chord-scroll.action", JSONValue(pan ? "pan" : "navigate"));
+                chordScroll->pushSnapshot();
+                return true;
+            });
+            constexpr std::uint32_t commandOption = 256 | 2048, shift = 512;
+            constexpr std::uint32_t chords[] = {commandOption, commandOption | shift, 0};
+            world.holdModifiers(chords[s.a % std::size(chords)]);
+            const double amount = static_cast<double>(s.b % 601) - 300;
+            const bool horizontal = s.c % 3 == 0;
+            const std::uint32_t events = 1 + s.a % 5;
+            if (s.c % 2 == 0) {
+                for (std::uint32_t i = 0; i < events; ++i) world.scroll(amount > 0 ? 1 : -1, 0, false);
+            } else {
+                constexpr std::int64_t began = 1, changed = 2, ended = 4;
+                const double v = horizontal ? 0 : amount / events, h = horizontal ? amount / events : 0;
+                world.scroll(v, h, true, began);
+                for (std::uint32_t i = 1; i < events; ++i) world.scroll(v, h, true, changed);
+                world.scroll(0, 0, true, ended);
+                world.scroll(v / 2, h / 2, true, 0, 1);
+            }
+            world.holdModifiers(0);
+            break;
+        }
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -829,8 +909,11 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostin
         steps.push_back({kind, static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng()),
                          static_cast<std::uint32_t>(rng())});
         // A quarter of the waits of a hosted run become hosting faults, so a
-        // seed's other steps stay those of the run without hosting.
+        // seed's other steps stay those of the run without hosting; half the
+        // waits of every run become chord scrolls.
         if (hostingFaults && kind == StepKind::wait && steps.back().c % 4 == 0) steps.back().kind = StepKind::hostingFault;
+        if (kind == StepKind::wait && (steps.back().c % 4 == 1 || steps.back().c % 4 == 2))
+            steps.back().kind = StepKind::chordScroll;
     }
     return steps;
 }
