@@ -97,11 +97,12 @@ void AppDelegate::launch() {
     wireControl();
     wireManagerCollaborators();
     wireSwitcher();
-    wireStores();
+    wireSwitcherSelectionAndNames();
     wireOverlays();
     wireMinimap();
     wirePreviews();
     installStatusMenu();
+    wireMenuBarDesktops();
     logChordPresetCollisions();
     attachHotkeys();
     wireQuickJump();
@@ -116,13 +117,28 @@ void AppDelegate::launch() {
 
 
 
-void AppDelegate::wireManagerCollaborators() { noteStep("wireManagerCollaborators"); }
-void AppDelegate::wireSwitcher() { noteStep("wireSwitcher"); }
+void AppDelegate::wireManagerCollaborators() {
+    noteStep("wireManagerCollaborators");
+    windowManager->collaborators.minimap = minimap;
+    noteStep("WindowManager.refreshMinimapScratchpad");
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    windowManager->collaborators.utilityWindows = [weak] {
+        auto self = weak.lock();
+        return self ? self->utilityWindows.windows() : std::vector<KestruneUtilityWindow>{};
+    };
+    windowManager->collaborators.desktopSwitchOverlay = desktopSwitchOverlay;
+}
 
 void AppDelegate::wireStores() {
-    windowManager->rules = rules;
-    windowManager->desktopNames = desktopNames;
     noteStep("wireStores");
+    windowManager->rules = rules;
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    rules->onChange = [weak] {
+        if (auto self = weak.lock()) self->windowManager->rulesDidChange();
+    };
+    // The names store tells its changes once it can be edited; the labels
+    // are republished from its rename and clear.
+    windowManager->desktopNames = desktopNames;
 }
 
 void AppDelegate::wireOverlays() {
@@ -131,8 +147,7 @@ void AppDelegate::wireOverlays() {
     windowManager->collaborators.border = border;
     wireChrome();
 }
-void AppDelegate::wireMinimap() { noteStep("wireMinimap"); }
-void AppDelegate::wirePreviews() { noteStep("wirePreviews"); }
+
 void AppDelegate::installStatusMenu() {
     noteStep("installStatusMenu");
     // Updating is offered only when the wrapper started the framework.
@@ -152,7 +167,17 @@ void AppDelegate::installStatusMenu() {
     menuBar().onExportDiagnostics = [weak] {
         if (auto self = weak.lock()) self->exportDiagnostics();
     };
+    wireMenuBarEntries();
     wireMenuHeaderAndQuickSettings();
+}
+
+void AppDelegate::wirePreviews() {
+    noteStep("wirePreviews");
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    preview->isActive = [weak] {
+        auto self = weak.lock();
+        return self && self->previewsActive();
+    };
 }
 
 void AppDelegate::logChordPresetCollisions() {
@@ -167,7 +192,6 @@ void AppDelegate::attachHotkeys() {
     });
 }
 
-void AppDelegate::wireQuickJump() { noteStep("wireQuickJump"); }
 void AppDelegate::wirePointerControllersAndBridge() {
     wirePointerControllers();
     const auto withSelf = [weak = weak_from_this()](auto action) {

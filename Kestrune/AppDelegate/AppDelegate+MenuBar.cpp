@@ -4,17 +4,27 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "KestruneRules/Launch/LaunchRequirements.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
 
 #include <algorithm>
+#include <array>
 
 // The status menu's header and its quick-settings inputs, pulled each time
-// the menu opens, and the menu's minimap switch.
+// the menu opens, and the menu's minimap switch; the menu's command, Desktop
+// and window entries; what the limelight's desktop-switch hooks, the preview
+// gate and the shortcut-keys HUD ask of the delegate.
 
 namespace kestrune {
 
 namespace {
 
 constexpr double menuContentRefreshDelay = 0.45;
+/// A menu opening or a hover over the strip refreshes the Desktop contents after this.
+constexpr double menuOpenRefreshDelay = 0.2;
+/// A canvas pan counts as running for this long after its last step.
+constexpr double canvasPanWindow = 0.2;
+/// The ANSI digit keys 1 to 9 and 0, then the left and right arrows.
+constexpr std::array<std::uint16_t, 12> desktopSwitchKeyCodes{18, 19, 20, 21, 23, 22, 26, 28, 25, 29, 123, 124};
 
 /// The key's Boolean when the file sets it to one; a read error, an unset
 /// key or another kind of value gives none.
@@ -105,6 +115,98 @@ void AppDelegate::setMinimapEnabledFromMenu(bool on) {
         if (on) minimap->wakeIfEnabled(target);
         manager.scheduleContentRefresh(menuContentRefreshDelay);
     }
+}
+
+void AppDelegate::wireMenuBarEntries() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    MenuBarController& menu = menuBar();
+    menu.onCommand = [weak](const CommandIdentity& command) {
+        if (auto self = weak.lock()) self->windowManager->performCommand(command, CommandOrigin::menu);
+    };
+    menu.onNameAllDesktops = [weak] {
+        if (auto self = weak.lock()) self->nameAllDesktops();
+    };
+    menu.diagnostics = [weak]() -> std::optional<std::string> {
+        auto self = weak.lock();
+        if (!self || !self->windowManager->startup.started) return std::nullopt;
+        self->noteStep("WindowManager.diagnosticsLine");
+        return std::nullopt;
+    };
+    menu.onShowWhatsNew = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        std::vector<ReleaseNote> releases = self->whatsNewStore->allReleases();
+        if (!releases.empty()) self->whatsNew->show(std::move(releases), [] {});
+    };
+}
+
+void AppDelegate::wireMenuBarDesktops() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    MenuBarController& menu = menuBar();
+    menu.onSelectDesktop = [weak](const std::string& displayUUID, std::int64_t number) {
+        if (auto self = weak.lock()) self->windowManager->minimapSelectDesktop(displayUUID, number);
+    };
+    menu.onSelectFullscreen = [weak](const std::string& displayUUID, SpaceId space) {
+        if (auto self = weak.lock()) self->windowManager->showNativeFullscreenSpace(displayUUID, space);
+    };
+    menu.onMenuWillOpen = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->windowManager->publishMenuBarState();
+        // Also when the published state did not change: the contents may have.
+        self->windowManager->scheduleContentRefresh(menuOpenRefreshDelay);
+    };
+    menu.onSelectAppIconWindow = [weak](SpaceId space, WindowNumber window) {
+        if (auto self = weak.lock()) self->windowManager->jumpToWindow(space, window, true);
+    };
+    menu.onJumpToWindow = [weak](SpaceId space, WindowNumber window) {
+        if (auto self = weak.lock()) self->windowManager->jumpToWindow(space, window, false);
+    };
+    menu.onStripHover = [weak] {
+        if (auto self = weak.lock()) self->windowManager->scheduleContentRefresh(menuOpenRefreshDelay);
+    };
+    windowManager->collaborators.onMenuBarState = [weak](const std::vector<MenuBarStrip::Segment>& segments) {
+        if (auto self = weak.lock()) self->menuBar().applyState(segments);
+    };
+    menu.keybindings = keybindings;
+    menu.installStatusItem();
+}
+
+void AppDelegate::nameAllDesktops() {
+    std::vector<SpaceId> unnamed;
+    for (const auto& [space, content] : windowManager->model.spaceContent)
+        if (!windowManager->desktopNames || !windowManager->desktopNames->displayName(space)) unnamed.push_back(space);
+    for (SpaceId space : unnamed) windowManager->requestAutoName(space, true);
+}
+
+void AppDelegate::limelightDesktopGesture(std::int64_t first, std::int64_t second) {
+    if (first == 1 && (second == 1 || second == 2)) {
+        if (const auto display = DisplayInfo::underPointer(context_.displayModel()))
+            noteStep("WindowManager.noteDesktopSwitchIntent " + display->uuid);
+    }
+    noteStep("DesktopTransition.handleGesture " + std::to_string(first) + " " + std::to_string(second));
+}
+
+void AppDelegate::limelightDesktopKey(std::uint16_t keyCode, std::uint64_t modifierFlags) {
+    if (!(modifierFlags & modifierFlag::control)) return;
+    if (std::find(desktopSwitchKeyCodes.begin(), desktopSwitchKeyCodes.end(), keyCode) == desktopSwitchKeyCodes.end())
+        return;
+    if (const auto display = DisplayInfo::underPointer(context_.displayModel()))
+        noteStep("WindowManager.noteDesktopSwitchIntent " + display->uuid);
+}
+
+bool AppDelegate::canvasPanActive() { return uptime() - windowManager->focus.lastCanvasPanAt < canvasPanWindow; }
+
+bool AppDelegate::previewsActive() {
+    // Previews stay off until the file turns them on.
+    return settings->boolSetting("previews.enabled", false) && windowManager->screenRecordingGranted();
+}
+
+std::optional<std::string> AppDelegate::commandTitle(const KeyChord& chord) {
+    for (const auto& [command, chords] : keybindings->allBindings())
+        for (const KeyChord& bound : chords)
+            if (bound.keyCode == chord.keyCode && bound.modifiers == chord.modifiers) return command.displayTitle();
+    return std::nullopt;
 }
 
 }  // namespace kestrune

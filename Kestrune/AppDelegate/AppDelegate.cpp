@@ -70,6 +70,10 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     onboardingBackdrop->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     whatsNewStore = std::make_unique<WhatsNewStore>(settings->defaults(), host.processInfo().bundle(), context_.logger());
     whatsNew = std::make_shared<WhatsNewWindowController>(host.panels(), host.workspace());
+    switcher = std::make_shared<SwitcherController>();
+    minimap = std::make_shared<MinimapController>(context_.sharedConfigStore(), context_.logger());
+    desktopSwitchOverlay = std::make_shared<DesktopSwitchOverlayController>();
+    preview = std::make_shared<WindowPreviewPopoverController>();
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -23,11 +23,17 @@
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/MenuBar/MenuBarController.hpp"
+#include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/Minimap/MinimapSlots.hpp"
+#include "Kestrune/Switcher/SwitcherController.hpp"
+#include "Kestrune/Switcher/SwitcherSlots.hpp"
 #include "Kestrune/Onboarding/OnboardingBackdrop.hpp"
 #include "Kestrune/Onboarding/OnboardingCoordinator.hpp"
 #include "Kestrune/Onboarding/SetupGateController.hpp"
 #include "Kestrune/Onboarding/WelcomeWindowController.hpp"
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"
+#include "Kestrune/Previews/WindowPreviewPopoverController.hpp"
+#include "Kestrune/Overlays/DesktopSwitchOverlayController.hpp"
 #include "Kestrune/Pointer/ChordDragInput.hpp"
 #include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/EdgeScrollController.hpp"
@@ -52,11 +58,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace kestrune {
 
+class Canvas;
 class ProcessContext;
 class WindowManager;
 
@@ -121,6 +129,23 @@ public:
     /// The bundled release notes and the last build whose notes were offered.
     std::unique_ptr<WhatsNewStore> whatsNewStore;
     std::shared_ptr<WhatsNewWindowController> whatsNew;
+    /// The switcher and the minimaps the window manager drives, and the
+    /// callbacks the delegate fills in for their panels.
+    std::shared_ptr<SwitcherController> switcher;
+    std::shared_ptr<MinimapController> minimap;
+    SwitcherSlots switcherSlots;
+    MinimapSlots minimapSlots;
+    /// The switcher's selection as it last handed it over.
+    struct SwitcherSelection {
+        std::vector<WindowNumber> windows;
+        std::optional<WindowNumber> anchor;
+        /// The switcher's own window list at the time.
+        std::vector<WindowNumber> allWindows;
+    };
+    std::optional<SwitcherSelection> switcherSelection;
+    std::shared_ptr<DesktopSwitchOverlayController> desktopSwitchOverlay;
+    /// The one preview popover the switcher, the minimaps and the status menu share.
+    std::shared_ptr<WindowPreviewPopoverController> preview;
 
     /// Made on first use, then kept.
     ControlServer& controlServer();
@@ -170,9 +195,23 @@ public:
     void wireControl();
     void wireManagerCollaborators();
     void wireSwitcher();
+    /// The switcher's lane and strip callbacks, from `wireSwitcher`.
+    void wireSwitcherLanes();
+    /// The switcher's selection, send and Desktop-name callbacks, the
+    /// manager's switcher hooks and the stores between them.
+    void wireSwitcherSelectionAndNames();
     void wireStores();
     void wireOverlays();
     void wireMinimap();
+    /// The group menus of the switcher and the minimaps.
+    void wireGroupMenus();
+    /// A minimap gesture began or ended: the process-wide deadlines.
+    void minimapGestureActive(bool active);
+    /// Only with the scratchpad lab on: hides a shown scratchpad, else shows it on the display.
+    void toggleScratchpadFromMinimap(const std::string& displayUUID);
+    /// The group menu's lock: the switcher's selection, else the canvas's,
+    /// and the window alone when it is in neither.
+    void lockGroupFromMenu(WindowNumber window);
     void wirePreviews();
     void installStatusMenu();
     void logChordPresetCollisions();
@@ -326,12 +365,48 @@ public:
     std::vector<std::string> minimapTargetDisplays();
     void setMinimapEnabledFromMenu(bool on);
 
+    // ---- The status menu's entries, the limelight's desktop-switch hooks,
+    // the preview gate and the shortcut-keys HUD's titles (AppDelegate+MenuBar).
+    /// The command, "Name All Desktops", diagnostics and what's-new entries.
+    void wireMenuBarEntries();
+    /// The Desktop and window entries, the strip state and the status item.
+    void wireMenuBarDesktops();
+    /// Asks an automatic name for every Desktop with content and no stored name.
+    void nameAllDesktops();
+    /// A desktop gesture of the limelight's tap: a switch intent for (1, 1 or 2), then the transition.
+    void limelightDesktopGesture(std::int64_t first, std::int64_t second);
+    /// Control with a digit or arrow key is a desktop-switch intent.
+    void limelightDesktopKey(std::uint16_t keyCode, std::uint64_t modifierFlags);
+    /// A canvas pan stepped less than 0.2 s ago.
+    bool canvasPanActive();
+    /// Previews show only when "previews.enabled" is explicitly true and screen recording is granted.
+    bool previewsActive();
+    /// The title of the first bound command with exactly this chord.
+    std::optional<std::string> commandTitle(const KeyChord& chord);
+
+    // ---- Quick jump and key bindings (AppDelegate+Pointers).
+    void keybindingsChanged();
+    /// What the switcher takes while it owns input: the jump mode's chords,
+    /// never the float switcher's, nor the switcher's own on Tab.
+    std::set<KeyChord> switcherReservedChords();
+    std::map<WindowNumber, QuickJumpTarget> utilityJumpTargets(const DisplayInfo& display);
+    /// Any command bound to this very chord.
+    bool chordOccupied(const KeyChord& chord);
+    bool quickJumpCanRun();
+    std::optional<QuickJumpSnapshot> quickJumpSnapshot(const SpaceKey& key, const std::set<int>& available);
+    std::optional<QuickJumpSnapshot> quickJumpCapture(const std::set<int>& available);
+    bool quickJumpNavigationAllowed();
+    /// The switcher's ownership of input changed, or its jump feedback: the reserved chords follow.
+    void updateSwitcherReserved(bool owns);
+
 private:
     /// The key-window, move and resize observers of the program's own windows.
     std::vector<WorkspaceSubscription> ownWindowObservers_;
     /// The program's own window that last became key.
     std::optional<WindowNumber> ownKeyWindow_;
 
+    /// The canvas whose strip holds the window; none when no canvas does.
+    std::shared_ptr<Canvas> canvasHolding(WindowNumber window) const;
     /// Disables chord scroll's event tap at once, read under its engine's lock.
     void disableChordScrollTap();
     /// The switcher shows its canvas presentation.

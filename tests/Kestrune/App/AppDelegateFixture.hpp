@@ -99,7 +99,9 @@ public:
     ~DelegateProgram() {
         // The warning's watch holds the delegate until it gives up.
         if (delegate && delegate->stuckWindowsWarning) world.advance(61);
-        sim::onLane(*host, [&] {
+        // Only the work due now: a started program's timers would otherwise
+        // run their virtual seconds out before the World fell idle.
+        host->mainQueue().async([&] {
             if (delegate) {
                 if (delegate->controlServer().engine()) delegate->controlServer().stop();
                 delegate->windowManager->collaborators = {};
@@ -107,8 +109,8 @@ public:
             delegate.reset();
             if (context->crashWatcherPipeFD >= 0) ::close(context->crashWatcherPipeFD);
             context.reset();
-            return true;
         });
+        world.advance(0);
         host.reset();
         for (int fd : watcherInputs) ::close(fd);
         ::close(nullFD_);

@@ -21,17 +21,17 @@ public:
     explicit ChordDragProgram(int major = 27) : DelegateProgram({"kestrune"}, "", chordDragScenario(major)) {
         world.scheduler().setRealWaitLimit(0.05);
         create();
+        finishLaunching();
+        world.advanceUntil([&] { return delegate->windowManager->startup.started; }, 5);
+        world.advance(0.5);
+        // The launch connected the delegate's switcher with the manager.
         now([&](AppDelegate& delegate) {
-            switcher = std::make_shared<SwitcherController>();
+            switcher = delegate.switcher;
             switcher->onRestoreFocus = [this](WindowNumber, Pid) {
                 ++focusRestores;
                 return true;
             };
-            delegate.windowManager->collaborators.switcher = switcher;
         });
-        finishLaunching();
-        world.advanceUntil([&] { return delegate->windowManager->startup.started; }, 5);
-        world.advance(0.5);
     }
     /// The steps noted after `mark`.
     std::vector<std::string> stepsSince(std::size_t mark) const {

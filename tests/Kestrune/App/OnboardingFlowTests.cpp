@@ -180,18 +180,13 @@ TEST(OnboardingFlow, ASavedTourResumesAtOnceOrAfterTheGate) {
 
 TEST(OnboardingFlow, TheOlderMacOSNoticeRunsOnTheNextTurnBeforeTheDecision) {
     OnboardingLaunch run(true, onboardingScenario(26));
-    run.program.onLane([&] {
-        run.delegate().windowManager->collaborators.willPresentModal = [&] {
-            run.delegate().windowManager->collaborators.onStep("willPresentModal");
-        };
-        return true;
-    });
     run.program.world.scriptAlertAnswer(0);
     run.launch();
     // The alert's modal run takes its time.
     run.program.world.advance(1.0);
     const int launched = run.program.stepIndex("startOnboardingOrSetupGate");
-    const int modal = run.program.stepIndex("willPresentModal");
+    // The launch's modal notice un-hosts the floating windows.
+    const int modal = run.program.stepIndex("WindowManager.unhostAllFloats");
     const int welcome = run.program.stepIndex("WelcomeWindowController.show lab");
     ASSERT_GE(launched, 0);
     EXPECT_GT(modal, launched);
@@ -276,6 +271,8 @@ TEST(OnboardingFlow, TheBridgeOpensSettingsAndBringsTheOnboardingWindowForwardWi
     });
     auto steps = run.program.stepTexts();
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(from));
+    // The manager's notices to the switcher are not the onboarding's.
+    std::erase(steps, "SwitcherController.groupsChanged");
     // "front" goes above the program's key window.
     EXPECT_EQ(steps, (std::vector<std::string>{"OnboardingBackdrop.show behind",
                                                "OnboardingBackdrop.show front " + std::to_string(gate.second),

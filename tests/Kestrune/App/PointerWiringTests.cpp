@@ -1,5 +1,7 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
+#include "Platform/Graphics/InputEvents.hpp"
+
 #include <gtest/gtest.h>
 
 // The pointer controllers' callbacks, the setting handlers they share with the
@@ -205,6 +207,335 @@ TEST(PointerWiring, TheLaunchHandsTheManagersStartToTheDelegate) {
     EXPECT_GE(program.stepIndex("ChordDragController.startTapThread"), 0);
     EXPECT_TRUE(program.delegate->bridge->onEdgeWarpToggle != nullptr);
     EXPECT_TRUE(program.delegate->edgeScroll().onScroll != nullptr);
+}
+
+// ---- The switcher's, the minimaps' and the group menus' callbacks.
+
+/// A delegate whose switcher, minimap and group callbacks are filled in, not launched.
+class SwitcherProgram : public PointerProgram {
+public:
+    explicit SwitcherProgram(const std::string& config = "") : PointerProgram(config) {
+        now([](AppDelegate& d) {
+            d.wireSwitcher();
+            d.wireSwitcherSelectionAndNames();
+            d.wireMinimap();
+        });
+    }
+    /// A canvas on the pointer's display and current Space holding `windows`.
+    std::shared_ptr<Canvas> addCanvas(const std::vector<WindowNumber>& windows) {
+        const SpaceKey key{display, currentSpace()};
+        auto canvas = std::make_shared<Canvas>(key);
+        for (WindowNumber id : windows)
+            canvas->windows.push_back(std::make_shared<ManagedWindow>(RunningApp{}, AXElement{}, id, "w", 400.0));
+        now([&](AppDelegate& d) { d.windowManager->model.canvases[key] = canvas; });
+        return canvas;
+    }
+};
+
+TEST(SwitcherWiring, SlotsReachTheirOperationWithTheirFixedArguments) {
+    struct Case {
+        const char* name;
+        std::function<void(AppDelegate&)> act;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"switcher float", [](AppDelegate& d) { d.switcherSlots.onToggleFloat({3, 4}); }, {"WindowManager.batchFloat 3,4"}},
+        {"switcher close", [](AppDelegate& d) { d.switcherSlots.onCloseWindow({3}); }, {"WindowManager.batchClose 3"}},
+        {"switcher quit", [](AppDelegate& d) { d.switcherSlots.onQuitApp({3}); }, {"WindowManager.batchQuit 3"}},
+        {"switcher minimise", [](AppDelegate& d) { d.switcherSlots.onMinimizeWindow({3}); },
+         {"WindowManager.batchMinimize 3"}},
+        {"switcher send", [](AppDelegate& d) { d.switcherSlots.onSend({5, 6}, -1); },
+         {"WindowManager.batchSendByDisplayOffset 5,6 -1"}},
+        // The minimap's shared slots are the switcher's.
+        {"minimap send", [](AppDelegate& d) { d.minimapSlots.onSend({5}, 1); },
+         {"WindowManager.batchSendByDisplayOffset 5 1"}},
+        {"minimap close", [](AppDelegate& d) { d.minimapSlots.onCloseWindow({8}); }, {"WindowManager.batchClose 8"}},
+        {"switcher lane drop", [](AppDelegate& d) { (void)d.switcherSlots.onLaneDrop(7, -1); },
+         {"WindowManager.moveFocusedToAdjacentLane switcher 7 -1"}},
+        {"minimap lane drop", [](AppDelegate& d) { (void)d.minimapSlots.onLaneDrop(1); },
+         {"WindowManager.moveFocusedToAdjacentLane minimap 1"}},
+        {"minimap send refused", [](AppDelegate& d) { d.minimapSlots.onSendRefused(9); },
+         {"WindowManager.refuseGroupLeavingDesktop selectionOrWindow 9"}},
+        {"minimap focus index", [](AppDelegate& d) { d.minimapSlots.onFocusWindow(display, 2); },
+         {std::string("WindowManager.minimapFocusIndex ") + display + " 2 true"}},
+        {"suggest a name, forced", [](AppDelegate& d) { d.minimapSlots.onSuggestName(42); }, {"requestAutoName 42 true"}},
+        {"switcher snooze", [](AppDelegate& d) { d.switcherSlots.onSnoozeWindow({4}); },
+         {"WindowManager.snoozeSelectedWindow 4"}},
+        {"minimap snooze", [](AppDelegate& d) { d.minimapSlots.onSnoozeWindow({4}); },
+         {"WindowManager.snoozeSelectedWindow 4"}},
+        {"stack a selection", [](AppDelegate& d) { d.minimapSlots.onGroupSelectedVerticalSplit({1, 2}, 1); },
+         {"WindowManager.performStackCommand 1 1,2"}},
+        {"stack from the switcher", [](AppDelegate& d) { d.switcherSlots.onGroupSelectedVerticalSplit(1); },
+         {"WindowManager.performStackCommand 1 none"}},
+        {"split a group", [](AppDelegate& d) { d.minimapSlots.groupMenuActions.onSplit(4); },
+         {"WindowManager.splitGroup 4"}},
+        {"groups changed", [](AppDelegate& d) { d.windowManager->collaborators.onGroupsChanged(); },
+         {"SwitcherController.groupsChanged"}},
+        {"overlay clear", [](AppDelegate& d) { d.windowManager->collaborators.switcherOverlayClear(); },
+         {"SwitcherModel.clearSelection"}},
+        {"return all", [](AppDelegate& d) { d.minimapSlots.onReturnAllFromScratchpad(); },
+         {"WindowManager.returnAllFromScratchpad"}},
+    };
+    SwitcherProgram program;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(program.stepsOf(c.act), c.steps);
+    }
+}
+
+TEST(SwitcherWiring, AModalHidesTheSwitcherWithoutRestoringFocusThenUnhostsFloats) {
+    SwitcherProgram program;
+    program.now([](AppDelegate& d) { d.switcher->visible = true; });
+    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.noteModalWillPresent(); }),
+              std::vector<std::string>{"WindowManager.unhostAllFloats"});
+    EXPECT_FALSE(program.delegate->switcher->visible);
+    EXPECT_EQ(program.delegate->switcher->lastHideRestoredFocus, std::optional(false));
+    EXPECT_EQ(program.delegate->windowManager->collaborators.switcher, program.delegate->switcher);
+}
+
+TEST(SwitcherWiring, GestureStartHoldsTransitionsAndItsEndOverwritesTheQuietDeadline) {
+    SwitcherProgram program;
+    program.now([&](AppDelegate& d) {
+        ProcessWideDeadlines& deadlines = program.context->deadlines();
+        const double now = program.host->processInfo().uptime();
+        deadlines.pollQuietUntil = now + 10;
+        d.minimapSlots.onGestureActive(true);
+        EXPECT_DOUBLE_EQ(deadlines.minimapGestureHoldUntil, now + 3);
+        EXPECT_DOUBLE_EQ(deadlines.pollQuietUntil, now + 10) << "a later quiet deadline stays at the start";
+        deadlines.pollQuietUntil = now + 1;
+        d.minimapSlots.onGestureActive(true);
+        EXPECT_DOUBLE_EQ(deadlines.pollQuietUntil, now + 3);
+        deadlines.pollQuietUntil = now + 10;
+        d.minimapSlots.onGestureActive(false);
+        EXPECT_DOUBLE_EQ(deadlines.minimapGestureHoldUntil, 0);
+        EXPECT_DOUBLE_EQ(deadlines.pollQuietUntil, now + 0.4) << "the end overwrites even a later deadline";
+    });
+}
+
+TEST(SwitcherWiring, TheScratchpadFromTheMinimapNeedsTheLab) {
+    SwitcherProgram program;
+    program.addCanvas({});
+    program.now([&](AppDelegate&) { program.standardDefaults().setBool("labsScratchpadEnabled", false); });
+    EXPECT_TRUE(program.stepsOf([](AppDelegate& d) { d.minimapSlots.onToggleScratchpad(display); }).empty());
+    EXPECT_TRUE(program.stepsOf([](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.scratchpadSendRefused(3)); }).empty());
+    program.now([&](AppDelegate&) { program.standardDefaults().setBool("labsScratchpadEnabled", true); });
+    auto steps = program.stepsOf([](AppDelegate& d) { d.minimapSlots.onToggleScratchpad(display); });
+    EXPECT_NE(std::find(steps.begin(), steps.end(), std::string("WindowManager.showScratchpad ") + display), steps.end());
+    program.now([](AppDelegate& d) { d.windowManager->scratchpad().shown = true; });
+    steps = program.stepsOf([](AppDelegate& d) { d.minimapSlots.onToggleScratchpad(display); });
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "WindowManager.hideScratchpad true true"), steps.end());
+    steps = program.stepsOf([](AppDelegate& d) { (void)d.minimapSlots.scratchpadSendRefused(3); });
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "WindowManager.groupForbidsLeavingDesktop 3"), steps.end());
+    program.now([](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.scratchpadSendAtCapacity()); });
+}
+
+TEST(SwitcherWiring, OwnWindowsAreOnlyRaisedAndGroupLocksFollowTheSelection) {
+    SwitcherProgram program;
+    int raised = 0;
+    program.now([&](AppDelegate& d) {
+        KestruneUtilityWindow own;
+        own.id = 77;
+        own.title = "Kestrune Settings";
+        d.utilityWindows.update("preferences", own, [&] { ++raised; });
+    });
+    program.now([](AppDelegate& d) { d.minimapSlots.onSelectFloat(display, 77); });
+    EXPECT_EQ(raised, 1);
+    program.now([](AppDelegate& d) { d.minimapSlots.onSelectFloat(display, 78); });
+    EXPECT_EQ(raised, 1) << "another window goes to the manager";
+
+    auto canvas = program.addCanvas({11, 12, 13});
+    program.now([&](AppDelegate&) {
+        canvas->selection.selectOnly(11);
+        canvas->selection.toggle(12);
+    });
+    const auto lock = [&](WindowNumber window) {
+        return program.stepsOf([window](AppDelegate& d) { d.switcherSlots.groupMenuActions.onLock(window); });
+    };
+    const std::string locked = std::string("WindowManager.lockAsGroup ") + display + " ";
+    EXPECT_EQ(lock(11), std::vector<std::string>{locked + "11,12"}) << "the canvas's selection";
+    EXPECT_EQ(lock(13), std::vector<std::string>{locked + "13"}) << "outside the selection: alone";
+    // The switcher's selection comes first.
+    program.now([](AppDelegate& d) { d.switcherSlots.onSelectionChanged(std::vector<WindowNumber>{12, 13}, 12); });
+    EXPECT_EQ(lock(13), std::vector<std::string>{locked + "12,13"});
+    EXPECT_EQ(lock(11), std::vector<std::string>{locked + "11"});
+    program.now([](AppDelegate& d) { d.switcherSlots.onSelectionChanged(std::nullopt, std::nullopt); });
+    EXPECT_EQ(lock(11), std::vector<std::string>{locked + "11,12"});
+    EXPECT_TRUE(lock(99).empty()) << "a window no canvas holds";
+    program.now([](AppDelegate& d) {
+        const auto seed = d.switcherSlots.selectionSeed();
+        EXPECT_EQ(seed.first, (std::vector<WindowNumber>{11, 12}));
+    });
+}
+
+TEST(SwitcherWiring, WithTheDelegateGoneACommitCompletesAndSlotsAnswerNeutrally) {
+    SwitcherProgram program;
+    SwitcherSlots slots;
+    program.now([&](AppDelegate& d) { slots = d.switcherSlots; });
+    std::optional<SwitcherSelectionResult> result;
+    program.onLane([&] {
+        program.delegate->windowManager->collaborators = {};
+        program.delegate.reset();
+        slots.onCommitExact(SwitcherTarget{}, [&](SwitcherSelectionResult r) { result = r; });
+        EXPECT_FALSE(slots.canSendToScratchpad(3));
+        EXPECT_EQ(slots.blockOrder({1, 2}), (std::vector<WindowNumber>{1, 2}));
+        EXPECT_FALSE(slots.closableWindowCount(display, 1).has_value());
+        return true;
+    });
+    EXPECT_EQ(result, std::optional(SwitcherSelectionResult::selected));
+}
+
+// ---- Quick jump and key bindings.
+
+TEST(QuickJumpWiring, TheSwitcherReservesItsJumpChordsButNeverTabOrTheFloatSwitcher) {
+    PointerProgram program;
+    const KeyChord tab{48, 0}, plainA{0, 0}, plainS{1, 0}, shiftD{2, KeyModifiers::shiftBit};
+    program.now([&](AppDelegate& d) {
+        d.wireQuickJump();
+        d.keybindings->setChords({tab, plainA}, CommandIdentity(CommandIdentity::Kind::toggleSwitcher));
+        d.keybindings->setChords({plainS}, CommandIdentity(CommandIdentity::Kind::cycleFloatSwitcher));
+        d.keybindings->setChords({shiftD}, CommandIdentity(CommandIdentity::Kind::scrollLeft));
+    });
+    std::set<KeyChord> reserved;
+    program.now([&](AppDelegate& d) { reserved = d.switcherReservedChords(); });
+    EXPECT_FALSE(reserved.contains(tab)) << "the switcher's own Tab";
+    EXPECT_TRUE(reserved.contains(plainA)) << "the switcher's command on another key";
+    EXPECT_FALSE(reserved.contains(plainS)) << "the float switcher";
+    EXPECT_TRUE(reserved.contains(shiftD));
+
+    program.now([](AppDelegate& d) { d.switcherSlots.onInputOwnershipChanged(true); });
+    EXPECT_EQ(program.delegate->hotkeys->switcherReserved, reserved);
+    EXPECT_TRUE(program.delegate->hotkeys->effectiveReserved().contains(plainA));
+    EXPECT_TRUE(program.delegate->windowManager->quickJump().switcherOwnsInput());
+    program.now([](AppDelegate& d) { d.switcherSlots.onInputOwnershipChanged(false); });
+    EXPECT_TRUE(program.delegate->hotkeys->switcherReserved.empty());
+    EXPECT_FALSE(program.delegate->windowManager->quickJump().switcherOwnsInput());
+}
+
+TEST(QuickJumpWiring, ABindingChangeRefreshesEveryoneAndOccupiedNeedsTheSameModifiers) {
+    PointerProgram program;
+    program.now([](AppDelegate& d) { d.wireQuickJump(); });
+    const KeyChord cmdD{2, KeyModifiers::commandBit};
+    const auto steps = program.stepsOf([&](AppDelegate& d) {
+        d.keybindings->setChords({cmdD}, CommandIdentity(CommandIdentity::Kind::scrollLeft));
+    });
+    for (const char* step : {"refreshQuickJumpLabels", "MenuBarController.refreshCommandShortcuts",
+                             "ChordDragController.publishState"})
+        EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
+    program.now([&](AppDelegate& d) {
+        QuickJumpController& jump = d.windowManager->quickJump();
+        EXPECT_TRUE(jump.occupied(cmdD));
+        EXPECT_FALSE(jump.occupied(KeyChord{2, KeyModifiers::commandBit | KeyModifiers::shiftBit}));
+        EXPECT_TRUE(d.switcherSlots.jumpOccupied(cmdD));
+        // The shortcut-keys HUD names the same chord only.
+        EXPECT_EQ(d.commandTitle(cmdD), CommandIdentity(CommandIdentity::Kind::scrollLeft).displayTitle());
+        EXPECT_EQ(d.commandTitle(KeyChord{2, KeyModifiers::optionBit}), std::nullopt);
+    });
+}
+
+TEST(QuickJumpWiring, RunsOnlyOnAStartedManagerOverAUserDesktopOrWithTheSwitcherOrAZoom) {
+    PointerProgram program;
+    program.now([](AppDelegate& d) { d.wireQuickJump(); });
+    const auto canRun = [&] {
+        bool answer = false;
+        program.now([&](AppDelegate& d) { answer = d.windowManager->quickJump().canRun(); });
+        return answer;
+    };
+    EXPECT_FALSE(canRun()) << "before the manager started";
+    program.now([](AppDelegate& d) { d.windowManager->startup.started = true; });
+    EXPECT_TRUE(canRun());
+    program.now([](AppDelegate& d) { d.hotkeys->isRecordingShortcut = true; });
+    EXPECT_FALSE(canRun());
+    program.now([](AppDelegate& d) {
+        d.hotkeys->isRecordingShortcut = false;
+        d.windowManager->tileHosting.tileOverviewHeld = true;
+    });
+    EXPECT_FALSE(canRun());
+    program.now([](AppDelegate& d) { d.windowManager->tileHosting.tileOverviewHeld = false; });
+    EXPECT_FALSE(program.delegate->quickJumpNavigationAllowed());
+}
+
+TEST(QuickJumpWiring, APointerSnapshotTurnsInvalidOnceTheSwitcherOrAZoomOpens) {
+    SwitcherProgram program;
+    program.now([](AppDelegate& d) { d.wireQuickJump(); });
+    program.addCanvas({});
+    std::optional<QuickJumpSnapshot> snapshot;
+    program.now([&](AppDelegate& d) { snapshot = d.windowManager->quickJump().capture({}); });
+    ASSERT_TRUE(snapshot.has_value());
+    ASSERT_TRUE(snapshot->validContext);
+    const auto valid = [&] {
+        bool answer = false;
+        program.now([&](AppDelegate&) { answer = snapshot->validContext(); });
+        return answer;
+    };
+    EXPECT_TRUE(valid());
+    program.now([](AppDelegate& d) { d.switcher->visible = true; });
+    EXPECT_FALSE(valid()) << "the switcher opened";
+    program.now([&](AppDelegate& d) {
+        d.switcher->visible = false;
+        d.windowManager->zoom = ZoomSession{snapshot->key};
+    });
+    EXPECT_FALSE(valid()) << "a zoom opened";
+    program.now([](AppDelegate& d) { d.windowManager->zoom.reset(); });
+    EXPECT_TRUE(valid());
+    // Labels over the switcher: none while it is hidden.
+    program.now([](AppDelegate& d) { EXPECT_FALSE(d.windowManager->quickJump().labelsOverride().has_value()); });
+}
+
+// ---- The status menu's entries, the limelight's hooks and the preview gate.
+
+TEST(MenuBarWiring, ControlWithADigitOrArrowNotesADesktopSwitchIntent) {
+    PointerProgram program;
+    const std::string intent = std::string("WindowManager.noteDesktopSwitchIntent ") + display;
+    struct Case {
+        std::uint16_t key;
+        std::uint64_t flags;
+        bool intent;
+    } cases[] = {{23, modifierFlag::control, true},
+                 {24, modifierFlag::control, false},
+                 {23, 0, false},
+                 {124, modifierFlag::control | modifierFlag::shift, true},
+                 {29, modifierFlag::command, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto steps = program.stepsOf([&](AppDelegate& d) { d.limelightDesktopKey(c.key, c.flags); });
+        EXPECT_EQ(steps, c.intent ? std::vector<std::string>{intent} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.limelightDesktopGesture(1, 2); }),
+              (std::vector<std::string>{intent, "DesktopTransition.handleGesture 1 2"}));
+    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.limelightDesktopGesture(1, 3); }),
+              std::vector<std::string>{"DesktopTransition.handleGesture 1 3"});
+}
+
+TEST(MenuBarWiring, PreviewsStayOffUnlessTheFileTurnsThemOn) {
+    PointerProgram unset;
+    unset.now([](AppDelegate& d) {
+        d.wirePreviews();
+        EXPECT_FALSE(d.preview->active());
+    });
+    PointerProgram on("[previews]\nenabled = true\n");
+    on.now([](AppDelegate& d) {
+        d.wirePreviews();
+        EXPECT_EQ(d.preview->active(), d.windowManager->screenRecordingGranted());
+    });
+}
+
+TEST(MenuBarWiring, NameAllSkipsNamedDesktopsAndAMenuOpenRefreshesContents) {
+    PointerProgram program;
+    program.now([](AppDelegate& d) {
+        d.installStatusMenu();
+        d.wireMenuBarDesktops();
+        d.windowManager->desktopNames = d.desktopNames;
+        for (SpaceId space : {5, 6, 7}) d.windowManager->model.spaceContent[space] = {};
+        d.desktopNames->names["5"] = DesktopName{"Mail", DesktopNameSource::user};
+        d.desktopNames->names["6"] = DesktopName{"Code", DesktopNameSource::ai};
+    });
+    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.menuBar().onNameAllDesktops(); }),
+              std::vector<std::string>{"requestAutoName 7 true"});
+    std::uint64_t before = 0;
+    program.now([&](AppDelegate& d) { before = d.windowManager->model.contentGeneration; });
+    program.now([](AppDelegate& d) { d.menuBar().onMenuWillOpen(); });
+    program.now([&](AppDelegate& d) { EXPECT_EQ(d.windowManager->model.contentGeneration, before + 1); });
+    // Diagnostics say nothing before the manager started.
+    program.now([](AppDelegate& d) { EXPECT_FALSE(d.menuBar().diagnostics().has_value()); });
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ public:
             auto& collaborators = delegate.windowManager->collaborators;
             border = delegate.border;
             limelight = delegate.limelightController;
-            minimap = std::make_shared<MinimapController>();
-            switcher = std::make_shared<SwitcherController>();
+            minimap = delegate.minimap;
+            switcher = delegate.switcher;
             collaborators.border = border;
             collaborators.limelight = limelight;
             collaborators.minimap = minimap;

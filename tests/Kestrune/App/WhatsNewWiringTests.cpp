@@ -144,7 +144,7 @@ TEST(WhatsNewWiring, EditMenuIsTheMainMenu) {
     wired.program.create();
     wired.program.finishLaunching();
     std::optional<MenuSpec> menu;
-    wired.program.onLane([&] {
+    wired.program.onLaneNow([&] {
         menu = wired.program.host->panels().mainMenu();
         return true;
     });
@@ -241,7 +241,7 @@ TEST(WhatsNewWiring, UpdaterStartsOnlyWithBothEntriesAndNeverRefusesACheck) {
         wired.program.create();
         wired.program.finishLaunching();
         bool canCheck = false;
-        wired.program.onLane([&] {
+        wired.program.onLaneNow([&] {
             canCheck = wired.program.delegate->menuBar().canCheckForUpdates;
             return true;
         });

@@ -1,0 +1,75 @@
+#pragma once
+
+// The minimap panels' callbacks into the window manager and the delegate,
+// filled in once at launch. The panels read them once they exist; until then
+// only the launch fills them and tests call them. Each answers its neutral
+// value when what it reaches is gone.
+
+#include "Kestrune/Switcher/SwitcherSlots.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Host/Identifiers.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+struct MinimapSlots {
+    using WindowIDs = std::vector<WindowNumber>;
+
+    std::function<void(const std::set<std::string>&)> onShownDisplaysChanged;
+    std::function<void(const std::string&, std::int64_t)> onSelect;
+    /// A drag or scrub on a panel began (true) or ended.
+    std::function<void(bool)> onGestureActive;
+    std::function<void(const std::string&, Point, Point)> onSelectBox;
+    std::function<void(const std::string&)> onSelectAll;
+    std::function<void(const std::string&)> onClearSelection;
+    std::function<void(const std::string&)> onArrangeSelected;
+    /// Scrolls the display's current canvas to an offset.
+    std::function<void(const std::string&, double)> onScrub;
+    std::function<void(const std::string&, double)> onScrollBy;
+    std::function<void(const std::string&, std::int64_t)> onFocusWindow;
+    std::function<void(const std::string&, SpaceId)> onSelectFullscreen;
+    std::function<void(const std::string&, std::int64_t)> onSelectDesktop;
+    std::function<void(const std::string&)> onToggleScratchpad;
+    std::function<void(const WindowIDs&)> onSendToScratchpad;
+    std::function<bool(WindowNumber)> scratchpadSendRefused;
+    std::function<bool()> scratchpadSendAtCapacity;
+    std::function<void(WindowNumber)> onReturnFromScratchpad;
+    std::function<void()> onReturnAllFromScratchpad;
+    std::function<void(const std::string&, WindowNumber)> onSelectFloat;
+    std::function<void(const std::string&, WindowNumber)> onSelectMinimized;
+    std::function<void(const std::string&, Pid)> onUnhideApp;
+    /// A minimised window dropped into the strip at a slot.
+    std::function<void(const std::string&, WindowNumber, std::int64_t)> onMinimizedToTile;
+    std::function<void(const WindowIDs&)> onToggleFloat;
+    std::function<void()> onEditRules;
+    std::function<void(const WindowIDs&)> onCloseWindow;
+    std::function<void(const WindowIDs&)> onQuitApp;
+    std::function<void(const WindowIDs&)> onMinimizeWindow;
+    std::function<void(const WindowIDs&)> onSnoozeWindow;
+    std::function<void(const WindowIDs&, std::int64_t)> onSend;
+    std::function<bool(WindowNumber)> sendRefused;
+    std::function<void(WindowNumber)> onSendRefused;
+    std::function<void(WindowNumber, std::int64_t)> onLaneRefused;
+    std::function<void(const WindowIDs&)> onStripReorder;
+    std::function<bool(const WindowIDs&)> canStripReorder;
+    std::function<bool(std::int64_t)> onLaneDrop;
+    std::function<void(const std::string&)> onCreateDesktop;
+    std::function<void(const std::string&, SpaceId)> onRemoveDesktop;
+    std::function<void(const std::string&, SpaceId)> onCloseAllWindows;
+    std::function<void()> onNudge;
+    std::function<void(SpaceId, WindowNumber)> onJumpToAppIconWindow;
+    std::function<void(SpaceId, WindowNumber)> onJumpToWindow;
+    std::function<void(SpaceId, const std::string&)> onRenameDesktop;
+    std::function<void(SpaceId)> onClearDesktopName;
+    std::function<void(SpaceId)> onSuggestName;
+    std::function<bool(const WindowIDs&, WindowNumber)> canGroupSelectedVerticalSplit;
+    std::function<void(const WindowIDs&, WindowNumber)> onGroupSelectedVerticalSplit;
+    WindowGroupMenuActions groupMenuActions;
+};
+
+}  // namespace kestrune

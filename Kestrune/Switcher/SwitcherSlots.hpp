@@ -1,0 +1,112 @@
+#pragma once
+
+// The switcher's callbacks into the window manager and the delegate, filled
+// in once at launch. The switcher's panels and model read them once they
+// exist; until then only the launch fills them and tests call them. Each
+// answers its neutral value (false, none, zero, empty) when what it reaches is
+// gone.
+
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/QuickJumpController/QuickJumpSnapshot.hpp"
+#include "Kestrune/Shell/KestruneUtilityWindow.hpp"
+#include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
+#include "Kestrune/Switcher/SwitcherTarget.hpp"
+#include "KestruneRules/Chords/KeyChord.hpp"
+#include "Platform/Host/Identifiers.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrune {
+
+/// A Desktop the switcher's board offers: its display, its Space, and
+/// whether it is a native full-screen Space.
+struct SwitcherDesktopTarget {
+    std::string displayUUID;
+    SpaceId space = 0;
+    bool fullscreen = false;
+    friend bool operator==(const SwitcherDesktopTarget&, const SwitcherDesktopTarget&) = default;
+};
+
+/// The five actions of a window group's menu, shared by the switcher and the minimap.
+struct WindowGroupMenuActions {
+    /// The group menu's state for the window, as text until the menus exist.
+    std::function<std::optional<std::string>(WindowNumber)> state;
+    std::function<void(WindowNumber)> onLock;
+    std::function<void(WindowNumber)> onRemove;
+    std::function<void(WindowNumber)> onUngroup;
+    std::function<void(WindowNumber)> onSplit;
+};
+
+struct SwitcherSlots {
+    using WindowIDs = std::vector<WindowNumber>;
+
+    // Selection, sending and Desktop names.
+    std::function<void(std::optional<WindowIDs>, std::optional<WindowNumber>)> onSelectionChanged;
+    std::function<std::pair<WindowIDs, std::optional<WindowNumber>>()> selectionSeed;
+    /// Window ids and a display offset.
+    std::function<void(const WindowIDs&, std::int64_t)> onSend;
+    std::function<bool(const WindowIDs&)> sendSplitsGroup;
+    std::function<bool(const WindowIDs&, const std::string&, SpaceId)> onSendToDesktopBatch;
+    std::function<std::optional<bool>(const std::string&, const std::string&)> isIgnoredBundle;
+    std::function<std::optional<std::string>(SpaceId)> nameForSpace;
+    std::function<bool(SpaceId)> isAINameForSpace;
+    std::function<std::optional<std::string>(SpaceId)> summaryForSpace;
+    std::function<void(SpaceId, const std::string&)> onRenameDesktop;
+    std::function<void(SpaceId)> onClearDesktopName;
+    std::function<void(SpaceId)> onSuggestName;
+    std::function<void(const std::string&, SpaceId)> onCloseAllWindows;
+
+    // Commits and the canvas board.
+    /// The canvas presentation shows (true) or closed (false).
+    std::function<void(bool)> onCanvasChanged;
+    std::function<void(const SwitcherTarget&)> onCommit;
+    std::function<void(const SwitcherTarget&, SwitcherSelectionCompletion)> onCommitExact;
+    std::function<bool(const SwitcherDesktopTarget&)> onCommitDesktop;
+    std::function<std::optional<SpaceId>(WindowNumber)> minimizedHome;
+    std::function<std::vector<KestruneUtilityWindow>()> utilityWindows;
+    std::function<bool(WindowNumber)> onRaiseUtilityWindow;
+    std::function<std::optional<std::int64_t>(const std::string&, SpaceId)> closableWindowCount;
+    std::function<void(const WindowIDs&)> onToggleFloat;
+    std::function<void()> onEditRules;
+    std::function<void(const WindowIDs&)> onCloseWindow;
+    std::function<void(const WindowIDs&)> onQuitApp;
+    std::function<void(const WindowIDs&)> onMinimizeWindow;
+    std::function<bool(WindowNumber)> canSendToScratchpad;
+    std::function<void(const WindowIDs&)> onSendToScratchpad;
+
+    // Lanes and strips.
+    std::function<void(const WindowIDs&)> onReorder;
+    std::function<WindowIDs(const WindowIDs&)> blockOrder;
+    std::function<void(WindowNumber, std::int64_t)> onLaneRefused;
+    std::function<void(const WindowIDs&)> onStripReorder;
+    std::function<bool(const WindowIDs&)> canStripReorder;
+    /// A lane step up (-1) or down (+1) of the dragged window.
+    std::function<bool(WindowNumber, std::int64_t)> onLaneDrop;
+
+    // Minimap, snoozes and groups.
+    std::function<bool(const std::string&)> isMinimapShown;
+    std::function<void(const WindowIDs&)> onSnoozeWindow;
+    std::function<std::optional<double>(WindowNumber, Pid)> snoozedDeadline;
+    std::function<bool(WindowNumber)> canGroupSelectedVerticalSplit;
+    std::function<void(WindowNumber)> onGroupSelectedVerticalSplit;
+    WindowGroupMenuActions groupMenuActions;
+
+    // Quick jump.
+    std::function<std::map<WindowNumber, QuickJumpTarget>(const DisplayInfo&)> utilityJumpTargets;
+    std::function<void()> onJumpLabelsChanged;
+    /// The switcher took (true) or gave back the keyboard.
+    std::function<void(bool)> onInputOwnershipChanged;
+    std::function<std::map<std::uint32_t, std::string>(const SpaceKey&)> quickJumpLabels;
+    std::function<std::optional<SpaceKey>()> quickJumpFrozenKey;
+    std::function<bool(const KeyChord&)> jumpOccupied;
+    std::function<void()> onQuickJumpContextChanged;
+};
+
+}  // namespace kestrune
