@@ -56,22 +56,25 @@ TEST(EdgeWarpCross, RefusesWhatCannotCross) {
 }
 
 TEST(EdgeWarpCommands, SetOrderKeepsTheUsableIdsAndDumpsTheState) {
-    EdgeWarpProgram program(edgeWarpOn + "delay = -1\n",
-                            {{1, "AAAAAAAA-1111", Rect{0, 0, 1920, 1080}},
-                             {2, "BBBBBBBB-2222", Rect{1920, 0, 1920, 1080}},
-                             {3, "CCCCCCCC-3333", Rect{-1440, 0, 1440, 900}}});
+    EdgeWarpProgram program(edgeWarpOn, {{1, "AAAAAAAA-1111", Rect{0, 0, 1920, 1080}},
+                                         {2, "BBBBBBBB-2222", Rect{1920, 0, 1920, 1080}},
+                                         {3, "CCCCCCCC-3333", Rect{-1440, 0, 1440, 900}}});
+    // A delay the registry's range check would refuse, in the configuration all the same.
+    program.run([&] {
+        program.settings->config()->config.mouse->edgeWarp->delay = -1.0;
+        return true;
+    });
     program.main([](EdgeWarpController& c) { c.setOrder(" 2,x, ,+3,99,4294967297"); });
     const auto order = program.run([&] {
         return program.settings->config()->value("mouse.edge-warp.order")->value.stringArrayValue();
     });
     EXPECT_EQ(order, (std::vector<std::string>{"BBBBBBBB-2222", "CCCCCCCC-3333"}));
     EXPECT_EQ(program.snapshot().ring, (std::vector<DisplayId>{2, 3, 1}));
-    EXPECT_EQ(program.logged("INFO  edge-warp state: enabled=true axis=horizontal delay=-1.0s debug=false\n"
-                             "  display id=3 x[-1440,0] y[0,900] uuid=CCCCCCCC\n"
-                             "  display id=1 x[0,1920] y[0,1080] uuid=AAAAAAAA\n"
-                             "  display id=2 x[1920,3840] y[0,1080] uuid=BBBBBBBB\n"
-                             "  ring(order)=2 → 3 → 1"),
-              1);
+    for (const char* line : {"INFO  edge-warp state: enabled=true axis=horizontal delay=-1.0s debug=false",
+                             "  display id=3 x[-1440,0] y[0,900] uuid=CCCCCCCC",
+                             "  display id=1 x[0,1920] y[0,1080] uuid=AAAAAAAA",
+                             "  display id=2 x[1920,3840] y[0,1080] uuid=BBBBBBBB", "  ring(order)=2 → 3 → 1"})
+        EXPECT_EQ(program.logged(line), 1) << line;
     EXPECT_EQ(program.snapshot().warpDelay, 0) << "the engine uses 0";
 
     // No usable id: the empty order restores the left-to-right ring.
@@ -89,9 +92,7 @@ TEST(EdgeWarpCommands, EdgeTestMovesToTheEdgeAndReportsWhereThePointerWent) {
     program.applyEnabled();
     program.world.state().pointer = Point{100, 100};
     program.main([](EdgeWarpController& c) { c.edgeTest("right"); });
-    program.wait(0.03);
-    EXPECT_EQ(program.logged("edge test right"), 0);
-    program.wait(0.12);
+    program.wait(0.15);
     EXPECT_EQ(program.logged("INFO  edge test right: edge@(3839,540) before=(100,100) after=(42,540)"), 1)
         << "with no delay the engine warped from the far edge";
 

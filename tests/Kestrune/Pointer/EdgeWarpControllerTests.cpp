@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace kestrune::testing {
 namespace {
@@ -45,24 +46,35 @@ TEST(EdgeWarpController, TheRingPutsConfiguredDisplaysFirstThenTheRestByX) {
     EXPECT_FALSE(off.controller->threadStarted());
 }
 
+/// Puts a delay straight into the current configuration, as one the
+/// registry's range check let through would be.
+void edgeWarpForceDelay(EdgeWarpProgram& program, double delay) {
+    program.run([&] {
+        program.settings->config()->config.mouse->edgeWarp->delay = delay;
+        return true;
+    });
+}
+
 TEST(EdgeWarpController, SettingsTakeTheirFallbacks) {
     struct Case {
         const char* config;
+        std::optional<double> forced;
         double delay;
         Axis axis;
     } cases[] = {
-        {"", 0.35, Axis(Axis::horizontal)},
-        {"delay = -1\n", 0, Axis(Axis::horizontal)},
-        {"delay = 1\n", 1.0, Axis(Axis::horizontal)},
-        {"delay = \"slow\"\n", 0.35, Axis(Axis::horizontal)},
-        {"delay = nan\n", 0, Axis(Axis::horizontal)},
-        {"delay = inf\n", 0.35, Axis(Axis::horizontal)},
-        {"axis = \"Vertical\"\n", 0.35, Axis(Axis::horizontal)},
-        {"axis = \"vertical\"\n", 0.35, Axis(Axis::vertical)},
+        {"", std::nullopt, 0.35, Axis(Axis::horizontal)},
+        {"delay = 1\n", std::nullopt, 1.0, Axis(Axis::horizontal)},
+        {"delay = \"slow\"\n", std::nullopt, 0.35, Axis(Axis::horizontal)},
+        {"", -1.0, 0, Axis(Axis::horizontal)},
+        {"", std::nan(""), 0, Axis(Axis::horizontal)},
+        {"", std::numeric_limits<double>::infinity(), 0.35, Axis(Axis::horizontal)},
+        {"axis = \"Vertical\"\n", std::nullopt, 0.35, Axis(Axis::horizontal)},
+        {"axis = \"vertical\"\n", std::nullopt, 0.35, Axis(Axis::vertical)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.config);
+        SCOPED_TRACE(std::string(c.config) + (c.forced ? std::to_string(*c.forced) : ""));
         EdgeWarpProgram program(edgeWarpOn + c.config);
+        if (c.forced) edgeWarpForceDelay(program, *c.forced);
         program.main([](EdgeWarpController& controller) { controller.pushSnapshot(); });
         const EWSnapshot s = program.snapshot();
         EXPECT_EQ(s.warpDelay, c.delay);
@@ -74,12 +86,16 @@ TEST(EdgeWarpController, TheTapIsOnOnlyWithTwoDisplaysAndTilingOn) {
     EdgeWarpProgram program(edgeWarpOn, {{1, "AAAAAAAA-1111", Rect{0, 0, 1920, 1080}}});
     program.applyEnabled();
     EXPECT_TRUE(program.controller->threadStarted());
+    // The thread makes the tap on from the snapshot alone; the next republish turns it off.
+    program.main([](EdgeWarpController& c) { c.pushSnapshot(); });
     EXPECT_FALSE(program.tapEnabled()) << "one display";
     sim::DisplayState second;
     second.id = 2;
     second.uuid = "BBBBBBBB-2222";
     second.frame = Rect{1920, 0, 1920, 1080};
-    second.desktops = {sim::DesktopState{20}};
+    sim::DesktopState desktop;
+    desktop.id = 20;
+    second.desktops = {desktop};
     second.current = 20;
     ASSERT_TRUE(program.world.addDisplay(second));
     program.world.runUntilIdle(0);

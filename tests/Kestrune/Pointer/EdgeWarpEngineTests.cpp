@@ -26,6 +26,15 @@ TEST(EdgeWarpEngine, APushIntoAnOuterEdgeWarpsAfterTheDelayToTheFacingEdgeOfTheN
     EXPECT_EQ(program.pointer(), (Point{42, 540})) << "the posted move only re-baselines";
 }
 
+TEST(EdgeWarpEngine, TheListenOnlyTapNeverDelaysAMove) {
+    EdgeWarpProgram program;
+    program.applyEnabled();
+    ASSERT_TRUE(program.tapEnabled());
+    const std::size_t before = program.world.receivedMouseEvents().size();
+    program.world.moveMouse(Point{300, 300});
+    EXPECT_EQ(program.world.receivedMouseEvents().size(), before + 1) << "delivered before the tap thread ran";
+}
+
 TEST(EdgeWarpEngine, EdgesThatArmNothingWarpNothing) {
     struct Case {
         const char* name;

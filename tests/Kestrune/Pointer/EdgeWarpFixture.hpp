@@ -26,6 +26,10 @@ struct EdgeWarpDisplay {
 };
 
 inline std::string edgeWarpScenario(const std::vector<EdgeWarpDisplay>& displays) {
+    // One window over the first display, to receive what passes the taps.
+    const std::string apps = R"("apps": [ { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
+        "windows": [ { "id": 11, "element": 1, "title": "notes.md", "frame": [100, 100, 600, 400],
+                       "spaces": [10] } ] } ], )";
     std::string list;
     for (const EdgeWarpDisplay& d : displays) {
         if (!list.empty()) list += ", ";
@@ -35,8 +39,8 @@ inline std::string edgeWarpScenario(const std::vector<EdgeWarpDisplay>& displays
                 n(d.frame.size.height) + R"(], "menuBar": 25, "desktops": [)" + std::to_string(10 * d.id) +
                 R"(], "current": )" + std::to_string(10 * d.id) + " }";
     }
-    return R"({ "format": 1, "os": { "major": 27 }, "displays": [ )" + list +
-           R"( ], "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
+    return R"({ "format": 1, "os": { "major": 27 }, "displays": [ )" + list + " ], " + apps +
+           R"("trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 }
 
 /// A left of B, both 1920 × 1080.
