@@ -6,6 +6,9 @@
 #include "KestruneRules/JSON/JSONValue.hpp"
 #include "KestruneRules/Switcher/SwitcherJump.hpp"
 
+#include <cmath>
+#include <limits>
+
 // The pointer controllers' callbacks into the window manager, the setting
 // handlers the preferences, the command bridge and the status menu share
 // (each writes its setting and pushes it to the running controller), and what
@@ -26,7 +29,7 @@ constexpr std::uint32_t quickJumpTabKeyCode = 48;
 void AppDelegate::wirePointerControllers() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
 
-    edgeWarp().onCarryWindow = [weak] {
+    edgeWarp().onCarryWindow = [weak](DisplayId, Point) {
         if (auto self = weak.lock()) self->windowManager->edgeWarpCarry();
     };
 
@@ -38,9 +41,13 @@ void AppDelegate::wirePointerControllers() {
         auto self = weak.lock();
         return self && self->windowManager->canScrollToward(displayUUID, towardEnd);
     };
-    scroll.onCrossAtEnd = [weak](double value, bool flag) {
+    scroll.onCrossAtEnd = [weak](double display, bool forward) {
         auto self = weak.lock();
-        return self && self->edgeWarp().crossAtEnd(value, flag);
+        // Only a display number crosses.
+        if (!self || !std::isfinite(display) || display < 0 || display > std::numeric_limits<DisplayId>::max() ||
+            display != std::floor(display))
+            return false;
+        return self->edgeWarp().crossAtEnd(static_cast<DisplayId>(display), forward);
     };
     scroll.onEnabledChanged = [weak] {
         if (auto self = weak.lock()) self->edgeWarp().pushSnapshot();

@@ -100,10 +100,7 @@ PhysicalOverviewTapState& AppDelegate::physicalOverviewTap() {
 }
 
 EdgeWarpController& AppDelegate::edgeWarp() {
-    if (!edgeWarp_) {
-        edgeWarp_ = std::make_unique<EdgeWarpController>();
-        edgeWarp_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
-    }
+    if (!edgeWarp_) edgeWarp_ = EdgeWarpController::create(context_, *settings, windowManager->warpGate());
     return *edgeWarp_;
 }
 

@@ -420,7 +420,7 @@ private:
     SelfSpawner spawn_;
     std::unique_ptr<ControlServer> controlServer_;
     std::optional<PhysicalOverviewTapState> physicalOverviewTap_;
-    std::unique_ptr<EdgeWarpController> edgeWarp_;
+    std::shared_ptr<EdgeWarpController> edgeWarp_;
     std::unique_ptr<EdgeScrollController> edgeScroll_;
     std::unique_ptr<MenuBarController> menuBar_;
     std::unique_ptr<OnboardingCoordinator> onboarding_;

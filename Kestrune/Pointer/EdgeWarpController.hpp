@@ -1,41 +1,89 @@
 #pragma once
 
-// Edge warp, as far as the application drives it so far: its suspension, the
-// settings snapshot, the tap thread and the callback that carries a dragged
-// window. The tap and the warp itself come with pointer input; until then
-// each call tells `onStep` what was asked.
+// Edge warp's main-thread half: it turns the settings and the display list
+// into snapshots for the tap engine, switches the tap on only when a warp can
+// happen (not suspended, enabled, more than one display), republishes when
+// the screens or the active Space change, and hands drag carries to the
+// window manager. It also moves the pointer across displays for edge scroll
+// and serves the developer commands. Main thread.
+
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/Pointer/EdgeWarpEngine.hpp"
+#include "Kestrune/Pointer/TapThread.hpp"
+#include "Platform/Workspace/WorkspaceSubscription.hpp"
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
-class EdgeWarpController {
+class ProcessContext;
+class Settings;
+class WarpGate;
+
+class EdgeWarpController : public std::enable_shared_from_this<EdgeWarpController> {
 public:
+    static constexpr double crossQuietSeconds = 0.35;
+    static constexpr double delayFallback = 0.35;
+
+    static std::shared_ptr<EdgeWarpController> create(ProcessContext& context, Settings& settings, WarpGate& gate);
+    struct Private {
+        explicit Private() = default;
+    };
+    EdgeWarpController(Private, ProcessContext& context, Settings& settings, WarpGate& gate);
+    ~EdgeWarpController();
+    EdgeWarpController(const EdgeWarpController&) = delete;
+    EdgeWarpController& operator=(const EdgeWarpController&) = delete;
+
+    WarpGate& gate;
+    const std::shared_ptr<EdgeWarpEngine> engine;
     /// Set while tiling is off: the tap stays off whatever the settings say.
     bool suspended = false;
-    std::function<void(const std::string&)> onStep;
-    /// Edge warp fired during a window drag: carry the dragged window.
-    std::function<void()> onCarryWindow;
+    /// A warp during a drag (target display, landing point): carry the dragged window.
+    std::function<void(DisplayId, Point)> onCarryWindow;
 
-    /// Runs the tap only when not suspended, enabled and more than one display
-    /// is attached; without a list, the current displays.
-    void updateTapEnabled() { note("EdgeWarpController.updateTapEnabled"); }
-    /// Applies "mouse.edge-warp.enabled".
-    void applyEnabled() { note("EdgeWarpController.applyEnabled"); }
-    /// Re-reads the "mouse.edge-warp." settings and the displays into the tap engine.
-    void pushSnapshot() { note("EdgeWarpController.pushSnapshot"); }
-    void startTapThread() { note("EdgeWarpController.startTapThread"); }
-    /// Whether the warp crosses to the next display at the strip's end.
-    bool crossAtEnd(double value, bool flag) {
-        note("EdgeWarpController.crossAtEnd " + std::to_string(value) + (flag ? " true" : " false"));
-        return false;
-    }
+    bool threadStarted() const { return thread_.threadStarted(); }
+
+    /// Rebuilds the snapshot, the gate's full-screen set and the tap state.
+    void pushSnapshot();
+    /// Snapshot, then the thread when enabled, then the tap state.
+    void applyEnabled();
+    /// The tap is on exactly when not suspended, enabled and more than one
+    /// display is attached; without a list, the current displays.
+    void updateTapEnabled(const std::optional<std::vector<DisplayInfo>>& displays = std::nullopt);
+    void startTapThread();
+    /// Configured UUIDs of present displays first, in order, then the rest by x.
+    std::vector<DisplayId> ringOrder(const std::vector<DisplayInfo>& displays) const;
+    /// Displays whose current Space is a native full-screen one.
+    std::set<DisplayId> fullscreenDisplays(const std::vector<DisplayInfo>& displays);
+
+    /// Edge scroll reached a strip's end: moves the pointer onto the next
+    /// display of the ring where the displays do not touch. True when moved.
+    bool crossAtEnd(DisplayId displayID, bool forward);
+    /// Comma-separated display ids: the ring order.
+    void setOrder(const std::string& displayIDs);
+    void dumpState();
+    /// Moves toward the edge a side word names and logs where the pointer went.
+    void edgeTest(const std::string& side);
+
+    // Read from the configuration as the snapshot takes them.
+    bool configuredEnabled() const;
+    /// Finite and never negative.
+    double warpDelay() const;
 
 private:
-    void note(const std::string& text) const {
-        if (onStep) onStep(text + (suspended ? " suspended" : ""));
-    }
+    void installObservers();
+    std::vector<std::string> configuredOrder() const;
+
+    ProcessContext& context_;
+    Settings& settings_;
+    TapThread thread_;
+    std::optional<WorkspaceSubscription> screenObserver_;
+    std::optional<WorkspaceSubscription> spaceObserver_;
 };
 
 }  // namespace kestrune

@@ -20,6 +20,7 @@ TapEngine::TapEngine(Setup setup)
 void TapEngine::run(const std::shared_ptr<TapEngine>& self, RunLoop& loop) {
     TapEngine& engine = *self;
     std::weak_ptr<TapEngine> weak = self;
+    engine.willRun(self, loop);
     const auto tap = engine.graphics_.createTap(
         EventTapLocation::session, EventTapPlacement::headInsert, engine.options_, engine.mask_,
         [weak](std::uint32_t type, const Event& event) { return callback(weak, type, event); }, loop);

@@ -81,6 +81,11 @@ public:
     void postLog(LogLevel level, std::string line) const;
 
 protected:
+    /// The tap thread's first step, before the tap is made (tap thread).
+    virtual void willRun(const std::shared_ptr<TapEngine>& self, RunLoop& loop) {
+        (void)self;
+        (void)loop;
+    }
     /// The state the tap takes when it is made (tap thread).
     virtual bool enabledAtCreation() = 0;
     /// Whether the engine's handler takes events of this type.

@@ -25,6 +25,8 @@ public:
     bool threadStarted() const { return threadStarted_; }
     /// The engine reported that no tap could be made.
     void clear() { threadStarted_ = false; }
+    /// The start line of the next start (edge warp names its axis there).
+    void setStartLine(std::string line) { startLine_ = std::move(line); }
     /// Starts the thread running the engine's body, unless one is started.
     void start(Executors& executors, Logger& logger, const std::shared_ptr<TapEngine>& engine);
 

@@ -1,39 +1,55 @@
 #pragma once
 
-// Whether pointer warps may move the cursor: shared by the main thread and the
-// edge-warp tap thread, so its state is read and written only under its lock.
+// Whether a pointer warp may happen on a display now: shared by the main
+// thread and the edge-warp tap thread, so its state is read and written only
+// under its lock. Warps are blocked while a window is being sent, for a quiet
+// time after the program's own pointer moves, and on full-screen displays.
+// The clock is read before the lock is taken.
 
-#include "Platform/Graphics/DisplayIds.hpp"
+#include "Kestrune/Pointer/LockCell.hpp"
+#include "Platform/Host/Identifiers.hpp"
 
+#include <algorithm>
 #include <cstdint>
-#include <mutex>
 #include <set>
 
 namespace kestrune {
+
+class ProcessInfo;
 
 class WarpGate {
 public:
     struct State {
         std::int64_t suppressDepth = 0;
-        /// System uptime until which pointer motion is the window manager's own warp.
+        /// System uptime until which warps are blocked.
         double wmWarpUntil = 0;
         std::set<DisplayId> fullscreenDisplays;
         friend bool operator==(const State&, const State&) = default;
     };
 
-    State state() const {
-        std::lock_guard lock(mutex_);
-        return state_;
+    explicit WarpGate(ProcessInfo& clock) : clock_(clock) {}
+    WarpGate(const WarpGate&) = delete;
+    WarpGate& operator=(const WarpGate&) = delete;
+
+    State state() const { return state_.get(); }
+
+    bool isBlocked(DisplayId display) const;
+    /// Blocks warps for `seconds` from now; an earlier, longer quiet time stays.
+    void noteWarp(double seconds);
+    void beginSuppress() {
+        state_.with([](State& s) { ++s.suppressDepth; });
     }
-    /// Raises wmWarpUntil to `until`; never lowers it.
-    void extendWarp(double until) {
-        std::lock_guard lock(mutex_);
-        if (until > state_.wmWarpUntil) state_.wmWarpUntil = until;
+    /// Never below 0.
+    void endSuppress() {
+        state_.with([](State& s) { s.suppressDepth = std::max<std::int64_t>(0, s.suppressDepth - 1); });
+    }
+    void setFullscreenDisplays(std::set<DisplayId> displays) {
+        state_.with([&](State& s) { s.fullscreenDisplays = std::move(displays); });
     }
 
 private:
-    mutable std::mutex mutex_;
-    State state_;
+    ProcessInfo& clock_;
+    LockCell<State> state_;
 };
 
 }  // namespace kestrune

@@ -82,7 +82,7 @@ std::vector<std::shared_ptr<ManagedWindow>> WindowManager::allManagedWindows() c
 void WindowManager::warpPointer(const DisplayInfo& display) {
     const Rect& frame = display.visibleFrame;
     const Point centre{frame.midX(), frame.midY()};
-    warpGate().extendWarp(context_.host().processInfo().uptime() + warpQuietSeconds);
+    warpGate().noteWarp(warpQuietSeconds);
     Graphics& graphics = context_.host().graphics();
     graphics.warpCursor(centre);
     graphics.associateMouseAndCursor(true);

@@ -22,7 +22,7 @@ bool followsFocusSetting(const Settings& settings) { return settings.boolSetting
 
 // A program-made warp first tells the edge-warp gate to ignore the move.
 void warpPointerTo(ProcessContext& context, WarpGate& gate, Point target) {
-    gate.extendWarp(context.host().processInfo().uptime() + WindowManager::warpQuietSeconds);
+    gate.noteWarp(WindowManager::warpQuietSeconds);
     Graphics& graphics = context.host().graphics();
     graphics.warpCursor(target);
     graphics.associateMouseAndCursor(true);

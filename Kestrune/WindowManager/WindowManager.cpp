@@ -33,7 +33,7 @@ void WindowManager::makeSubControllers(const Settings& settings) {
     stackBackdrops_ = std::make_unique<StackBackdropController>();
     observers_ = std::make_unique<AXObserverCenter>(context_);
     snoozes_ = std::make_unique<WindowSnoozeController>();
-    warpGate_ = std::make_unique<WarpGate>();
+    warpGate_ = std::make_unique<WarpGate>(context_.host().processInfo());
     quickJump_ = QuickJumpController::create(context_, settings);
     rules = RulesStore::create(context_.sharedConfigStore());
     desktopNames = std::make_shared<DesktopNamesStore>();

@@ -157,4 +157,16 @@ void World::scroll(double vertical, double horizontal, bool continuous, std::int
     runTapPasses();
 }
 
+void World::moveMouse(Point to) {
+    if (!std::isfinite(to.x) || !std::isfinite(to.y)) return;
+    state_.pointer = to;
+    Event event;
+    event.type = (state_.mouseButtons & 1) ? cgEventType::leftMouseDragged : cgEventType::mouseMoved;
+    event.location = to;
+    event.flags = state_.keyboard.flags;
+    event.timestamp = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
+    tapPasses_.push_back(TapPass{0, event, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
+    runTapPasses();
+}
+
 }  // namespace kestrune::sim

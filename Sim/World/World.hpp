@@ -630,6 +630,10 @@ public:
     /// and a momentum phase (0 for none), the modifiers held now.
     void scroll(double vertical, double horizontal, bool continuous, std::int64_t phase = 0,
                 std::int64_t momentumPhase = 0);
+    /// The user moves the pointer to a point: a mouse move passes the taps, a
+    /// left drag while the primary button is held. Nothing for a point that
+    /// is not finite.
+    void moveMouse(Point to);
     /// The application window under the point that would take a press there, if any.
     std::optional<WindowNumber> windowAt(Point point);
 

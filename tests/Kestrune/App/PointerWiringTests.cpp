@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // The pointer controllers' callbacks, the setting handlers they share with the
 // preferences and the command bridge, and what the window manager's start
 // brings up. The handlers are called directly on a delegate that was made but
@@ -50,25 +52,32 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
         const char* key;
         JSONValue written;
         std::vector<std::string> steps;
-        /// What the chord-scroll engine holds afterwards, when the case reaches it.
-        std::function<void(const AppDelegate&)> chord = nullptr;
+        /// What the pointer engines hold afterwards, when the case reaches them.
+        std::function<void(AppDelegate&)> chord = nullptr;
     } cases[] = {
         {"edge warp on", [](AppDelegate& d) { d.setEdgeWarpEnabled(true); }, "mouse.edge-warp.enabled", JSONValue(true),
-         {"EdgeWarpController.pushSnapshot", "EdgeWarpController.startTapThread", "EdgeWarpController.updateTapEnabled"}},
-        // Off only updates the tap's state per display.
+         {},
+         [](AppDelegate& d) {
+             EXPECT_TRUE(d.edgeWarp().engine->snapshot.get().enabled);
+             EXPECT_TRUE(d.edgeWarp().threadStarted());
+         }},
         {"edge warp off", [](AppDelegate& d) { d.setEdgeWarpEnabled(false); }, "mouse.edge-warp.enabled",
-         JSONValue(false), {"EdgeWarpController.pushSnapshot", "EdgeWarpController.updateTapEnabled"}},
+         JSONValue(false), {}, [](AppDelegate& d) { EXPECT_FALSE(d.edgeWarp().engine->snapshot.get().enabled); }},
         {"vertical axis", [](AppDelegate& d) { d.setEdgeWarpVertical(true); }, "mouse.edge-warp.axis",
-         JSONValue("vertical"), {"EdgeWarpController.pushSnapshot"}},
+         JSONValue("vertical"), {},
+         [](AppDelegate& d) { EXPECT_EQ(d.edgeWarp().engine->snapshot.get().axis, Axis(Axis::vertical)); }},
         {"horizontal axis", [](AppDelegate& d) { d.setEdgeWarpVertical(false); }, "mouse.edge-warp.axis",
-         JSONValue("horizontal"), {"EdgeWarpController.pushSnapshot"}},
+         JSONValue("horizontal"), {},
+         [](AppDelegate& d) { EXPECT_EQ(d.edgeWarp().engine->snapshot.get().axis, Axis(Axis::horizontal)); }},
         {"drag carry", [](AppDelegate& d) { d.setEdgeWarpDragCarry(true); }, "mouse.edge-warp.drag-carries-window",
-         JSONValue(true), {"EdgeWarpController.pushSnapshot"}},
+         JSONValue(true), {}, [](AppDelegate& d) { EXPECT_TRUE(d.edgeWarp().engine->snapshot.get().dragEnabled); }},
         // The heartbeat, then the change reported to edge warp.
         {"edge scroll on", [](AppDelegate& d) { d.setEdgeScrollEnabled(true); }, "mouse.edge-scroll.enabled",
-         JSONValue(true), {"EdgeScrollController.startHeartbeat true", "EdgeWarpController.pushSnapshot"}},
+         JSONValue(true), {"EdgeScrollController.startHeartbeat true"},
+         [](AppDelegate& d) { EXPECT_TRUE(d.edgeWarp().engine->snapshot.get().edgeScrollEnabled); }},
         {"edge scroll off", [](AppDelegate& d) { d.setEdgeScrollEnabled(false); }, "mouse.edge-scroll.enabled",
-         JSONValue(false), {"EdgeScrollController.startHeartbeat false", "EdgeWarpController.pushSnapshot"}},
+         JSONValue(false), {"EdgeScrollController.startHeartbeat false"},
+         [](AppDelegate& d) { EXPECT_FALSE(d.edgeWarp().engine->snapshot.get().edgeScrollEnabled); }},
         {"chord scroll on", [](AppDelegate& d) { d.setChordScrollEnabled(true); }, "mouse.chord-scroll.enabled",
          JSONValue(true), {},
          [](const AppDelegate& d) {
@@ -96,10 +105,12 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
 
 TEST(PointerWiring, EdgeWarpDebugIsAUserDefaultAndTheHUDSwitchReachesIt) {
     PointerProgram program;
-    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.setEdgeWarpDebug(true); }),
-              std::vector<std::string>{"EdgeWarpController.pushSnapshot"});
+    EXPECT_TRUE(program.stepsOf([](AppDelegate& d) { d.setEdgeWarpDebug(true); }).empty());
     bool debug = false;
-    program.now([&](AppDelegate&) { debug = program.standardDefaults().boolForKey("edgeWarpDebug"); });
+    program.now([&](AppDelegate& d) {
+        debug = program.standardDefaults().boolForKey("edgeWarpDebug");
+        EXPECT_TRUE(d.edgeWarp().engine->snapshot.get().debug) << "republished";
+    });
     EXPECT_TRUE(debug);
     EXPECT_FALSE(program.setting("edgeWarpDebug").second);
     EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.setShowShortcutKeys(true); }),
@@ -139,9 +150,14 @@ TEST(PointerWiring, EdgeScrollCallbacksReachTheManagerAndEdgeWarp) {
     PointerProgram program;
     EXPECT_EQ(program.stepsOf([](AppDelegate& d) { (void)d.edgeScroll().canScrollToward(display, true); }),
               std::vector<std::string>{std::string("canScrollToward ") + display + " end"});
-    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { (void)d.edgeScroll().onCrossAtEnd(0.5, true); }),
-              std::vector<std::string>{"EdgeWarpController.crossAtEnd 0.500000 true"});
-    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.edgeWarp().onCarryWindow(); }),
+    // Only a display number crosses; with one display nothing does.
+    for (const double display : {0.5, -1.0, std::nan(""), 1.0}) {
+        bool crossed = true;
+        EXPECT_TRUE(program.stepsOf([&](AppDelegate& d) { crossed = d.edgeScroll().onCrossAtEnd(display, true); })
+                        .empty());
+        EXPECT_FALSE(crossed) << display;
+    }
+    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.edgeWarp().onCarryWindow(2, Point{42, 540}); }),
               std::vector<std::string>{"edgeWarpCarry"});
     // The delegate gone, every callback does nothing and answers false.
     EdgeScrollController* scroll = nullptr;
@@ -161,9 +177,6 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
     PointerProgram program("[mouse.edge-warp]\nenabled = true\n[mouse.edge-scroll]\nenabled = true\n");
     const auto steps = program.stepsOf([](AppDelegate& d) { d.managerStarted(); });
     const std::vector<std::string> order{"refreshQuickJumpLabels",
-                                         "EdgeWarpController.pushSnapshot",
-                                         "EdgeWarpController.startTapThread",
-                                         "EdgeWarpController.updateTapEnabled",
                                          "EdgeScrollController.startHeartbeat true",
                                          "ChordDragController.startTapThread",
                                          "MissionControlLabelOverlay.applyConfiguration"};
@@ -174,6 +187,10 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
     }
     EXPECT_EQ(program.delegate->border->configurations, 1);
     EXPECT_TRUE(program.delegate->chordScroll->threadStarted()) << "chord scroll is on unless the file turns it off";
+    program.now([](AppDelegate& d) {
+        EXPECT_TRUE(d.edgeWarp().threadStarted()) << "the file turns edge warp on";
+        EXPECT_TRUE(d.edgeWarp().engine->snapshot.get().enabled);
+    });
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "OnboardingCoordinator.startOrResume fresh"), 0)
         << "no tour was asked for";
 }
@@ -183,8 +200,8 @@ TEST(PointerWiring, ManagerStartLeavesEdgeWarpOffUnlessTheFileTurnsItOn) {
         SCOPED_TRACE(config);
         PointerProgram program(config);
         const auto steps = program.stepsOf([](AppDelegate& d) { d.managerStarted(); });
-        for (const char* absent : {"EdgeWarpController.startTapThread", "EdgeScrollController.startHeartbeat true"})
-            EXPECT_EQ(std::count(steps.begin(), steps.end(), absent), 0) << absent;
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "EdgeScrollController.startHeartbeat true"), 0);
+        program.now([](AppDelegate& d) { EXPECT_FALSE(d.edgeWarp().threadStarted()); });
     }
 }
 

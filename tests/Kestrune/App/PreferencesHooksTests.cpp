@@ -106,7 +106,10 @@ TEST(PreferencesHooks, TheEdgeWarpDelayIsClampedIntoZeroToTwoSeconds) {
             hooks.edgeWarpDelay(c.given);
         });
         EXPECT_EQ(program.setting("mouse.edge-warp.delay"), std::pair(JSONValue(c.written), true));
-        EXPECT_EQ(program.stepsFrom(first), std::vector<std::string>{"EdgeWarpController.pushSnapshot"});
+        double pushed = -1;
+        program.run([&] { pushed = program.delegate->edgeWarp().engine->snapshot.get().warpDelay; });
+        EXPECT_EQ(pushed, c.written) << "pushed to the engine";
+        EXPECT_TRUE(program.stepsFrom(first).empty());
     }
 }
 

@@ -124,7 +124,6 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
 
     const std::vector<std::string> order{"clearChordDrag restoreLane",
                                          "handBackForExit true",
-                                         "EdgeWarpController.updateTapEnabled suspended",
                                          "EdgeScrollController.suspend",
                                          "ChordDragController.cancelDrag",
                                          "ChordDragController.publishState suspended",
@@ -176,7 +175,7 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
         EXPECT_TRUE(delegate.physicalOverviewTap().threadStarted) << "macOS 27 with hosting";
     });
     const auto steps = program.stepsFrom(first);
-    for (const char* step : {"EdgeWarpController.applyEnabled", "EdgeScrollController.applyEnabled",
+    for (const char* step : {"EdgeScrollController.applyEnabled",
                              "ChordDragController.publishState",
                              "JQX246PhysicalOverviewTap.start", "MenuBarController.refreshStatusItem"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;

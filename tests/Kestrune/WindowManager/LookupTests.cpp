@@ -138,7 +138,7 @@ TEST(WarpPointer, CentresOnTheVisibleFrameAndOnlyRaisesTheWarpDeadline) {
     program.run([&](WindowManager& wm) {
         wm.warpPointer(*displayInfoForUUID(wm.context().displayModel(), displayB));
         EXPECT_DOUBLE_EQ(wm.warpGate().state().wmWarpUntil, now + 0.12);
-        wm.warpGate().extendWarp(now + 5);
+        wm.warpGate().noteWarp(5);
         wm.warpPointer(*displayInfoForUUID(wm.context().displayModel(), displayA));
         EXPECT_DOUBLE_EQ(wm.warpGate().state().wmWarpUntil, now + 5);
         return true;
