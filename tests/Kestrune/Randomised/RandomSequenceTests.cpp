@@ -649,6 +649,9 @@ public:
                 if (!ref.window || !window->lastManagedRect || ref.app->hidden) continue;
                 // Waiting for its admission, within the second the placement allows.
                 if (state.tileAdmissionPoll.count(wid)) continue;
+                // A move its application made within the echo time of our own
+                // write is looked at again once that time is over.
+                if (state.resizeRechecks.count(wid)) continue;
                 const std::string named = "tiled window " + std::to_string(wid);
                 if (const auto cooldown = state.tileWindowCooldown.find(wid);
                     cooldown != state.tileWindowCooldown.end() && cooldown->second.until > now) {
@@ -1045,11 +1048,11 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
         // A tab torn off onto a new Desktop where nothing is hosted: no hold
         // engages, the tab is hosted while the user still drags it, and its
         // application's last moves come within the echo time of our own
-        // writes. They are looked at again after it, so the host keeps the
-        // frame the window really has and draws it where it presents it.
-        {2, "openUnvended(340287598,1217887872,2121129698) command(1822382676,1573028364,1555763214) "
-            "addDesktop(3024681446,2284715295,740485851) command(1394905592,151944995,4166844950) "
-            "tearOff(1013279042,1934060796,3202406528)", true},
+        // writes. They are looked at again after it (the wait), so the host
+        // keeps the frame the window really has and draws it where it
+        // presents it.
+        {2, "addDesktop(3024681446,2284715295,740485851) command(1394905592,151944995,4166844950) "
+            "tearOff(1013279042,1934060796,3202406528) wait(10,0,0)", true},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.steps);
