@@ -2,9 +2,10 @@
 // - `publishEdgeZones` over 40 hosted tiles, all shown side by side, against
 //   4: within 12x while the neighbour walk (every other tile's rectangle for
 //   each tile's two edges, which grows with the square of the tiles) is not
-//   what dominates. `BM_EdgeNeighbourWalk` times that walk alone through the
-//   edge rule, so its share of the publication can be read off one run. A
-//   call that finds nothing changed reads nothing (a unit test shows it).
+//   what dominates. `BM_EdgeNeighbourWalk` times that whole walk through the
+//   edge rule; the publication itself hands each tile only the neighbours
+//   within the rule's reach. A call that finds nothing changed reads nothing
+//   (a unit test shows it).
 // - A tab-drag engagement over 20 hosted windows of the application against
 //   2: within 12x.
 

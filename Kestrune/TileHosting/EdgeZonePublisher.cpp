@@ -6,6 +6,9 @@
 #include "KestruneRules/Lanes/LaneResizeZone.hpp"
 #include "KestruneRules/Pointer/ResizeEdgeZone.hpp"
 
+#include <algorithm>
+#include <optional>
+
 namespace kestrune {
 
 namespace {
@@ -32,6 +35,46 @@ struct VisibleTile {
     std::size_t index = 0;  // in the canvas's tiled windows
     const TileHost* host = nullptr;
     Rect visible;
+};
+
+// A tile's main edges are narrowed or covered only by tiles within twice the
+// zone's outer reach of its own main extent (`ResizeEdgeZone::mainEdge`); the
+// neighbours are sorted once by their main start, so each tile looks at those
+// near it and not at the whole strip. The edge rule reads them in any order.
+class NearEdgeNeighbours {
+public:
+    NearEdgeNeighbours(const std::vector<Rect>& rects, const Axis& axis) : rects_(rects), axis_(axis) {
+        for (std::size_t index = 0; index < rects.size(); ++index) {
+            if (rects[index].isEmpty()) continue;
+            const Rect standard = rects[index].standardized();
+            order_.push_back({axis.mainMin(standard), axis.mainMax(standard), index});
+            longest_ = std::max(longest_, axis.mainMax(standard) - axis.mainMin(standard));
+        }
+        std::sort(order_.begin(), order_.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    }
+    /// The neighbours of the tile at `self` whose main extent meets `window`'s widened by the reach.
+    void near(const Rect& window, std::size_t self, std::vector<Rect>& out) const {
+        out.clear();
+        const Rect standard = window.standardized();
+        const double low = axis_.mainMin(standard) - reach, high = axis_.mainMax(standard) + reach;
+        auto at = std::lower_bound(order_.begin(), order_.end(), low - longest_,
+                                   [](const Span& span, double value) { return span.start < value; });
+        for (; at != order_.end() && at->start <= high; ++at)
+            if (at->index != self && at->end >= low) out.push_back(rects_[at->index]);
+    }
+
+private:
+    struct Span {
+        double start = 0;
+        double end = 0;
+        std::size_t index = 0;
+    };
+    // Past the rule's reach (twice the outer band, and the inner part), with a point to spare.
+    static constexpr double reach = 2 * (ResizeEdgeZone::outside + ResizeEdgeZone::inside) + 1;
+    const std::vector<Rect>& rects_;
+    const Axis& axis_;
+    std::vector<Span> order_;
+    double longest_ = 0;
 };
 
 }  // namespace
@@ -115,6 +158,8 @@ void EdgeZonePublisher::publish() {
         // neighbours are all of them but its own.
         std::vector<Rect> asNeighbor;
         std::vector<Rect> neighbors;
+        std::vector<Rect> nearNeighbors;
+        std::optional<NearEdgeNeighbours> nearEdges;
         for (const VisibleTile& tile : visible) {
             if (tile.visible.isEmpty()) continue;
             if (asNeighbor.empty()) {
@@ -133,23 +178,25 @@ void EdgeZonePublisher::publish() {
                                             : inBand(other, other.lastManagedRect.value_or(Rect::null())).intersection(full);
                 }
                 neighbors.reserve(tiled.size());
+                nearEdges.emplace(asNeighbor, display->mainAxis);
             }
             const ManagedWindow& window = *tiled[tile.index];
             const TileHost& tileHost = *tile.host;
             const WindowNumber wid = window.windowID;
             chordWindows[wid] = tile.visible;
-            // The neighbour walk: every other tile, seen or not, once per tile.
-            neighbors.assign(asNeighbor.begin(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index));
-            neighbors.insert(neighbors.end(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index) + 1,
-                             asNeighbor.end());
+            nearEdges->near(tileHost.presented, tile.index, nearNeighbors);
             const auto& stacked = window.stackPresentation;
             const std::optional<Rect> shown = stacked && stacked->visible ? stacked->visible : tileHost.shape;
             const bool vertical = !display->mainAxis.isHorizontal();
             for (const bool leading : {true, false})
                 if (const auto rect = ResizeEdgeZone::mainEdge(tileHost.presented, shown, display->mainAxis, leading,
-                                                               full, neighbors))
+                                                               full, nearNeighbors))
                     edges.push_back(EdgeZone{*rect, wid, leading, vertical, false});
             if (laneEdges && focused == tiled[tile.index] && !canvas.stackOf.count(wid)) {
+                // The lane-height edge looks across the strip: every other tile, seen or not.
+                neighbors.assign(asNeighbor.begin(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index));
+                neighbors.insert(neighbors.end(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index) + 1,
+                                 asNeighbor.end());
                 std::vector<Rect> sides;
                 for (const EdgeZone& zone : edges)
                     if (zone.wid == wid) sides.push_back(zone.rect);

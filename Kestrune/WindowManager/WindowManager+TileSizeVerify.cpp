@@ -33,6 +33,14 @@ std::string sizePair(const Size& size) {
     return text;
 }
 
+// The window shows at its translation with the size it took: the presented
+// frame, which the pointer zones are cut from, keeps the native size too, also
+// when an accepted refusal leaves no placement to follow.
+void keepTakenSize(TileHost& host, Size taken) {
+    host.native.size = taken;
+    host.presented.size = taken;
+}
+
 std::shared_ptr<ManagedWindow> tiledWindowOf(const Canvas& canvas, WindowNumber window) {
     for (const auto& w : canvas.tiledWindows())
         if (w->windowID == window) return w;
@@ -74,7 +82,7 @@ void WindowManager::verifyTileSize() {
 
         if (stacked && window && noteHostedCrossAnswer(*window, asked.height, frame->height())) {
             window->sizeAnswer = ManagedWindow::SizeAnswer{asked, frame->size};
-            host.native.size = frame->size;
+            keepTakenSize(host, frame->size);
             model.tileHosts.store(host);
             regrantDesktopCopyAfterReveal(revealPending, host, wid);
             refreshRequested = true;
@@ -85,7 +93,7 @@ void WindowManager::verifyTileSize() {
             logger.log(LogLevel::info, "tileHost: size refused wid=" + std::to_string(wid) + " asked=" +
                                            sizePair(asked) + " got=" + sizePair(frame->size));
             if (window) window->sizeAnswer = ManagedWindow::SizeAnswer{asked, frame->size};
-            host.native.size = frame->size;
+            keepTakenSize(host, frame->size);
             model.tileHosts.store(host);
             const auto display = displayInfoForUUID(context_.displayModel(), host.key.displayUUID);
             // A window taller than asked in a canvas of lanes: its lane may take the height.

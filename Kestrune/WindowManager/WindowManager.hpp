@@ -1264,6 +1264,11 @@ public:
     /// At its least: a tiled window moved away from its place is written back
     /// by the next apply; the drag sessions later decide what a user's move means.
     void observeNativeMoveOrResize(const AXElement& element, bool recheck);
+    /// Runs `observeNativeMoveOrResize` for `window` again after `after` seconds,
+    /// replacing the window's pending recheck.
+    void scheduleNativeRecheck(WindowNumber window, const AXElement& element, bool recheck, double after);
+    /// Pins the empty clip of a host whose window reported the frame it was put at, on a shown Desktop.
+    void repinEchoedHost(const TileHost& host);
 
     // ---- Releasing managed windows: the management policy and the one
     // rules-change work item.

@@ -22,6 +22,7 @@ struct SizeProgram : HostedStripProgram {
         run([&](WindowManager& wm) {
             TileHost host = *wm.model.tileHosts.host(window);
             host.native.size = asked;
+            host.presented.size = asked;
             wm.model.tileHosts.store(host);
             world.window(window).window->frame = Rect(host.native.origin, got);
             return true;
@@ -31,8 +32,9 @@ struct SizeProgram : HostedStripProgram {
         std::set<WindowNumber> tileSizeChecks;
         std::set<WindowNumber> tileSizeRefused;
         std::map<WindowNumber, Size> tileSizeAccepted;
-        /// Window 11's host's size and answer.
+        /// Window 11's host's size, the size it is presented at, and its answer.
         std::optional<Size> native;
+        std::optional<Size> presented;
         std::optional<ManagedWindow::SizeAnswer> sizeAnswer;
     };
     /// The pass over `windows`, and what it left, read before the refresh it may ask for runs.
@@ -41,8 +43,12 @@ struct SizeProgram : HostedStripProgram {
             wm.tileHosting.tileSizeChecks.insert(windows.begin(), windows.end());
             wm.verifyTileSize();
             const TileHostingState& s = wm.tileHosting;
-            Answers out{s.tileSizeChecks, s.tileSizeRefused, s.tileSizeAccepted, std::nullopt, std::nullopt};
-            if (const auto host = wm.model.tileHosts.host(11)) out.native = host->native.size;
+            Answers out{s.tileSizeChecks, s.tileSizeRefused, s.tileSizeAccepted, std::nullopt, std::nullopt,
+                        std::nullopt};
+            if (const auto host = wm.model.tileHosts.host(11)) {
+                out.native = host->native.size;
+                out.presented = host->presented.size;
+            }
             if (const auto window = wm.managedWindow(11, 501)) out.sizeAnswer = window->sizeAnswer;
             return out;
         });
@@ -74,6 +80,9 @@ TEST(TileSizeVerify, ASizeTakenWithinAPointSettlesAndRefusalsAreJudgedAgainst32P
         EXPECT_EQ(state.tileSizeRefused.count(11) != 0, c.refused) << c.what;
         if (c.logged) {
             EXPECT_EQ(state.native, c.got) << c.what << ": the host keeps what the window took";
+            // An accepted refusal is followed by no placement: the window is
+            // drawn at the size it took, and its zones must be cut from that.
+            EXPECT_EQ(state.presented, c.got) << c.what << ": presented at the size it took";
             EXPECT_EQ(state.sizeAnswer, (ManagedWindow::SizeAnswer{asked, c.got})) << c.what;
         }
     }

@@ -729,6 +729,9 @@ public:
                 if (!ref.window || !window->lastManagedRect || ref.app->hidden) continue;
                 // Waiting for its admission, within the second the placement allows.
                 if (state.tileAdmissionPoll.count(wid)) continue;
+                // A move its application made within the echo time of our own
+                // write is looked at again once that time is over.
+                if (state.resizeRechecks.count(wid)) continue;
                 const std::string named = "tiled window " + std::to_string(wid);
                 if (const auto cooldown = state.tileWindowCooldown.find(wid);
                     cooldown != state.tileWindowCooldown.end() && cooldown->second.until > now) {
@@ -1125,6 +1128,14 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
         // A display plugged where a parked column is presented, beyond its own
         // display's edge: the column stays drawn nowhere, not on the new display.
         {1, "plugDisplay(961535303,62768171,175635223)", true},
+        // A tab torn off onto a new Desktop where nothing is hosted: no hold
+        // engages, the tab is hosted while the user still drags it, and its
+        // application's last moves come within the echo time of our own
+        // writes. They are looked at again after it (the wait), so the host
+        // keeps the frame the window really has and draws it where it
+        // presents it.
+        {2, "addDesktop(3024681446,2284715295,740485851) command(1394905592,151944995,4166844950) "
+            "tearOff(1013279042,1934060796,3202406528) wait(10,0,0)", true},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.steps);
@@ -1143,16 +1154,9 @@ TEST(RandomSequence, HostedWindowsKeepTheLayoutSound) {
 }
 
 // The hosted sequences, holding the containers to their promises after every
-// step too. Off until known failures are mended: a torn-off tab hosted while
-// the user still drags it, on a new Desktop with no hosted window to hold,
-// is drawn away from where its host presents it (seed 2: "addDesktop,
-// command, tearOff"; likely the drag's last moves come within the echo time of the
-// desktop copy's rebase), and a reincarnated window holding the desktop copy
-// is drawn away from its presented frame after a display is plugged and its
-// size refused, its origin right but its size not the presented one (seed 1:
-// "switchDesktop, reincarnate, plugDisplay"; seed 6 after step 75 likewise).
-// Seeds 3, 4, 5 and 7 hold at 80 to 100 steps.
-TEST(RandomSequence, DISABLED_HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
+// step too. Seeds 3 to 7 hold as well at the same step count (run one with
+// KESTRUNE_RANDOM_SEED).
+TEST(RandomSequence, HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
 
 }  // namespace
 }  // namespace kestrune

@@ -170,5 +170,24 @@ TEST(HostedNativeResize, AMoveLandingLateIsWaitedForAtMostOneObservationWindow) 
     EXPECT_LT(waited, 0.2) << "bounded by the observation window and one poll";
 }
 
+// An application moving its hosted window while the echo time of our own write
+// runs (a torn-off tab it still drags): the move is looked at again once that
+// time is over, and the host takes the frame the window really has.
+TEST(HostedNativeRebase, AnApplicationsMoveWithinTheEchoTimeIsTakenWhenItEnds) {
+    RebaseProgram program;
+    const TileHost before = *program.host(11);
+    const Rect moved = before.native.offsetBy(30, 40);
+    ASSERT_TRUE(program.world.selfMove(11, moved));
+    program.now([&](WindowManager& wm) {
+        program.window->echoSuppressUntil = wm.context().host().processInfo().uptime() + 0.3;
+        wm.observeNativeMoveOrResize(program.window->element, false);
+        return true;
+    });
+    EXPECT_EQ(program.host(11)->native, before.native) << "taken for an echo while the echo time runs";
+    program.world.advance(0.4);
+    EXPECT_EQ(program.host(11)->native, moved);
+    EXPECT_EQ(program.host(11)->presented, before.presented.offsetBy(30, 40)) << "the container's offset stays";
+}
+
 }  // namespace
 }  // namespace kestrune
