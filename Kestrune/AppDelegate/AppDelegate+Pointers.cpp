@@ -35,9 +35,9 @@ void AppDelegate::wirePointerControllers() {
         auto self = weak.lock();
         return self && self->windowManager->canScrollToward(displayUUID, towardEnd);
     };
-    scroll.onCrossAtEnd = [weak](double value, bool flag) {
+    scroll.onCrossAtEnd = [weak](DisplayId display, bool forward) {
         auto self = weak.lock();
-        return self && self->edgeWarp().crossAtEnd(value, flag);
+        return self && self->edgeWarp().crossAtEnd(display, forward);
     };
     scroll.onEnabledChanged = [weak] {
         if (auto self = weak.lock()) self->edgeWarp().pushSnapshot();

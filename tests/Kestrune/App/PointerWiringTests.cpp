@@ -48,8 +48,8 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
         const char* key;
         JSONValue written;
         std::vector<std::string> steps;
-        /// What the chord-scroll engine holds afterwards, when the case reaches it.
-        std::function<void(const AppDelegate&)> chord = nullptr;
+        /// What the controller holds afterwards, when the case reaches it.
+        std::function<void(AppDelegate&)> after = nullptr;
     } cases[] = {
         {"edge warp on", [](AppDelegate& d) { d.setEdgeWarpEnabled(true); }, "mouse.edge-warp.enabled", JSONValue(true),
          {"EdgeWarpController.pushSnapshot", "EdgeWarpController.startTapThread", "EdgeWarpController.updateTapEnabled"}},
@@ -64,9 +64,11 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
          JSONValue(true), {"EdgeWarpController.pushSnapshot"}},
         // The heartbeat, then the change reported to edge warp.
         {"edge scroll on", [](AppDelegate& d) { d.setEdgeScrollEnabled(true); }, "mouse.edge-scroll.enabled",
-         JSONValue(true), {"EdgeScrollController.startHeartbeat true", "EdgeWarpController.pushSnapshot"}},
+         JSONValue(true), {"EdgeWarpController.pushSnapshot"},
+         [](AppDelegate& d) { EXPECT_TRUE(d.edgeScroll().heartbeatRunning()); }},
         {"edge scroll off", [](AppDelegate& d) { d.setEdgeScrollEnabled(false); }, "mouse.edge-scroll.enabled",
-         JSONValue(false), {"EdgeScrollController.startHeartbeat false", "EdgeWarpController.pushSnapshot"}},
+         JSONValue(false), {"EdgeWarpController.pushSnapshot"},
+         [](AppDelegate& d) { EXPECT_FALSE(d.edgeScroll().heartbeatRunning()); }},
         {"chord scroll on", [](AppDelegate& d) { d.setChordScrollEnabled(true); }, "mouse.chord-scroll.enabled",
          JSONValue(true), {},
          [](const AppDelegate& d) {
@@ -88,7 +90,7 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(program.stepsOf(c.act), c.steps);
         EXPECT_EQ(program.setting(c.key), std::pair(c.written, true));
-        if (c.chord) program.now([&](AppDelegate& d) { c.chord(d); });
+        if (c.after) program.now([&](AppDelegate& d) { c.after(d); });
     }
 }
 
@@ -137,8 +139,8 @@ TEST(PointerWiring, EdgeScrollCallbacksReachTheManagerAndEdgeWarp) {
     PointerProgram program;
     EXPECT_EQ(program.stepsOf([](AppDelegate& d) { (void)d.edgeScroll().canScrollToward(display, true); }),
               std::vector<std::string>{std::string("canScrollToward ") + display + " end"});
-    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { (void)d.edgeScroll().onCrossAtEnd(0.5, true); }),
-              std::vector<std::string>{"EdgeWarpController.crossAtEnd 0.500000 true"});
+    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { (void)d.edgeScroll().onCrossAtEnd(2, true); }),
+              std::vector<std::string>{"EdgeWarpController.crossAtEnd 2.000000 true"});
     EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.edgeWarp().onCarryWindow(); }),
               std::vector<std::string>{"edgeWarpCarry"});
     // The delegate gone, every callback does nothing and answers false.
@@ -162,7 +164,6 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
                                          "EdgeWarpController.pushSnapshot",
                                          "EdgeWarpController.startTapThread",
                                          "EdgeWarpController.updateTapEnabled",
-                                         "EdgeScrollController.startHeartbeat true",
                                          "ChordDragController.startTapThread",
                                          "MissionControlLabelOverlay.applyConfiguration"};
     auto at = steps.begin();
@@ -171,6 +172,7 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
         EXPECT_NE(at, steps.end()) << step << " missing or out of order";
     }
     EXPECT_EQ(program.delegate->border->configurations, 1);
+    EXPECT_TRUE(program.onLaneNow([&] { return program.delegate->edgeScroll().heartbeatRunning(); }));
     EXPECT_TRUE(program.delegate->chordScroll->threadStarted()) << "chord scroll is on unless the file turns it off";
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "OnboardingCoordinator.startOrResume fresh"), 0)
         << "no tour was asked for";
@@ -181,8 +183,8 @@ TEST(PointerWiring, ManagerStartLeavesEdgeWarpOffUnlessTheFileTurnsItOn) {
         SCOPED_TRACE(config);
         PointerProgram program(config);
         const auto steps = program.stepsOf([](AppDelegate& d) { d.managerStarted(); });
-        for (const char* absent : {"EdgeWarpController.startTapThread", "EdgeScrollController.startHeartbeat true"})
-            EXPECT_EQ(std::count(steps.begin(), steps.end(), absent), 0) << absent;
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "EdgeWarpController.startTapThread"), 0);
+        EXPECT_FALSE(program.onLaneNow([&] { return program.delegate->edgeScroll().heartbeatRunning(); }));
     }
 }
 

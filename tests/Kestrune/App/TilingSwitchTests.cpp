@@ -125,7 +125,6 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
     const std::vector<std::string> order{"clearChordDrag restoreLane",
                                          "handBackForExit true",
                                          "EdgeWarpController.updateTapEnabled suspended",
-                                         "EdgeScrollController.suspend",
                                          "ChordDragController.cancelDrag",
                                          "ChordDragController.publishState suspended",
                                          "refreshQuickJumpLabels",
@@ -143,6 +142,7 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
         EXPECT_TRUE(delegate.hotkeys->refs().empty()) << "nothing registers while suspended";
         EXPECT_TRUE(delegate.edgeWarp().suspended);
         EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{true, true, true}));
+        EXPECT_FALSE(delegate.edgeScroll().heartbeatRunning());
         EXPECT_FALSE(delegate.physicalOverviewTap().threadStarted);
     });
     EXPECT_EQ(tapWait, 1.0);
@@ -176,8 +176,7 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
         EXPECT_TRUE(delegate.physicalOverviewTap().threadStarted) << "macOS 27 with hosting";
     });
     const auto steps = program.stepsFrom(first);
-    for (const char* step : {"EdgeWarpController.applyEnabled", "EdgeScrollController.applyEnabled",
-                             "ChordDragController.publishState",
+    for (const char* step : {"EdgeWarpController.applyEnabled", "ChordDragController.publishState",
                              "JQX246PhysicalOverviewTap.start", "MenuBarController.refreshStatusItem"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
     EXPECT_FALSE(program.limelight->suspended);
