@@ -41,13 +41,9 @@ void AppDelegate::wirePointerControllers() {
         auto self = weak.lock();
         return self && self->windowManager->canScrollToward(displayUUID, towardEnd);
     };
-    scroll.onCrossAtEnd = [weak](double display, bool forward) {
+    scroll.onCrossAtEnd = [weak](DisplayId display, bool forward) {
         auto self = weak.lock();
-        // Only a display number crosses.
-        if (!self || !std::isfinite(display) || display < 0 || display > std::numeric_limits<DisplayId>::max() ||
-            display != std::floor(display))
-            return false;
-        return self->edgeWarp().crossAtEnd(static_cast<DisplayId>(display), forward);
+        return self && self->edgeWarp().crossAtEnd(display, forward);
     };
     scroll.onEnabledChanged = [weak] {
         if (auto self = weak.lock()) self->edgeWarp().pushSnapshot();

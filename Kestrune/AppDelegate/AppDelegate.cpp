@@ -106,8 +106,7 @@ EdgeWarpController& AppDelegate::edgeWarp() {
 
 EdgeScrollController& AppDelegate::edgeScroll() {
     if (!edgeScroll_) {
-        edgeScroll_ = std::make_unique<EdgeScrollController>();
-        edgeScroll_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+        edgeScroll_ = std::make_unique<EdgeScrollController>(context_, *settings, windowManager->warpGate());
     }
     return *edgeScroll_;
 }

@@ -16,16 +16,6 @@ constexpr std::int64_t scrollPhaseBegan = 1;
 constexpr std::int64_t scrollPhaseEnded = 4;
 constexpr std::int64_t scrollPhaseCancelled = 8;
 
-/// The held chord keys of an event's flags; Caps Lock, Fn and the numeric pad are ignored.
-KeyModifiers chordScrollHeldKeys(std::uint64_t flags) {
-    std::uint32_t carbon = 0;
-    if (flags & modifierFlag::command) carbon |= KeyModifiers::commandBit;
-    if (flags & modifierFlag::option) carbon |= KeyModifiers::optionBit;
-    if (flags & modifierFlag::control) carbon |= KeyModifiers::controlBit;
-    if (flags & modifierFlag::shift) carbon |= KeyModifiers::shiftBit;
-    return KeyModifiers(carbon);
-}
-
 /// A published rectangle that is empty or not finite is never hit.
 bool chordScrollHits(const Rect& rect, Point point) {
     if (!std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y) || !std::isfinite(rect.size.width) ||
@@ -35,6 +25,15 @@ bool chordScrollHits(const Rect& rect, Point point) {
 }
 
 }  // namespace
+
+KeyModifiers chordHeldKeys(std::uint64_t flags) {
+    std::uint32_t carbon = 0;
+    if (flags & modifierFlag::command) carbon |= KeyModifiers::commandBit;
+    if (flags & modifierFlag::option) carbon |= KeyModifiers::optionBit;
+    if (flags & modifierFlag::control) carbon |= KeyModifiers::controlBit;
+    if (flags & modifierFlag::shift) carbon |= KeyModifiers::shiftBit;
+    return KeyModifiers(carbon);
+}
 
 ChordScrollEngine::ChordScrollEngine(Graphics& graphics, MainQueue& mainQueue, Logger& logger,
                                      ProcessInfo& processInfo, BenchLatency& latency)
@@ -76,7 +75,7 @@ bool ChordScrollEngine::handleScroll(const Event& event) {
     }
     const SpaceKey& key = display->key;
 
-    const KeyModifiers held = chordScrollHeldKeys(event.flags);
+    const KeyModifiers held = chordHeldKeys(event.flags);
     const bool chord = ChordScroll::chordHeld(held, s.base);
 
     const bool precise = event.integerField(eventField::scrollIsContinuous) != 0;

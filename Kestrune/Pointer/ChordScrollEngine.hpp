@@ -24,6 +24,10 @@ namespace kestrune {
 class BenchLatency;
 class ProcessInfo;
 
+/// The chord keys held in event or NSEvent modifier flags; Caps Lock, Fn and
+/// the numeric pad are ignored.
+KeyModifiers chordHeldKeys(std::uint64_t flags);
+
 /// The settings the tap decides with, replaced whole by the controller.
 struct CSSnapshot {
     bool enabled = false;

@@ -128,7 +128,7 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     program.world.advance(0.5);
     auto steps = program.stepTexts();
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(from));
-    const std::vector<std::string> order{"ChordDragController.publishState", "EdgeScrollController.applyEnabled",
+    const std::vector<std::string> order{"ChordDragController.publishState",
                                          "GhostKeysController.applyConfiguration",
                                          "MissionControlLabelOverlay.applyConfiguration",
                                          "WindowManager.refreshMinimapScratchpad"};

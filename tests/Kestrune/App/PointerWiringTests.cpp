@@ -52,8 +52,8 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
         const char* key;
         JSONValue written;
         std::vector<std::string> steps;
-        /// What the pointer engines hold afterwards, when the case reaches them.
-        std::function<void(AppDelegate&)> chord = nullptr;
+        /// What the controller holds afterwards, when the case reaches it.
+        std::function<void(AppDelegate&)> after = nullptr;
     } cases[] = {
         {"edge warp on", [](AppDelegate& d) { d.setEdgeWarpEnabled(true); }, "mouse.edge-warp.enabled", JSONValue(true),
          {},
@@ -73,11 +73,17 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
          JSONValue(true), {}, [](AppDelegate& d) { EXPECT_TRUE(d.edgeWarp().engine->snapshot.get().dragEnabled); }},
         // The heartbeat, then the change reported to edge warp.
         {"edge scroll on", [](AppDelegate& d) { d.setEdgeScrollEnabled(true); }, "mouse.edge-scroll.enabled",
-         JSONValue(true), {"EdgeScrollController.startHeartbeat true"},
-         [](AppDelegate& d) { EXPECT_TRUE(d.edgeWarp().engine->snapshot.get().edgeScrollEnabled); }},
+         JSONValue(true), {},
+         [](AppDelegate& d) {
+             EXPECT_TRUE(d.edgeWarp().engine->snapshot.get().edgeScrollEnabled);
+             EXPECT_TRUE(d.edgeScroll().heartbeatRunning());
+         }},
         {"edge scroll off", [](AppDelegate& d) { d.setEdgeScrollEnabled(false); }, "mouse.edge-scroll.enabled",
-         JSONValue(false), {"EdgeScrollController.startHeartbeat false"},
-         [](AppDelegate& d) { EXPECT_FALSE(d.edgeWarp().engine->snapshot.get().edgeScrollEnabled); }},
+         JSONValue(false), {},
+         [](AppDelegate& d) {
+             EXPECT_FALSE(d.edgeWarp().engine->snapshot.get().edgeScrollEnabled);
+             EXPECT_FALSE(d.edgeScroll().heartbeatRunning());
+         }},
         {"chord scroll on", [](AppDelegate& d) { d.setChordScrollEnabled(true); }, "mouse.chord-scroll.enabled",
          JSONValue(true), {},
          [](const AppDelegate& d) {
@@ -99,7 +105,7 @@ TEST(PointerWiring, EachSettingHandlerWritesItsKeyAndPushesItsSnapshot) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(program.stepsOf(c.act), c.steps);
         EXPECT_EQ(program.setting(c.key), std::pair(c.written, true));
-        if (c.chord) program.now([&](AppDelegate& d) { c.chord(d); });
+        if (c.after) program.now([&](AppDelegate& d) { c.after(d); });
     }
 }
 
@@ -150,13 +156,10 @@ TEST(PointerWiring, EdgeScrollCallbacksReachTheManagerAndEdgeWarp) {
     PointerProgram program;
     EXPECT_EQ(program.stepsOf([](AppDelegate& d) { (void)d.edgeScroll().canScrollToward(display, true); }),
               std::vector<std::string>{std::string("canScrollToward ") + display + " end"});
-    // Only a display number crosses; with one display nothing does.
-    for (const double display : {0.5, -1.0, std::nan(""), 1.0}) {
-        bool crossed = true;
-        EXPECT_TRUE(program.stepsOf([&](AppDelegate& d) { crossed = d.edgeScroll().onCrossAtEnd(display, true); })
-                        .empty());
-        EXPECT_FALSE(crossed) << display;
-    }
+    // With one display nothing crosses.
+    bool crossed = true;
+    EXPECT_TRUE(program.stepsOf([&](AppDelegate& d) { crossed = d.edgeScroll().onCrossAtEnd(1, true); }).empty());
+    EXPECT_FALSE(crossed);
     EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.edgeWarp().onCarryWindow(2, Point{42, 540}); }),
               std::vector<std::string>{"edgeWarpCarry"});
     // The delegate gone, every callback does nothing and answers false.
@@ -177,7 +180,6 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
     PointerProgram program("[mouse.edge-warp]\nenabled = true\n[mouse.edge-scroll]\nenabled = true\n");
     const auto steps = program.stepsOf([](AppDelegate& d) { d.managerStarted(); });
     const std::vector<std::string> order{"refreshQuickJumpLabels",
-                                         "EdgeScrollController.startHeartbeat true",
                                          "ChordDragController.startTapThread",
                                          "MissionControlLabelOverlay.applyConfiguration"};
     auto at = steps.begin();
@@ -186,6 +188,7 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
         EXPECT_NE(at, steps.end()) << step << " missing or out of order";
     }
     EXPECT_EQ(program.delegate->border->configurations, 1);
+    EXPECT_TRUE(program.onLaneNow([&] { return program.delegate->edgeScroll().heartbeatRunning(); }));
     EXPECT_TRUE(program.delegate->chordScroll->threadStarted()) << "chord scroll is on unless the file turns it off";
     program.now([](AppDelegate& d) {
         EXPECT_TRUE(d.edgeWarp().threadStarted()) << "the file turns edge warp on";
@@ -200,8 +203,8 @@ TEST(PointerWiring, ManagerStartLeavesEdgeWarpOffUnlessTheFileTurnsItOn) {
         SCOPED_TRACE(config);
         PointerProgram program(config);
         const auto steps = program.stepsOf([](AppDelegate& d) { d.managerStarted(); });
-        EXPECT_EQ(std::count(steps.begin(), steps.end(), "EdgeScrollController.startHeartbeat true"), 0);
         program.now([](AppDelegate& d) { EXPECT_FALSE(d.edgeWarp().threadStarted()); });
+        EXPECT_FALSE(program.onLaneNow([&] { return program.delegate->edgeScroll().heartbeatRunning(); }));
     }
 }
 

@@ -124,7 +124,6 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
 
     const std::vector<std::string> order{"clearChordDrag restoreLane",
                                          "handBackForExit true",
-                                         "EdgeScrollController.suspend",
                                          "ChordDragController.cancelDrag",
                                          "ChordDragController.publishState suspended",
                                          "refreshQuickJumpLabels",
@@ -142,6 +141,7 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
         EXPECT_TRUE(delegate.hotkeys->refs().empty()) << "nothing registers while suspended";
         EXPECT_TRUE(delegate.edgeWarp().suspended);
         EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{true, true, true}));
+        EXPECT_FALSE(delegate.edgeScroll().heartbeatRunning());
         EXPECT_FALSE(delegate.physicalOverviewTap().threadStarted);
     });
     EXPECT_EQ(tapWait, 1.0);
@@ -175,8 +175,7 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
         EXPECT_TRUE(delegate.physicalOverviewTap().threadStarted) << "macOS 27 with hosting";
     });
     const auto steps = program.stepsFrom(first);
-    for (const char* step : {"EdgeScrollController.applyEnabled",
-                             "ChordDragController.publishState",
+    for (const char* step : {"ChordDragController.publishState",
                              "JQX246PhysicalOverviewTap.start", "MenuBarController.refreshStatusItem"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
     EXPECT_FALSE(program.limelight->suspended);
