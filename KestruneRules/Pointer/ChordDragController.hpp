@@ -10,6 +10,8 @@
 namespace kestrune {
 
 struct ChordDragController {
+    enum class Kind { move, resize };
+
     /// A resize edge. A main-axis edge has `crossAxis` false, `leading` true
     /// at the strip's start side (left, or top on a vertical strip) and
     /// `vertical` true on a vertical strip; a lane-height edge has `leading`
