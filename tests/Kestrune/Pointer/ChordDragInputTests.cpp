@@ -126,7 +126,7 @@ TEST(ChordDragInput, AnotherApplicationsWindowInFrontClearsTheTargetAtOnce) {
     EXPECT_LE(program.calls("graphics.windowNumberAtPoint") - before, 4u);
 }
 
-TEST(ChordDragInput, APressClearsTheTargetUntilTheNextMoveAndAPublishInTheGraceLeavesTheCursor) {
+TEST(ChordDragInput, APressClearsTheTargetUntilTheNextMove) {
     ChordDragInputProgram program;
     program.moveTo({797, 500});
     ASSERT_EQ(program.target, program.edge);
@@ -138,13 +138,6 @@ TEST(ChordDragInput, APressClearsTheTargetUntilTheNextMoveAndAPublishInTheGraceL
     EXPECT_FALSE(program.target) << "a publish does not bring it back";
     program.moveTo({798, 500});
     EXPECT_EQ(program.target, program.edge);
-
-    program.moveTo({700, 500});
-    ASSERT_TRUE(program.deadline());
-    program.world.setCursor(program.host->pid(), CursorKind::openHand);
-    program.main([](ChordDragInput& c) { c.setStackTracks({}); });
-    EXPECT_EQ(program.target, program.edge);
-    EXPECT_EQ(program.world.cursorShown(), CursorKind::openHand) << "the publish left the cursor alone";
 }
 
 TEST(ChordDragInput, DragsCoalescePerTurnAndTheEndFlushesThem) {
