@@ -26,15 +26,22 @@ void AppDelegate::wireChordDrag() {
     });
     manager.publishChordInputDisplays();
 
+    // The manager's entry points take the location for now.
     ChordDragInput& drag = *chordDrag;
-    drag.onBegin = withSelf([](AppDelegate& self, Point point) { self.windowManager->beginChordDrag(point); });
-    drag.onTitleBegin = withSelf([](AppDelegate& self, Point point) { self.windowManager->beginChordDragPress(point); });
+    drag.onBegin = withSelf([](AppDelegate& self, ChordDragController::Kind, std::uint32_t, Point point) {
+        self.windowManager->beginChordDrag(point);
+    });
+    drag.onTitleBegin =
+        withSelf([](AppDelegate& self, std::uint32_t, Point point) { self.windowManager->beginChordDragPress(point); });
     drag.onLeftPress = withSelf([](AppDelegate& self, Point point) { self.windowManager->chordLeftPress(point); });
     drag.onLeftRelease = withSelf([](AppDelegate& self, Point point) { self.windowManager->chordLeftRelease(point); });
-    drag.onNativePress = withSelf([](AppDelegate& self, Point point) { self.windowManager->chordNativePress(point); });
-    drag.onEdgeBegin = withSelf([](AppDelegate& self, Point point) { self.windowManager->beginEdgeDragResize(point); });
+    drag.onNativePress =
+        withSelf([](AppDelegate& self, std::uint32_t, Point point) { self.windowManager->chordNativePress(point); });
+    drag.onEdgeBegin = withSelf([](AppDelegate& self, const ChordDragController::EdgeZone&, Point point, bool) {
+        self.windowManager->beginEdgeDragResize(point);
+    });
     drag.onCancel = withSelf([](AppDelegate& self) { self.windowManager->clearChordDrag(true); });
-    collaborators.onResizeSessionCancelled = withSelf([](AppDelegate& self) { self.chordDrag->resizeSessionCancelled(); });
+    collaborators.onResizeSessionCancelled = withSelf([](AppDelegate& self) { self.chordDrag->clearResizeTarget(); });
     drag.onEdgeLost = withSelf([](AppDelegate& self) { self.windowManager->cancelChordDrag("edge input lost"); });
     drag.onResizeTargetChanged =
         withSelf([](AppDelegate& self, const std::optional<ChordDragController::EdgeZone>& target) {
@@ -45,18 +52,12 @@ void AppDelegate::wireChordDrag() {
         withSelf([](AppDelegate& self, const std::vector<ChordDragController::EdgeZone>& edgeZones,
                     const std::map<WindowNumber, Rect>& edgeChordWindows,
                     const std::vector<ChordDragController::TitleZone>& titleZones, const std::vector<Rect>& edgeCovers) {
-            ChordDragInput::Engine& engine = self.chordDrag->engine;
-            engine.setEdgeZones(edgeZones);
-            engine.setTitleZones(titleZones);
-            engine.setEdgeChordWindows(edgeChordWindows);
-            engine.setEdgeCovers(edgeCovers);
-            self.reevaluateChordResizeHover();
+            self.chordDrag->setZones(edgeZones, {edgeChordWindows.begin(), edgeChordWindows.end()}, titleZones,
+                                     edgeCovers);
         });
-    drag.engine.setEdgeZones(manager.tileHosting.edgeZones);
-    drag.engine.setTitleZones(manager.tileHosting.titleZones);
-    drag.engine.setEdgeChordWindows(manager.tileHosting.edgeChordWindows);
-    drag.engine.setEdgeCovers(manager.tileHosting.edgeCovers);
-    reevaluateChordResizeHover();
+    drag.setZones(manager.tileHosting.edgeZones,
+                  {manager.tileHosting.edgeChordWindows.begin(), manager.tileHosting.edgeChordWindows.end()},
+                  manager.tileHosting.titleZones, manager.tileHosting.edgeCovers);
 
     collaborators.onTileHostingChanged =
         withSelf([](AppDelegate& self, bool available) { self.setChordDragHostingAvailable(available); });
@@ -73,20 +74,9 @@ void AppDelegate::wireChordDrag() {
     drag.onEnd = withSelf([](AppDelegate& self, Point point) { self.windowManager->finishChordDrag(point); });
 }
 
-void AppDelegate::setChordDragHostingAvailable(bool available) {
-    if (chordDrag->hostingAvailable == available) return;
-    chordDrag->hostingAvailable = available;
-    if (!available) chordDrag->cancelDrag();
-    chordDrag->publishState();
-}
+void AppDelegate::setChordDragHostingAvailable(bool available) { chordDrag->setHostingAvailable(available); }
 
-void AppDelegate::reevaluateChordResizeHover() {
-    Host& host = context_.host();
-    const std::uint64_t flags = host.graphics().flagsState(EventSourceState::combinedSessionState);
-    const Point bottomLeft = host.graphics().mouseLocationBottomLeft();
-    const Point topLeft{bottomLeft.x, primaryScreenHeight(host.workspace()) - bottomLeft.y};
-    chordDrag->updateResizeHover(flags, std::nullopt, true, "publish", std::nullopt, topLeft);
-}
+void AppDelegate::reevaluateChordResizeHover() { chordDrag->updateResizeHoverHere("publish"); }
 
 void AppDelegate::chordDragZoomChanged(bool open) {
     if (open) {

@@ -57,7 +57,7 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     keybindings = KeybindingStore::create(context_.sharedConfigStore());
     desktopNames = std::make_shared<DesktopNamesStore>();
     chordScroll = ChordScrollController::create(context_, *settings);
-    chordDrag = std::make_unique<ChordDragInput>();
+    chordDrag = ChordDragInput::create(context_, *settings);
     chordDrag->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     launchRequirements = std::make_unique<LaunchRequirementsController>(context_, settings->defaults());
     controlEvents = std::make_unique<ControlEventLog>(context_);

@@ -109,7 +109,7 @@ public:
     bool recoveryBrightnessRecovered = false;
     bool tourRequestedOnStart = false;
     std::shared_ptr<ChordScrollController> chordScroll;
-    std::unique_ptr<ChordDragInput> chordDrag;
+    std::shared_ptr<ChordDragInput> chordDrag;
     /// The program's own windows as jump and switch targets.
     KestruneUtilityWindowRegistry utilityWindows;
     std::unique_ptr<LaunchRequirementsController> launchRequirements;

@@ -1,115 +1,144 @@
 #pragma once
 
-// The chord-drag controller's main-thread side, as far as the tiling switch
-// and the canvas switcher drive it so far: its suspension, cancelling a drag
-// and publishing both to the tap engine. (Its hit-test records keep the
-// controller's name in the rules module; this class is what the delegate
-// holds of the controller until pointer input comes.) Each call tells
-// `onStep` what was asked.
+// Chord drag's main-thread half (the hit-test records keep the controller's
+// name in the rules module, so this class has its own): it owns the tap
+// engine and its thread, feeds the engine the geometry it decides on, moves
+// the engine's reports to the main thread and hands them on through its
+// callbacks, and runs the resize hover: while no button is down it resolves
+// which resize edge is under the pointer, keeps the resize cursor up over it
+// and reports the target. Main thread.
 
 #include "Kestrune/ManagedWindow/ChordInputDisplay.hpp"
+#include "Kestrune/Pointer/ChordDragEngine.hpp"
+#include "Kestrune/Pointer/LockCell.hpp"
+#include "Kestrune/Pointer/TapThread.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Pointer/ChordDragController.hpp"
-#include "Platform/Host/Identifiers.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kestrune {
 
-class ChordDragInput {
+class ProcessContext;
+class Settings;
+
+class ChordDragInput : public std::enable_shared_from_this<ChordDragInput> {
 public:
-    bool hostingAvailable = false;
-    bool suspended = false;
-    std::function<void(const std::string&)> onStep;
-
-    /// The window manager's pointer zones as the tap engine reads them.
-    struct InputSnapshot {
-        std::vector<ChordDragController::EdgeZone> edgeZones;
-        std::vector<ChordDragController::TitleZone> titleZones;
-        std::map<WindowNumber, Rect> edgeChordWindows;
-        std::vector<Rect> edgeCovers;
-        friend bool operator==(const InputSnapshot&, const InputSnapshot&) = default;
+    using EdgeZone = ChordDragController::EdgeZone;
+    using TitleZone = ChordDragController::TitleZone;
+    /// The newest drag location not yet handed to main.
+    struct DragCoalescer {
+        std::optional<Point> latest;
+        bool draining = false;
     };
-    /// What the tap thread shares with the main thread: written and read
-    /// under its lock.
-    class Engine {
-    public:
-        void setEdgeZones(std::vector<ChordDragController::EdgeZone> zones) {
-            std::lock_guard lock(mutex_);
-            inputs_.edgeZones = std::move(zones);
-        }
-        void setTitleZones(std::vector<ChordDragController::TitleZone> zones) {
-            std::lock_guard lock(mutex_);
-            inputs_.titleZones = std::move(zones);
-        }
-        void setEdgeChordWindows(std::map<WindowNumber, Rect> windows) {
-            std::lock_guard lock(mutex_);
-            inputs_.edgeChordWindows = std::move(windows);
-        }
-        void setEdgeCovers(std::vector<Rect> covers) {
-            std::lock_guard lock(mutex_);
-            inputs_.edgeCovers = std::move(covers);
-        }
-        InputSnapshot inputs() const {
-            std::lock_guard lock(mutex_);
-            return inputs_;
-        }
 
-    private:
-        mutable std::mutex mutex_;
-        InputSnapshot inputs_;
+    static std::shared_ptr<ChordDragInput> create(ProcessContext& context, Settings& settings);
+    struct Private {
+        explicit Private() = default;
     };
-    Engine engine;
+    ChordDragInput(Private, ProcessContext& context, Settings& settings);
+    ~ChordDragInput();
+    ChordDragInput(const ChordDragInput&) = delete;
+    ChordDragInput& operator=(const ChordDragInput&) = delete;
 
-    // The controller's events, handed to the main thread.
-    std::function<void(Point)> onBegin;
-    std::function<void(Point)> onTitleBegin;
+    const std::shared_ptr<ChordDragEngine> engine;
+    // Shared with the engine's drag callback, so the tap thread never holds the controller.
+    const std::shared_ptr<LockCell<DragCoalescer>> dragCoalescer = std::make_shared<LockCell<DragCoalescer>>();
+
+    std::function<void(ChordDragController::Kind, std::uint32_t, Point)> onBegin;
+    std::function<void(std::uint32_t, Point)> onTitleBegin;
     std::function<void(Point)> onLeftPress;
-    std::function<void(Point)> onNativePress;
+    std::function<void(std::uint32_t, Point)> onNativePress;
     std::function<void(Point)> onLeftRelease;
-    std::function<void(Point)> onEdgeBegin;
+    std::function<void(const EdgeZone&, Point, bool doubleClick)> onEdgeBegin;
     std::function<void()> onCancel;
     std::function<void()> onEdgeLost;
     std::function<void(Point)> onDrag;
     std::function<void(Point)> onEnd;
-    std::function<void(const std::optional<ChordDragController::EdgeZone>&)> onResizeTargetChanged;
+    std::function<void(const std::optional<EdgeZone>&)> onResizeTargetChanged;
 
-    /// The displays that accept chord input.
-    std::vector<ChordInputDisplay> inputDisplays;
-    void setInputDisplays(std::vector<ChordInputDisplay> displays) {
-        inputDisplays = std::move(displays);
-        note("ChordDragController.setInputDisplays " + std::to_string(inputDisplays.size()));
-    }
-    /// Drops the resize state after the window manager cancelled a resize session.
-    void resizeSessionCancelled() { note("ChordDragController.resizeSessionCancelled"); }
-    /// Resolves the resize edge under `point` (top-left) and sets the cursor.
-    void updateResizeHover(std::uint64_t modifierFlags, const std::optional<ChordDragController::EdgeZone>& target,
-                           bool reevaluate, const std::string& reason, std::optional<WindowNumber> window,
-                           Point point) {
-        (void)target, (void)window;
-        note("ChordDragController.updateResizeHover " + reason + (reevaluate ? " reevaluate" : "") + " flags " +
-             std::to_string(modifierFlags) + " at " + std::to_string(static_cast<long long>(point.x)) + "," +
-             std::to_string(static_cast<long long>(point.y)));
-    }
+    bool hostingAvailable = false;
+    bool suspended = false;
+    /// Told the shell-facing calls (cancel, publish, thread start) as they happen.
+    std::function<void(const std::string&)> onStep;
+    /// Uptime (tap thread's reading) of the latest edge press that began an edge drag.
+    double edgePressUptime = 0;
 
-    /// Ends any chord drag or resize hover.
-    void cancelDrag() { note("ChordDragController.cancelDrag"); }
-    void startTapThread() { note("ChordDragController.startTapThread"); }
-    /// Publishes hosting availability and suspension to the tap engine.
-    void publishState() {
-        note(std::string("ChordDragController.publishState") + (suspended ? " suspended" : ""));
-    }
+    bool threadStarted() const { return thread_.threadStarted(); }
+    const std::vector<ChordInputDisplay>& inputDisplays() const { return inputDisplays_; }
+    const std::optional<EdgeZone>& shownTarget() const { return shownTarget_; }
+    const std::optional<EdgeZone>& activeEdge() const { return activeEdge_; }
+    std::optional<double> hoverExitDeadline() const { return hoverExitDeadline_; }
+    bool showingResizeCursor() const { return showingResizeCursor_; }
+
+    /// Snapshot, hover monitors, then the thread (started once).
+    void startTapThread();
+    /// Hosting and suspension, and the chord base, into the engine; the hover again.
+    void publishState();
+    void setStackTracks(std::vector<Rect> tracks);
+    void setInputDisplays(std::vector<ChordInputDisplay> displays);
+    /// The window manager's pointer zones, each into the engine cell of its name.
+    void setZones(std::vector<EdgeZone> zones, std::map<std::uint32_t, Rect> chordWindows,
+                  std::vector<TitleZone> titleZones, std::vector<Rect> covers);
+    /// The frames of the program's own visible windows that take the mouse (top-left).
+    void setPanelFrames(std::vector<Rect> frames);
+    /// Tile hosting came or went: losing it cancels a drag.
+    void setHostingAvailable(bool available);
+    void setSuspended(bool suspend);
+
+    void cancelDrag();
+    void clearResizeTarget();
+    /// Resolves the resize target at `at` (top-left). With a timestamp the
+    /// evaluation follows the pointer; without, it is a publish.
+    void updateResizeHover(std::uint64_t flags, std::optional<double> timestamp, const std::string& origin,
+                           std::int64_t window, Point at);
+    /// A publish at the current mouse location with the session's flags.
+    void updateResizeHoverHere(const std::string& origin);
 
 private:
+    void wireEngine();
+    bool keyIsCurrent(const SpaceKey& key);
+    void drainDrag();
+    void installHoverMonitors();
+    void hoverEvent(const MonitorEvent& event, const std::string& origin);
+    /// Nothing in front of the zone's window covers the point.
+    bool stackClear(std::uint32_t wid, Point at);
+    Point mouseTopLeft();
+    CursorKind cursorOf(const EdgeZone& zone) const {
+        return zone.vertical == zone.crossAxis ? CursorKind::resizeLeftRight : CursorKind::resizeUpDown;
+    }
+    void setArrow();
+    void scheduleReassert(double scheduledAt, double firesAt);
+    void reassertCursor();
+    double uptime();
     void note(const std::string& text) const {
         if (onStep) onStep(text);
     }
+
+    ProcessContext& context_;
+    Settings& settings_;
+    TapThread thread_;
+    std::optional<MonitorId> hoverMonitor_;
+    std::optional<MonitorId> localHoverMonitor_;
+    bool showingResizeCursor_ = false;
+    std::optional<EdgeZone> shownTarget_;
+    std::optional<double> hoverExitDeadline_;
+    bool exitCheckScheduled_ = false;
+    /// The pending re-assertion: its identity and its scheduled times.
+    std::uint64_t reassertIdentity_ = 0;
+    bool reassertPending_ = false;
+    double latestCursorMoveAt_ = 0;
+    std::optional<SpaceKey> laneEdgeKey_;
+    std::optional<EdgeZone> activeEdge_;
+    bool releasedEdge_ = false;
+    std::vector<ChordInputDisplay> inputDisplays_;
 };
 
 }  // namespace kestrune

@@ -29,6 +29,7 @@ void TapEngine::run(const std::shared_ptr<TapEngine>& self, RunLoop& loop) {
         if (engine.onTapUnavailable) engine.onTapUnavailable();
         return;
     }
+    engine.createFurtherTaps(self, loop);
     engine.tapRef.with([&](TapBox& box) { box.tap = tap; });
     engine.graphics_.enableTap(*tap, engine.enabledAtCreation());
     const bool enabled = engine.graphics_.isTapEnabled(*tap);
@@ -46,9 +47,9 @@ std::optional<Event> TapEngine::callback(const std::weak_ptr<TapEngine>& weak, s
         return event;
     }
     if (!engine->handles(type)) return event;
-    const bool consumed = engine->handle(event);
-    if (consumed && engine->options_ == EventTapOptions::active) return std::nullopt;
-    return event;
+    auto answer = engine->filter(event);
+    if (engine->options_ != EventTapOptions::active) return event;
+    return answer;
 }
 
 void TapEngine::setTapEnabled(bool enabled) {

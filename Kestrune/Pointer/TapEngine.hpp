@@ -92,6 +92,17 @@ protected:
     virtual bool handles(std::uint32_t type) const = 0;
     /// The engine's handler (tap thread); true swallows the event.
     virtual bool handle(const Event& event) = 0;
+    /// The event to pass on, perhaps edited, or nothing to swallow it; by
+    /// default `handle`'s answer (tap thread).
+    virtual std::optional<Event> filter(const Event& event) {
+        if (handle(event)) return std::nullopt;
+        return event;
+    }
+    /// After the main tap is made and before it is stored and switched on:
+    /// an engine's further taps on the same loop (tap thread).
+    virtual void createFurtherTaps(const std::shared_ptr<TapEngine>& self, RunLoop& loop) {
+        (void)self, (void)loop;
+    }
     /// The system switched the tap off (tap thread).
     virtual void reenableTap() = 0;
     /// Switches the main tap on again with the engine's WARN line, when there is one.

@@ -27,6 +27,8 @@ class RunLoop;
 namespace windowListOption {
 inline constexpr std::uint32_t all = 0;
 inline constexpr std::uint32_t onScreenOnly = 1;
+/// With onScreenOnly: the on-screen windows in front of the one named.
+inline constexpr std::uint32_t onScreenAboveWindow = 2;
 inline constexpr std::uint32_t includingWindow = 8;
 inline constexpr std::uint32_t excludeDesktopElements = 16;
 /// On screen, without desktop elements (17): where the Mission Control shield shows.
@@ -94,6 +96,10 @@ public:
     virtual std::optional<Event> createEvent() = 0;
     /// CGEventSourceCreate(source) then CGEventCreateKeyboardEvent(source, key, down); absent when either fails.
     virtual std::optional<Event> createKeyboardEvent(EventSourceState source, std::uint16_t keyCode, bool down) = 0;
+    /// CGEventCreateMouseEvent(NULL, type, location, button): a mouse event of
+    /// that type and button at the top-left point, stamped now, with no flags;
+    /// absent when it cannot be made.
+    virtual std::optional<Event> createMouseEvent(std::uint32_t type, Point location, std::uint32_t button) = 0;
     /// CGEventCreateData: the serialised form (it begins with serialisedEventPrefix); absent when none.
     virtual std::optional<std::vector<std::uint8_t>> eventToData(const Event& event) = 0;
     /// CGEventCreateFromData; absent when the bytes are refused. Bytes after
@@ -111,6 +117,15 @@ public:
     virtual bool buttonState(EventSourceState source, std::uint32_t button) = 0;
 
     // --- Event taps.
+    /// NSCursor's set(): the process's cursor.
+    virtual void setCursor(CursorKind cursor) = 0;
+    /// NSCursor.currentSystem: the cursor showing now.
+    virtual CursorKind currentSystemCursor() = 0;
+    /// NSWindow.windowNumber(at:belowWindowWithWindowNumber:): the window a
+    /// press at the bottom-left point would reach, among the windows behind
+    /// `below` when it is not 0; 0 for none.
+    virtual WindowNumber windowNumberAtPoint(Point bottomLeft, WindowNumber below) = 0;
+
     /// CGEventTapCreate and adding its source to `loop`: a tap given the
     /// events of `mask` at `location`; absent when none can be made. It starts
     /// enabled; its callback runs on `loop`, which must outlive the tap.

@@ -70,6 +70,17 @@ struct MonitorEvent {
     friend bool operator==(const MonitorEvent&, const MonitorEvent&) = default;
 };
 
+/// The system cursors the program sets (NSCursor).
+enum class CursorKind : std::uint32_t {
+    arrow,
+    openHand,
+    closedHand,
+    resizeLeftRight,
+    resizeUpDown,
+    crosshair,
+    frameResize,
+};
+
 /// An event monitor's token. Opaque; 0 is never handed out.
 struct MonitorId {
     std::uint64_t value = 0;

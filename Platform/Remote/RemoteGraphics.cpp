@@ -83,6 +83,14 @@ std::optional<PlistValue> RemoteGraphics::sessionDictionary() {
     return link_.call(std::optional<PlistValue>{}, "cg.sessionDictionary");
 }
 std::optional<Event> RemoteGraphics::createEvent() { return link_.call(std::optional<Event>{}, "cg.createEvent"); }
+std::optional<Event> RemoteGraphics::createMouseEvent(std::uint32_t type, Point location, std::uint32_t button) {
+    return link_.call(std::optional<Event>{}, "cg.createMouseEvent", type, location, button);
+}
+void RemoteGraphics::setCursor(CursorKind cursor) { link_.call(nullptr, "cg.setCursor", cursor); }
+CursorKind RemoteGraphics::currentSystemCursor() { return link_.call(CursorKind::arrow, "cg.currentSystemCursor"); }
+WindowNumber RemoteGraphics::windowNumberAtPoint(Point bottomLeft, WindowNumber below) {
+    return link_.call(WindowNumber{0}, "cg.windowNumberAtPoint", bottomLeft, below);
+}
 std::optional<Event> RemoteGraphics::createKeyboardEvent(EventSourceState source, std::uint16_t keyCode, bool down) {
     return link_.call(std::optional<Event>{}, "cg.createKeyboardEvent", source, keyCode, down);
 }

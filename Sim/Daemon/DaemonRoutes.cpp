@@ -299,6 +299,10 @@ DaemonRoutes::DaemonRoutes() {
     route("cg.sessionDictionary", &Graphics::sessionDictionary);
     route("cg.createEvent", &Graphics::createEvent);
     route("cg.createKeyboardEvent", &Graphics::createKeyboardEvent);
+    route("cg.createMouseEvent", &Graphics::createMouseEvent);
+    route("cg.setCursor", &Graphics::setCursor);
+    route("cg.currentSystemCursor", &Graphics::currentSystemCursor);
+    route("cg.windowNumberAtPoint", &Graphics::windowNumberAtPoint);
     route("cg.eventToData", &Graphics::eventToData);
     route("cg.eventFromData", &Graphics::eventFromData);
     route("cg.post", &Graphics::post);

@@ -178,6 +178,22 @@ std::optional<Event> LocalGraphics::createKeyboardEvent(EventSourceState source,
     return answer;
 }
 
+// "null" on "graphics.createEvent" with kind "mouse" makes none.
+std::optional<Event> LocalGraphics::createMouseEvent(std::uint32_t type, Point location, std::uint32_t button) {
+    PlatformCall call(world_, caller_, "graphics.createEvent", {{"kind", "mouse"}},
+                      {std::string("mouse"), std::to_string(type), std::to_string(button)});
+    std::optional<Event> answer;
+    if (!call.hit(FaultEffectKind::null)) {
+        answer = Event{};
+        answer->type = type;
+        answer->location = location;
+        answer->timestamp = uptimeNanos(world_.now());
+        answer->integerFields[eventField::mouseButtonNumber] = button;
+    }
+    call.finish(answer ? std::string("event") : std::string("null"));
+    return answer;
+}
+
 std::optional<std::vector<std::uint8_t>> LocalGraphics::eventToData(const Event& event) {
     PlatformCall call(world_, caller_, "graphics.eventToData", {}, {eventText(event)});
     std::optional<std::vector<std::uint8_t>> answer;

@@ -49,6 +49,26 @@ std::optional<TapId> LocalGraphics::createTapWith(EventTapLocation location, Eve
     return tap;
 }
 
+void LocalGraphics::setCursor(CursorKind cursor) {
+    PlatformCall call(world_, caller_, "graphics.setCursor", {}, {std::to_string(static_cast<std::uint32_t>(cursor))});
+    world_.setCursor(caller_.pid, cursor);
+    call.finish(std::string("set"));
+}
+
+CursorKind LocalGraphics::currentSystemCursor() {
+    PlatformCall call(world_, caller_, "graphics.currentSystemCursor", {}, {});
+    const CursorKind answer = world_.cursorShown();
+    call.finish(std::to_string(static_cast<std::uint32_t>(answer)));
+    return answer;
+}
+
+WindowNumber LocalGraphics::windowNumberAtPoint(Point bottomLeft, WindowNumber below) {
+    PlatformCall call(world_, caller_, "graphics.windowNumberAtPoint", {}, {std::to_string(below)});
+    const WindowNumber answer = world_.windowAt(world_.flipped(bottomLeft), below).value_or(0);
+    call.finish(std::to_string(answer));
+    return answer;
+}
+
 void LocalGraphics::enableTap(TapId tap, bool enabled) {
     PlatformCall call(world_, caller_, "graphics.enableTap", {}, {tapText(tap), enabled ? "true" : "false"});
     world_.enableTap(tap, enabled);

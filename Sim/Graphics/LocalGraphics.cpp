@@ -111,18 +111,21 @@ std::optional<PlistValue> LocalGraphics::listAnswer(const PlatformCall& call, Pl
 }
 
 // Options 0 (every window), 1 (on screen only), 8 (the one window named) and
-// 17 (on screen, no desktop elements). The windows above or below another
-// are not modelled yet: those options answer nothing.
+// 17 (on screen, no desktop elements), and 2 (with 1: the on-screen windows
+// listed in front of the one named; none when it is not listed). The windows
+// below another are not modelled yet: that option answers nothing.
 std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, WindowNumber relativeTo) {
     PlatformCall call(world_, caller_, "graphics.windowList", {{"options", std::to_string(options)}});
     const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
-    const bool onScreenOnly = options & windowListOption::onScreenOnly;
+    const bool onScreenOnly = options & (windowListOption::onScreenOnly | windowListOption::onScreenAboveWindow);
     const bool including = options & windowListOption::includingWindow;
     const bool noDesktop = options & windowListOption::excludeDesktopElements;
+    const bool above = options & windowListOption::onScreenAboveWindow;
     std::string text;
     std::optional<PlistValue> answer;
     if (options & ~(windowListOption::onScreenOnly | windowListOption::includingWindow |
-                    windowListOption::excludeDesktopElements)) {
+                    windowListOption::excludeDesktopElements | windowListOption::onScreenAboveWindow) ||
+        (above && including)) {
         text = "null";
     } else {
         PlistArray entries;
@@ -146,6 +149,16 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
                 return listEntryLayer(listed) < system.layer;
             });
             entries.insert(place, systemEntry(system, showsTitles));
+        }
+        if (above) {
+            const auto named = std::find_if(entries.begin(), entries.end(), [&](const PlistValue& listed) {
+                const PlistDictionary* dict = listed.asDictionary();
+                const auto found = dict ? dict->find("kCGWindowNumber") : PlistDictionary::const_iterator{};
+                if (!dict || found == dict->end()) return false;
+                const auto* number = found->second.asInteger();
+                return number && *number == static_cast<std::int64_t>(relativeTo);
+            });
+            entries.erase(named == entries.end() ? entries.begin() : named, entries.end());
         }
         answer = listAnswer(call, std::move(entries), text);
     }

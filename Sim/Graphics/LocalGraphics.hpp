@@ -38,6 +38,10 @@ public:
     /// LocalGraphics+Events.cpp.
     std::optional<Event> createEvent() override;
     std::optional<Event> createKeyboardEvent(EventSourceState source, std::uint16_t keyCode, bool down) override;
+    std::optional<Event> createMouseEvent(std::uint32_t type, Point location, std::uint32_t button) override;
+    void setCursor(CursorKind cursor) override;
+    CursorKind currentSystemCursor() override;
+    WindowNumber windowNumberAtPoint(Point bottomLeft, WindowNumber below) override;
     std::optional<std::vector<std::uint8_t>> eventToData(const Event& event) override;
     std::optional<Event> eventFromData(std::span<const std::uint8_t> data) override;
     void post(EventTapLocation location, const Event& event) override;

@@ -53,6 +53,16 @@ void World::deliverEvent(Pid pid, const Event& event) {
                               (event.type >= cgEventType::otherMouseDown && event.type <= cgEventType::otherMouseDragged);
     if (!pointerEvent) return;
     const auto number = windowAt(event.location);
+    if (event.type == cgEventType::mouseMoved || event.type == cgEventType::leftMouseDown ||
+        event.type == cgEventType::rightMouseDown || event.type == cgEventType::otherMouseDown) {
+        const MonitorEvent seen{event.type, event.flags, now(), number.value_or(0), 0, std::nullopt, event.location};
+        for (Pid owner : monitors_.owners()) {
+            Client* client = runningClient(owner);
+            if (!client) continue;
+            for (MonitorId monitor : monitors_.watching(owner, state_.frontmost == owner, event.type))
+                scheduler_.post(client->lane, 0, [this, monitor, seen] { monitors_.call(monitor, seen); });
+        }
+    }
     if (!number) return;
     const WindowRef ref = window(*number);
     if (!ref.app) return;

@@ -2,6 +2,7 @@
 #include "Sim/World/LineText.hpp"
 #include "Sim/World/World.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace kestrune::sim {
@@ -197,6 +198,15 @@ void World::modifiersChanged(std::uint16_t keyCode) {
         for (MonitorId monitor : monitors_.watching(pid, frontmost, eventType::flagsChanged))
             scheduler_.post(client->lane, 0, [this, monitor, event] { monitors_.call(monitor, event); });
     }
+    // The change also enters the pipeline at HID, as the hardware's would.
+    Event changed;
+    changed.type = cgEventType::flagsChanged;
+    changed.flags = flags;
+    changed.location = state_.pointer;
+    changed.keyCode = keyCode;
+    changed.timestamp = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
+    tapPasses_.push_back(TapPass{0, changed, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
+    runTapPasses();
 }
 
 bool World::selectLayout(const std::string& name) {

@@ -123,9 +123,14 @@ void World::tapTimedOut(std::uint64_t number) {
     runTapPasses();
 }
 
-std::optional<WindowNumber> World::windowAt(Point point) {
+std::optional<WindowNumber> World::windowAt(Point point, WindowNumber below) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
+    bool behind = below == 0;
     for (const WindowRef& ref : windowsFrontToBack()) {
+        if (!behind) {
+            behind = ref.window->id == below;
+            continue;
+        }
         if (!isOnScreen(ref)) continue;
         const auto drawn = drawing(ref);
         if (!drawn || drawn->alpha <= 0 || !drawn->bounds.contains(point)) continue;
@@ -134,6 +139,50 @@ std::optional<WindowNumber> World::windowAt(Point point) {
         return ref.window->id;
     }
     return std::nullopt;
+}
+
+void World::setCursor(Pid pid, CursorKind cursor) {
+    cursors_[pid] = cursor;
+    cursorSetter_ = pid;
+}
+
+CursorKind World::cursorShown() const {
+    if (!cursorSetter_) return CursorKind::arrow;
+    const Pid pid = *cursorSetter_;
+    bool applies = state_.frontmost == pid;
+    for (const Client& client : clients_) {
+        if (client.setup.pid != pid || client.status != Client::Status::running) continue;
+        const auto found = client.connection.properties.find("SetsCursorInBackground");
+        if (found != client.connection.properties.end())
+            if (const bool* on = found->second.asBool(); on && *on) applies = true;
+    }
+    return applies ? cursors_.at(pid) : CursorKind::arrow;
+}
+
+void World::mouseInput(std::uint32_t type, Point point, std::int64_t clickCount) {
+    std::uint32_t button = 2;
+    if (type == cgEventType::leftMouseDown || type == cgEventType::leftMouseUp ||
+        type == cgEventType::leftMouseDragged || type == cgEventType::mouseMoved)
+        button = 0;
+    else if (type == cgEventType::rightMouseDown || type == cgEventType::rightMouseUp ||
+             type == cgEventType::rightMouseDragged)
+        button = 1;
+    if (std::isfinite(point.x) && std::isfinite(point.y)) state_.pointer = point;
+    const bool down = type == cgEventType::leftMouseDown || type == cgEventType::rightMouseDown ||
+                      type == cgEventType::otherMouseDown;
+    const bool up =
+        type == cgEventType::leftMouseUp || type == cgEventType::rightMouseUp || type == cgEventType::otherMouseUp;
+    if (down) setMouseButtons(state_.mouseButtons | (std::uint64_t{1} << button));
+    if (up) setMouseButtons(state_.mouseButtons & ~(std::uint64_t{1} << button));
+    Event event;
+    event.type = type;
+    event.location = point;
+    event.flags = state_.keyboard.flags;
+    event.timestamp = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
+    event.integerFields[eventField::mouseButtonNumber] = button;
+    if (down || up) event.integerFields[eventField::mouseClickState] = clickCount;
+    tapPasses_.push_back(TapPass{0, event, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
+    runTapPasses();
 }
 
 void World::scroll(double vertical, double horizontal, bool continuous, std::int64_t phase,
@@ -159,14 +208,7 @@ void World::scroll(double vertical, double horizontal, bool continuous, std::int
 
 void World::moveMouse(Point to) {
     if (!std::isfinite(to.x) || !std::isfinite(to.y)) return;
-    state_.pointer = to;
-    Event event;
-    event.type = (state_.mouseButtons & 1) ? cgEventType::leftMouseDragged : cgEventType::mouseMoved;
-    event.location = to;
-    event.flags = state_.keyboard.flags;
-    event.timestamp = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
-    tapPasses_.push_back(TapPass{0, event, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
-    runTapPasses();
+    mouseInput((state_.mouseButtons & 1) ? cgEventType::leftMouseDragged : cgEventType::mouseMoved, to);
 }
 
 }  // namespace kestrune::sim

@@ -625,17 +625,29 @@ public:
     };
     /// Every mouse and scroll event an application received, in order.
     const std::vector<ReceivedMouseEvent>& receivedMouseEvents() const { return receivedMouse_; }
+    void clearReceivedMouseEvents() { receivedMouse_.clear(); }
     /// The user scrolls at the pointer: vertical and horizontal deltas in
     /// points (`continuous`, a trackpad) or lines (a wheel), with a scroll
     /// and a momentum phase (0 for none), the modifiers held now.
     void scroll(double vertical, double horizontal, bool continuous, std::int64_t phase = 0,
                 std::int64_t momentumPhase = 0);
-    /// The user moves the pointer to a point: a mouse move passes the taps, a
-    /// left drag while the primary button is held. Nothing for a point that
-    /// is not finite.
+    /// The user moves the pointer to a point: a mouse move, or a left drag
+    /// while the primary button is held. Nothing for a point that is not finite.
     void moveMouse(Point to);
-    /// The application window under the point that would take a press there, if any.
-    std::optional<WindowNumber> windowAt(Point point);
+    /// The user's mouse: a move, press, drag or release (`type`, a CGEventType)
+    /// at the point, with the modifiers held now and, for a press or release,
+    /// the click count (field 1). It enters at HID and moves the pointer; a
+    /// press or release changes the buttons held and the last-event times.
+    void mouseInput(std::uint32_t type, Point point, std::int64_t clickCount = 1);
+    /// The window under the point that would take a press there, if any;
+    /// with `below`, among the windows behind that one.
+    std::optional<WindowNumber> windowAt(Point point, WindowNumber below = 0);
+
+    // --- Cursors (World+Taps.cpp). A client's cursor shows while it is
+    // active, or always once its connection has "SetsCursorInBackground".
+    void setCursor(Pid pid, CursorKind cursor);
+    /// The cursor showing: the one last set by a client whose cursor applies; else the arrow.
+    CursorKind cursorShown() const;
 
     // --- The Dock: symbolic hot keys and Desktop switches (World+Dock.cpp).
     struct SymbolicHotKey {
@@ -864,6 +876,8 @@ private:
     WorkItem tapHoldTimer_;
     bool runningPasses_ = false;
     std::vector<ReceivedMouseEvent> receivedMouse_;
+    std::map<Pid, CursorKind> cursors_;
+    std::optional<Pid> cursorSetter_;
     void runTapPasses();
     /// Takes the pass through its taps; false while a tap holds it.
     bool advanceTapPass(TapPass& pass);

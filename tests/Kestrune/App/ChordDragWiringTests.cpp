@@ -50,19 +50,22 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
     std::size_t mark = program.stepTexts().size();
     program.now([](AppDelegate& delegate) { delegate.wireChordDrag(); });
     auto steps = program.stepsSince(mark);
-    // The input displays are published once, the hover re-evaluated once.
-    EXPECT_TRUE(ChordDragProgram::has(steps, "ChordDragController.setInputDisplays"));
-    EXPECT_TRUE(ChordDragProgram::has(steps, "ChordDragController.updateResizeHover publish reevaluate"));
+    // The input displays are published to the controller and its engine.
+    program.onLaneNow([&] {
+        EXPECT_FALSE(program.delegate->chordDrag->inputDisplays().empty());
+        EXPECT_EQ(program.delegate->chordDrag->engine->inputDisplays.get(), program.delegate->chordDrag->inputDisplays());
+        return true;
+    });
 
     mark = program.stepTexts().size();
     program.now([](AppDelegate& delegate) {
         ChordDragInput& drag = *delegate.chordDrag;
-        drag.onBegin({10, 20});
-        drag.onTitleBegin({11, 21});
+        drag.onBegin(ChordDragController::Kind::move, 7, {10, 20});
+        drag.onTitleBegin(7, {11, 21});
         drag.onLeftPress({12, 22});
         drag.onLeftRelease({13, 23});
-        drag.onNativePress({14, 24});
-        drag.onEdgeBegin({15, 25});
+        drag.onNativePress(7, {14, 24});
+        drag.onEdgeBegin({}, {15, 25}, false);
         drag.onDrag({16, 26});
         drag.onEnd({17, 27});
         drag.onCancel();
@@ -73,8 +76,7 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
     const std::vector<std::string> expected{
         "beginChordDrag 10,20",        "beginChordDragPress 11,21", "chordLeftPress 12,22",
         "chordLeftRelease 13,23",      "chordNativePress 14,24",    "beginEdgeDragResize 15,25",
-        "updateChordDragTarget 16,26", "finishChordDrag 17,27",     "clearChordDrag restoreLane",
-        "ChordDragController.resizeSessionCancelled"};
+        "updateChordDragTarget 16,26", "finishChordDrag 17,27",     "clearChordDrag restoreLane"};
     std::vector<std::string> routed;
     for (const auto& step : steps)
         if (std::find(expected.begin(), expected.end(), step) != expected.end()) routed.push_back(step);
@@ -87,20 +89,18 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
     // Zones published by the manager land in the engine's snapshot, each under its lock.
     const ChordDragController::EdgeZone edge{Rect{0, 0, 4, 100}, 7, true, false, false};
     const ChordDragController::TitleZone title{Rect{0, 0, 100, 28}, 7, 99};
-    mark = program.stepTexts().size();
     program.now([&](AppDelegate& delegate) {
         delegate.windowManager->collaborators.onEdgeZonesChanged({edge}, {{7, Rect{0, 0, 100, 100}}}, {title},
                                                                  {Rect{5, 5, 10, 10}});
     });
     program.onLaneNow([&] {
-        const ChordDragInput::InputSnapshot inputs = program.delegate->chordDrag->engine.inputs();
-        EXPECT_EQ(inputs.edgeZones, std::vector<ChordDragController::EdgeZone>{edge});
-        EXPECT_EQ(inputs.titleZones, std::vector<ChordDragController::TitleZone>{title});
-        EXPECT_EQ(inputs.edgeChordWindows, (std::map<WindowNumber, Rect>{{7, Rect{0, 0, 100, 100}}}));
-        EXPECT_EQ(inputs.edgeCovers, std::vector<Rect>{Rect(5, 5, 10, 10)});
+        const ChordDragEngine& engine = *program.delegate->chordDrag->engine;
+        EXPECT_EQ(engine.zones.get(), std::vector<ChordDragController::EdgeZone>{edge});
+        EXPECT_EQ(engine.titleZones.get(), std::vector<ChordDragController::TitleZone>{title});
+        EXPECT_EQ(engine.chordWindows.get(), (std::map<std::uint32_t, Rect>{{7, Rect{0, 0, 100, 100}}}));
+        EXPECT_EQ(engine.covers.get(), std::vector<Rect>{Rect(5, 5, 10, 10)});
         return true;
     });
-    EXPECT_TRUE(ChordDragProgram::has(program.stepsSince(mark), "ChordDragController.updateResizeHover publish"));
 }
 
 TEST(ChordDragWiring, HostingUnavailableCancelsADragInProgress) {
@@ -170,7 +170,7 @@ TEST(ChordDragWiring, ZoomSuspendsTheDragAndClosesTheSwitcherWithoutFocusRestore
         manager->collaborators = {};
         program.delegate.reset();
         onZoom(true);
-        onBegin({1, 1});
+        onBegin(ChordDragController::Kind::move, 1, {1, 1});
         return true;
     });
 }

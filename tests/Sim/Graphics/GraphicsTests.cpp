@@ -62,7 +62,9 @@ TEST(Graphics, WindowListsRunFrontToBackByLayerThenZOrderForEachOption) {
         {17, 0, {201, 101, 402}},
         {8, 103, {103}},
         {8, 999, {}},
-        {2, 101, {-1}},  // above a window: not modelled, no answer
+        {2, 101, {201}},  // on screen, in front of the window named
+        {3, 402, {201, 101}},
+        {2, 999, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(numbersOf(graphics.windowList(c.options, c.relativeTo)), c.numbers) << c.options;
@@ -193,6 +195,36 @@ TEST(Graphics, ThePointerIsTopLeftForEventsAndBottomLeftForTheMouseLocation) {
     for (Point bad : {Point{nan, 0}, Point{0, inf}, Point{-inf, -inf}})
         EXPECT_EQ(graphics.warpCursor(bad), cgErrorIllegalArgument);
     EXPECT_EQ(graphics.cursorLocation(), (Point{1500, 100}));
+}
+
+TEST(Graphics, TheUsersMouseEntersWithFlagsAndClicksAndTheHitTestLooksBehindAWindow) {
+    World world(scenarioOf(windows()));
+    LocalHost host(world);
+    Graphics& graphics = host.graphics();
+    world.holdModifiers(256);
+    world.mouseInput(cgEventType::leftMouseDown, {100, 100}, 2);
+    EXPECT_EQ(graphics.pressedMouseButtons(), 1u);
+    EXPECT_EQ(graphics.cursorLocation(), (Point{100, 100}));
+    world.mouseInput(cgEventType::leftMouseUp, {100, 100}, 2);
+    EXPECT_EQ(graphics.pressedMouseButtons(), 0u);
+    ASSERT_EQ(world.receivedMouseEvents().size(), 2u);
+    EXPECT_EQ(world.receivedMouseEvents()[0], (World::ReceivedMouseEvent{10, cgEventType::leftMouseDown, {100, 100}, 0, 2}));
+
+    // Bottom-left (100, 800) is top-left (100, 100) on the 900-point primary display.
+    EXPECT_EQ(graphics.windowNumberAtPoint({100, 800}, 0), 101u);
+    EXPECT_NE(graphics.windowNumberAtPoint({100, 800}, 101), 101u) << "only the windows behind it";
+    EXPECT_EQ(graphics.windowNumberAtPoint({100, 800}, 999), 0u) << "behind a window not listed: none";
+}
+
+TEST(Graphics, AClientsCursorShowsWhileItIsActive) {
+    World world(scenarioOf(windows()));
+    LocalHost host(world);
+    Graphics& graphics = host.graphics();
+    graphics.setCursor(CursorKind::resizeUpDown);
+    EXPECT_EQ(world.cursorShown(), CursorKind::arrow) << "in the background";
+    world.state().frontmost = host.pid();
+    EXPECT_EQ(world.cursorShown(), CursorKind::resizeUpDown);
+    EXPECT_EQ(graphics.currentSystemCursor(), CursorKind::resizeUpDown);
 }
 
 }  // namespace
