@@ -637,7 +637,7 @@ public:
                         Event down;
                         down.type = cgEventType::keyDown;
                         down.keyCode = 126;
-                        down.flags = 0x40000;
+                        down.flags = modifierFlag::control | modifierFlag::function;
                         Event up = down;
                         up.type = cgEventType::keyUp;
                         self->context().host().graphics().post(EventTapLocation::hid, down);

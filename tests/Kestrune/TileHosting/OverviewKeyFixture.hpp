@@ -9,6 +9,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Platform/Graphics/Graphics.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
 
 #include <algorithm>
 #include <string>
@@ -26,7 +27,7 @@ inline std::string overviewKeyScenario() {
 
 struct OverviewKeyProgram : ManualHostsProgram {
     static constexpr std::uint16_t upArrow = 126;
-    static constexpr std::uint64_t controlFlag = 0x40000;
+    static constexpr std::uint64_t controlFlag = modifierFlag::control | modifierFlag::function;
     static constexpr std::uint16_t escapeKey = 53;
 
     OverviewKeyProgram() : ManualHostsProgram(scenarioText()) {}
@@ -111,8 +112,9 @@ struct OverviewKeyProgram : ManualHostsProgram {
         shortcut(generation);
         world.advance(0.05);
         replay(generation);
+        world.advance(0.2);
         opened(true);
-        world.advance(0.35);
+        world.advance(0.2);
     }
     /// Makes the first two hosts unrestorable: their elements name other windows.
     void breakTwoHosts() {

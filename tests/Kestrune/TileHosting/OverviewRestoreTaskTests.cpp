@@ -116,6 +116,7 @@ TEST(OverviewRestoreTask, AHostThatNeverReturnsIsGivenUpOneSecondAfterTheFirstIn
 TEST(ReactiveOverviewEntry, CoversTheEntryAndTheExitAndFadesAfterTheRefresh) {
     RestoreProgram program;
     program.world.exposeAwake();
+    program.world.advance(0.2);
     program.opened(true);
     program.world.advance(0.05);
     EXPECT_TRUE(program.logged("JQX246-MC reactive open detected generation=1"));
@@ -145,6 +146,7 @@ TEST(ReactiveOverviewEntry, CoversTheEntryAndTheExitAndFadesAfterTheRefresh) {
 TEST(ReactiveOverviewEntry, CancelledDuringTheCaptureItReleasesNothingAndSchedulesNoRestore) {
     RestoreProgram program;
     program.world.exposeAwake();
+    program.world.advance(0.2);
     program.now([](WindowManager& wm) {
         wm.handleMissionControlOpened(true);
         wm.missionControl.reactiveOverviewEntryTask->cancel();

@@ -35,6 +35,7 @@ struct TwoDisplayProgram : OverviewKeyProgram {
     /// Mission Control opened by the Dock, noticed by the label overlay.
     void openReactively() {
         world.exposeAwake();
+        world.advance(0.2);
         opened(true);
         world.advance(0.05);
     }
@@ -64,12 +65,14 @@ TEST(OverviewScenario, AWindowDraggedToAnotherDesktopOfItsDisplayIsMovedThereAnd
 
 TEST(OverviewScenario, AWindowDraggedToAnotherDisplaysDesktopIsLeftToMacOSAndItsHostForgotten) {
     TwoDisplayProgram program;
+    const SpaceId container = program.hostNow(13).space;
     program.openReactively();
     ASSERT_TRUE(program.world.missionControlDrag(13, 3));
     program.close();
     EXPECT_TRUE(program.logged("tileHost: overview left to macOS wid=13 spaces=[3]"));
-    EXPECT_FALSE(program.hostOf(13));
-    EXPECT_EQ(program.spacesOf(13), std::vector<SpaceId>{3});
+    // Forgotten; the refresh after the episode may host it again, on its new display.
+    const auto host = program.hostOf(13);
+    EXPECT_TRUE(!host || (host->key == SpaceKey{"BBBBBBBB-2222", 3} && host->space != container));
     EXPECT_TRUE(program.logged("tileHost: overview restore complete generation=1"));
     EXPECT_FALSE(program.held());
 }

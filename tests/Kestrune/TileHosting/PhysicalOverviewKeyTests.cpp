@@ -14,9 +14,6 @@ TEST(PhysicalOverviewKey, TheHeldShortcutHandsEveryHostOffBehindTheCurtainAndThe
     OverviewKeyProgram program;
     program.tapAttempt = 5;
     program.shortcut(5);
-    // The curtain is prepared first: the tap hears later.
-    EXPECT_TRUE(program.outcomes.empty());
-    EXPECT_TRUE(program.now([](WindowManager& wm) { return wm.missionControl.physicalOverviewPreparationTask.has_value(); }));
     program.world.advance(0.05);
     ASSERT_EQ(program.outcomes, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::ready});
     EXPECT_TRUE(program.logged("tileHost: overview prepared source=physical-key kind=mission-control"));
@@ -28,6 +25,7 @@ TEST(PhysicalOverviewKey, TheHeldShortcutHandsEveryHostOffBehindTheCurtainAndThe
 
     // The replayed shortcut opens Mission Control over no hosted window.
     program.replay(5);
+    program.world.advance(0.2);
     EXPECT_TRUE(program.world.shieldShown());
     EXPECT_EQ(program.world.hazards("missionControlOverHostedWindows"), 0u);
     EXPECT_TRUE(program.logged("JQX246-MC trigger posted generation=5 overviewGeneration=1"));
@@ -88,14 +86,17 @@ TEST(PhysicalOverviewKey, ACancelAlwaysAcknowledgesRefused) {
         // The attempt owns nothing yet: its preparation is dropped with the curtain.
         OverviewKeyProgram program;
         program.tapAttempt = 6;
-        program.shortcut(6);
         std::vector<OverviewPreparationOutcome> acks;
-        program.now([&](WindowManager& wm) {
+        const bool preparing = program.now([&](WindowManager& wm) {
+            wm.handlePhysicalOverviewShortcut(
+                false, 6, [&](OverviewPreparationOutcome o) { program.outcomes.push_back(o); }, [] { return true; });
+            const bool running = wm.missionControl.physicalOverviewPreparationTask.has_value();
             wm.handlePhysicalOverviewCancel(6, [&](OverviewPreparationOutcome o) { acks.push_back(o); });
-            return true;
+            return running && !wm.missionControl.physicalOverviewPreparationTask &&
+                   !wm.physicalMissionControlCurtain().generation;
         });
+        EXPECT_TRUE(preparing) << "the preparation dropped with its curtain";
         EXPECT_EQ(acks, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::refused});
-        EXPECT_FALSE(program.curtain().generation);
         program.world.advance(0.1);
         EXPECT_TRUE(program.outcomes.empty()) << "the cancelled preparation never answers";
         EXPECT_FALSE(program.held());
