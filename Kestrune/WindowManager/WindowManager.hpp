@@ -1835,10 +1835,29 @@ public:
     void scratchpadMissionControlChanged(bool open, bool bumpGeneration);
     /// The recovery task: waits, then restores the episode once Mission Control has gone.
     static Task<> tileRecoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
+    /// Waits for Mission Control to go, restores the episode's hosts and ends the episode.
     static Task<> restoreWhenOverviewCloses(std::weak_ptr<WindowManager> manager);
+    /// The system window manager's top band is on screen; none when the list cannot tell.
+    std::optional<bool> overviewTopBandOnScreen();
     static Task<> reactiveOverviewEntryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
+    /// The reactive curtain's entry (or exit) cover for the episode; true when painted.
+    static Task<bool> captureReactiveCover(std::weak_ptr<WindowManager> manager, std::int64_t generation, bool exit);
+    static bool reactiveCoverStillValid(const std::weak_ptr<WindowManager>& manager, std::int64_t generation,
+                                        bool exit);
     static Task<> reactiveExitRefreshRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
     static Task<> physicalExitFadeRun(std::weak_ptr<WindowManager> manager, std::uint64_t tap);
+    /// The overview-key tap's five callbacks: a held shortcut of attempt
+    /// `generation` (answered through `completion` once, now or later), its
+    /// cancel (acknowledged `refused`), the replayed trigger, and Escape and
+    /// clicks while Mission Control shows (`time` in system uptime).
+    void handlePhysicalOverviewShortcut(bool appExpose, std::uint64_t generation,
+                                        std::function<void(OverviewPreparationOutcome)> completion,
+                                        std::function<bool()> isCurrent);
+    void handlePhysicalOverviewCancel(std::uint64_t generation,
+                                      std::function<void(OverviewPreparationOutcome)> acknowledge);
+    void handlePhysicalTriggerPosted(std::uint64_t generation);
+    void handlePhysicalEscape();
+    void handlePhysicalWindowClick(Point point, double time);
     // ---- Tiling off and on (WindowManager+Tiling).
     /// Stops managing and hands every window back; the model stays. Only on
     /// a started manager with tiling on.

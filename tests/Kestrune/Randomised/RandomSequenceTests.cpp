@@ -8,6 +8,7 @@
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
+#include "Platform/Graphics/Graphics.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -78,8 +79,10 @@ enum class StepKind : std::uint8_t {
     wait,
     // Hosted runs only: a wait step now and then becomes one (see randomSteps).
     hostingFault,
-    // Half the wait steps become one (see randomSteps).
+    // A quarter of the wait steps become one (see randomSteps).
     chordScroll,
+    // A wait step now and then becomes one, hosted or not (see randomSteps).
+    missionControl,
     count
 };
 
@@ -89,7 +92,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
-                                     "hostingFault", "chordScroll"};
+                                     "hostingFault", "chordScroll", "missionControl"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -655,6 +658,9 @@ public:
             world.holdModifiers(0);
             break;
         }
+        case StepKind::missionControl:
+            missionControl(s, pickWindow);
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -681,6 +687,91 @@ public:
             program.settle();
         }
     }
+
+    /// Mission Control opened by the Dock's notification, the overview-key
+    /// tap or a vertical swipe; now and then a window dragged onto a Desktop
+    /// tile; closed by Escape or by a click on a window. The tap (its
+    /// shortcut handler, the replay at the HID location, the trigger, Escape
+    /// and click reports) and the label overlay's detector are stood in for.
+    template <class Pick>
+    void missionControl(const Step& s, const Pick& pickWindow) {
+        auto& world = program.world;
+        const auto overlay = [&] {
+            const bool open = world.shieldShown();
+            program.run([open](WindowManager& wm) {
+                wm.handleMissionControlOpened(open);
+                return true;
+            });
+        };
+        switch (s.a % 3) {
+        case 0: world.exposeAwake(); break;
+        case 1: {
+            const std::uint64_t attempt = ++tapAttempts;
+            program.run([attempt](WindowManager& wm) {
+                std::weak_ptr<WindowManager> weak = wm.weak_from_this();
+                wm.handlePhysicalOverviewShortcut(
+                    false, attempt,
+                    [weak, attempt](OverviewPreparationOutcome outcome) {
+                        auto self = weak.lock();
+                        if (!self || outcome == OverviewPreparationOutcome::refused) return;
+                        Event down;
+                        down.type = cgEventType::keyDown;
+                        down.keyCode = 126;
+                        down.flags = modifierFlag::control | modifierFlag::function;
+                        Event up = down;
+                        up.type = cgEventType::keyUp;
+                        self->context().host().graphics().post(EventTapLocation::hid, down);
+                        self->context().host().graphics().post(EventTapLocation::hid, up);
+                        self->handlePhysicalTriggerPosted(attempt);
+                    },
+                    [] { return true; });
+                return true;
+            });
+            break;
+        }
+        default: {
+            Event swipe;
+            swipe.location = Point{400, 300};
+            swipe.integerFields[eventField::gestureEventType] = 30;
+            swipe.integerFields[eventField::gestureHIDType] = 23;
+            swipe.integerFields[eventField::gestureSwipeMotion] = 2;
+            swipe.integerFields[eventField::gesturePhase] = 4;
+            world.postEvent(program.host->pid(), EventTapLocation::hid, swipe);
+            break;
+        }
+        }
+        world.advance(0.3);
+        overlay();
+        world.advance(0.1);
+        if (world.shieldShown() && s.b % 3 == 0)
+            if (auto n = pickWindow()) {
+                std::vector<SpaceId> desktops;
+                for (const auto& display : world.state().displays)
+                    for (const auto& desktop : display.desktops)
+                        if (desktop.type == sim::SpaceType::user) desktops.push_back(desktop.id);
+                if (!desktops.empty()) world.missionControlDrag(*n, desktops[s.c % desktops.size()]);
+            }
+        if (world.shieldShown() && s.c % 2 == 0)
+            if (auto n = pickWindow()) {
+                const Rect at = world.window(*n).window->frame;
+                const Point point{at.midX(), at.midY()};
+                program.run([point](WindowManager& wm) {
+                    wm.handlePhysicalWindowClick(point, wm.context().host().processInfo().uptime());
+                    return true;
+                });
+                world.click(point);
+            }
+        if (world.shieldShown()) {
+            program.run([](WindowManager& wm) {
+                wm.handlePhysicalEscape();
+                return true;
+            });
+            world.pressKey(53, 0);
+        }
+        overlay();
+        world.advance(2.0);
+    }
+    std::uint64_t tapAttempts = 0;
 
     static inline const std::set<StepKind> focusSteps{StepKind::click, StepKind::stealFocus, StepKind::activate,
                                                       StepKind::open, StepKind::openElsewhere,
@@ -882,6 +973,11 @@ public:
 
             if (auto problem = focusProblem(wm); !problem.empty()) return problem;
 
+            // Once Mission Control has closed and the restore has run, the hosts are the program's again.
+            if (wm.tileHosting.tileOverviewHeld && !world.shieldShown() && !wm.missionControl.tileRecoveryTask &&
+                !wm.missionControl.reactiveOverviewEntryTask)
+                return std::string("the overview is still held with Mission Control closed");
+
             if (containerChecks)
                 if (auto problem = hostedProblem(wm); !problem.empty()) return problem;
 
@@ -912,11 +1008,12 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostin
         steps.push_back({kind, static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng()),
                          static_cast<std::uint32_t>(rng())});
         // A quarter of the waits of a hosted run become hosting faults, so a
-        // seed's other steps stay those of the run without hosting; half the
-        // waits of every run become chord scrolls.
+        // seed's other steps stay those of the run without hosting; a quarter
+        // of the waits of every run become chord scrolls.
         if (hostingFaults && kind == StepKind::wait && steps.back().c % 4 == 0) steps.back().kind = StepKind::hostingFault;
-        if (kind == StepKind::wait && (steps.back().c % 4 == 1 || steps.back().c % 4 == 2))
-            steps.back().kind = StepKind::chordScroll;
+        if (kind == StepKind::wait && steps.back().c % 4 == 2) steps.back().kind = StepKind::chordScroll;
+        // A quarter of the waits open Mission Control.
+        if (kind == StepKind::wait && steps.back().c % 4 == 1) steps.back().kind = StepKind::missionControl;
     }
     return steps;
 }
