@@ -316,7 +316,26 @@ std::condition_variable& SchedulerCore::handOff(std::optional<LaneId> next) {
         return find(*next)->cv;
     }
     batonHome_ = true;
-    return driverCv_;
+    return driverMustWake() ? driverCv_ : unheardCv_;
+}
+
+// Whether the baton coming home must wake the driver. On the real clock, a
+// driver asleep until its next due time need not look again after a pass
+// started from outside unless that pass changed what it sleeps for: a
+// failure to report, a stop, work due before its wake-up, a descriptor to poll.
+bool SchedulerCore::driverMustWake() const {
+    if (!realClock_ || !driverSleepsUntil_ || failure_ || realStop_ || stopping_) {
+        return true;
+    }
+    if (std::chrono::steady_clock::now() >= *driverSleepsUntil_) {
+        return true; // it has stopped sleeping and waits for the baton
+    }
+    if (auto next = nextReadyTime(); next && realTimeOf(*next) < *driverSleepsUntil_) {
+        return true;
+    }
+    return !driverPolls_ && std::any_of(lanes_.begin(), lanes_.end(), [](const auto& entry) {
+        return !entry.second->ended && !entry.second->sources.empty();
+    });
 }
 
 void SchedulerCore::awaitBaton(Lock& lock, Lane& lane) {
@@ -972,6 +991,11 @@ double SchedulerCore::realUptime() const {
     return clockBase_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - realBase_).count();
 }
 
+std::chrono::steady_clock::time_point SchedulerCore::realTimeOf(double uptime) const {
+    double real = std::clamp(uptime - clockBase_, 0.0, 1e9);
+    return realBase_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(real));
+}
+
 // While the driver waits no lane runs, so work posted from outside counts its
 // delay from the real time it was posted at, not from the last pass.
 void SchedulerCore::catchUpWithRealClock() {
@@ -1012,16 +1036,17 @@ void SchedulerCore::runRealClock(const std::function<void(std::exception_ptr)>& 
         });
         auto wakeAt = std::chrono::steady_clock::time_point::max();
         if (auto next = nextReadyTime()) {
-            double real = std::clamp(*next - clockBase_, 0.0, 1e9);
-            wakeAt = realBase_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                     std::chrono::duration<double>(real));
+            wakeAt = realTimeOf(*next);
         }
         if (polling) {
             wakeAt = std::min(wakeAt, std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
         }
         waitingForOutside_ = true;
         outsideWake_ = false;
+        driverSleepsUntil_ = wakeAt;
+        driverPolls_ = polling;
         driverCv_.wait_until(lock, wakeAt, [&] { return batonHome_ && (outsideWake_ || realStop_ || stopping_); });
+        driverSleepsUntil_.reset();
         // A pass started from outside holds the baton until it is home.
         driverCv_.wait(lock, [&] { return batonHome_; });
         waitingForOutside_ = false;
