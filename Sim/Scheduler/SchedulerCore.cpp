@@ -158,7 +158,11 @@ WorkItem SchedulerCore::insert(LaneId id, std::function<void()> fn, std::optiona
         queue_timing::Ticks ticks{clock, queue_timing::clampInterval(interval), 1};
         lane->pending.insert({state, std::move(fn), ticks}, ticks.current());
     }
-    if (!startPassFromOutside()) {
+    if (auto* runner = startPassFromOutside()) {
+        // Woken once the lock is free, so the lane need not wait for it.
+        lock.unlock();
+        runner->notify_one();
+    } else {
         wakeDriverForOutside();
     }
     return WorkItem(state);
@@ -224,22 +228,22 @@ void SchedulerCore::wakeDriverForOutside() {
 // On the real clock, a post from a thread outside the lanes while the driver
 // sleeps starts the pass itself: the lane that can run now gets the baton at
 // once, without a first hop through the driver's thread. The driver wakes
-// when the baton comes home and goes on from there.
-bool SchedulerCore::startPassFromOutside() {
+// when the baton comes home and goes on from there. Gives the condition the
+// caller wakes, once it has let go of the lock; none when no pass started.
+std::condition_variable* SchedulerCore::startPassFromOutside() {
     if (!realClock_ || !waitingForOutside_ || !batonHome_ || realStop_ || stopping_ || failure_ ||
         laneOfThisThread()) {
-        return false;
+        return nullptr;
     }
     prepareDrive();
     target_ = std::max(now(), realUptime());
     auto next = choose();
     if (!next) {
-        return false;
+        return nullptr;
     }
     batonHome_ = false;
     outsideWake_ = true;
-    handOff(next).notify_one();
-    return true;
+    return &handOff(next);
 }
 
 // ---- the baton

@@ -165,7 +165,7 @@ private:
     bool waitOutside(Lock& lock, SimConditionState& condition, SimMutexState& mutex, double deadline);
     void wakeOne(SimConditionState& condition);
     void wakeDriverForOutside();
-    bool startPassFromOutside();
+    std::condition_variable* startPassFromOutside();
     WorkItem insert(LaneId lane, std::function<void()> fn, std::optional<double> delay, double interval);
 
     void laneMain(Lane& lane);
