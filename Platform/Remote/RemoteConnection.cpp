@@ -14,6 +14,11 @@ namespace kestrune::remote {
 
 namespace {
 
+// How long the reader leaves the socket to a calling thread that holds it
+// before it looks again; the longest an event that comes after a call's
+// reply can wait while calls keep the socket.
+constexpr int stepAsideMilliseconds = 1;
+
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -219,17 +224,30 @@ void RemoteConnection::readFor(std::uint64_t id) {
 
 void RemoteConnection::readLoop() {
     std::uint8_t buffer[65536];
+    bool aside = false;
     for (;;) {
-        pollfd ready[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (::poll(ready, 2, -1) < 0 && errno != EINTR) return lose(std::strerror(errno));
-        if (ready[1].revents) {
+        // Stepped aside, it leaves the socket to the calling threads for a
+        // while: their replies then wake no one but them. What they read
+        // that is not a reply comes through the wake pipe at once.
+        pollfd ready[2] = {{aside ? -1 : fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(ready, 2, aside ? stepAsideMilliseconds : -1) < 0 && errno != EINTR) return lose(std::strerror(errno));
+        aside = false;
+        const bool woken = ready[1].revents != 0;
+        if (woken) {
             char drained[64];
             while (::read(wake_[0], drained, sizeof drained) > 0) {
             }
         }
         std::optional<std::string> lost;
         {
-            std::lock_guard read(readMutex_);
+            std::unique_lock read(readMutex_, std::defer_lock);
+            // A caller reading its reply holds the socket: unless it handed
+            // this thread messages, waiting for it would only cost it a wake.
+            if (woken) read.lock();
+            else if (!read.try_lock()) {
+                aside = true;
+                continue;
+            }
             while (!deferred_.empty()) {
                 dispatch(deferred_.front());
                 deferred_.pop_front();

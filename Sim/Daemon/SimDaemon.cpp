@@ -404,8 +404,19 @@ private:
     std::shared_ptr<DaemonClient> client_;
 };
 
+namespace {
+
+std::vector<std::unique_ptr<asio::io_context>> socketContexts(unsigned threads) {
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    for (unsigned i = 0; i < std::max(1u, threads); ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
+    return contexts;
+}
+
+}  // namespace
+
 SimDaemon::SimDaemon(std::unique_ptr<World> world, DaemonOptions options)
-    : world_(std::move(world)), options_(std::move(options)), acceptor_(io_) {
+    : world_(std::move(world)), options_(std::move(options)), ios_(socketContexts(options_.ioThreads)),
+      acceptor_(*ios_.front()) {
     if (options_.seed) world_->state().session.uuidSeed = *options_.seed;
 }
 
@@ -434,7 +445,7 @@ std::optional<std::string> SimDaemon::listen() {
     struct stat existing{};
     if (::lstat(path.c_str(), &existing) == 0) {
         if (!S_ISSOCK(existing.st_mode)) return "kestrune-sim: " + path + " exists and is not a socket";
-        Socket probe(io_);
+        Socket probe(*ios_.front());
         std::error_code error;
         probe.connect(endpoint, error);
         if (!error) return "kestrune-sim: already serving on " + path;
@@ -477,11 +488,11 @@ void SimDaemon::stopClock() {
 
 void SimDaemon::run() {
     startClock();
-    work_.emplace(io_.get_executor());
+    for (const auto& io : ios_) work_.emplace_back(io->get_executor());
     accept();
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < std::max(1u, options_.ioThreads); ++i) threads.emplace_back([this] { io_.run(); });
-    io_.run();
+    for (std::size_t i = 1; i < ios_.size(); ++i) threads.emplace_back([io = ios_[i].get()] { io->run(); });
+    ios_.front()->run();
     for (auto& thread : threads) thread.join();
     if (listening_) ::unlink(options_.socketPath.c_str());
     listening_ = false;
@@ -489,18 +500,20 @@ void SimDaemon::run() {
 
 void SimDaemon::stop() {
     if (stopped_.exchange(true)) return;
-    asio::post(io_, [this] {
+    asio::post(*ios_.front(), [this] {
         std::error_code ignored;
         acceptor_.close(ignored);
         std::lock_guard lock(sessionsMutex_);
         for (const auto& session : sessions_) session->close();
-        work_.reset();
+        work_.clear();
     });
-    io_.stop();
+    for (const auto& io : ios_) io->stop();
 }
 
 void SimDaemon::accept() {
-    acceptor_.async_accept([this](std::error_code error, Socket socket) {
+    // Connections go to the socket threads in turn.
+    const asio::any_io_executor io = ios_[nextIo_++ % ios_.size()]->get_executor();
+    acceptor_.async_accept(io, [this](std::error_code error, Socket socket) {
         if (error) return;
         auto session = std::make_shared<DaemonSession>(*this, std::move(socket));
         {

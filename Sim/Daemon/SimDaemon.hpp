@@ -3,7 +3,9 @@
 // kestrune-sim: one World on the real clock, served over a Unix socket. Each
 // connection is a process (after its hello, whose pid must be the socket
 // peer's) with its own facades, or a control client of the command line.
-// Socket work runs on a pool of Asio threads; the World runs on its
+// Socket work runs on a few Asio threads, each with an io_context of its own
+// that holds some of the connections (a shared context would wake a second
+// thread for every message read); the World runs on its
 // scheduler's lanes, driven by the real clock, so a call that waits out an
 // application's latency stalls only the lane of its caller.
 
@@ -76,8 +78,9 @@ private:
     std::mutex worldMutex_;  // guards world_ while it is replaced
     std::unique_ptr<World> world_;
     DaemonOptions options_;
-    asio::io_context io_;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+    std::vector<std::unique_ptr<asio::io_context>> ios_;  // the first also accepts
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+    std::size_t nextIo_ = 0;
     asio::local::stream_protocol::acceptor acceptor_;
     std::thread clock_;
     std::mutex sessionsMutex_;

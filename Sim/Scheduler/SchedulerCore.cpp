@@ -158,7 +158,11 @@ WorkItem SchedulerCore::insert(LaneId id, std::function<void()> fn, std::optiona
         queue_timing::Ticks ticks{clock, queue_timing::clampInterval(interval), 1};
         lane->pending.insert({state, std::move(fn), ticks}, ticks.current());
     }
-    if (!startPassFromOutside()) {
+    if (auto* runner = startPassFromOutside()) {
+        // Woken once the lock is free, so the lane need not wait for it.
+        lock.unlock();
+        runner->notify_one();
+    } else {
         wakeDriverForOutside();
     }
     return WorkItem(state);
@@ -224,22 +228,22 @@ void SchedulerCore::wakeDriverForOutside() {
 // On the real clock, a post from a thread outside the lanes while the driver
 // sleeps starts the pass itself: the lane that can run now gets the baton at
 // once, without a first hop through the driver's thread. The driver wakes
-// when the baton comes home and goes on from there.
-bool SchedulerCore::startPassFromOutside() {
+// when the baton comes home and goes on from there. Gives the condition the
+// caller wakes, once it has let go of the lock; none when no pass started.
+std::condition_variable* SchedulerCore::startPassFromOutside() {
     if (!realClock_ || !waitingForOutside_ || !batonHome_ || realStop_ || stopping_ || failure_ ||
         laneOfThisThread()) {
-        return false;
+        return nullptr;
     }
     prepareDrive();
     target_ = std::max(now(), realUptime());
     auto next = choose();
     if (!next) {
-        return false;
+        return nullptr;
     }
     batonHome_ = false;
     outsideWake_ = true;
-    handOff(next).notify_one();
-    return true;
+    return &handOff(next);
 }
 
 // ---- the baton
@@ -316,7 +320,26 @@ std::condition_variable& SchedulerCore::handOff(std::optional<LaneId> next) {
         return find(*next)->cv;
     }
     batonHome_ = true;
-    return driverCv_;
+    return driverMustWake() ? driverCv_ : unheardCv_;
+}
+
+// Whether the baton coming home must wake the driver. On the real clock, a
+// driver asleep until its next due time need not look again after a pass
+// started from outside unless that pass changed what it sleeps for: a
+// failure to report, a stop, work due before its wake-up, a descriptor to poll.
+bool SchedulerCore::driverMustWake() const {
+    if (!realClock_ || !driverSleepsUntil_ || failure_ || realStop_ || stopping_) {
+        return true;
+    }
+    if (std::chrono::steady_clock::now() >= *driverSleepsUntil_) {
+        return true; // it has stopped sleeping and waits for the baton
+    }
+    if (auto next = nextReadyTime(); next && realTimeOf(*next) < *driverSleepsUntil_) {
+        return true;
+    }
+    return !driverPolls_ && std::any_of(lanes_.begin(), lanes_.end(), [](const auto& entry) {
+        return !entry.second->ended && !entry.second->sources.empty();
+    });
 }
 
 void SchedulerCore::awaitBaton(Lock& lock, Lane& lane) {
@@ -972,6 +995,11 @@ double SchedulerCore::realUptime() const {
     return clockBase_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - realBase_).count();
 }
 
+std::chrono::steady_clock::time_point SchedulerCore::realTimeOf(double uptime) const {
+    double real = std::clamp(uptime - clockBase_, 0.0, 1e9);
+    return realBase_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(real));
+}
+
 // While the driver waits no lane runs, so work posted from outside counts its
 // delay from the real time it was posted at, not from the last pass.
 void SchedulerCore::catchUpWithRealClock() {
@@ -1012,16 +1040,17 @@ void SchedulerCore::runRealClock(const std::function<void(std::exception_ptr)>& 
         });
         auto wakeAt = std::chrono::steady_clock::time_point::max();
         if (auto next = nextReadyTime()) {
-            double real = std::clamp(*next - clockBase_, 0.0, 1e9);
-            wakeAt = realBase_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                     std::chrono::duration<double>(real));
+            wakeAt = realTimeOf(*next);
         }
         if (polling) {
             wakeAt = std::min(wakeAt, std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
         }
         waitingForOutside_ = true;
         outsideWake_ = false;
+        driverSleepsUntil_ = wakeAt;
+        driverPolls_ = polling;
         driverCv_.wait_until(lock, wakeAt, [&] { return batonHome_ && (outsideWake_ || realStop_ || stopping_); });
+        driverSleepsUntil_.reset();
         // A pass started from outside holds the baton until it is home.
         driverCv_.wait(lock, [&] { return batonHome_; });
         waitingForOutside_ = false;

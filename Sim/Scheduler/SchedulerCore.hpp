@@ -154,6 +154,7 @@ private:
     std::optional<LaneId> choose();
     // Passes the baton; the caller wakes the condition it returns.
     std::condition_variable& handOff(std::optional<LaneId> next);
+    bool driverMustWake() const;
     void awaitBaton(Lock& lock, Lane& lane);
     void yieldBaton(Lock& lock, Lane& lane, bool ranCode);
     bool resume(Lane& lane);
@@ -164,7 +165,7 @@ private:
     bool waitOutside(Lock& lock, SimConditionState& condition, SimMutexState& mutex, double deadline);
     void wakeOne(SimConditionState& condition);
     void wakeDriverForOutside();
-    bool startPassFromOutside();
+    std::condition_variable* startPassFromOutside();
     WorkItem insert(LaneId lane, std::function<void()> fn, std::optional<double> delay, double interval);
 
     void laneMain(Lane& lane);
@@ -197,11 +198,17 @@ private:
 
     // The real-clock mode: the uptime at `realBase_` is `clockBase_`.
     double realUptime() const;
+    std::chrono::steady_clock::time_point realTimeOf(double uptime) const;
     void catchUpWithRealClock();
     bool realClock_ = false;
     bool realStop_ = false;
     double clockBase_ = 0;
     std::chrono::steady_clock::time_point realBase_;
+    // While the driver sleeps in the real-clock mode: until when, and whether
+    // it polls descriptors meanwhile.
+    std::optional<std::chrono::steady_clock::time_point> driverSleepsUntil_;
+    bool driverPolls_ = false;
+    std::condition_variable unheardCv_; // no one waits on it: a hand-off that need wake no one
 };
 
 } // namespace kestrune::sim
