@@ -412,6 +412,8 @@ private:
     /// The switcher shows its canvas presentation.
     bool canvasSwitcherShown() const;
     void noteStep(const std::string& text) { steps_->note(text); }
+    /// "1,2,3": window ids as the recorded steps show them.
+    static std::string stepIDs(const std::vector<WindowNumber>& ids);
     double uptime() const;
 
     ProcessContext& context_;

@@ -1,0 +1,248 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "KestruneRules/AppRules/RuleResolver.hpp"
+#include "KestruneRules/ReleaseNotes/WhatsNewResolver.hpp"
+
+#include <algorithm>
+#include <chrono>
+// The minimaps' and the group menus' callbacks: gestures, the scratchpad,
+// selection, and locking a group. Each holds the delegate weakly and answers
+// its neutral value once it is gone; the window manager's operations not
+// built yet are told to the step recorder with their arguments.
+
+namespace kestrune {
+
+void AppDelegate::minimapGestureActive(bool active) {
+    ProcessWideDeadlines& deadlines = context_.deadlines();
+    const double now = uptime();
+    if (active) {
+        deadlines.minimapGestureHoldUntil = now + 3.0;
+        deadlines.pollQuietUntil = std::max(deadlines.pollQuietUntil, now + 3.0);
+        return;
+    }
+    // The end overwrites the quiet deadline, also one pushed further out.
+    deadlines.minimapGestureHoldUntil = 0.0;
+    deadlines.pollQuietUntil = now + 0.4;
+}
+
+void AppDelegate::toggleScratchpadFromMinimap(const std::string& displayUUID) {
+    if (!settings->labsScratchpadEnabled()) return;
+    WindowManager& manager = *windowManager;
+    manager.syncScratchpad();
+    if (manager.scratchpad().shown) {
+        noteStep("WindowManager.hideScratchpad true true");
+        return;
+    }
+    if (!manager.currentCanvas(displayUUID)) return;
+    noteStep("WindowManager.showScratchpad " + displayUUID);
+}
+
+void AppDelegate::wireMinimap() {
+    noteStep("wireMinimap");
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    std::weak_ptr<MinimapController> weakMinimap = minimap;
+    switcherSlots.isMinimapShown = [weakMinimap](const std::string& displayUUID) {
+        auto panels = weakMinimap.lock();
+        return panels && panels->isShown(displayUUID);
+    };
+    wireGroupMenus();
+    switcherSlots.onSnoozeWindow = [weak](const std::vector<WindowNumber>& ids) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.snoozeSelectedWindow " + stepIDs(ids));
+    };
+    switcherSlots.snoozedDeadline = [weak](WindowNumber window, Pid pid) -> std::optional<double> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        const auto deadline = self->windowManager->snoozes().deadline(window, pid);
+        if (!deadline) return std::nullopt;
+        return std::chrono::duration<double>(deadline->time_since_epoch()).count();
+    };
+
+    MinimapSlots& slots = minimapSlots;
+    slots.onSelect = [weak](const std::string& displayUUID, std::int64_t index) {
+        if (auto self = weak.lock()) self->windowManager->minimapSelect(displayUUID, index);
+    };
+    slots.onGestureActive = [weak](bool active) {
+        if (auto self = weak.lock()) self->minimapGestureActive(active);
+    };
+    slots.onSelectBox = [weak](const std::string& displayUUID, Point from, Point to) {
+        auto self = weak.lock();
+        if (!self || !self->windowManager->currentCanvas(displayUUID)) return;
+        self->noteStep("WindowManager.selectBox " + displayUUID + " " + std::to_string(from.x) + " " +
+                       std::to_string(from.y) + " " + std::to_string(to.x) + " " + std::to_string(to.y));
+    };
+    slots.onSelectAll = [weak](const std::string& displayUUID) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.selectAllOnCanvas " + displayUUID);
+    };
+    slots.onClearSelection = [weak](const std::string& displayUUID) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.clearSelection " + displayUUID);
+    };
+    slots.onArrangeSelected = [weak](const std::string& displayUUID) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (const auto current = self->windowManager->currentCanvas(displayUUID))
+            self->windowManager->arrangeStrip(*current->first, current->second);
+    };
+    slots.onScrub = [weak](const std::string& displayUUID, double offset) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (const auto current = self->windowManager->currentCanvas(displayUUID))
+            self->windowManager->scrollCanvas(*current->first, current->second, offset);
+    };
+    slots.onScrollBy = [weak](const std::string& displayUUID, double delta) {
+        if (auto self = weak.lock()) self->scrollCurrentCanvasBy(displayUUID, delta);
+    };
+    slots.onFocusWindow = [weak](const std::string& displayUUID, std::int64_t index) {
+        // The index names the strip position; no particular window is expected there.
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.minimapFocusIndex " + displayUUID + " " + std::to_string(index) + " true");
+    };
+    slots.onSelectFullscreen = [weak](const std::string& displayUUID, SpaceId space) {
+        if (auto self = weak.lock()) self->windowManager->showNativeFullscreenSpace(displayUUID, space);
+    };
+    slots.onSelectDesktop = [weak](const std::string& displayUUID, std::int64_t number) {
+        if (auto self = weak.lock()) self->windowManager->minimapSelectDesktop(displayUUID, number);
+    };
+    slots.onToggleScratchpad = [weak](const std::string& displayUUID) {
+        if (auto self = weak.lock()) self->toggleScratchpadFromMinimap(displayUUID);
+    };
+    slots.onSendToScratchpad = switcherSlots.onSendToScratchpad;
+    slots.scratchpadSendRefused = [weak](WindowNumber window) {
+        auto self = weak.lock();
+        if (!self || !self->settings->labsScratchpadEnabled()) return false;
+        self->windowManager->syncScratchpad();
+        self->noteStep("WindowManager.groupForbidsLeavingDesktop " + std::to_string(window));
+        return false;
+    };
+    slots.scratchpadSendAtCapacity = [] { return false; };
+    slots.onReturnFromScratchpad = [weak](WindowNumber window) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.returnFromScratchpad " + std::to_string(window));
+    };
+    slots.onReturnAllFromScratchpad = [weak] {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.returnAllFromScratchpad");
+    };
+    slots.onSelectFloat = [weak](const std::string& displayUUID, WindowNumber window) {
+        auto self = weak.lock();
+        // One of the program's own windows is only raised.
+        if (!self || self->utilityWindows.raise(window)) return;
+        self->windowManager->minimapFocusFloat(displayUUID, window, nullptr);
+    };
+    slots.onSelectMinimized = [weak](const std::string& displayUUID, WindowNumber window) {
+        if (auto self = weak.lock()) self->windowManager->minimapRestoreMinimized(displayUUID, window, 0, true);
+    };
+    slots.onUnhideApp = [weak](const std::string& displayUUID, Pid pid) {
+        if (auto self = weak.lock()) self->windowManager->minimapUnhideApp(displayUUID, pid);
+    };
+    slots.onMinimizedToTile = [weak](const std::string& displayUUID, WindowNumber window, std::int64_t slot) {
+        if (auto self = weak.lock()) self->windowManager->minimapRestoreMinimized(displayUUID, window, slot, false);
+    };
+    slots.onToggleFloat = switcherSlots.onToggleFloat;
+    slots.onEditRules = switcherSlots.onEditRules;
+    slots.onCloseWindow = switcherSlots.onCloseWindow;
+    slots.onQuitApp = switcherSlots.onQuitApp;
+    slots.onMinimizeWindow = switcherSlots.onMinimizeWindow;
+    slots.onSnoozeWindow = switcherSlots.onSnoozeWindow;
+    slots.onSend = switcherSlots.onSend;
+    slots.sendRefused = [weak](WindowNumber window) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.groupForbidsLeavingDesktop selectionOrWindow " + std::to_string(window));
+        return false;
+    };
+    slots.onSendRefused = [weak](WindowNumber window) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.refuseGroupLeavingDesktop selectionOrWindow " + std::to_string(window));
+    };
+    slots.onLaneRefused = switcherSlots.onLaneRefused;
+    slots.onStripReorder = switcherSlots.onStripReorder;
+    slots.canStripReorder = switcherSlots.canStripReorder;
+    slots.onLaneDrop = [weak](std::int64_t step) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.moveFocusedToAdjacentLane minimap " + std::to_string(step));
+        return false;
+    };
+    slots.onCreateDesktop = [weak](const std::string& displayUUID) {
+        if (auto self = weak.lock()) self->windowManager->createDesktopCommand(displayUUID);
+    };
+    slots.onRemoveDesktop = [weak](const std::string& displayUUID, SpaceId space) {
+        if (auto self = weak.lock()) self->windowManager->removeDesktop(displayUUID, space);
+    };
+    slots.onCloseAllWindows = switcherSlots.onCloseAllWindows;
+    slots.onNudge = [weak] {
+        if (auto self = weak.lock()) self->windowManager->scheduleContentRefresh(0.2);
+    };
+    slots.onJumpToAppIconWindow = [weak](SpaceId space, WindowNumber window) {
+        if (auto self = weak.lock()) self->windowManager->jumpToWindow(space, window, true);
+    };
+    slots.onJumpToWindow = [weak](SpaceId space, WindowNumber window) {
+        if (auto self = weak.lock()) self->windowManager->jumpToWindow(space, window, false);
+    };
+    slots.onRenameDesktop = switcherSlots.onRenameDesktop;
+    slots.onClearDesktopName = switcherSlots.onClearDesktopName;
+    slots.onSuggestName = switcherSlots.onSuggestName;
+}
+
+void AppDelegate::wireGroupMenus() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    minimapSlots.canGroupSelectedVerticalSplit = [weak](const std::vector<WindowNumber>& ids, WindowNumber window) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.stackRefusal " + std::to_string(window) + " " + stepIDs(ids));
+        return false;
+    };
+    minimapSlots.onGroupSelectedVerticalSplit = [weak](const std::vector<WindowNumber>& ids, WindowNumber window) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.performStackCommand " + std::to_string(window) + " " + stepIDs(ids));
+    };
+    switcherSlots.canGroupSelectedVerticalSplit = [weak](WindowNumber window) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.stackRefusal " + std::to_string(window) + " none");
+        return false;
+    };
+    switcherSlots.onGroupSelectedVerticalSplit = [weak](WindowNumber window) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.performStackCommand " + std::to_string(window) + " none");
+    };
+
+    WindowGroupMenuActions actions;
+    actions.state = [weak](WindowNumber window) -> std::optional<std::string> {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.groupMenuState " + std::to_string(window));
+        return std::nullopt;
+    };
+    actions.onLock = [weak](WindowNumber window) {
+        if (auto self = weak.lock()) self->lockGroupFromMenu(window);
+    };
+    const auto onCanvas = [weak](const char* operation) {
+        return [weak, operation](WindowNumber window) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (const auto canvas = self->canvasHolding(window))
+                self->noteStep(std::string("WindowManager.") + operation + " " + canvas->key.displayUUID + " " +
+                               std::to_string(window));
+        };
+    };
+    actions.onRemove = onCanvas("removeFromGroup");
+    actions.onUngroup = onCanvas("ungroup");
+    actions.onSplit = [weak](WindowNumber window) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.splitGroup " + std::to_string(window));
+    };
+    minimapSlots.groupMenuActions = actions;
+    switcherSlots.groupMenuActions = std::move(actions);
+    windowManager->collaborators.onGroupsChanged = [weak] {
+        if (auto self = weak.lock()) self->noteStep("SwitcherController.groupsChanged");
+    };
+}
+
+std::shared_ptr<Canvas> AppDelegate::canvasHolding(WindowNumber window) const {
+    for (const auto& [key, canvas] : windowManager->model.canvases)
+        if (canvas->containsWindow(window)) return canvas;
+    return nullptr;
+}
+
+void AppDelegate::lockGroupFromMenu(WindowNumber window) {
+    const auto canvas = canvasHolding(window);
+    if (!canvas) return;
+    std::vector<WindowNumber> members;
+    if (switcherSelection) members = switcherSelection->windows;
+    else members.assign(canvas->selection.ids().begin(), canvas->selection.ids().end());
+    // A window outside the selection is locked on its own.
+    if (std::find(members.begin(), members.end(), window) == members.end()) members = {window};
+    noteStep("WindowManager.lockAsGroup " + canvas->key.displayUUID + " " + stepIDs(members));
+}
+
+}  // namespace kestrune

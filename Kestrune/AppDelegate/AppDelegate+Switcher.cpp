@@ -1,0 +1,204 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "KestruneRules/AppRules/RuleResolver.hpp"
+#include "KestruneRules/ReleaseNotes/WhatsNewResolver.hpp"
+
+#include <algorithm>
+#include <chrono>
+// The switcher's callbacks: its lanes, its selection, sending and Desktop
+// names. Each holds the delegate weakly and answers its neutral value once it
+// is gone; the window manager's operations not built yet are told to the step
+// recorder with their arguments.
+
+namespace kestrune {
+
+void AppDelegate::wireSwitcher() {
+    noteStep("wireSwitcher");
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    windowManager->collaborators.switcher = switcher;
+    noteStep("WindowManager.attachSwitcher");
+    SwitcherSlots& slots = switcherSlots;
+
+    switcher->onClosed = [weak](bool) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.raiseHeldNeighborAfterSwitcher");
+    };
+    slots.onCanvasChanged = [weak](bool shown) {
+        if (auto self = weak.lock()) self->setPointerControllersSuspended(shown);
+    };
+    slots.onCommit = [weak](const SwitcherTarget& target) {
+        if (auto self = weak.lock()) self->windowManager->switcherSelectWindow(target, nullptr);
+    };
+    slots.onCommitExact = [weak](const SwitcherTarget& target, SwitcherSelectionCompletion completion) {
+        auto self = weak.lock();
+        if (!self) {
+            // Nobody is left to fail it: the switcher may close.
+            if (completion) completion(SwitcherSelectionResult::selected);
+            return;
+        }
+        self->windowManager->switcherSelectWindow(target, std::move(completion));
+    };
+    switcher->onRestoreFocus = [weak](WindowNumber window, Pid pid) {
+        auto self = weak.lock();
+        return self && self->windowManager->switcherCancelFocus(window, pid);
+    };
+    slots.onCommitDesktop = [weak](const SwitcherDesktopTarget& target) {
+        auto self = weak.lock();
+        if (!self) return false;
+        if (target.fullscreen) return self->windowManager->showNativeFullscreenSpace(target.displayUUID, target.space);
+        return self->windowManager->switcherSelectDesktop(target.displayUUID, target.space);
+    };
+    slots.minimizedHome = [weak](WindowNumber window) -> std::optional<SpaceId> {
+        auto self = weak.lock();
+        return self ? self->windowManager->switcherMinimizedHome(window) : std::nullopt;
+    };
+    wireSwitcherLanes();
+    slots.utilityWindows = [weak] {
+        auto self = weak.lock();
+        return self ? self->utilityWindows.windows() : std::vector<KestruneUtilityWindow>{};
+    };
+    slots.onRaiseUtilityWindow = [weak](WindowNumber window) {
+        auto self = weak.lock();
+        return self && self->utilityWindows.raise(window);
+    };
+    slots.closableWindowCount = [weak](const std::string& displayUUID,
+                                       SpaceId space) -> std::optional<std::int64_t> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        return static_cast<std::int64_t>(self->windowManager->windowIDsOnDesktop(displayUUID, space).size());
+    };
+    const auto batch = [weak](const char* operation) {
+        return [weak, operation](const std::vector<WindowNumber>& ids) {
+            if (auto self = weak.lock())
+                self->noteStep(std::string("WindowManager.") + operation + " " + stepIDs(ids));
+        };
+    };
+    slots.onToggleFloat = batch("batchFloat");
+    slots.onEditRules = [weak] {
+        if (auto self = weak.lock()) self->openSettings(PreferencesWindowController::Tab::rules);
+    };
+    slots.onCloseWindow = batch("batchClose");
+    slots.onQuitApp = batch("batchQuit");
+    slots.onMinimizeWindow = batch("batchMinimize");
+    slots.canSendToScratchpad = [weak](WindowNumber window) {
+        auto self = weak.lock();
+        if (!self) return false;
+        for (const auto& managed : self->windowManager->allManagedWindows())
+            if (managed->windowID == window) return !managed->minimized && !managed->nativeFullscreenSuspended;
+        return false;
+    };
+    slots.onSendToScratchpad = batch("sendToScratchpad");
+}
+
+void AppDelegate::wireSwitcherLanes() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    SwitcherSlots& slots = switcherSlots;
+    slots.onReorder = [weak](const std::vector<WindowNumber>& ids) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.reorderFromSwitcher " + stepIDs(ids));
+    };
+    slots.blockOrder = [weak](const std::vector<WindowNumber>& ids) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.blockOrder " + stepIDs(ids));
+        return ids;
+    };
+    slots.onLaneRefused = [weak](WindowNumber window, std::int64_t step) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.moveWindowToLane " + std::to_string(window) + " " + std::to_string(step));
+    };
+    slots.onStripReorder = [weak](const std::vector<WindowNumber>& ids) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.reorderStrips " + stepIDs(ids));
+    };
+    slots.canStripReorder = [weak](const std::vector<WindowNumber>& ids) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.canReorderStrips " + stepIDs(ids));
+        return false;
+    };
+    slots.onLaneDrop = [weak](WindowNumber window, std::int64_t step) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.moveFocusedToAdjacentLane switcher " + std::to_string(window) + " " +
+                           std::to_string(step));
+        return false;
+    };
+}
+
+void AppDelegate::wireSwitcherSelectionAndNames() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    SwitcherSlots& slots = switcherSlots;
+    slots.onSelectionChanged = [weak](std::optional<std::vector<WindowNumber>> selection,
+                                      std::optional<WindowNumber> anchor) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!selection) {
+            self->switcherSelection.reset();
+            return;
+        }
+        // The switcher's own window list comes with its model.
+        self->switcherSelection = SwitcherSelection{std::move(*selection), anchor, {}};
+    };
+    slots.selectionSeed = [weak]() -> std::pair<std::vector<WindowNumber>, std::optional<WindowNumber>> {
+        auto self = weak.lock();
+        if (!self) return {};
+        const auto display = DisplayInfo::underPointer(self->context_.displayModel());
+        if (!display) return {};
+        const auto current = self->windowManager->currentCanvas(*display);
+        if (!current) return {};
+        const StripSelection& selection = current->first->selection;
+        return {std::vector<WindowNumber>(selection.ids().begin(), selection.ids().end()), selection.anchorID()};
+    };
+    // The manager's own two switcher hooks.
+    std::weak_ptr<SwitcherController> weakSwitcher = switcher;
+    windowManager->collaborators.willPresentModal = [weak, weakSwitcher] {
+        if (auto panel = weakSwitcher.lock()) panel->hide(false);
+        if (auto self = weak.lock()) self->noteStep("WindowManager.unhostAllFloats");
+    };
+    windowManager->collaborators.switcherOverlayClear = [weak] {
+        if (auto self = weak.lock()) self->noteStep("SwitcherModel.clearSelection");
+    };
+    slots.onSend = [weak](const std::vector<WindowNumber>& ids, std::int64_t offset) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.batchSendByDisplayOffset " + stepIDs(ids) + " " +
+                           std::to_string(offset));
+    };
+    slots.sendSplitsGroup = [weak](const std::vector<WindowNumber>& ids) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.groupForbidsLeavingDesktop " + stepIDs(ids));
+        return false;
+    };
+    slots.onSendToDesktopBatch = [weak](const std::vector<WindowNumber>& ids, const std::string& displayUUID,
+                                        SpaceId space) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.switcherDropToSpace " + stepIDs(ids) + " " + displayUUID + " " +
+                           std::to_string(space));
+        return false;
+    };
+    wireStores();
+    slots.isIgnoredBundle = [weak](const std::string& bundleID, const std::string& title) -> std::optional<bool> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        return RuleResolver::resolvedIsIgnored(self->rules->rules(), bundleID, std::string_view(title));
+    };
+    slots.nameForSpace = [weak](SpaceId space) -> std::optional<std::string> {
+        auto self = weak.lock();
+        return self ? self->desktopNames->displayName(space) : std::nullopt;
+    };
+    slots.isAINameForSpace = [weak](SpaceId space) {
+        auto self = weak.lock();
+        return self && self->desktopNames->hasAutomaticName(space);
+    };
+    slots.summaryForSpace = [weak](SpaceId space) -> std::optional<std::string> {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.desktopSummary " + std::to_string(space));
+        return std::nullopt;
+    };
+    slots.onRenameDesktop = [weak](SpaceId space, const std::string& name) {
+        if (auto self = weak.lock()) self->noteStep("DesktopNamesStore.rename " + std::to_string(space) + " " + name);
+    };
+    slots.onClearDesktopName = [weak](SpaceId space) {
+        if (auto self = weak.lock()) self->noteStep("DesktopNamesStore.clearName " + std::to_string(space));
+    };
+    slots.onSuggestName = [weak](SpaceId space) {
+        if (auto self = weak.lock()) self->windowManager->requestAutoName(space, true);
+    };
+    slots.onCloseAllWindows = [weak](const std::string& displayUUID, SpaceId space) {
+        if (auto self = weak.lock()) self->windowManager->closeAllWindowsOnDesktop(displayUUID, space);
+    };
+}
+
+}  // namespace kestrune
