@@ -2,6 +2,7 @@
 
 #include "Kestrune/AXClient/WindowListFields.hpp"
 #include "Kestrune/Motion/HostGlide.hpp"
+#include "Kestrune/Pointer/ChordScrollEngine.hpp"
 #include "KestruneRules/Chords/KeyModifiers.hpp"
 #include "KestruneRules/Chords/SystemOverlays.hpp"
 #include "KestruneRules/Pointer/ChordScroll.hpp"
@@ -18,14 +19,6 @@ namespace {
 /// CGWindowLevelKey kCGCursorWindowLevelKey.
 constexpr std::int32_t chordDragCursorLevelKey = 19;
 
-KeyModifiers chordDragHeldKeys(std::uint64_t flags) {
-    std::uint32_t carbon = 0;
-    if (flags & modifierFlag::command) carbon |= KeyModifiers::commandBit;
-    if (flags & modifierFlag::option) carbon |= KeyModifiers::optionBit;
-    if (flags & modifierFlag::control) carbon |= KeyModifiers::controlBit;
-    if (flags & modifierFlag::shift) carbon |= KeyModifiers::shiftBit;
-    return KeyModifiers(carbon);
-}
 
 bool chordDragInAny(const std::vector<Rect>& rects, Point point) {
     for (const Rect& rect : rects)
@@ -154,7 +147,7 @@ std::optional<Event> ChordDragEngine::pressTest(const Event& event) {
     if (panelFrames.with([&](const std::vector<Rect>& r) { return chordDragInAny(r, location); })) return event;
     if (stackTracks.with([&](const std::vector<Rect>& r) { return chordDragInAny(r, location); })) return event;
 
-    const KeyModifiers held = chordDragHeldKeys(event.flags);
+    const KeyModifiers held = chordHeldKeys(event.flags);
     const Button button = event.type == cgEventType::rightMouseDown ? Button::right : Button::left;
     if (ChordScroll::chordHeld(held, s.base)) {
         if (covers.with([&](const std::vector<Rect>& r) { return chordDragInAny(r, location); })) return event;
@@ -259,7 +252,7 @@ std::optional<Event> ChordDragEngine::handleRoutedEvent(std::uint32_t type, cons
     if (type != cgEventType::leftMouseDown) return event;
     if (event.integerField(eventField::sourceUserData) == repostMarker) return event;
     auto window = static_cast<std::uint32_t>(event.integerField(eventField::windowUnderPointer));
-    if (!snapshot.get().enabled || gestureButton_ || pendingPress_ || chordDragHeldKeys(event.flags).rawValue != 0)
+    if (!snapshot.get().enabled || gestureButton_ || pendingPress_ || chordHeldKeys(event.flags).rawValue != 0)
         window = 0;
     if (onNativePress) onNativePress(window, event.location);
     return event;
@@ -442,7 +435,7 @@ void ChordDragEngine::reenableTap() {
 }
 
 bool ChordDragEngine::hoverEligible(std::uint64_t flags, Point point) const {
-    if (!snapshot.get().enabled || chordDragHeldKeys(flags).rawValue != 0) return false;
+    if (!snapshot.get().enabled || chordHeldKeys(flags).rawValue != 0) return false;
     const auto display =
         inputDisplays.with([&](const std::vector<ChordInputDisplay>& all) { return chordDragDisplayAt(all, point); });
     if (!display || !display->acceptsInput) return false;
