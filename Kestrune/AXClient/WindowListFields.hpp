@@ -4,9 +4,11 @@
 // it is of the kind the platform gives it (numbers whole where they must be,
 // window numbers within 32 bits); anything else is absent.
 
+#include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -48,6 +50,21 @@ inline std::optional<Pid> pid(const PlistValue* value) {
     if (!whole || *whole < std::numeric_limits<Pid>::min() || *whole > std::numeric_limits<Pid>::max())
         return std::nullopt;
     return static_cast<Pid>(*whole);
+}
+
+/// The entry's bounds when all four numbers are there and finite.
+inline std::optional<Rect> finiteBounds(const PlistDictionary& entry) {
+    const PlistValue* value = field(entry, "kCGWindowBounds");
+    const PlistDictionary* bounds = value ? value->asDictionary() : nullptr;
+    if (!bounds) return std::nullopt;
+    double values[4];
+    const char* keys[4] = {"X", "Y", "Width", "Height"};
+    for (int i = 0; i < 4; ++i) {
+        const auto number = realNumber(field(*bounds, keys[i]));
+        if (!number || !std::isfinite(*number)) return std::nullopt;
+        values[i] = *number;
+    }
+    return Rect{values[0], values[1], values[2], values[3]};
 }
 
 }  // namespace kestrune::windowListFields

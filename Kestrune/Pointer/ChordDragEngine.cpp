@@ -32,20 +32,6 @@ std::optional<ChordInputDisplay> chordDragDisplayAt(const std::vector<ChordInput
     return std::nullopt;
 }
 
-std::optional<Rect> chordDragBounds(const PlistDictionary& entry) {
-    const PlistValue* value = windowListFields::field(entry, "kCGWindowBounds");
-    const PlistDictionary* bounds = value ? value->asDictionary() : nullptr;
-    if (!bounds) return std::nullopt;
-    double values[4];
-    const char* keys[4] = {"X", "Y", "Width", "Height"};
-    for (int i = 0; i < 4; ++i) {
-        const auto number = windowListFields::realNumber(windowListFields::field(*bounds, keys[i]));
-        if (!number || !std::isfinite(*number)) return std::nullopt;
-        values[i] = *number;
-    }
-    return Rect{values[0], values[1], values[2], values[3]};
-}
-
 }  // namespace
 
 ChordDragEngine::ChordDragEngine(Graphics& graphics, MainQueue& mainQueue, Logger& logger, ProcessInfo& processInfo,
@@ -230,7 +216,7 @@ bool ChordDragEngine::foreignWindowOver(const ChordDragController::EdgeZone& zon
         if (!owner || !layer || *owner == own || *layer == cursorLevel) continue;
         const auto alpha = windowListFields::realNumber(windowListFields::field(*entry, "kCGWindowAlpha"));
         if (alpha && *alpha == 0) continue;
-        const auto bounds = chordDragBounds(*entry);
+        const auto bounds = windowListFields::finiteBounds(*entry);
         if (!bounds || !bounds->contains(point)) continue;
         const PlistValue* nameValue = windowListFields::field(*entry, "kCGWindowOwnerName");
         const std::string* name = nameValue ? nameValue->asString() : nullptr;

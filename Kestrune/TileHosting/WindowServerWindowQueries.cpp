@@ -43,17 +43,7 @@ std::optional<std::optional<PlistDictionary>> WindowServerWindowQueries::oneWind
 std::optional<Rect> WindowServerWindowQueries::windowServerBounds(WindowNumber window) {
     const auto entry = oneWindowEntry(window);
     if (!entry || !*entry) return std::nullopt;
-    const PlistValue* boundsValue = windowListFields::field(**entry, "kCGWindowBounds");
-    const PlistDictionary* bounds = boundsValue ? boundsValue->asDictionary() : nullptr;
-    if (!bounds) return std::nullopt;
-    double values[4];
-    const char* keys[4] = {"X", "Y", "Width", "Height"};
-    for (int i = 0; i < 4; ++i) {
-        const auto number = windowListFields::realNumber(windowListFields::field(*bounds, keys[i]));
-        if (!number || !std::isfinite(*number)) return std::nullopt;
-        values[i] = *number;
-    }
-    return Rect{values[0], values[1], values[2], values[3]};
+    return windowListFields::finiteBounds(**entry);
 }
 
 std::optional<Pid> WindowServerWindowQueries::windowOwnerPID(WindowNumber window) {
