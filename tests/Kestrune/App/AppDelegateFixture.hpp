@@ -150,9 +150,14 @@ public:
         });
         world.advance(0);
     }
+    /// `fn`'s result on the lane, then the World run until it is idle; once the
+    /// manager has started, its polls never let the World fall idle (running to
+    /// the limit would be an hour of virtual time), so only the work due now.
     template <class F>
     auto onLane(F fn) {
-        return sim::onLane(*host, std::move(fn));
+        if (!delegate || !delegate->windowManager || !delegate->windowManager->startup.started)
+            return sim::onLane(*host, std::move(fn));
+        return onLaneNow(std::move(fn));
     }
     /// `fn`'s result on the lane, with only the work due now: a started
     /// program's polls never let the World fall idle.
