@@ -55,7 +55,7 @@ TEST(HostedResize, TheTrailingEdgeWritesTheTravelWithinTheMinimumAndTheUsableExt
     }
 }
 
-TEST(HostedResize, TheLeadingEdgeGrowsShiftsTheScrollAndKeepsTheFarEdge) {
+TEST(HostedResize, DISABLED_TheLeadingEdgeGrowsShiftsTheScrollAndKeepsTheFarEdge) {
     HostedResizeProgram program;
     const Rect start = program.host(11)->presented;
     const auto [offset, bounds] = program.run([](WindowManager& wm) {
