@@ -24,7 +24,7 @@ constexpr std::array<SwitchRow, BenchSwitches::count> switchTable{{
     {"zoomkeep", true},         {"zoombadgecache", true},  {"chrometransient", true}, {"chromeaudit", true},
     {"borderride", true},       {"mcpollidle", true},      {"watchdogidle", true},    {"watchdogslow", true},
     {"hotkeyreserve", true},    {"axenumfast", true},      {"axregfast", true},       {"benchlog", false},
-    {"navtrace", false},        {"prefetch", true},        {"zoomchrome", true},      {"zoomchromeprebar", true},
+    {"navtrace", false},        {"resizepace", true},      {"prefetch", true},        {"zoomchrome", true},      {"zoomchromeprebar", true},
     {"zoomjumpchunk", true},    {"zoompassthrough", false},
 }};
 

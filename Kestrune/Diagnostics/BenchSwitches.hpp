@@ -26,7 +26,7 @@ enum class BenchSwitch : std::uint8_t {
     glidevsync, glidepersist, glidehold, glidestackhold, glidestackgroup, glidelink, glidesnap, glidecull,
     dtdefer, dtcache, transformread, holdnest, zoomchromemask, zoomkeep, zoombadgecache, chrometransient,
     chromeaudit, borderride, mcpollidle, watchdogidle, watchdogslow, hotkeyreserve, axenumfast, axregfast,
-    benchlog, navtrace,
+    benchlog, navtrace, resizepace,
     // Accepted and stored; nothing reads them.
     prefetch, zoomchrome, zoomchromeprebar, zoomjumpchunk, zoompassthrough,
 };

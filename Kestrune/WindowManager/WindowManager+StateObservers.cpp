@@ -107,16 +107,6 @@ void WindowManager::cancelChordDrag(std::string_view reason) {
     if (chordDrag_) setChordDrag(std::nullopt);
 }
 
-void WindowManager::cancelResizeSession(std::string_view reason) {
-    if (!resizeSession_) return;
-    const ResizeSession session = *resizeSession_;
-    setResizeSession(std::nullopt);
-    hideResizeTint();
-    context_.logger().log(LogLevel::info, "edge-drag: session cancelled wid=" + std::to_string(session.wid) +
-                                              " reason=" + std::string(reason));
-    if (!session.released && collaborators.onResizeSessionCancelled) collaborators.onResizeSessionCancelled();
-}
-
 void WindowManager::hideResizeTint() { drag.resizeTint.reset(); }
 
 }  // namespace kestrune

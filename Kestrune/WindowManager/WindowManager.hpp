@@ -777,8 +777,42 @@ public:
     void showDragCursorCovers(DragCursorCover::Cursor cursor);
     /// Orders every cover out; they stay for the next drag.
     void hideDragCursorCovers();
-    void cancelResizeSession(std::string_view reason);
     void hideResizeTint();
+
+    // ---- Edge-drag resize sessions and the managed edge resize of hosted
+    // tiles (DragSessions/; WindowManager+ResizeSession…, +HostedResize).
+    /// Starts a session on a main-axis edge zone; false, and nothing changed, when it cannot.
+    bool beginResizeSession(const ChordDragController::EdgeZone& zone, Canvas& canvas, const DisplayInfo& display,
+                            Point location);
+    EdgeResize::Column resizeColumn(const ManagedWindow& window, const TileHost& host, Axis axis,
+                                    const DisplayInfo& display);
+    /// True when the window is (or already was) enlisted, or no session runs.
+    bool enlistResizeWindow(WindowNumber window, Axis axis);
+    void updateResizeSession(Point point);
+    void tickResizeSession(bool force);
+    void pollResizeFlight(std::uint64_t session);
+    /// False when the strip or a window no longer matches.
+    bool landResizeFrame(const std::vector<EdgeResize::Column>& columns, bool limited, double growth,
+                         double offsetShift, double landing);
+    void flushOwedResizeSizes();
+    std::optional<CanvasOnDisplay> resizeSessionContext();
+    std::vector<EdgeResize::Column> resizeColumnsToWrite(const EdgeResize::Frame& frame);
+    /// The window's new origin while its container keeps it where it is seen; none on failure.
+    std::optional<Point> moveHostedWindowNatively(TileHost& host, ManagedWindow& window, Point target);
+    void commitResizeSession(std::uint64_t session);
+    void cancelResizeSession(std::string_view reason);
+    void endResizePresentation(const ResizeSession& session);
+    void returnMovedResizeWindows(const ResizeSession& session);
+    /// Closes the layout edit without the windows in `unread`.
+    void finishResizeLayoutEdit(const ResizeSession& session, const std::set<WindowNumber>& unread);
+    void commitHostedResize(WindowNumber wid, bool leading, bool finished, const std::optional<Rect>& startFrame,
+                            const std::optional<std::vector<LayoutRecovery::Canvas>>& recoveryBefore,
+                            double startExtent, double travel);
+    /// The lane's stored scroll offset; 0 when none is stored.
+    double laneScrollOffset(const LaneID& lane, const Canvas& canvas) const;
+    // Neighbours' entry points, at their least until they land (+StandInsI63a).
+    void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping);
+    void hideDragCueAndTint();
     /// Republishes the minimap of every display's current canvas.
     void publishAllMinimaps();
     /// Logs the note and keeps it as the last action note; the note panel

@@ -9,6 +9,7 @@
 #include "Kestrune/DragSessions/NativeChordSource.hpp"
 #include "Kestrune/DragSessions/NativePress.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/Motion/ScrollCadenceTicker.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
 #include "KestruneRules/Pointer/ChordDragController.hpp"
@@ -65,6 +66,11 @@ struct DragState {
     std::vector<std::unique_ptr<DragCursorCover>> dragCursorCovers;
     /// The edge of a native (system) edge drag being tracked.
     std::optional<ChordDragController::EdgeZone> nativeEdgeDrag;
+    /// The number of the last resize session started; the first is 1.
+    std::uint64_t resizeSessionCount = 0;
+    /// Made on the first resize session and kept: only its record of the
+    /// last display refresh is read, to draw frames just after one.
+    std::unique_ptr<ScrollCadenceTicker> resizeRefresh;
 };
 
 }  // namespace kestrune

@@ -49,7 +49,11 @@ TEST(ResizeTargetCue, AHostedEdgeShowsTheCueAndTintAtThePresentedFrame) {
 TEST(ResizeTargetCue, ADragThatLosesItsZoneKeepsTheTintAndALimitedOneShowsSo) {
     ResizeCueProgram p;
     ASSERT_TRUE(p.hover(leadingOf11, [](WindowManager& wm) {
-        wm.setResizeSession(ResizeSession{SpaceKey{hostDisplay, 1}, 11, false, true});
+        ResizeSession session;
+        session.key = SpaceKey{hostDisplay, 1};
+        session.wid = 11;
+        session.limited = true;
+        wm.setResizeSession(session);
     }));
     p.run([](WindowManager& wm) {
         EXPECT_EQ(wm.dragCue().handle->state, ResizeHandle::State::limit);

@@ -37,7 +37,11 @@ protected:
         return drag;
     }
     static ResizeSession resize(const char* display, bool released = false) {
-        return ResizeSession{{display, 1}, 11, released};
+        ResizeSession session;
+        session.key = {display, 1};
+        session.wid = 11;
+        session.released = released;
+        return session;
     }
     static WindowManager::TileSpaceSwitches held(std::initializer_list<const char*> displays) {
         WindowManager::TileSpaceSwitches holds;

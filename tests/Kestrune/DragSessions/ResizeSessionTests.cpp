@@ -1,0 +1,256 @@
+#include "tests/Kestrune/DragSessions/ResizeSessionFixture.hpp"
+
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+
+#include <gtest/gtest.h>
+
+// Edge-drag resize sessions on a hosted strip: the start and its refusals,
+// ticks that write growth before drawing and owe shrinking, the commit that
+// reads the real frames back, and cancels.
+
+namespace kestrune {
+namespace {
+
+TEST(ResizeSessionStart, DISABLED_ANeighbourQualifiesWithinTwoPointsOfTheInnerGap) {
+    struct Case {
+        double off;
+        bool starts;
+    };
+    for (const Case c : {Case{0, true}, Case{2, true}, Case{-2, true}, Case{2.5, false}, Case{-2.5, false}}) {
+        SCOPED_TRACE(c.off);
+        ResizeProgram program;
+        program.run([&](WindowManager& wm) {
+            TileHost host = *wm.model.tileHosts.host(12);
+            host.presented.origin.x += c.off;
+            wm.model.tileHosts.store(host);
+            return true;
+        });
+        EXPECT_EQ(program.begin(11, false), c.starts);
+        const auto session = program.session();
+        EXPECT_EQ(session.has_value(), c.starts);
+        if (session) {
+            EXPECT_EQ(session->neighbor, 12u);
+        }
+        EXPECT_EQ(program.logLines("edge-drag: session").size(), c.starts ? 1u : 0u);
+    }
+}
+
+TEST(ResizeSessionStart, TheOuterEdgeHasNoNeighbourAndSessionsAreNumbered) {
+    ResizeProgram program;
+    ASSERT_TRUE(program.begin(11, true));
+    auto session = program.session();
+    EXPECT_EQ(session->id, 1u);
+    EXPECT_EQ(session->neighbor, std::nullopt);
+    EXPECT_EQ(session->start.columns.size(), 1u);
+    EXPECT_EQ(session->windows, std::vector<WindowNumber>{11});
+    EXPECT_EQ(program.logLines("edge-drag: session wid=11 neighbor=0 leading=true").size(), 1u);
+
+    // Two moves in one frame leave a trailing tick for session 1.
+    program.now([](WindowManager& wm) {
+        wm.updateResizeSession(Point{390, 500});
+        wm.updateResizeSession(Point{380, 500});
+        return true;
+    });
+    program.cancel("new press");
+    ASSERT_TRUE(program.begin(11, true));
+    program.world.advance(0.1);
+    session = program.session();
+    EXPECT_EQ(session->id, 2u);
+    EXPECT_EQ(session->drawn, 0);
+    EXPECT_EQ(session->pending, std::nullopt);
+}
+
+TEST(ResizeSessionStart, AColumnsFloorAndCeilingFollowItsLimitsAndTheVisibleFrame) {
+    struct Case {
+        std::optional<double> minMain;
+        std::optional<double> maxMain;
+        double floor;
+        std::optional<double> ceiling;  // none: the visible extent less the outer gaps
+    };
+    ResizeProgram program;
+    const auto config = program.run([](WindowManager& wm) { return currentLayoutConfiguration(wm.settings()); });
+    for (const Case c : {Case{std::nullopt, std::nullopt, 240, std::nullopt}, Case{180, std::nullopt, 240, std::nullopt},
+                         Case{300, std::nullopt, 300, std::nullopt}, Case{std::nullopt, 500, 240, 500},
+                         Case{300, 200, 300, 300}}) {
+        const auto column = program.run([&](WindowManager& wm) {
+            auto window = ManagedWindow::create(*wm.context().host().workspace().application(501),
+                                                AXElement{501, 1, 0}, 11, "", 800);
+            window->minMain = c.minMain;
+            window->maxMain = c.maxMain;
+            DisplayInfo display = *displayInfoForUUID(wm.context().displayModel(), hostDisplay);
+            display.visibleFrame = Rect(0, 25, 1920, 1055);
+            return wm.resizeColumn(*window, *wm.model.tileHosts.host(11), display.mainAxis, display);
+        });
+        EXPECT_EQ(column.floor, c.floor);
+        EXPECT_EQ(column.ceiling, c.ceiling.value_or(1920 - 2 * config.outerGapHorizontal));
+    }
+}
+
+TEST(ResizeSessionStart, DISABLED_EnlistingTwiceKeepsOneEntryAndMarksTheHostsResizing) {
+    ResizeProgram program;
+    ASSERT_TRUE(program.begin(11, false));
+    EXPECT_TRUE(program.now([](WindowManager& wm) { return wm.enlistResizeWindow(11, Axis::horizontal); }));
+    EXPECT_EQ(program.session()->windows, (std::vector<WindowNumber>{11, 12}));
+    EXPECT_TRUE(program.host(11)->resizing);
+    EXPECT_TRUE(program.host(12)->resizing);
+}
+
+TEST(ResizeSessionTicks, DISABLED_GrowthIsWrittenAndShrinkingOwedTheModelTakesTheDrawnWidths) {
+    ResizeProgram program;
+    const Rect before12 = program.host(12)->presented;
+    ASSERT_TRUE(program.begin(11, false));
+    program.drag(500);
+    const auto session = program.session();
+    EXPECT_EQ(session->drawn, 1);
+    EXPECT_EQ(session->growth, 100);
+    EXPECT_TRUE(session->owed.empty());
+    EXPECT_EQ(program.realFrame(11).width(), 900);
+    EXPECT_EQ(program.realFrame(12).width(), 700);
+    EXPECT_EQ(program.host(12)->presented.minX(), before12.minX() + 100);
+    EXPECT_EQ(program.host(12)->presented.width(), 700);
+    EXPECT_EQ(program.window(11)->requestedWidth, 900);
+    EXPECT_EQ(program.window(12)->requestedWidth, 700);
+}
+
+TEST(ResizeSessionTicks, DISABLED_MovesWithinOneFrameGiveOneTickAndATrailingOneWithTheLatestPoint) {
+    ResizeProgram program;
+    ASSERT_TRUE(program.begin(11, false));
+    program.now([](WindowManager& wm) {
+        wm.updateResizeSession(Point{450, 500});
+        wm.updateResizeSession(Point{480, 500});
+        return true;
+    });
+    program.world.advance(0.1);
+    const auto session = program.session();
+    EXPECT_EQ(session->drawn, 2);
+    EXPECT_EQ(session->growth, 80);
+    // The same growth again draws nothing.
+    program.drag(480.3);
+    EXPECT_EQ(program.session()->drawn, 2);
+}
+
+TEST(ResizeSessionTicks, DISABLED_AStripScrolledMeanwhileCancelsWithStripMoved) {
+    ResizeProgram program;
+    ASSERT_TRUE(program.begin(11, false));
+    program.run([](WindowManager& wm) {
+        auto& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+        canvas.setScrollOffset(canvas.scrollOffset() + 10);
+        return true;
+    });
+    program.drag(500);
+    EXPECT_FALSE(program.session());
+    EXPECT_EQ(program.logLines("edge-drag: session cancelled wid=11 reason=strip moved").size(), 1u);
+    EXPECT_EQ(program.cancelledUnderButton, 1);
+}
+
+TEST(ResizeSessionTicks, DISABLED_ASizeThatNeverLandsIsDrawnLateAndBenchlogMeasuresIt) {
+    ResizeProgram program(resizeScenarioWithBehaviour(R"({ "writeDelay": 0.1 })"));
+    program.run([](WindowManager& wm) {
+        wm.context().benchSwitches().set(BenchSwitch::benchlog, true);
+        return true;
+    });
+    ASSERT_TRUE(program.begin(11, false));
+    program.drag(500, 0.1);
+    const auto session = program.session();
+    EXPECT_EQ(session->drawn, 1);
+    EXPECT_EQ(session->lateSizes, 1);
+    const auto lines = program.logLines("BENCH resize.session landing_ms=");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("growth=100 "), std::string::npos) << lines[0];
+}
+
+TEST(ResizeSessionCommit, DISABLED_AReleaseCommitsReadsBackAndClosesTheEdit) {
+    ResizeProgram program;
+    ASSERT_TRUE(program.begin(11, false));
+    program.drag(500);
+    // Released during the next flight: the landing commits.
+    program.now([](WindowManager& wm) {
+        wm.updateResizeSession(Point{530, 500});
+        wm.mutateResizeSession([](std::optional<ResizeSession>& s) {
+            s->released = true;
+            return true;
+        });
+        wm.commitResizeSession(wm.resizeSession()->id);
+        return true;
+    });
+    EXPECT_TRUE(program.session());
+    program.world.advance(0.2);
+    EXPECT_FALSE(program.session());
+    const WindowNumber focus = program.run([](WindowManager& wm) {
+        const auto focused = wm.model.canvases.at(SpaceKey{hostDisplay, 1})->focusedWindow();
+        return focused ? focused->windowID : 0u;
+    });
+    EXPECT_EQ(program.logLines("edge-drag: session committed wid=11 neighbor=12 growth=130 late=0 focus=" +
+                               std::to_string(focus))
+                  .size(),
+              1u);
+    EXPECT_EQ(program.window(11)->requestedWidth, 930);
+    EXPECT_EQ(program.window(12)->requestedWidth, 670);
+    EXPECT_FALSE(program.host(11)->resizing);
+    EXPECT_FALSE(program.host(12)->resizing);
+    EXPECT_EQ(program.stepsStarting("endLayoutEdit").size(), 1u);
+}
+
+TEST(ResizeSessionCommit, DISABLED_AWindowKeptWiderThanItsColumnTeachesItsMinimum) {
+    ResizeProgram program(resizeScenarioWithLimit(12, R"("min": [740, 100])"));
+    ASSERT_TRUE(program.begin(11, false));
+    program.drag(500);
+    EXPECT_EQ(program.realFrame(12).width(), 740);
+    program.release(500);
+    EXPECT_FALSE(program.session());
+    EXPECT_EQ(program.window(12)->requestedWidth, 740);
+    EXPECT_EQ(program.window(12)->minMain, 740);
+    EXPECT_EQ(program.window(11)->requestedWidth, 900);
+}
+
+TEST(ResizeSessionCancel, DISABLED_OnlyACancelUnderTheButtonTellsTheChordDrag) {
+    for (const bool released : {false, true}) {
+        SCOPED_TRACE(released);
+        ResizeProgram program;
+        ASSERT_TRUE(program.begin(11, false));
+        if (released)
+            program.run([](WindowManager& wm) {
+                wm.mutateResizeSession([](std::optional<ResizeSession>& s) {
+                    s->released = true;
+                    return true;
+                });
+                return true;
+            });
+        program.cancel("new press");
+        EXPECT_FALSE(program.session());
+        EXPECT_EQ(program.cancelledUnderButton, released ? 0 : 1);
+        EXPECT_EQ(program.logLines("edge-drag: session cancelled wid=11 reason=new press").size(), 1u);
+        EXPECT_FALSE(program.host(11)->resizing);
+    }
+}
+
+TEST(ResizeSessionCancel, DISABLED_TheLastDrawnWidthsStayAndTheEditClosesWithTheWholeSnapshot) {
+    struct Case {
+        std::vector<double> drags;
+        double width11;
+        double width12;
+    };
+    for (const Case& c : {Case{{}, 800, 800}, Case{{450, 480, 520}, 920, 680}}) {
+        ResizeProgram program;
+        ASSERT_TRUE(program.begin(11, false));
+        for (double x : c.drags) program.drag(x);
+        EXPECT_EQ(program.session()->drawn, static_cast<std::int64_t>(c.drags.size()));
+        // The edit's snapshot: two desktops, whatever the windows' frames.
+        program.run([](WindowManager& wm) {
+            wm.mutateResizeSession([](std::optional<ResizeSession>& s) {
+                s->recoveryBefore.resize(2);
+                return true;
+            });
+            return true;
+        });
+        program.cancel("new press");
+        program.world.advance(0.05);
+        EXPECT_EQ(program.window(11)->requestedWidth, c.width11);
+        EXPECT_EQ(program.window(12)->requestedWidth, c.width12);
+        EXPECT_EQ(program.realFrame(12).width(), c.width12);
+        EXPECT_EQ(program.stepsStarting("endLayoutEdit"), std::vector<std::string>{"endLayoutEdit 2"});
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
