@@ -69,6 +69,7 @@ TEST(UserPointer, AClickHoldsItsModifiersOnlyForTheClick) {
     std::vector<std::uint64_t> flags;
     ASSERT_TRUE(watcher.graphics().addGlobalMonitor(
         1ULL << cgEventType::leftMouseDown, [&flags](const MonitorEvent& event) { flags.push_back(event.modifierFlags); }));
+    ASSERT_TRUE(world.activate(10));
     world.holdModifiers(carbonModifier::shift);
     world.click({200, 200}, false, carbonModifier::option | carbonModifier::command, 1);
     world.runUntilIdle();
