@@ -317,6 +317,8 @@ public:
     // ---- Pointer controllers, hot keys and settings hooks (AppDelegate+Pointers).
     /// The pointer controllers' callbacks into the window manager.
     void wirePointerControllers();
+    /// The stack chrome's scroll zones to chord scroll, their scrollbar tracks to chord drag.
+    void stackZonesChanged(const std::vector<StackScrollZone>& zones);
     /// The handlers the preferences, the command bridge and the status menu share.
     void settingsChanged();
     void setEdgeWarpEnabled(bool enabled);

@@ -9,6 +9,7 @@
 #include "Sim/World/World.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace kestrune::sim {
@@ -18,7 +19,7 @@ namespace {
 using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
-                                              "sim.app", "sim.press", "sim.fault", "sim.state", "sim.load", "sim.screenshot",
+                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.scroll", "sim.fault", "sim.state", "sim.load", "sim.screenshot",
                                               "sim.defaultsWrite", "sim.defaultsRead"};
 
 Json rectJson(const Rect& rect) {
@@ -277,6 +278,29 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
                 world.holdModifiers(0);
             });
         }
+        return nullptr;
+    }
+    if (method == "sim.click") {
+        auto [point, right, modifiers, count] =
+            remote::decodeArguments<Point, bool, std::uint32_t, std::int64_t>(arguments);
+        if (!std::isfinite(point.x) || !std::isfinite(point.y)) throw DaemonCommandError("the point is not finite");
+        if (count < 1 || count > 3) throw DaemonCommandError("click count " + std::to_string(count) + " is not 1 to 3");
+        world.click(point, right, modifiers, count);
+        return nullptr;
+    }
+    if (method == "sim.drag") {
+        auto [from, to, modifiers] = remote::decodeArguments<Point, Point, std::uint32_t>(arguments);
+        if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y))
+            throw DaemonCommandError("a point is not finite");
+        world.drag(from, to, modifiers);
+        return nullptr;
+    }
+    if (method == "sim.scroll") {
+        auto [dx, dy, lines, phases, momentum] =
+            remote::decodeArguments<double, double, bool, bool, bool>(arguments);
+        if (!std::isfinite(dx) || !std::isfinite(dy)) throw DaemonCommandError("the delta is not finite");
+        if (lines && (phases || momentum)) throw DaemonCommandError("a scroll in lines has no phases or momentum");
+        world.userScroll(dx, dy, lines, phases, momentum);
         return nullptr;
     }
     if (method == "sim.fault") return faultCommand(world, arguments);

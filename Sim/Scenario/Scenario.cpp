@@ -733,6 +733,14 @@ private:
                 const JSONValue* value = member(object, key);
                 return value ? numberAt(*value, memberPath(at, key), 0, longestLatency) : 0.0;
             };
+            const auto modifiers = [&] {
+                const JSONValue* value = member(object, "modifiers");
+                return value ? integerAt<std::uint32_t>(*value, memberPath(at, "modifiers"), 0, 0xFFFF) : 0u;
+            };
+            const auto pointAt = [](const JSONValue& value, const std::string& where) {
+                auto n = numbersAt(value, where, 2);
+                return Point{n[0], n[1]};
+            };
             if (action == "self-move") {
                 onlyKeys(object, at, {"at", "do", "window", "position", "size"});
                 SelfMove move{window("window"), point("position"), std::nullopt};
@@ -818,6 +826,38 @@ private:
                     failScenario(memberPath(at, "op"), "expected \"open\", \"close\" or \"drag\"");
                 }
                 step.action = overview;
+            } else if (action == "click") {
+                onlyKeys(object, at, {"at", "do", "point", "right", "modifiers", "count"});
+                ClickStep click;
+                click.point = pointAt(required(object, "point", at), memberPath(at, "point"));
+                if (auto* right = member(object, "right")) click.right = boolAt(*right, memberPath(at, "right"));
+                click.modifiers = modifiers();
+                if (auto* count = member(object, "count"))
+                    click.count = integerAt<std::int64_t>(*count, memberPath(at, "count"), 1, 3);
+                step.action = click;
+            } else if (action == "drag") {
+                onlyKeys(object, at, {"at", "do", "from", "to", "modifiers"});
+                DragStep drag;
+                drag.from = pointAt(required(object, "from", at), memberPath(at, "from"));
+                drag.to = pointAt(required(object, "to", at), memberPath(at, "to"));
+                drag.modifiers = modifiers();
+                step.action = drag;
+            } else if (action == "scroll") {
+                onlyKeys(object, at, {"at", "do", "delta", "lines", "phases", "momentum"});
+                ScrollStep scroll;
+                const auto delta = numbersAt(required(object, "delta", at), memberPath(at, "delta"), 2);
+                scroll.dx = delta[0];
+                scroll.dy = delta[1];
+                const auto flag = [&](const char* key) {
+                    const JSONValue* value = member(object, key);
+                    return value && boolAt(*value, memberPath(at, key));
+                };
+                scroll.lines = flag("lines");
+                scroll.phases = flag("phases");
+                scroll.momentum = flag("momentum");
+                if (scroll.lines && (scroll.phases || scroll.momentum))
+                    failScenario(at, "a scroll in lines has no \"phases\" or \"momentum\"");
+                step.action = scroll;
             } else {
                 failScenario(memberPath(at, "do"), "unknown action " + quotedText(action));
             }

@@ -17,6 +17,9 @@ std::string_view actionName(const ScriptAction& action) {
         std::string_view operator()(const DesktopChange&) const { return "desktop"; }
         std::string_view operator()(const DisplayChange&) const { return "display"; }
         std::string_view operator()(const MissionControlStep&) const { return "mission-control"; }
+        std::string_view operator()(const ClickStep&) const { return "click"; }
+        std::string_view operator()(const DragStep&) const { return "drag"; }
+        std::string_view operator()(const ScrollStep&) const { return "scroll"; }
     };
     return std::visit(Name{}, action);
 }

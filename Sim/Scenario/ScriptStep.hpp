@@ -22,6 +22,9 @@
 //   {"at": s, "do": "display", "change": "resize", "display": id, "size": [w, h]}
 //   {"at": s, "do": "mission-control", "op": "open" | "close"}
 //   {"at": s, "do": "mission-control", "op": "drag", "window": n, "space": id}   (onto a Desktop's tile)
+//   {"at": s, "do": "click", "point": [x, y], "right": b, "modifiers": carbonModifiers, "count": n}
+//   {"at": s, "do": "drag", "from": [x, y], "to": [x, y], "modifiers": carbonModifiers}
+//   {"at": s, "do": "scroll", "delta": [dx, dy], "lines": b, "phases": b, "momentum": b}   (at the pointer)
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Sim/World/WorldState.hpp"
@@ -146,8 +149,37 @@ struct MissionControlStep {
     friend bool operator==(const MissionControlStep&, const MissionControlStep&) = default;
 };
 
-using ScriptAction = std::variant<SelfMove, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp,
-                                  QuitApp, OpenWindow, PressKey, DesktopChange, DisplayChange, MissionControlStep>;
+/// The user clicks at a point: left (or right) button, these Carbon modifiers held, click count `count`.
+struct ClickStep {
+    Point point;
+    bool right = false;
+    std::uint32_t modifiers = 0;
+    std::int64_t count = 1;
+    friend bool operator==(const ClickStep&, const ClickStep&) = default;
+};
+
+/// The user drags with the left button from one point to another, these Carbon modifiers held.
+struct DragStep {
+    Point from;
+    Point to;
+    std::uint32_t modifiers = 0;
+    friend bool operator==(const DragStep&, const DragStep&) = default;
+};
+
+/// The user scrolls at the pointer by (dx, dy): lines of a wheel or points of
+/// a trackpad, in a gesture with phases, followed by momentum.
+struct ScrollStep {
+    double dx = 0;
+    double dy = 0;
+    bool lines = false;
+    bool phases = false;
+    bool momentum = false;
+    friend bool operator==(const ScrollStep&, const ScrollStep&) = default;
+};
+
+using ScriptAction =
+    std::variant<SelfMove, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp, QuitApp, OpenWindow,
+                 PressKey, DesktopChange, DisplayChange, MissionControlStep, ClickStep, DragStep, ScrollStep>;
 
 struct ScriptStep {
     double at = 0;

@@ -83,6 +83,8 @@ void World::holdModifiers(std::uint32_t carbon) {
     }
 }
 
+std::uint32_t World::heldModifiers() const { return carbonModifiers(state_.keyboard.flags); }
+
 void World::pressKey(std::uint16_t keyCode, std::uint32_t carbon) {
     const std::uint32_t before = carbonModifiers(state_.keyboard.flags);
     holdModifiers(carbon);

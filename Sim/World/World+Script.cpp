@@ -86,6 +86,11 @@ void World::runScriptStep(const ScriptStep& step) {
                 case Op::drag: world.missionControlDrag(step.window, step.space); break;
             }
         }
+        void operator()(const ClickStep& step) const { world.click(step.point, step.right, step.modifiers, step.count); }
+        void operator()(const DragStep& step) const { world.drag(step.from, step.to, step.modifiers); }
+        void operator()(const ScrollStep& step) const {
+            world.userScroll(step.dx, step.dy, step.lines, step.phases, step.momentum);
+        }
     };
     std::visit(Run{*this}, step.action);
 }

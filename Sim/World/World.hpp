@@ -639,6 +639,25 @@ public:
     /// the click count (field 1). It enters at HID and moves the pointer; a
     /// press or release changes the buttons held and the last-event times.
     void mouseInput(std::uint32_t type, Point point, std::int64_t clickCount = 1);
+    /// The user clicks: the pointer moves to the point, then the left (or
+    /// right) button goes down and up with click count `count`, the Carbon
+    /// modifiers held for the click and the earlier ones held again after.
+    void click(Point point, bool right, std::uint32_t carbonModifiers, std::int64_t count);
+    /// The user drags with the left button from one point to another: a
+    /// press now, a drag each frame (1/60 s) along the line for `userDragSteps`
+    /// frames and the release at the end one frame later, the modifiers held
+    /// throughout. Nothing for a point that is not finite.
+    void drag(Point from, Point to, std::uint32_t carbonModifiers);
+    static constexpr int userDragSteps = 8;
+    /// The user scrolls at the pointer by (horizontal, vertical): in lines,
+    /// as equal wheel notches, one for each line begun on the larger axis
+    /// (at most 1000), or in points as
+    /// one trackpad event; with `phases`, points in a gesture that began,
+    /// changed twice and ended; with `momentum`, a momentum tail of half the
+    /// distance after it. Nothing for a delta that is not finite.
+    void userScroll(double horizontal, double vertical, bool lines, bool phases, bool momentum);
+    /// The Carbon modifiers held now.
+    std::uint32_t heldModifiers() const;
     /// The window under the point that would take a press there, if any;
     /// with `below`, among the windows behind that one.
     std::optional<WindowNumber> windowAt(Point point, WindowNumber below = 0);

@@ -44,6 +44,8 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   close WID | set WID title T | set WID attr NAME JSON
   app launch|quit|hide|unhide BUNDLE
   press CHORD [--hold S]          CHORD: "alt-cmd-right" or "key:CODE:MODS"
+  click X,Y [--right] [--mods M] [--count N] | drag X,Y X,Y [--mods M]
+  scroll DX,DY [--lines] [--phases] [--momentum]
   list [--json]
   fault set|clear NAME [JSON]
   screenshot OUT.png [--display UUID] [--scale S]
@@ -61,6 +63,15 @@ const std::map<std::string, std::string> verbHelp = {
     {"set", "usage: kestrune-sim set WID title T | set WID attr NAME JSON\n"},
     {"app", "usage: kestrune-sim app launch|quit|hide|unhide BUNDLE\n"},
     {"press", "usage: kestrune-sim press CHORD [--hold S]\nTypes a chord (\"alt-cmd-right\" or \"key:CODE:MODS\").\n"},
+    {"click", "usage: kestrune-sim click X,Y [--right] [--mods M] [--count N]\n"
+              "Moves the pointer to X,Y and clicks the left (or right) button, N times at once (1 to 3, default 1),\n"
+              "holding the modifiers M (\"alt-cmd\": any of ctrl, alt, shift, cmd joined by \"-\", or Carbon bits).\n"},
+    {"drag", "usage: kestrune-sim drag X,Y X,Y [--mods M]\n"
+             "Presses the left button at the first point, drags to the second over eight frames and releases,\n"
+             "holding the modifiers M as click takes them.\n"},
+    {"scroll", "usage: kestrune-sim scroll DX,DY [--lines] [--phases] [--momentum]\n"
+               "Scrolls at the pointer by DX,DY points of a trackpad, or lines of a wheel with --lines; --phases\n"
+               "makes it a gesture that begins, changes and ends, --momentum adds a momentum tail.\n"},
     {"list", "usage: kestrune-sim list [--json]\nLists displays, containers and windows.\n"},
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
     {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S]\n"
@@ -252,6 +263,26 @@ kestrune::Rect frameOf(const std::string& text) {
     return kestrune::Rect(parts[0], parts[1], parts[2], parts[3]);
 }
 
+kestrune::Point pointOf(const std::string& text, const std::string& what) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        throw UsageError{what + ": expected X,Y, got " + text};
+    return {number(text.substr(0, comma), what), number(text.substr(comma + 1), what)};
+}
+
+// Held modifiers: Carbon bits as a number, or names joined by "-" as a chord writes them.
+std::uint32_t modifiersOf(const std::string& text) {
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+        const auto bits = whole(text, "--mods");
+        if (bits > 0xFFFF) throw UsageError{"--mods: Carbon modifiers are at most 65535"};
+        return static_cast<std::uint32_t>(bits);
+    }
+    // A chord of these modifiers on some key, read for its modifiers alone.
+    auto chord = kestrune::ChordString::parse(text + "-a");
+    if (!chord || text.empty()) throw UsageError{"--mods: not modifiers: " + text};
+    return chord->modifiers;
+}
+
 // A chord: "key:CODE:MODS" (Carbon modifiers) or a chord string.
 std::pair<std::uint32_t, std::uint32_t> chordOf(const std::string& text) {
     if (text.rfind("key:", 0) == 0) {
@@ -298,6 +329,12 @@ int run(std::vector<std::string> argv) {
     if (verb == "serve") valued.insert({"--scenario", "--state-dir", "--log", "--ready-fd", "--seed"});
     if (verb == "open") valued.insert({"--app", "--title", "--frame", "--desktop"});
     if (verb == "press") valued.insert("--hold");
+    if (verb == "click") {
+        valued.insert({"--mods", "--count"});
+        flags.insert("--right");
+    }
+    if (verb == "drag") valued.insert("--mods");
+    if (verb == "scroll") flags.insert({"--lines", "--phases", "--momentum"});
     if (verb == "screenshot") valued.insert({"--display", "--scale"});
     if (verb == "list" || verb == "state") flags.insert("--json");
     Arguments args = parse(argv, valued, flags);
@@ -361,6 +398,32 @@ int run(std::vector<std::string> argv) {
             if (hold < 0 || hold > 3600) throw UsageError{"--hold: expected 0 to 3600 seconds"};
         }
         status = callDaemon(socket, "sim.press", Json::array({key, modifiers, hold}), result);
+    } else if (verb == "click") {
+        expect(1);
+        const std::uint32_t modifiers = args.options.count("--mods") ? modifiersOf(args.options["--mods"]) : 0;
+        std::uint64_t count = 1;
+        if (args.options.count("--count")) {
+            count = whole(args.options["--count"], "--count");
+            if (count < 1 || count > 3) throw UsageError{"--count: expected 1 to 3"};
+        }
+        status = callDaemon(socket, "sim.click",
+                            Json::array({kestrune::remote::encode(pointOf(pos[0], "click")),
+                                         args.flags.count("--right") > 0, modifiers, count}),
+                            result);
+    } else if (verb == "drag") {
+        expect(2);
+        const std::uint32_t modifiers = args.options.count("--mods") ? modifiersOf(args.options["--mods"]) : 0;
+        status = callDaemon(socket, "sim.drag",
+                            Json::array({kestrune::remote::encode(pointOf(pos[0], "drag")),
+                                         kestrune::remote::encode(pointOf(pos[1], "drag")), modifiers}),
+                            result);
+    } else if (verb == "scroll") {
+        expect(1);
+        const bool lines = args.flags.count("--lines") > 0;
+        const bool phases = args.flags.count("--phases") > 0, momentum = args.flags.count("--momentum") > 0;
+        if (lines && (phases || momentum)) throw UsageError{"scroll: --lines takes no --phases or --momentum"};
+        const kestrune::Point delta = pointOf(pos[0], "scroll");
+        status = callDaemon(socket, "sim.scroll", Json::array({delta.x, delta.y, lines, phases, momentum}), result);
     } else if (verb == "list") {
         expect(0);
         status = callDaemon(socket, "sim.list", Json::array(), result);

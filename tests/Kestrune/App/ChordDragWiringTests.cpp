@@ -1,5 +1,7 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
+#include "Kestrune/StackChrome/StackBackdropController.hpp"
+
 #include <gtest/gtest.h>
 
 // The chord-drag controller wired to a started window manager: its events
@@ -99,6 +101,16 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
         EXPECT_EQ(engine.titleZones.get(), std::vector<ChordDragController::TitleZone>{title});
         EXPECT_EQ(engine.chordWindows.get(), (std::map<std::uint32_t, Rect>{{7, Rect{0, 0, 100, 100}}}));
         EXPECT_EQ(engine.covers.get(), std::vector<Rect>{Rect(5, 5, 10, 10)});
+        return true;
+    });
+
+    // The stack chrome's zones reach chord scroll, and the tracks of those with a scrollbar chord drag.
+    StackScrollZone barred{StackID{}, hostDisplay, Rect{100, 100, 300, 600}, {}, Rect{392, 100, 8, 600}};
+    StackScrollZone plain{StackID{}, hostDisplay, Rect{500, 100, 300, 600}, {Rect{520, 120, 20, 20}}, std::nullopt};
+    program.now([&](AppDelegate& delegate) { delegate.windowManager->stackBackdrops().onZonesChanged({barred, plain}); });
+    program.onLaneNow([&] {
+        EXPECT_EQ(program.delegate->chordDrag->engine->stackTracks.get(), std::vector<Rect>{Rect(392, 100, 8, 600)});
+        EXPECT_EQ(program.delegate->chordScroll->engine->stackZones.get(), (std::vector<StackScrollZone>{barred, plain}));
         return true;
     });
 }

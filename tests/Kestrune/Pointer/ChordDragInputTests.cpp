@@ -113,6 +113,20 @@ TEST(ChordDragInput, LeavingAZoneKeepsTheTargetThroughTheGraceOnly) {
     EXPECT_EQ(program.world.cursorShown(), CursorKind::arrow);
 }
 
+TEST(ChordDragInput, APublishDuringTheGraceKeepsTheTargetAndLeavesTheCursorAlone) {
+    ChordDragInputProgram program;
+    program.moveTo({797, 500});
+    program.world.advance(0.05);
+    program.moveTo({700, 500});
+    ASSERT_TRUE(program.deadline());
+    // Another cursor is set meanwhile; a publish neither drops the target nor sets its cursor again.
+    program.main([&](ChordDragInput&) { program.host->graphics().setCursor(CursorKind::openHand); });
+    program.main([](ChordDragInput& c) { c.setStackTracks({}); });
+    EXPECT_EQ(program.target, program.edge);
+    EXPECT_EQ(program.world.cursorShown(), CursorKind::openHand);
+    EXPECT_TRUE(program.deadline());
+}
+
 TEST(ChordDragInput, AnotherApplicationsWindowInFrontClearsTheTargetAtOnce) {
     ChordDragInputProgram program;
     program.moveTo({797, 500});

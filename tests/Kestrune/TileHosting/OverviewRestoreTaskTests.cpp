@@ -10,6 +10,8 @@ namespace kestrune {
 namespace {
 
 struct RestoreProgram : OverviewKeyProgram {
+    RestoreProgram() = default;
+    explicit RestoreProgram(std::string_view scenario) : OverviewKeyProgram(scenario) {}
     /// Stamps every host with the next episode as a hand-off would, windows left where they are.
     std::int64_t stampEpisode() {
         return now([](WindowManager& wm) {
@@ -113,6 +115,61 @@ TEST(OverviewRestoreTask, AHostThatNeverReturnsIsGivenUpOneSecondAfterTheFirstIn
     EXPECT_FALSE(program.held());
 }
 
+TEST(OverviewRestoreTask, TheClosePollsEvery25MillisecondsForThreeSecondsThenEvery300) {
+    RestoreProgram program;
+    const std::int64_t g = program.stampEpisode();
+    program.world.exposeAwake();
+    program.world.advance(0.2);
+    std::optional<double> doneAt;
+    program.now([&](WindowManager& wm) {
+        wm.scheduleTileRecovery(g, false, [&] { doneAt = wm.context().host().processInfo().uptime(); });
+        return true;
+    });
+    double elapsed = 0;
+    const auto pollsBetween = [&](double from, double to) {
+        program.world.advance(from - elapsed);
+        const std::size_t before = program.count("graphics.windowList");
+        program.world.advance(to - from);
+        elapsed = to;
+        return program.count("graphics.windowList") - before;
+    };
+    // The restore starts 0.75 s after the request.
+    const std::size_t fast = pollsBetween(0.75 + 1, 0.75 + 2);
+    const std::size_t slow = pollsBetween(0.75 + 4, 0.75 + 5.2);
+    ASSERT_GT(slow, 0u);
+    EXPECT_EQ(fast, 10 * slow) << fast << " " << slow;
+    EXPECT_FALSE(doneAt);
+    // Closed 0.1 s after a slow poll: seen at the next one, not within 25 ms.
+    const double closedAt = program.now([](WindowManager& wm) { return wm.context().host().processInfo().uptime(); });
+    program.world.exposeAwake();
+    program.world.advance(0.6);
+    ASSERT_TRUE(doneAt);
+    EXPECT_GT(*doneAt - closedAt, 0.15);
+    EXPECT_LE(*doneAt - closedAt, 0.3);
+}
+
+TEST(OverviewRestoreTask, AShowFailingForASecondIsLeftToPlacement) {
+    // Two refusals are retried; a show refused throughout is given up after a second.
+    for (const bool lasting : {false, true}) {
+        RestoreProgram program;
+        const std::int64_t g = program.stampEpisode();
+        if (lasting) program.fault("bridge.performSync", {{"class", "SLSBridgedShowSpacesOperation"}}, "refuse:reported");
+        else program.fault("bridge.performSync", {{"class", "SLSBridgedShowSpacesOperation"}}, "refuse:reported", 2);
+        int completions = 0;
+        program.recover(g, completions);
+        program.world.advance(0.75 + 0.9);
+        EXPECT_EQ(completions, lasting ? 0 : 1) << lasting;
+        EXPECT_EQ(program.held(), lasting) << lasting;
+        program.world.advance(0.4);
+        EXPECT_EQ(program.logged("WARN  tileHost: overview exit show failing; leaving it to placement generation=1"),
+                  lasting)
+            << lasting;
+        EXPECT_TRUE(program.logged("tileHost: overview restore complete generation=1")) << lasting;
+        EXPECT_EQ(completions, 1) << lasting;
+        EXPECT_FALSE(program.held()) << lasting;
+    }
+}
+
 TEST(ReactiveOverviewEntry, CoversTheEntryAndTheExitAndFadesAfterTheRefresh) {
     RestoreProgram program;
     program.world.exposeAwake();
@@ -164,6 +221,31 @@ TEST(ReactiveOverviewEntry, CancelledDuringTheCaptureItReleasesNothingAndSchedul
     program.world.advance(0.5);
     EXPECT_TRUE(program.logged("tileHost: overview restore complete generation=1"));
     EXPECT_FALSE(program.held());
+}
+
+TEST(ReactiveOverviewEntry, AFailedReleaseIsReportedAndBackedOffAndTheOthersStayReleased) {
+    // The viewer's window in the first container makes that release fail.
+    std::string scenario = overviewKeyScenario();
+    const std::string last = R"(] } ],
+  "trust")";
+    scenario.replace(scenario.find(last), last.size(), R"(] },
+    { "pid": 502, "bundle": "com.example.viewer", "name": "Viewer",
+      "windows": [ { "id": 21, "element": 1, "title": "photo", "frame": [100, 100, 600, 500], "spaces": [1] } ] } ],
+  "trust")");
+    RestoreProgram program(scenario);
+    program.now([](WindowManager& wm) {
+        return wm.context().spaceMover().addWindowsToSpace(21, wm.model.tileHosts.host(11)->space);
+    });
+    program.world.exposeAwake();
+    program.world.advance(0.2);
+    program.opened(true);
+    program.world.advance(0.05);
+    EXPECT_TRUE(program.logged("JQX246-MC reactive release complete generation=1 success=false fade=true"));
+    EXPECT_EQ(program.backOffsLogged(), std::vector<std::string>{"backOffUnconfirmedPlacement 11 overview release"});
+    for (WindowNumber id : {12u, 13u, 14u}) {
+        EXPECT_FALSE(program.hostNow(id).admitted) << id;
+        EXPECT_EQ(program.spacesOf(id), std::vector<SpaceId>{1}) << id;
+    }
 }
 
 TEST(ReactiveOverviewEntry, WithNoRefreshPendingTheExitFadeComesOneFrameAfterTheRefreshTaskStarts) {

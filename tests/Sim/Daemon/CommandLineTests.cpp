@@ -4,6 +4,9 @@
 #include "DaemonProcess.hpp"
 #include "RemoteClient.hpp"
 
+#include "Platform/Graphics/Graphics.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
+
 #include <fstream>
 #include "Sim/Scenario/Scenario.hpp"
 
@@ -232,6 +235,33 @@ TEST(SimCommandLine, PressReachesAClientThatRegisteredTheHotKeyAndFaultsHitTheNe
     EXPECT_EQ(ax.copyAttribute(ax.application(4200000), "AXTitle").error, axError::success);
 }
 
+TEST(SimCommandLine, ClickDragAndScrollAreTheUsersPointer) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    RemoteClient client(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(client.host) << client.error;
+    Graphics& graphics = client.host->graphics();
+    std::vector<MonitorEvent> downs;
+    ASSERT_TRUE(graphics.addGlobalMonitor(1ULL << cgEventType::leftMouseDown,
+                                          [&downs](const MonitorEvent& event) { downs.push_back(event); }));
+    const auto click = daemon.tool({"click", "120,140", "--mods", "alt-cmd", "--count", "2"});
+    ASSERT_EQ(click.status, 0) << click.err;
+    ASSERT_TRUE(client.pumpUntil([&] { return !downs.empty(); }));
+    EXPECT_EQ(downs[0].location, (Point{120, 140}));
+    EXPECT_EQ(downs[0].windowNumber, 101u);
+    EXPECT_EQ(downs[0].modifierFlags & (modifierFlag::option | modifierFlag::command),
+              modifierFlag::option | modifierFlag::command);
+    EXPECT_EQ(daemon.tool({"click", "10,20", "--mods", "256"}).status, 0) << "Carbon bits";
+
+    const auto drag = daemon.tool({"drag", "200,200", "260,230"});
+    ASSERT_EQ(drag.status, 0) << drag.err;
+    EXPECT_TRUE(client.pumpUntil(
+        [&] { return graphics.cursorLocation() == Point{260, 230} && graphics.pressedMouseButtons() == 0; }));
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"scroll", "0,-3", "--lines"}, {"scroll", "12.5,0", "--phases", "--momentum"}, {"scroll", "-4,4"}})
+        EXPECT_EQ(daemon.tool(words).status, 0) << words[1];
+}
+
 TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
     DaemonProcess daemon(daemonData("small.json"));
     ASSERT_TRUE(daemon.ready());
@@ -256,6 +286,13 @@ TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
         {{"press", "not-a-chord"}, 2, "not a chord"},
         {{"press", "key:200:0"}, 2, "200"},
         {{"press", "alt-cmd-right", "--hold", "-1"}, 2, "--hold"},
+        {{"click", "12"}, 2, "X,Y"},
+        {{"click", "1,2,3"}, 2, "X,Y"},
+        {{"click", "1,nan"}, 2, "not a number"},
+        {{"click", "1,2", "--count", "4"}, 2, "--count"},
+        {{"click", "1,2", "--mods", "hyper"}, 2, "--mods"},
+        {{"drag", "1,2"}, 2, "drag"},
+        {{"scroll", "1,2", "--lines", "--phases"}, 2, "--lines"},
         {{"list", "extra"}, 2, "list"},
         {{"list", "--frobnicate"}, 2, "--frobnicate"},
         {{"fault", "set", "nonsense", R"({"effect": "missing"})"}, 1, "nonsense"},
@@ -276,7 +313,8 @@ TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << joined << run.err;
         EXPECT_EQ(run.err.find("kestrune-sim: "), 0u) << joined << run.err;
     }
-    for (const char* verb : {"serve", "load", "state", "open", "close", "set", "app", "press", "list", "fault", "screenshot"}) {
+    for (const char* verb : {"serve", "load", "state", "open", "close", "set", "app", "press", "click", "drag", "scroll",
+                             "list", "fault", "screenshot"}) {
         auto help = daemon.tool({verb, "--help"});
         EXPECT_EQ(help.status, 0) << verb;
         EXPECT_NE(help.out.find(std::string("kestrune-sim ") + verb), std::string::npos) << verb;
