@@ -374,12 +374,16 @@ void NativeMoveObservation::takeResize(Pass& pass, double extent) {
     window.savedWidth.reset();
     manager_.thumbnailCache().remove(wid);
     manager_.cancelWindowCapture(wid);
-    const auto tiled = canvas.tiledWindows();
-    for (std::size_t i = 0; i < tiled.size(); ++i)
-        if (tiled[i]->windowID == wid) {
-            canvas.focusedIndex = static_cast<std::int64_t>(i);
-            canvas.recordFocusSelection();
-        }
+    // The user's resize focuses the window they hold; an application resizing
+    // its own window with the button up takes no focus the system did not give.
+    if (pass.edgeDrag || leftButtonDown()) {
+        const auto tiled = canvas.tiledWindows();
+        for (std::size_t i = 0; i < tiled.size(); ++i)
+            if (tiled[i]->windowID == wid) {
+                canvas.focusedIndex = static_cast<std::int64_t>(i);
+                canvas.recordFocusSelection();
+            }
+    }
     pack(canvas, current, context.logger());
     manager_.requestDragReflow(canvas.key, wid);
     manager_.scheduleDragSettle(canvas.key, pass.edgeDrag ? std::nullopt : std::optional(wid), false, settleDelay);
