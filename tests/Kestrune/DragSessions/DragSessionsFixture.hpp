@@ -7,7 +7,6 @@
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
 
 #include "Kestrune/WindowManager/WindowManager.hpp"
-#include "Platform/Graphics/InputEvents.hpp"
 
 #include <memory>
 #include <string>
@@ -90,8 +89,8 @@ public:
             return true;
         });
     }
-    void press(Point at) { world.mouseInput(eventType::leftMouseDown, at); }
-    void release(Point at) { world.mouseInput(eventType::leftMouseUp, at); }
+    void press(Point) { world.mouseDown(0); }
+    void release(Point) { world.mouseUp(0); }
     double uptime() { return host->processInfo().uptime(); }
     /// The program's journalled calls from `first` on whose text holds `part`.
     std::size_t journalCount(std::size_t first, std::string_view part) const {

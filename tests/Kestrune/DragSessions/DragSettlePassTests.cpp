@@ -135,7 +135,7 @@ TEST(DragSettlePass, WindowsThatMayNotLeaveStay) {
         const Rect at = placed(program);
         program.now([&](WindowManager& wm) {
             auto& canvas = *wm.model.canvases.at(program.home());
-            if (c.grouped) canvas.groupOf = {{42, "g"}, {43, "g"}};
+            if (c.grouped) canvas.groupOf = {{42, GroupID("g")}, {43, GroupID("g")}};
             for (const auto& w : canvas.windows)
                 if (c.floating && w->windowID == 42) w->setFloating(true);
             return true;
