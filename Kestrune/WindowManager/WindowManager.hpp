@@ -1294,15 +1294,42 @@ public:
     /// The desktop's cached window entries; empty when nothing is cached.
     std::vector<MinimapPreviewWindow> desktopContentSnapshot(const DisplayInfo& display, SpaceId space) const;
 
-    // ---- Moves and resizes the program did not write.
-    /// At its least: a tiled window moved away from its place is written back
-    /// by the next apply; the drag sessions later decide what a user's move means.
+    // ---- Moves and resizes the program did not write (WindowManager+NativeMoves,
+    // NativeMoveObservation), and the settle that ends every drag
+    // (WindowManager+DragSettle, DragSettlePass).
+    /// Tells echoes of the program's own writes from the user's and the
+    /// application's moves and resizes, and takes these into the model.
     void observeNativeMoveOrResize(const AXElement& element, bool recheck);
     /// Runs `observeNativeMoveOrResize` for `window` again after `after` seconds,
     /// replacing the window's pending recheck.
     void scheduleNativeRecheck(WindowNumber window, const AXElement& element, bool recheck, double after);
-    /// Pins the empty clip of a host whose window reported the frame it was put at, on a shown Desktop.
-    void repinEchoedHost(const TileHost& host);
+    /// True: the move waits for the navigation glide (at most 1.5 s in a row).
+    bool deferNativeMoveDuringNavigation(WindowNumber window, const AXElement& element, double now);
+    void scheduleFloatDragEnd(WindowNumber window);
+    void logResizeIgnored(WindowNumber window, std::string_view reason);
+    /// The pass that ends a drag on the desktop, once the pointer is up.
+    void settleDrag(const SpaceKey& key, std::optional<WindowNumber> window);
+    void endDragEUISuppression(const SpaceKey& key);
+    /// Layout recovery's holds, at their least: nothing is held.
+    bool recoveryObservationHolds(const SpaceKey& key, WindowNumber window);
+    bool recoveryHoldsWindow(const Canvas& canvas, WindowNumber window);
+    /// At its least: recorded.
+    void refreshLimelight();
+    // Drag operations of neighbouring features (their least forms in
+    // WindowManager+StandInsI63b.cpp until they land).
+    /// `restoreLayout` marks the desktop so the settle only lays it out again.
+    void scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, bool restoreLayout,
+                            double delay);
+    void nativeDragReorder(ManagedWindow& window, Canvas& canvas, const DisplayInfo& display, const Rect& frame);
+    /// The window to raise after a drop, if any.
+    std::optional<WindowNumber> restoreFocusAfterDrop(WindowNumber dropped, std::optional<std::int64_t> startSlot,
+                                                      std::optional<WindowNumber> prior, Canvas& canvas,
+                                                      const DisplayInfo& display);
+    /// A display other than `home` holding the pointer and more than half of `drawn`.
+    std::optional<DisplayInfo> dropDisplay(const DisplayInfo& home, const Rect& drawn, Point pointer);
+    void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping);
+    void endGroupFollow(bool restoreOrder);
+    void migrateFloatToDisplay(ManagedWindow& window, Canvas& canvas, const Rect& frame);
 
     // ---- Releasing managed windows: the management policy and the one
     // rules-change work item.

@@ -64,6 +64,8 @@ struct DragState {
     std::map<SpaceKey, LiveDrag> liveDragReorder;
     /// Shown at a chord drag's start, one per listed display; never destroyed.
     std::vector<std::unique_ptr<DragCursorCover>> dragCursorCovers;
+    /// When a window's native move was first put off by a navigation glide.
+    std::map<WindowNumber, double> nativeMoveDeferredSince;
     /// The edge of a native (system) edge drag being tracked.
     std::optional<ChordDragController::EdgeZone> nativeEdgeDrag;
     /// The number of the last resize session started; the first is 1.

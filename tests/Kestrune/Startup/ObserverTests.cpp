@@ -316,7 +316,7 @@ TEST(Observers, ThisProcessActivatedAsAnAccessoryIsNotObserved) {
     EXPECT_TRUE(program.stepsStarting("refresh ", first).empty());
 }
 
-TEST(Observers, ATiledWindowItsApplicationMovesGoesBackAndTheWriteBackIsNoMoveOfItsOwn) {
+TEST(Observers, ATiledWindowItsApplicationMovesIsTakenAsItsOwnMoveOnce) {
     StartupProgram program;
     program.startNow();
     program.world.runUntilIdle();
@@ -331,9 +331,9 @@ TEST(Observers, ATiledWindowItsApplicationMovesGoesBackAndTheWriteBackIsNoMoveOf
     away.origin.y += 40;
     ASSERT_TRUE(program.world.selfMove(11, away));
     program.world.advance(2);
-    EXPECT_EQ(program.world.window(11).window->frame.origin, planned->origin);
-    // One move seen: the frame written back echoes without being taken for another.
-    EXPECT_EQ(program.stepsStarting("observeNativeMoveOrResize", first).size(), 1u);
+    // Not put back: the move goes to the strip's reorder, once.
+    EXPECT_EQ(program.world.window(11).window->frame.origin, away.origin);
+    EXPECT_EQ(program.stepsStarting("nativeDragReorder 11", first).size(), 1u);
 }
 
 }  // namespace

@@ -87,11 +87,15 @@ TEST(DragSettleLive, ADroppedHostedWindowSettlesOverTheNavigationGlide) {
         const auto hosted = program.run([](WindowManager& wm) { return wm.model.tileHosts.host(11); });
         ASSERT_TRUE(hosted && hosted->admitted) << "window 11 is hosted";
 
-        // The user drags window 11 by its title and lets go.
+        // The user drags window 11 by its title and lets go. Only the window
+        // server sees it move: a move notice of a window that stays in its
+        // container alone would be taken for its application's own move
+        // (a tab drag), which is not what this settle is about.
         const Rect before = world.window(11).window->frame;
         world.mouseDown(0);
         for (int step = 1; step <= 4; ++step) {
-            world.selfMove(11, before.offsetBy(40 * step, 10 * step));
+            world.window(11).window->frame = before.offsetBy(40 * step, 10 * step);
+            world.windowMoved(11);
             world.advance(0.05);
         }
         world.mouseUp(0);

@@ -184,7 +184,9 @@ TEST(HostedNativeRebase, AnApplicationsMoveWithinTheEchoTimeIsTakenWhenItEnds) {
         return true;
     });
     EXPECT_EQ(program.host(11)->native, before.native) << "taken for an echo while the echo time runs";
-    program.world.advance(0.4);
+    // Looked at again 0.05 s after the echo time; a window that had its
+    // desktop copy is classified once more 0.05 s later.
+    program.world.advance(0.45);
     EXPECT_EQ(program.host(11)->native, moved);
     EXPECT_EQ(program.host(11)->presented, before.presented.offsetBy(30, 40)) << "the container's offset stays";
 }

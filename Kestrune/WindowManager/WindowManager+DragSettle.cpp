@@ -1,0 +1,19 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/DragSessions/DragSettlePass.hpp"
+
+namespace kestrune {
+
+void WindowManager::settleDrag(const SpaceKey& key, std::optional<WindowNumber> window) {
+    DragSettlePass(*this).settle(key, window);
+}
+
+void WindowManager::endDragEUISuppression(const SpaceKey& key) { DragSettlePass(*this).endDragEUISuppression(key); }
+
+bool WindowManager::recoveryObservationHolds(const SpaceKey&, WindowNumber) { return false; }
+
+bool WindowManager::recoveryHoldsWindow(const Canvas&, WindowNumber) { return false; }
+
+void WindowManager::refreshLimelight() { noteStep("LimelightController.refresh"); }
+
+}  // namespace kestrune

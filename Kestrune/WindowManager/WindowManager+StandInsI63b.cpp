@@ -1,0 +1,77 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+
+#include <algorithm>
+
+// Least forms of the drag operations that neighbouring features bring; each
+// does the little the settle and the native observation need of it.
+
+namespace kestrune {
+
+void WindowManager::scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, bool restoreLayout,
+                                       double delay) {
+    if (restoreLayout) drag.dragRestoreLayout.insert(key);
+    if (const auto pending = drag.dragSettleWork.find(key); pending != drag.dragSettleWork.end())
+        pending->second.cancel();
+    std::weak_ptr<WindowManager> weak = weak_from_this();
+    drag.dragSettleWork[key] = context_.host().mainQueue().after(delay, [weak, key, window] {
+        if (const auto self = weak.lock()) self->settleDrag(key, window);
+    });
+    noteStep("scheduleDragSettle " + std::to_string(key.spaceID));
+}
+
+void WindowManager::nativeDragReorder(ManagedWindow& window, Canvas& canvas, const DisplayInfo&, const Rect&) {
+    noteStep("nativeDragReorder " + std::to_string(window.windowID));
+    scheduleDragSettle(canvas.key, drag.nativePress ? std::nullopt : std::optional(window.windowID), false, 0.1);
+}
+
+std::optional<WindowNumber> WindowManager::restoreFocusAfterDrop(WindowNumber dropped,
+                                                                 std::optional<std::int64_t> startSlot,
+                                                                 std::optional<WindowNumber> prior, Canvas& canvas,
+                                                                 const DisplayInfo&) {
+    const auto tiled = canvas.tiledWindows();
+    const auto indexOf = [&](WindowNumber wid) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < tiled.size(); ++i)
+            if (tiled[i]->windowID == wid) return i;
+        return std::nullopt;
+    };
+    const auto at = indexOf(dropped);
+    if (startSlot && at && static_cast<std::int64_t>(*at) == *startSlot && prior && *prior != dropped)
+        if (const auto found = indexOf(*prior)) {
+            const auto focused = canvas.focusedWindow();
+            if (focused && focused->windowID == *prior) return std::nullopt;
+            canvas.focusedIndex = static_cast<std::int64_t>(*found);
+            canvas.recordFocusSelection();
+            setFlowAnchorID(*prior);
+            return *prior;
+        }
+    noteStep("focusDroppedWindow " + std::to_string(dropped));
+    return std::nullopt;
+}
+
+std::optional<DisplayInfo> WindowManager::dropDisplay(const DisplayInfo& home, const Rect& drawn, Point pointer) {
+    for (const DisplayInfo& display : DisplayInfo::all(context_.displayModel())) {
+        if (display.displayID == home.displayID || !display.frameFull.contains(pointer)) continue;
+        const Rect inside = display.frameFull.intersection(drawn);
+        if (!inside.isEmpty() && inside.width() * inside.height() > 0.5 * drawn.width() * drawn.height())
+            return display;
+    }
+    return std::nullopt;
+}
+
+void WindowManager::requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping) {
+    noteStep("requestDragReflow " + std::to_string(key.spaceID) + " " +
+             (skipping ? std::to_string(*skipping) : std::string("none")));
+}
+
+void WindowManager::endGroupFollow(bool restoreOrder) {
+    noteStep(std::string("endGroupFollow ") + (restoreOrder ? "true" : "false"));
+    setGroupFollow(std::nullopt);
+}
+
+void WindowManager::migrateFloatToDisplay(ManagedWindow& window, Canvas&, const Rect&) {
+    noteStep("migrateFloatToDisplay " + std::to_string(window.windowID));
+}
+
+}  // namespace kestrune

@@ -1,0 +1,206 @@
+#include "tests/Kestrune/DragSessions/DragSessionsFixture.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/DragSessions/NativeMoveObservation.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "KestruneRules/Support/LogNumber.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+// What a move or resize notice of a managed window comes to: echoes and
+// waits are ignored with a reason, moves go to the strip's reorder, resizes
+// become the window's width.
+
+namespace kestrune {
+namespace {
+
+Rect placed(DragProgram& program, WindowNumber wid) { return *program.window(wid)->lastManagedRect; }
+
+TEST(NativeMoveObservation, AnEchoCostsOneFrameReadAndNoWrite) {
+    DragProgram program;
+    const Rect at = placed(program, 42);
+    ASSERT_TRUE(program.world.selfMove(42, at.offsetBy(0.5, 0)));
+    const std::size_t first = program.journalSize();
+    program.observe(42);
+    const Rect seen = at.offsetBy(0.5, 0);
+    EXPECT_TRUE(program.logged("resize ignored wid=42 reason=frame-echo (" + logNumberText(seen.minX()) + ", " +
+                               logNumberText(seen.minY()) + ", " + logNumberText(seen.width()) + ", " +
+                               logNumberText(seen.height()) + ")"));
+    EXPECT_EQ(program.journalCount(first, "AXPosition"), 1u) << "one frame read";
+    EXPECT_EQ(program.journalCount(first, "ax.setAttribute"), 0u) << "no write";
+    EXPECT_EQ(program.stepCount("nativeDragReorder"), 0u);
+
+    // During an edge drag of the window the same frame is no echo.
+    program.now([](WindowManager& wm) {
+        wm.drag.nativeEdgeDrag = ChordDragController::EdgeZone{Rect{}, 42, false, false, false};
+        return true;
+    });
+    program.observe(42);
+    EXPECT_EQ(program.loggedCount("reason=frame-echo"), 1u);
+    EXPECT_EQ(program.stepCount("nativeDragReorder"), 1u) << "a move under the edge drag";
+}
+
+TEST(NativeMoveObservation, AChangeWithinTheEchoTimeIsLookedAtAgainJustAfterIt) {
+    DragProgram program;
+    const Rect at = placed(program, 42);
+    ASSERT_TRUE(program.world.selfMove(42, at.offsetBy(200, 0)));
+    const double deadline = program.uptime() + 0.3;
+    program.window(42)->echoSuppressUntil = deadline;
+    program.observe(42);
+    EXPECT_TRUE(program.logged("resize ignored wid=42 reason=echo-stamp"));
+    EXPECT_EQ(program.stepCount("nativeDragReorder"), 0u);
+    program.world.advanceUntil([&] { return program.uptime() >= deadline + 0.04; }, 1);
+    EXPECT_EQ(program.stepCount("nativeDragReorder"), 0u);
+    program.world.advance(0.02);
+    EXPECT_EQ(program.stepCount("nativeDragReorder"), 1u) << "rechecked at the deadline + 0.05 s";
+}
+
+TEST(NativeMoveObservation, AMainExtentChangeOfThreeIsAMoveAndMoreIsAResizeWithinItsBounds) {
+    struct Case {
+        const char* name;
+        double width;  // the new width asked of the window
+        bool move;
+        double taken;  // the requested width afterwards (0: the usable width)
+    };
+    for (const Case& c : {Case{"3 wider", 3, true, 0}, Case{"3.01 wider", 3.01, false, 0},
+                          Case{"below the least width", -600, false, 240}, Case{"beyond the display", 5000, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        DragProgram program;
+        const Rect at = placed(program, 42);
+        const double before = program.window(42)->requestedWidth;
+        Rect frame = at;
+        frame.size.width = c.width > 1000 ? c.width : at.width() + c.width;
+        ASSERT_TRUE(program.world.selfMove(42, frame.offsetBy(0, 0)));
+        program.observe(42);
+        EXPECT_EQ(program.stepCount("nativeDragReorder"), c.move ? 1u : 0u);
+        const auto window = program.window(42);
+        if (c.move) {
+            EXPECT_EQ(window->requestedWidth, before);
+            EXPECT_TRUE(program.manager->drag.userTitleDrag);
+            continue;
+        }
+        const DisplayInfo display =
+            *displayInfoForUUID(program.context->displayModel(), dragHomeUUID);
+        const double usable = display.visibleFrame.width() - 2 * currentLayoutConfiguration(*program.settings).outerGapHorizontal;
+        const double expected = c.taken > 0 ? c.taken : (c.width > 1000 ? usable : at.width() + c.width);
+        EXPECT_DOUBLE_EQ(window->requestedWidth, expected);
+        EXPECT_FALSE(window->savedWidth);
+        EXPECT_EQ(program.stepCount("requestDragReflow 1 42"), 1u);
+        EXPECT_EQ(program.now([](WindowManager& wm) { return wm.drag.dragSettleWork.size(); }), 1u);
+    }
+}
+
+// The user's resize focuses the window held; an application's own resize with
+// the button up takes its width and leaves the focus where the system has it.
+TEST(NativeMoveObservation, OnlyTheUsersResizeTakesTheFocus) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "button held" : "button up");
+        DragProgram program;
+        program.now([](WindowManager& wm) {
+            wm.model.canvases.at(SpaceKey{dragHomeUUID, 1})->focusedIndex = 1;
+            return true;
+        });
+        const Rect at = placed(program, 42);
+        if (held) program.press(Point{at.maxX() + 2, at.midY()});
+        ASSERT_TRUE(program.world.selfMove(42, Rect(at.origin, Size{at.width() + 50, at.height()})));
+        program.observe(42);
+        EXPECT_DOUBLE_EQ(program.window(42)->requestedWidth, at.width() + 50);
+        EXPECT_EQ(program.canvas(program.home()).focusedWindow()->windowID, held ? 42u : 43u);
+    }
+}
+
+TEST(NativeMoveObservation, DraggingTheLeadingEdgeMovesTheScrollWithTheGrowth) {
+    DragProgram program;
+    // The middle window focused, so the strip has room to scroll both ways.
+    program.now([](WindowManager& wm) {
+        auto& canvas = *wm.model.canvases.at(SpaceKey{dragHomeUUID, 1});
+        canvas.focusedIndex = 1;
+        for (const auto& w : canvas.windows)
+            if (w->windowID == 43) w->requestedWidth = 600;
+        canvas.setScrollOffset(300);
+        wm.drag.nativeEdgeDrag = ChordDragController::EdgeZone{Rect{}, 43, true, false, false};
+        return true;
+    });
+    const Rect at = placed(program, 43);
+    program.window(43)->lastManagedRect = Rect(at.minX(), at.minY(), 600, at.height());
+    ASSERT_TRUE(program.world.selfMove(43, Rect(at.minX() - 100, at.minY(), 700, at.height())));
+    program.observe(43);
+    EXPECT_DOUBLE_EQ(program.window(43)->requestedWidth, 700);
+    EXPECT_DOUBLE_EQ(program.canvas(program.home()).scrollOffset(), 400);
+}
+
+TEST(NativeMoveObservation, AHeightChangeOnLanesIsRefusedAndTheLayoutComesBackOnceTheButtonIsUp) {
+    DragProgram program;
+    program.now([](WindowManager& wm) {
+        auto& canvas = *wm.model.canvases.at(SpaceKey{dragHomeUUID, 1});
+        canvas.lanesEnabled = true;
+        canvas.laneOrder = {LaneID::defaultLane(), LaneID("second")};
+        return true;
+    });
+    const Rect at = placed(program, 42);
+    ASSERT_TRUE(program.world.selfMove(42, Rect(at.origin, Size{at.width(), 412})));
+    program.observe(42);
+    EXPECT_TRUE(program.logged("lanes: native height change ignored wid=42 (412 pt)"));
+    EXPECT_TRUE(program.now([&](WindowManager& wm) { return wm.drag.dragRestoreLayout.count(program.home()) == 1; }));
+    program.world.advance(0.11);
+    EXPECT_TRUE(program.logged("resize settled:"));
+    EXPECT_EQ(program.world.window(42).window->frame.height(), at.height()) << "laid out again";
+}
+
+TEST(NativeMoveObservation, AMoveDuringNavigationWaitsAtMostOneAndAHalfSecondsInARow) {
+    DragProgram program;
+    const Rect at = placed(program, 42);
+    ASSERT_TRUE(program.world.selfMove(42, at.offsetBy(200, 0)));
+    program.now([](WindowManager& wm) {
+        wm.context().deadlines().navigationActiveUntil = wm.context().host().processInfo().uptime() + 10;
+        return true;
+    });
+    program.observe(42);
+    EXPECT_EQ(program.stepCount("nativeDragReorder"), 0u);
+    program.world.advance(1.0);
+    program.observe(42);
+    EXPECT_EQ(program.stepCount("nativeDragReorder"), 0u) << "1 s in a row";
+    program.world.advance(0.6);
+    program.observe(42);
+    EXPECT_EQ(program.stepCount("nativeDragReorder"), 1u) << "1.6 s: taken";
+    EXPECT_TRUE(program.now([](WindowManager& wm) { return wm.drag.nativeMoveDeferredSince.empty(); }));
+}
+
+TEST(NativeMoveObservation, AFloatDraggedEndsItsDragOneTenthAfterTheRelease) {
+    DragProgram program;
+    program.window(42)->setFloating(true);
+    const Rect at = program.world.window(42).window->frame;
+    program.press(Point{at.midX(), at.minY() + 5});
+    ASSERT_TRUE(program.world.selfMove(42, at.offsetBy(50, 0)));
+    program.observe(42);
+    EXPECT_TRUE(program.manager->drag.userTitleDrag);
+    EXPECT_EQ(program.stepCount("migrateFloatToDisplay 42"), 1u);
+    program.world.advance(0.3);
+    EXPECT_FALSE(program.logged("float drag ended")) << "the button is held";
+    program.release(Point{at.midX() + 50, at.minY() + 5});
+    program.world.advance(0.11);
+    EXPECT_TRUE(program.logged("float drag ended wid=42: no strip layout"));
+    EXPECT_FALSE(program.manager->drag.userTitleDrag);
+    EXPECT_EQ(program.stepCount("nativeDragReorder"), 0u) << "no strip layout for a float";
+}
+
+TEST(NativeMoveObservation, AFrameThatIsNotFiniteOrHasANegativeSizeIsUnreadable) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Rect bad : {Rect(nan, 10, 700, 600), Rect(10, 10, 700, std::numeric_limits<double>::infinity()),
+                           Rect(10, 10, -5, 600)}) {
+        DragProgram program;
+        const double before = program.window(42)->requestedWidth;
+        program.world.window(42).window->frame = bad;
+        program.observe(42);
+        EXPECT_TRUE(program.logged("resize ignored wid=42 reason=frame-read-failed"));
+        EXPECT_EQ(program.window(42)->requestedWidth, before);
+        EXPECT_EQ(program.stepCount("nativeDragReorder"), 0u);
+    }
+    EXPECT_TRUE(NativeMoveObservation::readable(Rect(-1440, -30, 10, 0))) << "negative origins are ordinary";
+}
+
+}  // namespace
+}  // namespace kestrune
