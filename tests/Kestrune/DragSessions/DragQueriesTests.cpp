@@ -33,14 +33,20 @@ TEST(DragQueries, FloatsAndMinimisedWindowsAreFoundWhereTheSwitcherLooks) {
         EXPECT_EQ(wm.canvasHome(201), std::nullopt);
         EXPECT_EQ(wm.canvasHome(103), std::nullopt);
         EXPECT_EQ(wm.switcherMinimizedHome(201), canvas.key.spaceID);
-        const auto minimised = wm.switcherMinimizedEntries();
-        ASSERT_EQ(minimised.size(), 1u);
-        EXPECT_EQ(minimised[0].windowID, 201u);
+        std::vector<WindowNumber> minimised;
+        for (const auto& entry : wm.switcherMinimizedEntries()) minimised.push_back(entry.windowID);
+        EXPECT_EQ(minimised, (Order{201}));
 
         // Removed floats: 599 s ago still offered for every Desktop, 600 s ago not.
-        wm.model.removedState[7] = RemovedWindowState{.isFloating = true, .at = now - 599};
-        wm.model.removedState[8] = RemovedWindowState{.isFloating = true, .at = now - 600};
-        wm.model.removedState[9] = RemovedWindowState{.isFloating = false, .at = now};
+        const auto removed = [&](WindowNumber window, bool floating, double ago) {
+            RemovedWindowState state;
+            state.isFloating = floating;
+            state.at = now - ago;
+            wm.model.removedState[window] = state;
+        };
+        removed(7, true, 599);
+        removed(8, true, 600);
+        removed(9, false, 0);
         EXPECT_EQ(sorted(wm.canvasFloats(canvas.key)), (Order{7, 201}));
         EXPECT_EQ(wm.canvasFloats(elsewhere), (Order{7}));
         return true;
