@@ -209,6 +209,7 @@ void AppDelegate::wirePointerControllersAndBridge() {
     hooks.onChordScrollToggle = withSelf(&AppDelegate::setChordScrollEnabled);
     hooks.onChordScrollInvert = withSelf(&AppDelegate::setChordScrollInvert);
     hooks.onChordScrollBase = withSelf(&AppDelegate::setChordScrollBase);
+    wireDragCommands();
     std::weak_ptr<WindowManager> weak = windowManager;
     bridge->start(CommandBridge::enabled(context_.host().processInfo().environment()), context_.host().workspace(),
                   context_.logger(), [weak](const CommandIdentity& command) {

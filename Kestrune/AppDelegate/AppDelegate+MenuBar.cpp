@@ -128,9 +128,8 @@ void AppDelegate::wireMenuBarEntries() {
     };
     menu.diagnostics = [weak]() -> std::optional<std::string> {
         auto self = weak.lock();
-        if (!self || !self->windowManager->startup.started) return std::nullopt;
-        self->noteStep("WindowManager.diagnosticsLine");
-        return std::nullopt;
+        if (!self) return std::nullopt;
+        return self->windowManager->diagnosticsStatus();
     };
     menu.onShowWhatsNew = [weak] {
         auto self = weak.lock();

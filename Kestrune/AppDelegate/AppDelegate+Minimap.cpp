@@ -63,6 +63,12 @@ void AppDelegate::wireMinimap() {
     slots.onSelect = [weak](const std::string& displayUUID, std::int64_t index) {
         if (auto self = weak.lock()) self->windowManager->minimapSelect(displayUUID, index);
     };
+    slots.onReorder = [weak](const std::string& displayUUID, std::int64_t from, std::int64_t to) {
+        if (auto self = weak.lock()) self->windowManager->minimapReorder(displayUUID, from, to);
+    };
+    slots.onResize = [weak](const std::string& displayUUID, WindowNumber window, double width, bool anchorFar) {
+        if (auto self = weak.lock()) self->windowManager->minimapResizeWindow(displayUUID, window, width, anchorFar);
+    };
     slots.onGestureActive = [weak](bool active) {
         if (auto self = weak.lock()) self->minimapGestureActive(active);
     };

@@ -94,8 +94,20 @@ void AppDelegate::wireSwitcher() {
 void AppDelegate::wireSwitcherLanes() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     SwitcherSlots& slots = switcherSlots;
-    slots.onReorder = [weak](const std::vector<WindowNumber>& ids) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.reorderFromSwitcher " + stepIDs(ids));
+    slots.onReorder = [weak](const SwitcherReorder& request) {
+        if (auto self = weak.lock()) self->windowManager->reorderFromSwitcher(request);
+    };
+    slots.canvasOrder = [weak](const SpaceKey& key) {
+        auto self = weak.lock();
+        return self ? self->windowManager->canvasOrder(key) : std::vector<WindowNumber>{};
+    };
+    slots.canvasHome = [weak](WindowNumber window) -> std::optional<SpaceKey> {
+        auto self = weak.lock();
+        return self ? self->windowManager->canvasHome(window) : std::nullopt;
+    };
+    slots.canvasFloats = [weak](const SpaceKey& key) {
+        auto self = weak.lock();
+        return self ? self->windowManager->canvasFloats(key) : std::vector<WindowNumber>{};
     };
     slots.blockOrder = [weak](const std::vector<WindowNumber>& ids) {
         if (auto self = weak.lock()) self->noteStep("WindowManager.blockOrder " + stepIDs(ids));

@@ -218,6 +218,8 @@ public:
     void attachHotkeys();
     void wireQuickJump();
     void wirePointerControllersAndBridge();
+    /// The bridge's developer drag commands, into the window manager.
+    void wireDragCommands();
     void reapplySystemTweaks();
     void applyDockTimings();
     void wireTilingToggleAndStart();

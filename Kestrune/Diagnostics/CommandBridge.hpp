@@ -6,11 +6,13 @@
 // verbs come with the diagnostics. Main thread.
 
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"
+#include "Kestrune/Switcher/SwitcherReorder.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/Chords/ChordPreset.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +56,24 @@ public:
     /// "front", "behind", or anything else to hide the backdrop.
     std::function<void(const std::string&)> onBackdrop;
     std::function<void()> onReplayOnboarding;
+
+    // The developer drag commands, with their arguments parsed.
+    std::function<void()> onDragOther;
+    /// An edge word and a delta in points.
+    std::function<void(const std::string&, double)> onSimResize;
+    /// Two strip-wide indices.
+    std::function<void(std::int64_t, std::int64_t)> onReorder;
+    std::function<void(const std::string&, std::int64_t, std::int64_t)> onMinimapReorder;
+    /// Display, window, width, and whether the far edge stays.
+    std::function<void(const std::string&, WindowNumber, double, bool)> onMinimapResize;
+    std::function<void(const SwitcherReorder&)> onSwitcherReorder;
+    std::function<void(std::int64_t)> onSimDragWin;
+    std::function<void(double)> onSimNudgeWin;
+    /// Counted from 1, left to right.
+    std::function<void(std::int64_t)> onMoveToMonitor;
+    std::function<void()> onAxisDump;
+    /// A display UUID and the axis field, when there is one.
+    std::function<void(const std::string&, const std::optional<std::string>&)> onAxisOverride;
 
     /// Keeps the handler; listens only when `bridgeEnabled`, logging either way.
     void start(bool bridgeEnabled, Workspace& workspace, Logger& logger, Handler handler);

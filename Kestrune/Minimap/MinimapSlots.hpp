@@ -22,6 +22,10 @@ struct MinimapSlots {
 
     std::function<void(const std::set<std::string>&)> onShownDisplaysChanged;
     std::function<void(const std::string&, std::int64_t)> onSelect;
+    /// A tile moved within the active lane: display, from, to.
+    std::function<void(const std::string&, std::int64_t, std::int64_t)> onReorder;
+    /// A window's new width: display, window, width, keep the far edge.
+    std::function<void(const std::string&, WindowNumber, double, bool)> onResize;
     /// A drag or scrub on a panel began (true) or ended.
     std::function<void(bool)> onGestureActive;
     std::function<void(const std::string&, Point, Point)> onSelectBox;

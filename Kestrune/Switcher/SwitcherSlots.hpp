@@ -10,6 +10,7 @@
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpSnapshot.hpp"
 #include "Kestrune/Shell/KestruneUtilityWindow.hpp"
+#include "Kestrune/Switcher/SwitcherReorder.hpp"
 #include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "KestruneRules/Chords/KeyChord.hpp"
@@ -82,7 +83,12 @@ struct SwitcherSlots {
     std::function<void(const WindowIDs&)> onSendToScratchpad;
 
     // Lanes and strips.
-    std::function<void(const WindowIDs&)> onReorder;
+    std::function<void(const SwitcherReorder&)> onReorder;
+    /// The order a Desktop will have, pending order first.
+    std::function<WindowIDs(const SpaceKey&)> canvasOrder;
+    /// The Desktop that tiles the window.
+    std::function<std::optional<SpaceKey>(WindowNumber)> canvasHome;
+    std::function<WindowIDs(const SpaceKey&)> canvasFloats;
     std::function<WindowIDs(const WindowIDs&)> blockOrder;
     std::function<void(WindowNumber, std::int64_t)> onLaneRefused;
     std::function<void(const WindowIDs&)> onStripReorder;

@@ -11,8 +11,4 @@ void WindowManager::endSmartClassification(WindowNumber window) {
     noteStep("endSmartClassification " + std::to_string(window));
 }
 
-void WindowManager::rebasePendingArrangement(const Canvas& canvas) {
-    noteStep("rebasePendingArrangement " + std::to_string(canvas.key.spaceID));
-}
-
 }  // namespace kestrune

@@ -4,6 +4,7 @@
 #include "KestruneRules/Strip/StripReorder.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace kestrune {
 
@@ -11,25 +12,95 @@ namespace {
 
 constexpr double arrangementWaitSeconds = 5;
 
+std::vector<WindowNumber> tiledNumbers(const Canvas& canvas) {
+    std::vector<WindowNumber> ids;
+    for (const auto& window : canvas.tiledWindows()) ids.push_back(window->windowID);
+    return ids;
+}
+
+/// `order` rebased onto `strip`: none when they share no window, the strip's
+/// own order when it holds every window of `order`.
+std::optional<std::vector<WindowNumber>> pendingRebased(const std::vector<WindowNumber>& order,
+                                                        const std::vector<WindowNumber>& strip) {
+    const std::unordered_set<WindowNumber> onStrip(strip.begin(), strip.end());
+    if (std::none_of(order.begin(), order.end(), [&](WindowNumber id) { return onStrip.contains(id); }))
+        return std::nullopt;
+    return StripReorder::rebased(order, strip).value_or(strip);
+}
+
 }  // namespace
 
 void WindowManager::setPendingArrangement(std::vector<WindowNumber> order, const SpaceKey& key,
-                                          StripPlacement::FirstVisitOrderSource source) {
+                                          std::optional<StripPlacement::FirstVisitOrderSource> source) {
     refreshing.pendingArrangement[key] = std::move(order);
-    prewarm.prewarmOrderSources[key] = source;
-}
-
-// Arrivals are folded in once windows are sent to desktops.
-std::optional<std::vector<WindowNumber>> WindowManager::pendingArrangementFor(const Canvas& canvas) const {
-    const auto found = refreshing.pendingArrangement.find(canvas.key);
-    if (found == refreshing.pendingArrangement.end()) return std::nullopt;
-    return found->second;
+    refreshing.pendingArrivals.erase(key);
+    refreshing.pendingArrangeSince.erase(key);
+    if (key.spaceID == 0) return;
+    const auto canvas = model.canvases.find(key);
+    const bool visited = canvas != model.canvases.end() && canvas->second->firstReconciledAt.has_value();
+    storeOrderSource(key, StripPlacement::retainedOrderSource(source, true, visited));
 }
 
 void WindowManager::clearPendingArrangement(const SpaceKey& key) {
     refreshing.pendingArrangement.erase(key);
     refreshing.pendingArrivals.erase(key);
     refreshing.pendingArrangeSince.erase(key);
+    std::optional<StripPlacement::FirstVisitOrderSource> source;
+    if (prewarm.prewarmOrderSources.count(key)) source = StripPlacement::FirstVisitOrderSource::authoritative;
+    if (const auto canvas = model.canvases.find(key);
+        canvas != model.canvases.end() && canvas->second->firstReconciledAt)
+        source.reset();
+    storeOrderSource(key, source);
+}
+
+void WindowManager::storeOrderSource(const SpaceKey& key, std::optional<StripPlacement::FirstVisitOrderSource> source) {
+    if (source)
+        prewarm.prewarmOrderSources[key] = *source;
+    else
+        prewarm.prewarmOrderSources.erase(key);
+}
+
+void WindowManager::rebasePendingArrangement(const Canvas& canvas) {
+    const auto pending = refreshing.pendingArrangement.find(canvas.key);
+    if (pending == refreshing.pendingArrangement.end()) {
+        clearPendingArrangement(canvas.key);
+        return;
+    }
+    const std::vector<WindowNumber> strip = tiledNumbers(canvas);
+    auto rebased = pendingRebased(pending->second, strip);
+    if (!rebased) {
+        clearPendingArrangement(canvas.key);
+        return;
+    }
+    const std::unordered_set<WindowNumber> onStrip(strip.begin(), strip.end());
+    std::set<WindowNumber> arrivals;
+    for (WindowNumber id : *rebased)
+        if (!onStrip.contains(id)) arrivals.insert(id);
+    setPendingArrangement(std::move(*rebased), canvas.key, StripPlacement::FirstVisitOrderSource::authoritative);
+    refreshing.pendingArrivals[canvas.key] = std::move(arrivals);
+}
+
+std::optional<std::vector<WindowNumber>> WindowManager::pendingArrangementToApply(const Canvas& canvas) {
+    const auto pending = refreshing.pendingArrangement.find(canvas.key);
+    if (pending == refreshing.pendingArrangement.end()) return std::nullopt;
+    const auto arrivals = refreshing.pendingArrivals.find(canvas.key);
+    if (arrivals == refreshing.pendingArrivals.end()) return pending->second;
+    const std::vector<WindowNumber> strip = tiledNumbers(canvas);
+    std::vector<WindowNumber> settled;
+    for (WindowNumber id : strip)
+        if (!arrivals->second.count(id)) settled.push_back(id);
+    std::vector<WindowNumber> order = pendingRebased(pending->second, settled).value_or(settled);
+    pending->second = order;
+    for (WindowNumber id : strip) arrivals->second.erase(id);
+    return order;
+}
+
+std::vector<WindowNumber> WindowManager::canvasOrder(const SpaceKey& key) const {
+    if (const auto pending = refreshing.pendingArrangement.find(key); pending != refreshing.pendingArrangement.end())
+        return pending->second;
+    if (const auto canvas = model.canvases.find(key); canvas != model.canvases.end())
+        return tiledNumbers(*canvas->second);
+    return {};
 }
 
 void WindowManager::applyPendingArrangement(const ReconcilePassContext& context) {
@@ -37,7 +108,7 @@ void WindowManager::applyPendingArrangement(const ReconcilePassContext& context)
     Canvas& canvas = *context.canvas;
     // A tab drag holding the desktop leaves the order alone.
     if (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(canvas.key)) return;
-    const auto order = pendingArrangementFor(canvas);
+    const auto order = pendingArrangementToApply(canvas);
     if (!order) return;
     const auto source = prewarm.prewarmOrderSources.find(canvas.key);
     const bool automatic = source != prewarm.prewarmOrderSources.end() &&

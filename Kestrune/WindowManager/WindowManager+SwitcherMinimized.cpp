@@ -16,7 +16,7 @@ std::vector<SwitcherMinimizedEntry> WindowManager::switcherMinimizedEntries() co
     std::vector<SwitcherMinimizedEntry> entries;
     for (const auto& [key, canvas] : model.canvases)
         for (const auto& managed : canvas->windows) {
-            if (!managed->minimized || managed->nativeFullscreenSuspended) continue;
+            if (!managed->minimized || managed->hiddenByApp || managed->nativeFullscreenSuspended) continue;
             std::optional<Size> size;
             if (managed->lastManagedRect) size = managed->lastManagedRect->size;
             entries.push_back(SwitcherMinimizedEntry{key.spaceID, managed->app, managed->element, managed->windowID, size});

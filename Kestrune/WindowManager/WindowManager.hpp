@@ -38,6 +38,7 @@
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "Kestrune/Store/RulesStore.hpp"
 #include "Kestrune/Store/SessionLayoutMemory.hpp"
+#include "Kestrune/Switcher/SwitcherReorder.hpp"
 #include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "Kestrune/Store/Settings.hpp"
@@ -348,12 +349,69 @@ public:
 
     // ---- Pending arrangements.
     void applyPendingArrangement(const ReconcilePassContext& context);
+    /// Stores the order (its arrivals and wait dropped) and, but for Desktop 0,
+    /// the source a visited canvas may keep.
     void setPendingArrangement(std::vector<WindowNumber> order, const SpaceKey& key,
-                               StripPlacement::FirstVisitOrderSource source);
-    /// The key's pending order; none without one.
-    std::optional<std::vector<WindowNumber>> pendingArrangementFor(const Canvas& canvas) const;
-    /// Drops the key's order, its expected arrivals and its wait.
+                               std::optional<StripPlacement::FirstVisitOrderSource> source);
+    /// Drops the key's order, its expected arrivals and its wait; an unvisited
+    /// Desktop that had a source keeps an authoritative one.
     void clearPendingArrangement(const SpaceKey& key);
+    /// After an edit of the canvas's strip: the present strip wins for the
+    /// windows it holds, expected ones keep their place; no common window clears.
+    void rebasePendingArrangement(const Canvas& canvas);
+    /// The order the reconcile pass applies now; arrived windows leave the arrivals.
+    std::optional<std::vector<WindowNumber>> pendingArrangementToApply(const Canvas& canvas);
+    /// The order the Desktop will have: its pending order, else its tiled windows.
+    std::vector<WindowNumber> canvasOrder(const SpaceKey& key) const;
+    void storeOrderSource(const SpaceKey& key, std::optional<StripPlacement::FirstVisitOrderSource> source);
+
+    // ---- Strip edits from the minimap and the switcher (WindowManager+MinimapReorder).
+    /// Moves a tile of the display's current Desktop between two places of its active lane.
+    void minimapReorder(const std::string& displayUUID, std::int64_t from, std::int64_t to);
+    /// Sets a tiled window's width; `anchorFar` keeps its far edge where it is on screen.
+    void minimapResizeWindow(const std::string& displayUUID, WindowNumber window, double width, bool anchorFar);
+    /// Applies the switcher's order as far as the canvas can take it; the rest stays pending.
+    void reorderFromSwitcher(const SwitcherReorder& request);
+
+    // ---- What the switcher and the focus border ask (WindowManager+DragQueries).
+    struct BorderPresentation {
+        Rect frame;
+        Rect clip;
+        /// The host, when the ring follows the lifted window as a whole.
+        std::optional<TileHost> lift;
+        friend bool operator==(const BorderPresentation&, const BorderPresentation&) = default;
+    };
+    /// The key of the first canvas that tiles the window.
+    std::optional<SpaceKey> canvasHome(WindowNumber window) const;
+    /// The Desktop's floats (not hidden) and every float removed under 600 s ago.
+    std::vector<WindowNumber> canvasFloats(const SpaceKey& key) const;
+    /// Whether a move of the window is the program's own doing.
+    bool suppressesMoveEcho(WindowNumber window);
+    /// Where an admitted tile-hosted window is drawn.
+    std::optional<BorderPresentation> presentationForWindow(WindowNumber window) const;
+
+    // ---- Developer drag commands and the canvas dump (WindowManager+DragCommands).
+    struct SimulationContext {
+        std::shared_ptr<Canvas> canvas;
+        DisplayInfo display;
+        Canvas::WindowRef window;
+    };
+    void simulateDragToOtherDisplay();
+    void simulateResize(const std::string& edge, double delta);
+    void simulateReorder(std::int64_t from, std::int64_t to);
+    void simulateDragToSlot(std::int64_t index);
+    void simulateNudge(double dx);
+    /// `number` counts displays from 1, left to right.
+    void simulateMoveToMonitor(std::int64_t number);
+    /// "v" vertical, "h" horizontal, anything else automatic; a connected display only.
+    void overrideDisplayAxis(const std::string& displayUUID, const std::optional<std::string>& axis);
+    void canvasDump();
+    /// The menu bar's diagnostics line; none without invariant violations.
+    std::optional<std::string> diagnosticsStatus() const;
+    /// The focused window of the Desktop under the pointer, else of the first canvas tiling one.
+    Canvas::WindowRef simulationFocusedWindow();
+    /// The first canvas with a focused window on a connected display.
+    std::optional<SimulationContext> simulationFocusedContext();
 
     // ---- Layout apply.
     void applyLayout(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& displays, bool tick,
@@ -1631,7 +1689,6 @@ public:
                      bool recomputeScroll, bool apply, bool arrival);
     /// Services of later features, at their least: each tells `collaborators.onStep`.
     void endSmartClassification(WindowNumber window);
-    void rebasePendingArrangement(const Canvas& canvas);
 
     // ---- Steps several features share.
     /// The application of `pid` while it runs and a title-sensitive ignore rule covers it.

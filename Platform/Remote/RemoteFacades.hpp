@@ -89,6 +89,7 @@ public:
     void setActivationPolicy(ActivationPolicy policy) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;
     WorkspaceSubscription observeDistributed(std::string_view name, DistributedObserver observer) override;
+    void postDistributed(const std::string& name, const std::optional<std::string>& object) override;
     std::vector<Screen> screens() override;
     std::optional<Screen> mainScreen() override;
     bool screensHaveSeparateSpaces() override;

@@ -39,6 +39,10 @@ WorkspaceSubscription RemoteWorkspace::observeDistributed(std::string_view name,
     });
 }
 
+void RemoteWorkspace::postDistributed(const std::string& name, const std::optional<std::string>& object) {
+    link_.call(nullptr, "wk.postDistributed", name, object);
+}
+
 std::vector<Screen> RemoteWorkspace::screens() { return link_.call(std::vector<Screen>{}, "wk.screens"); }
 std::optional<Screen> RemoteWorkspace::mainScreen() { return link_.call(std::optional<Screen>{}, "wk.mainScreen"); }
 bool RemoteWorkspace::screensHaveSeparateSpaces() { return link_.call(true, "wk.screensHaveSeparateSpaces"); }

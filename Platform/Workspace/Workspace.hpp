@@ -70,6 +70,9 @@ public:
     /// queue: .main): notifications of that name from any sender, delivered
     /// on the main queue.
     virtual WorkspaceSubscription observeDistributed(std::string_view name, DistributedObserver observer) = 0;
+    /// DistributedNotificationCenter.default().post(name:object:): reaches
+    /// every process's observers of that name, this one's too.
+    virtual void postDistributed(const std::string& name, const std::optional<std::string>& object) = 0;
     /// NSScreen.screens, the primary first.
     virtual std::vector<Screen> screens() = 0;
     /// NSScreen.main; absent when there is none.

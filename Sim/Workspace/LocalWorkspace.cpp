@@ -181,6 +181,13 @@ WorkspaceSubscription LocalWorkspace::observeDistributed(std::string_view name, 
     return WorkspaceSubscription([&world = world_, token] { world.removeDistributedObserver(token); });
 }
 
+void LocalWorkspace::postDistributed(const std::string& name, const std::optional<std::string>& object) {
+    PlatformCall call(world_, caller_, "workspace.postDistributed", {},
+                      {quotedText(name), object ? quotedText(*object) : std::string("nil")});
+    world_.postDistributed(name, object);
+    call.finish("posted");
+}
+
 namespace {
 
 std::string journalIconText(const Image& image) {

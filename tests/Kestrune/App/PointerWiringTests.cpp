@@ -302,6 +302,19 @@ TEST(SwitcherWiring, SlotsReachTheirOperationWithTheirFixedArguments) {
     }
 }
 
+TEST(SwitcherWiring, TheSwitcherAndTheBridgesDragCommandsReachTheManager) {
+    SwitcherProgram program;
+    const auto canvas = program.addCanvas({5, 6});
+    program.now([&](AppDelegate& d) {
+        EXPECT_EQ(d.switcherSlots.canvasOrder(canvas->key), (std::vector<WindowNumber>{5, 6}));
+        EXPECT_EQ(d.switcherSlots.canvasHome(6), canvas->key);
+        EXPECT_TRUE(d.switcherSlots.canvasFloats(canvas->key).empty());
+        d.wireDragCommands();
+        d.bridge->onAxisOverride(display, std::string("v"));
+    });
+    EXPECT_EQ(program.setting(std::string("displays.") + display + ".axis").first, JSONValue("vertical"));
+}
+
 TEST(SwitcherWiring, AModalHidesTheSwitcherWithoutRestoringFocusThenUnhostsFloats) {
     SwitcherProgram program;
     program.now([](AppDelegate& d) { d.switcher->visible = true; });

@@ -4,6 +4,7 @@
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 
 #include <functional>
+#include <tuple>
 
 namespace kestrune {
 namespace {
@@ -59,12 +60,14 @@ TEST(TileReorder, MovesATileInsideItsLaneWithItsGroup) {
             if (c.setUp) c.setUp(canvas);
             pack(canvas, currentLayoutConfiguration(wm.settings()), wm.context().logger());
             const auto display = displayInfoForUUID(wm.context().displayModel(), minimapDisplay);
+            // An order sharing no window with the strip: a move's rebase clears it.
+            wm.refreshing.pendingArrangement[canvas.key] = {999};
             const bool moved = wm.reorderTile(canvas, *display, c.from, c.to, true, true, true, false);
-            return std::pair(moved, allWindows(canvas));
+            return std::tuple(moved, allWindows(canvas), wm.refreshing.pendingArrangement.count(canvas.key) == 1);
         });
-        EXPECT_EQ(result.first, c.moved);
-        EXPECT_EQ(result.second, c.windows);
-        EXPECT_EQ(program.stepped("rebasePendingArrangement"), c.moved);
+        EXPECT_EQ(std::get<0>(result), c.moved);
+        EXPECT_EQ(std::get<1>(result), c.windows);
+        EXPECT_EQ(std::get<2>(result), !c.moved);
     }
 }
 

@@ -83,6 +83,8 @@ enum class StepKind : std::uint8_t {
     chordScroll,
     // A wait step now and then becomes one, hosted or not (see randomSteps).
     missionControl,
+    // Some of the remaining waits become one (see randomSteps).
+    stripEdit,
     count
 };
 
@@ -92,7 +94,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
-                                     "hostingFault", "chordScroll", "missionControl"};
+                                     "hostingFault", "chordScroll", "missionControl", "stripEdit"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -661,6 +663,9 @@ public:
         case StepKind::missionControl:
             missionControl(s, pickWindow);
             break;
+        case StepKind::stripEdit:
+            stripEdit(s, pickWindow);
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -685,6 +690,48 @@ public:
             if (until < world.uptime()) break;
             world.advance(until - world.uptime() + 0.05);
             program.settle();
+        }
+    }
+
+    /// A minimap reorder or resize, or a switcher reorder; indices, widths,
+    /// windows and Desktops are at times ones that are not there.
+    template <class Pick>
+    void stripEdit(const Step& s, const Pick& pickWindow) {
+        const auto& displays = program.world.state().displays;
+        const auto& display = displays[s.c % displays.size()];
+        const std::string uuid = display.uuid;
+        const auto picked = pickWindow();
+        const WindowNumber window = picked && s.b % 5 ? *picked : 999'999;
+        switch (s.a % 3) {
+        case 0:
+            program.run([&](WindowManager& wm) {
+                wm.minimapReorder(uuid, static_cast<std::int64_t>(s.b % 7) - 1,
+                                  static_cast<std::int64_t>((s.b / 8) % 7) - 1);
+                return true;
+            });
+            break;
+        case 1: {
+            const double widths[] = {std::numeric_limits<double>::quiet_NaN(), 100, 3000,
+                                     static_cast<double>(200 + s.b % 1200)};
+            program.run([&](WindowManager& wm) {
+                wm.minimapResizeWindow(uuid, window, widths[(s.b / 4) % 4], s.b % 2 == 0);
+                return true;
+            });
+            break;
+        }
+        case 2: {
+            const SpaceId space = display.desktops[s.b % display.desktops.size()].id;
+            program.run([&](WindowManager& wm) {
+                std::vector<WindowNumber> order = wm.canvasOrder(SpaceKey{uuid, space});
+                if (s.b % 7 == 0) order.push_back(window);
+                std::mt19937 shuffle(s.b);
+                std::shuffle(order.begin(), order.end(), shuffle);
+                const WindowNumber moved = order.empty() ? window : order.front();
+                wm.reorderFromSwitcher(SwitcherReorder{uuid, space, moved, std::nullopt, order});
+                return true;
+            });
+            break;
+        }
         }
     }
 
@@ -1014,6 +1061,8 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostin
         if (kind == StepKind::wait && steps.back().c % 4 == 2) steps.back().kind = StepKind::chordScroll;
         // A quarter of the waits open Mission Control.
         if (kind == StepKind::wait && steps.back().c % 4 == 1) steps.back().kind = StepKind::missionControl;
+        // Half of the rest edit a strip from the minimap or the switcher.
+        if (kind == StepKind::wait && steps.back().c % 8 == 3) steps.back().kind = StepKind::stripEdit;
     }
     return steps;
 }

@@ -206,3 +206,29 @@ TEST(Workspace, AScreenNumberFaultLeavesTheMatchingScreenWithoutItsNumber) {
 
 }  // namespace
 }  // namespace kestrune::sim
+
+namespace kestrune::sim {
+namespace {
+
+TEST(Workspace, APostedDistributedNotificationReachesEveryClientOnItsMainLaneInOrder) {
+    World world(scenarioOf(twoDisplaysText()));
+    LocalHost program(world);
+    LocalHost poster(world);
+    std::vector<std::string> heard;
+    std::vector<std::string> echoed;
+    auto listening = program.workspace().observeDistributed("dev.command", [&](const DistributedNotification& note) {
+        EXPECT_EQ(world.scheduler().currentLane(), program.lane());
+        heard.push_back(note.object.value_or("nil"));
+    });
+    auto own = poster.workspace().observeDistributed(
+        "dev.command", [&](const DistributedNotification& note) { echoed.push_back(note.object.value_or("nil")); });
+    poster.workspace().postDistributed("dev.command", std::string("first"));
+    poster.workspace().postDistributed("dev.command", std::nullopt);
+    EXPECT_TRUE(heard.empty());  // not before the lanes run
+    world.runUntilIdle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "nil"}));
+    EXPECT_EQ(echoed, heard);
+}
+
+}  // namespace
+}  // namespace kestrune::sim
