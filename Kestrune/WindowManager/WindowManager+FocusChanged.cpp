@@ -31,7 +31,6 @@ constexpr double focusReportArrivalSeconds = 2.0;
 // A departure this recent keeps a report of the left application or Desktop unfollowed.
 constexpr double focusReportDepartureSeconds = 2.0;
 constexpr double focusReportDragSettleDelay = 0.1;
-constexpr double dragSettlePollSeconds = 0.025;
 constexpr double focusReportOffsetTolerance = 0.5;
 
 // The first canvas, in map order, whose tiled windows hold the window, with its index there.
@@ -359,7 +358,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
     if (model.tileHosts.contains(wid) && host.graphics().pressedMouseButtons() != 0) {
         // A drag of the window is under way: its settle places it.
         const bool chordHolds = chordDrag() && chordDrag()->wid == wid;
-        scheduleDragSettle(canvas.key, chordHolds ? std::nullopt : std::optional(wid), focusReportDragSettleDelay);
+        scheduleDragSettle(canvas.key, chordHolds ? std::nullopt : std::optional(wid), false, focusReportDragSettleDelay);
         requestMinimapPublish(canvas, display, false, false);
         refreshFocusChrome(asRead);
         return record;
@@ -468,29 +467,5 @@ bool WindowManager::isScratchpadMember(WindowNumber window) { return scratchpad(
 
 void WindowManager::syncScratchpadFocus() { noteStep("syncScratchpadFocus"); }
 
-
-void WindowManager::scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay) {
-    if (const auto pending = drag.dragSettleWork.find(key); pending != drag.dragSettleWork.end()) pending->second.cancel();
-    const std::string text =
-        "dragSettle " + std::to_string(key.spaceID) + " " + (window ? std::to_string(*window) : std::string("none"));
-    std::weak_ptr<WindowManager> weak = weak_from_this();
-    // The settle waits for the pointer to let go, then ends the desktop's
-    // pending settle: an entry left behind reads as a drag still settling.
-    const auto settle = std::make_shared<std::function<void()>>();
-    *settle = [weak, key, text, poll = std::weak_ptr(settle)] {
-        const auto self = weak.lock();
-        if (!self) return;
-        Host& host = self->context_.host();
-        if (host.graphics().pressedMouseButtons() != 0) {
-            if (const auto again = poll.lock())
-                self->drag.dragSettleWork[key] = host.mainQueue().after(dragSettlePollSeconds, [again] { (*again)(); });
-            return;
-        }
-        self->drag.dragSettleWork.erase(key);
-        self->noteStep(text);
-    };
-    drag.dragSettleWork[key] = context_.host().mainQueue().after(delay, [settle] { (*settle)(); });
-    noteStep("scheduleDragSettle " + std::to_string(key.spaceID));
-}
 
 }  // namespace kestrune
