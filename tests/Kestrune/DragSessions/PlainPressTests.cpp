@@ -150,7 +150,7 @@ TEST(PlainPress, AChordResizeIsHandedToTheApplicationWhichResizesItsWindow) {
         wm.endNativeChordResize({0, 0}, true);
         return true;
     });
-    EXPECT_EQ(program.onLane([&] { return program.world.state().mouseButtons; }), 0U) << "the marked release went out";
+    EXPECT_EQ(program.world.receivedMouseEvents().back().type, cgEventType::leftMouseUp) << "the marked release";
     EXPECT_FALSE(program.at([](WindowManager& wm) { return wm.drag.nativeChordSource.has_value(); }));
 }
 
@@ -162,7 +162,7 @@ TEST(PlainPress, TheHandOverNeedsItsWindowShownInPlaceAndAValidSourceAtThePress)
     // A short span: the cross coordinate is its minimum plus 60 wherever the press is.
     const Rect shortSpan{native.minX(), native.minY(), native.width(), 100};
     for (double y : {native.minY() + 5, native.minY() + 95}) {
-        ASSERT_TRUE(program.handOver(shortSpan, {native.maxX() - 10, y}));
+        ASSERT_TRUE(program.handOver(shortSpan, {native.minX() + 10, y}));
         EXPECT_EQ(program.at([](WindowManager& wm) { return wm.drag.nativeChordCross; }),
                   std::optional<double>(native.minY() + 60));
     }
