@@ -31,15 +31,16 @@ void AppDelegate::wireChordDrag() {
     drag.onBegin = withSelf([](AppDelegate& self, ChordDragController::Kind, std::uint32_t, Point point) {
         self.windowManager->beginChordDrag(point);
     });
-    drag.onTitleBegin =
-        withSelf([](AppDelegate& self, std::uint32_t, Point point) { self.windowManager->beginChordDragPress(point); });
-    drag.onLeftPress = withSelf([](AppDelegate& self, Point point) { self.windowManager->chordLeftPress(point); });
-    drag.onLeftRelease = withSelf([](AppDelegate& self, Point point) { self.windowManager->chordLeftRelease(point); });
-    drag.onNativePress =
-        withSelf([](AppDelegate& self, std::uint32_t, Point point) { self.windowManager->chordNativePress(point); });
-    drag.onEdgeBegin = withSelf([](AppDelegate& self, const ChordDragController::EdgeZone&, Point point, bool) {
-        self.windowManager->beginEdgeDragResize(point);
-    });
+    drag.onTitleBegin = withSelf(
+        [](AppDelegate& self, std::uint32_t window, Point point) { self.windowManager->beginChordDragPress(window, point); });
+    drag.onLeftPress = withSelf([](AppDelegate& self, Point point) { self.windowManager->noteLeftPress(point); });
+    drag.onLeftRelease = withSelf([](AppDelegate& self, Point point) { self.windowManager->noteLeftRelease(point); });
+    drag.onNativePress = withSelf(
+        [](AppDelegate& self, std::uint32_t window, Point point) { self.windowManager->noteNativePress(window, point); });
+    drag.onEdgeBegin =
+        withSelf([](AppDelegate& self, const ChordDragController::EdgeZone& zone, Point point, bool doubleClick) {
+            self.windowManager->beginEdgeDragResize(zone, doubleClick, point);
+        });
     drag.onCancel = withSelf([](AppDelegate& self) { self.windowManager->clearChordDrag(true); });
     collaborators.onResizeSessionCancelled = withSelf([](AppDelegate& self) { self.chordDrag->clearResizeTarget(); });
     drag.onEdgeLost = withSelf([](AppDelegate& self) { self.windowManager->cancelChordDrag("edge input lost"); });

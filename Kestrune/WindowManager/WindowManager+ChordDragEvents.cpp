@@ -17,11 +17,6 @@ std::string chordDragEventText(const char* name, Point point) {
 }  // namespace
 
 void WindowManager::beginChordDrag(Point point) { noteStep(chordDragEventText("beginChordDrag", point)); }
-void WindowManager::beginChordDragPress(Point point) { noteStep(chordDragEventText("beginChordDragPress", point)); }
-void WindowManager::chordLeftPress(Point point) { noteStep(chordDragEventText("chordLeftPress", point)); }
-void WindowManager::chordLeftRelease(Point point) { noteStep(chordDragEventText("chordLeftRelease", point)); }
-void WindowManager::chordNativePress(Point point) { noteStep(chordDragEventText("chordNativePress", point)); }
-void WindowManager::beginEdgeDragResize(Point point) { noteStep(chordDragEventText("beginEdgeDragResize", point)); }
 void WindowManager::updateChordDragTarget(Point point) { noteStep(chordDragEventText("updateChordDragTarget", point)); }
 void WindowManager::finishChordDrag(Point point) { noteStep(chordDragEventText("finishChordDrag", point)); }
 

@@ -358,7 +358,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
     if (model.tileHosts.contains(wid) && host.graphics().pressedMouseButtons() != 0) {
         // A drag of the window is under way: its settle places it.
         const bool chordHolds = chordDrag() && chordDrag()->wid == wid;
-        scheduleDragSettle(canvas.key, chordHolds ? std::nullopt : std::optional(wid), focusReportDragSettleDelay);
+        scheduleDragSettle(canvas.key, chordHolds ? std::nullopt : std::optional(wid), false, focusReportDragSettleDelay);
         requestMinimapPublish(canvas, display, false, false);
         refreshFocusChrome(asRead);
         return record;

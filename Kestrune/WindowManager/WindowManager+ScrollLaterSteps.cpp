@@ -12,10 +12,6 @@ void WindowManager::noteUserNavigation(const Canvas& canvas) {
     noteStep("noteUserNavigation " + canvas.key.displayUUID + " " + std::to_string(canvas.key.spaceID));
 }
 
-void WindowManager::clearChordDrag(bool restoreLane) {
-    noteStep(std::string("clearChordDrag") + (restoreLane ? " restoreLane" : ""));
-}
-
 bool WindowManager::zoomShowsDesktop(const SpaceKey& key) const { return zoom && zoom->key == key; }
 
 }  // namespace kestrune

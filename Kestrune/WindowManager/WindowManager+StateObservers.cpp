@@ -49,17 +49,10 @@ void WindowManager::setFlowAnchorID(std::optional<WindowNumber> anchor) {
     flowAnchorChanged(old);
 }
 
-// The minimap stays out of the way while the button is down on a resize.
-void WindowManager::updateMinimapGestureFlag() {
-    if (!collaborators.minimap) return;
-    const bool hidden = (resizeSession_ && !resizeSession_->released) || (chordDrag_ && chordDrag_->edgeResize);
-    collaborators.minimap->setGestureHidden(hidden);
-}
-
-void WindowManager::resizeSessionChanged() { updateMinimapGestureFlag(); }
+void WindowManager::resizeSessionChanged() { updateMinimapGestureHidden(); }
 
 void WindowManager::chordDragChanged(const std::optional<ChordDragState>& old) {
-    updateMinimapGestureFlag();
+    updateMinimapGestureHidden();
     if (old && !chordDrag_ && collaborators.border) collaborators.border->refreshPlacement();
 }
 
@@ -100,11 +93,6 @@ void WindowManager::flowAnchorChanged(std::optional<WindowNumber> old) {
     context_.host().mainQueue().async([weak] {
         if (auto self = weak.lock()) self->publishAllMinimaps();
     });
-}
-
-void WindowManager::cancelChordDrag(std::string_view reason) {
-    cancelResizeSession(reason);
-    if (chordDrag_) setChordDrag(std::nullopt);
 }
 
 void WindowManager::hideResizeTint() { drag.resizeTint.reset(); }

@@ -89,22 +89,6 @@ void WindowManager::resumeTiling() {
     context_.logger().log(LogLevel::info, "tiling: on");
 }
 
-void WindowManager::endDragsForPause() {
-    cancelChordDrag("pause");
-    hideResizeTint();
-    dragCue().hide();
-    setChordDrag(std::nullopt);
-    setGroupFollow(std::nullopt);
-    drag.chordDragAway = false;
-    drag.nativeEdgeDrag.reset();
-    drag.userTitleDrag.reset();
-    drag.nativeChordShift.reset();
-    drag.nativeChordCross.reset();
-    if (drag.nativeChordPress) drag.nativeChordPress->cancel();
-    drag.nativeChordPress.reset();
-    hideDragCursorCovers();
-}
-
 bool WindowManager::tearDownFloatHost() {
     noteStep("tearDownFloatHost");
     floats.floatHostReleasePending = false;

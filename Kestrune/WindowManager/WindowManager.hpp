@@ -816,20 +816,72 @@ public:
     std::optional<SpaceId> switcherMinimizedHome(WindowNumber window) const;
     /// Every canvas's minimized windows, for the switcher snapshot.
     std::vector<SwitcherMinimizedEntry> switcherMinimizedEntries() const;
-    /// The handlers of the chord-drag controller's events (press, title
-    /// press, left press and release, native press, edge-drag start, drag,
+    /// The handlers of the chord-drag controller's events (press, drag,
     /// end), each at the pointer's top-left point; at their least until the
     /// drag sessions come (WindowManager+ChordDragEvents.cpp).
     void beginChordDrag(Point point);
-    void beginChordDragPress(Point point);
-    void chordLeftPress(Point point);
-    void chordLeftRelease(Point point);
-    void chordNativePress(Point point);
-    void beginEdgeDragResize(Point point);
     void updateChordDragTarget(Point point);
     void finishChordDrag(Point point);
-    /// Ends an edge resize with the reason, then any chord drag.
+
+    // ---- Drag presses, plain presses and live reflow (WindowManager+DragPress,
+    // +PlainPress, +DragReflow).
+    /// A window found on any canvas, with its display and index there.
+    struct LocatedWindow {
+        std::shared_ptr<Canvas> canvas;
+        DisplayInfo display;
+        std::int64_t index = 0;
+        std::shared_ptr<ManagedWindow> window;
+    };
+    std::optional<LocatedWindow> locateWindow(WindowNumber window);
+    /// The tiled window drawn under the point (only `window` when given);
+    /// makes an empty canvas for a display's current desktop when it has none.
+    std::optional<ChordDragHit> chordDragHit(std::optional<WindowNumber> window, Point point);
+    /// A plain press in a title area that has moved more than 3 points.
+    void beginChordDragPress(WindowNumber window, Point point);
+    void beginEdgeDragResize(const ChordDragController::EdgeZone& zone, bool doubleClick, Point point);
+    /// Ends a strip-height drag; `restoreLane` puts an engaged height back.
+    void clearChordDrag(bool restoreLane);
+    /// Ends an edge resize session with the reason, then an edge chord drag;
+    /// a body drag is left alone.
     void cancelChordDrag(std::string_view reason);
+    void abandonDragsForPause();
+    /// At most one pending settle per desktop: the newest replaces the older.
+    void scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, bool restoreLayout,
+                            double delay);
+    void updateMinimapGestureHidden();
+    /// The edge of the application's own resize in progress; none ends it 0.3 s later.
+    void setNativeEdgeDrag(std::optional<ChordDragController::EdgeZone> zone);
+    void noteLeftPress(Point point);
+    /// The window under a plain press (0 when unknown).
+    void noteNativePress(WindowNumber window, Point point);
+    void noteLeftRelease(Point point);
+    /// The strip follows a window the user clicked natively, once the system focused it.
+    void adoptNativePressFocus(WindowNumber window, const SpaceKey& key);
+    /// Hands a chord resize press to the application's own edge resize; true when taken.
+    bool beginNativeChordResize(const std::shared_ptr<ManagedWindow>& window, Canvas& canvas, bool vertical,
+                                const Rect& drawn, Point point);
+    void pressNativeChordResize(Point probe);
+    bool nativeChordSourceIsValid();
+    void endNativeChordResize(Point point, bool useCurrentLocation);
+    /// The point with its cross coordinate pinned where the hand-over aimed.
+    Point nativeChordPoint(Point point) const;
+    /// A left-button event with the re-post marker, posted at HID.
+    void postNativeChordButton(std::uint32_t type, Point point);
+    void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping);
+    void dragReflow(const SpaceKey& key);
+    void armReflowThrottle(const SpaceKey& key);
+    /// Neighbours at their least (WindowManager+StandInsI62a.cpp).
+    void startChordDrag(ChordDragController::Kind kind, const ChordDragHit& hit, Point point);
+    bool beginResizeSession(const ChordDragController::EdgeZone& zone, Canvas& canvas, const DisplayInfo& display,
+                            Point point);
+    void endGroupFollow(bool restoreOrder);
+    void settleDrag(const SpaceKey& key, std::optional<WindowNumber> window);
+    void commitHostedResize(WindowNumber window, bool leading, bool finished, std::optional<Rect> start,
+                            std::optional<std::vector<LayoutRecovery::Canvas>> recoveryBefore, double startExtent,
+                            double travel);
+    void minimapResizeWindow(const std::string& displayUUID, WindowNumber window, double width, bool anchorFar);
+    void setStripHeight(double fraction, const LaneID& lane, const SpaceKey& key);
+    void recordMissionControlPress(Point point);
     /// A cover with the drag's cursor over each display whose current Space
     /// is an ordinary desktop or cannot be read; the spare covers go out.
     void showDragCursorCovers(DragCursorCover::Cursor cursor);
@@ -1543,7 +1595,6 @@ public:
     void settleScroll(const std::string& displayUUID);
     /// Services of neighbouring features, at their least: each tells `collaborators.onStep`.
     void noteUserNavigation(const Canvas& canvas);
-    void clearChordDrag(bool restoreLane);
     /// Whether the zoom overview shows that desktop; none does until it exists.
     bool zoomShowsDesktop(const SpaceKey& key) const;
 
@@ -1799,8 +1850,6 @@ public:
     void renewZoomActivationEcho(WindowNumber window, Pid pid, double now);
     bool scratchpadClaimsFocus(WindowNumber window);
     void yieldScratchpadToExternalFocus(Pid pid);
-    /// Replaces the canvas's pending drag settle with one after `delay`.
-    void scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay);
 
     // ---- New windows (WindowManager+NewWindows).
     /// Admits, relocates or places each pending create once per refresh.
@@ -2003,7 +2052,6 @@ private:
     void makeSubControllers(const Settings& settings);
     void noteStep(std::string text);
 
-    void updateMinimapGestureFlag();
     void resizeSessionChanged();
     void chordDragChanged(const std::optional<ChordDragState>& old);
     void groupFollowChanged(const std::optional<GroupFollow>& old);

@@ -87,6 +87,10 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             if (!seconds || !(*seconds > 0 && *seconds <= longestTimeout))
                 return knobFailure(at, "expected seconds above 0, at most 86400");
             knobs.tapTimeout = *seconds;
+        } else if (name == "resizeMargin" || name == "titleBar") {
+            auto points = value.doubleValue();
+            if (!points || !(*points >= 0 && *points <= 1000)) return knobFailure(at, "expected points from 0 to 1000");
+            (name == "resizeMargin" ? knobs.resizeMargin : knobs.titleBar) = *points;
         } else if (name == "captureLatency") {
             auto seconds = value.doubleValue();
             if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))

@@ -92,6 +92,11 @@ struct Knobs {
     double captureLatency = 0.02;
     /// Seconds an active event tap may hold an event before it is disabled and the event passes.
     double tapTimeout = 1.0;
+    /// Points outside a resizable window's edge where a press starts its
+    /// application's own edge resize.
+    double resizeMargin = 4;
+    /// Points at a window's top where a press starts its application's title drag.
+    double titleBar = 28;
 
     /// Sets the knobs `json` names (an object at `path`); an unknown knob or a
     /// value of the wrong kind is refused, and then none changes.

@@ -41,18 +41,20 @@ void World::journalApp(Pid pid, std::string_view method, std::vector<JournalValu
     journal_.record(std::move(entry));
 }
 
-bool World::selfMove(WindowNumber number, Rect frame) {
+bool World::selfMove(WindowNumber number, Rect frame) { return appChangesFrame(number, frame, "app.selfMove"); }
+
+bool World::appChangesFrame(WindowNumber number, Rect frame, std::string_view method) {
     const WindowRef ref = window(number);
-    if (!ref.window || !std::isfinite(frame.origin.x) || !std::isfinite(frame.origin.y) ||
+    if (!ref.window || !ref.app || !std::isfinite(frame.origin.x) || !std::isfinite(frame.origin.y) ||
         !std::isfinite(frame.size.width) || !std::isfinite(frame.size.height) || frame.size.width < 0 ||
         frame.size.height < 0) {
-        journalApp(ref.app ? ref.app->pid : 0, "app.selfMove", {std::to_string(number), rectText(frame)}, "refused");
+        journalApp(ref.app ? ref.app->pid : 0, method, {std::to_string(number), rectText(frame)}, "refused");
         return false;
     }
     const Pid pid = ref.app->pid;
     const Rect before = ref.window->frame;
     ref.window->frame = frame;
-    journalApp(pid, "app.selfMove", {std::to_string(number), rectText(frame)}, "moved");
+    journalApp(pid, method, {std::to_string(number), rectText(frame)}, "moved");
     if (frame == before) return true;
     windowMoved(number);
     if (frame.origin != before.origin) notifyWindow(pid, number, "AXWindowMoved");

@@ -63,6 +63,7 @@ void World::deliverEvent(Pid pid, const Event& event) {
                 scheduler_.post(client->lane, 0, [this, monitor, seen] { monitors_.call(monitor, seen); });
         }
     }
+    appDragInput(event, number);
     if (!number) return;
     const WindowRef ref = window(*number);
     if (!ref.app) return;

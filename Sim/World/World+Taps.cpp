@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::uint32_t deliveryStage = static_cast<std::uint32_t>(EventTapLocation::annotatedSession) + 1;
 
+Rect outset(const Rect& rect, double by) {
+    return Rect{rect.minX() - by, rect.minY() - by, rect.width() + 2 * by, rect.height() + 2 * by};
+}
+
 bool isMouseEventType(std::uint32_t type) {
     return (type >= cgEventType::leftMouseDown && type <= cgEventType::rightMouseDragged) ||
            (type >= cgEventType::otherMouseDown && type <= cgEventType::otherMouseDragged);
@@ -133,8 +137,16 @@ std::optional<WindowNumber> World::windowAt(Point point, WindowNumber below) {
         }
         if (!isOnScreen(ref)) continue;
         const auto drawn = drawing(ref);
-        if (!drawn || drawn->alpha <= 0 || !drawn->bounds.contains(point)) continue;
-        if (drawn->clip && !drawn->clip->contains(point)) continue;
+        if (!drawn || drawn->alpha <= 0) continue;
+        if (drawn->bounds.contains(point)) {
+            if (drawn->clip && !drawn->clip->contains(point)) continue;
+        } else {
+            // An application's resizable window takes presses just outside its edges too.
+            if (!ref.app || !appResizable(*ref.window)) continue;
+            const double margin = knobs_.resizeMargin;
+            if (!outset(drawn->bounds, margin).contains(point)) continue;
+            if (drawn->clip && !outset(*drawn->clip, margin).contains(point)) continue;
+        }
         if (!ref.app && state_.panels.at(ref.window->id).ignoresMouse) continue;
         return ref.window->id;
     }

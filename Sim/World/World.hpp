@@ -903,6 +903,23 @@ private:
     void tapAnswered(std::uint64_t number, std::optional<Event> answer);
     void tapTimedOut(std::uint64_t number);
     void deliverEvent(Pid pid, const Event& event);
+    /// An application's own drag of its window, from a press on its edge
+    /// margin or its title bar until the button comes up (World+AppDrags.cpp).
+    struct AppDrag {
+        WindowNumber window = 0;
+        /// Which edges follow the pointer; none: the window moves.
+        bool left = false, right = false, top = false, bottom = false;
+        Point start;
+        Rect startFrame;
+    };
+    std::optional<AppDrag> appDrag_;
+    /// Whether its application lets the user resize the window: its size is
+    /// settable and its limits leave room.
+    static bool appResizable(const WindowState& window);
+    /// A left press, drag or release reaching application windows.
+    void appDragInput(const Event& event, std::optional<WindowNumber> hit);
+    /// The app changes its window's frame as a user's drag asks (journalled under `method`).
+    bool appChangesFrame(WindowNumber number, Rect frame, std::string_view method);
     std::optional<std::map<std::int32_t, SymbolicHotKey>> symbolicHotKeys_;
     std::map<std::int32_t, SymbolicHotKey> symbolicSeed_;
     /// Per display index: the Space being switched to and the switch's number.

@@ -75,10 +75,9 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
         delegate.windowManager->collaborators.onZoomChordsReserved({KeyChord{12, 256}});
     });
     steps = program.stepsSince(mark);
-    const std::vector<std::string> expected{
-        "beginChordDrag 10,20",        "beginChordDragPress 11,21", "chordLeftPress 12,22",
-        "chordLeftRelease 13,23",      "chordNativePress 14,24",    "beginEdgeDragResize 15,25",
-        "updateChordDragTarget 16,26", "finishChordDrag 17,27",     "clearChordDrag restoreLane"};
+    // The plain press takes a layout-recovery snapshot and its release ends the edit.
+    const std::vector<std::string> expected{"beginChordDrag 10,20", "beginLayoutEdit", "endLayoutEdit 0",
+                                            "updateChordDragTarget 16,26", "finishChordDrag 17,27"};
     std::vector<std::string> routed;
     for (const auto& step : steps)
         if (std::find(expected.begin(), expected.end(), step) != expected.end()) routed.push_back(step);

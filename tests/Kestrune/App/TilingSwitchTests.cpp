@@ -122,8 +122,7 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
     });
     program.setTiling(false);
 
-    const std::vector<std::string> order{"clearChordDrag restoreLane",
-                                         "handBackForExit true",
+    const std::vector<std::string> order{"handBackForExit true",
                                          "ChordDragController.cancelDrag",
                                          "ChordDragController.publishState suspended",
                                          "refreshQuickJumpLabels",

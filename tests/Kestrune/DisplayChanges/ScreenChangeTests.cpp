@@ -149,7 +149,6 @@ TEST(ScreenChanges, ADisplayChangeLeavesTheOverviewBeforeReKeyingAndForgetsAccep
     const std::vector<std::string> expected{"freezeRecoveryCheckpoint true display-change",
                                             "exitZoom display change",
                                             "scheduleStackChromeAudit display-change 1.50 40",
-                                            "clearChordDrag restoreLane",  // the gesture clean-up
                                             "dismissPortraitPeeks",
                                             "removeAllStackChrome",
                                             "endAllDesktopTransitions",

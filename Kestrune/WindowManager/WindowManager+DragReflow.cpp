@@ -1,0 +1,112 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+
+#include <string>
+
+// Live reflow while a window is dragged or resized: the rest of its desktop
+// slides into place and the strip keeps the held window under the pointer.
+// Requests are throttled per desktop to one reflow each 0.025 s, with one
+// trailing reflow for the requests that came meanwhile.
+
+namespace kestrune {
+
+namespace {
+
+constexpr double dragReflowThrottleSeconds = 0.025;
+
+}  // namespace
+
+void WindowManager::requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping) {
+    if (skipping) drag.reflowSkip[key].insert(*skipping);
+    if (drag.reflowThrottled.count(key)) {
+        drag.reflowTrailing.insert(key);
+        return;
+    }
+    dragReflow(key);
+    armReflowThrottle(key);
+}
+
+void WindowManager::armReflowThrottle(const SpaceKey& key) {
+    drag.reflowThrottled.insert(key);
+    std::weak_ptr<WindowManager> weak = weak_from_this();
+    context_.host().mainQueue().after(dragReflowThrottleSeconds, [weak, key] {
+        const auto self = weak.lock();
+        if (!self) return;
+        self->drag.reflowThrottled.erase(key);
+        if (self->drag.reflowTrailing.erase(key) == 0) return;
+        self->dragReflow(key);
+        self->armReflowThrottle(key);
+    });
+}
+
+void WindowManager::dragReflow(const SpaceKey& key) {
+    if (tileHosting.tileOverviewHeld) return;
+    if (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(key)) return;
+    // A drop target under the pointer: the chord drag presents the desktop itself.
+    if (chordDrag_ && chordDrag_->key == key && chordDrag_->aim) return;
+
+    std::set<WindowNumber> skip;
+    if (auto found = drag.reflowSkip.find(key); found != drag.reflowSkip.end()) {
+        skip = std::move(found->second);
+        drag.reflowSkip.erase(found);
+    }
+    const auto located = canvasAndDisplay(key);
+    if (!located) return;
+    Canvas& canvas = *located->first;
+    const DisplayInfo& display = located->second;
+
+    pack(canvas, currentLayoutConfiguration(settings()), context_.logger());
+    const Canvas::WindowList tiled = canvas.tiledWindows();
+    Canvas::WindowRef held;
+    for (const auto& window : tiled)
+        if (skip.count(window->windowID)) {
+            held = window;
+            break;
+        }
+
+    // The held window's frame, where the pointer has it now; a chord move or
+    // a live reorder places it themselves, so then it is not read.
+    std::optional<Rect> live;
+    const bool chordMove = chordDrag_ && chordDrag_->key == key && chordDrag_->kind == ChordDragController::Kind::move;
+    if (held && !chordMove && !drag.liveDragReorder.count(key)) {
+        live = context_.axClient().readFrame(held->element);
+        if (live)
+            if (const auto host = model.tileHosts.find(held->windowID);
+                host != model.tileHosts.end() && host->second.admitted)
+                live = host->second.presented;
+    }
+
+    if (live) {
+        const Axis axis = display.mainAxis;
+        const double offset =
+            held->canvasX - (axis.mainMin(*live) - axis.mainMin(display.visibleFrame));
+        std::set<LaneID>& pinned = drag.dragPinnedLanes[key];
+        if (const auto lane = canvas.laneOf.find(held->windowID); canvas.lanesEnabled && lane != canvas.laneOf.end()) {
+            canvas.laneScroll[lane->second] = offset;
+            pinned.insert(lane->second);
+        } else {
+            canvas.setScrollOffset(offset);
+            pinned.insert(canvas.activeLane());
+        }
+    }
+
+    std::set<Pid> pids;
+    for (const auto& window : tiled) pids.insert(window->pid);
+    suppressEnhancedUI("drag:" + key.displayUUID + ":" + std::to_string(key.spaceID), pids);
+
+    hostAll(canvas, display, DisplayInfo::all(context_.displayModel()), skip, std::nullopt, true, false);
+    refreshPortraitPeeks(canvas, display);
+    if (context_.skyLight().managedDisplayCurrentSpace(display.uuid) == key.spaceID) clearStackBackdrops(display);
+    requestMinimapPublish(canvas, display, false, false);
+
+    if (!collaborators.border) return;
+    if (held && live)
+        moveFocusRing(held->windowID, *live);
+    else if (!held || !collaborators.border->isRingVisible(held->windowID))
+        updateFocusRing();
+}
+
+}  // namespace kestrune

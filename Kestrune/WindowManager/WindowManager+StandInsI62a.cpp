@@ -1,0 +1,86 @@
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+
+#include <string>
+
+// Neighbours of the drag presses at their least until their features land:
+// each tells `collaborators.onStep` and answers the neutral value.
+
+namespace kestrune {
+
+namespace {
+
+/// A settle asked for while a button is held waits this long for the release.
+constexpr double dragSettlePollSeconds = 0.025;
+
+std::string keyText(const SpaceKey& key) { return key.displayUUID + " " + std::to_string(key.spaceID); }
+
+}  // namespace
+
+void WindowManager::startChordDrag(ChordDragController::Kind kind, const ChordDragHit& hit, Point) {
+    noteStep(std::string("startChordDrag ") + (kind == ChordDragController::Kind::move ? "move" : "resize") + " " +
+             std::to_string(hit.window ? hit.window->windowID : 0));
+}
+
+bool WindowManager::beginResizeSession(const ChordDragController::EdgeZone& zone, Canvas&, const DisplayInfo&, Point) {
+    noteStep("beginResizeSession " + std::to_string(zone.wid));
+    return false;
+}
+
+void WindowManager::endGroupFollow(bool restoreOrder) {
+    setGroupFollow(std::nullopt);
+    noteStep(std::string("endGroupFollow") + (restoreOrder ? " restoreOrder" : ""));
+}
+
+// Waits for the button to come up, then ends the desktop's settle: an entry
+// left behind reads as a drag still settling.
+void WindowManager::settleDrag(const SpaceKey& key, std::optional<WindowNumber> window) {
+    if (context_.host().graphics().pressedMouseButtons() != 0) {
+        scheduleDragSettle(key, window, false, dragSettlePollSeconds);
+        return;
+    }
+    drag.dragSettleWork.erase(key);
+    drag.dragRestoreLayout.erase(key);
+    endGestureSuppression("drag:" + key.displayUUID + ":" + std::to_string(key.spaceID));
+    noteStep("dragSettle " + std::to_string(key.spaceID) + " " + (window ? std::to_string(*window) : std::string("none")));
+}
+
+void WindowManager::commitHostedResize(WindowNumber window, bool leading, bool finished, std::optional<Rect>,
+                                       std::optional<std::vector<LayoutRecovery::Canvas>>, double startExtent,
+                                       double travel) {
+    noteStep("commitHostedResize " + std::to_string(window) + (leading ? " leading" : "") +
+             (finished ? " finished" : "") + " " + std::to_string(static_cast<long long>(startExtent)) + " " +
+             std::to_string(static_cast<long long>(travel)));
+}
+
+void WindowManager::minimapResizeWindow(const std::string& displayUUID, WindowNumber window, double width,
+                                        bool anchorFar) {
+    noteStep("minimapResizeWindow " + displayUUID + " " + std::to_string(window) + " " +
+             std::to_string(static_cast<long long>(width)) + (anchorFar ? " anchorFar" : ""));
+}
+
+std::optional<WindowManager::LocatedWindow> WindowManager::locateWindow(WindowNumber window) {
+    for (const auto& [key, canvas] : model.canvases)
+        for (std::size_t i = 0; i < canvas->windows.size(); ++i) {
+            if (canvas->windows[i]->windowID != window) continue;
+            const auto display = displayInfoForUUID(context_.displayModel(), key.displayUUID);
+            if (!display) return std::nullopt;
+            return LocatedWindow{canvas, *display, static_cast<std::int64_t>(i), canvas->windows[i]};
+        }
+    return std::nullopt;
+}
+
+void WindowManager::setStripHeight(double fraction, const LaneID& lane, const SpaceKey& key) {
+    if (const auto canvas = model.canvases.find(key); canvas != model.canvases.end())
+        canvas->second->laneHeight[lane] = fraction;
+    noteStep("setStripHeight " + keyText(key) + " " + std::to_string(fraction));
+}
+
+void WindowManager::recordMissionControlPress(Point point) {
+    if (!context_.missionControlPresence().isOpen) return;
+    recovery.recoveryMCPress = point;
+    noteStep("recordMissionControlPress");
+}
+
+}  // namespace kestrune
