@@ -23,43 +23,6 @@ void WindowManager::startChordDrag(ChordDragController::Kind kind, const ChordDr
              std::to_string(hit.window ? hit.window->windowID : 0));
 }
 
-bool WindowManager::beginResizeSession(const ChordDragController::EdgeZone& zone, Canvas&, const DisplayInfo&, Point) {
-    noteStep("beginResizeSession " + std::to_string(zone.wid));
-    return false;
-}
-
-void WindowManager::endGroupFollow(bool restoreOrder) {
-    setGroupFollow(std::nullopt);
-    noteStep(std::string("endGroupFollow") + (restoreOrder ? " restoreOrder" : ""));
-}
-
-// Waits for the button to come up, then ends the desktop's settle: an entry
-// left behind reads as a drag still settling.
-void WindowManager::settleDrag(const SpaceKey& key, std::optional<WindowNumber> window) {
-    if (context_.host().graphics().pressedMouseButtons() != 0) {
-        scheduleDragSettle(key, window, false, dragSettlePollSeconds);
-        return;
-    }
-    drag.dragSettleWork.erase(key);
-    drag.dragRestoreLayout.erase(key);
-    endGestureSuppression("drag:" + key.displayUUID + ":" + std::to_string(key.spaceID));
-    noteStep("dragSettle " + std::to_string(key.spaceID) + " " + (window ? std::to_string(*window) : std::string("none")));
-}
-
-void WindowManager::commitHostedResize(WindowNumber window, bool leading, bool finished, std::optional<Rect>,
-                                       std::optional<std::vector<LayoutRecovery::Canvas>>, double startExtent,
-                                       double travel) {
-    noteStep("commitHostedResize " + std::to_string(window) + (leading ? " leading" : "") +
-             (finished ? " finished" : "") + " " + std::to_string(static_cast<long long>(startExtent)) + " " +
-             std::to_string(static_cast<long long>(travel)));
-}
-
-void WindowManager::minimapResizeWindow(const std::string& displayUUID, WindowNumber window, double width,
-                                        bool anchorFar) {
-    noteStep("minimapResizeWindow " + displayUUID + " " + std::to_string(window) + " " +
-             std::to_string(static_cast<long long>(width)) + (anchorFar ? " anchorFar" : ""));
-}
-
 std::optional<WindowManager::LocatedWindow> WindowManager::locateWindow(WindowNumber window) {
     for (const auto& [key, canvas] : model.canvases)
         for (std::size_t i = 0; i < canvas->windows.size(); ++i) {

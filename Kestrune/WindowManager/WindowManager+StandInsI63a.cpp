@@ -7,11 +7,6 @@
 
 namespace kestrune {
 
-void WindowManager::requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping) {
-    noteStep("requestDragReflow " + std::to_string(key.spaceID) + " " +
-             (skipping ? std::to_string(*skipping) : std::string("none")));
-}
-
 void WindowManager::hideDragCueAndTint() {
     noteStep("hideDragCueAndTint");
     hideResizeTint();

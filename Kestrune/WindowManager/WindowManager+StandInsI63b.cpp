@@ -9,18 +9,6 @@
 
 namespace kestrune {
 
-void WindowManager::scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, bool restoreLayout,
-                                       double delay) {
-    if (restoreLayout) drag.dragRestoreLayout.insert(key);
-    if (const auto pending = drag.dragSettleWork.find(key); pending != drag.dragSettleWork.end())
-        pending->second.cancel();
-    std::weak_ptr<WindowManager> weak = weak_from_this();
-    drag.dragSettleWork[key] = context_.host().mainQueue().after(delay, [weak, key, window] {
-        if (const auto self = weak.lock()) self->settleDrag(key, window);
-    });
-    noteStep("scheduleDragSettle " + std::to_string(key.spaceID));
-}
-
 void WindowManager::nativeDragReorder(ManagedWindow& window, Canvas& canvas, const DisplayInfo&, const Rect&) {
     noteStep("nativeDragReorder " + std::to_string(window.windowID));
     scheduleDragSettle(canvas.key, drag.nativePress ? std::nullopt : std::optional(window.windowID), false, 0.1);
@@ -58,11 +46,6 @@ std::optional<DisplayInfo> WindowManager::dropDisplay(const DisplayInfo& home, c
             return display;
     }
     return std::nullopt;
-}
-
-void WindowManager::requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping) {
-    noteStep("requestDragReflow " + std::to_string(key.spaceID) + " " +
-             (skipping ? std::to_string(*skipping) : std::string("none")));
 }
 
 void WindowManager::endGroupFollow(bool restoreOrder) {
