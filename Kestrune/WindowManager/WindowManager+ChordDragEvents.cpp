@@ -22,7 +22,6 @@ void WindowManager::chordLeftPress(Point point) { noteStep(chordDragEventText("c
 void WindowManager::chordLeftRelease(Point point) { noteStep(chordDragEventText("chordLeftRelease", point)); }
 void WindowManager::chordNativePress(Point point) { noteStep(chordDragEventText("chordNativePress", point)); }
 void WindowManager::beginEdgeDragResize(Point point) { noteStep(chordDragEventText("beginEdgeDragResize", point)); }
-void WindowManager::updateChordDragTarget(Point point) { noteStep(chordDragEventText("updateChordDragTarget", point)); }
 void WindowManager::finishChordDrag(Point point) { noteStep(chordDragEventText("finishChordDrag", point)); }
 
 }  // namespace kestrune

@@ -117,6 +117,5 @@ void WindowManager::cancelResizeSession(std::string_view reason) {
     if (!session.released && collaborators.onResizeSessionCancelled) collaborators.onResizeSessionCancelled();
 }
 
-void WindowManager::hideResizeTint() { drag.resizeTint.reset(); }
 
 }  // namespace kestrune
