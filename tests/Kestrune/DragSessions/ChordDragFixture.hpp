@@ -29,8 +29,8 @@ inline constexpr const char* twoDisplayStripScenario = R"({ "format": 1, "os": {
         { "id": 14, "element": 4, "title": "four.md", "frame": [160, 120, 700, 600], "spaces": [1] } ] } ],
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
-struct ChordDragProgram : HostedByHandProgram {
-    explicit ChordDragProgram(std::string_view scenario = hostedStripScenario)
+struct ChordDragStripProgram : HostedByHandProgram {
+    explicit ChordDragStripProgram(std::string_view scenario = hostedStripScenario)
         : HostedByHandProgram({11, 12, 13, 14}, scenario) {
         run([](WindowManager& wm) {
             Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});

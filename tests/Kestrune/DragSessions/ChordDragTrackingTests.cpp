@@ -12,10 +12,10 @@
 namespace kestrune {
 namespace {
 
-using Kind = ChordDragController::Kind;
+using DragKind = ChordDragController::Kind;
 
 TEST(ChordDragTracking, TheLiftRaisesAndUnclipsTheContainerAndMovesWriteOnlySpaceTransforms) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     p.start(11, {750, 300});
     EXPECT_TRUE(p.logged("chord-drag: move wid=11 'Title 11'"));
     ASSERT_TRUE(p.drag());
@@ -39,7 +39,7 @@ TEST(ChordDragTracking, TheLiftRaisesAndUnclipsTheContainerAndMovesWriteOnlySpac
 }
 
 TEST(ChordDragTracking, AGroupFollowsOneTransformPerMovingContainerAndNothingElse) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     p.run([](WindowManager& wm) {
         Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
         for (WindowNumber id : {11, 12, 13}) canvas.groupOf[id] = GroupID("g");
@@ -78,7 +78,7 @@ TEST(ChordDragTracking, AGroupFollowsOneTransformPerMovingContainerAndNothingEls
 }
 
 TEST(ChordDragTracking, TheLiveSlotEngagesBeyondSixtyPointsAndStaysEngaged) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     p.start(12, {1200, 300});
     p.moveTo({1260, 300});
     EXPECT_FALSE(p.drag()->reorderEngaged) << "exactly 60 is not enough";
@@ -98,7 +98,7 @@ TEST(ChordDragTracking, TheLiveSlotEngagesBeyondSixtyPointsAndStaysEngaged) {
 }
 
 TEST(ChordDragTracking, DragReorderOffNeverReordersLive) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     p.run([](WindowManager& wm) {
         wm.settings().defaults()->setBool("dragReorder", false);
         return true;
@@ -110,7 +110,7 @@ TEST(ChordDragTracking, DragReorderOffNeverReordersLive) {
 }
 
 TEST(ChordDragTracking, OverAnotherDisplayTheContainerDimsAndTheCueOffersTheMove) {
-    ChordDragProgram p(twoDisplayStripScenario);
+    ChordDragStripProgram p(twoDisplayStripScenario);
     p.start(11, {750, 300});
     p.moveTo({760, 300});
     p.moveTo({2400, 300});
@@ -137,7 +137,7 @@ TEST(ChordDragTracking, OverAnotherDisplayTheContainerDimsAndTheCueOffersTheMove
 }
 
 TEST(ChordDragTracking, NoCueOverAnotherDisplayWhilePresentationIsNotAllowed) {
-    ChordDragProgram p(twoDisplayStripScenario);
+    ChordDragStripProgram p(twoDisplayStripScenario);
     p.start(11, {750, 300});
     p.moveTo({760, 300});
     p.run([](WindowManager& wm) {
@@ -153,7 +153,7 @@ TEST(ChordDragTracking, NoCueOverAnotherDisplayWhilePresentationIsNotAllowed) {
 }
 
 TEST(ChordDragTracking, NonFinitePointsMoveNothing) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     p.start(11, {750, 300});
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -172,7 +172,7 @@ TEST(ChordDragTracking, NonFinitePointsMoveNothing) {
 }
 
 TEST(ChordDragTracking, AMoveOffTheCurrentDesktopWaitsAndAGoneWindowHidesTheCue) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     p.start(11, {750, 300});
     p.moveTo({760, 300});
     p.onLane([&] {
@@ -191,8 +191,8 @@ TEST(ChordDragTracking, AMoveOffTheCurrentDesktopWaitsAndAGoneWindowHidesTheCue)
 }
 
 TEST(ChordDragTracking, ABodyResizeLiftsOnceAndResizesAtMostSixtyTimesASecond) {
-    ChordDragProgram p;
-    p.start(11, {450, 300}, Kind::resize);
+    ChordDragStripProgram p;
+    p.start(11, {450, 300}, DragKind::resize);
     ASSERT_TRUE(p.drag());
     EXPECT_TRUE(p.drag()->leading);
     EXPECT_EQ(p.drag()->startExtent, 700);
@@ -210,7 +210,7 @@ TEST(ChordDragTracking, ABodyResizeLiftsOnceAndResizesAtMostSixtyTimesASecond) {
 }
 
 TEST(ChordDragTracking, AStripHeightDragEngagesAtFourPointsAndEndsWhenItsChecksFail) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     ChordDragState state;
     state.wid = 11;
     state.key = SpaceKey{hostDisplay, 1};
@@ -242,7 +242,7 @@ TEST(ChordDragTracking, PresentationIsRefusedWhileAnythingHoldsTheDesktops) {
     };
     for (const auto& [what, hold] : holds) {
         SCOPED_TRACE(what);
-        ChordDragProgram p;
+        ChordDragStripProgram p;
         p.start(11, {750, 300});
         EXPECT_TRUE(p.run([](WindowManager& wm) { return wm.chordDragPresentationAllowed(); }));
         EXPECT_FALSE(p.run([&](WindowManager& wm) {
@@ -253,7 +253,7 @@ TEST(ChordDragTracking, PresentationIsRefusedWhileAnythingHoldsTheDesktops) {
 }
 
 TEST(ChordDragTracking, TheArrangementSnapshotKeepsTheStackAndTheStripAsTheyWere) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     const auto arrangement = p.run([](WindowManager& wm) {
         Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
         canvas.stackOf[12] = StackID("s");
@@ -280,7 +280,7 @@ namespace kestrune {
 namespace {
 
 TEST(GroupFollow, EndingWithTheOrderRestoredPutsTheCanvasBackAndKeepsFocus) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     p.run([](WindowManager& wm) {
         Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
         canvas.groupOf[12] = GroupID("g");
@@ -303,7 +303,7 @@ TEST(GroupFollow, EndingWithTheOrderRestoredPutsTheCanvasBackAndKeepsFocus) {
 }
 
 TEST(GroupFollow, NoFollowWithoutAnAdmittedShownSibling) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     p.run([](WindowManager& wm) {
         Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
         canvas.groupOf[12] = GroupID("g");

@@ -10,7 +10,7 @@ namespace {
 
 /// Strips "a" (11, 12) and "b" (13, 14) on Desktop 1; a move of 12 with drop
 /// zones on. 13 is seen at (1816, 25, 700, 600).
-struct TargetsProgram : ChordDragProgram {
+struct TargetsProgram : ChordDragStripProgram {
     TargetsProgram() {
         run([](WindowManager& wm) {
             Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});

@@ -10,7 +10,7 @@
 namespace kestrune {
 namespace {
 
-const Rect screen{0, 0, 1600, 1000};
+const Rect handleScreen{0, 0, 1600, 1000};
 
 TEST(ResizeHandleCue, TheBarSitsOnTheEdgeInsetFromTheCornersAndStaysOnScreen) {
     struct Case {
@@ -35,12 +35,12 @@ TEST(ResizeHandleCue, TheBarSitsOnTheEdgeInsetFromTheCornersAndStaysOnScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ResizeHandleCue::handleFrame(c.base, c.leading, c.axis, screen, c.radius), c.bar);
+        EXPECT_EQ(ResizeHandleCue::handleFrame(c.base, c.leading, c.axis, handleScreen, c.radius), c.bar);
     }
 }
 
 TEST(ResizeHandleCue, TheManagerReadsTheStackBoxAndTheConfiguredRadius) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     const auto frame = p.run([](WindowManager& wm) {
         auto [canvas, display] = *wm.currentCanvas(hostDisplay);
         canvas->stackOf[11] = StackID("s");
@@ -57,7 +57,7 @@ TEST(ResizeHandleCue, TheManagerReadsTheStackBoxAndTheConfiguredRadius) {
 }
 
 TEST(ResizeHandleCue, OneTintRidesInTheContainerJustAboveItsWindow) {
-    ChordDragProgram p;
+    ChordDragStripProgram p;
     p.run([](WindowManager& wm) {
         wm.showResizeTint(wm.model.tileHosts.at(11));
         return true;
