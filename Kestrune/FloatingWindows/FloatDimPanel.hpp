@@ -31,6 +31,9 @@ public:
     WindowNumber windowNumber();
 
     std::int64_t animationBehavior = 0;
+    /// The content layer's colour: black for a dim, the system gray for a
+    /// resize tint. Drawing comes with the views.
+    bool systemGray = false;
 
 private:
     Panels& panels_;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kestrune {
@@ -44,27 +45,35 @@ public:
     static void drawContent(std::string_view label, PanelId panel, double width, double height,
                             const DragDestinationCue& cue);
 
-    /// Shows the cue over `frame` for the window handle (mode 0 hover, 1
-    /// dragging, 2 at its limit); drawing and ordering come with the overlays.
-    void present(std::string_view label, const Rect& frame, double alpha, WindowNumber windowID, bool leading,
-                 int mode) {
-        (void)label;
-        (void)alpha;
+    /// Shows or moves the cue over `frame` with its label; `moverSpace` the
+    /// container it rides with, if any. Drawing and ordering come with the
+    /// overlays; until then it records what it was given. Main thread.
+    void present(std::string_view text, const Rect& frame, std::optional<SpaceId> mover, double opacity,
+                 std::optional<Handle> forHandle) {
+        label = std::string(text);
         presentedFrame = frame;
-        const auto state = mode >= 2 ? ResizeHandle::State::limit
-                                     : mode == 1 ? ResizeHandle::State::dragging : ResizeHandle::State::hover;
-        handle = Handle{windowID, leading, 0, state};
+        moverSpace = mover;
+        alpha = opacity;
+        handle = forHandle;
     }
-    /// The frame it was last presented over.
+    /// What it was last presented with.
+    std::optional<std::string> label;
     std::optional<Rect> presentedFrame;
+    double alpha = 0;
 
-    /// Forgets the handle the cue was shown for; ordering the panel out comes
-    /// with its drawing.
-    void hide() { handle.reset(); }
+    /// Clears the shown label, frame, handle and mover Space; ordering the
+    /// panel out comes with its drawing.
+    void hide() {
+        label.reset();
+        presentedFrame.reset();
+        handle.reset();
+        moverSpace.reset();
+    }
 
     std::optional<Stage> stage;
     std::optional<Handle> handle;
-    /// None until the cue has been revealed over the current drag.
+    /// The container the cue rides with; none until the cue has been
+    /// revealed over the current drag.
     std::optional<SpaceId> moverSpace;
 };
 

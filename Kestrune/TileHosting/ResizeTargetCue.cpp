@@ -22,34 +22,21 @@ void ResizeTargetCue::handleResizeTargetChanged(const std::optional<ChordDragCon
         return;
     }
     if (session && session->released) return;
-    const auto plan = resizeTintPlan(*host, zone->wid, zone->leading, zone->crossAxis, placed->second);
-    if (!plan) {
-        clearResizeTarget();
+    const auto handle =
+        manager_.resizeHandleFrame(zone->wid, zone->leading, zone->crossAxis, *placed->first, placed->second);
+    if (!handle) {
+        manager_.hideDragCueAndTint();
         return;
     }
-    int mode = 0;
-    if (session) mode = 1 + (session->limited ? 1 : 0);
-    else if (const auto& chord = manager_.chordDrag()) mode = chord->edgeResize ? 1 : 0;
-    manager_.dragCue().present("", plan->frame, 1.0, zone->wid, zone->leading, mode);
-    showResizeTint(*plan);
+    ResizeHandle::State state = ResizeHandle::State::hover;
+    if (session) state = session->limited ? ResizeHandle::State::limit : ResizeHandle::State::dragging;
+    else if (const auto& chord = manager_.chordDrag(); chord && chord->edgeResize)
+        state = ResizeHandle::State::dragging;
+    manager_.dragCue().present("", handle->first, host->space, 1.0,
+                               DragDestinationCue::Handle{zone->wid, zone->leading, handle->second, state});
+    manager_.showResizeTint(*host);
 }
 
-std::optional<ResizeTintPlan> ResizeTargetCue::resizeTintPlan(const TileHost& host, WindowNumber wid, bool, bool,
-                                                              const DisplayInfo&) {
-    if (host.presented.isNull() || host.presented.size.width <= 0 || host.presented.size.height <= 0)
-        return std::nullopt;
-    return ResizeTintPlan{host.presented, wid, host.space};
-}
-
-void ResizeTargetCue::showResizeTint(const ResizeTintPlan& plan) {
-    manager_.drag.resizeTint = DragState::ResizeTint{plan.wid, plan.space};
-}
-
-void ResizeTargetCue::clearResizeTarget() {
-    DragDestinationCue& cue = manager_.dragCue();
-    // A cue revealed over a drag shows a drop; only the resize cue goes.
-    if (!cue.moverSpace) cue.hide();
-    manager_.drag.resizeTint.reset();
-}
+void ResizeTargetCue::clearResizeTarget() { manager_.hideDragCueAndTint(); }
 
 }  // namespace kestrune

@@ -17,7 +17,6 @@ std::string chordDragEventText(const char* name, Point point) {
 }  // namespace
 
 void WindowManager::beginChordDrag(Point point) { noteStep(chordDragEventText("beginChordDrag", point)); }
-void WindowManager::updateChordDragTarget(Point point) { noteStep(chordDragEventText("updateChordDragTarget", point)); }
 void WindowManager::finishChordDrag(Point point) { noteStep(chordDragEventText("finishChordDrag", point)); }
 
 }  // namespace kestrune

@@ -18,11 +18,6 @@ std::string keyText(const SpaceKey& key) { return key.displayUUID + " " + std::t
 
 }  // namespace
 
-void WindowManager::startChordDrag(ChordDragController::Kind kind, const ChordDragHit& hit, Point) {
-    noteStep(std::string("startChordDrag ") + (kind == ChordDragController::Kind::move ? "move" : "resize") + " " +
-             std::to_string(hit.window ? hit.window->windowID : 0));
-}
-
 std::optional<WindowManager::LocatedWindow> WindowManager::locateWindow(WindowNumber window) {
     for (const auto& [key, canvas] : model.canvases)
         for (std::size_t i = 0; i < canvas->windows.size(); ++i) {

@@ -38,21 +38,6 @@ std::optional<WindowNumber> WindowManager::restoreFocusAfterDrop(WindowNumber dr
     return std::nullopt;
 }
 
-std::optional<DisplayInfo> WindowManager::dropDisplay(const DisplayInfo& home, const Rect& drawn, Point pointer) {
-    for (const DisplayInfo& display : DisplayInfo::all(context_.displayModel())) {
-        if (display.displayID == home.displayID || !display.frameFull.contains(pointer)) continue;
-        const Rect inside = display.frameFull.intersection(drawn);
-        if (!inside.isEmpty() && inside.width() * inside.height() > 0.5 * drawn.width() * drawn.height())
-            return display;
-    }
-    return std::nullopt;
-}
-
-void WindowManager::endGroupFollow(bool restoreOrder) {
-    noteStep(std::string("endGroupFollow ") + (restoreOrder ? "true" : "false"));
-    setGroupFollow(std::nullopt);
-}
-
 void WindowManager::migrateFloatToDisplay(ManagedWindow& window, Canvas&, const Rect&) {
     noteStep("migrateFloatToDisplay " + std::to_string(window.windowID));
 }

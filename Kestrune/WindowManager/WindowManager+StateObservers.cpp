@@ -95,6 +95,5 @@ void WindowManager::flowAnchorChanged(std::optional<WindowNumber> old) {
     });
 }
 
-void WindowManager::hideResizeTint() { drag.resizeTint.reset(); }
 
 }  // namespace kestrune

@@ -17,6 +17,7 @@
 #include "Kestrune/DragSessions/ChordDragHit.hpp"
 #include "Kestrune/DragSessions/ChordDragState.hpp"
 #include "Kestrune/DragSessions/GroupFollow.hpp"
+#include "Kestrune/DragSessions/StackDropPlan.hpp"
 #include "Kestrune/DragSessions/ResizeSession.hpp"
 #include "Kestrune/HostLifecycle/StaleTileHostCleanup.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
@@ -553,9 +554,6 @@ public:
     void dragSettleTick();
     /// The resize edge under the pointer changed: the cue and tint of a hosted window follow it.
     void handleResizeTargetChanged(const std::optional<ChordDragController::EdgeZone>& zone);
-    std::optional<ResizeTintPlan> resizeTintPlan(const TileHost& host, WindowNumber wid, bool leading, bool crossAxis,
-                                                 const DisplayInfo& display);
-    void showResizeTint(const ResizeTintPlan& plan);
     void clearResizeTarget();
     /// A raw gesture phase of an overview swipe (began 1, ended 8; others ignored).
     void handleOverviewSwipePhase(std::int64_t phase);
@@ -870,16 +868,6 @@ public:
     void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping);
     void dragReflow(const SpaceKey& key);
     void armReflowThrottle(const SpaceKey& key);
-    /// Neighbours at their least (WindowManager+StandInsI62a.cpp).
-    void startChordDrag(ChordDragController::Kind kind, const ChordDragHit& hit, Point point);
-    bool beginResizeSession(const ChordDragController::EdgeZone& zone, Canvas& canvas, const DisplayInfo& display,
-                            Point point);
-    void endGroupFollow(bool restoreOrder);
-    void settleDrag(const SpaceKey& key, std::optional<WindowNumber> window);
-    void commitHostedResize(WindowNumber window, bool leading, bool finished, std::optional<Rect> start,
-                            std::optional<std::vector<LayoutRecovery::Canvas>> recoveryBefore, double startExtent,
-                            double travel);
-    void minimapResizeWindow(const std::string& displayUUID, WindowNumber window, double width, bool anchorFar);
     void setStripHeight(double fraction, const LaneID& lane, const SpaceKey& key);
     void recordMissionControlPress(Point point);
     /// A cover with the drag's cursor over each display whose current Space
@@ -920,9 +908,54 @@ public:
                             double startExtent, double travel);
     /// The lane's stored scroll offset; 0 when none is stored.
     double laneScrollOffset(const LaneID& lane, const Canvas& canvas) const;
-    // Neighbours' entry points, at their least until they land (+StandInsI63a).
-    void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping);
+    
+    // ---- Chord drag tracking, its targets, the group follow and the resize
+    // handle (Kestrune/DragSessions/).
+    /// Makes the drag state of a body or title-bar chord drag (or hands a
+    /// resize to the application).
+    void startChordDrag(ChordDragController::Kind kind, const ChordDragHit& hit, Point point);
+    ChordMoveArrangement captureMoveArrangement(WindowNumber window, const Canvas& canvas);
+    void laneResizeUpdate(const ChordDragState& state, bool final, Point point);
+    /// Lets the strip open a gap where the dragged window would land.
+    void liveSlot(const ChordDragState& state, const Rect& drawn, const std::optional<ChordDropZone::Hit>& hit,
+                  Canvas& canvas, const DisplayInfo& display);
+    /// Beside a whole group run of other windows rather than inside it.
+    std::pair<WindowNumber, bool> groupAwareStripTarget(WindowNumber target, bool after, WindowNumber dragged,
+                                                        const Canvas& canvas, Axis axis, double coordinate);
+    /// Shows the host's container at `frame`; false (nothing changed) when
+    /// the transform could not be set.
+    bool presentHost(const TileHost& host, const Rect& frame);
+    void presentDragOverDisplay(const TileHost& host, const std::optional<DisplayInfo>& other, const Rect& drawn);
+    bool chordDragPresentationAllowed();
+    void beginGroupFollow(const ManagedWindow& window, const Canvas& canvas, const Rect& start);
+    void updateGroupFollow(const Rect& frame);
+    void endGroupFollow(bool restoreOrder);
+    std::optional<ChordDropZone::Hit> chordDropAim(const Canvas& canvas, const DisplayInfo& display, Point point);
+    std::optional<ChordDropZone::Outcome> droppableAim(const ChordDropZone::Hit& hit, const Canvas& canvas,
+                                                       const DisplayInfo& display);
+    void updateDropAim(const std::optional<ChordDropZone::Outcome>& aim, const Canvas& canvas);
+    bool unstackDraggedWindow(WindowNumber window, const SpaceKey& key);
+    /// Where the handle bar of a dragged edge goes, with its corner radius.
+    std::optional<std::pair<Rect, double>> resizeHandleFrame(WindowNumber window, bool leading, bool crossAxis,
+                                                            const Canvas& canvas, const DisplayInfo& display);
+    /// Shows or moves the tint over the host's window, inside its container.
+    void showResizeTint(const TileHost& host);
+    /// Hides the cue when it shows a handle, then the tint.
     void hideDragCueAndTint();
+    // Services of neighbouring drag features, at their least until they land
+    // (WindowManager+StandInsI62b.cpp).
+    std::optional<DisplayInfo> dropDisplay(const DisplayInfo& home, const Rect& drawn, Point pointer);
+    void checkDeadZone(const Rect& drawn, const DisplayInfo& display);
+    void showDropCue(const ChordDropZone::Outcome& aim, const TileHost& host, const Canvas& canvas,
+                     const DisplayInfo& display);
+    std::optional<Rect> visibleTileFrame(WindowNumber window, const Canvas& canvas, const DisplayInfo& display);
+    std::vector<std::vector<WindowNumber>> stripColumnIDs(const Canvas& canvas, const LaneID& lane);
+    void resizeLane(const LaneID& lane, const SpaceKey& key, double distance, bool final, double fraction,
+                    double startingFraction);
+    bool groupForbidsLeavingDesktop(const std::set<WindowNumber>& windows);
+    std::optional<StackDropPlan> planStackDrop(WindowNumber dragged, WindowNumber target, bool above,
+                                               const Canvas& canvas, const DisplayInfo& display,
+                                               const std::vector<std::vector<WindowNumber>>& columns);
     /// Republishes the minimap of every display's current canvas.
     void publishAllMinimaps();
     /// Logs the note and keeps it as the last action note; the note panel
@@ -1435,10 +1468,6 @@ public:
     std::optional<WindowNumber> restoreFocusAfterDrop(WindowNumber dropped, std::optional<std::int64_t> startSlot,
                                                       std::optional<WindowNumber> prior, Canvas& canvas,
                                                       const DisplayInfo& display);
-    /// A display other than `home` holding the pointer and more than half of `drawn`.
-    std::optional<DisplayInfo> dropDisplay(const DisplayInfo& home, const Rect& drawn, Point pointer);
-    void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping);
-    void endGroupFollow(bool restoreOrder);
     void migrateFloatToDisplay(ManagedWindow& window, Canvas& canvas, const Rect& frame);
 
     // ---- Releasing managed windows: the management policy and the one

@@ -79,6 +79,8 @@ public:
     virtual std::optional<Screen> mainScreen() = 0;
     /// NSScreen.screensHaveSeparateSpaces.
     virtual bool screensHaveSeparateSpaces() = 0;
+    /// NSWorkspace.accessibilityDisplayShouldIncreaseContrast.
+    virtual bool accessibilityDisplayShouldIncreaseContrast() { return false; }
     /// NSRunningApplication.icon, with its pixels; absent for a pid that is
     /// not running or an application without one.
     virtual std::optional<Image> icon(Pid) { return std::nullopt; }

@@ -163,6 +163,13 @@ std::optional<Screen> LocalWorkspace::mainScreen() {
     return answer;
 }
 
+bool LocalWorkspace::accessibilityDisplayShouldIncreaseContrast() {
+    PlatformCall call(world_, caller_, "workspace.accessibilityDisplayShouldIncreaseContrast", {}, {});
+    const bool answer = world_.state().increaseContrast;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
 bool LocalWorkspace::screensHaveSeparateSpaces() {
     PlatformCall call(world_, caller_, "workspace.screensHaveSeparateSpaces", {}, {});
     const bool answer = world_.state().separateSpaces;

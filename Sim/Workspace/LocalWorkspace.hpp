@@ -31,6 +31,7 @@ public:
     std::vector<Screen> screens() override;
     std::optional<Screen> mainScreen() override;
     bool screensHaveSeparateSpaces() override;
+    bool accessibilityDisplayShouldIncreaseContrast() override;
     /// The application's icon (World::iconOf), running or not; absent for a pid
     /// that is not running.
     std::optional<Image> icon(Pid pid) override;

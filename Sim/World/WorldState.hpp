@@ -330,6 +330,8 @@ struct WorldState {
     std::optional<bool> dockAutohide;
     /// Whether each display has Spaces of its own ("spansDisplays" off).
     bool separateSpaces = true;
+    /// The accessibility display option "Increase contrast".
+    bool increaseContrast = false;
     /// The pointer, top-left global.
     Point pointer;
     /// The mouse buttons held, bit 0 the primary.

@@ -6,6 +6,7 @@
 
 #include "Kestrune/ManagedWindow/ChordInputDisplay.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/DragSessions/StackDropPlan.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpSnapshot.hpp"
 #include "KestruneRules/Minimap/MenuBarStrip.hpp"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +58,9 @@ struct Collaborators {
     /// Told each call the reconcile loop makes into a feature that is not
     /// built yet (which then does nothing), with its arguments as text.
     std::function<void(const std::string&)> onStep;
+    /// The stacks' plan of a drop onto a window (dragged, target, above),
+    /// until the stacks subsystem plans it itself; absent: no plan.
+    std::function<std::optional<StackDropPlan>(WindowNumber, WindowNumber, bool)> stackDropPlan;
     /// The menu bar's desktop strip, one segment per display shown.
     std::function<void(const std::vector<MenuBarStrip::Segment>&)> onMenuBarState;
     /// The program's own utility windows on a display as quick-jump targets.

@@ -8,6 +8,7 @@
 #include "Kestrune/DragSessions/LiveDrag.hpp"
 #include "Kestrune/DragSessions/NativeChordSource.hpp"
 #include "Kestrune/DragSessions/NativePress.hpp"
+#include "Kestrune/FloatingWindows/FloatDimPanel.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/Motion/ScrollCadenceTicker.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
@@ -35,6 +36,9 @@ struct DragState {
     struct ResizeTint {
         WindowNumber wid = 0;
         SpaceId space = 0;
+        std::shared_ptr<FloatDimPanel> panel;
+        /// The panel's frame, bottom-left.
+        Rect frame;
         friend bool operator==(const ResizeTint&, const ResizeTint&) = default;
     };
     std::optional<ResizeTint> resizeTint;

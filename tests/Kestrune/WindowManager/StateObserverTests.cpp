@@ -124,7 +124,7 @@ TEST_F(Observed, ADesktopSwitchHoldHidesTheCueOfAChordDragAndCancelsItOnlyWhenIt
     const DragDestinationCue::Handle handle{11, true, 8, ResizeHandle::State::hover};
     run([&](WindowManager& wm) {
         wm.dragCue().handle = handle;
-        wm.drag.resizeTint = DragState::ResizeTint{11, 1};
+        wm.drag.resizeTint = DragState::ResizeTint{11, 1, nullptr, {}};
         wm.setChordDrag(chord(displayA, false));
         wm.setTileSpaceSwitches(held({displayA}));
         EXPECT_FALSE(wm.dragCue().handle);
