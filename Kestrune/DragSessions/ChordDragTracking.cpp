@@ -31,7 +31,7 @@ void ChordDragTracking::startChordDrag(ChordDragController::Kind kind, const Cho
     if (!manager_.revokeDesktopCopy(window.windowID, "drag start")) return;
     const Axis axis = hit.display.mainAxis;
     if (kind == ChordDragController::Kind::resize &&
-        manager_.beginNativeChordResize(window, canvas, !axis.isHorizontal(), hit.drawn, point))
+        manager_.beginNativeChordResize(hit.window, *hit.canvas, !axis.isHorizontal(), hit.drawn, point))
         return;
 
     ChordDragState state;

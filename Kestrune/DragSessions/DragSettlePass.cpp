@@ -1,4 +1,5 @@
 #include "Kestrune/DragSessions/DragSettlePass.hpp"
+#include "Kestrune/DragSessions/DragSuppressionKey.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/DragSessions/NativeMoveObservation.hpp"
@@ -19,7 +20,7 @@ namespace kestrune {
 double DragSettlePass::uptime() { return manager_.context().host().processInfo().uptime(); }
 
 std::string DragSettlePass::suppressionToken(const SpaceKey& key) {
-    return "drag:" + key.displayUUID + ":" + std::to_string(key.spaceID);
+    return dragSuppressionKey(key);
 }
 
 void DragSettlePass::endDragEUISuppression(const SpaceKey& key) { manager_.endGestureSuppression(suppressionToken(key)); }

@@ -1,4 +1,5 @@
 #include "Kestrune/DragSessions/ResizeSessions.hpp"
+#include "Kestrune/DragSessions/DragSuppressionKey.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
@@ -15,10 +16,6 @@
 namespace kestrune {
 
 namespace {
-
-std::string dragSuppressionKey(const SpaceKey& key) {
-    return "drag:" + key.displayUUID + ":" + std::to_string(key.spaceID);
-}
 
 std::shared_ptr<ManagedWindow> tiledWindowWithID(const Canvas& canvas, WindowNumber wid) {
     for (const auto& window : canvas.tiledWindows())

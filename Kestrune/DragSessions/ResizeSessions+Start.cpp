@@ -1,4 +1,5 @@
 #include "Kestrune/DragSessions/ResizeSessions.hpp"
+#include "Kestrune/DragSessions/DragSuppressionKey.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -158,7 +159,7 @@ bool ResizeSessions::enlist(WindowNumber window, Axis axis) {
         if (mover.unpinEmptyClip(host->space, registry, true)) mover.setShape(host->space, shape);
         return true;
     });
-    wm.suppressEnhancedUI("drag:" + host->key.displayUUID + ":" + std::to_string(host->key.spaceID), {host->pid});
+    wm.suppressEnhancedUI(dragSuppressionKey(host->key), {host->pid});
     wm.mutateResizeSession([&](std::optional<ResizeSession>& session) {
         if (!session) return false;
         session->windows.push_back(window);

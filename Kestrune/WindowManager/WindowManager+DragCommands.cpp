@@ -21,7 +21,7 @@ namespace {
 constexpr double simulatedMinimumHeight = 100;
 constexpr double simulatedMinimumWidth = 240;
 
-std::string whole(double value) {
+std::string dragCommandWhole(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.0f", value);
     return text;
@@ -43,7 +43,7 @@ std::string leadingCharacters(const std::string& text, std::size_t count) {
     return text;
 }
 
-std::string axisName(const Axis& axis) { return axis.isHorizontal() ? "horizontal" : "vertical"; }
+std::string dragCommandAxisName(const Axis& axis) { return axis.isHorizontal() ? "horizontal" : "vertical"; }
 
 /// `x` kept so the window's width fits the visible band; its min wins when it does not.
 double keptWithin(double x, double width, const Rect& visible) {
@@ -96,7 +96,7 @@ void WindowManager::simulateDragToOtherDisplay() {
     const double y = target->visibleFrame.minY() + 100;
     log.log(LogLevel::info, "SIM drag wid=" + std::to_string(window->windowID) + " '" +
                                 oneLineTitle(window->lastKnownTitle) + "' " + shortUUID(source->key.displayUUID) +
-                                " \u2192 " + shortUUID(target->uuid) + " @" + whole(x) + "," + whole(y));
+                                " \u2192 " + shortUUID(target->uuid) + " @" + dragCommandWhole(x) + "," + dragCommandWhole(y));
     context_.axClient().setPosition(window->element, Point{x, y});
 }
 
@@ -120,13 +120,13 @@ void WindowManager::simulateResize(const std::string& edgeText, double delta) {
     if (!edge.empty() && (edge[0] == 'T' || edge[0] == 'B')) {
         const double height = std::max(frame->height() + delta, simulatedMinimumHeight);
         const double width = edge == "BR" ? std::max(frame->width() + delta, simulatedMinimumWidth) : frame->width();
-        log.log(LogLevel::info, prefix + " h " + whole(frame->height()) + "\u2192" + whole(height));
+        log.log(LogLevel::info, prefix + " h " + dragCommandWhole(frame->height()) + "\u2192" + dragCommandWhole(height));
         ax.setSize(window->element, Size{width, height});
         if (edge[0] == 'T') ax.setPosition(window->element, Point{frame->minX(), frame->maxY() - height});
         return;
     }
     const double width = std::max(frame->width() + delta, simulatedMinimumWidth);
-    log.log(LogLevel::info, prefix + " " + whole(frame->width()) + "\u2192" + whole(width));
+    log.log(LogLevel::info, prefix + " " + dragCommandWhole(frame->width()) + "\u2192" + dragCommandWhole(width));
     ax.setSize(window->element, Size{width, frame->height()});
     if (!edge.empty() && edge[0] == 'L') ax.setPosition(window->element, Point{frame->maxX() - width, frame->minY()});
 }
@@ -175,7 +175,7 @@ void WindowManager::simulateDragToSlot(std::int64_t index) {
     const double x = keptWithin(visible.minX() + centre - focused->canvas->scrollOffset() - frame->width() / 2,
                                 frame->width(), visible);
     log.log(LogLevel::info, "SIM dragWin '" + oneLineTitle(focused->window->lastKnownTitle) + "' \u2192 slot " +
-                                std::to_string(index) + " (targetCenter=" + whole(centre) + " x=" + whole(x) + ")");
+                                std::to_string(index) + " (targetCenter=" + dragCommandWhole(centre) + " x=" + dragCommandWhole(x) + ")");
     context_.axClient().setPosition(focused->window->element, Point{x, frame->minY()});
 }
 
@@ -192,8 +192,8 @@ void WindowManager::simulateNudge(double dx) {
         return;
     }
     const double x = keptWithin(frame->minX() + dx, frame->width(), focused->display.visibleFrame);
-    log.log(LogLevel::info, "SIM nudgeWin '" + oneLineTitle(focused->window->lastKnownTitle) + "' dx=" + whole(dx) +
-                                " " + whole(frame->minX()) + "\u2192" + whole(x));
+    log.log(LogLevel::info, "SIM nudgeWin '" + oneLineTitle(focused->window->lastKnownTitle) + "' dx=" + dragCommandWhole(dx) +
+                                " " + dragCommandWhole(frame->minX()) + "\u2192" + dragCommandWhole(x));
     context_.axClient().setPosition(focused->window->element, Point{x, frame->minY()});
 }
 
@@ -220,7 +220,7 @@ void WindowManager::simulateMoveToMonitor(std::int64_t number) {
     const double y = target.visibleFrame.midY() - frame->height() / 2;
     log.log(LogLevel::info, "SIM moveToMonitor " + std::to_string(number) + " wid=" +
                                 std::to_string(window->windowID) + " '" + oneLineTitle(window->lastKnownTitle) +
-                                "' \u2192 " + shortUUID(target.uuid) + " @" + whole(x) + "," + whole(y));
+                                "' \u2192 " + shortUUID(target.uuid) + " @" + dragCommandWhole(x) + "," + dragCommandWhole(y));
     context_.axClient().setPosition(window->element, Point{x, y});
 }
 
@@ -237,7 +237,7 @@ void WindowManager::overrideDisplayAxis(const std::string& displayUUID, const st
     // The manager reads its settings; the override is written through the same stores.
     Settings(settings().config(), settings().defaults()).setDisplayAxis(chosen, displayUUID);
     context_.logger().log(LogLevel::info, "axisOverride " + shortUUID(displayUUID) + " \u2192 " +
-                                              (chosen ? axisName(*chosen) : std::string("auto")));
+                                              (chosen ? dragCommandAxisName(*chosen) : std::string("auto")));
     relayoutAllCanvases();
 }
 
@@ -263,9 +263,9 @@ void WindowManager::canvasDump() {
             std::max(display.mainAxis.mainExtent(display.visibleFrame) - 2 * gap, 1.0);
         const Canvas::WindowList tiled = canvas.tiledWindows();
         const auto& anchor = flowAnchorID();
-        lines.push_back("  display " + shortUUID(display.uuid) + " axis=" + axisName(display.mainAxis) +
-                        " usableMain=" + whole(usable) + " vf=" + rectText(display.visibleFrame) +
-                        " managed=" + std::to_string(tiled.size()) + " scrollOffset=" + whole(canvas.scrollOffset()) +
+        lines.push_back("  display " + shortUUID(display.uuid) + " axis=" + dragCommandAxisName(display.mainAxis) +
+                        " usableMain=" + dragCommandWhole(usable) + " vf=" + rectText(display.visibleFrame) +
+                        " managed=" + std::to_string(tiled.size()) + " scrollOffset=" + dragCommandWhole(canvas.scrollOffset()) +
                         " focusedIdx=" + std::to_string(canvas.focusedIndex) +
                         " flowAnchor=" + (anchor ? std::to_string(*anchor) : std::string("nil")));
         std::optional<WindowNumber> highlighted;
@@ -278,7 +278,7 @@ void WindowManager::canvasDump() {
             const std::string title = leadingCharacters(oneLineTitle(window.refreshTitle(context_.axClient(), now)), 20);
             const auto frame = context_.axClient().readFrame(window.element);
             std::string line = "    wid=" + std::to_string(window.windowID) + " '" + title +
-                               "' canvasX=" + whole(window.canvasX) + " width=" + whole(window.clampedRequestedWidth()) +
+                               "' canvasX=" + dragCommandWhole(window.canvasX) + " width=" + dragCommandWhole(window.clampedRequestedWidth()) +
                                " realized=" + (frame ? rectText(*frame) : std::string("nil"));
             if (highlighted == window.windowID) line += " HL";
             if (static_cast<std::int64_t>(i) == canvas.focusedIndex) line += " IDX";

@@ -1,4 +1,5 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
+#include "Kestrune/DragSessions/DragSuppressionKey.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr double pressDragSettleSeconds = 0.1;
 constexpr double nativeEdgeDragEndSeconds = 0.3;
-
-std::string dragSuppressionKey(const SpaceKey& key) {
-    return "drag:" + key.displayUUID + ":" + std::to_string(key.spaceID);
-}
 
 }  // namespace
 

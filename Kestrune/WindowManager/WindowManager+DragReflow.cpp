@@ -1,4 +1,5 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
+#include "Kestrune/DragSessions/DragSuppressionKey.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
@@ -95,7 +96,7 @@ void WindowManager::dragReflow(const SpaceKey& key) {
 
     std::set<Pid> pids;
     for (const auto& window : tiled) pids.insert(window->pid);
-    suppressEnhancedUI("drag:" + key.displayUUID + ":" + std::to_string(key.spaceID), pids);
+    suppressEnhancedUI(dragSuppressionKey(key), pids);
 
     hostAll(canvas, display, DisplayInfo::all(context_.displayModel()), skip, std::nullopt, true, false);
     refreshPortraitPeeks(canvas, display);

@@ -30,7 +30,7 @@ Point centeredOrigin(Size size, const Rect& bounds) {
     return Point{bounds.minX() + (bounds.width() - size.width) / 2, bounds.minY() + (bounds.height() - size.height) / 2};
 }
 
-std::string wholeText(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
+std::string floatCenteringWholeText(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
 
 }  // namespace
 
@@ -55,8 +55,8 @@ void WindowManager::centerFloatingWindow(ManagedWindow& window, const DisplayInf
     }
     std::string line = "float-center wid=" + std::to_string(window.windowID) + " '";
     line += oneLineTitle(window.lastKnownTitle);
-    line += "' \u2192 " + wholeText(target.width()) + "\u00d7" + wholeText(target.height()) + " @" +
-            wholeText(target.minX()) + "," + wholeText(target.minY());
+    line += "' \u2192 " + floatCenteringWholeText(target.width()) + "\u00d7" + floatCenteringWholeText(target.height()) + " @" +
+            floatCenteringWholeText(target.minX()) + "," + floatCenteringWholeText(target.minY());
     context_.logger().log(LogLevel::info, line);
 }
 

@@ -846,6 +846,8 @@ public:
     /// At most one pending settle per desktop: the newest replaces the older.
     void scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, bool restoreLayout,
                             double delay);
+    /// The same, without the restore mark.
+    void scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay);
     void updateMinimapGestureHidden();
     /// The edge of the application's own resize in progress; none ends it 0.3 s later.
     void setNativeEdgeDrag(std::optional<ChordDragController::EdgeZone> zone);
@@ -1460,9 +1462,6 @@ public:
     void refreshLimelight();
     // Drag operations of neighbouring features (their least forms in
     // WindowManager+StandInsI63b.cpp until they land).
-    /// `restoreLayout` marks the desktop so the settle only lays it out again.
-    void scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, bool restoreLayout,
-                            double delay);
     void nativeDragReorder(ManagedWindow& window, Canvas& canvas, const DisplayInfo& display, const Rect& frame);
     /// The window to raise after a drop, if any.
     std::optional<WindowNumber> restoreFocusAfterDrop(WindowNumber dropped, std::optional<std::int64_t> startSlot,

@@ -160,7 +160,9 @@ TEST(ChordDropTargets, OnlyAStackedWindowOutsideALiveGroupIsUnstacked) {
         EXPECT_FALSE(canvas.stackFraction.count(12));
         const auto& holds = wm.chordDrag()->arrangement->unstackHolds;
         EXPECT_TRUE(holds);
-        if (holds) EXPECT_EQ(holds->columns, (std::vector<std::vector<WindowNumber>>{{11, 12}}));
+        if (holds) {
+            EXPECT_EQ(holds->columns, (std::vector<std::vector<WindowNumber>>{{11, 12}}));
+        }
         return true;
     });
     EXPECT_TRUE(p.logged("chord-drag: unstacked wid=12 to move it"));

@@ -119,7 +119,10 @@ TEST(DragPress, CancellingDuringABodyMoveLeavesTheMove) {
     move.kind = ChordDragController::Kind::move;
     program.at([&](WindowManager& wm) {
         wm.setChordDrag(move);
-        wm.setResizeSession(ResizeSession{desktop1, 13, false, false});
+        ResizeSession session;
+        session.key = desktop1;
+        session.wid = 13;
+        wm.setResizeSession(session);
         wm.cancelChordDrag("focus");
         return true;
     });

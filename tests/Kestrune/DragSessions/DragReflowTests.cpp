@@ -11,8 +11,8 @@
 namespace kestrune {
 namespace {
 
-const SpaceKey desktop1{hostDisplay, 1};
-const SpaceKey desktop2{hostDisplay, 2};
+const SpaceKey reflowDesktop1{hostDisplay, 1};
+const SpaceKey reflowDesktop2{hostDisplay, 2};
 
 struct ReflowProgram : ManualHostsProgram {
     void request(const SpaceKey& key, std::optional<WindowNumber> held = std::nullopt) {
@@ -31,21 +31,21 @@ struct ReflowProgram : ManualHostsProgram {
 TEST(DragReflow, RequestsAreThrottledPerDesktopWithOneTrailingReflow) {
     ReflowProgram program;
     program.run([&](WindowManager& wm) {
-        wm.model.canvases[desktop2] = std::make_shared<Canvas>(desktop2);
+        wm.model.canvases[reflowDesktop2] = std::make_shared<Canvas>(reflowDesktop2);
         return true;
     });
     for (int i = 0; i < 10; ++i) {
-        program.request(desktop1, 12);
+        program.request(reflowDesktop1, 12);
         program.world.advance(0.002);
     }
-    program.request(desktop2);
+    program.request(reflowDesktop2);
     EXPECT_EQ(program.reflows(1), 1U) << "the first request reflows at once";
     EXPECT_EQ(program.reflows(2), 1U) << "another desktop has its own throttle";
     program.world.advance(0.006);
     EXPECT_EQ(program.reflows(1), 2U) << "one trailing reflow about 0.025 s after the first";
     program.world.advance(0.06);
     EXPECT_EQ(program.reflows(1), 2U) << "no timer runs on without requests";
-    program.request(desktop1);
+    program.request(reflowDesktop1);
     EXPECT_EQ(program.reflows(1), 3U) << "after a quiet 0.03 s a request reflows at once";
 }
 
@@ -53,35 +53,35 @@ TEST(DragReflow, NothingReflowsWhileATabDragOrAnAimedChordDragOwnsTheDesktop) {
     ReflowProgram program;
     program.run([&](WindowManager& wm) {
         wm.tileHosting.tabDrag = TabDragHold{};
-        wm.tileHosting.tabDrag->keys.insert(desktop1);
+        wm.tileHosting.tabDrag->keys.insert(reflowDesktop1);
         return true;
     });
-    program.request(desktop1, 12);
+    program.request(reflowDesktop1, 12);
     EXPECT_EQ(program.reflows(1), 0U);
     EXPECT_EQ(program.run([](WindowManager& wm) { return wm.drag.reflowSkip; }),
-              (std::map<SpaceKey, std::set<WindowNumber>>{{desktop1, {12}}}))
+              (std::map<SpaceKey, std::set<WindowNumber>>{{reflowDesktop1, {12}}}))
         << "the held window waits in the skip set for the next reflow";
 
     program.world.advance(0.05);
     program.run([&](WindowManager& wm) {
         wm.tileHosting.tabDrag.reset();
         ChordDragState state;
-        state.key = desktop1;
+        state.key = reflowDesktop1;
         state.wid = 12;
-        state.aim = ChordDropZone::Outcome{};
+        state.aim = ChordDropZone::Outcome{ChordDropZone::Strip{}};
         wm.setChordDrag(state);
         return true;
     });
-    program.request(desktop1, 13);
+    program.request(reflowDesktop1, 13);
     EXPECT_EQ(program.reflows(1), 0U);
 }
 
 TEST(DragReflow, TheHeldWindowsStripIsPinnedUnderThePointer) {
     ReflowProgram program;
     // Lanes off: the strip's stored offset puts the held window where it is drawn.
-    program.request(desktop1, 12);
+    program.request(reflowDesktop1, 12);
     const auto offsets = program.run([&](WindowManager& wm) {
-        const Canvas& canvas = *wm.model.canvases.at(desktop1);
+        const Canvas& canvas = *wm.model.canvases.at(reflowDesktop1);
         const auto held = std::find_if(canvas.windows.begin(), canvas.windows.end(),
                                        [](const auto& window) { return window->windowID == 12; });
         const TileHost host = *wm.model.tileHosts.host(12);
@@ -89,7 +89,7 @@ TEST(DragReflow, TheHeldWindowsStripIsPinnedUnderThePointer) {
         return std::pair{canvas.storedScrollOffset, want};
     });
     EXPECT_DOUBLE_EQ(offsets.first, offsets.second);
-    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.drag.dragPinnedLanes.at(desktop1); }),
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.drag.dragPinnedLanes.at(reflowDesktop1); }),
               std::set<LaneID>{LaneID::defaultLane()});
     EXPECT_TRUE(program.run([](WindowManager& wm) {
         return wm.scrolling.gestureEUISession.count("drag:HHHHHHHH-7777:1") == 1;
@@ -99,7 +99,7 @@ TEST(DragReflow, TheHeldWindowsStripIsPinnedUnderThePointer) {
     program.world.advance(0.05);
     const LaneID lower("lower");
     program.run([&](WindowManager& wm) {
-        Canvas& canvas = *wm.model.canvases.at(desktop1);
+        Canvas& canvas = *wm.model.canvases.at(reflowDesktop1);
         canvas.lanesEnabled = true;
         canvas.laneOrder = {LaneID::defaultLane(), lower};
         canvas.laneOf[14] = lower;
@@ -107,10 +107,10 @@ TEST(DragReflow, TheHeldWindowsStripIsPinnedUnderThePointer) {
         wm.drag.dragPinnedLanes.clear();
         return true;
     });
-    program.request(desktop1, 14);
+    program.request(reflowDesktop1, 14);
     const auto lanes = program.run([&](WindowManager& wm) {
-        const Canvas& canvas = *wm.model.canvases.at(desktop1);
-        return std::pair{canvas.laneScroll, wm.drag.dragPinnedLanes.at(desktop1)};
+        const Canvas& canvas = *wm.model.canvases.at(reflowDesktop1);
+        return std::pair{canvas.laneScroll, wm.drag.dragPinnedLanes.at(reflowDesktop1)};
     });
     EXPECT_EQ(lanes.first.at(LaneID::defaultLane()), 7);
     EXPECT_TRUE(lanes.first.count(lower));
@@ -120,14 +120,14 @@ TEST(DragReflow, TheHeldWindowsStripIsPinnedUnderThePointer) {
 TEST(DragReflow, ALiveReorderOfTheDesktopIsNeitherReadNorPinned) {
     ReflowProgram program;
     program.run([&](WindowManager& wm) {
-        wm.drag.liveDragReorder[desktop1] = LiveDrag{};
-        wm.model.canvases.at(desktop1)->storedScrollOffset = 123;
+        wm.drag.liveDragReorder[reflowDesktop1] = LiveDrag{};
+        wm.model.canvases.at(reflowDesktop1)->storedScrollOffset = 123;
         return true;
     });
-    program.request(desktop1, 12);
+    program.request(reflowDesktop1, 12);
     EXPECT_EQ(program.reflows(1), 1U);
-    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.model.canvases.at(desktop1)->storedScrollOffset; }), 123);
-    EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.drag.dragPinnedLanes.count(desktop1) == 1; }));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.model.canvases.at(reflowDesktop1)->storedScrollOffset; }), 123);
+    EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.drag.dragPinnedLanes.count(reflowDesktop1) == 1; }));
 }
 
 }  // namespace

@@ -20,12 +20,12 @@ std::string pointerScenario(const std::string& script = "") {
            (script.empty() ? std::string() : R"(, "script": [)" + script + "]") + "}";
 }
 
-using Received = World::ReceivedMouseEvent;
+using UserPointerEvent = World::ReceivedMouseEvent;
 
 // What the application received, moves left out.
-std::vector<Received> pressesAndScrolls(const World& world) {
-    std::vector<Received> out;
-    for (const Received& event : world.receivedMouseEvents())
+std::vector<UserPointerEvent> pressesAndScrolls(const World& world) {
+    std::vector<UserPointerEvent> out;
+    for (const UserPointerEvent& event : world.receivedMouseEvents())
         if (event.type != cgEventType::mouseMoved) out.push_back(event);
     return out;
 }
@@ -39,17 +39,17 @@ TEST(UserPointer, AScriptedClickDragAndScrollReachTheWindowUnderThePointer) {
     LocalHost host(world);
     world.advance(1.5);
     EXPECT_EQ(pressesAndScrolls(world),
-              (std::vector<Received>{{10, cgEventType::rightMouseDown, {200, 200}, 1, 2},
+              (std::vector<UserPointerEvent>{{10, cgEventType::rightMouseDown, {200, 200}, 1, 2},
                                      {10, cgEventType::rightMouseUp, {200, 200}, 1, 2}}));
     world.clearReceivedMouseEvents();
 
     world.advance(1);
     const auto drag = pressesAndScrolls(world);
     ASSERT_EQ(drag.size(), 2u + World::userDragSteps);
-    EXPECT_EQ(drag.front(), (Received{10, cgEventType::leftMouseDown, {300, 300}, 0, 1}));
+    EXPECT_EQ(drag.front(), (UserPointerEvent{10, cgEventType::leftMouseDown, {300, 300}, 0, 1}));
     EXPECT_EQ(drag[1].location, (Point{310, 305}));
     EXPECT_EQ(drag[World::userDragSteps].type, cgEventType::leftMouseDragged);
-    EXPECT_EQ(drag.back(), (Received{10, cgEventType::leftMouseUp, {380, 340}, 0, 1}));
+    EXPECT_EQ(drag.back(), (UserPointerEvent{10, cgEventType::leftMouseUp, {380, 340}, 0, 1}));
     EXPECT_EQ(host.graphics().pressedMouseButtons(), 0u);
     EXPECT_EQ(host.graphics().cursorLocation(), (Point{380, 340}));
     world.clearReceivedMouseEvents();
@@ -60,7 +60,7 @@ TEST(UserPointer, AScriptedClickDragAndScrollReachTheWindowUnderThePointer) {
     world.clearReceivedMouseEvents();
     world.advance(1);
     EXPECT_EQ(pressesAndScrolls(world).size(), 7u);
-    for (const Received& event : pressesAndScrolls(world)) EXPECT_EQ(event.type, cgEventType::scrollWheel);
+    for (const UserPointerEvent& event : pressesAndScrolls(world)) EXPECT_EQ(event.type, cgEventType::scrollWheel);
 }
 
 TEST(UserPointer, AClickHoldsItsModifiersOnlyForTheClick) {
