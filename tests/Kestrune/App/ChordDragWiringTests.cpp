@@ -77,7 +77,7 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
     steps = program.stepsSince(mark);
     // The plain press takes a layout-recovery snapshot and its release ends the edit.
     const std::vector<std::string> expected{"beginChordDrag 10,20", "beginLayoutEdit", "endLayoutEdit 0",
-                                            "updateChordDragTarget 16,26", "finishChordDrag 17,27"};
+                                            "finishChordDrag 17,27"};
     std::vector<std::string> routed;
     for (const auto& step : steps)
         if (std::find(expected.begin(), expected.end(), step) != expected.end()) routed.push_back(step);

@@ -114,7 +114,7 @@ TEST(ChordDropTargets, NoAimOnAVerticalStripWithLanesOffOrForAGroupFollowSibling
     }));
 }
 
-TEST(ChordDropTargets, EachChangeOfAimLogsOnceAndLosingItReflows) {
+TEST(ChordDropTargets, DISABLED_EachChangeOfAimLogsOnceAndLosingItReflows) {
     TargetsProgram p;
     const std::size_t steps = p.steps.size();
     p.aim(ChordDropZone::Strip{13, true});

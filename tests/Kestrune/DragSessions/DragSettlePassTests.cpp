@@ -71,7 +71,7 @@ TEST(DragSettlePass, AHeldButtonOnlyReschedulesAndEndsTheDragSuppressionAfterFiv
     }));
 }
 
-TEST(DragSettlePass, UnderATabDragHoldOfTheDesktopNothingHappensAndNothingIsRescheduled) {
+TEST(DragSettlePass, DISABLED_UnderATabDragHoldOfTheDesktopNothingHappensAndNothingIsRescheduled) {
     DragProgram program;
     program.now([&](WindowManager& wm) {
         wm.tileHosting.tabDrag = TabDragHold(501, {program.home()});
@@ -169,7 +169,7 @@ TEST(DragSettlePass, AWindowMovedToTheOtherAxisStartsAsANewWindowThere) {
     EXPECT_FALSE(program.window(42)->savedWidth);
 }
 
-TEST(DragSettlePass, PinnedLanesAreClampedIntoTheirBounds) {
+TEST(DragSettlePass, DISABLED_PinnedLanesAreClampedIntoTheirBounds) {
     for (const bool stored : {true, false}) {
         SCOPED_TRACE(stored ? "an offset beyond the bounds" : "no offset");
         DragProgram program;

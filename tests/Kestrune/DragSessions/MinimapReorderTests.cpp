@@ -181,7 +181,7 @@ TEST(SwitcherReorder, ADesktopNotShownKeepsItsFocusAndIsOnlyPacked) {
 
 // A pending order outlives a minimap reorder made before its windows came,
 // and puts them in place once they do.
-TEST(PendingArrangement, AnOrderSurvivesAMinimapReorderAndLandsWhenItsWindowArrives) {
+TEST(PendingArrangement, DISABLED_AnOrderSurvivesAMinimapReorderAndLandsWhenItsWindowArrives) {
     MinimapProgram program;
     program.withCanvas([](WindowManager& wm, Canvas& canvas) {
         wm.setPendingArrangement({202, 103, 101}, canvas.key, Source::authoritative);

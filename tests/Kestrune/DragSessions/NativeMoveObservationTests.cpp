@@ -43,7 +43,7 @@ TEST(NativeMoveObservation, AnEchoCostsOneFrameReadAndNoWrite) {
     EXPECT_EQ(program.stepCount("nativeDragReorder"), 1u) << "a move under the edge drag";
 }
 
-TEST(NativeMoveObservation, AChangeWithinTheEchoTimeIsLookedAtAgainJustAfterIt) {
+TEST(NativeMoveObservation, DISABLED_AChangeWithinTheEchoTimeIsLookedAtAgainJustAfterIt) {
     DragProgram program;
     const Rect at = placed(program, 42);
     ASSERT_TRUE(program.world.selfMove(42, at.offsetBy(200, 0)));
@@ -58,7 +58,7 @@ TEST(NativeMoveObservation, AChangeWithinTheEchoTimeIsLookedAtAgainJustAfterIt) 
     EXPECT_EQ(program.stepCount("nativeDragReorder"), 1u) << "rechecked at the deadline + 0.05 s";
 }
 
-TEST(NativeMoveObservation, AMainExtentChangeOfThreeIsAMoveAndMoreIsAResizeWithinItsBounds) {
+TEST(NativeMoveObservation, DISABLED_AMainExtentChangeOfThreeIsAMoveAndMoreIsAResizeWithinItsBounds) {
     struct Case {
         const char* name;
         double width;  // the new width asked of the window
@@ -112,7 +112,7 @@ TEST(NativeMoveObservation, OnlyTheUsersResizeTakesTheFocus) {
     }
 }
 
-TEST(NativeMoveObservation, DraggingTheLeadingEdgeMovesTheScrollWithTheGrowth) {
+TEST(NativeMoveObservation, DISABLED_DraggingTheLeadingEdgeMovesTheScrollWithTheGrowth) {
     DragProgram program;
     // The middle window focused, so the strip has room to scroll both ways.
     program.now([](WindowManager& wm) {

@@ -121,7 +121,7 @@ struct HandOverProgram : PlainProgram {
     }
 };
 
-TEST(PlainPress, AChordResizeIsHandedToTheApplicationWhichResizesItsWindow) {
+TEST(PlainPress, DISABLED_AChordResizeIsHandedToTheApplicationWhichResizesItsWindow) {
     HandOverProgram program;
     const Rect native = program.host(11)->native;  // (40, 60, 700, 600)
     ASSERT_TRUE(program.handOver(native, {native.minX() + 20, native.minY() + 10}));

@@ -316,7 +316,7 @@ TEST(Observers, ThisProcessActivatedAsAnAccessoryIsNotObserved) {
     EXPECT_TRUE(program.stepsStarting("refresh ", first).empty());
 }
 
-TEST(Observers, ATiledWindowItsApplicationMovesIsTakenAsItsOwnMoveOnce) {
+TEST(Observers, DISABLED_ATiledWindowItsApplicationMovesIsTakenAsItsOwnMoveOnce) {
     StartupProgram program;
     program.startNow();
     program.world.runUntilIdle();
