@@ -123,7 +123,7 @@ AppIconSlots WindowManager::menuBarAppIcons(const std::string& displayUUID, Spac
     AppIconSlots::SourceHold& hold = appIcons.appIconSources[key];
     const bool hadExpiry = hold.expiresAt().has_value();
     const double now = context_.host().processInfo().uptime();
-    std::vector<AppIconWindow> resolved = hold.resolve(canvasList, catalog, now);
+    std::vector<AppIconWindow> resolved = hold.resolve(std::move(canvasList), catalog, now);
     if (!isCurrent)
         for (AppIconWindow& record : resolved) record.inView.reset();
     if (const auto expiry = hold.expiresAt(); expiry && !hadExpiry) {

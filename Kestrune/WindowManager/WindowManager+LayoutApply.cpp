@@ -23,6 +23,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     const bool labelled = labels.push("layout space=" + std::to_string(canvas.key.spaceID) + (tick ? " tick" : ""));
     const auto finish = [&] {
         tileHosting.ownershipFreshFor.reset();
+        tileHosting.passOwnershipReads.clear();
         if (labelled) labels.pop();
         if (trace) logger.log(LogLevel::info, "layout-probe end kind=apply");
     };
@@ -38,7 +39,9 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     // scene has declined the change: a step it serves asks the windows nothing.
     const bool sceneFirst = snapshotScroll().sceneMatches(canvas, display);
     const auto upkeep = [&] {
+        tileHosting.keepingOwnershipReads = true;
         for (const auto& window : std::vector(canvas.windows)) updateNativeFullscreenOwnership(*window, false, false);
+        tileHosting.keepingOwnershipReads = false;
         tileHosting.ownershipFreshFor = canvas.key;
     };
     if (!sceneFirst) upkeep();

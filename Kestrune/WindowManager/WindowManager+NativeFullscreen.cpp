@@ -50,12 +50,33 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
     ProcessContext& context = context_;
     SkyLight& skyLight = context.skyLight();
     const WindowNumber wid = window.windowID;
+    const bool wasSuspended = window.nativeFullscreenSuspended;
 
-    const auto spaces = context.spaceMover().bridgedSpacesForWindow(wid);
+    // A window its pass's upkeep has just read, still unhosted and as it was left, is decided on those answers.
+    TileHostingState::OwnershipReads reads;
+    bool reused = false;
+    if (!readOffSpace && !tileHosting.passOwnershipReads.empty())
+        if (const auto kept = tileHosting.passOwnershipReads.find(wid); kept != tileHosting.passOwnershipReads.end()) {
+            if (!wasSuspended && !model.tileHosts.contains(wid)) {
+                reads = std::move(kept->second);
+                reused = true;
+            }
+            tileHosting.passOwnershipReads.erase(kept);
+        }
+    if (!reused) {
+        reads.spaces = context.spaceMover().bridgedSpacesForWindow(wid);
+        if (reads.spaces) {
+            reads.rawTypes.reserve(reads.spaces->size());
+            for (SpaceId s : *reads.spaces) reads.rawTypes.push_back(skyLight.rawSpaceType(s));
+        }
+    }
+    const auto& spaces = reads.spaces;
     std::optional<std::vector<OwnershipMembership>> memberships;
     if (spaces) {
         memberships.emplace();
-        for (SpaceId s : *spaces) memberships->push_back({s, ownershipType(skyLight.rawSpaceType(s))});
+        memberships->reserve(spaces->size());
+        for (std::size_t i = 0; i < spaces->size(); ++i)
+            memberships->push_back({(*spaces)[i], ownershipType(reads.rawTypes[i])});
     }
     std::optional<SpaceId> fullscreenSpace;
     bool hasUserSpace = false;
@@ -80,9 +101,13 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
 
     std::optional<bool> axFullscreen;
     if (!fullscreenSpace && (canvasCurrent || readOffSpace || (hasUserSpace && window.nativeFullscreenSuspended))) {
-        AXClient& ax = context.axClient();
-        const auto bracket = ax.withTimeout(window.element, ownershipReadSeconds);
-        axFullscreen = ax.readBool(window.element, "AXFullScreen");
+        if (!reads.axRead) {
+            AXClient& ax = context.axClient();
+            const auto bracket = ax.withTimeout(window.element, ownershipReadSeconds);
+            reads.axFullscreen = ax.readBool(window.element, "AXFullScreen");
+            reads.axRead = true;
+        }
+        axFullscreen = reads.axFullscreen;
     }
 
     const auto host = model.tileHosts.host(wid);
@@ -91,6 +116,7 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
     bool known = false;
     if (memberships) {
         std::vector<NativeFullscreenOwnership::SpaceMembership> typed;
+        typed.reserve(memberships->size());
         for (const auto& m : *memberships) typed.push_back({m.space, m.type.has_value()});
         known = NativeFullscreenOwnership::membershipKnown(
             std::span<const NativeFullscreenOwnership::SpaceMembership>(typed), ownedSpace);
@@ -100,10 +126,14 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
 
     const auto decision = NativeFullscreenOwnership::decide(fullscreenSpace, hasUserSpace, known, axFullscreen,
                                                             window.nativeFullscreenSuspended);
+    const bool keep = tileHosting.keepingOwnershipReads && !host && !wasSuspended &&
+                      !std::holds_alternative<NativeFullscreenOwnership::Suspend>(decision);
+    const auto keepReads = [&] {
+        if (keep) tileHosting.passOwnershipReads.insert_or_assign(wid, std::move(reads));
+    };
 
     if (const auto* suspend = std::get_if<NativeFullscreenOwnership::Suspend>(&decision)) {
         revokeDesktopCopy(wid, "native fullscreen");
-        const bool wasSuspended = window.nativeFullscreenSuspended;
         window.nativeFullscreenSuspended = true;
         if (suspend->spaceID) window.nativeFullscreenSpace = *suspend->spaceID;
         if (!wasSuspended) {
@@ -126,7 +156,10 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
         releaseFromFloatHost(wid);
         return window.nativeFullscreenSuspended;
     }
-    if (std::holds_alternative<NativeFullscreenOwnership::Retain>(decision)) return window.nativeFullscreenSuspended;
+    if (std::holds_alternative<NativeFullscreenOwnership::Retain>(decision)) {
+        keepReads();
+        return window.nativeFullscreenSuspended;
+    }
 
     if (window.nativeFullscreenSuspended) {
         std::optional<WindowNumber> focused;
@@ -151,8 +184,9 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
             }
     }
 
-    if (repairDesktopCopy && repairNativeDesktopCopy(window, spaces, ownedSpace)) return true;
-    return window.nativeFullscreenSuspended;
+    const bool taken = repairDesktopCopy && repairNativeDesktopCopy(window, spaces, ownedSpace);
+    keepReads();
+    return taken || window.nativeFullscreenSuspended;
 }
 
 bool WindowManager::repairNativeDesktopCopy(const ManagedWindow& window,

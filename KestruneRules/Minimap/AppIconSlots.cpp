@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrune {
 
@@ -56,12 +57,12 @@ AppIconSlots AppIconSlots::build(const std::vector<AppIconWindow>& windows, std:
     return result;
 }
 
-std::vector<AppIconWindow> AppIconSlots::SourceHold::resolve(const std::optional<std::vector<AppIconWindow>>& canvas,
+std::vector<AppIconWindow> AppIconSlots::SourceHold::resolve(std::optional<std::vector<AppIconWindow>> canvas,
                                                              const std::vector<AppIconWindow>& catalog, double now) {
     if (canvas) {
-        lastCanvas_ = canvas;
+        lastCanvas_ = std::move(canvas);
         expiresAt_.reset();
-        return *canvas;
+        return *lastCanvas_;
     }
     if (!lastCanvas_) return catalog;
     if (!expiresAt_) expiresAt_ = now + holdSeconds;

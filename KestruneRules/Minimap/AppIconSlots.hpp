@@ -68,7 +68,7 @@ struct AppIconSlots {
         static constexpr double holdSeconds = 1.0;
         /// The canvas list when there is one (remembered); without one the
         /// remembered list until a second after it first went missing, then `catalog`.
-        std::vector<AppIconWindow> resolve(const std::optional<std::vector<AppIconWindow>>& canvas,
+        std::vector<AppIconWindow> resolve(std::optional<std::vector<AppIconWindow>> canvas,
                                            const std::vector<AppIconWindow>& catalog, double now);
         std::optional<double> expiresAt() const { return expiresAt_; }
         friend bool operator==(const SourceHold&, const SourceHold&) = default;

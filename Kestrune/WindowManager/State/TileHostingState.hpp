@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrune {
@@ -111,6 +112,21 @@ struct TileHostingState {
     /// has just brought up to date, so that the host-all pass it runs next
     /// does not read it all again; cleared by that pass and at the pass's end.
     std::optional<SpaceKey> ownershipFreshFor;
+    /// What the window server and Accessibility answered to one ownership check.
+    struct OwnershipReads {
+        std::optional<std::vector<SpaceId>> spaces;
+        /// The raw type of each of `spaces`, in order.
+        std::vector<std::optional<std::int32_t>> rawTypes;
+        bool axRead = false;
+        std::optional<bool> axFullscreen;
+    };
+    /// The answers a layout pass's upkeep read for windows with no tile host
+    /// that it left as they were, so that their placement in the same pass
+    /// decides on them again without asking twice; each is taken once, and
+    /// all are dropped at the pass's end.
+    std::unordered_map<WindowNumber, OwnershipReads> passOwnershipReads;
+    /// On while the upkeep of a layout pass runs: its checks keep their answers.
+    bool keepingOwnershipReads = false;
 };
 
 }  // namespace kestrune
