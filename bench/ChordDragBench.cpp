@@ -69,7 +69,7 @@ void BM_DragFrameWithSlotChange(benchmark::State& state) {
         std::size_t moved = 0;
         for (auto _ : state) {
             right = !right;
-            const std::size_t before = canvas->tiledIndex(dragged).value_or(0);
+            const auto before = canvas->tiledIndex(dragged).value_or(0);
             wm.updateChordDragTarget({press.x + (right ? swing : -10), press.y});
             wm.applyLayout(*canvas, display, {}, true, false, std::nullopt);
             moved += canvas->tiledIndex(dragged).value_or(0) != before;
