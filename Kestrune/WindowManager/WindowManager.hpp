@@ -945,7 +945,7 @@ public:
     /// Hides the cue when it shows a handle, then the tint.
     void hideDragCueAndTint();
     // Services of neighbouring drag features, at their least until they land
-    // (WindowManager+StandInsI62b.cpp).
+    // (WindowManager+DragTargetLeastForms.cpp).
     std::optional<DisplayInfo> dropDisplay(const DisplayInfo& home, const Rect& drawn, Point pointer);
     void checkDeadZone(const Rect& drawn, const DisplayInfo& display);
     void showDropCue(const ChordDropZone::Outcome& aim, const TileHost& host, const Canvas& canvas,
@@ -1461,7 +1461,7 @@ public:
     /// At its least: recorded.
     void refreshLimelight();
     // Drag operations of neighbouring features (their least forms in
-    // WindowManager+StandInsI63b.cpp until they land).
+    // WindowManager+DragDropLeastForms.cpp until they land).
     void nativeDragReorder(ManagedWindow& window, Canvas& canvas, const DisplayInfo& display, const Rect& frame);
     /// The window to raise after a drop, if any.
     std::optional<WindowNumber> restoreFocusAfterDrop(WindowNumber dropped, std::optional<std::int64_t> startSlot,
