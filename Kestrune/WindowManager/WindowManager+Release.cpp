@@ -94,7 +94,9 @@ void WindowManager::runRulesChangeWork() {
     if (!startup.started) return;
     model.contentPolicyTitles = refreshedContentPolicyTitles(model.contentPolicyTitles);
     applyManagementPolicy();
-    scheduleRefresh(false, false, rulesChangeRefreshDelay);
+    // A window the new rules let in may be the one the user is typing into;
+    // the refresh follows the focus so that the strip's focus agrees with it.
+    scheduleRefresh(false, true, rulesChangeRefreshDelay);
 }
 
 void WindowManager::observeRuleChanges() {

@@ -34,9 +34,9 @@ public:
     void setRules(std::vector<AppRule> rules) {
         now([rules](WindowManager& wm) { wm.rules->setRules(rules); });
     }
-    /// The refreshes the rules-change work asks for.
-    std::vector<double> quietRefreshes(std::size_t first) const {
-        return stepTimes("refresh tilesNew=false syncsFocus=false", first);
+    /// The refreshes the rules-change work asks for: they follow the focus.
+    std::vector<double> rulesRefreshes(std::size_t first) const {
+        return stepTimes("refresh tilesNew=false syncsFocus=true", first);
     }
 };
 
@@ -64,13 +64,37 @@ TEST(RulesChange, ABurstOfRuleChangesRunsTheWorkOnceAQuarterSecondAfterTheLast) 
     EXPECT_EQ(record.ignored, true);
 
     program.world.advance(1.0);
-    const auto refreshes = program.quietRefreshes(first);
+    const auto refreshes = program.rulesRefreshes(first);
     // The first refresh is the work's own (the moves of the new layout ask for more).
     ASSERT_FALSE(refreshes.empty());
     EXPECT_NEAR(refreshes[0], last + 0.25 + 0.15, 1e-6);
     // The refresh does not take the ignored window back.
     EXPECT_FALSE(program.managed(11));
     EXPECT_EQ(program.loggedCount("release unmanaged"), 1u);
+}
+
+TEST(RulesChange, AWindowLetInWhileItHoldsTheKeyboardBecomesTheStripsFocus) {
+    StartedProgram program;
+    program.setRules({ignoring("com.example.editor", "^todo")});
+    program.world.advance(1.0);
+    ASSERT_FALSE(program.managed(12));
+    // The user works in the ignored window.
+    program.onLane([&] {
+        program.world.setFocusedWindow(editorPid, 12);
+        return program.world.activate(editorPid);
+    });
+    program.world.advance(1.0);
+    ASSERT_EQ(program.onLane([&] { return program.world.keyWindow(); }), std::optional<WindowNumber>(12));
+
+    program.setRules({});
+    program.world.advance(1.0);
+    ASSERT_TRUE(program.managed(12));
+    const auto focused = program.run([](WindowManager& wm) -> std::optional<WindowNumber> {
+        for (const auto& [canvas, display] : wm.currentCanvases())
+            if (const auto window = canvas->focusedWindow(); window && window->windowID == 12) return 12;
+        return std::nullopt;
+    });
+    EXPECT_EQ(focused, std::optional<WindowNumber>(12));
 }
 
 TEST(RulesChange, NothingIsScheduledBeforeStart) {
