@@ -111,7 +111,9 @@ void NativeMoveObservation::classify(Pass& pass) {
     if (manager_.recoveryObservationHolds(canvas.key, wid) && !pressOnIt && !edgeOnIt) return;
     if (manager_.updateNativeFullscreenOwnership(window, true, false)) return;
     if (window.nativeFullscreenResumed) return;
-    if (const auto& session = manager_.resizeSession(); session && session->wid == wid)
+    // Every window the session resizes, the neighbours too, moves under its control.
+    if (const auto& session = manager_.resizeSession();
+        session && std::find(session->windows.begin(), session->windows.end(), wid) != session->windows.end())
         return ignore(wid, "resize-session");
     if (manager_.tileHosting.tabDrag && manager_.tabDragHoldsNativeMove(wid, pass.element, canvas.key))
         return ignore(wid, "tab-drag");

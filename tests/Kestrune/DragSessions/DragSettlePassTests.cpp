@@ -71,16 +71,25 @@ TEST(DragSettlePass, AHeldButtonOnlyReschedulesAndEndsTheDragSuppressionAfterFiv
     }));
 }
 
-TEST(DragSettlePass, DISABLED_UnderATabDragHoldOfTheDesktopNothingHappensAndNothingIsRescheduled) {
+TEST(DragSettlePass, UnderATabDragHoldOfTheDesktopNothingHappensAndNothingIsRescheduled) {
     DragProgram program;
     program.now([&](WindowManager& wm) {
         wm.tileHosting.tabDrag = TabDragHold(501, {program.home()});
         return true;
     });
     settleSoon(program, 42);
+    const WorkItem scheduled = program.now([&](WindowManager& wm) { return wm.drag.dragSettleWork.at(program.home()); });
     program.world.advance(1);
     EXPECT_FALSE(program.logged("resize settled:"));
-    EXPECT_EQ(program.stepCount("scheduleDragSettle"), 1u) << "never rescheduled";
+    EXPECT_TRUE(program.now([&](WindowManager& wm) { return wm.drag.dragSettleWork.at(program.home()) == scheduled; }))
+        << "never rescheduled";
+    // Once the hold is gone, nothing is left pending to settle.
+    program.now([](WindowManager& wm) {
+        wm.tileHosting.tabDrag.reset();
+        return true;
+    });
+    program.world.advance(0.2);
+    EXPECT_FALSE(program.logged("resize settled:"));
 }
 
 TEST(DragSettlePass, ATitleDragBackOnItsStartSlotRefocusesThePriorWindow) {

@@ -22,6 +22,17 @@ struct HostedResizeProgram : ResizeProgram {
             return true;
         });
     }
+    /// The desktop reflowed just now (its reflow throttle is armed).
+    bool reflowed() {
+        return run([](WindowManager& wm) { return wm.drag.reflowThrottled.count(SpaceKey{hostDisplay, 1}) == 1; });
+    }
+    /// The desktop's pending settle, if any.
+    WorkItem settle() {
+        return run([](WindowManager& wm) {
+            const auto found = wm.drag.dragSettleWork.find(SpaceKey{hostDisplay, 1});
+            return found == wm.drag.dragSettleWork.end() ? WorkItem{} : found->second;
+        });
+    }
     std::size_t sizeWrites() {
         std::size_t n = 0;
         for (const auto& entry : world.journal().entries(ProgramOnWorld::host->pid()))
@@ -51,11 +62,11 @@ TEST(HostedResize, DISABLED_TheTrailingEdgeWritesTheTravelWithinTheMinimumAndThe
         EXPECT_TRUE(program.host(11)->resizing);
         EXPECT_EQ(program.window(11)->requestedWidth, want);
         EXPECT_EQ(program.logLines("tileHost: managed resize wid=11 leading=false native=(").size(), 1u);
-        EXPECT_EQ(program.stepsStarting("requestDragReflow 1 11").size(), 1u);
+        EXPECT_TRUE(program.reflowed());
     }
 }
 
-TEST(HostedResize, DISABLED_TheLeadingEdgeGrowsShiftsTheScrollAndKeepsTheFarEdge) {
+TEST(HostedResize, TheLeadingEdgeGrowsShiftsTheScrollAndKeepsTheFarEdge) {
     HostedResizeProgram program;
     const Rect start = program.host(11)->presented;
     const auto [offset, bounds] = program.run([](WindowManager& wm) {
@@ -73,13 +84,14 @@ TEST(HostedResize, DISABLED_TheLeadingEdgeGrowsShiftsTheScrollAndKeepsTheFarEdge
 TEST(HostedResize, DISABLED_AHalfPointChangeWritesNothingYetReflowsAndRearmsTheSettle) {
     HostedResizeProgram program;
     const std::size_t writes = program.sizeWrites();
-    const std::size_t settles = program.stepsStarting("scheduleDragSettle").size();
+    const WorkItem before = program.settle();
     const double width = program.window(11)->requestedWidth;
     program.resize(false, false, 0.5);
     EXPECT_EQ(program.sizeWrites(), writes);
     EXPECT_EQ(program.window(11)->requestedWidth, width);
-    EXPECT_EQ(program.stepsStarting("requestDragReflow 1 11").size(), 1u);
-    EXPECT_EQ(program.stepsStarting("scheduleDragSettle").size(), settles + 1);
+    EXPECT_TRUE(program.reflowed());
+    const WorkItem after = program.settle();
+    EXPECT_TRUE(after && !(after == before) && !after.isCancelled()) << "the settle is armed afresh";
 }
 
 TEST(HostedResize, AtTheReleaseTheSizeTheWindowKeptIsStoredAndCrossedLimitsForgotten) {

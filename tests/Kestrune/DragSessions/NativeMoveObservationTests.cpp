@@ -2,6 +2,8 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/DragSessions/NativeMoveObservation.hpp"
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "KestruneRules/Support/LogNumber.hpp"
 
@@ -43,7 +45,7 @@ TEST(NativeMoveObservation, AnEchoCostsOneFrameReadAndNoWrite) {
     EXPECT_EQ(program.stepCount("nativeDragReorder"), 1u) << "a move under the edge drag";
 }
 
-TEST(NativeMoveObservation, DISABLED_AChangeWithinTheEchoTimeIsLookedAtAgainJustAfterIt) {
+TEST(NativeMoveObservation, AChangeWithinTheEchoTimeIsLookedAtAgainJustAfterIt) {
     DragProgram program;
     const Rect at = placed(program, 42);
     ASSERT_TRUE(program.world.selfMove(42, at.offsetBy(200, 0)));
@@ -52,13 +54,15 @@ TEST(NativeMoveObservation, DISABLED_AChangeWithinTheEchoTimeIsLookedAtAgainJust
     program.observe(42);
     EXPECT_TRUE(program.logged("resize ignored wid=42 reason=echo-stamp"));
     EXPECT_EQ(program.stepCount("nativeDragReorder"), 0u);
-    program.world.advanceUntil([&] { return program.uptime() >= deadline + 0.04; }, 1);
+    // The clock stopped short of the recheck (running until a condition would
+    // run the recheck itself, the next thing due).
+    program.world.advance(deadline + 0.04 - program.uptime());
     EXPECT_EQ(program.stepCount("nativeDragReorder"), 0u);
     program.world.advance(0.02);
     EXPECT_EQ(program.stepCount("nativeDragReorder"), 1u) << "rechecked at the deadline + 0.05 s";
 }
 
-TEST(NativeMoveObservation, DISABLED_AMainExtentChangeOfThreeIsAMoveAndMoreIsAResizeWithinItsBounds) {
+TEST(NativeMoveObservation, AMainExtentChangeOfThreeIsAMoveAndMoreIsAResizeWithinItsBounds) {
     struct Case {
         const char* name;
         double width;  // the new width asked of the window
@@ -82,13 +86,15 @@ TEST(NativeMoveObservation, DISABLED_AMainExtentChangeOfThreeIsAMoveAndMoreIsARe
             EXPECT_TRUE(program.manager->drag.userTitleDrag);
             continue;
         }
-        const DisplayInfo display =
-            *displayInfoForUUID(program.context->displayModel(), dragHomeUUID);
-        const double usable = display.visibleFrame.width() - 2 * currentLayoutConfiguration(*program.settings).outerGapHorizontal;
+        const double usable = program.now([](WindowManager& wm) {
+            const DisplayInfo display = *displayInfoForUUID(wm.context().displayModel(), dragHomeUUID);
+            return display.visibleFrame.width() - 2 * currentLayoutConfiguration(wm.settings()).outerGapHorizontal;
+        });
         const double expected = c.taken > 0 ? c.taken : (c.width > 1000 ? usable : at.width() + c.width);
         EXPECT_DOUBLE_EQ(window->requestedWidth, expected);
         EXPECT_FALSE(window->savedWidth);
-        EXPECT_EQ(program.stepCount("requestDragReflow 1 42"), 1u);
+        EXPECT_TRUE(program.now([&](WindowManager& wm) { return wm.drag.reflowThrottled.count(program.home()) == 1; }))
+            << "the desktop reflowed around it";
         EXPECT_EQ(program.now([](WindowManager& wm) { return wm.drag.dragSettleWork.size(); }), 1u);
     }
 }
@@ -112,24 +118,35 @@ TEST(NativeMoveObservation, OnlyTheUsersResizeTakesTheFocus) {
     }
 }
 
-TEST(NativeMoveObservation, DISABLED_DraggingTheLeadingEdgeMovesTheScrollWithTheGrowth) {
+TEST(NativeMoveObservation, DraggingTheLeadingEdgeMovesTheScrollWithTheGrowth) {
     DragProgram program;
-    // The middle window focused, so the strip has room to scroll both ways.
-    program.now([](WindowManager& wm) {
+    // The middle window, 600 wide, focused and laid out where the strip
+    // scrolls both ways; then its leading edge is dragged 100 out.
+    const double before = program.now([](WindowManager& wm) {
         auto& canvas = *wm.model.canvases.at(SpaceKey{dragHomeUUID, 1});
+        const DisplayInfo display = *displayInfoForUUID(wm.context().displayModel(), dragHomeUUID);
         canvas.focusedIndex = 1;
         for (const auto& w : canvas.windows)
             if (w->windowID == 43) w->requestedWidth = 600;
-        canvas.setScrollOffset(300);
+        pack(canvas, currentLayoutConfiguration(wm.settings()), wm.context().logger());
+        wm.scrollToFocus(canvas, display);
+        wm.applyLayout(canvas, display, {}, false, true, std::nullopt);
         wm.drag.nativeEdgeDrag = ChordDragController::EdgeZone{Rect{}, 43, true, false, false};
-        return true;
+        return canvas.scrollOffset();
     });
     const Rect at = placed(program, 43);
-    program.window(43)->lastManagedRect = Rect(at.minX(), at.minY(), 600, at.height());
+    ASSERT_DOUBLE_EQ(at.width(), 600);
     ASSERT_TRUE(program.world.selfMove(43, Rect(at.minX() - 100, at.minY(), 700, at.height())));
     program.observe(43);
     EXPECT_DOUBLE_EQ(program.window(43)->requestedWidth, 700);
-    EXPECT_DOUBLE_EQ(program.canvas(program.home()).scrollOffset(), 400);
+    const auto [offset, bounds] = program.now([](WindowManager& wm) {
+        auto& canvas = *wm.model.canvases.at(SpaceKey{dragHomeUUID, 1});
+        const DisplayInfo display = *displayInfoForUUID(wm.context().displayModel(), dragHomeUUID);
+        return std::pair(canvas.scrollOffset(),
+                         scrollBounds(canvas, display, std::nullopt, currentLayoutConfiguration(wm.settings())));
+    });
+    ASSERT_LT(before + 100, bounds.max) << "room for the whole shift";
+    EXPECT_DOUBLE_EQ(offset, before + 100) << "the trailing edge stays put";
 }
 
 TEST(NativeMoveObservation, AHeightChangeOnLanesIsRefusedAndTheLayoutComesBackOnceTheButtonIsUp) {

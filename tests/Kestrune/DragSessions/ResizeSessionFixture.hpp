@@ -4,9 +4,11 @@
 // edge-drag resize session started, moved and released by hand, as the
 // chord-drag press and finish will drive it.
 
-#include "tests/Kestrune/TileHosting/HostedStripSetUp.hpp"
+#include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 
 #include <string>
 #include <vector>
@@ -31,7 +33,19 @@ inline std::string resizeScenarioWithLimit(WindowNumber wid, std::string_view li
 
 struct ResizeProgram : HostedStripProgram {
     explicit ResizeProgram(std::string_view scenario = hostedStripScenario) : HostedStripProgram(scenario) {
-        hostStrip(*this);
+        // The strip packed and scrolled to its focused window before it is
+        // applied, so the columns stand the inner gap apart as a layout leaves them.
+        run([&](WindowManager& wm) {
+            auto& canvas = wm.model.canvases[SpaceKey{hostDisplay, 1}];
+            if (!canvas) canvas = std::make_shared<Canvas>(SpaceKey{hostDisplay, 1});
+            const auto app = wm.context().host().workspace().application(501);
+            for (WindowNumber id : {11u, 12u, 13u, 14u})
+                canvas->windows.push_back(ManagedWindow::create(*app, AXElement{501, id - 10, 0}, id, "", 800));
+            pack(*canvas, currentLayoutConfiguration(wm.settings()), wm.context().logger());
+            wm.scrollToFocus(*canvas, *displayInfoForUUID(wm.context().displayModel(), hostDisplay));
+            return true;
+        });
+        apply(false);
         run([&](WindowManager& wm) {
             wm.collaborators.onResizeSessionCancelled = [this] { ++cancelledUnderButton; };
             return true;

@@ -11,7 +11,7 @@
 namespace kestrune {
 namespace {
 
-TEST(ResizeSessionStart, DISABLED_ANeighbourQualifiesWithinTwoPointsOfTheInnerGap) {
+TEST(ResizeSessionStart, ANeighbourQualifiesWithinTwoPointsOfTheInnerGap) {
     struct Case {
         double off;
         bool starts;
@@ -86,16 +86,22 @@ TEST(ResizeSessionStart, AColumnsFloorAndCeilingFollowItsLimitsAndTheVisibleFram
     }
 }
 
-TEST(ResizeSessionStart, DISABLED_EnlistingTwiceKeepsOneEntryAndMarksTheHostsResizing) {
+TEST(ResizeSessionStart, EnlistingTwiceKeepsOneEntryAndMarksTheHostsResizing) {
     ResizeProgram program;
     ASSERT_TRUE(program.begin(11, false));
     EXPECT_TRUE(program.now([](WindowManager& wm) { return wm.enlistResizeWindow(11, Axis::horizontal); }));
     EXPECT_EQ(program.session()->windows, (std::vector<WindowNumber>{11, 12}));
     EXPECT_TRUE(program.host(11)->resizing);
     EXPECT_TRUE(program.host(12)->resizing);
+    // The neighbour's own move notices belong to the session as well.
+    program.now([](WindowManager& wm) {
+        wm.observeNativeMoveOrResize(AXElement{501, 2, 0}, false);
+        return true;
+    });
+    EXPECT_EQ(program.logLines("resize ignored wid=12 reason=resize-session").size(), 1u);
 }
 
-TEST(ResizeSessionTicks, DISABLED_GrowthIsWrittenAndShrinkingOwedTheModelTakesTheDrawnWidths) {
+TEST(ResizeSessionTicks, GrowthIsWrittenAndShrinkingOwedTheModelTakesTheDrawnWidths) {
     ResizeProgram program;
     const Rect before12 = program.host(12)->presented;
     ASSERT_TRUE(program.begin(11, false));
@@ -112,7 +118,7 @@ TEST(ResizeSessionTicks, DISABLED_GrowthIsWrittenAndShrinkingOwedTheModelTakesTh
     EXPECT_EQ(program.window(12)->requestedWidth, 700);
 }
 
-TEST(ResizeSessionTicks, DISABLED_MovesWithinOneFrameGiveOneTickAndATrailingOneWithTheLatestPoint) {
+TEST(ResizeSessionTicks, MovesWithinOneFrameGiveOneTickAndATrailingOneWithTheLatestPoint) {
     ResizeProgram program;
     ASSERT_TRUE(program.begin(11, false));
     program.now([](WindowManager& wm) {
@@ -129,7 +135,7 @@ TEST(ResizeSessionTicks, DISABLED_MovesWithinOneFrameGiveOneTickAndATrailingOneW
     EXPECT_EQ(program.session()->drawn, 2);
 }
 
-TEST(ResizeSessionTicks, DISABLED_AStripScrolledMeanwhileCancelsWithStripMoved) {
+TEST(ResizeSessionTicks, AStripScrolledMeanwhileCancelsWithStripMoved) {
     ResizeProgram program;
     ASSERT_TRUE(program.begin(11, false));
     program.run([](WindowManager& wm) {
@@ -159,7 +165,7 @@ TEST(ResizeSessionTicks, DISABLED_ASizeThatNeverLandsIsDrawnLateAndBenchlogMeasu
     EXPECT_NE(lines[0].find("growth=100 "), std::string::npos) << lines[0];
 }
 
-TEST(ResizeSessionCommit, DISABLED_AReleaseCommitsReadsBackAndClosesTheEdit) {
+TEST(ResizeSessionCommit, AReleaseCommitsReadsBackAndClosesTheEdit) {
     ResizeProgram program;
     ASSERT_TRUE(program.begin(11, false));
     program.drag(500);
@@ -191,7 +197,7 @@ TEST(ResizeSessionCommit, DISABLED_AReleaseCommitsReadsBackAndClosesTheEdit) {
     EXPECT_EQ(program.stepsStarting("endLayoutEdit").size(), 1u);
 }
 
-TEST(ResizeSessionCommit, DISABLED_AWindowKeptWiderThanItsColumnTeachesItsMinimum) {
+TEST(ResizeSessionCommit, AWindowKeptWiderThanItsColumnTeachesItsMinimum) {
     ResizeProgram program(resizeScenarioWithLimit(12, R"("min": [740, 100])"));
     ASSERT_TRUE(program.begin(11, false));
     program.drag(500);
@@ -203,7 +209,7 @@ TEST(ResizeSessionCommit, DISABLED_AWindowKeptWiderThanItsColumnTeachesItsMinimu
     EXPECT_EQ(program.window(11)->requestedWidth, 900);
 }
 
-TEST(ResizeSessionCancel, DISABLED_OnlyACancelUnderTheButtonTellsTheChordDrag) {
+TEST(ResizeSessionCancel, OnlyACancelUnderTheButtonTellsTheChordDrag) {
     for (const bool released : {false, true}) {
         SCOPED_TRACE(released);
         ResizeProgram program;
@@ -224,7 +230,7 @@ TEST(ResizeSessionCancel, DISABLED_OnlyACancelUnderTheButtonTellsTheChordDrag) {
     }
 }
 
-TEST(ResizeSessionCancel, DISABLED_TheLastDrawnWidthsStayAndTheEditClosesWithTheWholeSnapshot) {
+TEST(ResizeSessionCancel, TheLastDrawnWidthsStayAndTheEditClosesWithTheWholeSnapshot) {
     struct Case {
         std::vector<double> drags;
         double width11;

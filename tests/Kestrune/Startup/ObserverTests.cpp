@@ -316,7 +316,7 @@ TEST(Observers, ThisProcessActivatedAsAnAccessoryIsNotObserved) {
     EXPECT_TRUE(program.stepsStarting("refresh ", first).empty());
 }
 
-TEST(Observers, DISABLED_ATiledWindowItsApplicationMovesIsTakenAsItsOwnMoveOnce) {
+TEST(Observers, ATiledWindowItsApplicationMovesIsTakenAsAMoveOnceAndLaidBackInItsSlot) {
     StartupProgram program;
     program.startNow();
     program.world.runUntilIdle();
@@ -331,9 +331,14 @@ TEST(Observers, DISABLED_ATiledWindowItsApplicationMovesIsTakenAsItsOwnMoveOnce)
     away.origin.y += 40;
     ASSERT_TRUE(program.world.selfMove(11, away));
     program.world.advance(2);
-    // Not put back: the move goes to the strip's reorder, once.
-    EXPECT_EQ(program.world.window(11).window->frame.origin, away.origin);
+    // The move goes to the strip's reorder, once; the settle after it lays the
+    // strip out, so the window stands in its slot and the write-back is no
+    // move of its own.
     EXPECT_EQ(program.stepsStarting("nativeDragReorder 11", first).size(), 1u);
+    const auto slot = program.run([](WindowManager& wm) { return wm.managedWindow(11, editorPid)->lastManagedRect; });
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(program.world.window(11).window->frame.origin, slot->origin);
+    EXPECT_NE(slot->origin, away.origin);
 }
 
 }  // namespace
