@@ -174,7 +174,7 @@ void AppDelegate::reapplySettings(bool limelightOnly) {
     chordScroll->applyEnabled();
     chordDrag->publishState();
     edgeScroll().applyEnabled();
-    noteStep("GhostKeysController.applyConfiguration");
+    ghostKeys->applyConfiguration();
     noteStep("MissionControlLabelOverlay.applyConfiguration");
     if (limelightController) limelightController->applyConfiguration(true);
     if (manager.collaborators.border) manager.collaborators.border->applyConfiguration();

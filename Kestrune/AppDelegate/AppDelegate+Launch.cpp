@@ -145,7 +145,30 @@ void AppDelegate::wireOverlays() {
     noteStep("wireOverlays");
     windowManager->collaborators.limelight = limelightController;
     windowManager->collaborators.border = border;
+    std::weak_ptr<WindowManager> weakManager = windowManager;
+    border->suppressesMoveEcho = [weakManager](WindowNumber window) {
+        const auto manager = weakManager.lock();
+        return manager && manager->suppressesMoveEcho(window);
+    };
+    border->presentationForWindow = [weakManager](WindowNumber window) -> std::optional<BorderPresentation> {
+        const auto manager = weakManager.lock();
+        return manager ? manager->presentationForWindow(window) : std::nullopt;
+    };
     wireChrome();
+    // Each desktop hook is followed at once by the tap's re-evaluation.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    limelightController->onDesktopGesture = [weak](std::int64_t first, std::int64_t second) {
+        if (auto self = weak.lock()) self->limelightDesktopGesture(first, second);
+    };
+    limelightController->updateGestureTap();
+    limelightController->onDesktopKey = [weak](std::uint16_t keyCode, std::uint64_t flags) {
+        if (auto self = weak.lock()) self->limelightDesktopKey(keyCode, flags);
+    };
+    limelightController->updateGestureTap();
+    limelightController->isCanvasPanActive = [weak] {
+        auto self = weak.lock();
+        return self && self->canvasPanActive();
+    };
 }
 
 void AppDelegate::installStatusMenu() {
@@ -169,6 +192,10 @@ void AppDelegate::installStatusMenu() {
     };
     wireMenuBarEntries();
     wireMenuHeaderAndQuickSettings();
+    ghostKeys->commandTitle = [weak](const KeyChord& chord) -> std::optional<std::string> {
+        auto self = weak.lock();
+        return self ? self->commandTitle(chord) : std::nullopt;
+    };
 }
 
 void AppDelegate::wirePreviews() {
@@ -177,6 +204,24 @@ void AppDelegate::wirePreviews() {
     preview->isActive = [weak] {
         auto self = weak.lock();
         return self && self->previewsActive();
+    };
+    // Preview capture comes with the previews; until then none is at hand.
+    std::weak_ptr<WindowManager> weakManager = windowManager;
+    std::shared_ptr<StepRecorder> steps = steps_;
+    preview->cachedImage = [weakManager, steps](WindowNumber window, bool large) -> std::optional<Image> {
+        if (weakManager.lock())
+            steps->note("WindowManager.cachedPreviewImage " + std::to_string(window) + (large ? " true" : " false"));
+        return std::nullopt;
+    };
+    MainQueue* queue = &context_.host().mainQueue();
+    preview->provideImage = [weakManager, steps, queue](WindowNumber window, bool large,
+                                                        std::function<void(std::optional<Image>)> completion) {
+        queue->async([weakManager, steps, window, large, completion = std::move(completion)] {
+            if (weakManager.lock())
+                steps->note("WindowManager.capturePreviewImage " + std::to_string(window) +
+                            (large ? " true" : " false"));
+            if (completion) completion(std::nullopt);
+        });
     };
 }
 
@@ -194,6 +239,7 @@ void AppDelegate::attachHotkeys() {
 
 void AppDelegate::wirePointerControllersAndBridge() {
     wirePointerControllers();
+    wireStackScroll();
     const auto withSelf = [weak = weak_from_this()](auto action) {
         return [weak, action](auto... arguments) {
             if (auto self = weak.lock()) (self.get()->*action)(arguments...);
@@ -210,6 +256,7 @@ void AppDelegate::wirePointerControllersAndBridge() {
     hooks.onChordScrollInvert = withSelf(&AppDelegate::setChordScrollInvert);
     hooks.onChordScrollBase = withSelf(&AppDelegate::setChordScrollBase);
     wireDragCommands();
+    wireBridge();
     std::weak_ptr<WindowManager> weak = windowManager;
     bridge->start(CommandBridge::enabled(context_.host().processInfo().environment()), context_.host().workspace(),
                   context_.logger(), [weak](const CommandIdentity& command) {
@@ -235,7 +282,7 @@ void AppDelegate::wireTilingToggleAndStart() {
 
 void AppDelegate::showShortcutKeysHUDIfSet() {
     // Only a file that sets it to true shows the HUD, whatever the default.
-    if (settings->boolSetting("general.show-shortcut-keys", false)) noteStep("GhostKeysController.show");
+    if (settings->boolSetting("general.show-shortcut-keys", false)) ghostKeys->show();
 }
 
 

@@ -2,7 +2,6 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
-#include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/JSON/JSONValue.hpp"
 #include "KestruneRules/Switcher/SwitcherJump.hpp"
@@ -81,22 +80,6 @@ void AppDelegate::wirePointerControllers() {
         workspace.activate(workspace.currentApplication().pid, pointerActivation);
         switcher->makeActivePanelKeyAndFront();
     };
-
-    StackBackdropController& stacks = windowManager->stackBackdrops();
-    stacks.onZonesChanged = [weak](const std::vector<StackScrollZone>& zones) {
-        if (auto self = weak.lock()) self->stackZonesChanged(zones);
-    };
-    stacks.onCoversStale = [weak] {
-        if (auto self = weak.lock()) self->chordScroll->markStackCoversStale();
-    };
-}
-
-void AppDelegate::stackZonesChanged(const std::vector<StackScrollZone>& zones) {
-    chordScroll->setStackZones(zones);
-    std::vector<Rect> tracks;
-    for (const StackScrollZone& zone : zones)
-        if (zone.track) tracks.push_back(*zone.track);
-    chordDrag->setStackTracks(std::move(tracks));
 }
 
 void AppDelegate::settingsChanged() { windowManager->relayoutAllCanvases(); }
@@ -147,7 +130,7 @@ void AppDelegate::setChordScrollBase(ChordModifierBase base) {
 }
 
 void AppDelegate::setShowShortcutKeys(bool show) {
-    noteStep(std::string("GhostKeysController.setShowShortcutKeys ") + (show ? "true" : "false"));
+    ghostKeys->setShowShortcutKeys(show);
 }
 
 void AppDelegate::scrollCurrentCanvasBy(const std::string& displayUUID, double delta) {

@@ -53,6 +53,10 @@ void AppDelegate::wireSwitcher() {
         auto self = weak.lock();
         return self ? self->windowManager->switcherMinimizedHome(window) : std::nullopt;
     };
+    slots.minimizedEntries = [weak] {
+        auto self = weak.lock();
+        return self ? self->windowManager->switcherMinimizedEntries() : std::vector<SwitcherMinimizedEntry>{};
+    };
     wireSwitcherLanes();
     slots.utilityWindows = [weak] {
         auto self = weak.lock();

@@ -74,6 +74,8 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     minimap = std::make_shared<MinimapController>(context_.sharedConfigStore(), context_.logger());
     desktopSwitchOverlay = std::make_shared<DesktopSwitchOverlayController>();
     preview = std::make_shared<WindowPreviewPopoverController>();
+    ghostKeys = std::make_shared<GhostKeysController>();
+    ghostKeys->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
 }
 
 AppDelegate::~AppDelegate() = default;

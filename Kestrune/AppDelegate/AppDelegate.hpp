@@ -15,6 +15,7 @@
 #include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
 #include "Kestrune/Motion/HostGlide.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
+#include "Kestrune/Overlays/GhostKeysController.hpp"
 #include "Kestrune/Overlays/LimelightController.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "Kestrune/Control/ControlRouter.hpp"
@@ -146,6 +147,8 @@ public:
     std::shared_ptr<DesktopSwitchOverlayController> desktopSwitchOverlay;
     /// The one preview popover the switcher, the minimaps and the status menu share.
     std::shared_ptr<WindowPreviewPopoverController> preview;
+    /// The shortcut-keys HUD.
+    std::shared_ptr<GhostKeysController> ghostKeys;
 
     /// Made on first use, then kept.
     ControlServer& controlServer();
@@ -316,11 +319,26 @@ public:
     /// Asks for Mission Control events while any chrome depends on them.
     void updateMissionControlDetection();
 
+    // ---- Chord scroll and the stack chrome (AppDelegate+StackScroll).
+    /// Connects chord scroll's stack gestures and the stack chrome with the manager.
+    void wireStackScroll();
+    /// The stack chrome's scroll zones to chord scroll, their scrollbar tracks to chord drag.
+    void stackZonesChanged(const std::vector<StackScrollZone>& zones);
+    /// What covers the stacks, to chord scroll's engine.
+    void pushStackCovers();
+
+    // ---- The command bridge's hooks (AppDelegate+Bridge).
+    /// Fills every hook of the bridge; it is started after.
+    void wireBridge();
+    /// "keybindings dump:", a line a command, the conflicts and the
+    /// registration failures, as one text.
+    std::string keybindingsDump();
+    void stackScrollbarDrag(bool on);
+    void stackScrollbarAnnounce();
+
     // ---- Pointer controllers, hot keys and settings hooks (AppDelegate+Pointers).
     /// The pointer controllers' callbacks into the window manager.
     void wirePointerControllers();
-    /// The stack chrome's scroll zones to chord scroll, their scrollbar tracks to chord drag.
-    void stackZonesChanged(const std::vector<StackScrollZone>& zones);
     /// The handlers the preferences, the command bridge and the status menu share.
     void settingsChanged();
     void setEdgeWarpEnabled(bool enabled);

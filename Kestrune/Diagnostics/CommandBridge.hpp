@@ -9,6 +9,7 @@
 #include "Kestrune/Switcher/SwitcherReorder.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/Chords/ChordPreset.hpp"
+#include "KestruneRules/Chords/KeyChord.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -74,6 +76,84 @@ public:
     std::function<void()> onAxisDump;
     /// A display UUID and the axis field, when there is one.
     std::function<void(const std::string&, const std::optional<std::string>&)> onAxisOverride;
+
+    // The window manager's developer verbs, with their arguments parsed.
+    /// Scrolls the canvas under the pointer to an offset.
+    std::function<void(double)> onScrollTo;
+    /// True: application windows, else Mission Control.
+    std::function<void(bool)> onPreEnterOverview;
+    std::function<void(const std::string&, std::int64_t)> onMinimapDesktop;
+    std::function<void(const std::string&)> onMinimapCreateDesktop;
+    std::function<void(const std::string&, SpaceId)> onMinimapRemoveDesktop;
+    std::function<void(SpaceId, const std::string&)> onRenameDesktop;
+    std::function<void(SpaceId)> onClearDesktopName;
+    std::function<void()> onDesktopNamesDump;
+    std::function<void()> onAutoNameNow;
+    /// Left unset: the probe has no receiver.
+    std::function<void(SpaceId)> onAutoNameProbe;
+    std::function<void()> onSuggestAllNames;
+    std::function<void(std::int64_t)> onSimNativeSwitch;
+    /// Bundle id, title, scope ("window" or else the application), action ("ignore" or else float), on.
+    std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, bool)>
+        onSimOverride;
+    std::function<void()> onReconcileNow;
+    std::function<void(const std::string&)> onFocusedLaneCentering;
+    std::function<void(const std::string&, WindowNumber)> onMinimapRaiseFloat;
+    std::function<void(const std::string&, WindowNumber)> onMinimapFloatToTile;
+    /// Display, window and the slot to restore it at.
+    std::function<void(const std::string&, WindowNumber, std::int64_t)> onMinimapMinimizedToTile;
+    std::function<void(WindowNumber)> onMinimapUnsnooze;
+    std::function<void(const std::string&, WindowNumber)> onMinimapTileToFloat;
+    std::function<void(WindowNumber)> onWindowToggleFloat;
+    std::function<void(WindowNumber)> onFocusWid;
+    std::function<void(WindowNumber)> onWindowClose;
+    std::function<void(WindowNumber)> onWindowQuit;
+    /// Window and deadline (seconds since 1970).
+    std::function<void(WindowNumber, double)> onWindowSnooze;
+    std::function<void()> onSnoozeDump;
+    std::function<void()> onWindowSnoozePicker;
+    /// Window and display offset.
+    std::function<void(WindowNumber, std::int64_t)> onWindowSend;
+    std::function<void(WindowNumber, const std::string&)> onWindowSendDisplay;
+    /// Window, Space and the slot to drop it at (empty: none).
+    std::function<void(WindowNumber, SpaceId, const std::vector<std::int64_t>&)> onWindowSendSpace;
+    std::function<void(double, double)> onSimMoveFloat;
+    std::function<void()> onSimSmartStripPromote;
+    std::function<void(const std::string&)> onSimSmartStripSort;
+    std::function<void(bool)> onStackScrollbarDrag;
+    std::function<void()> onStackScrollbarAnnounce;
+    std::function<void()> onStackHostProbe;
+    /// Display and selection index.
+    std::function<void(const std::string&, std::int64_t)> onSelect;
+    std::function<void()> onSelectionDump;
+    std::function<void()> onFocusSync;
+    std::function<void()> onSwitcherDump;
+    std::function<void(const std::string&)> onSwitcherMatch;
+    std::function<void(std::int64_t)> onSwitcherSelect;
+    std::function<void()> onDesktopContentDump;
+    std::function<void()> onDumpWidth;
+    std::function<void()> onDumpOrder;
+    std::function<void()> onDumpCanvases;
+    std::function<void()> onDumpFloatZOrder;
+    std::function<void()> onDumpFloatHost;
+    std::function<void(bool)> onFloatHostToggle;
+    std::function<void(bool)> onFloatHostRefuseRelease;
+    std::function<void()> onAboutDump;
+    /// Display ids in ring order.
+    std::function<void(const std::string&)> onEdgeWarpOrder;
+    /// An edge's side.
+    std::function<void(const std::string&)> onEdgeWarpTest;
+    std::function<void()> onEdgeWarpDump;
+    std::function<void(double)> onChordScrollBy;
+    std::function<void(const CommandIdentity&, const KeyChord&)> onBindAdd;
+    std::function<void(const CommandIdentity&, const KeyChord&)> onBindRemove;
+    std::function<void(const CommandIdentity&)> onBindReset;
+    std::function<void()> onBindResetAll;
+    std::function<void(ChordModifierBase, ChordKeyLayout)> onBindPreset;
+    std::function<void()> onBindCustom;
+    std::function<void()> onBindDump;
+    std::function<void()> onAppHistoryDump;
+    std::function<void()> onToggleGhostKeys;
 
     /// Keeps the handler; listens only when `bridgeEnabled`, logging either way.
     void start(bool bridgeEnabled, Workspace& workspace, Logger& logger, Handler handler);

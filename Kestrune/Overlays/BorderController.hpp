@@ -3,6 +3,7 @@
 // The focus border, as far as the window manager drives it so far: placing
 // itself again on the tracked window. Drawing comes with the overlays.
 
+#include "Kestrune/Overlays/BorderPresentation.hpp"
 #include "Kestrune/Previews/WindowCornerRadiusCache.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Accessibility/AXElement.hpp"
@@ -68,6 +69,10 @@ public:
     std::function<std::optional<SpaceId>(WindowNumber)> glideSpaceForWindow;
     /// The window navigation is heading for.
     std::function<std::optional<WindowNumber>()> navigationTarget;
+    /// Whether a move of the window is the program's own doing (no redraw for its echo).
+    std::function<bool(WindowNumber)> suppressesMoveEcho;
+    /// Where a tile-hosted window is drawn; none: where the window server says.
+    std::function<std::optional<BorderPresentation>(WindowNumber)> presentationForWindow;
     /// The border started or stopped needing Mission Control events.
     std::function<void()> onActiveChanged;
     /// While Mission Control shows, no ring is drawn.

@@ -67,6 +67,16 @@ public:
     /// The windows that may take the highlight, as a set and in order.
     std::function<std::pair<std::set<WindowNumber>, std::vector<WindowNumber>>()> focusCandidates;
 
+    /// A desktop gesture of the limelight's tap (its two raw values).
+    std::function<void(std::int64_t, std::int64_t)> onDesktopGesture;
+    /// A key press the limelight's tap saw (key code, modifier flags).
+    std::function<void(std::uint16_t, std::uint64_t)> onDesktopKey;
+    /// A canvas pan is running.
+    std::function<bool()> isCanvasPanActive;
+    /// Re-evaluates whether the tap must run; counted until the tap comes.
+    void updateGestureTap() { ++gestureTapUpdates; }
+    std::size_t gestureTapUpdates = 0;
+
     /// Set while tiling is off.
     bool suspended = false;
     /// Mission Control shows: the dimming waits until it closes.

@@ -2,9 +2,13 @@
 
 // The popover that previews a window from the switcher, the minimaps and the
 // status menu, as far as the delegate wires it so far: whether previews may
-// show. Its capture and images come with the popover.
+// show, and where its images come from. Its panel comes with the popover.
+
+#include "Platform/Host/Identifiers.hpp"
+#include "Platform/Workspace/Image.hpp"
 
 #include <functional>
+#include <optional>
 
 namespace kestrune {
 
@@ -13,6 +17,11 @@ public:
     /// Whether previews may show at all; false while unset.
     std::function<bool()> isActive;
     bool shown = false;
+    /// A window's preview already at hand (the flag: the large form); none: none yet.
+    std::function<std::optional<Image>(WindowNumber, bool)> cachedImage;
+    /// Captures a window's preview and hands it to the completion later, on
+    /// the main queue; none when it cannot be had.
+    std::function<void(WindowNumber, bool, std::function<void(std::optional<Image>)>)> provideImage;
 
     void hide() { shown = false; }
     /// Previews may show: the gate says so.

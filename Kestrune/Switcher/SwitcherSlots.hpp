@@ -13,6 +13,7 @@
 #include "Kestrune/Switcher/SwitcherReorder.hpp"
 #include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
+#include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "KestruneRules/Chords/KeyChord.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
@@ -71,6 +72,7 @@ struct SwitcherSlots {
     std::function<void(const SwitcherTarget&, SwitcherSelectionCompletion)> onCommitExact;
     std::function<bool(const SwitcherDesktopTarget&)> onCommitDesktop;
     std::function<std::optional<SpaceId>(WindowNumber)> minimizedHome;
+    std::function<std::vector<SwitcherMinimizedEntry>()> minimizedEntries;
     std::function<std::vector<KestruneUtilityWindow>()> utilityWindows;
     std::function<bool(WindowNumber)> onRaiseUtilityWindow;
     std::function<std::optional<std::int64_t>(const std::string&, SpaceId)> closableWindowCount;

@@ -9,6 +9,7 @@
 // Making it installs no observer, starts no timer and touches no window; that
 // happens at start.
 
+#include "Kestrune/Overlays/BorderPresentation.hpp"
 #include "Kestrune/AXObserverCenter/AXEvent.hpp"
 #include "Kestrune/AXObserverCenter/AXObserverCenter.hpp"
 #include "Kestrune/Canvas/Canvas.hpp"
@@ -375,13 +376,7 @@ public:
     void reorderFromSwitcher(const SwitcherReorder& request);
 
     // ---- What the switcher and the focus border ask (WindowManager+DragQueries).
-    struct BorderPresentation {
-        Rect frame;
-        Rect clip;
-        /// The host, when the ring follows the lifted window as a whole.
-        std::optional<TileHost> lift;
-        friend bool operator==(const BorderPresentation&, const BorderPresentation&) = default;
-    };
+    using BorderPresentation = kestrune::BorderPresentation;
     /// The key of the first canvas that tiles the window.
     std::optional<SpaceKey> canvasHome(WindowNumber window) const;
     /// The Desktop's floats (not hidden) and every float removed under 600 s ago.

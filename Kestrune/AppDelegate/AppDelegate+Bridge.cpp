@@ -1,0 +1,270 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/SkyLight/SkyLight.hpp"
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
+#include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <type_traits>
+
+// The command bridge's developer verbs: each hook reaches the window manager,
+// the key bindings, the switcher, the stack chrome, the pointer controllers
+// or the log. Every hook holds the delegate weakly and does nothing once it
+// is gone; the dumps only log. Operations the manager does not have yet are
+// told to the step recorder with their arguments.
+
+namespace kestrune {
+
+namespace {
+
+/// Mission Control's and the application windows' symbolic hot keys.
+constexpr std::int32_t missionControlHotKey = 32;
+constexpr std::int32_t applicationWindowsHotKey = 33;
+/// How long a scrollbar shown by a probe stays before it may fade.
+constexpr double scrollbarDragFadeDelay = 0.3;
+constexpr double scrollbarAnnounceSeconds = 1.2;
+
+/// An argument as a recorded stand-in shows it.
+template <class T>
+std::string bridgeArgumentText(const T& value) {
+    if constexpr (std::is_same_v<T, std::string>) return value;
+    else if constexpr (std::is_same_v<T, bool>) return value ? "true" : "false";
+    else return std::to_string(value);
+}
+
+std::string bridgeJoined(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : separator) + part;
+    return out;
+}
+
+std::string bridgeChordTexts(const std::vector<KeyChord>& chords) {
+    std::vector<std::string> texts;
+    for (const KeyChord& chord : chords) texts.push_back(chord.displayString());
+    return bridgeJoined(texts, "  ");
+}
+
+}  // namespace
+
+void AppDelegate::wireBridge() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    // `body` runs with the live delegate.
+    const auto live = [weak](auto body) {
+        return [weak, body](auto... arguments) {
+            if (auto self = weak.lock()) body(*self, arguments...);
+        };
+    };
+    // A manager operation not built yet: told with its arguments.
+    const auto stand = [live](std::string operation) {
+        return live([operation](AppDelegate& self, auto... arguments) {
+            std::string text = "WindowManager." + operation;
+            ((text += " " + bridgeArgumentText(arguments)), ...);
+            self.noteStep(text);
+        });
+    };
+    const auto dump = [live](std::string operation) {
+        return live([operation](AppDelegate& self) { self.noteStep("dump WindowManager." + operation); });
+    };
+    CommandBridge& hooks = *bridge;
+
+    hooks.onScrollTo = live([](AppDelegate& self, double offset) {
+        const auto display = DisplayInfo::underPointer(self.context_.displayModel());
+        if (!display) return;
+        const auto current = self.windowManager->currentCanvas(*display);
+        if (!current || !current->first) return;
+        self.windowManager->scrollCanvas(*current->first, current->second, offset);
+    });
+    hooks.onPreEnterOverview = live([](AppDelegate& self, bool applicationWindows) {
+        auto events = self.context_.spaceMover().symbolicHotKeyEvents(applicationWindows ? applicationWindowsHotKey
+                                                                                         : missionControlHotKey);
+        if (!events) return;
+        std::weak_ptr<WindowManager> manager = self.windowManager;
+        self.windowManager->prepareOverview(
+            applicationWindows, "bridge", nullptr, std::nullopt,
+            [manager, events = std::move(*events)](OverviewPreparationOutcome outcome) {
+                if (auto strong = manager.lock()) strong->postOverviewShortcut(outcome, events.first, events.second);
+            });
+    });
+    hooks.onMinimapDesktop = live([](AppDelegate& self, const std::string& display, std::int64_t number) {
+        self.windowManager->minimapSelectDesktop(display, number);
+    });
+    hooks.onMinimapCreateDesktop =
+        live([](AppDelegate& self, const std::string& display) { self.windowManager->createDesktopCommand(display); });
+    hooks.onMinimapRemoveDesktop = live([](AppDelegate& self, const std::string& display, SpaceId space) {
+        self.windowManager->removeDesktop(display, space);
+    });
+    hooks.onRenameDesktop = live([](AppDelegate& self, SpaceId space, const std::string& name) {
+        if (self.switcherSlots.onRenameDesktop) self.switcherSlots.onRenameDesktop(space, name);
+    });
+    hooks.onClearDesktopName = live([](AppDelegate& self, SpaceId space) {
+        if (self.switcherSlots.onClearDesktopName) self.switcherSlots.onClearDesktopName(space);
+    });
+    hooks.onDesktopNamesDump = dump("desktopNamesDump");
+    hooks.onAutoNameNow = live([](AppDelegate& self) { self.windowManager->autoNameNow(); });
+    hooks.onSuggestAllNames = live([](AppDelegate& self) { self.nameAllDesktops(); });
+    hooks.onSimNativeSwitch =
+        live([](AppDelegate& self, std::int64_t direction) { self.windowManager->simulateNativeSwitch(direction); });
+    hooks.onSimOverride = live([](AppDelegate& self, const std::string& bundleID, const std::string& title,
+                                  const std::string& scope, const std::string& action, bool on) {
+        // A rule override of no particular window: the bundle id names the application too.
+        self.noteStep("WindowManager.applyRuleOverride windowID=0 bundleID=" + bundleID + " appName=" + bundleID +
+                      " title=" + title + " level=" + (scope == "window" ? "window" : "app") +
+                      " dimension=" + (action == "ignore" ? "ignore" : "float") + " on=" + (on ? "true" : "false"));
+    });
+    hooks.onReconcileNow = live([](AppDelegate& self) { self.windowManager->refresh(false, false, std::nullopt); });
+    hooks.onFocusedLaneCentering = stand("setFocusedLaneCentering");
+    hooks.onMinimapRaiseFloat = live([](AppDelegate& self, const std::string& display, WindowNumber window) {
+        self.windowManager->minimapFocusFloat(display, window, nullptr);
+    });
+    hooks.onMinimapFloatToTile = stand("minimapFloatToTile");
+    hooks.onMinimapMinimizedToTile =
+        live([](AppDelegate& self, const std::string& display, WindowNumber window, std::int64_t slot) {
+            self.windowManager->minimapRestoreMinimized(display, window, slot, false);
+        });
+    hooks.onMinimapUnsnooze = stand("unsnooze");
+    hooks.onMinimapTileToFloat = stand("minimapTileToFloat");
+    hooks.onWindowToggleFloat = stand("toggleFloatFromMenu");
+    hooks.onFocusWid = live([](AppDelegate& self, WindowNumber window) { (void)self.windowManager->focusWindow(window); });
+    hooks.onWindowClose = stand("menuCloseWindow");
+    hooks.onWindowQuit = stand("menuQuitApp");
+    hooks.onWindowSnooze = stand("snoozeWindow");
+    hooks.onSnoozeDump = live([](AppDelegate& self) { self.noteStep("dump WindowSnoozeController.dump"); });
+    hooks.onWindowSnoozePicker = stand("snoozeSelectedWindow");
+    hooks.onWindowSend = stand("sendToAdjacentDisplay");
+    hooks.onWindowSendDisplay = stand("sendToDisplay");
+    hooks.onWindowSendSpace =
+        live([](AppDelegate& self, WindowNumber window, SpaceId space, const std::vector<std::int64_t>& slots) {
+            // Only a given slot places the window; without one it is sent.
+            if (!slots.empty())
+                self.noteStep("WindowManager.dropAtSlot " + std::to_string(window) + " " + std::to_string(space) +
+                              " " + std::to_string(slots.front()));
+            else
+                self.noteStep("WindowManager.sendToSpace " + std::to_string(window) + " " + std::to_string(space));
+        });
+    hooks.onSimMoveFloat = stand("simulateMoveFloat");
+    hooks.onSimSmartStripPromote = stand("promoteToSmartStrip");
+    hooks.onSimSmartStripSort = stand("sortThisDesktop");
+    hooks.onStackScrollbarDrag = live([](AppDelegate& self, bool on) { self.stackScrollbarDrag(on); });
+    hooks.onStackScrollbarAnnounce = live([](AppDelegate& self) { self.stackScrollbarAnnounce(); });
+    hooks.onStackHostProbe = stand("stackHostProbe");
+    hooks.onSelect = stand("bridgeSelect");
+    hooks.onSelectionDump = dump("selectionDump");
+    hooks.onFocusSync = live([](AppDelegate& self) {
+        // Forgetting the last raise and read makes the sync take the focus as it is now.
+        self.windowManager->focus.raiseEcho.reset();
+        self.windowManager->focus.lastFocusSyncRead.reset();
+        self.windowManager->handleFocusChanged(false);
+    });
+    hooks.onSwitcherDump = live([](AppDelegate& self) {
+        const SwitcherSnapshot snapshot = SwitcherSnapshot::capture(self.context_, self.windowListSources());
+        self.context_.logger().log(LogLevel::info, "switcher dump:\n" + SwitcherSnapshot::dump(snapshot));
+        self.noteStep("SwitcherController.floatSwitcherDump");
+    });
+    hooks.onSwitcherMatch = live([](AppDelegate& self, const std::string& text) {
+        self.noteStep("SwitcherController.debugMatch " + text);
+    });
+    hooks.onSwitcherSelect = live([](AppDelegate& self, std::int64_t index) {
+        self.noteStep("SwitcherController.debugSelect " + std::to_string(index));
+    });
+    hooks.onDesktopContentDump = dump("desktopContentDump");
+    hooks.onDumpWidth = dump("resolvedWidthDump");
+    hooks.onDumpOrder = dump("orderDump");
+    hooks.onDumpCanvases = dump("canvasDumpUnderPointer");
+    hooks.onDumpFloatZOrder = dump("floatZOrderDump");
+    hooks.onDumpFloatHost = dump("floatHostDump");
+    hooks.onFloatHostToggle = live([](AppDelegate& self, bool on) {
+        // On only allows a later creation; it makes no host itself.
+        if (on) self.windowManager->floats.floatHostCreateFailed = false;
+        else self.windowManager->tearDownFloatHost();
+    });
+    hooks.onFloatHostRefuseRelease = live(
+        [](AppDelegate& self, bool refuse) { self.windowManager->floats.floatHostDebugRefuseRelease = refuse; });
+    hooks.onEdgeWarpOrder = live([](AppDelegate& self, const std::string& order) { self.edgeWarp().setOrder(order); });
+    hooks.onEdgeWarpTest = live([](AppDelegate& self, const std::string& side) { self.edgeWarp().edgeTest(side); });
+    hooks.onEdgeWarpDump = live([](AppDelegate& self) { self.edgeWarp().dumpState(); });
+    hooks.onChordScrollBy = live([](AppDelegate& self, double amount) {
+        const auto display = DisplayInfo::underPointer(self.context_.displayModel());
+        if (!display) return;
+        const auto space = self.context_.skyLight().managedDisplayCurrentSpace(display->uuid);
+        if (!space) return;
+        self.windowManager->chordScrollBy(amount, SpaceKey{display->uuid, *space});
+    });
+    hooks.onBindAdd = live([](AppDelegate& self, const CommandIdentity& command, const KeyChord& chord) {
+        self.keybindings->addChord(chord, command);
+    });
+    hooks.onBindRemove = live([](AppDelegate& self, const CommandIdentity& command, const KeyChord& chord) {
+        self.keybindings->removeChord(chord, command);
+    });
+    hooks.onBindReset = live([](AppDelegate& self, const CommandIdentity& command) {
+        ChordBindings overrides = self.keybindings->overrides();
+        overrides.erase(command.id());
+        self.keybindings->setOverrides(std::move(overrides));
+        self.keybindings->saveCustomSnapshot();
+    });
+    hooks.onBindResetAll = live([](AppDelegate& self) {
+        const ChordPresetChoice active = self.keybindings->activePreset();
+        self.keybindings->applyPreset(active.base, active.layout);
+    });
+    hooks.onBindPreset = live([](AppDelegate& self, ChordModifierBase base, ChordKeyLayout layout) {
+        self.keybindings->applyPreset(base, layout);
+    });
+    hooks.onBindCustom = live([](AppDelegate& self) { self.keybindings->restoreCustomPreset(); });
+    hooks.onBindDump =
+        live([](AppDelegate& self) { self.context_.logger().log(LogLevel::info, self.keybindingsDump()); });
+    hooks.onAppHistoryDump = dump("appHistoryDump");
+    hooks.onToggleGhostKeys =
+        live([](AppDelegate& self) { self.ghostKeys->setShowShortcutKeys(!self.ghostKeys->visible); });
+}
+
+std::string AppDelegate::keybindingsDump() {
+    std::vector<std::string> lines{"keybindings dump:"};
+    for (const auto& [command, chords] : keybindings->allBindings()) {
+        const std::string text = chords.empty() ? "(unbound)" : bridgeChordTexts(chords);
+        const bool changed = chords != keybindings->presetChords(command);
+        lines.push_back("  " + command.id() + ": " + text + (changed ? " *" : ""));
+    }
+    const auto conflicts = keybindings->conflicts();
+    if (conflicts.empty()) lines.push_back("  conflicts: none");
+    for (const auto& [chord, commands] : conflicts)
+        lines.push_back("  conflict " + chord.displayString() + " ⇒ " + bridgeJoined(commands, ", "));
+    std::vector<std::string> failures;
+    for (const HotkeyManager::Failure& failure : hotkeys->failures())
+        failures.push_back(failure.command.id() + "[" + failure.chord.displayString() + "]");
+    lines.push_back(failures.empty() ? "  registration failures: none"
+                                     : "  registration failures: " + bridgeJoined(failures, ", "));
+    return bridgeJoined(lines, "\n");
+}
+
+void AppDelegate::stackScrollbarDrag(bool on) {
+    MainQueue& queue = context_.host().mainQueue();
+    StackBackdropController& stacks = windowManager->stackBackdrops();
+    for (const std::shared_ptr<ScrollbarView>& view : stacks.scrollbarViews()) {
+        const bool changed = view->forcedDrag != on;
+        view->forcedDrag = on;
+        if (!changed || view->frozen) continue;
+        const std::int64_t activity = ++view->activity;
+        view->showNow();
+        queue.after(scrollbarDragFadeDelay, [held = std::weak_ptr<ScrollbarView>(view), activity] {
+            if (auto bar = held.lock()) bar->fadeIfIdle(activity);
+        });
+    }
+    stacks.scrollbarDump(on ? "drag=on" : "drag=off");
+}
+
+void AppDelegate::stackScrollbarAnnounce() {
+    MainQueue& queue = context_.host().mainQueue();
+    StackBackdropController& stacks = windowManager->stackBackdrops();
+    for (const std::shared_ptr<ScrollbarView>& view : stacks.scrollbarViews()) {
+        if (view->frozen) continue;
+        const std::int64_t activity = ++view->activity;
+        view->announcedUntil = uptime() + scrollbarAnnounceSeconds;
+        view->showNow();
+        queue.after(scrollbarAnnounceSeconds, [held = std::weak_ptr<ScrollbarView>(view), activity] {
+            if (auto bar = held.lock()) bar->fadeIfIdle(activity);
+        });
+    }
+    stacks.scrollbarDump("announce");
+}
+
+}  // namespace kestrune

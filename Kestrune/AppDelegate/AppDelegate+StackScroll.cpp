@@ -1,0 +1,62 @@
+#include "Kestrune/AppDelegate/AppDelegate.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/SkyLight/SkyLight.hpp"
+#include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+// Chord scroll over a stack, the stack chrome's zones, tracks and scrollbar,
+// and what covers the stacks. Every callback holds the delegate weakly and
+// does nothing once it is gone.
+
+namespace kestrune {
+
+void AppDelegate::wireStackScroll() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    chordScroll->onStackScroll = [weak](const StackScrollZone& zone, const SpaceKey& key, double) {
+        auto self = weak.lock();
+        if (!self) return;
+        // A gesture that outlived its Desktop scrolls nothing.
+        const auto current = self->context_.skyLight().managedDisplayCurrentSpace(key.displayUUID);
+        if (!current || *current != key.spaceID) return;
+        self->noteStep("WindowManager.stackScrollBy " + zone.id.raw + " " + key.displayUUID);
+    };
+    StackBackdropController& stacks = windowManager->stackBackdrops();
+    stacks.onZonesChanged = [weak](const std::vector<StackScrollZone>& zones) {
+        if (auto self = weak.lock()) self->stackZonesChanged(zones);
+    };
+    stacks.onCoversStale = [weak] {
+        if (auto self = weak.lock()) self->chordScroll->markStackCoversStale();
+    };
+    chordScroll->onStackCoversNeeded = [weak] {
+        if (auto self = weak.lock()) self->pushStackCovers();
+    };
+    stacks.onScrollTo = [weak](const StackID& stack, const std::string& displayUUID, double) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.stackScrollTo " + stack.raw + " " + displayUUID);
+    };
+    stacks.onScrollBy = [weak](const StackID& stack, const std::string& displayUUID, double) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.stackScrollBy " + stack.raw + " " + displayUUID);
+    };
+}
+
+void AppDelegate::stackZonesChanged(const std::vector<StackScrollZone>& zones) {
+    chordScroll->setStackZones(zones);
+    std::vector<Rect> tracks;
+    for (const StackScrollZone& zone : zones)
+        if (zone.track) tracks.push_back(*zone.track);
+    chordDrag->setStackTracks(std::move(tracks));
+}
+
+void AppDelegate::pushStackCovers() {
+    // Only windows drawn in the strip can cover a stack. Scratchpad members
+    // pinned over an empty clip join them once the scratchpad keeps members.
+    std::set<WindowNumber> covering;
+    for (const auto& window : windowManager->allManagedWindows()) {
+        if (window->isFloating() || window->minimized || window->hiddenByApp || window->nativeFullscreenSuspended)
+            continue;
+        covering.insert(window->windowID);
+    }
+    chordScroll->setStackCovers(windowManager->stackBackdrops().coverRects(covering));
+}
+
+}  // namespace kestrune

@@ -1,0 +1,312 @@
+#include "tests/Kestrune/App/AppDelegateFixture.hpp"
+
+#include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+// The command bridge's hooks, the stack chrome's and chord scroll's stack
+// wiring, and the chrome slots the overlays are given. The delegate is made
+// but not launched; each test wires what it needs and calls the hooks in one
+// main-queue turn at the current virtual time.
+
+namespace kestrune {
+namespace {
+
+constexpr const char* pointerDisplay = "HHHHHHHH-7777";
+
+class BridgeProgram : public DelegateProgram {
+public:
+    BridgeProgram() {
+        create();
+        now([](AppDelegate& d) {
+            d.wireBridge();
+            d.wireStackScroll();
+        });
+    }
+    /// The steps `act` left, in order.
+    std::vector<std::string> stepsOf(const std::function<void(AppDelegate&)>& act) {
+        const std::size_t first = stepTexts().size();
+        now(act);
+        const auto texts = stepTexts();
+        return {texts.begin() + static_cast<std::ptrdiff_t>(first), texts.end()};
+    }
+    std::vector<std::string> dumpLines() {
+        std::string text;
+        now([&](AppDelegate& d) { text = d.keybindingsDump(); });
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    SpaceId currentSpace() {
+        SpaceId space = 0;
+        now([&](AppDelegate&) {
+            space = context->skyLight().managedDisplayCurrentSpace(pointerDisplay).value_or(0);
+        });
+        return space;
+    }
+};
+
+std::string lineOf(const std::vector<std::string>& lines, const CommandIdentity& command) {
+    const std::string prefix = "  " + command.id() + ": ";
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0) return line;
+    return "";
+}
+
+TEST(BridgeHooks, TheKeybindingsDumpShowsEveryCommandItsChangesConflictsAndFailures) {
+    BridgeProgram program;
+    std::optional<CommandIdentity> unbound, bound, other;
+    KeyChord boundChord;
+    program.now([&](AppDelegate& d) {
+        for (const auto& [command, chords] : d.keybindings->allBindings()) {
+            if (chords.empty() && !unbound) unbound = command;
+            if (chords.empty()) continue;
+            if (!bound) {
+                bound = command;
+                boundChord = chords.front();
+            } else if (!other) {
+                other = command;
+            }
+        }
+    });
+    ASSERT_TRUE(unbound && bound && other);
+
+    auto lines = program.dumpLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.front(), "keybindings dump:");
+    EXPECT_EQ(lines.size(), CommandIdentity::all().size() + 3) << "a line a command, conflicts, failures";
+    EXPECT_EQ(lineOf(lines, *unbound), "  " + unbound->id() + ": (unbound)");
+    EXPECT_EQ(lineOf(lines, *bound), "  " + bound->id() + ": " + boundChord.displayString()) << "no star: as preset";
+    EXPECT_EQ(lines[lines.size() - 2], "  conflicts: none");
+    EXPECT_EQ(lines.back(), "  registration failures: none");
+
+    // The bound command's chord given to another command too: a change and a conflict.
+    program.now([&](AppDelegate& d) { d.bridge->onBindAdd(*other, boundChord); });
+    lines = program.dumpLines();
+    EXPECT_EQ(lineOf(lines, *other).substr(lineOf(lines, *other).size() - 2), " *");
+    EXPECT_EQ(lineOf(lines, *bound).find(" *"), std::string::npos);
+    const std::string conflict = "  conflict " + boundChord.displayString() + " ⇒ ";
+    const auto found = std::find_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) { return line.rfind(conflict, 0) == 0; });
+    ASSERT_NE(found, lines.end());
+    EXPECT_NE(found->find(bound->id()), std::string::npos);
+    EXPECT_NE(found->find(", "), std::string::npos);
+
+    // Resetting the command drops its override: no star, no conflict.
+    program.now([&](AppDelegate& d) { d.bridge->onBindReset(*other); });
+    lines = program.dumpLines();
+    EXPECT_EQ(lineOf(lines, *other).find(" *"), std::string::npos);
+    EXPECT_EQ(lines[lines.size() - 2], "  conflicts: none");
+
+    // The hook writes the whole text as one INFO entry.
+    program.now([](AppDelegate& d) { d.bridge->onBindDump(); });
+    EXPECT_TRUE(program.logged("keybindings dump:"));
+}
+
+TEST(BridgeHooks, AScrollbarProbeShowsOnlyWhatChangedAndAlwaysDumps) {
+    BridgeProgram program;
+    auto plain = std::make_shared<ScrollbarView>();
+    auto dragged = std::make_shared<ScrollbarView>();
+    dragged->forcedDrag = true;
+    auto frozen = std::make_shared<ScrollbarView>();
+    frozen->frozen = true;
+    program.now([&](AppDelegate& d) {
+        d.windowManager->stackBackdrops().scrollbars = {plain, dragged, frozen};
+        d.bridge->onStackScrollbarDrag(true);
+    });
+    EXPECT_EQ(plain->alpha, 1);
+    EXPECT_EQ(plain->activity, 1);
+    EXPECT_EQ(plain->redisplays, 1);
+    EXPECT_EQ(dragged->alpha, 0) << "already dragged: untouched";
+    EXPECT_EQ(dragged->activity, 0);
+    EXPECT_TRUE(frozen->forcedDrag) << "a frozen bar takes the flag";
+    EXPECT_EQ(frozen->alpha, 0) << "but is not shown";
+    program.world.advance(0.31);
+    EXPECT_EQ(plain->alpha, 0) << "idle for 0.3 s: faded";
+
+    program.now([](AppDelegate& d) { d.bridge->onStackScrollbarAnnounce(); });
+    EXPECT_EQ(plain->alpha, 1);
+    EXPECT_EQ(dragged->alpha, 1);
+    EXPECT_EQ(frozen->alpha, 0);
+    program.world.advance(1.0);
+    // Shown again before the first fade was due: that fade does nothing.
+    program.now([](AppDelegate& d) { d.bridge->onStackScrollbarAnnounce(); });
+    program.world.advance(0.3);
+    EXPECT_EQ(plain->alpha, 1);
+    program.world.advance(1.0);
+    EXPECT_EQ(plain->alpha, 0);
+    program.now([&](AppDelegate& d) {
+        EXPECT_EQ(d.windowManager->stackBackdrops().scrollbarDumps,
+                  (std::vector<std::string>{"drag=on", "announce", "announce"}));
+    });
+}
+
+TEST(BridgeHooks, HooksReachTheirOperationWithTheirFixedArguments) {
+    BridgeProgram program;
+    struct Case {
+        const char* name;
+        std::function<void(CommandBridge&)> call;
+        std::vector<std::string> steps;
+    };
+    const std::vector<Case> cases{
+        {"send to a slot", [](CommandBridge& b) { b.onWindowSendSpace(12, 7, {3}); }, {"WindowManager.dropAtSlot 12 7 3"}},
+        {"send without a slot", [](CommandBridge& b) { b.onWindowSendSpace(12, 7, {}); },
+         {"WindowManager.sendToSpace 12 7"}},
+        {"override a window", [](CommandBridge& b) { b.onSimOverride("com.a", "T", "window", "ignore", true); },
+         {"WindowManager.applyRuleOverride windowID=0 bundleID=com.a appName=com.a title=T level=window "
+          "dimension=ignore on=true"}},
+        {"override an application", [](CommandBridge& b) { b.onSimOverride("com.a", "", "app", "x", false); },
+         {"WindowManager.applyRuleOverride windowID=0 bundleID=com.a appName=com.a title= level=app "
+          "dimension=float on=false"}},
+        {"send to a display", [](CommandBridge& b) { b.onWindowSend(12, -1); },
+         {"WindowManager.sendToAdjacentDisplay 12 -1"}},
+        {"switcher select", [](CommandBridge& b) { b.onSwitcherSelect(2); }, {"SwitcherController.debugSelect 2"}},
+        {"ghost keys", [](CommandBridge& b) { b.onToggleGhostKeys(); }, {"GhostKeysController.setShowShortcutKeys true"}},
+        {"ghost keys again", [](CommandBridge& b) { b.onToggleGhostKeys(); },
+         {"GhostKeysController.setShowShortcutKeys false"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(program.stepsOf([&](AppDelegate& d) { c.call(*d.bridge); }), c.steps) << c.name;
+
+    // The float host's switch on only allows a later creation.
+    program.now([](AppDelegate& d) {
+        d.windowManager->floats.floatHostCreateFailed = true;
+        d.bridge->onFloatHostToggle(true);
+        EXPECT_FALSE(d.windowManager->floats.floatHostCreateFailed);
+        EXPECT_FALSE(d.windowManager->floats.floatHostSpace.has_value()) << "nothing is created";
+        d.bridge->onFloatHostRefuseRelease(true);
+        EXPECT_TRUE(d.windowManager->floats.floatHostDebugRefuseRelease);
+    });
+}
+
+TEST(BridgeHooks, TheOverviewPreEntryNeedsItsSymbolicHotKey) {
+    BridgeProgram program;
+    const auto posts = [&] {
+        const auto entries = program.world.journal().entries();
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const sim::JournalEntry& entry) { return entry.method == "graphics.post"; });
+    };
+    // Mission Control's hot key switched off: no hand-off, no key posted.
+    sim::World::SymbolicHotKey entry = program.world.symbolicHotKeys()[32];
+    entry.enabled = false;
+    program.world.setSymbolicHotKey(32, entry);
+    auto before = posts();
+    program.now([](AppDelegate& d) { d.bridge->onPreEnterOverview(false); });
+    program.world.advance(0.5);
+    EXPECT_EQ(posts(), before);
+    // Switched on, with a key: the shortcut is posted, down then up.
+    entry.enabled = true;
+    if (entry.value.keyCode == 0xFFFF) entry.value.keyCode = 126;
+    program.world.setSymbolicHotKey(32, entry);
+    before = posts();
+    program.now([](AppDelegate& d) { d.bridge->onPreEnterOverview(false); });
+    program.world.advance(0.5);
+    EXPECT_EQ(posts(), before + 2);
+}
+
+TEST(StackScrollWiring, AGestureForAnotherDesktopDoesNothingAndTheChromeReachesTheManager) {
+    BridgeProgram program;
+    const SpaceId current = program.currentSpace();
+    ASSERT_NE(current, 0u);
+    StackScrollZone zone;
+    zone.id = StackID("s1");
+    zone.displayUUID = pointerDisplay;
+    const auto scroll = [&](SpaceId space) {
+        return program.stepsOf(
+            [&](AppDelegate& d) { d.chordScroll->onStackScroll(zone, SpaceKey{pointerDisplay, space}, 12); });
+    };
+    EXPECT_EQ(scroll(current), std::vector<std::string>{"WindowManager.stackScrollBy s1 HHHHHHHH-7777"});
+    EXPECT_TRUE(scroll(current + 100).empty()) << "the display switched Desktops since";
+    EXPECT_EQ(program.stepsOf([&](AppDelegate& d) {
+        d.windowManager->stackBackdrops().onScrollTo(StackID("s2"), "D", 0.5);
+        d.windowManager->stackBackdrops().onScrollBy(StackID("s2"), "D", 3);
+    }),
+              (std::vector<std::string>{"WindowManager.stackScrollTo s2 D", "WindowManager.stackScrollBy s2 D"}));
+
+    // Tracks follow the zones; an empty list clears them.
+    zone.track = Rect(1, 2, 3, 4);
+    program.now([&](AppDelegate& d) { d.windowManager->stackBackdrops().onZonesChanged({zone}); });
+    program.now([&](AppDelegate& d) { EXPECT_EQ(d.chordDrag->engine->stackTracks.get().size(), 1u); });
+    program.now([&](AppDelegate& d) { d.windowManager->stackBackdrops().onZonesChanged({}); });
+    program.now([&](AppDelegate& d) {
+        EXPECT_TRUE(d.chordDrag->engine->stackTracks.get().empty());
+        EXPECT_TRUE(d.chordScroll->engine->stackZones.get().empty());
+    });
+}
+
+TEST(StackScrollWiring, OnlyWindowsDrawnInTheStripCoverAStack) {
+    DelegateProgram program;
+    program.create();
+    program.finishLaunching();
+    program.world.advanceUntil([&] { return program.delegate->windowManager->startup.started; }, 5);
+    program.now([](AppDelegate& d) {
+        const auto out = [](const ManagedWindow& w) {
+            return w.isFloating() || w.minimized || w.hiddenByApp || w.nativeFullscreenSuspended;
+        };
+        std::vector<std::shared_ptr<ManagedWindow>> windows;
+        for (const auto& window : d.windowManager->allManagedWindows())
+            if (!out(*window)) windows.push_back(window);
+        ASSERT_GE(windows.size(), 2u);
+        // Each way of being out of the strip, in turn; the last window stays in it.
+        const auto mark = [&](std::size_t i, bool on) {
+            switch (i % 4) {
+            case 0: windows[i]->setFloating(on); break;
+            case 1: windows[i]->hiddenByApp = on; break;
+            case 2: windows[i]->nativeFullscreenSuspended = on; break;
+            default: windows[i]->minimized = on; break;
+            }
+        };
+        const std::size_t marked = std::min<std::size_t>(4, windows.size() - 1);
+        for (std::size_t i = 0; i < marked; ++i) mark(i, true);
+        std::set<WindowNumber> expected;
+        for (const auto& window : d.windowManager->allManagedWindows())
+            if (!out(*window)) expected.insert(window->windowID);
+        d.pushStackCovers();
+        EXPECT_EQ(d.windowManager->stackBackdrops().coverWindows, expected);
+        EXPECT_TRUE(expected.count(windows.back()->windowID));
+        for (std::size_t i = 0; i < marked; ++i) EXPECT_FALSE(expected.count(windows[i]->windowID)) << i;
+        // The engine has a list stamped now.
+        EXPECT_TRUE(std::isfinite(d.chordScroll->engine->stackCovers.get().at));
+        for (std::size_t i = 0; i < marked; ++i) mark(i, false);
+    });
+}
+
+TEST(ChromeSlots, TheLimelightBorderPreviewAndHUDSlotsAreFilled) {
+    BridgeProgram program;
+    program.now([](AppDelegate& d) {
+        d.wireOverlays();
+        d.wirePreviews();
+        d.installStatusMenu();
+    });
+    program.now([](AppDelegate& d) {
+        LimelightController& limelight = *d.limelightController;
+        EXPECT_EQ(limelight.gestureTapUpdates, 2u) << "after each desktop hook";
+        ASSERT_TRUE(limelight.onDesktopGesture && limelight.onDesktopKey && limelight.isCanvasPanActive);
+        ASSERT_TRUE(d.border->suppressesMoveEcho && d.border->presentationForWindow);
+        EXPECT_FALSE(d.border->presentationForWindow(999999)) << "not hosted";
+        ASSERT_TRUE(d.ghostKeys->commandTitle);
+        EXPECT_EQ(d.ghostKeys->commandTitle(KeyChord{0xFFFF, 0}), std::nullopt);
+        ASSERT_TRUE(d.preview->cachedImage && d.preview->provideImage);
+    });
+    const std::size_t mark = program.stepTexts().size();
+    bool answered = false;
+    program.now([&](AppDelegate& d) {
+        d.limelightController->onDesktopKey(23, modifierFlag::control);
+        d.preview->provideImage(5, true, [&](std::optional<Image> image) { answered = !image; });
+    });
+    program.world.advance(0);
+    EXPECT_TRUE(answered) << "no capture yet: none, later";
+    const auto texts = program.stepTexts();
+    const std::vector<std::string> steps(texts.begin() + static_cast<std::ptrdiff_t>(mark), texts.end());
+    EXPECT_EQ(steps, (std::vector<std::string>{"WindowManager.noteDesktopSwitchIntent HHHHHHHH-7777",
+                                               "WindowManager.capturePreviewImage 5 true"}));
+}
+
+}  // namespace
+}  // namespace kestrune
