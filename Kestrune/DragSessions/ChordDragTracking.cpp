@@ -274,7 +274,7 @@ void ChordDragTracking::bodyMove(const ChordDragState& state, ManagedWindow& win
         const bool away = !forbidden;
         if (manager_.drag.chordDragAway != away) {
             manager_.drag.chordDragAway = away;
-            setContainerAlpha(host->space, away ? awayAlpha : 1.0f);
+            setContainerAlpha(host->space, away ? static_cast<float>(awayAlpha) : 1.0f);
         }
     }
     manager_.updateDropAim(aim, canvas);

@@ -32,8 +32,8 @@ public:
     static constexpr double laneResizeThreshold = 4;
     /// The shortest time between two resize steps of a body resize.
     static constexpr double resizeInterval = 1.0 / 60;
-    /// The container's alpha while it is held over another display.
-    static constexpr float awayAlpha = 0.6f;
+    /// The container's and the cue's alpha while it is held over another display.
+    static constexpr double awayAlpha = 0.6;
 
     void startChordDrag(ChordDragController::Kind kind, const ChordDragHit& hit, Point point);
     ChordMoveArrangement captureMoveArrangement(WindowNumber window, const Canvas& canvas);

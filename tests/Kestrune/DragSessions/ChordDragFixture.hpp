@@ -38,7 +38,11 @@ struct ChordDragStripProgram : HostedByHandProgram {
                 window->requestedWidth = 700;
                 window->lastKnownTitle = "Title " + std::to_string(window->windowID);
             }
-            pack(canvas, currentLayoutConfiguration(wm.settings()), wm.context().logger());
+            const auto configuration = currentLayoutConfiguration(wm.settings());
+            pack(canvas, configuration, wm.context().logger());
+            // The strip scrolled so that each window's place in it is the slot it is drawn at.
+            const DisplayInfo shown = *displayInfoForUUID(wm.context().displayModel(), hostDisplay);
+            canvas.setScrollOffset(canvas.windows[0]->canvasX - (slotOf(11).minX() - shown.visibleFrame.minX()));
             return true;
         });
     }
@@ -77,6 +81,8 @@ struct ChordDragStripProgram : HostedByHandProgram {
             return wm.context().spaceMover().absoluteLevel(wm.model.tileHosts.at(window).space).value_or(-1);
         });
     }
+    /// Live reflows of Desktop 1 from step `first` on (each refreshes the portrait peeks once).
+    std::size_t reflows(std::size_t first = 0) const { return stepsStarting("refreshPortraitPeeks 1", first).size(); }
     /// Journalled calls from `first` on whose text holds `part`.
     std::size_t callsWith(std::size_t first, std::string_view part) {
         std::size_t n = 0;

@@ -77,7 +77,7 @@ TEST(ChordDragTracking, AGroupFollowsOneTransformPerMovingContainerAndNothingEls
     EXPECT_EQ(p.level(13), 0);
 }
 
-TEST(ChordDragTracking, DISABLED_TheLiveSlotEngagesBeyondSixtyPointsAndStaysEngaged) {
+TEST(ChordDragTracking, TheLiveSlotEngagesBeyondSixtyPointsAndStaysEngaged) {
     ChordDragStripProgram p;
     p.start(12, {1200, 300});
     p.moveTo({1260, 300});
@@ -92,9 +92,10 @@ TEST(ChordDragTracking, DISABLED_TheLiveSlotEngagesBeyondSixtyPointsAndStaysEnga
     p.moveTo({1200 + 720, 300});
     EXPECT_EQ(p.order(), (std::vector<WindowNumber>{11, 13, 12, 14}));
     EXPECT_TRUE(p.logged("chord-drag: live slot 1\u21922 wid=12"));
-    EXPECT_EQ(p.stepsStarting("requestDragReflow", steps), (std::vector<std::string>{"requestDragReflow 1 12"}));
+    EXPECT_EQ(p.reflows(steps), 1u) << "the new slot reflows the strip";
+    EXPECT_EQ(p.host(12)->presented, slotOf(12).offsetBy(720, 0)) << "the reflow leaves the held window alone";
     p.moveTo({1200 + 730, 300});
-    EXPECT_EQ(p.stepsStarting("requestDragReflow", steps).size(), 1u) << "no slot change, no reflow";
+    EXPECT_EQ(p.reflows(steps), 1u) << "no slot change, no reflow";
 }
 
 TEST(ChordDragTracking, DragReorderOffNeverReordersLive) {
@@ -109,7 +110,7 @@ TEST(ChordDragTracking, DragReorderOffNeverReordersLive) {
     EXPECT_FALSE(p.drag()->reorderEngaged);
 }
 
-TEST(ChordDragTracking, DISABLED_OverAnotherDisplayTheContainerDimsAndTheCueOffersTheMove) {
+TEST(ChordDragTracking, OverAnotherDisplayTheContainerDimsAndTheCueOffersTheMove) {
     ChordDragStripProgram p(twoDisplayStripScenario);
     p.start(11, {750, 300});
     p.moveTo({760, 300});
@@ -190,7 +191,7 @@ TEST(ChordDragTracking, AMoveOffTheCurrentDesktopWaitsAndAGoneWindowHidesTheCue)
     });
 }
 
-TEST(ChordDragTracking, DISABLED_ABodyResizeLiftsOnceAndResizesAtMostSixtyTimesASecond) {
+TEST(ChordDragTracking, ABodyResizeLiftsOnceAndResizesAtMostSixtyTimesASecond) {
     ChordDragStripProgram p;
     p.start(11, {450, 300}, DragKind::resize);
     ASSERT_TRUE(p.drag());
@@ -198,18 +199,24 @@ TEST(ChordDragTracking, DISABLED_ABodyResizeLiftsOnceAndResizesAtMostSixtyTimesA
     EXPECT_EQ(p.drag()->startExtent, 700);
     EXPECT_TRUE(p.logged("chord-drag: resize wid=11 'Title 11'"));
     p.world.advance(1);
-    const std::size_t steps = p.steps.size();
-    p.moveTo({440, 300});
-    p.moveTo({430, 300});
+    const auto resizes = [&] { return p.loggedCount("tileHost: managed resize wid=11 leading=true"); };
+    const auto width = [&] { return p.onLane([&] { return p.world.window(11).window->frame.width(); }); };
+    // Both moves within one frame: the second waits for the next.
+    p.run([](WindowManager& wm) {
+        wm.updateChordDragTarget({440, 300});
+        wm.updateChordDragTarget({430, 300});
+        return true;
+    });
     EXPECT_EQ(p.level(11), 1);
-    EXPECT_EQ(p.stepsStarting("commitHostedResize", steps),
-              (std::vector<std::string>{"commitHostedResize 11 leading 700 -10"}));
+    EXPECT_EQ(resizes(), 1u);
+    EXPECT_EQ(width(), 710) << "the leading edge pulled out by 10";
     p.world.advance(1.0 / 60);
     p.moveTo({420, 300});
-    EXPECT_EQ(p.stepsStarting("commitHostedResize", steps).back(), "commitHostedResize 11 leading 700 -30");
+    EXPECT_EQ(resizes(), 2u);
+    EXPECT_EQ(width(), 730) << "the travel is measured from the press";
 }
 
-TEST(ChordDragTracking, DISABLED_AStripHeightDragEngagesAtFourPointsAndEndsWhenItsChecksFail) {
+TEST(ChordDragTracking, AStripHeightDragEngagesAtFourPointsAndEndsWhenItsChecksFail) {
     ChordDragStripProgram p;
     ChordDragState state;
     state.wid = 11;
@@ -226,10 +233,41 @@ TEST(ChordDragTracking, DISABLED_AStripHeightDragEngagesAtFourPointsAndEndsWhenI
         return true;
     });
     EXPECT_EQ(p.stepsStarting("resizeLane", steps).size(), 1u);
-    // Lanes off on the desktop: the next move ends the drag, height restored.
+    // Lanes off on the desktop: the next move ends the drag.
     p.moveTo({700, 650});
-    EXPECT_EQ(p.stepsStarting("clearChordDrag", steps), (std::vector<std::string>{"clearChordDrag restoreLane"}));
+    EXPECT_FALSE(p.drag());
     EXPECT_EQ(p.stepsStarting("resizeLane", steps).size(), 1u);
+
+    // Two strips: moves go on moving the height until the window is stacked,
+    // then the next move ends the drag with the starting height back.
+    const LaneID a("a");
+    p.run([&](WindowManager& wm) {
+        Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+        canvas.lanesEnabled = true;
+        canvas.laneOrder = {a, LaneID("b")};
+        for (WindowNumber id : {11, 12}) canvas.laneOf[id] = a;
+        for (WindowNumber id : {13, 14}) canvas.laneOf[id] = LaneID("b");
+        ChordDragState engaged = state;
+        engaged.laneResize->engaged = true;
+        wm.setChordDrag(engaged);
+        return true;
+    });
+    p.moveTo({700, 660});
+    EXPECT_EQ(p.stepsStarting("resizeLane", steps).size(), 2u);
+    const auto height = [&] {
+        return p.run([&](WindowManager& wm) { return wm.model.canvases.at(SpaceKey{hostDisplay, 1})->laneHeight; });
+    };
+    p.run([&](WindowManager& wm) {
+        Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+        canvas.laneHeight[a] = 0.7;
+        canvas.stackOf[11] = StackID("s");
+        canvas.stackOf[12] = StackID("s");
+        return true;
+    });
+    p.moveTo({700, 670});
+    EXPECT_FALSE(p.drag());
+    EXPECT_EQ(p.stepsStarting("resizeLane", steps).size(), 2u);
+    EXPECT_EQ(height().at(a), 0.5);
 }
 
 TEST(ChordDragTracking, PresentationIsRefusedWhileAnythingHoldsTheDesktops) {
@@ -252,10 +290,12 @@ TEST(ChordDragTracking, PresentationIsRefusedWhileAnythingHoldsTheDesktops) {
     }
 }
 
-TEST(ChordDragTracking, DISABLED_TheArrangementSnapshotKeepsTheStackAndTheStripAsTheyWere) {
+TEST(ChordDragTracking, TheArrangementSnapshotKeepsTheStackAndTheStripAsTheyWere) {
     ChordDragStripProgram p;
     const auto arrangement = p.run([](WindowManager& wm) {
         Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+        // A drag with drop zones runs on a canvas whose windows have their lanes.
+        for (const auto& window : canvas.windows) canvas.laneOf[window->windowID] = LaneID::defaultLane();
         canvas.stackOf[12] = StackID("s");
         canvas.stackOf[13] = StackID("s");
         canvas.stackWidth[StackID("s")] = 640;

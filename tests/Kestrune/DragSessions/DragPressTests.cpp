@@ -39,7 +39,10 @@ struct PressProgram : ManualHostsProgram {
     bool noted(std::string_view step, std::size_t from = 0) const {
         return std::find(steps.begin() + static_cast<std::ptrdiff_t>(from), steps.end(), step) != steps.end();
     }
-    /// A point on the right edge of the window's presented frame.
+    /// A point on the right edge of the window's presented frame. The hosts
+    /// are drawn 700 wide in 800-wide slots, so no two stand the inner gap
+    /// apart: a trailing edge has no neighbour a live resize session could
+    /// take, and its press takes the plain chord resize.
     Point rightEdge(WindowNumber window) {
         const Rect presented = host(window)->presented;
         return {presented.maxX() - 1, presented.midY()};
@@ -49,7 +52,7 @@ struct PressProgram : ManualHostsProgram {
     int cancelledCalls = 0;
 };
 
-TEST(DragPress, DISABLED_AnEdgePressWithNoSessionTakesThePlainChordResizeAndItsCancelEndsTheLayoutEdit) {
+TEST(DragPress, AnEdgePressWithNoSessionTakesThePlainChordResizeAndItsCancelEndsTheLayoutEdit) {
     PressProgram program;
     const Rect presented = program.host(11)->presented;
     const Point press = program.rightEdge(11);
@@ -66,7 +69,7 @@ TEST(DragPress, DISABLED_AnEdgePressWithNoSessionTakesThePlainChordResizeAndItsC
     EXPECT_FALSE(state->laneResize);
     EXPECT_EQ(state->startPresented, presented);
     EXPECT_DOUBLE_EQ(state->startExtent, presented.width());
-    EXPECT_TRUE(program.noted("beginResizeSession 11")) << "the live session is tried first";
+    EXPECT_FALSE(program.at([](WindowManager& wm) { return wm.resizeSession().has_value(); }));
     EXPECT_TRUE(program.noted("beginLayoutEdit")) << "the recovery snapshot is taken";
     EXPECT_EQ(program.logLines("edge-drag: resize wid=11 leading=false").size(), 1U);
     EXPECT_EQ(program.level(11), 1);
@@ -78,14 +81,15 @@ TEST(DragPress, DISABLED_AnEdgePressWithNoSessionTakesThePlainChordResizeAndItsC
         return true;
     });
     EXPECT_FALSE(program.chordDrag());
+    EXPECT_TRUE(program.at([](WindowManager& wm) { return wm.drag.dragSettleWork.count(desktop1) == 1; }))
+        << "a settle 0.1 s later";
     EXPECT_EQ(program.level(11), 0);
     EXPECT_TRUE(program.noted("endLayoutEdit 0", mark)) << "the edit ends with the drag's snapshot";
-    EXPECT_TRUE(program.at([](WindowManager& wm) { return wm.drag.dragSettleWork.count(desktop1) == 1; }));
     EXPECT_EQ(program.cancelledCalls, 1);
     EXPECT_FALSE(program.minimap->gestureHidden());
 }
 
-TEST(DragPress, DISABLED_AnEdgePressRefusedShowsTheMinimapAgainAndAPauseEndsAPlainResizesEdit) {
+TEST(DragPress, AnEdgePressRefusedShowsTheMinimapAgainAndAPauseEndsAPlainResizesEdit) {
     PressProgram program;
     // Window 99 has no host: refused, and the minimap is back at once.
     program.at([](WindowManager& wm) {
@@ -95,8 +99,9 @@ TEST(DragPress, DISABLED_AnEdgePressRefusedShowsTheMinimapAgainAndAPauseEndsAPla
     EXPECT_FALSE(program.minimap->gestureHidden());
     EXPECT_FALSE(program.chordDrag());
 
+    const Point press = program.rightEdge(11);
     program.at([&](WindowManager& wm) {
-        wm.beginEdgeDragResize(Zone{{}, 11, true, false, false}, false, program.rightEdge(11));
+        wm.beginEdgeDragResize(Zone{{}, 11, false, false, false}, false, press);
         return true;
     });
     ASSERT_TRUE(program.chordDrag());
@@ -130,7 +135,7 @@ TEST(DragPress, CancellingDuringABodyMoveLeavesTheMove) {
     EXPECT_FALSE(program.at([](WindowManager& wm) { return wm.resizeSession().has_value(); }));
 }
 
-TEST(DragPress, DISABLED_ATitleDragNeedsTitleAreasReadAtTheWindowsSize) {
+TEST(DragPress, ATitleDragNeedsTitleAreasReadAtTheWindowsSize) {
     PressProgram program;
     const Rect presented = program.host(12)->presented;
     const Point press{presented.minX() + 50, presented.minY() + 10};
@@ -145,22 +150,31 @@ TEST(DragPress, DISABLED_ATitleDragNeedsTitleAreasReadAtTheWindowsSize) {
     };
     const Size native = program.host(12)->native.size;
     pressWith(Size{native.width + 10, native.height});
-    EXPECT_TRUE(program.stepsStarting("startChordDrag").empty());
+    EXPECT_FALSE(program.chordDrag());
     pressWith(native);
-    EXPECT_EQ(program.stepsStarting("startChordDrag"), std::vector<std::string>{"startChordDrag move 12"});
+    const auto started = program.chordDrag();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->wid, 12U);
+    EXPECT_EQ(started->kind, ChordDragController::Kind::move);
+    EXPECT_EQ(started->startPresented, presented);
 }
 
-TEST(DragPress, DISABLED_ThePendingSettleOfADesktopIsReplacedByTheNewest) {
+TEST(DragPress, ThePendingSettleOfADesktopIsReplacedByTheNewest) {
     PressProgram program;
     program.at([](WindowManager& wm) {
         wm.scheduleDragSettle(desktop1, 11, true, 0.1);
         wm.scheduleDragSettle(desktop1, 12, false, 0.05);
         return true;
     });
-    EXPECT_TRUE(program.at([](WindowManager& wm) { return wm.drag.dragRestoreLayout.count(desktop1) == 1; }));
-    program.world.advance(0.2);
-    EXPECT_EQ(program.stepsStarting("dragSettle "), std::vector<std::string>{"dragSettle 1 12"});
-    EXPECT_FALSE(program.at([](WindowManager& wm) { return wm.drag.dragSettleWork.count(desktop1) == 1; }));
+    EXPECT_TRUE(program.at([](WindowManager& wm) { return wm.drag.dragRestoreLayout.count(desktop1) == 1; }))
+        << "the older request's restore mark stays";
+    program.world.advance(0.06);
+    EXPECT_EQ(program.logLines("resize settled: ").size(), 1U) << "the newest ran, 0.05 s after it was asked";
+    EXPECT_FALSE(program.at([](WindowManager& wm) {
+        return wm.drag.dragSettleWork.count(desktop1) + wm.drag.dragRestoreLayout.count(desktop1) != 0;
+    }));
+    program.world.advance(0.1);
+    EXPECT_EQ(program.logLines("resize settled: ").size(), 1U) << "the older one never runs";
 }
 
 struct LanesProgram : PressProgram {
@@ -179,15 +193,16 @@ struct LanesProgram : PressProgram {
         });
     }
     void press(bool doubleClick) {
+        const Point point = rightEdge(11);
         at([&](WindowManager& wm) {
-            wm.beginEdgeDragResize(Zone{{}, 11, false, false, true}, doubleClick, rightEdge(11));
+            wm.beginEdgeDragResize(Zone{{}, 11, false, false, true}, doubleClick, point);
             return true;
         });
     }
     const LaneID lower{"lower"};
 };
 
-TEST(DragPress, DISABLED_AStripBoundaryDoubleClickResetsTheHeightAndAPressStartsAHeightDrag) {
+TEST(DragPress, AStripBoundaryDoubleClickResetsTheHeightAndAPressStartsAHeightDrag) {
     LanesProgram program;
     program.press(true);
     EXPECT_FALSE(program.chordDrag());

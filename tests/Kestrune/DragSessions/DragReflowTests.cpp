@@ -76,9 +76,15 @@ TEST(DragReflow, NothingReflowsWhileATabDragOrAnAimedChordDragOwnsTheDesktop) {
     EXPECT_EQ(program.reflows(1), 0U);
 }
 
-TEST(DragReflow, DISABLED_TheHeldWindowsStripIsPinnedUnderThePointer) {
+TEST(DragReflow, TheHeldWindowsStripIsPinnedUnderThePointer) {
     ReflowProgram program;
     // Lanes off: the strip's stored offset puts the held window where it is drawn.
+    program.run([](WindowManager& wm) {
+        TileHost held = *wm.model.tileHosts.host(12);
+        held.presented = held.presented.offsetBy(90, 0);
+        wm.model.tileHosts.store(held);
+        return true;
+    });
     program.request(reflowDesktop1, 12);
     const auto offsets = program.run([&](WindowManager& wm) {
         const Canvas& canvas = *wm.model.canvases.at(reflowDesktop1);
@@ -102,6 +108,7 @@ TEST(DragReflow, DISABLED_TheHeldWindowsStripIsPinnedUnderThePointer) {
         Canvas& canvas = *wm.model.canvases.at(reflowDesktop1);
         canvas.lanesEnabled = true;
         canvas.laneOrder = {LaneID::defaultLane(), lower};
+        for (WindowNumber id : {11, 12, 13}) canvas.laneOf[id] = LaneID::defaultLane();
         canvas.laneOf[14] = lower;
         canvas.laneScroll[LaneID::defaultLane()] = 7;
         wm.drag.dragPinnedLanes.clear();

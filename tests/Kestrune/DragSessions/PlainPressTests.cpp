@@ -121,7 +121,7 @@ struct HandOverProgram : PlainProgram {
     }
 };
 
-TEST(PlainPress, DISABLED_AChordResizeIsHandedToTheApplicationWhichResizesItsWindow) {
+TEST(PlainPress, AChordResizeIsHandedToTheApplicationWhichResizesItsWindow) {
     HandOverProgram program;
     const Rect native = program.host(11)->native;  // (40, 60, 700, 600)
     ASSERT_TRUE(program.handOver(native, {native.minX() + 20, native.minY() + 10}));
@@ -140,17 +140,19 @@ TEST(PlainPress, DISABLED_AChordResizeIsHandedToTheApplicationWhichResizesItsWin
     ASSERT_EQ(program.world.receivedMouseEvents().size(), 1U) << "the marked press, 0.05 s later";
     EXPECT_EQ(program.world.receivedMouseEvents()[0].location, (Point{native.minX() - 3, native.minY() + 60}));
 
-    // The pointer drags: the application moves its leading edge.
+    // The pointer drags: the application moves its leading edge. It stays on
+    // the display, where the release reaches the window again.
     program.onLane([&] {
-        program.world.mouseInput(cgEventType::leftMouseDragged, {native.minX() - 53, native.minY() + 60});
+        program.world.mouseInput(cgEventType::leftMouseDragged, {native.minX() - 33, native.minY() + 60});
         return true;
     });
-    EXPECT_EQ(program.world.window(11).window->frame, (Rect{native.minX() - 50, native.minY(), 750, native.height()}));
+    EXPECT_EQ(program.world.window(11).window->frame, (Rect{native.minX() - 30, native.minY(), 730, native.height()}));
     program.at([](WindowManager& wm) {
         wm.endNativeChordResize({0, 0}, true);
         return true;
     });
     EXPECT_EQ(program.world.receivedMouseEvents().back().type, cgEventType::leftMouseUp) << "the marked release";
+    EXPECT_EQ(program.world.receivedMouseEvents().back().location, (Point{native.minX() - 33, native.minY() + 60}));
     EXPECT_FALSE(program.at([](WindowManager& wm) { return wm.drag.nativeChordSource.has_value(); }));
 }
 

@@ -67,6 +67,12 @@ public:
             return true;
         });
     }
+    /// Runs `fn` on main and only the work due now: the clock stays where it is.
+    template <class F>
+    void mainNow(F fn) {
+        host->mainQueue().async([&] { fn(*controller); });
+        world.advance(0);
+    }
     static std::string text(Point at) {
         return std::to_string(static_cast<long long>(at.x)) + "," + std::to_string(static_cast<long long>(at.y));
     }
@@ -75,8 +81,12 @@ public:
         world.runUntilIdle(0.001);
     }
     void moveTo(Point at) { mouse(cgEventType::mouseMoved, at); }
+    /// The running exit grace's end, read without letting the clock run on to it.
     std::optional<double> deadline() {
-        return run([&] { return controller->hoverExitDeadline(); });
+        std::optional<double> out;
+        host->mainQueue().async([&] { out = controller->hoverExitDeadline(); });
+        world.advance(0);
+        return out;
     }
 
     const SpaceKey key{"HHHHHHHH-7777", 1};
@@ -113,15 +123,15 @@ TEST(ChordDragInput, LeavingAZoneKeepsTheTargetThroughTheGraceOnly) {
     EXPECT_EQ(program.world.cursorShown(), CursorKind::arrow);
 }
 
-TEST(ChordDragInput, DISABLED_APublishDuringTheGraceKeepsTheTargetAndLeavesTheCursorAlone) {
+TEST(ChordDragInput, APublishDuringTheGraceKeepsTheTargetAndLeavesTheCursorAlone) {
     ChordDragInputProgram program;
     program.moveTo({797, 500});
     program.world.advance(0.05);
     program.moveTo({700, 500});
     ASSERT_TRUE(program.deadline());
     // Another cursor is set meanwhile; a publish neither drops the target nor sets its cursor again.
-    program.main([&](ChordDragInput&) { program.host->graphics().setCursor(CursorKind::openHand); });
-    program.main([](ChordDragInput& c) { c.setStackTracks({}); });
+    program.mainNow([&](ChordDragInput&) { program.host->graphics().setCursor(CursorKind::openHand); });
+    program.mainNow([](ChordDragInput& c) { c.setStackTracks({}); });
     EXPECT_EQ(program.target, program.edge);
     EXPECT_EQ(program.world.cursorShown(), CursorKind::openHand);
     EXPECT_TRUE(program.deadline());
