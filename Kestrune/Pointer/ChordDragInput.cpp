@@ -213,6 +213,9 @@ void ChordDragInput::refreshPanelFrames() {
         if (isDragCursorCover && isDragCursorCover(window.number)) continue;
         frames.push_back(flipped(window.frame, primaryHeight));
     }
+    // Every input event ends in a "did update": an unchanged set needs no
+    // second hover evaluation beside the pointer's own.
+    if (engine->panelFrames.get() == frames) return;
     setPanelFrames(std::move(frames));
 }
 
