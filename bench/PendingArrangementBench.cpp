@@ -60,8 +60,11 @@ void BM_PendingArrangementToApply(benchmark::State& state) {
                 wm.refreshing.pendingArrangement[key] = pending;
                 wm.refreshing.pendingArrivals[key] = arrived;
                 const auto order = wm.pendingArrangementToApply(*canvas);
+                // The const overload: with the read-write one on `applied`, the
+                // -O2 build read it back as 0 after the run, though every call
+                // gave the whole order.
+                benchmark::DoNotOptimize(order);
                 applied = order ? order->size() : 0;
-                benchmark::DoNotOptimize(applied);
             }
         });
     }

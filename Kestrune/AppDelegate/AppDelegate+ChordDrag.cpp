@@ -4,6 +4,8 @@
 #include "Kestrune/Shell/PrimaryScreenHeight.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include <algorithm>
+
 // The chord-drag controller and the window manager, and the zoom overview's
 // reach into the hot keys, the switcher, quick jump and the tour. Every
 // closure holds the delegate weakly and does nothing once it is gone.
@@ -59,6 +61,14 @@ void AppDelegate::wireChordDrag() {
     drag.setZones(manager.tileHosting.edgeZones,
                   {manager.tileHosting.edgeChordWindows.begin(), manager.tileHosting.edgeChordWindows.end()},
                   manager.tileHosting.titleZones, manager.tileHosting.edgeCovers);
+
+    drag.isDragCursorCover = [weak](WindowNumber number) {
+        const auto self = weak.lock();
+        if (!self) return false;
+        const auto& covers = self->windowManager->drag.dragCursorCovers;
+        return std::any_of(covers.begin(), covers.end(), [number](const auto& cover) { return cover->windowNumber() == number; });
+    };
+    drag.refreshPanelFrames();
 
     collaborators.onTileHostingChanged =
         withSelf([](AppDelegate& self, bool available) { self.setChordDragHostingAvailable(available); });

@@ -26,7 +26,26 @@ DragCursorCover::DragCursorCover(Panels& panels, SkyLight& skyLight) : panels_(p
 
 DragCursorCover::~DragCursorCover() { panels_.close(panel_); }
 
-void DragCursorCover::setFrame(const Rect& frame, bool display) { panels_.setFrame(panel_, frame, display); }
+void DragCursorCover::setFrame(const Rect& frame, bool display) {
+    panels_.setFrame(panel_, frame, display);
+    resetCursorRects(frame);
+}
+
+void DragCursorCover::setCursor(Cursor cursor) {
+    view_.cursor = cursor;
+    resetCursorRects(panels_.frame(panel_));
+}
+
+void DragCursorCover::resetCursorRects(const Rect& frame) {
+    CursorKind kind = CursorKind::arrow;
+    switch (view_.cursor) {
+        case Cursor::arrow: kind = CursorKind::arrow; break;
+        case Cursor::closedHand: kind = CursorKind::closedHand; break;
+        case Cursor::resizeLeftRight: kind = CursorKind::resizeLeftRight; break;
+        case Cursor::resizeUpDown: kind = CursorKind::resizeUpDown; break;
+    }
+    panels_.setCursorRects(panel_, {CursorRect{Rect{0, 0, frame.size.width, frame.size.height}, kind}});
+}
 
 void DragCursorCover::orderFrontRegardless() { panels_.orderFrontRegardless(panel_); }
 

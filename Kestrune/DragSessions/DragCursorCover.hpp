@@ -39,6 +39,8 @@ public:
 
     static PanelOptions options();
 
+    /// The view's cursor, and its one cursor rectangle over the whole panel with it.
+    void setCursor(Cursor cursor);
     CursorView& view() { return view_; }
     const CursorView& view() const { return view_; }
     bool canBecomeKeyWindow() const { return false; }
@@ -53,6 +55,9 @@ public:
     WindowNumber windowNumber();
 
 private:
+    /// The view's cursor rectangles again, as a frame change makes the view reset them.
+    void resetCursorRects(const Rect& frame);
+
     Panels& panels_;
     PanelId panel_ = 0;
     CursorView view_;

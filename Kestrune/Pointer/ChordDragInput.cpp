@@ -10,7 +10,10 @@
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Host/Host.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
+#include "Platform/Panels/Panels.hpp"
 #include "Platform/Queue/MainQueue.hpp"
+#include "Platform/Workspace/Workspace.hpp"
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +37,7 @@ const char* chordHoverCursorClass(CursorKind now, bool showing, const std::optio
 std::shared_ptr<ChordDragInput> ChordDragInput::create(ProcessContext& context, Settings& settings) {
     auto controller = std::make_shared<ChordDragInput>(Private{}, context, settings);
     controller->wireEngine();
+    controller->observePanels();
     return controller;
 }
 
@@ -191,6 +195,28 @@ void ChordDragInput::setZones(std::vector<EdgeZone> zones, std::map<std::uint32_
 void ChordDragInput::setPanelFrames(std::vector<Rect> frames) {
     engine->panelFrames.set(std::move(frames));
     updateResizeHoverHere("publish");
+}
+
+void ChordDragInput::observePanels() {
+    std::weak_ptr<ChordDragInput> weak = weak_from_this();
+    panelMonitor_ = context_.host().workspace().observe(applicationDidUpdateNotification, [weak](const WorkspaceNotification&) {
+        if (auto self = weak.lock()) self->refreshPanelFrames();
+    });
+    refreshPanelFrames();
+}
+
+void ChordDragInput::refreshPanelFrames() {
+    const double primaryHeight = primaryScreenHeight(context_.host().workspace());
+    std::vector<Rect> frames;
+    for (const OwnWindow& window : context_.host().panels().ownWindows()) {
+        if (!window.visible || window.ignoresMouse) continue;
+        if (isDragCursorCover && isDragCursorCover(window.number)) continue;
+        frames.push_back(flipped(window.frame, primaryHeight));
+    }
+    // Every input event ends in a "did update": an unchanged set needs no
+    // second hover evaluation beside the pointer's own.
+    if (engine->panelFrames.get() == frames) return;
+    setPanelFrames(std::move(frames));
 }
 
 void ChordDragInput::setHostingAvailable(bool available) {

@@ -15,6 +15,7 @@
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Pointer/ChordDragController.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
+#include "Platform/Workspace/WorkspaceSubscription.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -89,6 +90,13 @@ public:
                   std::vector<TitleZone> titleZones, std::vector<Rect> covers);
     /// The frames of the program's own visible windows that take the mouse (top-left).
     void setPanelFrames(std::vector<Rect> frames);
+    /// The program's own windows as the window server has them now, less the
+    /// drag cursor covers, into the engine; the hover again. Runs at every
+    /// "did update" of the application.
+    void refreshPanelFrames();
+    /// Tells the drag cursor covers, which pin the drag's cursor over everything
+    /// and so never count as panels a press lands on; set by the shell.
+    std::function<bool(WindowNumber)> isDragCursorCover;
     /// Tile hosting came or went: losing it cancels a drag.
     void setHostingAvailable(bool available);
     void setSuspended(bool suspend);
@@ -104,6 +112,7 @@ public:
 
 private:
     void wireEngine();
+    void observePanels();
     bool keyIsCurrent(const SpaceKey& key);
     void drainDrag();
     void installHoverMonitors();
@@ -127,6 +136,7 @@ private:
     TapThread thread_;
     std::optional<MonitorId> hoverMonitor_;
     std::optional<MonitorId> localHoverMonitor_;
+    WorkspaceSubscription panelMonitor_;
     bool showingResizeCursor_ = false;
     std::optional<EdgeZone> shownTarget_;
     std::optional<double> hoverExitDeadline_;

@@ -27,8 +27,8 @@ void WindowManager::showDragCursorCovers(DragCursorCover::Cursor cursor) {
     const double primaryHeight = primaryScreenHeight(context_.host().workspace());
     for (std::size_t index = 0; index < listed.size(); ++index) {
         DragCursorCover& cover = *covers[index];
-        cover.view().cursor = cursor;
         cover.setFrame(flipped(listed[index].frameFull, primaryHeight), false);
+        cover.setCursor(cursor);
         cover.orderFrontRegardless();
     }
     for (std::size_t index = listed.size(); index < covers.size(); ++index) covers[index]->orderOut();

@@ -8,6 +8,7 @@
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Panels/OwnWindows.hpp"
 #include "Platform/Panels/PopUpMenu.hpp"
 
 #include <cstddef>
@@ -112,6 +113,12 @@ public:
     /// NSApplication.mainMenu = menu: the application's main menu, in place
     /// of any other. Kept by the process.
     virtual void setMainMenu(const MenuSpec& menu) { mainMenu_ = menu; }
+    /// NSApplication.windows: every window of this process, shown or not.
+    virtual std::vector<OwnWindow> ownWindows() { return {}; }
+    /// The panel's content view's cursor rectangles, in place of those it had
+    /// (NSView.resetCursorRects); over the panel, the one holding the pointer
+    /// decides the cursor while the process's cursor applies.
+    virtual void setCursorRects(PanelId, std::vector<CursorRect>) {}
     /// NSApplication.mainMenu; none before one was set.
     virtual std::optional<MenuSpec> mainMenu() { return mainMenu_; }
 

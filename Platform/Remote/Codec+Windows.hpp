@@ -135,6 +135,10 @@ template <> struct Codec<PanelOptions>
                   &PanelOptions::hasShadow, &PanelOptions::floating, &PanelOptions::becomesKeyOnlyIfNeeded,
                   &PanelOptions::hidesOnDeactivate, &PanelOptions::movableByBackground, &PanelOptions::appearance,
                   &PanelOptions::collection, &PanelOptions::ignoresMouse> {};
+template <> struct Codec<OwnWindow>
+    : FieldsCodec<OwnWindow, &OwnWindow::number, &OwnWindow::level, &OwnWindow::frame, &OwnWindow::visible,
+                  &OwnWindow::ignoresMouse, &OwnWindow::key> {};
+template <> struct Codec<CursorRect> : FieldsCodec<CursorRect, &CursorRect::rect, &CursorRect::cursor> {};
 template <> struct Codec<AlertSpec>
     : FieldsCodec<AlertSpec, &AlertSpec::style, &AlertSpec::message, &AlertSpec::informativeText, &AlertSpec::buttons> {};
 

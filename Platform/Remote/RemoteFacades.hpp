@@ -336,6 +336,8 @@ public:
     void makeKey(PanelId panel) override;
     bool isKey(PanelId panel) override;
     std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
+    std::vector<OwnWindow> ownWindows() override;
+    void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;
 
 private:
     RemoteLink& link_;

@@ -33,4 +33,11 @@ std::optional<std::size_t> RemotePanels::popUpMenu(const MenuSpec& menu, Point l
     return link_.call(std::optional<std::size_t>{}, "panel.popUpMenu", menu, location);
 }
 
+std::vector<OwnWindow> RemotePanels::ownWindows() {
+    return link_.call(std::vector<OwnWindow>{}, "panel.ownWindows");
+}
+void RemotePanels::setCursorRects(PanelId panel, std::vector<CursorRect> rects) {
+    link_.call(nullptr, "panel.setCursorRects", panel, rects);
+}
+
 }  // namespace kestrune::remote

@@ -32,6 +32,9 @@ inline constexpr std::string_view accessibilityDisplayOptionsDidChangeNotificati
 inline constexpr std::string_view windowDidBecomeKeyNotification = "NSWindowDidBecomeKeyNotification";
 inline constexpr std::string_view windowDidMoveNotification = "NSWindowDidMoveNotification";
 inline constexpr std::string_view windowDidResizeNotification = "NSWindowDidResizeNotification";
+/// NSApplication.didUpdateNotification: after a main-loop turn that delivered an
+/// input event or changed one of the process's windows.
+inline constexpr std::string_view applicationDidUpdateNotification = "NSApplicationDidUpdateNotification";
 
 // The reopen request to this process (the 'rapp' Apple event: the user
 // launched the application while it runs), delivered to its own observers

@@ -340,6 +340,8 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.makeKey", &Panels::makeKey);
     route("panel.isKey", &Panels::isKey);
     route("panel.popUpMenu", &Panels::popUpMenu);
+    route("panel.ownWindows", &Panels::ownWindows);
+    route("panel.setCursorRects", &Panels::setCursorRects);
 
     route("tis.currentLayout", &KeyboardLayouts::currentLayout);
     route("tis.layoutDataLength", &KeyboardLayouts::layoutDataLength);

@@ -48,6 +48,7 @@ PanelId LocalPanels::create(const PanelOptions& options) {
     const PanelId id = panel.id;
     const WindowNumber number = panel.window.id;
     world_.state().panels.emplace(number, std::move(panel));
+    world_.noteDidUpdate(caller_.pid);
     call.finish("panel " + std::to_string(id) + " window " + std::to_string(number));
     return id;
 }
@@ -70,6 +71,7 @@ void LocalPanels::setFrame(PanelId panel, Rect frame, bool display) {
             const Rect before = state->window.frame;
             state->window.frame = topLeft;
             world_.windowMoved(state->window.id);
+            world_.noteDidUpdate(caller_.pid);
             // The origin a notification speaks of is the bottom-left one.
             if (world_.flipped(before).origin != frame.origin)
                 world_.postOwnWindow(caller_.pid, windowDidMoveNotification, state->window.id);
@@ -110,6 +112,7 @@ void LocalPanels::setAlpha(PanelId panel, double alpha) {
         if (clamped != state->window.alpha) {
             state->window.alpha = clamped;
             if (state->visible) world_.noteVisibleChange();
+            world_.noteDidUpdate(caller_.pid);
         }
     }
     call.finish(state ? "done" : "gone");
@@ -122,6 +125,7 @@ void LocalPanels::orderOut(PanelId panel) {
     if (state && state->visible) {
         state->visible = false;
         world_.noteVisibleChange();
+        world_.noteDidUpdate(caller_.pid);
     }
     call.finish(state ? "done" : "gone");
 }
@@ -134,8 +138,10 @@ void LocalPanels::order(PanelId panel, PanelOrder place, WindowNumber relativeTo
                        std::to_string(relativeTo)});
     PanelState* state = find(panel);
     if (state) {
+        const bool wasVisible = state->visible;
         orderIn(*state);
         auto& order = world_.state().zOrder;
+        const auto before = order;
         const WindowNumber number = state->window.id;
         std::erase(order, number);
         auto anchor = relativeTo == 0 ? order.end() : std::find(order.begin(), order.end(), relativeTo);
@@ -146,6 +152,8 @@ void LocalPanels::order(PanelId panel, PanelOrder place, WindowNumber relativeTo
             order.insert(place == PanelOrder::above ? anchor : anchor + 1, number);
         }
         world_.noteVisibleChange();
+        // Ordering a shown panel where it already stands changes nothing.
+        if (!wasVisible || order != before) world_.noteDidUpdate(caller_.pid);
     }
     call.finish(state ? "done" : "gone");
 }
@@ -165,6 +173,7 @@ void LocalPanels::close(PanelId panel) {
         std::erase(world_.state().zOrder, number);
         world_.state().panels.erase(number);
         world_.noteVisibleChange();
+        world_.noteDidUpdate(caller_.pid);
     }
     numbers_.erase(panel);
     call.finish("done");
@@ -198,6 +207,7 @@ void LocalPanels::makeKey(PanelId panel) {
             if (other.owner == caller_.pid) other.key = false;
         state->key = true;
         world_.postOwnWindow(caller_.pid, windowDidBecomeKeyNotification, state->window.id);
+        world_.noteDidUpdate(caller_.pid);
     }
     call.finish(state ? "done" : "gone");
 }
@@ -224,6 +234,30 @@ std::optional<std::size_t> LocalPanels::popUpMenu(const MenuSpec& menu, Point lo
         answer.reset();
     call.finish(answer ? std::to_string(*answer) : "none");
     return answer;
+}
+
+std::vector<OwnWindow> LocalPanels::ownWindows() {
+    PlatformCall call(world_, caller_, "panel.ownWindows", {}, {});
+    std::vector<OwnWindow> windows;
+    for (const auto& [number, panel] : world_.state().panels) {
+        if (panel.owner != caller_.pid) continue;
+        windows.push_back(OwnWindow{number, panel.window.layer, world_.flipped(panel.window.frame), panel.visible,
+                                    panel.ignoresMouse, panel.key});
+    }
+    call.finish(std::to_string(windows.size()) + " windows");
+    return windows;
+}
+
+void LocalPanels::setCursorRects(PanelId panel, std::vector<CursorRect> rects) {
+    PlatformCall call(world_, caller_, "panel.setCursorRects", {}, {std::to_string(panel), std::to_string(rects.size())});
+    PanelState* state = find(panel);
+    // A rectangle that is not finite, or of negative size, is never the pointer's.
+    std::erase_if(rects, [](const CursorRect& rect) { return !isUsableFrame(rect.rect); });
+    if (state && state->cursorRects != rects) {
+        state->cursorRects = std::move(rects);
+        world_.noteDidUpdate(caller_.pid);
+    }
+    call.finish(state ? "done" : "gone");
 }
 
 void LocalPanels::setMainMenu(const MenuSpec& menu) {

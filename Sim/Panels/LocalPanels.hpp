@@ -47,6 +47,9 @@ public:
     std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
     /// Journalled with the titles of the menus and their items.
     void setMainMenu(const MenuSpec& menu) override;
+    /// This client's panels, in window-number order.
+    std::vector<OwnWindow> ownWindows() override;
+    void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;
 
 private:
     /// The panel's state while it exists; nullptr once closed.

@@ -97,7 +97,7 @@ void LocalWorkspace::setActivationPolicy(ActivationPolicy policy) {
 WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer observer) {
     PlatformCall call(world_, caller_, "workspace.observe", {}, {quotedText(name)});
     if (name == windowDidBecomeKeyNotification || name == windowDidMoveNotification ||
-        name == windowDidResizeNotification) {
+        name == windowDidResizeNotification || name == applicationDidUpdateNotification) {
         const auto token = world_.addOwnWindowObserver(
             caller_.pid, std::string(name), [observer = std::move(observer)](const std::string& noteName, WindowNumber window) {
                 observer(WorkspaceNotification{noteName, std::nullopt, window});

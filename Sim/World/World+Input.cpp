@@ -60,12 +60,17 @@ void World::deliverEvent(Pid pid, const Event& event) {
             Client* client = runningClient(owner);
             if (!client) continue;
             for (MonitorId monitor : monitors_.watching(owner, state_.frontmost == owner, event.type))
-                scheduler_.post(client->lane, 0, [this, monitor, seen] { monitors_.call(monitor, seen); });
+                scheduler_.post(client->lane, 0, [this, monitor, seen, owner] {
+                    monitors_.call(monitor, seen);
+                    noteDidUpdate(owner);
+                });
         }
     }
     appDragInput(event, number);
     if (!number) return;
     const WindowRef ref = window(*number);
+    // A client's panel takes the event on its main lane.
+    if (const auto panel = state_.panels.find(*number); panel != state_.panels.end()) noteDidUpdate(panel->second.owner);
     if (!ref.app) return;
     receivedMouse_.push_back(ReceivedMouseEvent{ref.app->pid, event.type, event.location,
                                                 event.integerField(eventField::mouseButtonNumber),

@@ -198,7 +198,10 @@ void World::modifiersChanged(std::uint16_t keyCode) {
         if (!client) continue;
         const bool frontmost = state_.frontmost == pid;
         for (MonitorId monitor : monitors_.watching(pid, frontmost, eventType::flagsChanged))
-            scheduler_.post(client->lane, 0, [this, monitor, event] { monitors_.call(monitor, event); });
+            scheduler_.post(client->lane, 0, [this, monitor, event, pid] {
+                monitors_.call(monitor, event);
+                noteDidUpdate(pid);
+            });
     }
     // The change also enters the pipeline at HID, as the hardware's would.
     Event changed;

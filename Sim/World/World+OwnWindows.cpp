@@ -1,5 +1,7 @@
 #include "Sim/World/World.hpp"
 
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
+
 #include <algorithm>
 
 namespace kestrune::sim {
@@ -18,23 +20,47 @@ void World::postOwnWindow(Pid owner, std::string_view name, WindowNumber window)
     });
     if (found == clients_.rend()) return;
     const LaneId lane = found->lane;
-    scheduler_.post(lane, 0, [this, lane, name = std::string(name), window] {
-        std::vector<std::uint64_t> targets;
+    scheduler_.post(lane, 0, [this, lane, name = std::string(name), window] { deliverOwnWindow(lane, name, window); });
+}
+
+void World::deliverOwnWindow(LaneId lane, const std::string& name, WindowNumber window) {
+    std::vector<std::uint64_t> targets;
+    {
+        std::lock_guard lock(observersMutex_);
+        for (const auto& [token, entry] : ownWindowObservers_)
+            if (entry.lane == lane && entry.name == name) targets.push_back(token);
+    }
+    for (auto token : targets) {
+        OwnWindowObserver observer;
         {
             std::lock_guard lock(observersMutex_);
-            for (const auto& [token, entry] : ownWindowObservers_)
-                if (entry.lane == lane && entry.name == name) targets.push_back(token);
+            auto it = ownWindowObservers_.find(token);
+            if (it == ownWindowObservers_.end()) continue;  // removed by an earlier observer
+            observer = it->second.observer;
         }
-        for (auto token : targets) {
-            OwnWindowObserver observer;
-            {
-                std::lock_guard lock(observersMutex_);
-                auto it = ownWindowObservers_.find(token);
-                if (it == ownWindowObservers_.end()) continue;  // removed by an earlier observer
-                observer = it->second.observer;
-            }
-            observer(name, window);
+        observer(name, window);
+    }
+}
+
+// Posted at no delay on the lane, so it runs after the turn that asked for it;
+// the turns before it runs share it.
+void World::noteDidUpdate(Pid owner) {
+    const Client* client = runningClient(owner);
+    if (!client) return;
+    const LaneId lane = client->lane;
+    {
+        std::lock_guard lock(observersMutex_);
+        const bool observed = std::any_of(ownWindowObservers_.begin(), ownWindowObservers_.end(), [&](const auto& entry) {
+            return entry.second.lane == lane && entry.second.name == applicationDidUpdateNotification;
+        });
+        if (!observed || !didUpdatePending_.insert(lane).second) return;
+    }
+    scheduler_.post(lane, 0, [this, lane] {
+        {
+            std::lock_guard lock(observersMutex_);
+            didUpdatePending_.erase(lane);
         }
+        deliverOwnWindow(lane, std::string(applicationDidUpdateNotification), 0);
     });
 }
 

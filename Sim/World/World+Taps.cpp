@@ -158,17 +158,34 @@ void World::setCursor(Pid pid, CursorKind cursor) {
     cursorSetter_ = pid;
 }
 
-CursorKind World::cursorShown() const {
-    if (!cursorSetter_) return CursorKind::arrow;
-    const Pid pid = *cursorSetter_;
-    bool applies = state_.frontmost == pid;
-    for (const Client& client : clients_) {
-        if (client.setup.pid != pid || client.status != Client::Status::running) continue;
+// A client's cursor applies while it is frontmost, or always once its
+// connection lets it set the cursor in the background.
+static bool cursorApplies(const WorldState& state, const std::vector<World::Client>& clients, Pid pid) {
+    if (state.frontmost == pid) return true;
+    for (const World::Client& client : clients) {
+        if (client.setup.pid != pid || client.status != World::Client::Status::running) continue;
         const auto found = client.connection.properties.find("SetsCursorInBackground");
         if (found != client.connection.properties.end())
-            if (const bool* on = found->second.asBool(); on && *on) applies = true;
+            if (const bool* on = found->second.asBool(); on && *on) return true;
     }
-    return applies ? cursors_.at(pid) : CursorKind::arrow;
+    return false;
+}
+
+CursorKind World::cursorShown() {
+    // Over a panel, its cursor rectangles decide (the last one added wins where they overlap).
+    if (const auto number = windowAt(state_.pointer)) {
+        const auto panel = state_.panels.find(*number);
+        if (panel != state_.panels.end() && cursorApplies(state_, clients_, panel->second.owner)) {
+            const Rect& frame = panel->second.window.frame;
+            const Point local{state_.pointer.x - frame.minX(), frame.maxY() - state_.pointer.y};
+            const auto& rects = panel->second.cursorRects;
+            for (auto rect = rects.rbegin(); rect != rects.rend(); ++rect)
+                if (rect->rect.contains(local)) return rect->cursor;
+        }
+    }
+    if (!cursorSetter_) return CursorKind::arrow;
+    const Pid pid = *cursorSetter_;
+    return cursorApplies(state_, clients_, pid) ? cursors_.at(pid) : CursorKind::arrow;
 }
 
 void World::mouseInput(std::uint32_t type, Point point, std::int64_t clickCount) {

@@ -665,8 +665,10 @@ public:
     // --- Cursors (World+Taps.cpp). A client's cursor shows while it is
     // active, or always once its connection has "SetsCursorInBackground".
     void setCursor(Pid pid, CursorKind cursor);
-    /// The cursor showing: the one last set by a client whose cursor applies; else the arrow.
-    CursorKind cursorShown() const;
+    /// The cursor showing: over a panel whose owner's cursor applies, the
+    /// panel's cursor rectangle holding the pointer; else the one last set by
+    /// a client whose cursor applies; else the arrow.
+    CursorKind cursorShown();
 
     // --- The Dock: symbolic hot keys and Desktop switches (World+Dock.cpp).
     struct SymbolicHotKey {
@@ -802,6 +804,10 @@ public:
     /// The token removes it, through removeWorkspaceObserver.
     std::uint64_t addOwnWindowObserver(Pid client, std::string name, OwnWindowObserver observer);
     void postOwnWindow(Pid owner, std::string_view name, WindowNumber window);
+    /// The client's main-lane turn delivered an input event or changed one of
+    /// its panels: "NSApplicationDidUpdateNotification" follows the turn, once
+    /// however many there were, when the client observes it.
+    void noteDidUpdate(Pid owner);
 
     // --- What a client asks of, or is told about, its own process
     // (World+OwnProcess.cpp).
@@ -1016,6 +1022,9 @@ private:
     };
     /// Under observersMutex_; tokens shared with observers_.
     std::map<std::uint64_t, OwnWindowEntry> ownWindowObservers_;
+    /// Under observersMutex_: lanes with a "did update" posted and not yet run.
+    std::set<LaneId> didUpdatePending_;
+    void deliverOwnWindow(LaneId lane, const std::string& name, WindowNumber window);
     // Last, so that its lanes stop before anything they use goes.
     Scheduler scheduler_;
     LaneId worldLane_ = 0;

@@ -13,6 +13,7 @@
 #include "Platform/Bridge/AffineTransform.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Panels/OwnWindows.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Updates/Updates.hpp"
 #include "Platform/Workspace/ActivationPolicy.hpp"
@@ -194,6 +195,8 @@ struct PanelState {
     bool nonActivating = false;
     /// The key window of its client (at most one panel of a client is).
     bool key = false;
+    /// Its content view's cursor rectangles, in the panel's own bottom-left coordinates.
+    std::vector<CursorRect> cursorRects;
     friend bool operator==(const PanelState&, const PanelState&) = default;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <regex>
 
 namespace kestrune {
 namespace {
@@ -91,7 +93,7 @@ TEST(DragCommands, TheAxisOverrideTakesOnlyAConnectedDisplaysUUID) {
     EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.settings().displayAxis(crafted).has_value(); }));
 }
 
-TEST(DragCommands, DISABLED_TheDumpListsEveryDisplayAndMakesAMissingCanvas) {
+TEST(DragCommands, TheDumpListsEveryDisplayAndMakesAMissingCanvas) {
     MinimapProgram program;
     program.run([](WindowManager& wm) {
         std::erase_if(wm.model.canvases, [](const auto& entry) { return entry.first.displayUUID == secondDisplay; });
@@ -99,16 +101,23 @@ TEST(DragCommands, DISABLED_TheDumpListsEveryDisplayAndMakesAMissingCanvas) {
         EXPECT_EQ(wm.model.canvases.count(SpaceKey{secondDisplay, 12}), 1u);
         return true;
     });
+    // One message; the log's tail keeps each of its lines as an entry of its
+    // own, and only the first carries the time and level.
     const auto lines = program.context->logger().tailSnapshot();
-    const auto dump = std::find_if(lines.begin(), lines.end(),
-                                   [](const std::string& line) { return line.find("axis dump:") != std::string::npos; });
-    ASSERT_NE(dump, lines.end());
-    EXPECT_NE(dump->find("\n  display 1A2B3C4D axis=horizontal usableMain=1440 vf=["), std::string::npos);
-    EXPECT_NE(dump->find("managed=4 "), std::string::npos);
-    EXPECT_NE(dump->find("\n    wid=101 'one.md' canvasX="), std::string::npos);
-    EXPECT_NE(dump->find("\n  display 5E6F7A8B axis=horizontal"), std::string::npos);
-    EXPECT_NE(dump->find("managed=0 "), std::string::npos);
-    EXPECT_NE(dump->find(" HL"), std::string::npos);
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("INFO  axis dump:\n") != std::string::npos;
+    });
+    ASSERT_NE(first, lines.end());
+    std::string dump = *first;
+    for (auto line = std::next(first); line != lines.end() && line->rfind("[", 0) != 0; ++line) dump += *line;
+    // Rectangles as whole numbers: "[x,y wxh]".
+    EXPECT_TRUE(std::regex_search(dump, std::regex("\n  display 1A2B3C4D axis=horizontal usableMain=1440 "
+                                                   "vf=\\[0,\\d+ 1440x\\d+\\] managed=4 scrollOffset=-?\\d+ ")))
+        << dump;
+    EXPECT_NE(dump.find("\n    wid=101 'one.md' canvasX="), std::string::npos);
+    EXPECT_TRUE(std::regex_search(dump, std::regex("\n  display 5E6F7A8B axis=horizontal usableMain=1440 "
+                                                   "vf=\\[1440,\\d+ 1440x\\d+\\] managed=0 ")));
+    EXPECT_NE(dump.find(" HL"), std::string::npos);
 }
 
 TEST(DragCommands, OtherDisplayReorderAndDiagnostics) {

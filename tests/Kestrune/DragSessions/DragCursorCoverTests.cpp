@@ -115,5 +115,22 @@ TEST_F(DragCursorCovers, GoAtAHideAPauseAndWhenTileHostingIsLost) {
     }
 }
 
+
+TEST_F(DragCursorCovers, PinTheirCursorOverEverythingOnTheirDisplaysUntilHidden) {
+    program.world.mouseInput(cgEventType::mouseMoved, Point{800, 500});
+    EXPECT_EQ(program.world.cursorShown(), CursorKind::arrow);
+    show(Cursor::closedHand);
+    EXPECT_EQ(program.world.cursorShown(), CursorKind::closedHand);
+    program.world.mouseInput(cgEventType::mouseMoved, Point{2000, 400});
+    EXPECT_EQ(program.world.cursorShown(), CursorKind::closedHand);
+    show(Cursor::resizeUpDown);
+    EXPECT_EQ(program.world.cursorShown(), CursorKind::resizeUpDown);
+    program.run([](WindowManager& wm) {
+        wm.hideDragCursorCovers();
+        return true;
+    });
+    EXPECT_EQ(program.world.cursorShown(), CursorKind::arrow);
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -180,19 +180,32 @@ TEST(SwitcherReorder, ADesktopNotShownKeepsItsFocusAndIsOnlyPacked) {
 }
 
 // A pending order outlives a minimap reorder made before its windows came,
-// and puts them in place once they do.
-TEST(PendingArrangement, DISABLED_AnOrderSurvivesAMinimapReorderAndLandsWhenItsWindowArrives) {
+// and puts them in place once they do. The window comes within the 5 s the
+// reconcile pass waits for it, so the world is never left to idle past that.
+TEST(PendingArrangement, AnOrderSurvivesAMinimapReorderAndLandsWhenItsWindowArrives) {
     MinimapProgram program;
-    program.withCanvas([](WindowManager& wm, Canvas& canvas) {
+    const auto soon = [&](auto f) {
+        program.host->mainQueue().async([&] { f(*program.manager); });
+        program.world.runUntilIdle(1);
+    };
+    soon([](WindowManager& wm) {
+        const auto display = displayInfoForUUID(wm.context().displayModel(), minimapDisplay);
+        Canvas& canvas = *wm.currentCanvas(*display)->first;
         wm.setPendingArrangement({202, 103, 101}, canvas.key, Source::authoritative);
+        // The reorder's own reconcile applies the order first (the windows it
+        // ranks lead, the others follow): 103, 101, 102, 201; then 0 goes to 1.
         wm.minimapReorder(minimapDisplay, 0, 1);
-        return true;
-    });
-    program.withCanvas([](WindowManager& wm, Canvas& canvas) {
-        EXPECT_EQ(tiledOrder(canvas), (Order{102, 103, 101, 201}));
-        EXPECT_EQ(wm.refreshing.pendingArrangement.at(canvas.key), (Order{102, 202, 103, 101, 201}));
+        EXPECT_EQ(tiledOrder(canvas), (Order{101, 103, 102, 201}));
+        EXPECT_EQ(wm.refreshing.pendingArrangement.at(canvas.key), (Order{101, 202, 103, 102, 201}));
         EXPECT_EQ(wm.refreshing.pendingArrivals.at(canvas.key), (std::set<WindowNumber>{202}));
-        return true;
+    });
+    // Deferred sweeps meanwhile keep the order and the window it waits for.
+    soon([](WindowManager& wm) {
+        const auto display = displayInfoForUUID(wm.context().displayModel(), minimapDisplay);
+        Canvas& canvas = *wm.currentCanvas(*display)->first;
+        EXPECT_EQ(tiledOrder(canvas), (Order{101, 103, 102, 201}));
+        ASSERT_EQ(wm.refreshing.pendingArrangement.count(canvas.key), 1u);
+        EXPECT_EQ(wm.refreshing.pendingArrangement.at(canvas.key), (Order{101, 202, 103, 102, 201}));
     });
     sim::WindowState arriving;
     arriving.id = 202;
@@ -200,12 +213,9 @@ TEST(PendingArrangement, DISABLED_AnOrderSurvivesAMinimapReorderAndLandsWhenItsW
     arriving.title = "second draft";
     arriving.frame = Rect{300, 100, 600, 500};
     ASSERT_TRUE(program.world.openWindow(502, arriving));
-    program.run([](WindowManager& wm) {
-        wm.refresh(true, true, std::nullopt);
-        return true;
-    });
+    soon([](WindowManager& wm) { wm.refresh(true, true, std::nullopt); });
     program.withCanvas([](WindowManager& wm, Canvas& canvas) {
-        EXPECT_EQ(tiledOrder(canvas), (Order{102, 202, 103, 101, 201}));
+        EXPECT_EQ(tiledOrder(canvas), (Order{101, 202, 103, 102, 201}));
         EXPECT_EQ(wm.refreshing.pendingArrangement.count(canvas.key), 0u);
         return true;
     });
