@@ -1,4 +1,5 @@
 #include "tests/Kestrune/DragSessions/ChordDragFixture.hpp"
+#include "tests/Kestrune/DragSessions/DragSessionsFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,13 @@
 
 namespace kestrune {
 namespace {
+
+std::shared_ptr<ManagedWindow> recordOn(WindowManager& wm, WindowNumber wid) {
+    for (const auto& [key, canvas] : wm.model.canvases)
+        for (const auto& w : canvas->windows)
+            if (w->windowID == wid) return w;
+    return nullptr;
+}
 
 struct DropProgram : ChordDragStripProgram {
     using ChordDragStripProgram::ChordDragStripProgram;
@@ -50,6 +58,10 @@ struct DropProgram : ChordDragStripProgram {
             EXPECT_FALSE(wm.groupFollow());
             return true;
         });
+        const SpaceId space = run([&](WindowManager& wm) { return wm.model.tileHosts.at(window).space; });
+        const sim::ContainerState* container = world.container(space);
+        ASSERT_TRUE(container);
+        EXPECT_EQ(container->alpha, 1) << "not dimmed";
     }
 };
 
@@ -95,7 +107,11 @@ TEST(ChordDrop, AResizeSessionOrAStripHeightDragEndsBeforeTheDrag) {
         return true;
     });
     // A strip-height drag whose window is in no strip any more puts the height back.
-    p.mutate([](ChordDragState& drag) { drag.laneResize = ChordDragState::LaneResize{LaneID("gone")}; });
+    p.mutate([](ChordDragState& drag) {
+        ChordDragState::LaneResize resize;
+        resize.lane = LaneID("gone");
+        drag.laneResize = resize;
+    });
     p.finish({1250, 300});
     EXPECT_FALSE(p.drag());
     EXPECT_FALSE(p.logged("chord-drag: dropped"));
@@ -115,6 +131,7 @@ TEST(ChordDrop, OnlyAFrameMostlyOnTheOtherDisplayUnderThePointerIsSent) {
             return true;
         });
         p.start(12, c.start);
+        p.moveTo(c.release);
         p.finish(c.release);
         EXPECT_EQ(p.stepsStarting("sendToDisplay 12 SSSSSSSS-8888").size(), c.sent ? 1u : 0u);
         EXPECT_EQ(p.logged("chord-drag: dropped wid=12"), !c.sent);
@@ -165,19 +182,31 @@ TEST(ChordDrop, ADropBackOnTheStartSlotRefocusesThePriorWindow) {
 }
 
 TEST(ChordDrop, AnUnhostedResizeTakesTheTravelIntoItsWidth) {
-    DropProgram p;
-    p.start(12, {1120, 300}, ChordDragController::Kind::resize);
-    ASSERT_TRUE(p.drag() && p.drag()->leading);
-    p.run([](WindowManager& wm) {
-        auto host = wm.model.tileHosts.at(12);
-        host.admitted = false;
-        wm.model.tileHosts.store(host);
-        return true;
+    // 43 of a strip laid out for real, its leading edge dragged 30 to the left.
+    DragProgram p;
+    const auto before = p.now([&](WindowManager& wm) {
+        if (auto host = wm.model.tileHosts.host(43)) {
+            host->admitted = false;
+            wm.model.tileHosts.store(*host);
+        }
+        const auto w = recordOn(wm, 43);
+        ChordDragState state;
+        state.wid = 43;
+        state.key = p.home();
+        state.kind = ChordDragController::Kind::resize;
+        state.start = Point{w->lastManagedRect->minX() + 5, w->lastManagedRect->midY()};
+        state.startPresented = *w->lastManagedRect;
+        state.startExtent = w->clampedRequestedWidth();
+        state.leading = true;
+        state.startSlot = 1;
+        wm.setChordDrag(state);
+        wm.finishChordDrag(Point{state.start.x - 30, state.start.y});
+        return state.startExtent;
     });
-    p.finish({1090, 300});
-    EXPECT_TRUE(p.logged("minimap resize wid=12 \u2192 730px"));
+    p.world.advance(0.3);
+    EXPECT_EQ(p.window(43)->requestedWidth, before + 30);
     EXPECT_FALSE(p.logged("chord-drag: dropped"));
-    EXPECT_FALSE(p.drag());
+    EXPECT_FALSE(p.now([](WindowManager& wm) { return wm.chordDrag().has_value(); }));
 }
 
 TEST(ChordDrop, ACrossStripDropMovesTheWindowWithItsGroupOrFallsBack) {
