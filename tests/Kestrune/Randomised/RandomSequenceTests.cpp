@@ -704,41 +704,54 @@ public:
     /// that is none, or cancelled before the release. Once the button is up
     /// nothing of the drag may show.
     template <class Pick>
-    void chordDrag(const Step& s, const Pick& pickWindow) {
+    void chordDrag(const Step& s, const Pick&) {
         auto& world = program.world;
-        const auto picked = pickWindow();
-        if (!picked) return;
         const auto& displays = world.state().displays;
         const Rect away = displays[s.c % displays.size()].frame;
         const std::uint32_t variant = s.a % 6;
-        // Where the window and another one of its canvas are drawn.
+        // A tiled window of a shown canvas, where it and another window of
+        // its canvas are seen.
+        std::optional<WindowNumber> picked;
         const auto drawn = program.run([&](WindowManager& wm) -> std::optional<std::pair<Rect, Rect>> {
-            const auto located = wm.locateWindow(*picked);
-            if (!located || !located->window->isTiled()) return std::nullopt;
-            const auto frameOf = [&](WindowNumber wid) -> std::optional<Rect> {
-                if (const auto host = wm.model.tileHosts.host(wid); host && host->admitted) return host->presented;
-                for (const auto& w : located->canvas->windows)
-                    if (w->windowID == wid) return w->lastManagedRect;
-                return std::nullopt;
-            };
-            const auto own = frameOf(*picked);
-            if (!own) return std::nullopt;
-            const auto tiled = located->canvas->tiledWindows();
-            Rect other = *own;
-            if (tiled.size() > 1)
-                for (std::size_t i = 0; i < tiled.size(); ++i) {
-                    const auto& candidate = tiled[(s.b + i) % tiled.size()];
-                    if (candidate->windowID == *picked) continue;
-                    if (const auto frame = frameOf(candidate->windowID)) {
+            std::vector<std::pair<std::shared_ptr<Canvas>, DisplayInfo>> shown;
+            std::size_t count = 0;
+            for (const auto& [canvas, display] : wm.currentCanvases()) {
+                shown.emplace_back(canvas, display);
+                count += canvas->tiledWindows().size();
+            }
+            if (count == 0) return std::nullopt;
+            std::size_t index = s.b % count;
+            for (const auto& [canvas, display] : shown) {
+                const auto tiled = canvas->tiledWindows();
+                if (index >= tiled.size()) {
+                    index -= tiled.size();
+                    continue;
+                }
+                const auto frameOf = [&](const ManagedWindow& w) -> std::optional<Rect> {
+                    std::optional<Rect> frame = w.lastManagedRect;
+                    if (const auto host = wm.model.tileHosts.host(w.windowID); host && host->admitted)
+                        frame = host->presented;
+                    if (!frame) return std::nullopt;
+                    const Rect seen = frame->intersection(display.visibleFrame);
+                    if (seen.isNull() || seen.isEmpty()) return std::nullopt;
+                    return seen;
+                };
+                const auto own = frameOf(*tiled[index]);
+                if (!own) return std::nullopt;
+                picked = tiled[index]->windowID;
+                Rect other = *own;
+                for (std::size_t i = 1; i < tiled.size(); ++i)
+                    if (const auto frame = frameOf(*tiled[(index + i) % tiled.size()])) {
                         other = *frame;
                         break;
                     }
-                }
-            return std::pair{*own, other};
+                return std::pair{*own, other};
+            }
+            return std::nullopt;
         });
-        if (!drawn) return;
+        if (!drawn || !picked) return;
         const auto [own, other] = *drawn;
-        const Point start{own.midX() + static_cast<double>(s.b % 41) - 20, own.midY()};
+        const Point start{own.midX() + static_cast<double>(s.c % 41) - 20, own.midY()};
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const Point target = variant == 0   ? Point{start.x + static_cast<double>(s.c % 1401) - 700, start.y}
                              : variant == 1 ? Point{other.midX(), other.minY() + 20}
@@ -1170,8 +1183,9 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostin
         if (kind == StepKind::wait && steps.back().c % 4 == 1) steps.back().kind = StepKind::missionControl;
         // Half of the rest edit a strip from the minimap or the switcher.
         if (kind == StepKind::wait && steps.back().c % 8 == 3) steps.back().kind = StepKind::stripEdit;
-        // And half of what is left drag a window with the chord.
-        if (kind == StepKind::wait && steps.back().c % 8 == 7) steps.back().kind = StepKind::chordDrag;
+        // And half of what is left, and half of the clicks, drag a window with the chord.
+        if ((kind == StepKind::wait && steps.back().c % 8 == 7) || (kind == StepKind::click && steps.back().c % 2 == 0))
+            steps.back().kind = StepKind::chordDrag;
     }
     return steps;
 }
