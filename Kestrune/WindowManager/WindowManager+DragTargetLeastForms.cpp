@@ -15,37 +15,10 @@ std::string standInNumber(double value) { return std::to_string(static_cast<long
 
 }  // namespace
 
-// The display other than home under the pointer that holds more than half of
-// the drawn frame.
-std::optional<DisplayInfo> WindowManager::dropDisplay(const DisplayInfo& home, const Rect& drawn, Point pointer) {
-    const double area = drawn.width() * drawn.height();
-    if (!(area > 0)) return std::nullopt;
-    for (const DisplayInfo& display : DisplayInfo::all(context_.displayModel())) {
-        if (display.uuid == home.uuid || !display.frameFull.contains(pointer)) continue;
-        const Rect shared = display.frameFull.intersection(drawn);
-        if (shared.isNull()) continue;
-        if (shared.width() * shared.height() > area * 0.5) return display;
-    }
-    return std::nullopt;
-}
-
-void WindowManager::checkDeadZone(const Rect& drawn, const DisplayInfo& display) {
-    noteStep("checkDeadZone " + standInNumber(drawn.minX()) + "," + standInNumber(drawn.minY()) + " " + display.uuid);
-}
-
-void WindowManager::showDropCue(const ChordDropZone::Outcome& aim, const TileHost& host, const Canvas&,
-                                const DisplayInfo&) {
-    const bool stack = std::holds_alternative<ChordDropZone::Stack>(aim);
-    const WindowNumber target =
-        stack ? std::get<ChordDropZone::Stack>(aim).id : std::get<ChordDropZone::Strip>(aim).id;
-    noteStep(std::string("showDropCue ") + (stack ? "stack " : "strip ") + std::to_string(target) + " " +
-             std::to_string(host.windowID));
-}
-
 // Where the window is seen: its host's presented frame.
 std::optional<Rect> WindowManager::visibleTileFrame(WindowNumber window, const Canvas&, const DisplayInfo&) {
     const auto host = model.tileHosts.host(window);
-    if (!host || host->presented.isNull()) return std::nullopt;
+    if (!host || !host->admitted || host->hidden || host->presented.isNull()) return std::nullopt;
     return host->presented;
 }
 
@@ -63,6 +36,40 @@ void WindowManager::resizeLane(const LaneID& lane, const SpaceKey& key, double d
                                double) {
     noteStep("resizeLane " + lane.raw + " " + std::to_string(key.spaceID) + " " + standInNumber(distance) +
              (final ? " final" : "") + " " + std::to_string(fraction));
+}
+
+bool WindowManager::chordLaneMoveFits(WindowNumber window, const LaneID& lane, std::int64_t slot, const Canvas&,
+                                      const DisplayInfo&) {
+    return collaborators.chordLaneMove && collaborators.chordLaneMove(window, lane, slot).has_value();
+}
+
+bool WindowManager::moveGroupBetweenLanes(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas&,
+                                          const DisplayInfo&) {
+    noteStep("moveGroupBetweenLanes " + std::to_string(window) + " " + lane.raw + " " + std::to_string(slot));
+    if (!collaborators.chordLaneMove) return false;
+    return collaborators.chordLaneMove(window, lane, slot).value_or(false);
+}
+
+void WindowManager::moveWindowToLane(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas&,
+                                     const DisplayInfo&) {
+    noteStep("moveWindowToLane " + std::to_string(window) + " " + lane.raw + " " + std::to_string(slot));
+}
+
+bool WindowManager::sendToDisplay(WindowNumber window, const DisplayInfo& display) {
+    noteStep("sendToDisplay " + std::to_string(window) + " " + display.uuid);
+    return collaborators.sendToDisplay && collaborators.sendToDisplay(window, display);
+}
+
+void WindowManager::noteStackRefusal(WindowNumber dragged, WindowNumber target, const Canvas&) {
+    noteStep("noteStackRefusal " + std::to_string(dragged) + " " + std::to_string(target));
+}
+
+void WindowManager::refreshSmartStrips(Canvas& canvas, const DisplayInfo&) {
+    noteStep("refreshSmartStrips " + std::to_string(canvas.key.spaceID));
+}
+
+void WindowManager::revealActiveLane(Canvas& canvas, const DisplayInfo&) {
+    noteStep("revealActiveLane " + canvas.activeLane().raw);
 }
 
 bool WindowManager::groupForbidsLeavingDesktop(const std::set<WindowNumber>&) { return false; }

@@ -810,8 +810,8 @@ public:
     /// Every canvas's minimized windows, for the switcher snapshot.
     std::vector<SwitcherMinimizedEntry> switcherMinimizedEntries() const;
     /// The handlers of the chord-drag controller's events (press, drag,
-    /// end), each at the pointer's top-left point; at their least until the
-    /// drag sessions come (WindowManager+ChordDragEvents.cpp).
+    /// end), each at the pointer's top-left point (WindowManager+ChordDragEvents,
+    /// +DragTracking, +DragDrop).
     void beginChordDrag(Point point);
     void updateChordDragTarget(Point point);
     void finishChordDrag(Point point);
@@ -939,13 +939,41 @@ public:
     void showResizeTint(const TileHost& host);
     /// Hides the cue when it shows a handle, then the tint.
     void hideDragCueAndTint();
-    // Services of neighbouring drag features, at their least until they land
-    // (WindowManager+DragTargetLeastForms.cpp).
+    // ---- Chord drops and stack drops (DragSessions/ChordDrop, StackDrop;
+    // WindowManager+DragDrop, +StackDrop).
+    /// The display other than home that holds the pointer and more than half of the drawn frame.
     std::optional<DisplayInfo> dropDisplay(const DisplayInfo& home, const Rect& drawn, Point pointer);
+    /// Leaving the dead zone takes the dragged window out of its stack, once.
     void checkDeadZone(const Rect& drawn, const DisplayInfo& display);
+    /// The lane and slot a drop beside `beside` puts the dragged window in.
+    std::optional<std::pair<LaneID, std::int64_t>> stripDropSlot(WindowNumber dragged, WindowNumber beside,
+                                                                 bool after, const Canvas& canvas);
+    /// Focuses the dropped window when forced or when it left its start slot;
+    /// the window to raise when it had no focus before.
+    std::optional<WindowNumber> focusDroppedWindow(WindowNumber window, std::optional<std::int64_t> startSlot,
+                                                   bool force, Canvas& canvas, const DisplayInfo& display);
     void showDropCue(const ChordDropZone::Outcome& aim, const TileHost& host, const Canvas& canvas,
                      const DisplayInfo& display);
+    /// False when the stack drop did not happen: the plain drop follows.
+    bool performStackDrop(const ChordDragState& state, WindowNumber target, bool above, Canvas& canvas,
+                          const DisplayInfo& display);
+    std::optional<Rect> stackBox(const StackID& stack, const Canvas& canvas) const;
+    // Services of neighbouring drag features, at their least until they land
+    // (WindowManager+DragTargetLeastForms.cpp).
     std::optional<Rect> visibleTileFrame(WindowNumber window, const Canvas& canvas, const DisplayInfo& display);
+    /// The lanes' plan to move the window (with its group) to the slot of
+    /// another lane for a chord drop exists, makes no new lane and fits.
+    bool chordLaneMoveFits(WindowNumber window, const LaneID& lane, std::int64_t slot, const Canvas& canvas,
+                           const DisplayInfo& display);
+    bool moveGroupBetweenLanes(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas& canvas,
+                               const DisplayInfo& display);
+    void moveWindowToLane(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas& canvas,
+                          const DisplayInfo& display);
+    bool sendToDisplay(WindowNumber window, const DisplayInfo& display);
+    /// The group note when stacking there would split a group.
+    void noteStackRefusal(WindowNumber dragged, WindowNumber target, const Canvas& canvas);
+    void refreshSmartStrips(Canvas& canvas, const DisplayInfo& display);
+    void revealActiveLane(Canvas& canvas, const DisplayInfo& display);
     std::vector<std::vector<WindowNumber>> stripColumnIDs(const Canvas& canvas, const LaneID& lane);
     void resizeLane(const LaneID& lane, const SpaceKey& key, double distance, bool final, double fraction,
                     double startingFraction);
@@ -1455,9 +1483,11 @@ public:
     bool recoveryHoldsWindow(const Canvas& canvas, WindowNumber window);
     /// At its least: recorded.
     void refreshLimelight();
-    // Drag operations of neighbouring features (their least forms in
-    // WindowManager+DragDropLeastForms.cpp until they land).
+    // Title drags of tiled windows and floats crossing displays
+    // (DragSessions/NativeDragReorder; WindowManager+NativeDragReorder).
     void nativeDragReorder(ManagedWindow& window, Canvas& canvas, const DisplayInfo& display, const Rect& frame);
+    /// The frame as it is drawn: moved with the window's container.
+    Rect presentedDragFrame(WindowNumber window, const Rect& frame) const;
     /// The window to raise after a drop, if any.
     std::optional<WindowNumber> restoreFocusAfterDrop(WindowNumber dropped, std::optional<std::int64_t> startSlot,
                                                       std::optional<WindowNumber> prior, Canvas& canvas,

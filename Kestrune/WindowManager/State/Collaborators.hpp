@@ -18,6 +18,7 @@
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Commands/CommandOrigin.hpp"
 #include "KestruneRules/Chords/KeyChord.hpp"
+#include "KestruneRules/Lanes/LaneID.hpp"
 #include "KestruneRules/Pointer/ChordDragController.hpp"
 
 #include <cstdint>
@@ -61,6 +62,13 @@ struct Collaborators {
     /// The stacks' plan of a drop onto a window (dragged, target, above),
     /// until the stacks subsystem plans it itself; absent: no plan.
     std::function<std::optional<StackDropPlan>(WindowNumber, WindowNumber, bool)> stackDropPlan;
+    /// The lanes' answer to a chord drop into another lane (window, lane,
+    /// slot) until they plan it themselves: absent, no fitting plan; else
+    /// whether moving the window with its group succeeds.
+    std::function<std::optional<bool>(WindowNumber, const LaneID&, std::int64_t)> chordLaneMove;
+    /// Whether sending the window to the display succeeds, until windows are
+    /// sent between displays themselves; absent: it fails.
+    std::function<bool(WindowNumber, const DisplayInfo&)> sendToDisplay;
     /// The menu bar's desktop strip, one segment per display shown.
     std::function<void(const std::vector<MenuBarStrip::Segment>&)> onMenuBarState;
     /// The program's own utility windows on a display as quick-jump targets.

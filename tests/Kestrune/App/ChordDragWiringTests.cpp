@@ -76,8 +76,7 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
     });
     steps = program.stepsSince(mark);
     // The plain press takes a layout-recovery snapshot and its release ends the edit.
-    const std::vector<std::string> expected{"beginChordDrag 10,20", "beginLayoutEdit", "endLayoutEdit 0",
-                                            "finishChordDrag 17,27"};
+    const std::vector<std::string> expected{"beginChordDrag 10,20", "beginLayoutEdit", "endLayoutEdit 0"};
     std::vector<std::string> routed;
     for (const auto& step : steps)
         if (std::find(expected.begin(), expected.end(), step) != expected.end()) routed.push_back(step);
@@ -85,6 +84,13 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
     program.onLaneNow([&] {
         EXPECT_EQ(program.delegate->hotkeys->reserved, (std::set<KeyChord>{KeyChord{12, 256}}));
         return true;
+    });
+    // The end reaches the drop: it ends the application's own resize.
+    program.now([](AppDelegate& delegate) {
+        WindowManager& wm = *delegate.windowManager;
+        wm.drag.nativeChordShift = Point{0, 0};
+        delegate.chordDrag->onEnd({17, 27});
+        EXPECT_FALSE(wm.drag.nativeChordShift);
     });
 
     // Zones published by the manager land in the engine's snapshot, each under its lock.

@@ -85,6 +85,8 @@ enum class StepKind : std::uint8_t {
     missionControl,
     // Some of the remaining waits become one (see randomSteps).
     stripEdit,
+    // Some of the remaining waits become one (see randomSteps).
+    chordDrag,
     count
 };
 
@@ -94,7 +96,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
-                                     "hostingFault", "chordScroll", "missionControl", "stripEdit"};
+                                     "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -666,6 +668,9 @@ public:
         case StepKind::stripEdit:
             stripEdit(s, pickWindow);
             break;
+        case StepKind::chordDrag:
+            chordDrag(s, pickWindow);
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -692,6 +697,120 @@ public:
             program.settle();
         }
     }
+
+    /// A chord drag of a tiled window, moved or resized, with drop zones or
+    /// not: released on a slot of its strip, over another window (a stack),
+    /// beside a window of another strip, over another display, at a point
+    /// that is none, or cancelled before the release. Once the button is up
+    /// nothing of the drag may show.
+    template <class Pick>
+    void chordDrag(const Step& s, const Pick&) {
+        auto& world = program.world;
+        const auto& displays = world.state().displays;
+        const Rect away = displays[s.c % displays.size()].frame;
+        const std::uint32_t variant = s.a % 6;
+        // A tiled window of a shown canvas, where it and another window of
+        // its canvas are seen.
+        std::optional<WindowNumber> picked;
+        const auto drawn = program.run([&](WindowManager& wm) -> std::optional<std::pair<Rect, Rect>> {
+            std::vector<std::pair<std::shared_ptr<Canvas>, DisplayInfo>> shown;
+            std::size_t count = 0;
+            for (const auto& [canvas, display] : wm.currentCanvases()) {
+                shown.emplace_back(canvas, display);
+                count += canvas->tiledWindows().size();
+            }
+            if (count == 0) return std::nullopt;
+            std::size_t index = s.b % count;
+            for (const auto& [canvas, display] : shown) {
+                const auto tiled = canvas->tiledWindows();
+                if (index >= tiled.size()) {
+                    index -= tiled.size();
+                    continue;
+                }
+                const auto frameOf = [&](const ManagedWindow& w) -> std::optional<Rect> {
+                    std::optional<Rect> frame = w.lastManagedRect;
+                    if (const auto host = wm.model.tileHosts.host(w.windowID); host && host->admitted)
+                        frame = host->presented;
+                    if (!frame) return std::nullopt;
+                    const Rect seen = frame->intersection(display.visibleFrame);
+                    if (seen.isNull() || seen.isEmpty()) return std::nullopt;
+                    return seen;
+                };
+                const auto own = frameOf(*tiled[index]);
+                if (!own) return std::nullopt;
+                picked = tiled[index]->windowID;
+                Rect other = *own;
+                for (std::size_t i = 1; i < tiled.size(); ++i)
+                    if (const auto frame = frameOf(*tiled[(index + i) % tiled.size()])) {
+                        other = *frame;
+                        break;
+                    }
+                return std::pair{*own, other};
+            }
+            return std::nullopt;
+        });
+        if (!drawn || !picked) return;
+        const auto [own, other] = *drawn;
+        const Point start{own.midX() + static_cast<double>(s.c % 41) - 20, own.midY()};
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const Point target = variant == 0   ? Point{start.x + static_cast<double>(s.c % 1401) - 700, start.y}
+                             : variant == 1 ? Point{other.midX(), other.minY() + 20}
+                             : variant == 2 ? Point{other.maxX() - 10, other.midY()}
+                             : variant == 3 ? Point{away.midX(), away.midY()}
+                                            : Point{start.x + 90, start.y};
+        const bool resize = s.b % 5 == 4;
+        const bool started = program.run([&](WindowManager& wm) {
+            const auto hit = wm.chordDragHit(*picked, start);
+            if (!hit) return false;
+            wm.startChordDrag(resize ? ChordDragController::Kind::resize : ChordDragController::Kind::move, *hit,
+                              start);
+            if (s.c % 2 == 0)
+                wm.mutateChordDrag([](std::optional<ChordDragState>& drag) {
+                    if (!drag) return false;
+                    drag->zones = true;
+                    return true;
+                });
+            return true;
+        });
+        if (!started) return;
+        for (int i = 1; i <= 3; ++i) {
+            const Point at{start.x + (target.x - start.x) * i / 3, start.y + (target.y - start.y) * i / 3};
+            program.run([&](WindowManager& wm) {
+                wm.updateChordDragTarget(at);
+                return true;
+            });
+            world.advance(0.02);
+        }
+        program.run([&](WindowManager& wm) {
+            if (variant == 4) {
+                // The controller's cancel, then its end when the button comes up.
+                wm.clearChordDrag(true);
+                wm.cancelChordDrag("edge input lost");
+            }
+            wm.finishChordDrag(variant == 5 ? Point{nan, target.y} : target);
+            return true;
+        });
+        world.advance(0.2);
+        program.settle();
+        if (dragProblem.empty())
+            dragProblem = program.run([&](WindowManager& wm) -> std::string {
+                if (wm.chordDrag()) return "a chord drag outlived its release";
+                if (wm.dragCue().label) return "the drop cue shows after the release";
+                if (wm.drag.resizeTint) return "the resize tint shows after the release";
+                if (wm.drag.chordDragAway) return "the dragged window is still away";
+                if (wm.groupFollow()) return "a group still follows after the release";
+                for (const auto& [wid, host] : wm.model.tileHosts) {
+                    const sim::ContainerState* container = world.container(host.space);
+                    if (!container || container->destroying) continue;
+                    if (container->level != 0)
+                        return "the container of window " + std::to_string(wid) + " stays lifted";
+                    if (container->alpha != 1) return "the container of window " + std::to_string(wid) + " stays dimmed";
+                }
+                return {};
+            });
+    }
+    /// The first thing a chord drag left showing after its release.
+    std::string dragProblem;
 
     /// A minimap reorder or resize, or a switcher reorder; indices, widths,
     /// windows and Desktops are at times ones that are not there.
@@ -822,7 +941,7 @@ public:
 
     static inline const std::set<StepKind> focusSteps{StepKind::click, StepKind::stealFocus, StepKind::activate,
                                                       StepKind::open, StepKind::openElsewhere,
-                                                      StepKind::switchDesktop};
+                                                      StepKind::switchDesktop, StepKind::chordDrag};
     /// The Mac's focused window when a canvas was last scrolled, while it stays so.
     std::optional<std::optional<WindowNumber>> scrolledAwayFrom;
     /// The worker's deliveries so far, which only grow.
@@ -932,6 +1051,7 @@ public:
     /// The first broken promise, described; empty when all hold.
     std::string check() {
         auto& world = program.world;
+        if (!dragProblem.empty()) return dragProblem;
         const auto violations = program.violations();
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +
@@ -1063,6 +1183,9 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostin
         if (kind == StepKind::wait && steps.back().c % 4 == 1) steps.back().kind = StepKind::missionControl;
         // Half of the rest edit a strip from the minimap or the switcher.
         if (kind == StepKind::wait && steps.back().c % 8 == 3) steps.back().kind = StepKind::stripEdit;
+        // And half of what is left, and half of the clicks, drag a window with the chord.
+        if ((kind == StepKind::wait && steps.back().c % 8 == 7) || (kind == StepKind::click && steps.back().c % 2 == 0))
+            steps.back().kind = StepKind::chordDrag;
     }
     return steps;
 }
