@@ -103,7 +103,7 @@ void DragSettlePass::settle(const SpaceKey& key, std::optional<WindowNumber> win
             const auto startSlot = moved->startSlot >= 0 ? std::optional(moved->startSlot) : std::nullopt;
             raise = manager_.restoreFocusAfterDrop(moved->wid, startSlot, moved->prior, canvas, display);
         }
-        manager_.applyLayout(canvas, display, DisplayInfo::all(context.displayModel()), false, false, std::nullopt);
+        manager_.applyLayout(canvas, display, DisplayInfo::all(context.displayModel()), false, true, std::nullopt);
         if (raise)
             for (const auto& w : canvas.windows)
                 if (w->windowID == *raise) {

@@ -178,10 +178,13 @@ TEST(DragSettlePass, AWindowMovedToTheOtherAxisStartsAsANewWindowThere) {
     EXPECT_FALSE(program.window(42)->savedWidth);
 }
 
-TEST(DragSettlePass, DISABLED_PinnedLanesAreClampedIntoTheirBounds) {
+TEST(DragSettlePass, PinnedLanesAreClampedIntoTheirBounds) {
     for (const bool stored : {true, false}) {
         SCOPED_TRACE(stored ? "an offset beyond the bounds" : "no offset");
         DragProgram program;
+        // The layout applied after the clamp keeps the focused window in
+        // view: focus the window the clamped offset shows.
+        focus(program, stored ? 44 : 42);
         program.now([&](WindowManager& wm) {
             auto& canvas = *wm.model.canvases.at(program.home());
             canvas.lanesEnabled = true;

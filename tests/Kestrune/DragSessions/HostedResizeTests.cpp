@@ -22,13 +22,28 @@ struct HostedResizeProgram : ResizeProgram {
             return true;
         });
     }
+    // Read with only the work due now: a run to idleness would let the
+    // settle fire and clear what the step just set.
+    std::optional<TileHost> host(WindowNumber wid) {
+        return now([&](WindowManager& wm) { return wm.model.tileHosts.host(wid); });
+    }
+    std::shared_ptr<ManagedWindow> window(WindowNumber wid) {
+        return now([&](WindowManager& wm) {
+            for (const auto& w : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
+                if (w->windowID == wid) return w;
+            return std::shared_ptr<ManagedWindow>{};
+        });
+    }
+    Rect realFrame(WindowNumber wid) {
+        return now([&](WindowManager&) { return world.window(wid).window->frame; });
+    }
     /// The desktop reflowed just now (its reflow throttle is armed).
     bool reflowed() {
-        return run([](WindowManager& wm) { return wm.drag.reflowThrottled.count(SpaceKey{hostDisplay, 1}) == 1; });
+        return now([](WindowManager& wm) { return wm.drag.reflowThrottled.count(SpaceKey{hostDisplay, 1}) == 1; });
     }
     /// The desktop's pending settle, if any.
     WorkItem settle() {
-        return run([](WindowManager& wm) {
+        return now([](WindowManager& wm) {
             const auto found = wm.drag.dragSettleWork.find(SpaceKey{hostDisplay, 1});
             return found == wm.drag.dragSettleWork.end() ? WorkItem{} : found->second;
         });
@@ -43,7 +58,7 @@ struct HostedResizeProgram : ResizeProgram {
     }
 };
 
-TEST(HostedResize, DISABLED_TheTrailingEdgeWritesTheTravelWithinTheMinimumAndTheUsableExtent) {
+TEST(HostedResize, TheTrailingEdgeWritesTheTravelWithinTheMinimumAndTheUsableExtent) {
     struct Case {
         double travel;
         std::optional<double> width;  // none: the usable extent
@@ -81,7 +96,7 @@ TEST(HostedResize, TheLeadingEdgeGrowsShiftsTheScrollAndKeepsTheFarEdge) {
     EXPECT_EQ(program.canvas()->scrollOffset(), bounds.clamp(offset + 50));
 }
 
-TEST(HostedResize, DISABLED_AHalfPointChangeWritesNothingYetReflowsAndRearmsTheSettle) {
+TEST(HostedResize, AHalfPointChangeWritesNothingYetReflowsAndRearmsTheSettle) {
     HostedResizeProgram program;
     const std::size_t writes = program.sizeWrites();
     const WorkItem before = program.settle();
