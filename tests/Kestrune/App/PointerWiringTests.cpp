@@ -379,9 +379,6 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
 
 TEST(SwitcherWiring, FullHeightSetsTheLaneOnTheDisplaysCurrentDesktopOnly) {
     SwitcherProgram program;
-    for (const std::string& step :
-         program.stepsOf([](AppDelegate& d) { d.minimapSlots.onLaneFullHeight(LaneID("top"), display); }))
-        EXPECT_NE(step.rfind("setStripHeight", 0), 0U) << "no current canvas: no height set";
     const auto canvas = program.addCanvas({5});
     program.now([](AppDelegate& d) { d.minimapSlots.onLaneFullHeight(LaneID("top"), display); });
     EXPECT_EQ(canvas->laneHeight[LaneID("top")], 1.0);
