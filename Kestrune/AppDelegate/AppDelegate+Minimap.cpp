@@ -7,12 +7,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 // The minimaps' and the group menus' callbacks: gestures, the scratchpad,
 // selection, and locking a group. Each holds the delegate weakly and answers
 // its neutral value once it is gone; the window manager's operations not
 // built yet are told to the step recorder with their arguments.
 
 namespace kestrune {
+namespace {
+
+/// A number as the step recorder shows it: shortest form, no trailing zeros.
+std::string minimapStepNumber(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+}  // namespace
 
 void AppDelegate::minimapGestureActive(bool active) {
     ProcessWideDeadlines& deadlines = context_.deadlines();
@@ -69,6 +80,12 @@ void AppDelegate::wireMinimap() {
     slots.onResize = [weak](const std::string& displayUUID, WindowNumber window, double width, bool anchorFar) {
         if (auto self = weak.lock()) self->windowManager->minimapResizeWindow(displayUUID, window, width, anchorFar);
     };
+    slots.onReorderBlock = [weak](const std::string& displayUUID, const std::vector<WindowNumber>& ids,
+                                  std::int64_t to) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.minimapReorderBlock " + displayUUID + " " + stepIDs(ids) + " " +
+                           std::to_string(to));
+    };
     slots.onGestureActive = [weak](bool active) {
         if (auto self = weak.lock()) self->minimapGestureActive(active);
     };
@@ -114,6 +131,10 @@ void AppDelegate::wireMinimap() {
         if (auto self = weak.lock()) self->toggleScratchpadFromMinimap(displayUUID);
     };
     slots.onSendToScratchpad = switcherSlots.onSendToScratchpad;
+    slots.scratchpadMembers = [weak] {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.scratchpadMembers");
+        return std::vector<WindowNumber>{};
+    };
     slots.scratchpadSendRefused = [weak](WindowNumber window) {
         auto self = weak.lock();
         if (!self || !self->settings->labsScratchpadEnabled()) return false;
@@ -143,7 +164,31 @@ void AppDelegate::wireMinimap() {
     slots.onMinimizedToTile = [weak](const std::string& displayUUID, WindowNumber window, std::int64_t slot) {
         if (auto self = weak.lock()) self->windowManager->minimapRestoreMinimized(displayUUID, window, slot, false);
     };
+    const auto windowOnDisplay = [weak](const char* operation) {
+        return [weak, operation](const std::string& displayUUID, WindowNumber window) {
+            if (auto self = weak.lock())
+                self->noteStep(std::string("WindowManager.") + operation + " " + displayUUID + " " +
+                               std::to_string(window));
+        };
+    };
+    slots.onFloatToTile = [weak](const std::string& displayUUID, WindowNumber window, std::int64_t slot) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.minimapFloatToTile " + displayUUID + " " + std::to_string(window) + " " +
+                           std::to_string(slot));
+    };
+    slots.onTileToFloat = windowOnDisplay("minimapTileToFloat");
+    slots.onTileToMinimize = windowOnDisplay("minimapMinimizeWindow");
+    // Snoozing is not built yet, so nothing can refuse the wake; a refusal
+    // will be shown as an alert once it can.
+    slots.onUnsnooze = [weak](const std::string&, WindowNumber window) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.unsnooze " + std::to_string(window));
+    };
     slots.onToggleFloat = switcherSlots.onToggleFloat;
+    slots.onOverride = switcherSlots.onOverride;
+    slots.stripMenu = switcherSlots.stripMenu;
+    slots.stripOrder = switcherSlots.stripOrder;
+    slots.stripCentering = switcherSlots.stripCentering;
+    slots.ruleState = switcherSlots.ruleState;
     slots.onEditRules = switcherSlots.onEditRules;
     slots.onCloseWindow = switcherSlots.onCloseWindow;
     slots.onQuitApp = switcherSlots.onQuitApp;
@@ -158,8 +203,61 @@ void AppDelegate::wireMinimap() {
         if (auto self = weak.lock()) self->noteStep("WindowManager.refuseGroupLeavingDesktop selectionOrWindow " + std::to_string(window));
     };
     slots.onLaneRefused = switcherSlots.onLaneRefused;
+    slots.stripHeight = [weak](const LaneID& lane, const std::string& displayUUID) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.stripHeightInfo " + lane.raw + " " + displayUUID);
+        return StripHeightInfo{};
+    };
+    slots.canEditLaneHeight = [weak](const LaneID& lane, const std::string& displayUUID) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.canEditLaneHeight " + lane.raw + " " + displayUUID);
+        return false;
+    };
+    slots.onLaneHeight = [weak](const LaneID& lane, const std::string& displayUUID, double distance,
+                                double fraction) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.resizeLane " + lane.raw + " " + displayUUID + " " + minimapStepNumber(distance) +
+                           " " + minimapStepNumber(fraction) + " false true true");
+    };
+    slots.onLaneFullHeight = [weak](const LaneID& lane, const std::string& displayUUID) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (const auto current = self->windowManager->currentCanvas(displayUUID))
+            self->windowManager->setStripHeight(1.0, lane, current->first->key);
+    };
+    slots.onLaneAction = [weak](const std::string& displayUUID, const LaneID& lane, const std::string& action) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.performLaneAction " + displayUUID + " " + lane.raw + " " + action);
+    };
+    slots.onSendToDisplay = [weak](const std::vector<WindowNumber>& ids, const std::string& displayUUID) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.batchSendToOtherDisplay " + stepIDs(ids) + " " + displayUUID);
+    };
+    slots.onSendToDesktop = [weak](const std::vector<WindowNumber>& ids, SpaceId space) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.batchSendToSpace " + stepIDs(ids) + " " + std::to_string(space));
+    };
+    slots.onSendToDisplayDesktop = [weak](const std::vector<WindowNumber>& ids, const std::string& displayUUID,
+                                          SpaceId space) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.batchSendToDisplay " + stepIDs(ids) + " " + displayUUID + " " +
+                           std::to_string(space));
+    };
+    slots.dragTargets = [weak](const std::string& displayUUID) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.minimapDragTargets " + displayUUID);
+        return std::vector<MinimapDisplayTarget>{};
+    };
+    slots.minimapDesktops = [weak](const std::string& displayUUID) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.minimapDesktopTargets " + displayUUID);
+        return std::vector<MinimapDesktop>{};
+    };
     slots.onStripReorder = switcherSlots.onStripReorder;
     slots.canStripReorder = switcherSlots.canStripReorder;
+    slots.laneDropAdmission = [weak](WindowNumber window, std::int64_t step) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.laneDragPreview minimap " + std::to_string(window) + " " +
+                           std::to_string(step) + " true");
+        return LaneDropAdmission::refused;
+    };
     slots.onLaneDrop = [weak](std::int64_t step) {
         if (auto self = weak.lock()) self->noteStep("WindowManager.moveFocusedToAdjacentLane minimap " + std::to_string(step));
         return false;
@@ -226,6 +324,14 @@ void AppDelegate::wireGroupMenus() {
     actions.onUngroup = onCanvas("ungroup");
     actions.onSplit = [weak](WindowNumber window) {
         if (auto self = weak.lock()) self->noteStep("WindowManager.splitGroup " + std::to_string(window));
+    };
+    switcherSlots.groupPresentation = [weak] {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.groupPresentation");
+        return GroupPresentation{};
+    };
+    switcherSlots.groupLocation = [weak](WindowNumber window) -> std::optional<WindowGroups::Location> {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.groupLocation " + std::to_string(window));
+        return std::nullopt;
     };
     minimapSlots.groupMenuActions = actions;
     switcherSlots.groupMenuActions = std::move(actions);

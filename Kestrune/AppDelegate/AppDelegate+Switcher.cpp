@@ -79,6 +79,37 @@ void AppDelegate::wireSwitcher() {
         };
     };
     slots.onToggleFloat = batch("batchFloat");
+    slots.onOverride = [weak](const RuleOverrideRequest& request) {
+        if (auto self = weak.lock())
+            self->noteStep(std::string("WindowManager.applyRuleOverride ") +
+                           (request.dimension == RuleOverride::Dimension::float_ ? "float " : "ignore ") +
+                           (request.on ? "on " : "off ") + request.bundleID + " " +
+                           request.titleRegex.value_or("(app)"));
+    };
+    // The strip and rule questions the manager does not answer yet: each is
+    // told to the step recorder and answers its neutral value.
+    const auto askedOf = [weak](const char* operation) {
+        return [weak, operation](WindowNumber window) {
+            if (auto self = weak.lock())
+                self->noteStep(std::string("WindowManager.") + operation + " " + std::to_string(window));
+        };
+    };
+    slots.stripMenu = [asked = askedOf("stripMenuModel")](WindowNumber window) -> std::optional<StripMenuModel> {
+        asked(window);
+        return std::nullopt;
+    };
+    slots.stripOrder = [asked = askedOf("stepLaneOrder")](WindowNumber window) -> std::optional<StripOrderModel> {
+        asked(window);
+        return std::nullopt;
+    };
+    slots.stripCentering = [asked = askedOf("stripCentering")](WindowNumber window) -> std::optional<CenteringMode> {
+        asked(window);
+        return std::nullopt;
+    };
+    slots.ruleState = [weak](const std::string& bundleID, const std::string& title) {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.ruleState " + bundleID + " " + title);
+        return RuleState{};
+    };
     slots.onEditRules = [weak] {
         if (auto self = weak.lock()) self->openSettings(PreferencesWindowController::Tab::rules);
     };
@@ -116,6 +147,27 @@ void AppDelegate::wireSwitcherLanes() {
     slots.blockOrder = [weak](const std::vector<WindowNumber>& ids) {
         if (auto self = weak.lock()) self->noteStep("WindowManager.blockOrder " + stepIDs(ids));
         return ids;
+    };
+    slots.windowGroup = [weak](WindowNumber window) -> std::optional<WindowGroupInfo> {
+        if (auto self = weak.lock()) self->noteStep("WindowManager.windowGroupInfo " + std::to_string(window));
+        return std::nullopt;
+    };
+    slots.canvasLanes = [weak](const SpaceKey& key) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.switcherCanvasLanes " + key.displayUUID + " " + std::to_string(key.spaceID));
+        return std::vector<SwitcherCanvasLane>{};
+    };
+    slots.previewLaneRows = [weak](const std::vector<WindowNumber>& ids, const SpaceKey& key) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.laneIndexByWindow " + stepIDs(ids) + " " + key.displayUUID + " " +
+                           std::to_string(key.spaceID));
+        return std::map<WindowNumber, std::int64_t>{};
+    };
+    slots.laneDropAdmission = [weak](WindowNumber window, std::int64_t step) {
+        if (auto self = weak.lock())
+            self->noteStep("WindowManager.laneDragPreview switcher " + std::to_string(window) + " " +
+                           std::to_string(step) + " false");
+        return LaneDropAdmission::refused;
     };
     slots.onLaneRefused = [weak](WindowNumber window, std::int64_t step) {
         if (auto self = weak.lock())

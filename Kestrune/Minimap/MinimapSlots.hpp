@@ -5,7 +5,10 @@
 // only the launch fills them and tests call them. Each answers its neutral
 // value when what it reaches is gone.
 
+#include "Kestrune/Minimap/MinimapDesktop.hpp"
+#include "Kestrune/Minimap/MinimapDisplayTarget.hpp"
 #include "Kestrune/Switcher/SwitcherSlots.hpp"
+#include "KestruneRules/Lanes/LaneID.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
@@ -24,6 +27,8 @@ struct MinimapSlots {
     std::function<void(const std::string&, std::int64_t)> onSelect;
     /// A tile moved within the active lane: display, from, to.
     std::function<void(const std::string&, std::int64_t, std::int64_t)> onReorder;
+    /// A block of tiles moved within the active lane: display, the block, to.
+    std::function<void(const std::string&, const WindowIDs&, std::int64_t)> onReorderBlock;
     /// A window's new width: display, window, width, keep the far edge.
     std::function<void(const std::string&, WindowNumber, double, bool)> onResize;
     /// A drag or scrub on a panel began (true) or ended.
@@ -39,6 +44,7 @@ struct MinimapSlots {
     std::function<void(const std::string&, SpaceId)> onSelectFullscreen;
     std::function<void(const std::string&, std::int64_t)> onSelectDesktop;
     std::function<void(const std::string&)> onToggleScratchpad;
+    std::function<WindowIDs()> scratchpadMembers;
     std::function<void(const WindowIDs&)> onSendToScratchpad;
     std::function<bool(WindowNumber)> scratchpadSendRefused;
     std::function<bool()> scratchpadSendAtCapacity;
@@ -49,7 +55,18 @@ struct MinimapSlots {
     std::function<void(const std::string&, Pid)> onUnhideApp;
     /// A minimised window dropped into the strip at a slot.
     std::function<void(const std::string&, WindowNumber, std::int64_t)> onMinimizedToTile;
+    /// A floating window dropped into the strip at a slot.
+    std::function<void(const std::string&, WindowNumber, std::int64_t)> onFloatToTile;
+    std::function<void(const std::string&, WindowNumber)> onTileToFloat;
+    std::function<void(const std::string&, WindowNumber)> onTileToMinimize;
+    /// Display and window.
+    std::function<void(const std::string&, WindowNumber)> onUnsnooze;
     std::function<void(const WindowIDs&)> onToggleFloat;
+    std::function<void(const RuleOverrideRequest&)> onOverride;
+    std::function<std::optional<StripMenuModel>(WindowNumber)> stripMenu;
+    std::function<std::optional<StripOrderModel>(WindowNumber)> stripOrder;
+    std::function<std::optional<CenteringMode>(WindowNumber)> stripCentering;
+    std::function<RuleState(const std::string&, const std::string&)> ruleState;
     std::function<void()> onEditRules;
     std::function<void(const WindowIDs&)> onCloseWindow;
     std::function<void(const WindowIDs&)> onQuitApp;
@@ -59,9 +76,24 @@ struct MinimapSlots {
     std::function<bool(WindowNumber)> sendRefused;
     std::function<void(WindowNumber)> onSendRefused;
     std::function<void(WindowNumber, std::int64_t)> onLaneRefused;
+    std::function<StripHeightInfo(const LaneID&, const std::string&)> stripHeight;
+    std::function<bool(const LaneID&, const std::string&)> canEditLaneHeight;
+    /// Lane and display, the dragged distance and the fraction it reaches.
+    std::function<void(const LaneID&, const std::string&, double, double)> onLaneHeight;
+    /// The lane takes the whole height of the display's current Desktop.
+    std::function<void(const LaneID&, const std::string&)> onLaneFullHeight;
+    /// A lane menu's action by name: display, lane, action.
+    std::function<void(const std::string&, const LaneID&, const std::string&)> onLaneAction;
+    std::function<void(const WindowIDs&, const std::string&)> onSendToDisplay;
+    std::function<void(const WindowIDs&, SpaceId)> onSendToDesktop;
+    /// To a display's Desktop: window ids, display, Space.
+    std::function<void(const WindowIDs&, const std::string&, SpaceId)> onSendToDisplayDesktop;
+    std::function<std::vector<MinimapDisplayTarget>(const std::string&)> dragTargets;
+    std::function<std::vector<MinimapDesktop>(const std::string&)> minimapDesktops;
     std::function<void(const WindowIDs&)> onStripReorder;
     std::function<bool(const WindowIDs&)> canStripReorder;
     std::function<bool(std::int64_t)> onLaneDrop;
+    std::function<LaneDropAdmission(WindowNumber, std::int64_t)> laneDropAdmission;
     std::function<void(const std::string&)> onCreateDesktop;
     std::function<void(const std::string&, SpaceId)> onRemoveDesktop;
     std::function<void(const std::string&, SpaceId)> onCloseAllWindows;

@@ -12,9 +12,11 @@
 #include "Kestrune/Shell/KestruneUtilityWindow.hpp"
 #include "Kestrune/Switcher/SwitcherReorder.hpp"
 #include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
+#include "Kestrune/Switcher/SwitcherStripModels.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "KestruneRules/Chords/KeyChord.hpp"
+#include "KestruneRules/Groups/WindowGroups.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstdint>
@@ -77,6 +79,12 @@ struct SwitcherSlots {
     std::function<bool(WindowNumber)> onRaiseUtilityWindow;
     std::function<std::optional<std::int64_t>(const std::string&, SpaceId)> closableWindowCount;
     std::function<void(const WindowIDs&)> onToggleFloat;
+    std::function<void(const RuleOverrideRequest&)> onOverride;
+    std::function<std::optional<StripMenuModel>(WindowNumber)> stripMenu;
+    std::function<std::optional<StripOrderModel>(WindowNumber)> stripOrder;
+    /// The centering the window's strip uses; none without a strip.
+    std::function<std::optional<CenteringMode>(WindowNumber)> stripCentering;
+    std::function<RuleState(const std::string&, const std::string&)> ruleState;
     std::function<void()> onEditRules;
     std::function<void(const WindowIDs&)> onCloseWindow;
     std::function<void(const WindowIDs&)> onQuitApp;
@@ -92,6 +100,12 @@ struct SwitcherSlots {
     std::function<std::optional<SpaceKey>(WindowNumber)> canvasHome;
     std::function<WindowIDs(const SpaceKey&)> canvasFloats;
     std::function<WindowIDs(const WindowIDs&)> blockOrder;
+    std::function<std::optional<WindowGroupInfo>(WindowNumber)> windowGroup;
+    std::function<std::vector<SwitcherCanvasLane>(const SpaceKey&)> canvasLanes;
+    /// The lane row of each window on a Desktop.
+    std::function<std::map<WindowNumber, std::int64_t>(const WindowIDs&, const SpaceKey&)> previewLaneRows;
+    /// The dragged window and a lane step up (-1) or down (+1).
+    std::function<LaneDropAdmission(WindowNumber, std::int64_t)> laneDropAdmission;
     std::function<void(WindowNumber, std::int64_t)> onLaneRefused;
     std::function<void(const WindowIDs&)> onStripReorder;
     std::function<bool(const WindowIDs&)> canStripReorder;
@@ -105,6 +119,8 @@ struct SwitcherSlots {
     std::function<bool(WindowNumber)> canGroupSelectedVerticalSplit;
     std::function<void(WindowNumber)> onGroupSelectedVerticalSplit;
     WindowGroupMenuActions groupMenuActions;
+    std::function<GroupPresentation()> groupPresentation;
+    std::function<std::optional<WindowGroups::Location>(WindowNumber)> groupLocation;
 
     // Quick jump.
     std::function<std::map<WindowNumber, QuickJumpTarget>(const DisplayInfo&)> utilityJumpTargets;

@@ -302,6 +302,90 @@ TEST(SwitcherWiring, SlotsReachTheirOperationWithTheirFixedArguments) {
     }
 }
 
+TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally) {
+    const std::string shown = display;
+    const LaneID lane("top");
+    struct Case {
+        const char* name;
+        std::function<void(AppDelegate&)> act;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"rule override", [](AppDelegate& d) {
+             d.switcherSlots.onOverride({RuleOverride::Dimension::ignore, true, "com.example.app", "^Mail$"});
+         }, {"WindowManager.applyRuleOverride ignore on com.example.app ^Mail$"}},
+        {"minimap rule override, whole app", [](AppDelegate& d) {
+             d.minimapSlots.onOverride({RuleOverride::Dimension::float_, false, "com.example.app", std::nullopt});
+         }, {"WindowManager.applyRuleOverride float off com.example.app (app)"}},
+        {"strip menu", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripMenu(5)); },
+         {"WindowManager.stripMenuModel 5"}},
+        {"strip order", [](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.stripOrder(5)); },
+         {"WindowManager.stepLaneOrder 5"}},
+        {"strip centering", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripCentering(5)); },
+         {"WindowManager.stripCentering 5"}},
+        {"rule state", [](AppDelegate& d) { EXPECT_EQ(d.minimapSlots.ruleState("com.a", "T"), RuleState{}); },
+         {"WindowManager.ruleState com.a T"}},
+        {"window group", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.windowGroup(6)); },
+         {"WindowManager.windowGroupInfo 6"}},
+        {"canvas lanes", [&](AppDelegate& d) { EXPECT_TRUE(d.switcherSlots.canvasLanes({shown, 3}).empty()); },
+         {"WindowManager.switcherCanvasLanes " + shown + " 3"}},
+        {"preview lane rows", [&](AppDelegate& d) {
+             EXPECT_TRUE(d.switcherSlots.previewLaneRows({1, 2}, {shown, 3}).empty());
+         }, {"WindowManager.laneIndexByWindow 1,2 " + shown + " 3"}},
+        {"switcher lane admission", [](AppDelegate& d) {
+             EXPECT_EQ(d.switcherSlots.laneDropAdmission(7, 1), LaneDropAdmission::refused);
+         }, {"WindowManager.laneDragPreview switcher 7 1 false"}},
+        {"minimap lane admission", [](AppDelegate& d) { (void)d.minimapSlots.laneDropAdmission(7, -1); },
+         {"WindowManager.laneDragPreview minimap 7 -1 true"}},
+        {"group presentation", [](AppDelegate& d) { EXPECT_EQ(d.switcherSlots.groupPresentation(), GroupPresentation{}); },
+         {"WindowManager.groupPresentation"}},
+        {"group location", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.groupLocation(8)); },
+         {"WindowManager.groupLocation 8"}},
+        {"strip height", [&](AppDelegate& d) { EXPECT_EQ(d.minimapSlots.stripHeight(lane, shown), StripHeightInfo{}); },
+         {"WindowManager.stripHeightInfo top " + shown}},
+        {"can edit lane height", [&](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.canEditLaneHeight(lane, shown)); },
+         {"WindowManager.canEditLaneHeight top " + shown}},
+        {"lane height, fixed flags", [&](AppDelegate& d) { d.minimapSlots.onLaneHeight(lane, shown, 40, 0.5); },
+         {"WindowManager.resizeLane top " + shown + " 40 0.5 false true true"}},
+        {"lane action", [&](AppDelegate& d) { d.minimapSlots.onLaneAction(shown, lane, "rename"); },
+         {"WindowManager.performLaneAction " + shown + " top rename"}},
+        {"drag targets", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.dragTargets(shown).empty()); },
+         {"WindowManager.minimapDragTargets " + shown}},
+        {"minimap desktops", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.minimapDesktops(shown).empty()); },
+         {"WindowManager.minimapDesktopTargets " + shown}},
+        {"scratchpad members", [](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.scratchpadMembers().empty()); },
+         {"WindowManager.scratchpadMembers"}},
+        {"reorder a block", [&](AppDelegate& d) { d.minimapSlots.onReorderBlock(shown, {3, 4}, 2); },
+         {"WindowManager.minimapReorderBlock " + shown + " 3,4 2"}},
+        {"send to a display's desktop", [&](AppDelegate& d) { d.minimapSlots.onSendToDisplayDesktop({3}, shown, 9); },
+         {"WindowManager.batchSendToDisplay 3 " + shown + " 9"}},
+        {"send to another display", [&](AppDelegate& d) { d.minimapSlots.onSendToDisplay({3, 4}, shown); },
+         {"WindowManager.batchSendToOtherDisplay 3,4 " + shown}},
+        {"send to a desktop", [](AppDelegate& d) { d.minimapSlots.onSendToDesktop({3}, 9); },
+         {"WindowManager.batchSendToSpace 3 9"}},
+        {"tile to minimised", [&](AppDelegate& d) { d.minimapSlots.onTileToMinimize(shown, 3); },
+         {"WindowManager.minimapMinimizeWindow " + shown + " 3"}},
+        {"float to tile", [&](AppDelegate& d) { d.minimapSlots.onFloatToTile(shown, 3, 1); },
+         {"WindowManager.minimapFloatToTile " + shown + " 3 1"}},
+        {"tile to float", [&](AppDelegate& d) { d.minimapSlots.onTileToFloat(shown, 3); },
+         {"WindowManager.minimapTileToFloat " + shown + " 3"}},
+        {"unsnooze", [&](AppDelegate& d) { d.minimapSlots.onUnsnooze(shown, 3); }, {"WindowManager.unsnooze 3"}},
+    };
+    SwitcherProgram program;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(program.stepsOf(c.act), c.steps);
+    }
+}
+
+TEST(SwitcherWiring, FullHeightSetsTheLaneOnTheDisplaysCurrentDesktopOnly) {
+    SwitcherProgram program;
+    const auto canvas = program.addCanvas({5});
+    program.now([](AppDelegate& d) { d.minimapSlots.onLaneFullHeight(LaneID("top"), display); });
+    EXPECT_EQ(canvas->laneHeight[LaneID("top")], 1.0);
+    program.now([](AppDelegate& d) { d.minimapSlots.onLaneFullHeight(LaneID("top"), "another-display"); });
+    EXPECT_EQ(canvas->laneHeight.size(), 1U);
+}
+
 TEST(SwitcherWiring, TheSwitcherAndTheBridgesDragCommandsReachTheManager) {
     SwitcherProgram program;
     const auto canvas = program.addCanvas({5, 6});
@@ -411,6 +495,9 @@ TEST(SwitcherWiring, WithTheDelegateGoneACommitCompletesAndSlotsAnswerNeutrally)
         EXPECT_FALSE(slots.canSendToScratchpad(3));
         EXPECT_EQ(slots.blockOrder({1, 2}), (std::vector<WindowNumber>{1, 2}));
         EXPECT_FALSE(slots.closableWindowCount(display, 1).has_value());
+        EXPECT_EQ(slots.laneDropAdmission(1, 1), LaneDropAdmission::refused);
+        EXPECT_TRUE(slots.previewLaneRows({1}, {display, 1}).empty());
+        EXPECT_FALSE(slots.groupLocation(1).has_value());
         return true;
     });
     EXPECT_EQ(result, std::optional(SwitcherSelectionResult::selected));

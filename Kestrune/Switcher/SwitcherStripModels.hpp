@@ -1,0 +1,82 @@
+#pragma once
+
+// The least forms of what the switcher's and the minimap's strip, rule, lane
+// and group menus ask the window manager: plain values, filled in once the
+// manager answers these questions itself.
+
+#include "KestruneRules/AppRules/RuleOverride.hpp"
+#include "KestruneRules/Strip/CenteringMode.hpp"
+#include "Platform/Host/Identifiers.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrune {
+
+/// A float or ignore toggle chosen in a window's menu.
+struct RuleOverrideRequest {
+    RuleOverride::Dimension dimension = RuleOverride::Dimension::float_;
+    bool on = false;
+    std::string bundleID;
+    /// Absent for the whole application.
+    std::optional<std::string> titleRegex;
+    friend bool operator==(const RuleOverrideRequest&, const RuleOverrideRequest&) = default;
+};
+
+/// Whether the rules float or ignore a window.
+struct RuleState {
+    bool floats = false;
+    bool ignored = false;
+    friend bool operator==(const RuleState&, const RuleState&) = default;
+};
+
+/// The lanes a window's strip menu offers to move it to.
+struct StripMenuModel {
+    std::vector<std::string> lanes;
+    std::optional<std::string> currentLane;
+    friend bool operator==(const StripMenuModel&, const StripMenuModel&) = default;
+};
+
+/// Whether a window's lane may step up or down.
+struct StripOrderModel {
+    bool canMoveUp = false;
+    bool canMoveDown = false;
+    friend bool operator==(const StripOrderModel&, const StripOrderModel&) = default;
+};
+
+/// The group a window belongs to and its members in strip order.
+struct WindowGroupInfo {
+    std::string group;
+    std::vector<WindowNumber> members;
+    friend bool operator==(const WindowGroupInfo&, const WindowGroupInfo&) = default;
+};
+
+/// Every group the switcher draws, each as its members in strip order.
+struct GroupPresentation {
+    std::vector<std::vector<WindowNumber>> groups;
+    friend bool operator==(const GroupPresentation&, const GroupPresentation&) = default;
+};
+
+/// One lane of a Desktop on the switcher's board.
+struct SwitcherCanvasLane {
+    std::string id;
+    std::vector<WindowNumber> windows;
+    friend bool operator==(const SwitcherCanvasLane&, const SwitcherCanvasLane&) = default;
+};
+
+/// Whether a dragged window may step into the next lane.
+enum class LaneDropAdmission { allowed, refused };
+
+/// A lane's height as three pairs of numbers: its fraction and points now,
+/// the least and the most it may take.
+struct StripHeightInfo {
+    std::pair<double, double> current{0, 0};
+    std::pair<double, double> minimum{0, 0};
+    std::pair<double, double> maximum{0, 0};
+    friend bool operator==(const StripHeightInfo&, const StripHeightInfo&) = default;
+};
+
+}  // namespace kestrune
