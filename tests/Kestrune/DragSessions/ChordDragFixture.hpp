@@ -59,6 +59,29 @@ struct ChordDragStripProgram : HostedByHandProgram {
             return true;
         });
     }
+    /// Strips "a" (11, 12) and "b" (13, 14) on Desktop 1.
+    void twoStrips() {
+        run([](WindowManager& wm) {
+            Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+            canvas.lanesEnabled = true;
+            canvas.laneOrder = {LaneID("a"), LaneID("b")};
+            for (WindowNumber id : {11, 12}) canvas.laneOf[id] = LaneID("a");
+            for (WindowNumber id : {13, 14}) canvas.laneOf[id] = LaneID("b");
+            return true;
+        });
+    }
+    /// Two strips and a move of 12 with drop zones on; 13 is seen at (1816, 25, 700, 600).
+    void startZonedMoveAcrossStrips() {
+        twoStrips();
+        start(12, {1200, 300});
+        run([](WindowManager& wm) {
+            wm.mutateChordDrag([](std::optional<ChordDragState>& drag) {
+                drag->zones = true;
+                return true;
+            });
+            return true;
+        });
+    }
     void moveTo(Point point) {
         run([&](WindowManager& wm) {
             wm.updateChordDragTarget(point);

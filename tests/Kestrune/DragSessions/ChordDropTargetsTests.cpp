@@ -12,22 +12,7 @@ namespace {
 /// zones on. 13 is seen at (1816, 25, 700, 600).
 struct TargetsProgram : ChordDragStripProgram {
     TargetsProgram() {
-        run([](WindowManager& wm) {
-            Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
-            canvas.lanesEnabled = true;
-            canvas.laneOrder = {LaneID("a"), LaneID("b")};
-            for (WindowNumber id : {11, 12}) canvas.laneOf[id] = LaneID("a");
-            for (WindowNumber id : {13, 14}) canvas.laneOf[id] = LaneID("b");
-            return true;
-        });
-        start(12, {1200, 300});
-        run([](WindowManager& wm) {
-            wm.mutateChordDrag([](std::optional<ChordDragState>& drag) {
-                drag->zones = true;
-                return true;
-            });
-            return true;
-        });
+        startZonedMoveAcrossStrips();
     }
     /// The aim a drop at `point` would have.
     std::optional<ChordDropZone::Outcome> aimAt(Point point) {

@@ -36,17 +36,6 @@ struct DropProgram : ChordDragStripProgram {
             return true;
         });
     }
-    /// Strips "a" (11, 12) and "b" (13, 14) on Desktop 1.
-    void twoStrips() {
-        run([](WindowManager& wm) {
-            Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
-            canvas.lanesEnabled = true;
-            canvas.laneOrder = {LaneID("a"), LaneID("b")};
-            for (WindowNumber id : {11, 12}) canvas.laneOf[id] = LaneID("a");
-            for (WindowNumber id : {13, 14}) canvas.laneOf[id] = LaneID("b");
-            return true;
-        });
-    }
     /// Nothing of the drag is left on screen or in the state.
     void expectAtRest(WindowNumber window) {
         EXPECT_FALSE(drag());

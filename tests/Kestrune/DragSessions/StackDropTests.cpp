@@ -11,22 +11,7 @@ namespace {
 /// drop zones on; 13 is seen at (1816, 25, 700, 600).
 struct StackDropProgram : ChordDragStripProgram {
     StackDropProgram() {
-        run([](WindowManager& wm) {
-            Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
-            canvas.lanesEnabled = true;
-            canvas.laneOrder = {LaneID("a"), LaneID("b")};
-            for (WindowNumber id : {11, 12}) canvas.laneOf[id] = LaneID("a");
-            for (WindowNumber id : {13, 14}) canvas.laneOf[id] = LaneID("b");
-            return true;
-        });
-        start(12, {1200, 300});
-        run([](WindowManager& wm) {
-            wm.mutateChordDrag([](std::optional<ChordDragState>& drag) {
-                drag->zones = true;
-                return true;
-            });
-            return true;
-        });
+        startZonedMoveAcrossStrips();
     }
     void plan(std::optional<StackDropPlan> plan) {
         run([plan](WindowManager& wm) {
