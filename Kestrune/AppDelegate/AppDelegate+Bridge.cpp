@@ -1,6 +1,7 @@
 #include "Kestrune/AppDelegate/AppDelegate.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Diagnostics/ExecutableLocation.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
@@ -183,6 +184,13 @@ void AppDelegate::wireBridge() {
     hooks.onEdgeWarpOrder = live([](AppDelegate& self, const std::string& order) { self.edgeWarp().setOrder(order); });
     hooks.onEdgeWarpTest = live([](AppDelegate& self, const std::string& side) { self.edgeWarp().edgeTest(side); });
     hooks.onEdgeWarpDump = live([](AppDelegate& self) { self.edgeWarp().dumpState(); });
+    // These two reach the process, not the delegate: they work while it is gone.
+    hooks.onAboutDump = [&logger = context_.logger(), &host = context_.host()] {
+        logger.log(LogLevel::info, "about dump:\n" + executableLocationSummary(host.processInfo()));
+    };
+    hooks.onRecoveryEvent = [&workspace = context_.host().workspace()](const std::string& name) {
+        WindowManager::postRecoveryEvent(workspace, name);
+    };
     hooks.onChordScrollBy = live([](AppDelegate& self, double amount) {
         const auto display = DisplayInfo::underPointer(self.context_.displayModel());
         if (!display) return;

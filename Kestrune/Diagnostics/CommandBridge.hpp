@@ -139,6 +139,8 @@ public:
     std::function<void(bool)> onFloatHostToggle;
     std::function<void(bool)> onFloatHostRefuseRelease;
     std::function<void()> onAboutDump;
+    /// A sleep or wake event's name ("willSleep", "screensDidWake", …).
+    std::function<void(const std::string&)> onRecoveryEvent;
     /// Display ids in ring order.
     std::function<void(const std::string&)> onEdgeWarpOrder;
     /// An edge's side.

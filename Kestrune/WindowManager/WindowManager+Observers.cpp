@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kestrune {
 
@@ -47,6 +49,17 @@ void WindowManager::installObservers() {
     kept.push_back(workspace.observe(didWakeNotification, handler(&WindowManager::woken)));
     kept.push_back(workspace.observe(screensDidWakeNotification, handler(&WindowManager::woken)));
     kept.push_back(workspace.observe(didChangeScreenParametersNotification, handler(&WindowManager::displaysChanged)));
+}
+
+void WindowManager::postRecoveryEvent(Workspace& workspace, const std::string& name) {
+    static constexpr std::pair<std::string_view, std::string_view> events[] = {
+        {"willSleep", willSleepNotification},
+        {"screensDidSleep", screensDidSleepNotification},
+        {"didWake", didWakeNotification},
+        {"screensDidWake", screensDidWakeNotification},
+    };
+    for (const auto& [event, notification] : events)
+        if (name == event) workspace.post(std::string(notification));
 }
 
 void WindowManager::observeLaunchedApp(const RunningApp& app, std::int64_t attempt) {

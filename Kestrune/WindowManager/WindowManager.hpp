@@ -154,6 +154,10 @@ public:
     /// Makes the sub-controllers in their fixed order; the stores load what
     /// they persist. Call on the main thread of `context`'s Host.
     static std::shared_ptr<WindowManager> create(ProcessContext& context, const Settings& settings);
+    /// Sleep and wake without a Mac to put to sleep: "willSleep",
+    /// "screensDidSleep", "didWake" or "screensDidWake" posts that workspace
+    /// notification to this process's own observers; any other name does nothing.
+    static void postRecoveryEvent(Workspace& workspace, const std::string& name);
     /// Only create makes one.
     struct Private {
         explicit Private() = default;

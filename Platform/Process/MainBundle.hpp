@@ -21,6 +21,10 @@ struct MainBundle {
     std::string identifier = "org.kestrune.Kestrune";
     /// Bundle.main.infoDictionary.
     PlistDictionary info;
+    /// Bundle.main.executablePath; absent when the bundle names none.
+    std::optional<std::string> executablePath;
+    /// Bundle.main.bundlePath: the folder the program runs from.
+    std::string bundlePath;
     /// The resources by file name ("release-notes.json") with their contents.
     std::map<std::string, std::string, std::less<>> resources;
 

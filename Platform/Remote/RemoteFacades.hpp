@@ -88,6 +88,7 @@ public:
     bool unhide(Pid pid) override;
     void setActivationPolicy(ActivationPolicy policy) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;
+    void post(const std::string& name) override;
     WorkspaceSubscription observeDistributed(std::string_view name, DistributedObserver observer) override;
     void postDistributed(const std::string& name, const std::optional<std::string>& object) override;
     std::vector<Screen> screens() override;

@@ -31,6 +31,10 @@ MainBundle RemoteProcessInfo::bundle() {
         std::error_code error;
         const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
         bundle_ = error ? MainBundle{} : MainBundle::fromResourcesFolder((executable.parent_path() / "Resources").string());
+        if (!error) {
+            bundle_->executablePath = executable.string();
+            bundle_->bundlePath = executable.parent_path().string();
+        }
     }
     return *bundle_;
 }

@@ -29,6 +29,9 @@ WorkspaceSubscription RemoteWorkspace::observe(std::string_view name, Observer o
     });
 }
 
+// The daemon delivers it to this client's observers, which it keeps for us.
+void RemoteWorkspace::post(const std::string& name) { link_.call(nullptr, "wk.post", name); }
+
 WorkspaceSubscription RemoteWorkspace::observeDistributed(std::string_view name, DistributedObserver observer) {
     auto number = link_.call(std::uint64_t{0}, "wk.observe", name, true);
     if (number == 0) return {};

@@ -66,6 +66,9 @@ public:
     /// notification "screen parameters changed", or this process's reopen
     /// request (`reopenApplicationEvent`); delivered on the main queue.
     virtual WorkspaceSubscription observe(std::string_view name, Observer observer) = 0;
+    /// NSWorkspace.notificationCenter.post(name:object: nil): reaches only
+    /// this process's observers of that name, on the main queue.
+    virtual void post(const std::string& name) = 0;
     /// DistributedNotificationCenter.default().addObserver(forName:object: nil
     /// queue: .main): notifications of that name from any sender, delivered
     /// on the main queue.

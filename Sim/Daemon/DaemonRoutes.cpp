@@ -147,6 +147,7 @@ DaemonRoutes::DaemonRoutes() {
     route("wk.hide", &Workspace::hide);
     route("wk.unhide", &Workspace::unhide);
     route("wk.setActivationPolicy", &Workspace::setActivationPolicy);
+    route("wk.post", &Workspace::post);
     route("wk.postDistributed", &Workspace::postDistributed);
     route("wk.screens", &Workspace::screens);
     route("wk.mainScreen", &Workspace::mainScreen);

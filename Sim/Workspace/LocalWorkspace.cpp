@@ -115,6 +115,12 @@ WorkspaceSubscription LocalWorkspace::observe(std::string_view name, Observer ob
     return WorkspaceSubscription([&world = world_, token] { world.removeWorkspaceObserver(token); });
 }
 
+void LocalWorkspace::post(const std::string& name) {
+    PlatformCall call(world_, caller_, "workspace.post", {}, {quotedText(name)});
+    world_.postToClient(caller_.pid, name);
+    call.finish("posted");
+}
+
 // A "workspace.screenNumber" fault takes "NSScreenNumber" out of the
 // matching display's device description.
 Screen LocalWorkspace::screen(PlatformCall& call, const DisplayState& display) const {

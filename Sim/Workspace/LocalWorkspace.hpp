@@ -26,6 +26,7 @@ public:
     /// Changes this client's entry; a value outside the three policies is ignored.
     void setActivationPolicy(ActivationPolicy policy) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;
+    void post(const std::string& name) override;
     WorkspaceSubscription observeDistributed(std::string_view name, DistributedObserver observer) override;
     void postDistributed(const std::string& name, const std::optional<std::string>& object) override;
     std::vector<Screen> screens() override;

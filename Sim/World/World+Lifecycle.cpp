@@ -64,6 +64,15 @@ void World::post(std::string_view name, std::optional<Pid> app) {
     }
 }
 
+void World::postToClient(Pid pid, std::string_view name) {
+    const auto found = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) {
+        return c.setup.pid == pid && c.status == Client::Status::running;
+    });
+    if (found == clients_.end()) return;
+    scheduler_.post(found->lane, 0,
+                    [this, lane = found->lane, name = std::string(name)] { deliver(lane, name, std::nullopt); });
+}
+
 std::optional<RunningApp> World::applicationEntry(Pid pid) const {
     const auto launchDate = [&](double uptime) {
         const auto micros = std::chrono::microseconds(static_cast<std::int64_t>((uptime - state_.clock.uptime) * 1e6));

@@ -160,6 +160,9 @@ public:
     std::uint64_t addWorkspaceObserver(Pid client, std::string name, WorkspaceObserver observer);
     /// Safe at any time: a removed observer is not called again.
     void removeWorkspaceObserver(std::uint64_t token);
+    /// A workspace notification with no application for one client's
+    /// observers only (its own notification center's post).
+    void postToClient(Pid client, std::string_view name);
 
     /// The application with this pid, running or quit; nullptr for none.
     AppState* app(Pid pid);

@@ -1,12 +1,15 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "Kestrune/Diagnostics/ExecutableLocation.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 // The command bridge's hooks, the stack chrome's and chord scroll's stack
@@ -107,6 +110,47 @@ TEST(BridgeHooks, TheKeybindingsDumpShowsEveryCommandItsChangesConflictsAndFailu
     // The hook writes the whole text as one INFO entry.
     program.now([](AppDelegate& d) { d.bridge->onBindDump(); });
     EXPECT_TRUE(program.logged("keybindings dump:"));
+}
+
+TEST(BridgeHooks, TheAboutDumpTellsWhereTheProgramRunsFrom) {
+    BridgeProgram program;
+    program.now([](AppDelegate& d) { d.bridge->onAboutDump(); });
+    // No executable in the bundle: the first argument, not a path, kept as it is.
+    const std::string working = std::filesystem::current_path().string();
+    EXPECT_TRUE(program.logged("about dump:\nExecutable:  kestrune\nResolved:    kestrune\nBundle:      \nWorking Dir: " +
+                               working))
+        << "whole text in one entry";
+}
+
+TEST(BridgeHooks, ExecutableLocationFollowsLinksOfAnAbsolutePath) {
+    char pattern[] = "/tmp/kestrune-exe-XXXXXX";
+    const std::filesystem::path root = ::mkdtemp(pattern);
+    std::ofstream(root / "real") << "#!";
+    std::filesystem::create_symlink(root / "real", root / "link");
+    EXPECT_EQ(resolvingSymlinks((root / "link").string()), std::filesystem::canonical(root / "real").string());
+    EXPECT_EQ(resolvingSymlinks("link"), "link") << "relative: as written";
+    EXPECT_EQ(resolvingSymlinks((root / "gone").string()), (std::filesystem::canonical(root) / "gone").string());
+    std::filesystem::remove_all(root);
+}
+
+TEST(BridgeHooks, ARecoveryEventPostsItsWorkspaceNotificationToThisProcessOnly) {
+    BridgeProgram program;
+    std::vector<std::string> heard;
+    std::vector<WorkspaceSubscription> kept;
+    program.now([&](AppDelegate&) {
+        for (std::string_view name : {willSleepNotification, screensDidSleepNotification, didWakeNotification,
+                                      screensDidWakeNotification})
+            kept.push_back(program.host->workspace().observe(
+                name, [&](const WorkspaceNotification& note) { heard.push_back(note.name); }));
+    });
+    for (const char* event : {"willSleep", "screensDidSleep", "didWake", "screensDidWake", "sleep", ""})
+        program.now([&](AppDelegate& d) { d.bridge->onRecoveryEvent(event); });
+    program.world.advance(0.01);
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string(willSleepNotification),
+                                               std::string(screensDidSleepNotification),
+                                               std::string(didWakeNotification),
+                                               std::string(screensDidWakeNotification)}));
+    program.now([&](AppDelegate&) { kept.clear(); });
 }
 
 TEST(BridgeHooks, AScrollbarProbeShowsOnlyWhatChangedAndAlwaysDumps) {

@@ -39,5 +39,27 @@ TEST(SimDistributed, ASecondProcesssNotificationReachesTheProgramThroughTheDaemo
     EXPECT_EQ(echoed, (std::vector<std::string>{"axisDump", "reorder:0:2", "nil"}));
 }
 
+TEST(SimDistributed, AProcesssOwnWorkspacePostComesBackToItAlone) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+    RemoteClient other(daemon.socket(), "com.example.other", "test");
+    ASSERT_TRUE(program.host) << program.error;
+    ASSERT_TRUE(other.host) << other.error;
+    int heard = 0;
+    int otherHeard = 0;
+    auto own = program.host->workspace().observe(std::string(screensDidWakeNotification),
+                                                 [&](const WorkspaceNotification&) { ++heard; });
+    auto elsewhere = other.host->workspace().observe(std::string(screensDidWakeNotification),
+                                                     [&](const WorkspaceNotification&) { ++otherHeard; });
+    program.host->workspace().post(std::string(screensDidWakeNotification));
+    ASSERT_TRUE(program.pumpUntil([&] { return heard == 1; }));
+    // The other process's turn: a post of its own arrives, the first never did.
+    other.host->workspace().post(std::string(screensDidWakeNotification));
+    ASSERT_TRUE(other.pumpUntil([&] { return otherHeard >= 1; }));
+    EXPECT_EQ(otherHeard, 1);
+    EXPECT_EQ(heard, 1);
+}
+
 }  // namespace
 }  // namespace kestrune::sim::daemon_test

@@ -230,5 +230,27 @@ TEST(Workspace, APostedDistributedNotificationReachesEveryClientOnItsMainLaneInO
     EXPECT_EQ(echoed, heard);
 }
 
+TEST(Workspace, AnOwnPostReachesOnlyThePostersObserversOfThatName) {
+    World world(scenarioOf(twoDisplaysText()));
+    LocalHost program(world);
+    LocalHost other(world);
+    std::vector<std::string> heard;
+    bool otherHeard = false;
+    auto own = program.workspace().observe(std::string(willSleepNotification), [&](const WorkspaceNotification& note) {
+        EXPECT_EQ(world.scheduler().currentLane(), program.lane());
+        EXPECT_FALSE(note.application);
+        heard.push_back(note.name);
+    });
+    auto unrelated = program.workspace().observe(std::string(didWakeNotification),
+                                                 [&](const WorkspaceNotification&) { heard.push_back("other name"); });
+    auto elsewhere = other.workspace().observe(std::string(willSleepNotification),
+                                               [&](const WorkspaceNotification&) { otherHeard = true; });
+    program.workspace().post(std::string(willSleepNotification));
+    EXPECT_TRUE(heard.empty());  // not before the lane runs
+    world.runUntilIdle();
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string(willSleepNotification)}));
+    EXPECT_FALSE(otherHeard);
+}
+
 }  // namespace
 }  // namespace kestrune::sim
