@@ -115,11 +115,17 @@ TEST(BridgeHooks, TheKeybindingsDumpShowsEveryCommandItsChangesConflictsAndFailu
 TEST(BridgeHooks, TheAboutDumpTellsWhereTheProgramRunsFrom) {
     BridgeProgram program;
     program.now([](AppDelegate& d) { d.bridge->onAboutDump(); });
+    // The tail keeps a many-line entry as its lines, each with its line feed.
+    std::vector<std::string> tail = program.context->logger().tailSnapshot();
+    for (std::string& line : tail)
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+    const auto first = std::find_if(tail.begin(), tail.end(),
+                                    [](const std::string& line) { return line.ends_with("INFO  about dump:"); });
+    ASSERT_NE(first, tail.end());
     // No executable in the bundle: the first argument, not a path, kept as it is.
-    const std::string working = std::filesystem::current_path().string();
-    EXPECT_TRUE(program.logged("about dump:\nExecutable:  kestrune\nResolved:    kestrune\nBundle:      \nWorking Dir: " +
-                               working))
-        << "whole text in one entry";
+    const std::vector<std::string> expected{"Executable:  kestrune", "Resolved:    kestrune", "Bundle:      ",
+                                            "Working Dir: " + std::filesystem::current_path().string()};
+    EXPECT_EQ(std::vector<std::string>(first + 1, std::min(first + 5, tail.end())), expected);
 }
 
 TEST(BridgeHooks, ExecutableLocationFollowsLinksOfAnAbsolutePath) {
