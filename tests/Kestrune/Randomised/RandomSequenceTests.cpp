@@ -705,6 +705,11 @@ public:
     /// nothing of the drag may show.
     template <class Pick>
     void chordDrag(const Step& s, const Pick&) {
+        // A few drags in a row, each with its own window, aim and ending.
+        for (std::uint32_t k = 0; k < 3; ++k)
+            chordDragOnce({s.kind, s.a + k, s.b + k * 3, s.c * 2'654'435'761u + k});
+    }
+    void chordDragOnce(const Step& s) {
         auto& world = program.world;
         const auto& displays = world.state().displays;
         const Rect away = displays[s.c % displays.size()].frame;
@@ -759,8 +764,27 @@ public:
                              : variant == 3 ? Point{away.midX(), away.midY()}
                                             : Point{start.x + 90, start.y};
         const bool resize = s.b % 5 == 4;
+        // Some resizes press on the boundary below the focused window's strip
+        // instead, where the strips share the height (the manager refuses it
+        // silently unless strips are on).
+        const bool stripHeight = resize && s.a % 2 == 0;
         const bool started = program.run([&](WindowManager& wm) {
-            const auto hit = wm.chordDragHit(*picked, start);
+            if (stripHeight) {
+                for (const auto& [canvas, display] : wm.currentCanvases()) {
+                    const auto focused = canvas->focusedWindow();
+                    if (!focused || !canvas->lanesEnabled || canvas->laneOrder.size() < 2) continue;
+                    ChordDragController::EdgeZone zone;
+                    zone.wid = focused->windowID;
+                    zone.vertical = true;
+                    zone.crossAxis = true;
+                    wm.beginEdgeDragResize(zone, false, start);
+                    break;
+                }
+                if (wm.chordDrag()) return true;
+            }
+            auto hit = wm.chordDragHit(*picked, start);
+            // Another window of another canvas may be drawn over it there.
+            if (!hit) hit = wm.chordDragHit(std::nullopt, start);
             if (!hit) return false;
             wm.startChordDrag(resize ? ChordDragController::Kind::resize : ChordDragController::Kind::move, *hit,
                               start);
@@ -773,8 +797,10 @@ public:
             return true;
         });
         if (!started) return;
+        // A strip's height moves up or down.
+        const Point aim = stripHeight ? Point{start.x, start.y + static_cast<double>(s.c % 301) - 150} : target;
         for (int i = 1; i <= 3; ++i) {
-            const Point at{start.x + (target.x - start.x) * i / 3, start.y + (target.y - start.y) * i / 3};
+            const Point at{start.x + (aim.x - start.x) * i / 3, start.y + (aim.y - start.y) * i / 3};
             program.run([&](WindowManager& wm) {
                 wm.updateChordDragTarget(at);
                 return true;
@@ -787,7 +813,7 @@ public:
                 wm.clearChordDrag(true);
                 wm.cancelChordDrag("edge input lost");
             }
-            wm.finishChordDrag(variant == 5 ? Point{nan, target.y} : target);
+            wm.finishChordDrag(variant == 5 ? Point{nan, aim.y} : aim);
             return true;
         });
         world.advance(0.2);
