@@ -714,47 +714,53 @@ public:
         const auto& displays = world.state().displays;
         const Rect away = displays[s.c % displays.size()].frame;
         const std::uint32_t variant = s.a % 6;
-        // A tiled window of a shown canvas, where it and another window of
-        // its canvas are seen.
+        // A tiled window of a shown canvas that a user could press on: not
+        // parked in a corner, its container not hidden, a fair part of it
+        // seen; and where another window of its canvas is seen.
         std::optional<WindowNumber> picked;
         const auto drawn = program.run([&](WindowManager& wm) -> std::optional<std::pair<Rect, Rect>> {
-            std::vector<std::pair<std::shared_ptr<Canvas>, DisplayInfo>> shown;
-            std::size_t count = 0;
+            struct Seen {
+                WindowNumber wid;
+                Rect own;
+                Rect other;
+            };
+            std::vector<Seen> seen;
             for (const auto& [canvas, display] : wm.currentCanvases()) {
-                shown.emplace_back(canvas, display);
-                count += canvas->tiledWindows().size();
-            }
-            if (count == 0) return std::nullopt;
-            std::size_t index = s.b % count;
-            for (const auto& [canvas, display] : shown) {
-                const auto tiled = canvas->tiledWindows();
-                if (index >= tiled.size()) {
-                    index -= tiled.size();
-                    continue;
-                }
                 const auto frameOf = [&](const ManagedWindow& w) -> std::optional<Rect> {
+                    if (w.parked) return std::nullopt;
                     std::optional<Rect> frame = w.lastManagedRect;
-                    if (const auto host = wm.model.tileHosts.host(w.windowID); host && host->admitted)
+                    if (const auto host = wm.model.tileHosts.host(w.windowID); host && host->admitted) {
+                        if (host->hidden) return std::nullopt;
                         frame = host->presented;
-                    if (!frame) return std::nullopt;
-                    const Rect seen = frame->intersection(display.visibleFrame);
-                    if (seen.isNull() || seen.isEmpty()) return std::nullopt;
-                    return seen;
-                };
-                const auto own = frameOf(*tiled[index]);
-                if (!own) return std::nullopt;
-                picked = tiled[index]->windowID;
-                Rect other = *own;
-                for (std::size_t i = 1; i < tiled.size(); ++i)
-                    if (const auto frame = frameOf(*tiled[(index + i) % tiled.size()])) {
-                        other = *frame;
-                        break;
                     }
-                return std::pair{*own, other};
+                    if (!frame) return std::nullopt;
+                    const Rect shown = frame->intersection(display.visibleFrame);
+                    if (shown.isNull() || shown.width() < 40 || shown.height() < 40) return std::nullopt;
+                    return shown;
+                };
+                const auto tiled = canvas->tiledWindows();
+                for (std::size_t index = 0; index < tiled.size(); ++index) {
+                    const auto own = frameOf(*tiled[index]);
+                    if (!own) continue;
+                    Rect other = *own;
+                    for (std::size_t i = 1; i < tiled.size(); ++i)
+                        if (const auto frame = frameOf(*tiled[(index + i) % tiled.size()])) {
+                            other = *frame;
+                            break;
+                        }
+                    seen.push_back({tiled[index]->windowID, *own, other});
+                }
             }
-            return std::nullopt;
+            if (seen.empty()) return std::nullopt;
+            const Seen& chosen = seen[s.b % seen.size()];
+            picked = chosen.wid;
+            return std::pair{chosen.own, chosen.other};
         });
-        if (!drawn || !picked) return;
+        const bool trace = std::getenv("KESTRUNE_RANDOM_TRACE") != nullptr;
+        if (!drawn || !picked) {
+            if (trace) std::cerr << "chord drag: no window to press\n";
+            return;
+        }
         const auto [own, other] = *drawn;
         const Point start{own.midX() + static_cast<double>(s.c % 41) - 20, own.midY()};
         const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -796,6 +802,9 @@ public:
                 });
             return true;
         });
+        if (trace)
+            std::cerr << "chord drag of window " << *picked << " pressed at (" << start.x << ", " << start.y << "): "
+                      << (started ? "started" : "no drag") << "\n";
         if (!started) return;
         // A strip's height moves up or down.
         const Point aim = stripHeight ? Point{start.x, start.y + static_cast<double>(s.c % 301) - 150} : target;
@@ -813,7 +822,9 @@ public:
                 wm.clearChordDrag(true);
                 wm.cancelChordDrag("edge input lost");
             }
+            const bool held = wm.chordDrag().has_value();
             wm.finishChordDrag(variant == 5 ? Point{nan, aim.y} : aim);
+            if (trace) std::cerr << "chord drag " << (held ? "dropped" : "ended before the release") << "\n";
             return true;
         });
         world.advance(0.2);
