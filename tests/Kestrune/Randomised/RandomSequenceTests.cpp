@@ -839,7 +839,8 @@ public:
                 for (const auto& [wid, host] : wm.model.tileHosts) {
                     const sim::ContainerState* container = world.container(host.space);
                     if (!container || container->destroying) continue;
-                    if (container->level != 0)
+                    // Below 0 is a container pinned behind an empty clip, out of sight.
+                    if (container->level > 0)
                         return "the container of window " + std::to_string(wid) + " stays lifted";
                     if (container->alpha != 1) return "the container of window " + std::to_string(wid) + " stays dimmed";
                 }
