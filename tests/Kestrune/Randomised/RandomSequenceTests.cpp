@@ -757,6 +757,9 @@ public:
             return std::pair{chosen.own, chosen.other};
         });
         const bool trace = std::getenv("KESTRUNE_RANDOM_TRACE") != nullptr;
+        // Some presses are given back instead of becoming a drag.
+        const bool givenBack = s.b % 7 == 6;
+        if (givenBack && !drawn) return chordPressGivenBack(s, std::nullopt);
         if (!drawn || !picked) {
             if (trace) std::cerr << "chord drag: no window to press\n";
             return;
@@ -769,6 +772,7 @@ public:
                              : variant == 2 ? Point{other.maxX() - 10, other.midY()}
                              : variant == 3 ? Point{away.midX(), away.midY()}
                                             : Point{start.x + 90, start.y};
+        if (givenBack) return chordPressGivenBack(s, start);
         const bool resize = s.b % 5 == 4;
         // Some resizes press on the boundary below the focused window's strip
         // instead, where the strips share the height (the manager refuses it
@@ -846,6 +850,60 @@ public:
                 }
                 return {};
             });
+    }
+    /// Where every window of every canvas is, in which order, and what is focused and scrolled.
+    std::string layoutPicture() {
+        return program.run([](WindowManager& wm) {
+            std::ostringstream out;
+            for (const auto& [key, canvas] : wm.model.canvases) {
+                out << key.displayUUID << ":" << key.spaceID << " scroll " << canvas->scrollOffset() << " focus "
+                    << canvas->focusedIndex << " |";
+                for (const auto& window : canvas->windows) {
+                    out << " " << window->windowID;
+                    if (window->lastManagedRect)
+                        out << "@" << window->lastManagedRect->minX() << "," << window->lastManagedRect->minY();
+                    if (const auto host = wm.model.tileHosts.host(window->windowID))
+                        out << "~" << host->presented.minX() << "," << host->presented.minY();
+                }
+                out << "\n";
+            }
+            return out.str();
+        });
+    }
+    /// A chord press that does not become a drag stays the application's:
+    /// pressed where no window is (the tap may still report the gesture's
+    /// moves and release), or given back by the tap before it was taken (its
+    /// probe went to another window, or the button came up first). Nothing
+    /// of the layout may move for it.
+    void chordPressGivenBack(const Step& s, std::optional<Point> onWindow) {
+        auto& world = program.world;
+        world.advance(0.3);
+        program.settle();
+        const std::string before = layoutPicture();
+        const bool nowhere = s.c % 2 == 0 || !onWindow;
+        const bool dragged = program.run([&](WindowManager& wm) {
+            if (nowhere) {
+                // A display's menu bar, where no tiled window is drawn.
+                const auto displays = DisplayInfo::all(wm.context().displayModel());
+                if (displays.empty()) return false;
+                const Rect full = displays[s.a % displays.size()].frameFull;
+                const Point bar{full.minX() + static_cast<double>(s.c % 997) / 997 * full.width(), full.minY() + 4};
+                if (wm.chordDragHit(std::nullopt, bar)) return false;
+                for (int i = 1; i <= 3; ++i) wm.updateChordDragTarget(Point{bar.x + 40.0 * i, bar.y + 30.0 * i});
+                wm.finishChordDrag(Point{bar.x + 120, bar.y + 90});
+            } else {
+                wm.noteNativePress(0, *onWindow);
+            }
+            return wm.chordDrag().has_value();
+        });
+        if (std::getenv("KESTRUNE_RANDOM_TRACE"))
+            std::cerr << "chord press given back " << (nowhere ? "over no window" : "by the tap") << "\n";
+        world.advance(0.3);
+        program.settle();
+        if (!dragProblem.empty()) return;
+        if (dragged) dragProblem = "a chord press given back started a drag";
+        else if (const std::string after = layoutPicture(); after != before)
+            dragProblem = "a chord press given back moved the layout:\n" + before + "to\n" + after;
     }
     /// The first thing a chord drag left showing after its release.
     std::string dragProblem;
