@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <limits>
 
 // A chord drag from its start to its last pointer move: the lift, the
@@ -340,6 +341,55 @@ TEST(GroupFollow, EndingWithTheOrderRestoredPutsTheCanvasBackAndKeepsFocus) {
         return true;
     });
     EXPECT_EQ(p.level(13), 0);
+}
+
+TEST(GroupFollow, APauseDuringAGroupDragPutsTheStripBackAndLeavesNothingLifted) {
+    ChordDragStripProgram p;
+    p.run([](WindowManager& wm) {
+        Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+        canvas.groupOf[11] = GroupID("g");
+        canvas.groupOf[12] = GroupID("g");
+        canvas.focusedIndex = 2;
+        return true;
+    });
+    const auto container = [&](WindowNumber id) {
+        const SpaceId space = p.host(id)->space;
+        return p.onLane([&] { return *p.world.container(space); });
+    };
+    std::map<WindowNumber, sim::ContainerState> before;
+    for (const WindowNumber id : {11u, 12u, 13u, 14u}) before.emplace(id, container(id));
+    p.start(12, {1200, 300});
+    p.moveTo({1200 + 1100, 300});
+    ASSERT_TRUE(p.run([](WindowManager& wm) { return wm.groupFollow().has_value(); }));
+    EXPECT_EQ(p.order(), (std::vector<WindowNumber>{13, 14, 11, 12})) << "the group moved past 13 and 14 whole";
+    EXPECT_EQ(p.level(11), 1);
+    EXPECT_EQ(p.level(12), 1);
+    const WindowNumber focused =
+        p.run([](WindowManager& wm) { return wm.model.canvases.at(SpaceKey{hostDisplay, 1})->focusedWindow()->windowID; });
+
+    p.run([](WindowManager& wm) {
+        wm.tileHosting.tilingPaused = true;
+        wm.abandonDragsForPause();
+        return true;
+    });
+    EXPECT_FALSE(p.drag());
+    EXPECT_FALSE(p.run([](WindowManager& wm) { return wm.groupFollow().has_value(); }));
+    EXPECT_EQ(p.order(), (std::vector<WindowNumber>{11, 12, 13, 14}));
+    EXPECT_EQ(p.run([](WindowManager& wm) {
+                  return wm.model.canvases.at(SpaceKey{hostDisplay, 1})->focusedWindow()->windowID;
+              }),
+              focused);
+    for (const WindowNumber id : {11u, 12u, 13u, 14u}) {
+        const sim::ContainerState after = container(id);
+        EXPECT_EQ(after.level, 0) << id;
+        EXPECT_EQ(after.shape, before.at(id).shape) << id;
+        EXPECT_EQ(after.alpha, 1) << id;
+    }
+    // The settle the pause asked for finds tiling paused and leaves the strip as the pause put it.
+    p.world.advance(0.3);
+    EXPECT_TRUE(p.run([](WindowManager& wm) { return wm.drag.dragSettleWork.empty(); }));
+    EXPECT_EQ(p.order(), (std::vector<WindowNumber>{11, 12, 13, 14}));
+    EXPECT_FALSE(p.drag());
 }
 
 TEST(GroupFollow, NoFollowWithoutAnAdmittedShownSibling) {

@@ -1,13 +1,14 @@
 #pragma once
 
 // A window manager on two displays side by side (the second portrait when
-// asked), an editor of three windows tiled on the first display's desktop,
+// asked, or left out), an editor of three windows tiled on the first display's desktop,
 // and helpers to hold the pointer's button and read the journal.
 
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
 
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,13 +18,22 @@ namespace kestrune {
 inline constexpr const char* dragHomeUUID = "AAAAAAAA-1111";
 inline constexpr const char* dragOtherUUID = "BBBBBBBB-2222";
 
-inline std::string dragScenario(bool portraitOther) {
-    const std::string other = portraitOther ? "[1440, 0, 900, 1440]" : "[1440, 0, 1440, 900]";
+/// Where the second display stands, or none: alone, the home display takes a
+/// title drag across the whole strip (beside another, a frame that reaches
+/// over it stops the reorder).
+enum class DragSecondDisplay : std::uint8_t { beside, portraitBeside, none };
+
+inline std::string dragScenario(DragSecondDisplay second) {
+    const std::string other = second == DragSecondDisplay::none ? ""
+                              : std::string(R"(,
+    { "id": 2, "uuid": "BBBBBBBB-2222", "frame": )") +
+                                    (second == DragSecondDisplay::portraitBeside ? "[1440, 0, 900, 1440]"
+                                                                                : "[1440, 0, 1440, 900]") +
+                                    R"(, "desktops": [2], "current": 2 })";
     return std::string(R"({ "format": 1, "os": { "major": 15, "minor": 3 },
   "displays": [
-    { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1], "current": 1 },
-    { "id": 2, "uuid": "BBBBBBBB-2222", "frame": )") +
-           other + R"(, "desktops": [2], "current": 2 } ],
+    { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1], "current": 1 })") +
+           other + R"( ],
   "apps": [
     { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
       "windows": [
@@ -36,7 +46,9 @@ inline std::string dragScenario(bool portraitOther) {
 class DragProgram : public ProgramOnWorld {
 public:
     explicit DragProgram(bool portraitOther = false, const std::string& config = "")
-        : ProgramOnWorld(dragScenario(portraitOther), config) {
+        : DragProgram(portraitOther ? DragSecondDisplay::portraitBeside : DragSecondDisplay::beside, config) {}
+    explicit DragProgram(DragSecondDisplay second, const std::string& config = "")
+        : ProgramOnWorld(dragScenario(second), config) {
         onLane([&] {
             settings = std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
             manager = WindowManager::create(*context, *settings);

@@ -17,6 +17,8 @@ std::shared_ptr<ManagedWindow> recordOf(WindowManager& wm, WindowNumber wid) {
 }
 
 struct TitleDragProgram : DragProgram {
+    using DragProgram::DragProgram;
+    TitleDragProgram() = default;
     /// Measured and dragged in one turn of the lane, so nothing moves the strip in between.
     void dragTo(double dx, WindowNumber wid = 42) {
         now([&](WindowManager& wm) {
@@ -59,6 +61,46 @@ TEST(NativeDragReorder, TheStripReordersOnlyOnceTheCentreHasTravelledMoreThanSix
     EXPECT_TRUE(p.live()->engaged);
     EXPECT_EQ(p.order(p.home()), (std::vector<WindowNumber>{42, 43, 44}));
     EXPECT_TRUE(p.now([&](WindowManager& wm) { return wm.drag.dragSettleWork.count(p.home()) == 1; }));
+}
+
+TEST(NativeDragReorder, OnOneDisplayATitleDragPastTheNeighbourReordersAndTheReleaseSettlesThere) {
+    TitleDragProgram p(DragSecondDisplay::none);
+    p.world.advance(1);
+    const Rect first = *p.window(42)->lastManagedRect;
+    const Rect second = *p.window(43)->lastManagedRect;
+    const Point grip{first.midX(), first.minY() + 10};
+    // The press on 42's title, as the plain press noted it.
+    p.world.mouseInput(1, grip);
+    p.now([&](WindowManager& wm) {
+        wm.drag.nativePress = NativePress{p.home(), grip, 42, 42, 0, false, std::nullopt};
+        return true;
+    });
+    // The application moves the window with the pointer, to the neighbour's slot.
+    const double travel = second.midX() - first.midX();
+    for (const double dx : {20.0, 61.0, travel / 2, travel}) {
+        p.world.mouseInput(6, Point{grip.x + dx, grip.y});
+        ASSERT_TRUE(p.world.selfMove(42, first.offsetBy(dx, 0)));
+        p.observe(42);
+    }
+    EXPECT_EQ(p.order(p.home()), (std::vector<WindowNumber>{43, 42, 44}));
+    EXPECT_EQ(p.loggedCount("drag reorder 0\u21921/3: 'Title'"), 1u) << "one reorder, however many moves";
+    ASSERT_TRUE(p.live());
+    EXPECT_TRUE(p.live()->engaged);
+    EXPECT_TRUE(p.now([](WindowManager& wm) { return wm.drag.nativePress && wm.drag.nativePress->moved; }));
+
+    p.world.mouseInput(2, Point{grip.x + travel, grip.y});
+    p.world.advance(0.6);
+    EXPECT_TRUE(p.logged("title-drag: native drop wid=42 at slot 1 from 0"));
+    EXPECT_FALSE(p.live());
+    EXPECT_FALSE(p.now([](WindowManager& wm) { return wm.drag.nativePress.has_value(); }));
+    EXPECT_EQ(p.order(p.home()), (std::vector<WindowNumber>{43, 42, 44}));
+    // Laid out in the new order, the gap between them as before, and put there.
+    const Rect left = *p.window(43)->lastManagedRect;
+    const Rect right = *p.window(42)->lastManagedRect;
+    EXPECT_DOUBLE_EQ(right.minX() - left.maxX(), second.minX() - first.maxX());
+    for (const WindowNumber wid : {42u, 43u})
+        EXPECT_EQ(p.onLane([&] { return p.world.window(wid).window->frame; }), *p.window(wid)->lastManagedRect)
+            << wid;
 }
 
 TEST(NativeDragReorder, AWindowThatMayNotReorderLosesItsEntry) {

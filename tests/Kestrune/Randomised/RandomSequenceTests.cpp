@@ -705,51 +705,65 @@ public:
     /// nothing of the drag may show.
     template <class Pick>
     void chordDrag(const Step& s, const Pick&) {
+        // A few drags in a row, each with its own window, aim and ending.
+        for (std::uint32_t k = 0; k < 3; ++k)
+            chordDragOnce({s.kind, s.a + k, s.b + k * 3, s.c * 2'654'435'761u + k});
+    }
+    void chordDragOnce(const Step& s) {
         auto& world = program.world;
         const auto& displays = world.state().displays;
         const Rect away = displays[s.c % displays.size()].frame;
         const std::uint32_t variant = s.a % 6;
-        // A tiled window of a shown canvas, where it and another window of
-        // its canvas are seen.
+        // A tiled window of a shown canvas that a user could press on: not
+        // parked in a corner, its container not hidden, a fair part of it
+        // seen; and where another window of its canvas is seen.
         std::optional<WindowNumber> picked;
         const auto drawn = program.run([&](WindowManager& wm) -> std::optional<std::pair<Rect, Rect>> {
-            std::vector<std::pair<std::shared_ptr<Canvas>, DisplayInfo>> shown;
-            std::size_t count = 0;
+            struct Seen {
+                WindowNumber wid;
+                Rect own;
+                Rect other;
+            };
+            std::vector<Seen> seen;
             for (const auto& [canvas, display] : wm.currentCanvases()) {
-                shown.emplace_back(canvas, display);
-                count += canvas->tiledWindows().size();
-            }
-            if (count == 0) return std::nullopt;
-            std::size_t index = s.b % count;
-            for (const auto& [canvas, display] : shown) {
-                const auto tiled = canvas->tiledWindows();
-                if (index >= tiled.size()) {
-                    index -= tiled.size();
-                    continue;
-                }
                 const auto frameOf = [&](const ManagedWindow& w) -> std::optional<Rect> {
+                    if (w.parked) return std::nullopt;
                     std::optional<Rect> frame = w.lastManagedRect;
-                    if (const auto host = wm.model.tileHosts.host(w.windowID); host && host->admitted)
+                    if (const auto host = wm.model.tileHosts.host(w.windowID); host && host->admitted) {
+                        if (host->hidden) return std::nullopt;
                         frame = host->presented;
-                    if (!frame) return std::nullopt;
-                    const Rect seen = frame->intersection(display.visibleFrame);
-                    if (seen.isNull() || seen.isEmpty()) return std::nullopt;
-                    return seen;
-                };
-                const auto own = frameOf(*tiled[index]);
-                if (!own) return std::nullopt;
-                picked = tiled[index]->windowID;
-                Rect other = *own;
-                for (std::size_t i = 1; i < tiled.size(); ++i)
-                    if (const auto frame = frameOf(*tiled[(index + i) % tiled.size()])) {
-                        other = *frame;
-                        break;
                     }
-                return std::pair{*own, other};
+                    if (!frame) return std::nullopt;
+                    const Rect shown = frame->intersection(display.visibleFrame);
+                    if (shown.isNull() || shown.width() < 40 || shown.height() < 40) return std::nullopt;
+                    return shown;
+                };
+                const auto tiled = canvas->tiledWindows();
+                for (std::size_t index = 0; index < tiled.size(); ++index) {
+                    const auto own = frameOf(*tiled[index]);
+                    if (!own) continue;
+                    Rect other = *own;
+                    for (std::size_t i = 1; i < tiled.size(); ++i)
+                        if (const auto frame = frameOf(*tiled[(index + i) % tiled.size()])) {
+                            other = *frame;
+                            break;
+                        }
+                    seen.push_back({tiled[index]->windowID, *own, other});
+                }
             }
-            return std::nullopt;
+            if (seen.empty()) return std::nullopt;
+            const Seen& chosen = seen[s.b % seen.size()];
+            picked = chosen.wid;
+            return std::pair{chosen.own, chosen.other};
         });
-        if (!drawn || !picked) return;
+        const bool trace = std::getenv("KESTRUNE_RANDOM_TRACE") != nullptr;
+        // Some presses are given back instead of becoming a drag.
+        const bool givenBack = s.b % 7 == 6;
+        if (givenBack && !drawn) return chordPressGivenBack(s, std::nullopt);
+        if (!drawn || !picked) {
+            if (trace) std::cerr << "chord drag: no window to press\n";
+            return;
+        }
         const auto [own, other] = *drawn;
         const Point start{own.midX() + static_cast<double>(s.c % 41) - 20, own.midY()};
         const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -758,9 +772,29 @@ public:
                              : variant == 2 ? Point{other.maxX() - 10, other.midY()}
                              : variant == 3 ? Point{away.midX(), away.midY()}
                                             : Point{start.x + 90, start.y};
+        if (givenBack) return chordPressGivenBack(s, start);
         const bool resize = s.b % 5 == 4;
+        // Some resizes press on the boundary below the focused window's strip
+        // instead, where the strips share the height (the manager refuses it
+        // silently unless strips are on).
+        const bool stripHeight = resize && s.a % 2 == 0;
         const bool started = program.run([&](WindowManager& wm) {
-            const auto hit = wm.chordDragHit(*picked, start);
+            if (stripHeight) {
+                for (const auto& [canvas, display] : wm.currentCanvases()) {
+                    const auto focused = canvas->focusedWindow();
+                    if (!focused || !canvas->lanesEnabled || canvas->laneOrder.size() < 2) continue;
+                    ChordDragController::EdgeZone zone;
+                    zone.wid = focused->windowID;
+                    zone.vertical = true;
+                    zone.crossAxis = true;
+                    wm.beginEdgeDragResize(zone, false, start);
+                    break;
+                }
+                if (wm.chordDrag()) return true;
+            }
+            auto hit = wm.chordDragHit(*picked, start);
+            // Another window of another canvas may be drawn over it there.
+            if (!hit) hit = wm.chordDragHit(std::nullopt, start);
             if (!hit) return false;
             wm.startChordDrag(resize ? ChordDragController::Kind::resize : ChordDragController::Kind::move, *hit,
                               start);
@@ -772,9 +806,14 @@ public:
                 });
             return true;
         });
+        if (trace)
+            std::cerr << "chord drag of window " << *picked << " pressed at (" << start.x << ", " << start.y << "): "
+                      << (started ? "started" : "no drag") << "\n";
         if (!started) return;
+        // A strip's height moves up or down.
+        const Point aim = stripHeight ? Point{start.x, start.y + static_cast<double>(s.c % 301) - 150} : target;
         for (int i = 1; i <= 3; ++i) {
-            const Point at{start.x + (target.x - start.x) * i / 3, start.y + (target.y - start.y) * i / 3};
+            const Point at{start.x + (aim.x - start.x) * i / 3, start.y + (aim.y - start.y) * i / 3};
             program.run([&](WindowManager& wm) {
                 wm.updateChordDragTarget(at);
                 return true;
@@ -787,7 +826,9 @@ public:
                 wm.clearChordDrag(true);
                 wm.cancelChordDrag("edge input lost");
             }
-            wm.finishChordDrag(variant == 5 ? Point{nan, target.y} : target);
+            const bool held = wm.chordDrag().has_value();
+            wm.finishChordDrag(variant == 5 ? Point{nan, aim.y} : aim);
+            if (trace) std::cerr << "chord drag " << (held ? "dropped" : "ended before the release") << "\n";
             return true;
         });
         world.advance(0.2);
@@ -802,12 +843,67 @@ public:
                 for (const auto& [wid, host] : wm.model.tileHosts) {
                     const sim::ContainerState* container = world.container(host.space);
                     if (!container || container->destroying) continue;
-                    if (container->level != 0)
+                    // Below 0 is a container pinned behind an empty clip, out of sight.
+                    if (container->level > 0)
                         return "the container of window " + std::to_string(wid) + " stays lifted";
                     if (container->alpha != 1) return "the container of window " + std::to_string(wid) + " stays dimmed";
                 }
                 return {};
             });
+    }
+    /// Where every window of every canvas is, in which order, and what is focused and scrolled.
+    std::string layoutPicture() {
+        return program.run([](WindowManager& wm) {
+            std::ostringstream out;
+            for (const auto& [key, canvas] : wm.model.canvases) {
+                out << key.displayUUID << ":" << key.spaceID << " scroll " << canvas->scrollOffset() << " focus "
+                    << canvas->focusedIndex << " |";
+                for (const auto& window : canvas->windows) {
+                    out << " " << window->windowID;
+                    if (window->lastManagedRect)
+                        out << "@" << window->lastManagedRect->minX() << "," << window->lastManagedRect->minY();
+                    if (const auto host = wm.model.tileHosts.host(window->windowID))
+                        out << "~" << host->presented.minX() << "," << host->presented.minY();
+                }
+                out << "\n";
+            }
+            return out.str();
+        });
+    }
+    /// A chord press that does not become a drag stays the application's:
+    /// pressed where no window is (the tap may still report the gesture's
+    /// moves and release), or given back by the tap before it was taken (its
+    /// probe went to another window, or the button came up first). Nothing
+    /// of the layout may move for it.
+    void chordPressGivenBack(const Step& s, std::optional<Point> onWindow) {
+        auto& world = program.world;
+        world.advance(0.3);
+        program.settle();
+        const std::string before = layoutPicture();
+        const bool nowhere = s.c % 2 == 0 || !onWindow;
+        const bool dragged = program.run([&](WindowManager& wm) {
+            if (nowhere) {
+                // A display's menu bar, where no tiled window is drawn.
+                const auto displays = DisplayInfo::all(wm.context().displayModel());
+                if (displays.empty()) return false;
+                const Rect full = displays[s.a % displays.size()].frameFull;
+                const Point bar{full.minX() + static_cast<double>(s.c % 997) / 997 * full.width(), full.minY() + 4};
+                if (wm.chordDragHit(std::nullopt, bar)) return false;
+                for (int i = 1; i <= 3; ++i) wm.updateChordDragTarget(Point{bar.x + 40.0 * i, bar.y + 30.0 * i});
+                wm.finishChordDrag(Point{bar.x + 120, bar.y + 90});
+            } else {
+                wm.noteNativePress(0, *onWindow);
+            }
+            return wm.chordDrag().has_value();
+        });
+        if (std::getenv("KESTRUNE_RANDOM_TRACE"))
+            std::cerr << "chord press given back " << (nowhere ? "over no window" : "by the tap") << "\n";
+        world.advance(0.3);
+        program.settle();
+        if (!dragProblem.empty()) return;
+        if (dragged) dragProblem = "a chord press given back started a drag";
+        else if (const std::string after = layoutPicture(); after != before)
+            dragProblem = "a chord press given back moved the layout:\n" + before + "to\n" + after;
     }
     /// The first thing a chord drag left showing after its release.
     std::string dragProblem;
