@@ -74,10 +74,21 @@ std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas,
     if (!AppHideViewRestore::allowsFocusRestore(front, target, pids, interacted, true, sameWindow, false))
         return nullptr;
 
-    if (view.focus) {
+    // The window that had the system focus at the hide and still holds the
+    // keyboard is the strip's focus: nothing raises another one, and the saved
+    // strip focus may lag behind the activation the hide itself caused.
+    std::optional<WindowNumber> focusID = view.focus;
+    bool keyboardHeld = false;
+    if (view.systemFocus && focusedElement && *focusedElement == *view.systemFocus)
+        for (const auto& window : canvas.tiledWindows())
+            if (window->element == *view.systemFocus) {
+                focusID = window->windowID;
+                keyboardHeld = true;
+            }
+    if (focusID) {
         const auto tiled = canvas.tiledWindows();
         for (std::size_t i = 0; i < tiled.size(); ++i)
-            if (tiled[i]->windowID == *view.focus && heldByView(view, tiled[i])) {
+            if (tiled[i]->windowID == *focusID && (keyboardHeld || heldByView(view, tiled[i]))) {
                 canvas.focusedIndex = static_cast<std::int64_t>(i);
                 canvas.recordFocusSelection();
                 break;
@@ -95,7 +106,7 @@ std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas,
         }
     } else {
         const auto positions = currentPositions(view, canvas.tiledWindows());
-        canvas.setScrollOffset(AppHideViewRestore::offset(view.offset, view.positions, positions, view.focus,
+        canvas.setScrollOffset(AppHideViewRestore::offset(view.offset, view.positions, positions, focusID,
                                                           range(scrollBounds(canvas, display, std::nullopt, current))));
     }
 

@@ -75,9 +75,11 @@ TEST(AppHideViewRestore, TheWindowThatHadSystemFocusIsRaisedUnlessItAlreadyHasIt
         Pid pid;
         std::uint64_t element;
         bool raised;
+        WindowNumber focused;
     } rows[] = {
-        {"the viewer's window", 201, hiddenViewerPid, 1, true},
-        {"the editor's focused window, focused already", 101, hiddenEditorPid, 1, false},
+        {"the viewer's window", 201, hiddenViewerPid, 1, true, 201},
+        // Nothing is raised, so the strip's focus stays with the keyboard.
+        {"the editor's focused window, focused already", 101, hiddenEditorPid, 1, false, 101},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -87,7 +89,7 @@ TEST(AppHideViewRestore, TheWindowThatHadSystemFocusIsRaisedUnlessItAlreadyHasIt
             v.fallbackFocus = AXElement{hiddenEditorPid, 1, 0};
         });
         EXPECT_EQ(got.raised, row.raised);
-        EXPECT_EQ(got.focused, 201u);
+        EXPECT_EQ(got.focused, row.focused);
     }
 }
 

@@ -39,6 +39,34 @@ TEST(HiddenApps, HidingTakesTheWindowsOutAndUnhidingBringsBackTheFocusedColumnAn
     });
 }
 
+// The hide brings the editor forward, and its focused window is observed
+// before the pass that saves the view, whose strip focus is still the
+// viewer's. The unhide, without activating the viewer, leaves the keyboard on
+// the editor's window: the strip's focus comes back there, not to the viewer.
+TEST(HiddenApps, AnUnhideThatRaisesNothingLeavesTheStripFocusOnTheWindowHoldingTheKeyboard) {
+    HiddenAppsProgram program;
+    program.refresh();
+    program.world.setFocusedWindow(hiddenEditorPid, 101);
+    program.focus(201);
+    ASSERT_EQ(program.view().focused, 201u);
+
+    program.world.hide(hiddenViewerPid);
+    ASSERT_EQ(program.world.keyWindow(), 101u);
+    program.run([](WindowManager& wm) {
+        wm.focus.lastObservedHideFocus = AXElement{hiddenEditorPid, 1, 0};
+        return true;
+    });
+    program.refresh();
+    program.world.unhide(hiddenViewerPid);
+    // The refresh an unhide asks for does not follow the focus.
+    program.run([](WindowManager& wm) {
+        wm.refresh(true, false, std::nullopt);
+        return true;
+    });
+    EXPECT_EQ(program.world.keyWindow(), 101u);
+    EXPECT_EQ(program.view().focused, 101u);
+}
+
 TEST(HiddenApps, TwoApplicationsHiddenInOnePassShareOneViewAndEitherUnhideRestoresIt) {
     HiddenAppsProgram program;
     program.refresh();

@@ -936,15 +936,27 @@ public:
         }
         case 2: {
             const SpaceId space = display.desktops[s.b % display.desktops.size()].id;
-            program.run([&](WindowManager& wm) {
+            const auto key = program.world.keyWindow();
+            const bool refocused = program.run([&](WindowManager& wm) {
+                const auto focusedOf = [&]() -> std::optional<WindowNumber> {
+                    const auto canvas = wm.model.canvases.find(SpaceKey{uuid, space});
+                    if (canvas == wm.model.canvases.end()) return std::nullopt;
+                    const auto focused = canvas->second->focusedWindow();
+                    return focused ? std::optional(focused->windowID) : std::nullopt;
+                };
+                const auto before = focusedOf();
                 std::vector<WindowNumber> order = wm.canvasOrder(SpaceKey{uuid, space});
                 if (s.b % 7 == 0) order.push_back(window);
                 std::mt19937 shuffle(s.b);
                 std::shuffle(order.begin(), order.end(), shuffle);
                 const WindowNumber moved = order.empty() ? window : order.front();
                 wm.reorderFromSwitcher(SwitcherReorder{uuid, space, moved, std::nullopt, order});
-                return true;
+                return focusedOf() != before;
             });
+            // The reorder focuses the moved window in its strip without raising
+            // it (the switcher's own choice does that), so the Mac's focus stays
+            // where it was until it moves again, as after a canvas scroll.
+            if (refocused) scrolledAwayFrom = key;
             break;
         }
         }
