@@ -33,8 +33,8 @@ DesktopTransition::~DesktopTransition() {
     for (auto& [display, task] : completion) task.cancel();
     overviewRecovery.cancel();
     // Driver threads end with their handles, whatever they were doing.
-    for (auto& [thread, finished] : threads_) thread->stop();
-    threads_.clear();
+    driverThreads_.clear();
+    retiredThreads_.clear();
 }
 
 bool DesktopTransition::isRunning(const std::string& display) const {

@@ -41,7 +41,8 @@ DesktopTransitionDriver::DesktopTransitionDriver(ProcessContext& context, std::v
       interval(interval),
       narrowWait(narrowWait),
       context_(context),
-      lock_(context.host().sync().makeMutex()) {}
+      lock_(context.host().sync().makeMutex()),
+      wake_(context.host().sync().makeCondition()) {}
 
 double DesktopTransitionDriver::uptime() const { return context_.host().processInfo().uptime(); }
 
@@ -58,6 +59,7 @@ bool DesktopTransitionDriver::isActive() {
 bool DesktopTransitionDriver::stop() {
     DriverLockScope scope(*lock_);
     running_ = false;
+    wake_->broadcast();
     return active_;
 }
 
@@ -65,7 +67,19 @@ bool DesktopTransitionDriver::stopIdle() {
     DriverLockScope scope(*lock_);
     if (active_) return false;
     running_ = false;
+    wake_->broadcast();
     return true;
+}
+
+bool DesktopTransitionDriver::stopped() {
+    DriverLockScope scope(*lock_);
+    return !running_;
+}
+
+bool DesktopTransitionDriver::rest(double until) {
+    DriverLockScope scope(*lock_);
+    while (running_ && uptime() < until) wake_->waitUntil(*lock_, until);
+    return running_;
 }
 
 bool DesktopTransitionDriver::activate() {
@@ -110,7 +124,7 @@ void DesktopTransitionDriver::step(std::vector<SpaceId>& copies, const std::map<
     }
 }
 
-void DesktopTransitionDriver::run(const std::function<void()>& onActivate) {
+double DesktopTransitionDriver::run(const std::function<void()>& onActivate, double firstAt) {
     std::vector<WindowNumber> every{marker};
     for (const Input& input : inputs) every.push_back(input.marker);
     std::sort(every.begin(), every.end());
@@ -119,9 +133,10 @@ void DesktopTransitionDriver::run(const std::function<void()>& onActivate) {
     std::vector<SpaceId> copies;
     for (const auto& [window, space] : copyHolders) copies.push_back(space);
     std::set<SpaceId> shown;
-    Executors& executors = context_.host().executors();
     Graphics& graphics = context_.host().graphics();
+    double due = firstAt;
     for (;;) {
+        if (!rest(due)) return due;
         const double start = uptime();
         bool full = false;
         {
@@ -132,9 +147,9 @@ void DesktopTransitionDriver::run(const std::function<void()>& onActivate) {
             // A minimap gesture holds every reading.
             {
                 DriverLockScope scope(*lock_);
-                if (!running_) break;
+                if (!running_) return start;
             }
-            executors.sleep(idlePoll);
+            due = uptime() + idlePoll;
             continue;
         }
         const bool narrow = !full && narrowWait;
@@ -147,16 +162,18 @@ void DesktopTransitionDriver::run(const std::function<void()>& onActivate) {
         double wait = idlePoll;
         {
             DriverLockScope scope(*lock_);
-            if (!running_) break;
+            if (!running_) return start + wait;
             if (active_) {
                 // Activated on the own marker alone: the full set is read at once.
-                if (narrow) continue;
+                if (narrow) {
+                    due = start;
+                    continue;
+                }
                 context_.skyLight().withUpdatesDisabled([&] { step(copies, positions, shown); });
                 wait = interval;
             }
         }
-        const double rest = wait - (uptime() - start);
-        if (rest > 0) executors.sleep(rest);
+        due = start + wait;
     }
 }
 
@@ -175,6 +192,8 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
     std::vector<DesktopTransitionDriver::Input> inputs;
     const bool buttonDown = context.host().graphics().pressedMouseButtons() != 0;
     const auto& titleDrag = owner_.drag.userTitleDrag;
+    // The tiled windows of each desktop met, read once.
+    std::map<SpaceKey, std::set<WindowNumber>> tiledByDesktop;
     for (const auto& [window, host] : owner_.model.tileHosts) {
         if (host.key.displayUUID != display.uuid) continue;
         if (host.desktopCopy || host.desktopCopyPending) {
@@ -191,11 +210,15 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
         if (!app || app->hidden) continue;
         const auto marker = markers.find(host.key);
         if (marker == markers.end()) continue;
-        const auto canvas = owner_.model.canvases.find(host.key);
-        if (canvas == owner_.model.canvases.end() || !canvas->second) continue;
-        const auto tiled = canvas->second->tiledWindows();
-        if (std::none_of(tiled.begin(), tiled.end(), [id = host.windowID](const auto& w) { return w->windowID == id; }))
-            continue;
+        auto tiled = tiledByDesktop.find(host.key);
+        if (tiled == tiledByDesktop.end()) {
+            std::set<WindowNumber> ids;
+            if (const auto canvas = owner_.model.canvases.find(host.key);
+                canvas != owner_.model.canvases.end() && canvas->second)
+                for (const auto& window : canvas->second->tiledWindows()) ids.insert(window->windowID);
+            tiled = tiledByDesktop.emplace(host.key, std::move(ids)).first;
+        }
+        if (!tiled->second.count(host.windowID)) continue;
         if (!isExclusivelyHosted(host)) continue;
         inputs.push_back(DesktopTransitionDriver::Input{
             host.space, host.windowID, host.key.spaceID, panels.windowNumber(marker->second),
@@ -213,19 +236,22 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
 }
 
 void DesktopTransition::startDriver(const std::string& display, const std::shared_ptr<DesktopTransitionDriver>& driver) {
-    std::erase_if(threads_, [](const auto& entry) { return entry.second->load(std::memory_order_acquire); });
-    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::erase_if(retiredThreads_, [](const auto& thread) { return thread->finished(); });
     std::weak_ptr<DesktopTransitionDriver> weak = driver;
     auto onActivate = [this, alive = std::weak_ptr<int>(alive_), display, weak] {
         // Runs on the driver thread; the controller is reached only on main.
         if (auto held = weak.lock(); held && !alive.expired()) scheduleMarkerBegin(display, held);
     };
-    auto thread = owner_.context().host().executors().spawnThread(
-        "kestrune.desktop-transition", 0, [driver, onActivate, finished](RunLoop&) {
-            driver->run(onActivate);
-            finished->store(true, std::memory_order_release);
-        });
-    threads_.emplace_back(std::move(thread), std::move(finished));
+    auto& thread = driverThreads_[display];
+    if (thread && thread->hand(driver, onActivate)) return;
+    if (thread) {
+        // Still busy with a driver that runs on: that one keeps the old thread to itself.
+        thread->close(false);
+        retiredThreads_.push_back(std::move(thread));
+    }
+    Host& host = owner_.context().host();
+    thread = std::make_unique<DesktopTransitionThread>(host.executors(), host.sync());
+    thread->hand(driver, std::move(onActivate));
 }
 
 void DesktopTransition::applySpaceTransforms(const DesktopTransitionDriver& driver, std::optional<SpaceId> current) {

@@ -4,7 +4,8 @@
 // it. It keeps a marker window on each user desktop (DesktopTransition+Markers),
 // whose position the window server reports as the desktop slides; one driver
 // per display, on a thread of its own, slides the display's tile hosts with
-// their desktops (DesktopTransitionDriver, DesktopTransition+Driver). The
+// their desktops (DesktopTransitionDriver, DesktopTransition+Driver), each
+// display's drivers in turn on one thread (DesktopTransitionThread). The
 // controller (DesktopTransition+Controller) prepares drivers while a display is
 // still, begins transitions from dock swipes or marker motion, lands them, and
 // suspends and resumes around Mission Control. Main thread, except what the
@@ -13,6 +14,7 @@
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/Motion/DesktopTransitionDriver.hpp"
+#include "Kestrune/Motion/DesktopTransitionThread.hpp"
 #include "Kestrune/TileHosting/TileHost.hpp"
 #include "KestruneRules/Membership/HostMembershipCache.hpp"
 #include "Platform/Graphics/Graphics.hpp"
@@ -140,8 +142,10 @@ private:
     WindowManager& owner_;
     /// Tasks and driver callbacks check it is still there.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    /// Driver threads, each with its finished flag; kept until they have finished.
-    std::vector<std::pair<std::unique_ptr<RunLoopThread>, std::shared_ptr<std::atomic<bool>>>> threads_;
+    /// Each display's driver thread.
+    std::map<std::string, std::unique_ptr<DesktopTransitionThread>> driverThreads_;
+    /// Threads left to end with a driver that had not stopped; kept until they have.
+    std::vector<std::unique_ptr<DesktopTransitionThread>> retiredThreads_;
 
     void startDriver(const std::string& display, const std::shared_ptr<DesktopTransitionDriver>& driver);
     static Task<> prepare(std::weak_ptr<int> alive, DesktopTransition* self, DisplayInfo display, bool defer,

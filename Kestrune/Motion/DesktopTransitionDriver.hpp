@@ -1,8 +1,9 @@
 #pragma once
 
 // The driver of one display's desktop transitions: built by the controller
-// (DesktopTransition) while the display is still, it runs on a thread of its
-// own, paced by sleeps. Idle, it watches the marker of the display's current
+// (DesktopTransition) while the display is still, it runs on the display's
+// driver thread (DesktopTransitionThread), paced by waits that its stop cuts
+// short. Idle, it watches the marker of the display's current
 // desktop; active, it gives each host every frame the horizontal offset of its
 // own desktop's marker (DesktopTransition+Driver). Its lock guards `running`
 // and `active` and is held for the whole of each active frame; lock order: the
@@ -69,16 +70,20 @@ public:
     /// Any thread: active and running, under the lock.
     bool isRunning();
     bool isActive();
-    /// Any thread: clears `running` (the thread ends at its next check); whether it was active.
+    /// Any thread: clears `running` (the loop ends at once when waiting, else
+    /// at its next check); whether it was active.
     bool stop();
     /// Any thread: clears `running` unless active, in one hold of the lock; whether it did.
     bool stopIdle();
+    /// Any thread: `running` is clear.
+    bool stopped();
     /// Any thread: unpins every input, stops their glides and turns active;
     /// false when stopped, already active, or an unpin failed.
     bool activate();
-    /// The thread's loop; `onActivate` runs on the thread when the marker's
-    /// motion activated the driver.
-    void run(const std::function<void()>& onActivate);
+    /// The thread's loop, its first reading not before the uptime `firstAt`;
+    /// `onActivate` runs on the thread when the marker's motion activated the
+    /// driver. Answers when the next reading was due as the loop ended.
+    double run(const std::function<void()>& onActivate, double firstAt = 0);
     /// One active frame, lock held, inside an update hold.
     void step(std::vector<SpaceId>& copies, const std::map<WindowNumber, MarkerReading>& positions,
               std::set<SpaceId>& shown);
@@ -86,10 +91,14 @@ public:
 private:
     ProcessContext& context_;
     std::unique_ptr<Mutex> lock_;
+    /// Signalled, under the lock, when `running` clears.
+    std::unique_ptr<Condition> wake_;
     bool running_ = true;
     bool active_ = false;
 
     double uptime() const;
+    /// Waits until the uptime `until` or the stop; whether still running.
+    bool rest(double until);
 };
 
 }  // namespace kestrune

@@ -52,16 +52,19 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
     const WindowNumber wid = window.windowID;
     const bool wasSuspended = window.nativeFullscreenSuspended;
 
-    // A window its pass's upkeep has just read, still unhosted and as it was left, is decided on those answers.
+    // A window its pass's upkeep has just found out of full screen is decided on
+    // those answers for the rest of the pass: the pass moves windows only
+    // between desktops and their hosts, which leaves that answer as it was. A
+    // desktop copy's repair reads afresh, since it goes by the exact Spaces.
     TileHostingState::OwnershipReads reads;
     bool reused = false;
-    if (!readOffSpace && !tileHosting.passOwnershipReads.empty())
+    if (!readOffSpace && !wasSuspended && !tileHosting.passOwnershipReads.empty() &&
+        !(repairDesktopCopy && model.tileHosts.contains(wid)))
         if (const auto kept = tileHosting.passOwnershipReads.find(wid); kept != tileHosting.passOwnershipReads.end()) {
-            if (!wasSuspended && !model.tileHosts.contains(wid)) {
-                reads = std::move(kept->second);
-                reused = true;
-            }
-            tileHosting.passOwnershipReads.erase(kept);
+            // Read with its desktop current, it stays out of full screen and keeps its slot.
+            if (kept->second.axRead) return false;
+            reads = kept->second;
+            reused = true;
         }
     if (!reused) {
         reads.spaces = context.spaceMover().bridgedSpacesForWindow(wid);
@@ -126,7 +129,7 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
 
     const auto decision = NativeFullscreenOwnership::decide(fullscreenSpace, hasUserSpace, known, axFullscreen,
                                                             window.nativeFullscreenSuspended);
-    const bool keep = tileHosting.keepingOwnershipReads && !host && !wasSuspended &&
+    const bool keep = tileHosting.keepingOwnershipReads && !wasSuspended &&
                       !std::holds_alternative<NativeFullscreenOwnership::Suspend>(decision);
     const auto keepReads = [&] {
         if (keep) tileHosting.passOwnershipReads.insert_or_assign(wid, std::move(reads));

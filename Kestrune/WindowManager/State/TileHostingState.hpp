@@ -120,10 +120,10 @@ struct TileHostingState {
         bool axRead = false;
         std::optional<bool> axFullscreen;
     };
-    /// The answers a layout pass's upkeep read for windows with no tile host
-    /// that it left as they were, so that their placement in the same pass
-    /// decides on them again without asking twice; each is taken once, and
-    /// all are dropped at the pass's end.
+    /// The answers a layout pass's upkeep read for windows it found out of
+    /// native full screen, so that the pass's later checks of them (the
+    /// placement's eligibility and gate) decide without asking again; all are
+    /// dropped at the pass's end.
     std::unordered_map<WindowNumber, OwnershipReads> passOwnershipReads;
     /// On while the upkeep of a layout pass runs: its checks keep their answers.
     bool keepingOwnershipReads = false;

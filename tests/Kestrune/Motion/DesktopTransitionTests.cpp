@@ -128,6 +128,37 @@ TEST(DesktopTransition, ASwipeSlidesByItsProgressAndLandsWhereItEnds) {
     }
 }
 
+// Every layout pass builds the display a new driver over its hosts' new
+// offsets. The drivers take turns on the display's one thread: the last one
+// runs, sees the hot-key switch and slides the hosts.
+TEST(DesktopTransition, EachPassGetsANewDriverAndTheLastOneSlidesTheHosts) {
+    TransitionProgram program;
+    const auto first = program.driver();
+    ASSERT_TRUE(first);
+    for (int pass = 0; pass < 3; ++pass) {
+        program.lane([](WindowManager& wm) {
+            auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+            canvas->setScrollOffset(canvas->scrollOffset() + 100);
+            wm.applyLayout(*canvas, display, {}, true, false, std::nullopt);
+            return true;
+        });
+        program.world.advance(TransitionProgram::frame / 4);
+    }
+    program.world.advance(0.5);
+    const auto last = program.driver();
+    ASSERT_TRUE(last);
+    EXPECT_NE(last, first);
+    EXPECT_TRUE(first->stopped());
+    EXPECT_FALSE(last->inputs.empty());
+    for (const auto& input : last->inputs)
+        EXPECT_DOUBLE_EQ(-input.translation.x, program.restingTx(input.window)) << input.window;
+    program.world.animateSwitch(2);
+    program.world.advance(0.6);
+    EXPECT_EQ(program.linesWith(std::string(began) + " hosts="), 1u);
+    EXPECT_EQ(program.linesWith(std::string(began) + " hosts=" + std::to_string(last->inputs.size()) + " via=marker"), 1u);
+    EXPECT_EQ(program.linesWith(std::string(ended) + " desktop=2"), 1u);
+}
+
 // The landing needs four equal readings at the display's edge, 25 ms apart:
 // three after the switch are not enough.
 TEST(DesktopTransition, TheLandingWaitsForFourEqualReadings) {
