@@ -15,6 +15,10 @@ namespace kestrune {
 
 namespace {
 
+// A refresh wait below this is rounding left over from the last one: the clock
+// cannot move by it, and the poll would come back at the same instant for ever.
+constexpr double leastResizeRefreshWait = 1e-6;
+
 bool sizeLanded(const Rect& bounds, Size asked) {
     return std::abs(bounds.width() - asked.width) <= ResizeSessions::landingTolerance &&
            std::abs(bounds.height() - asked.height) <= ResizeSessions::landingTolerance;
@@ -232,8 +236,9 @@ double ResizeSessions::refreshWait(const ResizeSession& session, double elapsed)
     const auto& ticker = manager_.drag.resizeRefresh;
     if (ticker && ticker->lastRefresh()) {
         const auto [at, interval] = *ticker->lastRefresh();
-        return RefreshPhase::wait(context.host().processInfo().mediaTime(), at, interval, std::min(0.3 * interval, 0.003),
-                                  std::min(0.5 * interval, 0.004));
+        const double wait = RefreshPhase::wait(context.host().processInfo().mediaTime(), at, interval,
+                                               std::min(0.3 * interval, 0.003), std::min(0.5 * interval, 0.004));
+        return wait >= leastResizeRefreshWait ? wait : 0;
     }
     return elapsed < landingLimit && session.drawn == 0 ? landingPoll : 0;
 }

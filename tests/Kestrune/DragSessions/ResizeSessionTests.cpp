@@ -149,17 +149,22 @@ TEST(ResizeSessionTicks, AStripScrolledMeanwhileCancelsWithStripMoved) {
     EXPECT_EQ(program.cancelledUnderButton, 1);
 }
 
-TEST(ResizeSessionTicks, DISABLED_ASizeThatNeverLandsIsDrawnLateAndBenchlogMeasuresIt) {
-    ResizeProgram program(resizeScenarioWithBehaviour(R"({ "writeDelay": 0.1 })"));
+TEST(ResizeSessionTicks, ASizeThatNeverLandsIsDrawnLateAndBenchlogMeasuresIt) {
+    ResizeProgram program;
+    // Slow only from now on: the strip's own placement landed in time, so
+    // no size limit was learned from it.
+    program.world.state().apps[0].behaviour["writeDelay"] = JSONValue(0.1);
     program.run([](WindowManager& wm) {
         wm.context().benchSwitches().set(BenchSwitch::benchlog, true);
         return true;
     });
     ASSERT_TRUE(program.begin(11, false));
-    program.drag(500, 0.1);
+    program.drag(500, 0.08);
     const auto session = program.session();
     EXPECT_EQ(session->drawn, 1);
     EXPECT_EQ(session->lateSizes, 1);
+    EXPECT_EQ(session->growth, 100);
+    EXPECT_EQ(program.realFrame(11).width(), 800) << "the size has not landed yet";
     const auto lines = program.logLines("BENCH resize.session landing_ms=");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("growth=100 "), std::string::npos) << lines[0];

@@ -87,6 +87,10 @@ enum class StepKind : std::uint8_t {
     stripEdit,
     // Some of the remaining waits become one (see randomSteps).
     chordDrag,
+    // A quarter of the chord drags become one (see randomSteps).
+    edgeResize,
+    // Half of the self-moves become one (see randomSteps).
+    appTitleDrag,
     count
 };
 
@@ -96,7 +100,8 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
-                                     "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag"};
+                                     "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
+                                     "edgeResize", "appTitleDrag"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -671,6 +676,12 @@ public:
         case StepKind::chordDrag:
             chordDrag(s, pickWindow);
             break;
+        case StepKind::edgeResize:
+            edgeResize(s);
+            break;
+        case StepKind::appTitleDrag:
+            appTitleDrag(s);
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -907,6 +918,84 @@ public:
     }
     /// The first thing a chord drag left showing after its release.
     std::string dragProblem;
+
+    /// A user's press on a tiled window's edge, within the zone the program
+    /// publishes for it, as the chord-drag controller hands it on: a resize
+    /// session, dragged either way and released, or cancelled before the
+    /// release now and then. Once the button is up no session runs and
+    /// nothing of it shows.
+    void edgeResize(const Step& s) {
+        auto& world = program.world;
+        const auto zone = program.run([&](WindowManager& wm) -> std::optional<ChordDragController::EdgeZone> {
+            std::vector<ChordDragController::EdgeZone> zones;
+            for (const auto& z : wm.tileHosting.edgeZones)
+                if (!z.crossAxis) zones.push_back(z);
+            if (zones.empty()) return std::nullopt;
+            return zones[s.a % zones.size()];
+        });
+        if (!zone) return;
+        const Point press{zone->rect.midX(), zone->rect.midY()};
+        const double travel = static_cast<double>(s.c % 401) - 200;
+        world.moveMouse(press);
+        world.mouseDown(0);
+        program.run([&](WindowManager& wm) {
+            wm.beginEdgeDragResize(*zone, false, press);
+            return true;
+        });
+        Point at = press;
+        for (int i = 1; i <= 3; ++i) {
+            (zone->vertical ? at.y : at.x) += travel / 3;
+            world.moveMouse(at);
+            program.run([&](WindowManager& wm) {
+                wm.updateChordDragTarget(at);
+                return true;
+            });
+            world.advance(0.02);
+        }
+        world.mouseUp(0);
+        program.run([&](WindowManager& wm) {
+            if (s.b % 8 == 5) wm.cancelChordDrag("edge input lost");
+            wm.finishChordDrag(at);
+            return true;
+        });
+        world.advance(0.3);
+        program.settle();
+        if (dragProblem.empty())
+            dragProblem = program.run([&](WindowManager& wm) -> std::string {
+                if (wm.resizeSession()) return "a resize session outlived its release";
+                if (wm.chordDrag()) return "a chord drag outlived the edge's release";
+                if (wm.drag.resizeTint) return "the resize tint shows after the edge's release";
+                for (const auto& [wid, host] : wm.model.tileHosts)
+                    if (host.resizing) return "the host of window " + std::to_string(wid) + " stays resizing";
+                return {};
+            });
+        // The arrival of a focus the commit gave.
+        world.advance(1.6);
+    }
+
+    /// The user holding a tiled window's title bar where it is drawn, and its
+    /// application moving the window along (a title drag the program does not
+    /// take), then letting go.
+    void appTitleDrag(const Step& s) {
+        auto& world = program.world;
+        const auto picked = program.run([&](WindowManager& wm) -> std::optional<WindowNumber> {
+            std::vector<WindowNumber> tiled;
+            for (const auto& [canvas, display] : wm.currentCanvases())
+                for (const auto& window : canvas->tiledWindows()) tiled.push_back(window->windowID);
+            if (tiled.empty()) return std::nullopt;
+            return tiled[s.a % tiled.size()];
+        });
+        if (!picked) return;
+        const auto ref = world.window(*picked);
+        if (!ref.window) return;
+        const auto drawn = world.drawing(ref);
+        if (!drawn) return;
+        const Point from{drawn->bounds.midX() + static_cast<double>(s.c % 41) - 20, drawn->bounds.minY() + 4};
+        const Point to{from.x + static_cast<double>(s.b % 1201) - 600, from.y + static_cast<double>(s.c % 61) - 30};
+        world.drag(from, to, 0);
+        // Past the drag settle and the arrival of the focus the press gave.
+        world.advance(1.6);
+    }
 
     /// A minimap reorder or resize, or a switcher reorder; indices, widths,
     /// windows and Desktops are at times ones that are not there.
@@ -1294,6 +1383,8 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostin
         // And half of what is left, and half of the clicks, drag a window with the chord.
         if ((kind == StepKind::wait && steps.back().c % 8 == 7) || (kind == StepKind::click && steps.back().c % 2 == 0))
             steps.back().kind = StepKind::chordDrag;
+        if (steps.back().kind == StepKind::chordDrag && steps.back().b % 4 == 1) steps.back().kind = StepKind::edgeResize;
+        if (kind == StepKind::selfMove && steps.back().b % 2 == 1) steps.back().kind = StepKind::appTitleDrag;
     }
     return steps;
 }

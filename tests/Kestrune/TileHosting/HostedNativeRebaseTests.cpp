@@ -170,10 +170,12 @@ TEST(HostedNativeResize, AMoveLandingLateIsWaitedForAtMostOneObservationWindow) 
     EXPECT_LT(waited, 0.2) << "bounded by the observation window and one poll";
 }
 
-// An application moving its hosted window while the echo time of our own write
-// runs (a torn-off tab it still drags): the move is looked at again once that
-// time is over, and the host takes the frame the window really has.
-TEST(HostedNativeRebase, DISABLED_AnApplicationsMoveWithinTheEchoTimeIsTakenWhenItEnds) {
+// An application moving its hosted window while the echo time of our own
+// write runs (a torn-off tab it still drags): the move is looked at again once
+// that time is over, and the host takes the frame the window really has. The
+// drag settle after it shows the window at its slot again, where the focused
+// window's desktop copy brings its real frame too.
+TEST(HostedNativeRebase, AnApplicationsMoveWithinTheEchoTimeIsTakenWhenItEnds) {
     RebaseProgram program;
     const TileHost before = *program.host(11);
     const Rect moved = before.native.offsetBy(30, 40);
@@ -183,12 +185,18 @@ TEST(HostedNativeRebase, DISABLED_AnApplicationsMoveWithinTheEchoTimeIsTakenWhen
         wm.observeNativeMoveOrResize(program.window->element, false);
         return true;
     });
-    EXPECT_EQ(program.host(11)->native, before.native) << "taken for an echo while the echo time runs";
+    const auto host = [&] { return *program.now([](WindowManager& wm) { return wm.model.tileHosts.host(11); }); };
+    EXPECT_EQ(host().native, before.native) << "taken for an echo while the echo time runs";
     // Looked at again 0.05 s after the echo time; a window that had its
-    // desktop copy is classified once more 0.05 s later.
-    program.world.advance(0.45);
-    EXPECT_EQ(program.host(11)->native, moved);
-    EXPECT_EQ(program.host(11)->presented, before.presented.offsetBy(30, 40)) << "the container's offset stays";
+    // desktop copy is classified once more 0.05 s later, at 0.4 s.
+    program.world.advance(0.42);
+    EXPECT_EQ(host().native, moved);
+    EXPECT_EQ(host().presented, before.presented.offsetBy(30, 40)) << "the container's offset stays";
+    // The settle, 0.1 s after the move was taken.
+    program.world.advance(0.2);
+    EXPECT_EQ(host().presented, before.presented);
+    EXPECT_EQ(host().native, before.native);
+    EXPECT_EQ(program.world.window(11).window->frame, before.native);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// An application's own title drag of a tiled window on the simulated Mac.
+// - One drag frame as the program sees it: the window's move notice through
+//   `observeNativeMoveOrResize` into the native drag reorder, on a strip of
+//   40 windows against 4: within 12x, so a frame grows linearly with the
+//   strip. The user holds the button on the second window's title bar and
+//   the application moves the window (untimed) across its neighbour's centre
+//   and back, so every frame moves it to another slot. Frames are
+//   0.03 s apart, past the reflow's throttle, so each one reflows at once.
+//   The strip is placed natively (no tile hosting), where a title drag is
+//   the application's and the program only follows it.
+
+#include "bench/ManagerBenchProcess.hpp"
+
+#include "Sim/Scenario/Scenario.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace native_title_drag_bench {
+
+using namespace kestrune;
+
+sim::Scenario nativeStrip(std::int64_t windows) {
+    std::string list;
+    for (std::int64_t i = 0; i < windows; ++i) {
+        if (i) list += ",";
+        list += R"({ "id": )" + std::to_string(100 + i) + R"(, "element": )" + std::to_string(i + 1) +
+                R"(, "title": "w)" + std::to_string(i) + R"(", "frame": [40, 60, 700, 600], "spaces": [1] })";
+    }
+    auto scenario = sim::Scenario::decode(R"({ "format": 1, "os": { "major": 26 },
+      "displays": [ { "id": 1, "uuid": "BENCH-1", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1],
+        "current": 1 } ],
+      "apps": [ { "pid": 501, "bundle": "com.example.editor", "name": "Editor", "windows": [ )" +
+                                              list + R"( ] } ],
+      "trust": { "accessibility": ["org.kestrune.Kestrune"] } })",
+                                          "bench.json");
+    if (!scenario) throw std::runtime_error(scenario.error().text());
+    return *scenario;
+}
+
+void BM_NativeTitleDragFrame(benchmark::State& state) {
+    const auto windows = state.range(0);
+    bench::ManagerBenchProcess process(nativeStrip(windows));
+    const SpaceKey key{"BENCH-1", 1};
+    process.now([&](WindowManager& wm) {
+        auto& canvas = wm.model.canvases[key];
+        canvas = std::make_shared<Canvas>(key);
+        const auto app = wm.context().host().workspace().application(501);
+        for (std::int64_t i = 0; i < windows; ++i)
+            canvas->windows.push_back(ManagedWindow::create(*app, AXElement{501, static_cast<std::uint64_t>(i + 1), 0},
+                                                            static_cast<WindowNumber>(100 + i), "", 700));
+        const DisplayInfo display = *displayInfoForUUID(wm.context().displayModel(), "BENCH-1");
+        wm.applyLayout(*canvas, display, {}, false, true, std::nullopt);
+    });
+    // Past the echo time of the layout's own writes.
+    process.world.advance(1);
+    process.world.runUntilIdle();
+
+    const WindowNumber dragged = 101;
+    const Rect start = process.world.window(dragged).window->frame;
+    // Far enough right to pass the neighbour's centre; back near where it started.
+    const double swing = start.width() + 200;
+    process.world.setMouseButtons(1);
+    std::shared_ptr<ManagedWindow> window;
+    process.now([&](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.at(key);
+        for (const auto& w : canvas->windows)
+            if (w->windowID == dragged) window = w;
+    });
+    if (!window) {
+        state.SkipWithError("no window to drag");
+        return;
+    }
+    const AXElement element = window->element;
+
+    bool right = false;
+    std::int64_t moved = 0;
+    std::int64_t reflowed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        right = !right;
+        process.world.selfMove(dragged, start.offsetBy(right ? swing : -10, 0));
+        state.ResumeTiming();
+        process.now([&](WindowManager& wm) {
+            const auto& canvas = wm.model.canvases.at(key);
+            const auto before = canvas->tiledIndex(window);
+            wm.observeNativeMoveOrResize(element, false);
+            moved += canvas->tiledIndex(window) != before;
+            // A reflow that ran arms the desktop's throttle.
+            reflowed += static_cast<std::int64_t>(wm.drag.reflowThrottled.count(key));
+        });
+        state.PauseTiming();
+        process.world.advance(0.03);
+        state.ResumeTiming();
+    }
+    process.world.setMouseButtons(0);
+    // Both 1: every frame moved the window to another slot and reflowed.
+    state.counters["moved"] = static_cast<double>(moved) / static_cast<double>(state.iterations());
+    state.counters["reflowed"] = static_cast<double>(reflowed) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(native_title_drag_bench::BM_NativeTitleDragFrame)->Arg(4)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+}  // namespace native_title_drag_bench
