@@ -5,6 +5,7 @@
 #include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Pointer/ChordScrollController.hpp"
+#include "Kestrune/Pointer/EdgeWarpController.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
@@ -87,6 +88,8 @@ enum class StepKind : std::uint8_t {
     stripEdit,
     // Some of the remaining waits become one (see randomSteps).
     chordDrag,
+    // Some of the remaining waits become one (see randomSteps).
+    edgeWarp,
     count
 };
 
@@ -96,7 +99,8 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "unhide",      "plugDisplay", "unplugDisplay", "rotateDisplay", "changeRules",
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
-                                     "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag"};
+                                     "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
+                                     "edgeWarp"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -169,11 +173,21 @@ public:
         return chord;
     });
 
+    // Edge warp with the manager's gate, its settings on only during an edgeWarp step.
+    std::shared_ptr<EdgeWarpController> edgeWarpController = program.run(
+        [this](WindowManager& wm) { return EdgeWarpController::create(wm.context(), *program.settings, wm.warpGate()); });
+    /// Pushes against an outer edge, and the warps they gave.
+    std::uint32_t edgePushes = 0;
+    std::uint32_t edgeWarps = 0;
+
     ~Run() {
-        // The controller goes on the main lane, with its tap.
+        if (edgePushes > 0 && std::getenv("KESTRUNE_RANDOM_SEED"))
+            std::cerr << "edge warps: " << edgeWarps << " of " << edgePushes << " pushes" << std::endl;
+        // The controllers go on the main lane, with their taps.
         program.run([this](WindowManager& wm) {
             wm.collaborators.onChordInputDisplaysChanged = nullptr;
             chordScroll.reset();
+            edgeWarpController.reset();
             return true;
         });
     }
@@ -671,6 +685,9 @@ public:
         case StepKind::chordDrag:
             chordDrag(s, pickWindow);
             break;
+        case StepKind::edgeWarp:
+            edgeWarp(s);
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -811,6 +828,60 @@ public:
     }
     /// The first thing a chord drag left showing after its release.
     std::string dragProblem;
+
+    /// The user pushes the pointer into the outer left or right edge of the
+    /// displays (plugging a second one in first, if need be) and holds it
+    /// there past the delay, once to three times. The pointer leaves the
+    /// source display only for the ring's next one, where the warp lands it.
+    void edgeWarp(const Step& s) {
+        auto& world = program.world;
+        if (world.state().displays.size() < 2) apply(Step{StepKind::plugDisplay, s.a, s.b, s.c});
+        if (world.state().displays.size() < 2) return;
+        setEdgeWarp(true);
+        for (std::uint32_t push = 0; push <= s.a % 3 && warpProblem.empty(); ++push) {
+            const auto& displays = world.state().displays;
+            const auto byX = [](const auto& a, const auto& b) { return a.frame.origin.x < b.frame.origin.x; };
+            const auto left = std::min_element(displays.begin(), displays.end(), byX);
+            const auto right = std::max_element(displays.begin(), displays.end(), [](const auto& a, const auto& b) {
+                return a.frame.origin.x + a.frame.size.width < b.frame.origin.x + b.frame.size.width;
+            });
+            // Side by side along x, the ring runs left to right and wraps.
+            const bool toRight = ((s.b >> push) & 1) != 0;
+            const sim::DisplayState from = toRight ? *right : *left;
+            const sim::DisplayState to = toRight ? *left : *right;
+            const Rect f = from.frame;
+            const double y = f.origin.y + f.size.height * static_cast<double>((s.c >> (4 * push)) % 15 + 1) / 16;
+            const double edge = toRight ? f.origin.x + f.size.width - 1 : f.origin.x;
+            world.moveMouse(Point{toRight ? edge - 40 : edge + 40, y});
+            world.advance(0.1);
+            world.moveMouse(Point{edge, y});
+            world.advance(EdgeWarpController::delayFallback + 0.1);
+            ++edgePushes;
+            const Point at = world.state().pointer;
+            const auto contains = [&](const Rect& r) {
+                return at.x >= r.origin.x && at.x < r.origin.x + r.size.width && at.y >= r.origin.y &&
+                       at.y < r.origin.y + r.size.height;
+            };
+            if (contains(f)) continue;
+            ++edgeWarps;
+            if (!contains(to.frame))
+                warpProblem = "an edge warp from display " + std::to_string(from.id) + " left the pointer at (" +
+                              std::to_string(at.x) + "," + std::to_string(at.y) + "), not on display " +
+                              std::to_string(to.id);
+            // Past the bounce guard before the next push.
+            world.advance(EdgeWarpEngine::bounceSeconds);
+        }
+        setEdgeWarp(false);
+    }
+    void setEdgeWarp(bool on) {
+        program.run([&](WindowManager& wm) {
+            wm.context().configStore().set("mouse.edge-warp.enabled", JSONValue(on));
+            edgeWarpController->applyEnabled();
+            return true;
+        });
+        program.world.runUntilIdle(0);
+    }
+    std::string warpProblem;
 
     /// A minimap reorder or resize, or a switcher reorder; indices, widths,
     /// windows and Desktops are at times ones that are not there.
@@ -1052,6 +1123,7 @@ public:
     std::string check() {
         auto& world = program.world;
         if (!dragProblem.empty()) return dragProblem;
+        if (!warpProblem.empty()) return warpProblem;
         const auto violations = program.violations();
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +
@@ -1186,6 +1258,11 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostin
         // And half of what is left, and half of the clicks, drag a window with the chord.
         if ((kind == StepKind::wait && steps.back().c % 8 == 7) || (kind == StepKind::click && steps.back().c % 2 == 0))
             steps.back().kind = StepKind::chordDrag;
+        // Half the waits a hosted run gives to faults (in a run without hosting,
+        // half the waits left), and half the clicks left, push the pointer into
+        // a display edge.
+        if ((kind == StepKind::wait && steps.back().c % 8 == 0) || (kind == StepKind::click && steps.back().c % 4 == 1))
+            steps.back().kind = StepKind::edgeWarp;
     }
     return steps;
 }
