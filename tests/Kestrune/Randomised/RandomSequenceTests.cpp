@@ -884,12 +884,14 @@ public:
     std::string warpProblem;
 
     /// A minimap reorder or resize, or a switcher reorder; indices, widths,
-    /// windows and Desktops are at times ones that are not there.
+    /// windows, Desktops and displays are at times ones that are not there
+    /// (the panel's snapshot older than an unplug), and a switcher's order
+    /// at times names a window twice.
     template <class Pick>
     void stripEdit(const Step& s, const Pick& pickWindow) {
         const auto& displays = program.world.state().displays;
         const auto& display = displays[s.c % displays.size()];
-        const std::string uuid = display.uuid;
+        const std::string uuid = s.c % 11 == 5 ? std::string("PLUGGED-UNPLUGGED") : display.uuid;
         const auto picked = pickWindow();
         const WindowNumber window = picked && s.b % 5 ? *picked : 999'999;
         switch (s.a % 3) {
@@ -910,10 +912,13 @@ public:
             break;
         }
         case 2: {
-            const SpaceId space = display.desktops[s.b % display.desktops.size()].id;
+            // Now and then a Desktop of the display after this one, under this one's name.
+            const auto& owner = s.c % 11 == 7 ? displays[(s.c + 1) % displays.size()] : display;
+            const SpaceId space = owner.desktops[s.b % owner.desktops.size()].id;
             program.run([&](WindowManager& wm) {
-                std::vector<WindowNumber> order = wm.canvasOrder(SpaceKey{uuid, space});
+                std::vector<WindowNumber> order = wm.canvasOrder(SpaceKey{owner.uuid, space});
                 if (s.b % 7 == 0) order.push_back(window);
+                if (s.b % 13 == 1 && !order.empty()) order.push_back(order.front());
                 std::mt19937 shuffle(s.b);
                 std::shuffle(order.begin(), order.end(), shuffle);
                 const WindowNumber moved = order.empty() ? window : order.front();
