@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "KestruneRules/Strip/StripReorder.hpp"
 
 #include <algorithm>
@@ -14,7 +15,9 @@ constexpr double arrangementWaitSeconds = 5;
 
 std::vector<WindowNumber> tiledNumbers(const Canvas& canvas) {
     std::vector<WindowNumber> ids;
-    for (const auto& window : canvas.tiledWindows()) ids.push_back(window->windowID);
+    ids.reserve(canvas.windows.size());
+    for (const auto& window : canvas.windows)
+        if (WindowClass::tiled(*window)) ids.push_back(window->windowID);
     return ids;
 }
 
@@ -22,10 +25,12 @@ std::vector<WindowNumber> tiledNumbers(const Canvas& canvas) {
 /// own order when it holds every window of `order`.
 std::optional<std::vector<WindowNumber>> pendingRebased(const std::vector<WindowNumber>& order,
                                                         const std::vector<WindowNumber>& strip) {
-    const std::unordered_set<WindowNumber> onStrip(strip.begin(), strip.end());
-    if (std::none_of(order.begin(), order.end(), [&](WindowNumber id) { return onStrip.contains(id); }))
-        return std::nullopt;
-    return StripReorder::rebased(order, strip).value_or(strip);
+    // One sorted copy in place of a node per window.
+    std::vector<WindowNumber> sorted = strip;
+    std::sort(sorted.begin(), sorted.end());
+    const auto onStrip = [&sorted](WindowNumber id) { return std::binary_search(sorted.begin(), sorted.end(), id); };
+    if (std::none_of(order.begin(), order.end(), onStrip)) return std::nullopt;
+    return StripReorder::rebased(order, strip, onStrip).value_or(strip);
 }
 
 }  // namespace
@@ -87,6 +92,7 @@ std::optional<std::vector<WindowNumber>> WindowManager::pendingArrangementToAppl
     if (arrivals == refreshing.pendingArrivals.end()) return pending->second;
     const std::vector<WindowNumber> strip = tiledNumbers(canvas);
     std::vector<WindowNumber> settled;
+    settled.reserve(strip.size());
     for (WindowNumber id : strip)
         if (!arrivals->second.count(id)) settled.push_back(id);
     std::vector<WindowNumber> order = pendingRebased(pending->second, settled).value_or(settled);
