@@ -1258,8 +1258,12 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostin
         if (kind == StepKind::wait && steps.back().c % 4 == 2) steps.back().kind = StepKind::chordScroll;
         // A quarter of the waits open Mission Control.
         if (kind == StepKind::wait && steps.back().c % 4 == 1) steps.back().kind = StepKind::missionControl;
-        // Half of the rest edit a strip from the minimap or the switcher.
-        if (kind == StepKind::wait && steps.back().c % 8 == 3) steps.back().kind = StepKind::stripEdit;
+        // Half of the rest edit a strip from the minimap or the switcher, and
+        // so do half the minimap clicks: waits alone gave a run of 300 steps
+        // less than one edit.
+        if ((kind == StepKind::wait && steps.back().c % 8 == 3) ||
+            (kind == StepKind::minimap && (steps.back().c >> 8) % 2 == 0))
+            steps.back().kind = StepKind::stripEdit;
         // And half of what is left, and half of the clicks, drag a window with the chord.
         if ((kind == StepKind::wait && steps.back().c % 8 == 7) || (kind == StepKind::click && steps.back().c % 2 == 0))
             steps.back().kind = StepKind::chordDrag;
