@@ -117,6 +117,10 @@ void OverviewEpisode::missionControlClosed() {
         return;
     }
     resumeDesktopTransitions();
+    // A window dragged onto another Desktop of its own display inside Mission
+    // Control moves with no event at all; without an episode whose end
+    // refreshes, look at the current Desktops once here.
+    manager_.scheduleRefresh(false, false, closeRefreshDelay);
     DesktopState& desktops = manager_.desktops;
     ProcessContext& context = manager_.context();
     if (desktops.pendingActivationFollow && !desktops.activationFollowTask &&

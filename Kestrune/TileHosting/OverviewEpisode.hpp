@@ -28,6 +28,8 @@ public:
     static constexpr double recoverySettleSeconds = 0.75;
     static constexpr double chromeAuditDelay = 0.8;
     static constexpr std::int64_t chromeAuditBudget = 40;
+    /// The refresh after a close that ends no episode.
+    static constexpr double closeRefreshDelay = 0.15;
 
     explicit OverviewEpisode(WindowManager& manager) : manager_(manager) {}
 

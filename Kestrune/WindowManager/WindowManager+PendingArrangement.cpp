@@ -1,10 +1,13 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "KestruneRules/Strip/StripReorder.hpp"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
+#include <iterator>
+#include <set>
 
 namespace kestrune {
 
@@ -14,18 +17,53 @@ constexpr double arrangementWaitSeconds = 5;
 
 std::vector<WindowNumber> tiledNumbers(const Canvas& canvas) {
     std::vector<WindowNumber> ids;
-    for (const auto& window : canvas.tiledWindows()) ids.push_back(window->windowID);
+    ids.reserve(canvas.windows.size());
+    for (const auto& window : canvas.windows)
+        if (WindowClass::tiled(*window)) ids.push_back(window->windowID);
     return ids;
 }
+
+/// Window numbers in one flat, open-addressed table: membership without a
+/// node per window, asked once for every window of a pending order.
+class PendingWindowSet {
+public:
+    template <class Range>
+    explicit PendingWindowSet(const Range& ids) {
+        std::size_t size = 16;
+        while (size < 2 * std::size(ids)) size *= 2;
+        slots_.assign(size, emptySlot);
+        mask_ = size - 1;
+        for (WindowNumber id : ids) {
+            std::size_t at = slotOf(id);
+            while (slots_[at] != emptySlot && slots_[at] != id) at = (at + 1) & mask_;
+            slots_[at] = id;
+        }
+    }
+    bool contains(WindowNumber id) const {
+        for (std::size_t at = slotOf(id);; at = (at + 1) & mask_) {
+            if (slots_[at] == id) return true;
+            if (slots_[at] == emptySlot) return false;
+        }
+    }
+
+private:
+    // Wider than a window number, so no window is mistaken for a free slot.
+    static constexpr std::uint64_t emptySlot = ~std::uint64_t{0};
+    std::size_t slotOf(WindowNumber id) const {
+        return static_cast<std::size_t>((std::uint64_t{id} * 0x9E3779B97F4A7C15ULL) >> 32) & mask_;
+    }
+    std::vector<std::uint64_t> slots_;
+    std::size_t mask_ = 0;
+};
 
 /// `order` rebased onto `strip`: none when they share no window, the strip's
 /// own order when it holds every window of `order`.
 std::optional<std::vector<WindowNumber>> pendingRebased(const std::vector<WindowNumber>& order,
                                                         const std::vector<WindowNumber>& strip) {
-    const std::unordered_set<WindowNumber> onStrip(strip.begin(), strip.end());
-    if (std::none_of(order.begin(), order.end(), [&](WindowNumber id) { return onStrip.contains(id); }))
-        return std::nullopt;
-    return StripReorder::rebased(order, strip).value_or(strip);
+    const PendingWindowSet onStrip(strip);
+    const auto isOnStrip = [&onStrip](WindowNumber id) { return onStrip.contains(id); };
+    if (std::none_of(order.begin(), order.end(), isOnStrip)) return std::nullopt;
+    return StripReorder::rebased(order, strip, isOnStrip).value_or(strip);
 }
 
 }  // namespace
@@ -72,7 +110,7 @@ void WindowManager::rebasePendingArrangement(const Canvas& canvas) {
         clearPendingArrangement(canvas.key);
         return;
     }
-    const std::unordered_set<WindowNumber> onStrip(strip.begin(), strip.end());
+    const PendingWindowSet onStrip(strip);
     std::set<WindowNumber> arrivals;
     for (WindowNumber id : *rebased)
         if (!onStrip.contains(id)) arrivals.insert(id);
@@ -86,12 +124,14 @@ std::optional<std::vector<WindowNumber>> WindowManager::pendingArrangementToAppl
     const auto arrivals = refreshing.pendingArrivals.find(canvas.key);
     if (arrivals == refreshing.pendingArrivals.end()) return pending->second;
     const std::vector<WindowNumber> strip = tiledNumbers(canvas);
+    const PendingWindowSet expected(arrivals->second);
     std::vector<WindowNumber> settled;
-    for (WindowNumber id : strip)
-        if (!arrivals->second.count(id)) settled.push_back(id);
+    std::vector<WindowNumber> landed;
+    settled.reserve(strip.size());
+    for (WindowNumber id : strip) (expected.contains(id) ? landed : settled).push_back(id);
     std::vector<WindowNumber> order = pendingRebased(pending->second, settled).value_or(settled);
     pending->second = order;
-    for (WindowNumber id : strip) arrivals->second.erase(id);
+    for (WindowNumber id : landed) arrivals->second.erase(id);
     return order;
 }
 

@@ -126,26 +126,35 @@ struct StripReorder {
     static std::optional<std::vector<Item>> rebased(const std::vector<Item>& remembered,
                                                     const std::vector<Item>& current) {
         const std::unordered_set<Item> now(current.begin(), current.end());
-        if (std::all_of(remembered.begin(), remembered.end(), [&now](const Item& i) { return now.contains(i); })) {
-            return std::nullopt;
-        }
+        return rebased(remembered, current, [&now](const Item& i) { return now.contains(i); });
+    }
+
+    /// `rebased` with the caller's test for an item of `current`, for callers
+    /// with a cheaper one than a hash set.
+    template <typename Item, typename IsCurrent>
+    static std::optional<std::vector<Item>> rebased(const std::vector<Item>& remembered,
+                                                    const std::vector<Item>& current, IsCurrent isCurrent) {
+        if (std::all_of(remembered.begin(), remembered.end(), isCurrent)) return std::nullopt;
+        // Only items with something before them get a run.
         std::unordered_map<Item, std::vector<Item>> runs;
         std::vector<Item> run;
         for (const Item& item : remembered) {
-            if (now.contains(item)) {
+            if (!isCurrent(item)) {
+                run.push_back(item);
+            } else if (!run.empty()) {
                 auto& attached = runs[item];
                 attached.insert(attached.end(), run.begin(), run.end());
                 run.clear();
-            } else {
-                run.push_back(item);
             }
         }
         std::vector<Item> result;
+        result.reserve(current.size() + remembered.size());
         for (const Item& item : current) {
-            if (auto found = runs.find(item); found != runs.end()) {
-                result.insert(result.end(), found->second.begin(), found->second.end());
-                runs.erase(found);  // a repeated current item takes its run once
-            }
+            if (!runs.empty())
+                if (auto found = runs.find(item); found != runs.end()) {
+                    result.insert(result.end(), found->second.begin(), found->second.end());
+                    runs.erase(found);  // a repeated current item takes its run once
+                }
             result.push_back(item);
         }
         result.insert(result.end(), run.begin(), run.end());

@@ -154,6 +154,28 @@ TEST(ChordDragEngine, AChordPressMovesOrResizesAfterItsProbeAndTheApplicationSee
     }
 }
 
+TEST(ChordDragEngine, AChordPressOverOurOwnPanelPassesUntouched) {
+    struct Case {
+        std::uint32_t down, dragged, up;
+        Lines reports;
+    };
+    // Only the left press reaches the title tap, which names no window while a modifier is held.
+    for (const Case& c : {Case{leftMouseDown, leftMouseDragged, leftMouseUp, {"native 0 400,500"}},
+                          Case{rightMouseDown, rightMouseDragged, rightMouseUp, {}}}) {
+        ChordDragEngineProgram program;
+        program.engine->chordWindows.set({{11, Rect{0, 25, 800, 975}}});
+        program.engine->panelFrames.set({Rect{300, 400, 200, 200}});
+        program.hold(chordDragCommandOption);
+        program.mouse(c.down, {400, 500});
+        program.mouse(c.dragged, {410, 500});
+        program.mouse(c.up, {410, 500});
+        EXPECT_EQ(program.taken(), c.reports);
+        const auto t = [](std::uint32_t type, const char* at) { return std::to_string(type) + "@" + at; };
+        EXPECT_EQ(program.received(), (Lines{t(c.down, "400,500"), t(c.dragged, "410,500"), t(c.up, "410,500")}));
+        EXPECT_FALSE(program.engine->pointerBusy.get());
+    }
+}
+
 TEST(ChordDragEngine, APressThatIsNotOursPassesOrIsGivenBackInOrder) {
     ChordDragEngineProgram program;
     program.hold(chordDragCommandOption);

@@ -5,6 +5,7 @@
 #include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Pointer/ChordScrollController.hpp"
+#include "Kestrune/Pointer/EdgeWarpController.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
@@ -91,6 +92,8 @@ enum class StepKind : std::uint8_t {
     edgeResize,
     // Half of the self-moves become one (see randomSteps).
     appTitleDrag,
+    // Some of the remaining waits become one (see randomSteps).
+    edgeWarp,
     count
 };
 
@@ -101,7 +104,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
-                                     "edgeResize", "appTitleDrag"};
+                                     "edgeResize", "appTitleDrag", "edgeWarp"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct Step {
@@ -174,11 +177,21 @@ public:
         return chord;
     });
 
+    // Edge warp with the manager's gate, its settings on only during an edgeWarp step.
+    std::shared_ptr<EdgeWarpController> edgeWarpController = program.run(
+        [this](WindowManager& wm) { return EdgeWarpController::create(wm.context(), *program.settings, wm.warpGate()); });
+    /// Pushes against an outer edge, and the warps they gave.
+    std::uint32_t edgePushes = 0;
+    std::uint32_t edgeWarps = 0;
+
     ~Run() {
-        // The controller goes on the main lane, with its tap.
+        if (edgePushes > 0 && std::getenv("KESTRUNE_RANDOM_SEED"))
+            std::cerr << "edge warps: " << edgeWarps << " of " << edgePushes << " pushes" << std::endl;
+        // The controllers go on the main lane, with their taps.
         program.run([this](WindowManager& wm) {
             wm.collaborators.onChordInputDisplaysChanged = nullptr;
             chordScroll.reset();
+            edgeWarpController.reset();
             return true;
         });
     }
@@ -682,6 +695,9 @@ public:
         case StepKind::appTitleDrag:
             appTitleDrag(s);
             break;
+        case StepKind::edgeWarp:
+            edgeWarp(s);
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -997,13 +1013,69 @@ public:
         world.advance(1.6);
     }
 
+    /// The user pushes the pointer into the outer left or right edge of the
+    /// displays (plugging a second one in first, if need be) and holds it
+    /// there past the delay, once to three times. The pointer leaves the
+    /// source display only for the ring's next one, where the warp lands it.
+    void edgeWarp(const Step& s) {
+        auto& world = program.world;
+        if (world.state().displays.size() < 2) apply(Step{StepKind::plugDisplay, s.a, s.b, s.c});
+        if (world.state().displays.size() < 2) return;
+        setEdgeWarp(true);
+        for (std::uint32_t push = 0; push <= s.a % 3 && warpProblem.empty(); ++push) {
+            const auto& displays = world.state().displays;
+            const auto byX = [](const auto& a, const auto& b) { return a.frame.origin.x < b.frame.origin.x; };
+            const auto left = std::min_element(displays.begin(), displays.end(), byX);
+            const auto right = std::max_element(displays.begin(), displays.end(), [](const auto& a, const auto& b) {
+                return a.frame.origin.x + a.frame.size.width < b.frame.origin.x + b.frame.size.width;
+            });
+            // Side by side along x, the ring runs left to right and wraps.
+            const bool toRight = ((s.b >> push) & 1) != 0;
+            const sim::DisplayState from = toRight ? *right : *left;
+            const sim::DisplayState to = toRight ? *left : *right;
+            const Rect f = from.frame;
+            const double y = f.origin.y + f.size.height * static_cast<double>((s.c >> (4 * push)) % 15 + 1) / 16;
+            const double edge = toRight ? f.origin.x + f.size.width - 1 : f.origin.x;
+            world.moveMouse(Point{toRight ? edge - 40 : edge + 40, y});
+            world.advance(0.1);
+            world.moveMouse(Point{edge, y});
+            world.advance(EdgeWarpController::delayFallback + 0.1);
+            ++edgePushes;
+            const Point at = world.state().pointer;
+            const auto contains = [&](const Rect& r) {
+                return at.x >= r.origin.x && at.x < r.origin.x + r.size.width && at.y >= r.origin.y &&
+                       at.y < r.origin.y + r.size.height;
+            };
+            if (contains(f)) continue;
+            ++edgeWarps;
+            if (!contains(to.frame))
+                warpProblem = "an edge warp from display " + std::to_string(from.id) + " left the pointer at (" +
+                              std::to_string(at.x) + "," + std::to_string(at.y) + "), not on display " +
+                              std::to_string(to.id);
+            // Past the bounce guard before the next push.
+            world.advance(EdgeWarpEngine::bounceSeconds);
+        }
+        setEdgeWarp(false);
+    }
+    void setEdgeWarp(bool on) {
+        program.run([&](WindowManager& wm) {
+            wm.context().configStore().set("mouse.edge-warp.enabled", JSONValue(on));
+            edgeWarpController->applyEnabled();
+            return true;
+        });
+        program.world.runUntilIdle(0);
+    }
+    std::string warpProblem;
+
     /// A minimap reorder or resize, or a switcher reorder; indices, widths,
-    /// windows and Desktops are at times ones that are not there.
+    /// windows, Desktops and displays are at times ones that are not there
+    /// (the panel's snapshot older than an unplug), and a switcher's order
+    /// at times names a window twice.
     template <class Pick>
     void stripEdit(const Step& s, const Pick& pickWindow) {
         const auto& displays = program.world.state().displays;
         const auto& display = displays[s.c % displays.size()];
-        const std::string uuid = display.uuid;
+        const std::string uuid = s.c % 11 == 5 ? std::string("PLUGGED-UNPLUGGED") : display.uuid;
         const auto picked = pickWindow();
         const WindowNumber window = picked && s.b % 5 ? *picked : 999'999;
         switch (s.a % 3) {
@@ -1024,7 +1096,9 @@ public:
             break;
         }
         case 2: {
-            const SpaceId space = display.desktops[s.b % display.desktops.size()].id;
+            // Now and then a Desktop of the display after this one, under this one's name.
+            const auto& owner = s.c % 11 == 7 ? displays[(s.c + 1) % displays.size()] : display;
+            const SpaceId space = owner.desktops[s.b % owner.desktops.size()].id;
             const auto key = program.world.keyWindow();
             const bool refocused = program.run([&](WindowManager& wm) {
                 const auto focusedOf = [&]() -> std::optional<WindowNumber> {
@@ -1034,8 +1108,9 @@ public:
                     return focused ? std::optional(focused->windowID) : std::nullopt;
                 };
                 const auto before = focusedOf();
-                std::vector<WindowNumber> order = wm.canvasOrder(SpaceKey{uuid, space});
+                std::vector<WindowNumber> order = wm.canvasOrder(SpaceKey{owner.uuid, space});
                 if (s.b % 7 == 0) order.push_back(window);
+                if (s.b % 13 == 1 && !order.empty()) order.push_back(order.front());
                 std::mt19937 shuffle(s.b);
                 std::shuffle(order.begin(), order.end(), shuffle);
                 const WindowNumber moved = order.empty() ? window : order.front();
@@ -1249,6 +1324,7 @@ public:
     std::string check() {
         auto& world = program.world;
         if (!dragProblem.empty()) return dragProblem;
+        if (!warpProblem.empty()) return warpProblem;
         const auto violations = program.violations();
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +
@@ -1378,13 +1454,22 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostin
         if (kind == StepKind::wait && steps.back().c % 4 == 2) steps.back().kind = StepKind::chordScroll;
         // A quarter of the waits open Mission Control.
         if (kind == StepKind::wait && steps.back().c % 4 == 1) steps.back().kind = StepKind::missionControl;
-        // Half of the rest edit a strip from the minimap or the switcher.
-        if (kind == StepKind::wait && steps.back().c % 8 == 3) steps.back().kind = StepKind::stripEdit;
+        // Half of the rest edit a strip from the minimap or the switcher, and
+        // so do half the minimap clicks: waits alone gave a run of 300 steps
+        // less than one edit.
+        if ((kind == StepKind::wait && steps.back().c % 8 == 3) ||
+            (kind == StepKind::minimap && (steps.back().c >> 8) % 2 == 0))
+            steps.back().kind = StepKind::stripEdit;
         // And half of what is left, and half of the clicks, drag a window with the chord.
         if ((kind == StepKind::wait && steps.back().c % 8 == 7) || (kind == StepKind::click && steps.back().c % 2 == 0))
             steps.back().kind = StepKind::chordDrag;
         if (steps.back().kind == StepKind::chordDrag && steps.back().b % 4 == 1) steps.back().kind = StepKind::edgeResize;
         if (kind == StepKind::selfMove && steps.back().b % 2 == 1) steps.back().kind = StepKind::appTitleDrag;
+        // Half the waits a hosted run gives to faults (in a run without hosting,
+        // half the waits left), and half the clicks left, push the pointer into
+        // a display edge.
+        if ((kind == StepKind::wait && steps.back().c % 8 == 0) || (kind == StepKind::click && steps.back().c % 4 == 1))
+            steps.back().kind = StepKind::edgeWarp;
     }
     return steps;
 }

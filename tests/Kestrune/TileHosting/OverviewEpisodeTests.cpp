@@ -1,3 +1,4 @@
+#include "tests/Kestrune/Startup/StartupFixture.hpp"
 #include "tests/Kestrune/TileHosting/ManualHostsFixture.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
@@ -155,6 +156,35 @@ TEST(MissionControlEpisode, ACloseWithoutAnEpisodeResumesTransitionsAndFollowsAP
                   probe)
             << "followed at the first check, Mission Control being gone";
         EXPECT_FALSE(program.now([](WindowManager& wm) { return wm.desktops.activationFollowTask.has_value(); }));
+    }
+}
+
+// Without tile hosting no episode starts, so no restore refreshes after the
+// close; a window dragged between Desktops of one display moves with no event.
+TEST(MissionControlEpisode, ACloseWithoutAnEpisodeLooksAgainAtWindowsDraggedBetweenDesktopsOfADisplay) {
+    struct Case {
+        WindowNumber window;
+        SpaceId to;
+        SpaceKey shown;
+        bool onShown;
+    };
+    for (const Case& c : {Case{41, 2, {startupDisplayB, 2}, true},  // the hidden Desktop onto the shown one
+                          Case{12, 5, {"AAAAAAAA-1111", 1}, false}}) {  // and the other way
+        StartupProgram program;
+        program.startNow();
+        program.world.runUntilIdle();
+        program.world.exposeAwake();
+        program.world.advance(0.5);
+        program.now([](WindowManager& wm) { wm.handleMissionControlOpened(true); });
+        ASSERT_TRUE(program.world.missionControlDrag(c.window, c.to));
+        program.world.pressKey(53, 0);
+        program.now([](WindowManager& wm) { wm.handleMissionControlOpened(false); });
+        program.world.advance(0.5);
+        const bool onShown = program.run([&](WindowManager& wm) {
+            const auto canvas = wm.model.canvases.find(c.shown);
+            return canvas != wm.model.canvases.end() && canvas->second->containsWindow(c.window);
+        });
+        EXPECT_EQ(onShown, c.onShown) << "window " << c.window;
     }
 }
 

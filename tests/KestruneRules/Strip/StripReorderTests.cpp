@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace strip_reorder_tests {
@@ -67,6 +68,12 @@ TEST(StripReorder, Rebase) {
     EXPECT_EQ(StripReorder::rebased(Ids{1, 2}, Ids{2, 1}), std::nullopt);
     EXPECT_EQ(StripReorder::rebased(Ids{100, 101, 1}, Ids{3, 1}), (Ids{3, 100, 101, 1}));
     EXPECT_EQ(StripReorder::rebased(Ids{100}, Ids{}), (Ids{100}));
+    // An item remembered twice gathers both runs; one current twice takes them once.
+    EXPECT_EQ(StripReorder::rebased(Ids{100, 1, 101, 1, 102}, Ids{2, 1, 1}), (Ids{2, 100, 101, 1, 1, 102}));
+    // The caller's own membership test gives the same order.
+    const Ids current{3, 1};
+    const auto isCurrent = [&](std::uint32_t id) { return std::find(current.begin(), current.end(), id) != current.end(); };
+    EXPECT_EQ(StripReorder::rebased(Ids{100, 101, 1}, current, isCurrent), (Ids{3, 100, 101, 1}));
 }
 
 TEST(StripReorder, DragGapAndFinalIndex) {
