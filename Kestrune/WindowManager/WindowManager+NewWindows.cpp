@@ -49,6 +49,15 @@ bool holdsTiled(const Canvas& canvas, WindowNumber window) {
     return std::any_of(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == window; });
 }
 
+// Whether `window` is the focused window of `pid`, and `pid` the frontmost application.
+bool newWindowHasAppFocus(ProcessContext& context, Pid pid, WindowNumber window) {
+    const auto front = context.host().workspace().frontmostApplication();
+    if (!front || front->pid != pid) return false;
+    const AXClient::FocusedWindow read = context.axClient().focusedWindow(pid);
+    return read.outcome == AXClient::FocusedWindow::Outcome::window && read.element &&
+           axWindowNumber(context.host().accessibility(), *read.element) == std::optional(window);
+}
+
 }  // namespace
 
 void WindowManager::captureNewWindow(Pid pid, const AXElement& window) {
@@ -148,7 +157,12 @@ bool WindowManager::admitPendingCreate(const PendingCreate& entry) {
 
     for (const auto& [canvasKey, canvas] : model.canvases)
         for (const auto& window : canvas->windows)
-            if (window->windowID == wid && window->isReincarnated && window->element == *element) return false;
+            if (window->windowID == wid && window->isReincarnated && window->element == *element) {
+                // Taken into an old slot, the window gets no placement to focus it;
+                // when its application has focused it, the strip follows.
+                if (newWindowHasAppFocus(context_, pid, wid)) scheduleRefresh(false, true, newWindowRefreshDelay);
+                return false;
+            }
 
     const ProcessEnvironment& environment = host.processInfo().environment();
     if (JQX246MissionControlCurtain::probeEnabled(environment) &&

@@ -150,6 +150,44 @@ TEST(NewWindows, AWindowOpenedElsewhereIsMovedToTheTargetDesktopAndPlaced) {
     EXPECT_EQ(program.focusedOnA(), id);
 }
 
+// The editor rebuilds todo.md under a new number (a tab torn off and put
+// back): the reconcile pass takes the new window into the old slot before its
+// create is worked on, so no placement focuses it. When the editor has
+// focused it, the strip's focus follows; otherwise it stays.
+TEST(NewWindows, AWindowTakenIntoAnOldSlotBecomesTheStripsFocusOnlyWhenItsApplicationFocusedIt) {
+    for (const bool appFocuses : {true, false}) {
+        SCOPED_TRACE(appFocuses ? "focused by the editor" : "left unfocused");
+        NewWindowProgram program;
+        ASSERT_EQ(program.focusedOnA(), 11u);
+        const Rect frame = program.world.window(12).window->frame;
+        ASSERT_TRUE(program.world.closeWindow(12));
+        auto again = windowOn(1, "todo.md", frame);
+        again.element = program.nextElement += 100;
+        const auto opened = program.world.openWindow(501, again);
+        ASSERT_TRUE(opened);
+        const WindowNumber back = *opened;
+        if (appFocuses) program.world.setFocusedWindow(501, back);
+        const WindowNumber key = appFocuses ? back : 11;
+        ASSERT_EQ(program.world.keyWindow(), std::optional(key));
+        const auto captured = program.run([&](WindowManager& wm) {
+            wm.captureNewWindow(501, AXElement{501, again.element, 0});
+            const std::size_t creates = wm.model.pendingCreates.size();
+            wm.refresh(false, false, std::nullopt);
+            return creates;
+        });
+        ASSERT_EQ(captured, 1u);
+        const std::string wid = std::to_string(back);
+        ASSERT_TRUE(program.logged("reincarnate wid=" + wid + " \u2190 old=12 'todo.md' (tab/identity change, slot kept)"));
+        EXPECT_TRUE(program.creates().empty()) << "the reconcile pass has matched it";
+        EXPECT_FALSE(program.logged("new window → switch to wid=" + wid));
+        program.world.advance(0.5);
+
+        EXPECT_EQ(program.tiled(), (std::vector<WindowNumber>{11, back}));
+        EXPECT_EQ(program.focusedOnA(), key);
+        EXPECT_EQ(program.world.keyWindow(), std::optional(key));
+    }
+}
+
 }  // namespace
 }  // namespace kestrune
 
