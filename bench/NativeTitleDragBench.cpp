@@ -9,9 +9,7 @@
 //   The strip is placed natively (no tile hosting), where a title drag is
 //   the application's and the program only follows it.
 
-#include "bench/ManagerBenchProcess.hpp"
-
-#include "Sim/Scenario/Scenario.hpp"
+#include "bench/EditorStrip.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -23,38 +21,11 @@ namespace native_title_drag_bench {
 
 using namespace kestrune;
 
-sim::Scenario nativeStrip(std::int64_t windows) {
-    std::string list;
-    for (std::int64_t i = 0; i < windows; ++i) {
-        if (i) list += ",";
-        list += R"({ "id": )" + std::to_string(100 + i) + R"(, "element": )" + std::to_string(i + 1) +
-                R"(, "title": "w)" + std::to_string(i) + R"(", "frame": [40, 60, 700, 600], "spaces": [1] })";
-    }
-    auto scenario = sim::Scenario::decode(R"({ "format": 1, "os": { "major": 26 },
-      "displays": [ { "id": 1, "uuid": "BENCH-1", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1],
-        "current": 1 } ],
-      "apps": [ { "pid": 501, "bundle": "com.example.editor", "name": "Editor", "windows": [ )" +
-                                              list + R"( ] } ],
-      "trust": { "accessibility": ["org.kestrune.Kestrune"] } })",
-                                          "bench.json");
-    if (!scenario) throw std::runtime_error(scenario.error().text());
-    return *scenario;
-}
-
 void BM_NativeTitleDragFrame(benchmark::State& state) {
     const auto windows = state.range(0);
-    bench::ManagerBenchProcess process(nativeStrip(windows));
-    const SpaceKey key{"BENCH-1", 1};
-    process.now([&](WindowManager& wm) {
-        auto& canvas = wm.model.canvases[key];
-        canvas = std::make_shared<Canvas>(key);
-        const auto app = wm.context().host().workspace().application(501);
-        for (std::int64_t i = 0; i < windows; ++i)
-            canvas->windows.push_back(ManagedWindow::create(*app, AXElement{501, static_cast<std::uint64_t>(i + 1), 0},
-                                                            static_cast<WindowNumber>(100 + i), "", 700));
-        const DisplayInfo display = *displayInfoForUUID(wm.context().displayModel(), "BENCH-1");
-        wm.applyLayout(*canvas, display, {}, false, true, std::nullopt);
-    });
+    bench::ManagerBenchProcess process(bench::editorStripScenario(windows, 26));
+    const SpaceKey key = bench::editorStripKey;
+    bench::placeEditorStrip(process, windows);
     // Past the echo time of the layout's own writes.
     process.world.advance(1);
     process.world.runUntilIdle();
