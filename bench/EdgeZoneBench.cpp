@@ -9,7 +9,7 @@
 // - A tab-drag engagement over 20 hosted windows of the application against
 //   2: within 12x.
 
-#include "bench/ManagerBenchProcess.hpp"
+#include "bench/EditorStrip.hpp"
 
 #include "KestruneRules/Pointer/ResizeEdgeZone.hpp"
 #include "Sim/Scenario/Scenario.hpp"
@@ -28,27 +28,10 @@ using namespace kestrune;
 constexpr double displayWidth = 1600;
 constexpr double gap = 8;
 
-sim::Scenario editorWith(int windows) {
-    std::string list;
-    for (int i = 0; i < windows; ++i) {
-        if (i) list += ", ";
-        list += R"({ "id": )" + std::to_string(100 + i) + R"(, "element": )" + std::to_string(1 + i) +
-                R"(, "title": "w", "frame": [40, 60, 700, 600], "spaces": [1] })";
-    }
-    auto scenario = sim::Scenario::decode(R"({ "format": 1, "os": { "major": 27 },
-      "displays": [ { "id": 1, "uuid": "BENCH-1", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1] } ],
-      "apps": [ { "pid": 501, "bundle": "com.example.editor", "name": "Editor", "windows": [ )" +
-                                              list + R"( ] } ],
-      "trust": { "accessibility": ["org.kestrune.Kestrune"] } })",
-                                          "bench.json");
-    if (!scenario) throw std::runtime_error(scenario.error().text());
-    return *scenario;
-}
-
 /// `tiles` tiles side by side across the display, each with an admitted host
 /// whose title areas are already read.
 struct ZonesProcess : bench::ManagerBenchProcess {
-    explicit ZonesProcess(int tiles) : ManagerBenchProcess(editorWith(tiles)) {
+    explicit ZonesProcess(int tiles) : ManagerBenchProcess(bench::editorStripScenario(tiles, 27)) {
         now([&](WindowManager& wm) {
             const SpaceKey key{"BENCH-1", 1};
             auto& canvas = wm.model.canvases[key];
@@ -122,7 +105,7 @@ BENCHMARK(edge_zone_bench::BM_EdgeNeighbourWalk)->Arg(4)->Arg(40)->Unit(benchmar
 // by hand, so that each iteration engages afresh.
 void BM_TabDragEngagement(benchmark::State& state) {
     const int windows = static_cast<int>(state.range(0));
-    bench::ManagerBenchProcess process(editorWith(windows));
+    bench::ManagerBenchProcess process(bench::editorStripScenario(windows, 27));
     // Each window in a container of its own, shown at its strip slot (most of them off the display).
     process.now([&](WindowManager& wm) {
         const SpaceKey key{"BENCH-1", 1};

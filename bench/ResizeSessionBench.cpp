@@ -7,7 +7,7 @@
 //   the frame lands in the same main-queue turn; between frames the clock
 //   moves past the pointer throttle and the owed shrink write (untimed).
 
-#include "bench/ManagerBenchProcess.hpp"
+#include "bench/EditorStrip.hpp"
 
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Sim/Scenario/Scenario.hpp"
@@ -25,26 +25,9 @@ using namespace kestrune;
 constexpr double displayWidth = 1600;
 constexpr double innerGap = 8;
 
-sim::Scenario strip(int windows) {
-    std::string list;
-    for (int i = 0; i < windows; ++i) {
-        if (i) list += ", ";
-        list += R"({ "id": )" + std::to_string(100 + i) + R"(, "element": )" + std::to_string(1 + i) +
-                R"(, "title": "w", "frame": [40, 60, 700, 600], "spaces": [1] })";
-    }
-    auto scenario = sim::Scenario::decode(R"({ "format": 1, "os": { "major": 27 },
-      "displays": [ { "id": 1, "uuid": "BENCH-1", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1] } ],
-      "apps": [ { "pid": 501, "bundle": "com.example.editor", "name": "Editor", "windows": [ )" +
-                                              list + R"( ] } ],
-      "trust": { "accessibility": ["org.kestrune.Kestrune"] } })",
-                                          "bench.json");
-    if (!scenario) throw std::runtime_error(scenario.error().text());
-    return *scenario;
-}
-
 void BM_ResizeSessionFrame(benchmark::State& state) {
     const int windows = static_cast<int>(state.range(0));
-    bench::ManagerBenchProcess process(strip(windows));
+    bench::ManagerBenchProcess process(bench::editorStripScenario(windows, 27));
     const SpaceKey key{"BENCH-1", 1};
     bool started = false;
     // Each window in a container of its own, shown at its strip slot (most of them off the display).
