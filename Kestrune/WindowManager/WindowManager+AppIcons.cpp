@@ -50,6 +50,7 @@ std::vector<AppIconWindow> WindowManager::appIconWindows(const Canvas& canvas, c
     }
 
     std::vector<AppIconWindow> records;
+    records.reserve(canvas.windows.size());
     std::map<StackID, WindowNumber> columnOfStack;
     for (std::size_t k = 0; k < lanes.size(); ++k) {
         const std::optional<LaneID>& lane = lanes[k];

@@ -33,7 +33,6 @@ void WindowManager::publishMenuBarState(std::optional<std::pair<SpaceKey, AppIco
     const bool showIcons = showDesktops && settings().appIconsEnabled();
 
     std::set<SpaceKey> shown;
-    std::map<SpaceKey, AppIconSlots> icons;
     std::vector<MenuBarStrip::Segment> segments;
     std::map<std::uint64_t, std::int64_t> numbers;
     for (const auto& [space, number] : SpacesService::desktopNumbers(context_)) numbers.emplace(space, number);
@@ -71,11 +70,9 @@ void WindowManager::publishMenuBarState(std::optional<std::pair<SpaceKey, AppIco
                 shown.insert(key);
                 if (showIcons) {
                     // The refresh's own slots name one desktop: taken, not copied.
-                    AppIconSlots slots = override && override->first == key && entry.isCurrent
-                                             ? std::move(override->second)
-                                             : menuBarAppIcons(display.uuid, space, display, entry.isCurrent);
-                    icons[key] = slots;
-                    desktop.slots = std::move(slots);
+                    desktop.slots = override && override->first == key && entry.isCurrent
+                                        ? std::move(override->second)
+                                        : menuBarAppIcons(display.uuid, space, display, entry.isCurrent);
                 }
                 segment.desktops.push_back(std::move(desktop));
             }
@@ -97,8 +94,15 @@ void WindowManager::publishMenuBarState(std::optional<std::pair<SpaceKey, AppIco
     }
 
     std::erase_if(appIcons.appIconSources, [&](const auto& entry) { return !shown.count(entry.first); });
-    appIcons.publishedMenuBarIcons = std::move(icons);
     deliver(segments);
+    // What was delivered is kept for the next refresh to compare: moved out
+    // once the receiver has had it, not copied beside it.
+    std::map<SpaceKey, AppIconSlots> icons;
+    for (MenuBarStrip::Segment& segment : segments)
+        for (MenuBarStrip::Desktop& desktop : segment.desktops)
+            if (desktop.slots && desktop.spaceID)
+                icons.insert_or_assign(SpaceKey{segment.displayUUID, *desktop.spaceID}, std::move(*desktop.slots));
+    appIcons.publishedMenuBarIcons = std::move(icons);
 }
 
 void WindowManager::refreshMenuBarAppIcons(Canvas& canvas, const DisplayInfo& display) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace kestrune {
@@ -11,37 +12,55 @@ namespace kestrune {
 AppIconSlots AppIconSlots::build(const std::vector<AppIconWindow>& windows, std::optional<std::uint32_t> focused,
                                  bool groupByApp, bool includeFloats) {
     std::vector<const AppIconWindow*> ordered;
+    ordered.reserve(windows.size());
     for (const AppIconWindow& window : windows)
         if (!window.isFloating) ordered.push_back(&window);
     if (includeFloats)
         for (const AppIconWindow& window : windows)
             if (window.isFloating) ordered.push_back(&window);
 
-    std::vector<std::vector<const AppIconWindow*>> groups;
+    // Each group's members, in order, as one run of `members`: the strip's
+    // columns are runs of `ordered` already, an application's windows are
+    // gathered behind its first.
+    std::vector<const AppIconWindow*> members;
+    std::vector<std::size_t> groupEnds;
     if (groupByApp) {
-        std::map<std::string, std::size_t> groupOfApp;
+        std::map<std::string_view, std::size_t> groupOfApp;
+        std::vector<std::vector<const AppIconWindow*>> groups;
         for (const AppIconWindow* window : ordered) {
             const auto [at, added] = groupOfApp.emplace(window->appKey, groups.size());
             if (added) groups.emplace_back();
             groups[at->second].push_back(window);
         }
-    } else {
-        for (const AppIconWindow* window : ordered) {
-            const bool joins = window->columnID && !window->isFloating && !groups.empty() &&
-                               groups.back().front()->columnID == window->columnID;
-            if (joins) groups.back().push_back(window);
-            else groups.push_back({window});
+        members.reserve(ordered.size());
+        for (const auto& group : groups) {
+            members.insert(members.end(), group.begin(), group.end());
+            groupEnds.push_back(members.size());
         }
+    } else {
+        members = ordered;
+        for (std::size_t i = 0; i < ordered.size(); ++i) {
+            const AppIconWindow* window = ordered[i];
+            const bool joins = i > 0 && window->columnID && !window->isFloating &&
+                               ordered[i - 1]->columnID == window->columnID;
+            if (!joins && i > 0) groupEnds.push_back(i);
+        }
+        if (!ordered.empty()) groupEnds.push_back(ordered.size());
     }
 
     AppIconSlots result;
+    result.slots.reserve(groupEnds.size());
     bool floatsStarted = false;
-    for (const auto& group : groups) {
+    std::size_t begin = 0;
+    for (const std::size_t end : groupEnds) {
+        const std::span<const AppIconWindow* const> group(members.data() + begin, end - begin);
+        begin = end;
         AppIconSlot slot;
         const auto focusedMember = std::find_if(group.begin(), group.end(), [&](const AppIconWindow* window) {
             return focused && window->id == *focused;
         });
         slot.representative = focusedMember != group.end() ? **focusedMember : *group.front();
+        slot.members.reserve(group.size());
         for (const AppIconWindow* window : group) slot.members.push_back(window->id);
         slot.lane = group.front()->lane;
         slot.isStack = !groupByApp && group.size() > 1;
