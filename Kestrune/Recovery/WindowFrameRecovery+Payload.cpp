@@ -86,29 +86,25 @@ std::optional<std::string> WindowFrameRecovery::Payload::encodeText() const {
 }
 
 std::optional<PlistData> WindowFrameRecovery::encodedPayload() {
-    // Both maps are in ascending key order, as the encoder writes members.
-    auto cached = encodedRecords_.begin();
-    for (const auto& [key, record] : records_) {
-        while (cached != encodedRecords_.end() && cached->first < key) cached = encodedRecords_.erase(cached);
-        if (cached != encodedRecords_.end() && cached->first == key && cached->second.first == record) {
-            ++cached;
-            continue;
+    // A key leaves `unencoded_` once its text is made, so a failed encoding
+    // is tried again at the next write.
+    while (!unencoded_.empty()) {
+        const auto key = unencoded_.begin();
+        if (const auto record = records_.find(*key); record == records_.end()) {
+            encodedRecords_.erase(*key);
+        } else {
+            auto name = WireCoder::encode(JSONValue(*key));
+            auto value = WireCoder::encode(record->second.toJSON());
+            if (!name || !value) return std::nullopt;
+            encodedRecords_.insert_or_assign(*key, std::move(*name) + ":" + std::move(*value));
         }
-        auto name = WireCoder::encode(JSONValue(key));
-        auto value = WireCoder::encode(record.toJSON());
-        if (!name || !value) return std::nullopt;
-        std::pair<Record, std::string> entry{record, std::move(*name) + ":" + std::move(*value)};
-        if (cached != encodedRecords_.end() && cached->first == key)
-            (cached++)->second = std::move(entry);
-        else
-            encodedRecords_.emplace_hint(cached, key, std::move(entry));
+        unencoded_.erase(key);
     }
-    encodedRecords_.erase(cached, encodedRecords_.end());
 
     auto epoch = WireCoder::encode(JSONValue(epoch_));
     if (!epoch) return std::nullopt;
     std::size_t size = epoch->size() + 32;
-    for (const auto& [key, entry] : encodedRecords_) size += entry.second.size() + 1;
+    for (const auto& [key, text] : encodedRecords_) size += text.size() + 1;
     // Written straight into the stored data value, whole runs at a time.
     PlistData data;
     data.reserve(size);
@@ -120,10 +116,11 @@ std::optional<PlistData> WindowFrameRecovery::encodedPayload() {
     append(*epoch);
     append(",\"records\":{");
     bool first = true;
-    for (const auto& [key, entry] : encodedRecords_) {
+    // Ascending key order, as the encoder writes members.
+    for (const auto& [key, text] : encodedRecords_) {
         if (!first) append(",");
         first = false;
-        append(entry.second);
+        append(text);
     }
     append("}}");
     return data;

@@ -23,7 +23,10 @@ WindowFrameRecovery::WindowFrameRecovery(std::shared_ptr<UserDefaults> defaults,
             readable_ = false;
             loadUnresolved_ = true;
         } else if (*same) {
-            for (auto& [id, record] : payload->records) records_.insert_or_assign(id, std::move(record));
+            for (auto& [id, record] : payload->records) {
+                records_.insert_or_assign(id, std::move(record));
+                changed(id);
+            }
         }
     }
 }
@@ -88,6 +91,7 @@ bool WindowFrameRecovery::stage(const std::shared_ptr<ManagedWindow>& window, co
                   request.spaceID};
     if (existing != records_.end() && existing->second == record) return true;
     records_.insert_or_assign(key, std::move(record));
+    changed(key);
     owed_ = true;
     return true;
 }
@@ -119,7 +123,9 @@ bool WindowFrameRecovery::persist() {
 }
 
 bool WindowFrameRecovery::forget(std::uint32_t windowID) {
-    if (records_.erase(std::to_string(windowID)) == 0) return readable_;
+    const std::string key = std::to_string(windowID);
+    if (records_.erase(key) == 0) return readable_;
+    changed(key);
     if (holding_) {
         owed_ = true;
         return readable_;

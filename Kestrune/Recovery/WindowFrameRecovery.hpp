@@ -138,13 +138,18 @@ private:
     /// rewrites the whole store, and encoding every record again at each one
     /// would grow with the square of the windows parked.
     std::optional<PlistData> encodedPayload();
+    /// A record stored, replaced or dropped: its member text is made again at the next write.
+    void changed(const std::string& key) { unencoded_.insert(key); }
 
     std::shared_ptr<UserDefaults> defaults_;
     Logger& logger_;
     RecoveryIdentityProbe probe_;
     std::map<std::string, Record> records_;
-    /// By record key: the record a member text was made from, and that text.
-    std::map<std::string, std::pair<Record, std::string>> encodedRecords_;
+    /// By record key: the member text of the record as it was at the last write.
+    std::map<std::string, std::string> encodedRecords_;
+    /// The keys whose record changed since its member text was made; the
+    /// next write makes only these again, not comparing every record.
+    std::set<std::string> unencoded_;
     bool readable_ = true;
     bool loadUnresolved_ = false;
     bool holding_ = false;
