@@ -1,19 +1,20 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace kestrune {
 
 /// Whether a freshly observed window state must be written to memory again.
 struct WindowStateMemoryPolicy {
-    /// The part of a window's state whose change makes a rewrite necessary.
+    /// The part of a window's state whose change makes a rewrite necessary;
+    /// it views the records it is made from, which outlive the comparison.
     struct Fields {
         double width = 0;
         std::optional<double> savedWidth;
         bool isFloating = false;
         bool autoStretched = false;
-        std::string bundleID;
+        std::string_view bundleID;
         bool seeded = false;
         friend bool operator==(const Fields&, const Fields&) = default;
     };
