@@ -1079,13 +1079,24 @@ public:
         const auto picked = pickWindow();
         const WindowNumber window = picked && s.b % 5 ? *picked : 999'999;
         switch (s.a % 3) {
-        case 0:
-            program.run([&](WindowManager& wm) {
+        case 0: {
+            const auto key = program.world.keyWindow();
+            const bool refocused = program.run([&](WindowManager& wm) {
+                const auto focusedOn = [&]() -> std::optional<WindowNumber> {
+                    const auto shown = wm.currentCanvas(uuid);
+                    const auto focused = shown ? shown->first->focusedWindow() : nullptr;
+                    return focused ? std::optional(focused->windowID) : std::nullopt;
+                };
+                const auto before = focusedOn();
                 wm.minimapReorder(uuid, static_cast<std::int64_t>(s.b % 7) - 1,
                                   static_cast<std::int64_t>((s.b / 8) % 7) - 1);
-                return true;
+                return focusedOn() != before;
             });
+            // The moved tile takes its strip's focus without being raised, as
+            // in the switcher's reorder below.
+            if (refocused) scrolledAwayFrom = key;
             break;
+        }
         case 1: {
             const double widths[] = {std::numeric_limits<double>::quiet_NaN(), 100, 3000,
                                      static_cast<double>(200 + s.b % 1200)};
@@ -1309,6 +1320,9 @@ public:
         if (scrolledAwayFrom && *scrolledAwayFrom == key) return {};
         scrolledAwayFrom.reset();
         if (!key) return {};
+        // While the user still drags a tab the focus is not followed, by design;
+        // the refresh after the release follows it.
+        if (wm.tileHosting.tabDrag) return {};
         for (const auto& [canvas, display] : wm.currentCanvases()) {
             const auto tiled = canvas->tiledWindows();
             if (std::none_of(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == *key; })) continue;
