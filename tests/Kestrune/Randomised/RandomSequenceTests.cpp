@@ -1079,13 +1079,28 @@ public:
         const auto picked = pickWindow();
         const WindowNumber window = picked && s.b % 5 ? *picked : 999'999;
         switch (s.a % 3) {
-        case 0:
-            program.run([&](WindowManager& wm) {
+        case 0: {
+            const auto key = program.world.keyWindow();
+            const bool refocused = program.run([&](WindowManager& wm) {
+                const auto focusedOf = [&]() -> std::optional<WindowNumber> {
+                    // Looked up, never made: the reorder makes the canvas itself.
+                    const auto space = wm.context().skyLight().managedDisplayCurrentSpace(uuid);
+                    const auto canvas = space ? wm.model.canvases.find(SpaceKey{uuid, *space}) : wm.model.canvases.end();
+                    if (canvas == wm.model.canvases.end()) return std::nullopt;
+                    const auto focused = canvas->second->focusedWindow();
+                    return focused ? std::optional(focused->windowID) : std::nullopt;
+                };
+                const auto before = focusedOf();
                 wm.minimapReorder(uuid, static_cast<std::int64_t>(s.b % 7) - 1,
                                   static_cast<std::int64_t>((s.b / 8) % 7) - 1);
-                return true;
+                return focusedOf() != before;
             });
+            // Like the switcher's, the minimap's reorder focuses the moved tile
+            // in its strip without raising it, so the Mac's focus stays where
+            // it was until it moves again.
+            if (refocused) scrolledAwayFrom = key;
             break;
+        }
         case 1: {
             const double widths[] = {std::numeric_limits<double>::quiet_NaN(), 100, 3000,
                                      static_cast<double>(200 + s.b % 1200)};
