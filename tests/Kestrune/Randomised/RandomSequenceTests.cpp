@@ -1317,6 +1317,9 @@ public:
     /// The window the user types into, when it is tiled on a current Desktop, is
     /// the one its canvas holds focused. Empty when that holds.
     std::string focusProblem(WindowManager& wm) {
+        // Focus changes are not followed while a tab drag holds the hosts; the
+        // release catches up with them.
+        if (wm.tileHosting.tabDrag) return {};
         const auto key = program.world.keyWindow();
         // A canvas scroll moves the canvas's focus to the window in the middle
         // of the view without raising it, so the Mac's focus stays where it was
