@@ -1082,18 +1082,22 @@ public:
         case 0: {
             const auto key = program.world.keyWindow();
             const bool refocused = program.run([&](WindowManager& wm) {
-                const auto focusedOn = [&]() -> std::optional<WindowNumber> {
-                    const auto shown = wm.currentCanvas(uuid);
-                    const auto focused = shown ? shown->first->focusedWindow() : nullptr;
+                const auto focusedOf = [&]() -> std::optional<WindowNumber> {
+                    // Looked up, never made: the reorder makes the canvas itself.
+                    const auto space = wm.context().skyLight().managedDisplayCurrentSpace(uuid);
+                    const auto canvas = space ? wm.model.canvases.find(SpaceKey{uuid, *space}) : wm.model.canvases.end();
+                    if (canvas == wm.model.canvases.end()) return std::nullopt;
+                    const auto focused = canvas->second->focusedWindow();
                     return focused ? std::optional(focused->windowID) : std::nullopt;
                 };
-                const auto before = focusedOn();
+                const auto before = focusedOf();
                 wm.minimapReorder(uuid, static_cast<std::int64_t>(s.b % 7) - 1,
                                   static_cast<std::int64_t>((s.b / 8) % 7) - 1);
-                return focusedOn() != before;
+                return focusedOf() != before;
             });
-            // The moved tile takes its strip's focus without being raised, as
-            // in the switcher's reorder below.
+            // Like the switcher's, the minimap's reorder focuses the moved tile
+            // in its strip without raising it, so the Mac's focus stays where
+            // it was until it moves again.
             if (refocused) scrolledAwayFrom = key;
             break;
         }
@@ -1313,6 +1317,9 @@ public:
     /// The window the user types into, when it is tiled on a current Desktop, is
     /// the one its canvas holds focused. Empty when that holds.
     std::string focusProblem(WindowManager& wm) {
+        // Focus changes are not followed while a tab drag holds the hosts; the
+        // release catches up with them.
+        if (wm.tileHosting.tabDrag) return {};
         const auto key = program.world.keyWindow();
         // A canvas scroll moves the canvas's focus to the window in the middle
         // of the view without raising it, so the Mac's focus stays where it was
@@ -1320,9 +1327,6 @@ public:
         if (scrolledAwayFrom && *scrolledAwayFrom == key) return {};
         scrolledAwayFrom.reset();
         if (!key) return {};
-        // While the user still drags a tab the focus is not followed, by design;
-        // the refresh after the release follows it.
-        if (wm.tileHosting.tabDrag) return {};
         for (const auto& [canvas, display] : wm.currentCanvases()) {
             const auto tiled = canvas->tiledWindows();
             if (std::none_of(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == *key; })) continue;
