@@ -9,8 +9,8 @@ std::optional<SyncReply> SpaceMover::sendSync(std::string_view cls, std::string_
     const EntryPoints entries = entryPoints();
     if (!entries.objcMsgSend || !entries.objcGetClass || !services_.bridge.classExists(cls)) return std::nullopt;
     const BridgedOp op{std::string(cls), std::string(selector), std::move(args)};
-    const SyncReply reply = timedPlatformCall(services_.timing, NavTrace::Kind::ws, cls,
-                                              [&] { return services_.bridge.performSync(op); });
+    SyncReply reply = timedPlatformCall(services_.timing, NavTrace::Kind::ws, cls,
+                                        [&] { return services_.bridge.performSync(op); });
     if (!reply.initialised || (requirePerformed && !reply.performed)) return std::nullopt;
     return reply;
 }
@@ -30,19 +30,20 @@ bool SpaceMover::sendAsync(std::string_view cls, std::string_view selector, std:
 
 namespace {
 
+// Takes the result out of the reply, which is not used after.
 template <class Result>
-std::optional<Result> resultOf(const std::optional<SyncReply>& reply) {
+std::optional<Result> resultOf(std::optional<SyncReply>&& reply) {
     if (!reply || !reply->result) return std::nullopt;
-    const Result* result = std::get_if<Result>(&*reply->result);
+    Result* result = std::get_if<Result>(&*reply->result);
     if (!result) return std::nullopt;
-    return *result;
+    return std::move(*result);
 }
 
 }  // namespace
 
 std::optional<SpaceId> SpaceMover::performCreate() {
-    const auto reply = sendSync(bridgedClass::create, "initWithOptions:values:", {std::uint32_t{1}, BridgeNil{}});
-    const auto result = resultOf<SpaceIDResult>(reply);
+    const auto result = resultOf<SpaceIDResult>(
+        sendSync(bridgedClass::create, "initWithOptions:values:", {std::uint32_t{1}, BridgeNil{}}));
     if (!result) return std::nullopt;
     return result->spaceID;
 }
@@ -55,9 +56,12 @@ std::optional<SpaceId> SpaceMover::performWithName(std::string_view cls, const s
 
 std::optional<std::vector<SpaceId>> SpaceMover::performSpacesForWindows(std::string_view cls,
                                                                         std::span<const WindowNumber> windows) {
-    const auto reply = sendSync(cls, "initWithOptions:windows:",
-                                {allSpacesMask, WindowList{{windows.begin(), windows.end()}}});
-    const auto result = resultOf<NumbersResult>(reply);
+    // Built in place: a braced list would copy the window list once more.
+    std::vector<BridgeArg> args;
+    args.reserve(2);
+    args.emplace_back(allSpacesMask);
+    args.emplace_back(WindowList{{windows.begin(), windows.end()}});
+    const auto result = resultOf<NumbersResult>(sendSync(cls, "initWithOptions:windows:", std::move(args)));
     if (!result) return std::nullopt;
     return spaceIDsFromResult(result->numbers);
 }

@@ -113,8 +113,9 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
         axFullscreen = reads.axFullscreen;
     }
 
-    const auto host = model.tileHosts.host(wid);
-    const std::optional<SpaceId> ownedSpace = host ? ownedHostSpace(*host, window) : std::nullopt;
+    const auto host = model.tileHosts.find(wid);
+    const std::optional<SpaceId> ownedSpace =
+        host != model.tileHosts.end() ? ownedHostSpace(host->second, window) : std::nullopt;
 
     bool known = false;
     if (memberships) {

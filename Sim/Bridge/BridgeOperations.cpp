@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 namespace kestrune::sim {
@@ -42,7 +43,7 @@ void setShown(World& world, const std::vector<SpaceId>& spaces, bool shown) {
     world.containerChanged();
 }
 
-NumbersResult spacesOfWindows(World& world, const std::vector<WindowNumber>& windows) {
+NumbersResult spacesOfWindows(World& world, std::span<const WindowNumber> windows) {
     PlistArray numbers;
     std::vector<SpaceId> seen;
     for (WindowNumber number : windows) {
@@ -70,7 +71,11 @@ std::optional<BridgeResult> applyBridged(World& world, const BridgedOp& op, cons
         const auto* name = arg<std::string>(op, 0);
         return SpaceIDResult{name ? world.containerNamed(*name) : 0};
     }
-    if (cls == "SLSBridgedCopySpacesForWindowsOperation") return spacesOfWindows(world, windowsArg(op, 1));
+    if (cls == "SLSBridgedCopySpacesForWindowsOperation") {
+        // The usual unsigned list is read where it lies.
+        if (const auto* list = arg<WindowList>(op, 1)) return spacesOfWindows(world, list->windows);
+        return spacesOfWindows(world, windowsArg(op, 1));
+    }
     if (cls == "SLSBridgedShowSpacesOperation" || cls == "SLSBridgedHideSpacesOperation") {
         setShown(world, spacesArg(op, 0), cls == "SLSBridgedShowSpacesOperation");
         return std::nullopt;
