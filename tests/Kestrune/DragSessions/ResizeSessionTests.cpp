@@ -1,8 +1,14 @@
 #include "tests/Kestrune/DragSessions/ResizeSessionFixture.hpp"
 
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/Motion/ScrollCadenceTicker.hpp"
+#include "KestruneRules/Pointer/RefreshPhase.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
 
 // Edge-drag resize sessions on a hosted strip: the start and its refusals,
 // ticks that write growth before drawing and owe shrinking, the commit that
@@ -168,6 +174,63 @@ TEST(ResizeSessionTicks, ASizeThatNeverLandsIsDrawnLateAndBenchlogMeasuresIt) {
     const auto lines = program.logLines("BENCH resize.session landing_ms=");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("growth=100 "), std::string::npos) << lines[0];
+}
+
+// A 60 Hz display link that ticks only when the test says, at the media time it names.
+class HandTickedDisplayLink final : public DisplayLink {
+public:
+    static constexpr double frame = 1.0 / 60;
+    std::optional<DisplayLinkId> create(DisplayId, MainQueue&, RunLoopMode, Callback callback) override {
+        callback_ = std::move(callback);
+        return DisplayLinkId{1};
+    }
+    void start(DisplayLinkId) override {}
+    void pause(DisplayLinkId) override {}
+    void invalidate(DisplayLinkId) override { callback_ = nullptr; }
+    double refreshPeriod(DisplayLinkId) override { return frame; }
+    void tick(double at) {
+        if (callback_) callback_(at, at + frame);
+    }
+
+private:
+    Callback callback_;
+};
+
+TEST(ResizeSessionTicks, ARefreshWaitTooSmallToMoveTheClockIsNoneAndTheFlightLands) {
+    HandTickedDisplayLink link;  // outlives the manager's ticker
+    ResizeProgram program;
+    // Past 1024 s of uptime the clock's step (2^-42 s) lets the leftover of a
+    // 60 Hz frame's 4 ms settle fall below half a step.
+    program.world.advance(30);
+    ASSERT_TRUE(program.begin(11, false));
+    program.world.advance(0.1);
+    const DisplayId display = program.display().displayID;
+    const bool sliver = program.now([&](WindowManager& wm) {
+        auto& ticker = wm.drag.resizeRefresh;
+        ticker = std::make_unique<ScrollCadenceTicker>(link, wm.context().host().mainQueue(), [] {});
+        ticker->start(display);
+        // The last frame so placed that the flight, polled now, waits out the
+        // rest of its settle (3 ms lead, 4 ms settle at 60 Hz): a sliver that
+        // added to the clock leaves it where it is.
+        const double now = wm.context().host().processInfo().mediaTime();
+        std::optional<double> found;
+        double at = std::nextafter(now - 0.004, 0.0);
+        for (int step = 0; step < 16 && !found; ++step, at = std::nextafter(at, now)) {
+            const double wait = RefreshPhase::wait(now, at, HandTickedDisplayLink::frame, 0.003, 0.004);
+            if (wait > 0 && now + wait == now) found = at;
+        }
+        if (!found) return false;
+        link.tick(*found);
+        wm.updateResizeSession(Point{500, 500});
+        return true;
+    });
+    ASSERT_TRUE(sliver) << "no frame time leaves a sliver of a wait";
+    // Polled at the same instant for ever, the flight would never land.
+    const auto session = program.session();
+    ASSERT_TRUE(session);
+    EXPECT_FALSE(session->flight);
+    EXPECT_EQ(session->drawn, 1);
+    EXPECT_EQ(program.realFrame(11).width(), 900);
 }
 
 TEST(ResizeSessionCommit, AReleaseCommitsReadsBackAndClosesTheEdit) {
