@@ -235,9 +235,21 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
         const auto record = canvas.tiledWindows()[holder->second];
         std::optional<Rect> frame;
         const auto arrived = model.moveArrivals.find(wid);
+        const bool shown = skyLight.managedDisplayCurrentSpace(display->uuid) == std::optional(canvas.key.spaceID);
         if (!desktops.isSendingWindow && arrived != model.moveArrivals.end() &&
-            arrived->second.followTarget == canvas.key &&
-            skyLight.managedDisplayCurrentSpace(display->uuid) == std::optional(canvas.key.spaceID)) {
+            arrived->second.followTarget == canvas.key && shown) {
+            applyLayout(canvas, *display, DisplayInfo::all(displayModel), false, true, std::nullopt);
+            frame = record->lastManagedRect;
+        } else if (record->parked && shown) {
+            // The raiser brings its window into view, unless the window was
+            // out of the strip when it was raised (minimised, say): it comes
+            // back parked where its slot last was, and a focused window may
+            // never stay parked.
+            const StripLayout::Configuration echoConfiguration = currentLayoutConfiguration(settings());
+            pack(canvas, echoConfiguration, logger);
+            const auto echoLane = activeLaneDisplay(canvas, *display, echoConfiguration);
+            canvas.setScrollOffset(StripLayout::focusOffset(
+                echoLane.strip, echoLane.display, laneConfiguration(canvas, canvas.activeLane(), echoConfiguration)));
             applyLayout(canvas, *display, DisplayInfo::all(displayModel), false, true, std::nullopt);
             frame = record->lastManagedRect;
         } else {

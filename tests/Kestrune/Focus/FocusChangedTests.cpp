@@ -74,6 +74,30 @@ TEST(FocusChanged, AnEchoOfTheProgramsRaiseRunsNoReconcileAndWritesNothing) {
     });
 }
 
+// A window raised while it was out of the strip (minimised, its application
+// taking it out of the Dock only later) comes back parked; the echo of that
+// raise focuses it, and a focused window is brought into view.
+TEST(FocusChanged, AnEchoOfAParkedWindowBringsItIntoView) {
+    ReportProgram program;
+    program.run([](WindowManager& wm) {
+        for (const auto& window : wm.allManagedWindows())
+            if (window->windowID == 12) window->parked = true;
+        wm.noteFocusIntent(12, 501, true);
+        return true;
+    });
+    program.systemFocus(12);
+
+    EXPECT_EQ(program.report(), 12u);
+
+    EXPECT_EQ(program.focusedID(displayA), 12u);
+    program.run([](WindowManager& wm) {
+        EXPECT_TRUE(wm.layoutViolations().empty()) << "the focused window is not parked";
+        return true;
+    });
+    EXPECT_EQ(program.offset(), program.focusOffset(displayA));
+    EXPECT_FALSE(program.logged("external focus → center wid=12")) << "still taken as the echo";
+}
+
 // Focus the user moved brings its window into view; the same report again
 // re-affirms it without scrolling, waking or carrying the pointer.
 TEST(FocusChanged, ExternalFocusCentresItsWindowAndARepeatOnlyReaffirms) {
