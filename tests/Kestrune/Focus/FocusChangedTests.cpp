@@ -51,6 +51,21 @@ public:
 
 TEST(FocusChanged, AnEchoOfTheProgramsRaiseRunsNoReconcileAndWritesNothing) {
     ReportProgram program;
+    // The raiser brought the window into view before raising it.
+    program.run([](WindowManager& wm) {
+        auto [canvas, info] = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA));
+        const std::int64_t focused = canvas->focusedIndex;
+        const auto tiled = canvas->tiledWindows();
+        for (std::size_t i = 0; i < tiled.size(); ++i)
+            if (tiled[i]->windowID == 12) canvas->focusedIndex = static_cast<std::int64_t>(i);
+        const auto current = currentLayoutConfiguration(wm.settings());
+        const auto lane = activeLaneDisplay(*canvas, info, current);
+        canvas->setScrollOffset(StripLayout::focusOffset(lane.strip, lane.display, current));
+        canvas->focusedIndex = focused;
+        wm.applyLayout(*canvas, info, DisplayInfo::all(wm.context().displayModel()), false, true, std::nullopt);
+        return true;
+    });
+    program.world.advance(1);
     program.run([](WindowManager& wm) {
         wm.noteFocusIntent(12, 501, true);
         return true;
