@@ -176,6 +176,14 @@ bool WindowManager::restoreRecordedFrame(const AXElement& element, Pid pid, Wind
             for (const auto& w : canvas->windows)
                 if (w->windowID == window && w->element == element) w->echoSuppressUntil = until;
         const auto read = ax.readFrame(element);
+        // The window no longer stands where the layout last put it: a placement
+        // comparing with that old frame would skip its write and leave it here.
+        for (const auto& [key, canvas] : model.canvases)
+            for (const auto& w : canvas->windows)
+                if (w->windowID == window && w->element == element) {
+                    w->lastManagedRect = read;
+                    w->stackResizeInset.reset();
+                }
         if (!read) return false;
         if (!TilePresentation::restorationAccepted(*read, visible, 0.6,
                                                    restoringSize ? std::optional(target.size) : std::nullopt))

@@ -1448,7 +1448,10 @@ public:
                     const Rect at = ref.window->frame;
                     const Rect planned = *window->lastManagedRect;
                     if (std::abs(at.origin.x - planned.origin.x) > 1 || std::abs(at.origin.y - planned.origin.y) > 1)
-                        return "window " + std::to_string(window->windowID) + " not at its planned place";
+                        return "window " + std::to_string(window->windowID) + " not at its planned place (at " +
+                               std::to_string(int(at.origin.x)) + "," + std::to_string(int(at.origin.y)) +
+                               ", planned " + std::to_string(int(planned.origin.x)) + "," +
+                               std::to_string(int(planned.origin.y)) + ")";
                 }
             return {};
         });

@@ -40,6 +40,28 @@ TEST(TileHostRelease, AReleasedWindowIsBackOnItsDesktopAndItsContainerStaysEmpty
     EXPECT_FALSE(program.logged("native release verified")) << "only exclusive hosts say so";
 }
 
+// A window the release moves back inside its display (its frame hangs off a
+// display that shrank) is recorded where it now stands: a later placement at
+// its old slot must write again, not take it for already there.
+TEST(TileHostRelease, AWindowMovedBackOnItsDisplayIsRecordedWhereItNowStands) {
+    HostedStripProgram program;
+    program.refresh();
+    program.run([&](WindowManager&) {
+        program.world.window(11).window->frame = Rect{1400, 60, 700, 600};
+        return true;
+    });
+    EXPECT_TRUE(release(program, 11));
+    const Rect now = program.run([&](WindowManager&) { return program.world.window(11).window->frame; });
+    EXPECT_LE(now.maxX(), 1600) << "the release brings the window inside its display";
+    const auto strip = program.canvas();
+    const auto recorded = program.run([&](WindowManager&) {
+        for (const auto& w : strip->windows)
+            if (w->windowID == 11) return w->lastManagedRect;
+        return std::optional<Rect>();
+    });
+    EXPECT_EQ(recorded, std::optional(now));
+}
+
 TEST(TileHostRelease, AForeignMemberBlocksTheRelease) {
     // The viewer's window 21 turns up in the editor's container too.
     HostedStripProgram program(tileHostingScenario);
