@@ -1439,6 +1439,9 @@ public:
             if (containerChecks)
                 if (auto problem = hostedProblem(wm); !problem.empty()) return problem;
 
+            // A tab torn off may still be dragged when its step ends: the user's
+            // hand, not the layout, places windows until the drop.
+            if ((world.state().mouseButtons & 1) != 0) return {};
             for (const auto& [canvas, display] : wm.currentCanvases())
                 for (const auto& window : canvas->tiledWindows()) {
                     const auto ref = world.window(window->windowID);
