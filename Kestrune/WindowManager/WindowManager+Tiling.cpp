@@ -1,5 +1,6 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
 
 #include <set>
@@ -15,6 +16,8 @@ namespace {
 
 // Retries run after 1, 2 and 3 s; none after the third.
 constexpr std::int64_t pausedReleaseRetryLimit = 3;
+// As soon after resuming as an event's refresh would have come.
+constexpr double resumedFocusRefreshDelay = 0.05;
 
 }  // namespace
 
@@ -86,7 +89,29 @@ void WindowManager::resumeTiling() {
     if (collaborators.minimap) collaborators.minimap->suspended = false;
     refresh(false, false, std::nullopt);
     if (collaborators.minimap) collaborators.minimap->applyAlwaysShow();
+    // While tiling was off no focus or window event reached the strips: a
+    // window opened and focused meanwhile (a tab torn off, say) is adopted
+    // above without the focus. When the keyboard's window is tiled on a shown
+    // Desktop but is not its strip's focus, follow it as after any unheard
+    // focus change.
+    if (keyboardWindowLeftUnfocused()) scheduleRefresh(false, true, resumedFocusRefreshDelay);
     context_.logger().log(LogLevel::info, "tiling: on");
+}
+
+bool WindowManager::keyboardWindowLeftUnfocused() {
+    const auto front = context_.host().workspace().frontmostApplication();
+    if (!front) return false;
+    const AXClient::FocusedWindow read = context_.axClient().focusedWindow(front->pid);
+    if (read.outcome != AXClient::FocusedWindow::Outcome::window || !read.element) return false;
+    const auto focused = axWindowNumber(context_.host().accessibility(), *read.element);
+    if (!focused) return false;
+    for (const auto& [canvas, display] : currentCanvases())
+        for (const auto& window : canvas->tiledWindows())
+            if (window->windowID == *focused) {
+                const auto stripFocus = canvas->focusedWindow();
+                return !stripFocus || stripFocus->windowID != *focused;
+            }
+    return false;
 }
 
 bool WindowManager::tearDownFloatHost() {

@@ -2088,6 +2088,9 @@ public:
     void pauseTiling();
     /// Adopts the windows again with one full refresh. Only while paused.
     void resumeTiling();
+    /// Whether the frontmost application's focused window is tiled on a shown
+    /// Desktop without being its strip's focus.
+    bool keyboardWindowLeftUnfocused();
     /// The body of the paused release retry's work item.
     void runPausedReleaseRetry();
     /// Ends every drag in progress for a pause: chord drag and edge resize

@@ -186,6 +186,33 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
     EXPECT_TRUE(program.admitted(11)) << "hosted again";
 }
 
+// A window opened and focused while tiling was off sent its events to no one:
+// on resuming, the strip's focus follows the keyboard to it.
+TEST(TilingSwitch, AWindowFocusedWhileTilingWasOffBecomesItsStripsFocus) {
+    TilingProgram program;
+    program.start();
+    program.setTiling(false);
+    sim::WindowState state;
+    state.title = "new.md";
+    state.frame = Rect{200, 120, 700, 600};
+    state.spaces = {1};
+    const WindowNumber opened = *program.world.openWindow(501, state);
+    program.world.activate(501);
+    program.world.setMainWindow(501, opened);
+    program.world.setFocusedWindow(501, opened);
+    program.world.advance(0.5);
+    program.setTiling(true);
+    program.world.advance(1.0);
+    const auto stripFocus = program.onLane([&]() -> WindowNumber {
+        const auto& canvases = program.manager().model.canvases;
+        for (const auto& [key, canvas] : canvases)
+            if (canvas->containsWindow(opened))
+                if (const auto focused = canvas->focusedWindow()) return focused->windowID;
+        return 0;
+    });
+    EXPECT_EQ(stripFocus, opened);
+}
+
 TEST(TilingSwitch, TheCanvasSwitcherHoldsThePointerControllersOnlyWhileTilingRuns) {
     TilingProgram program;
     program.start();
