@@ -4,6 +4,7 @@
 #include "Kestrune/Motion/HostGlide.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
+#include "Kestrune/TileHosting/PassAppReadings.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <algorithm>
@@ -192,8 +193,13 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
     std::vector<DesktopTransitionDriver::Input> inputs;
     const bool buttonDown = context.host().graphics().pressedMouseButtons() != 0;
     const auto& titleDrag = owner_.drag.userTitleDrag;
-    // The tiled windows of each desktop met, read once.
+    // The tiled windows of each desktop met, its marker's window number and
+    // each application's hidden state: read once a build, not once a host.
     std::map<SpaceKey, std::set<WindowNumber>> tiledByDesktop;
+    std::map<SpaceKey, WindowNumber> markerNumbers;
+    PassAppReadings apps;
+    apps.keep();
+    inputs.reserve(owner_.model.tileHosts.size());
     for (const auto& [window, host] : owner_.model.tileHosts) {
         if (host.key.displayUUID != display.uuid) continue;
         if (host.desktopCopy || host.desktopCopyPending) {
@@ -206,8 +212,7 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
             continue;
         }
         if (host.stackHidden) continue;
-        const auto app = context.host().workspace().application(host.pid);
-        if (!app || app->hidden) continue;
+        if (const auto app = apps.read(context.host().workspace(), host.pid); !app.found || app.hidden) continue;
         const auto marker = markers.find(host.key);
         if (marker == markers.end()) continue;
         auto tiled = tiledByDesktop.find(host.key);
@@ -220,8 +225,11 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
         }
         if (!tiled->second.count(host.windowID)) continue;
         if (!isExclusivelyHosted(host)) continue;
+        auto number = markerNumbers.find(host.key);
+        if (number == markerNumbers.end())
+            number = markerNumbers.emplace(host.key, panels.windowNumber(marker->second)).first;
         inputs.push_back(DesktopTransitionDriver::Input{
-            host.space, host.windowID, host.key.spaceID, panels.windowNumber(marker->second),
+            host.space, host.windowID, host.key.spaceID, number->second,
             Point{host.presented.minX() - host.native.minX(), host.presented.minY() - host.native.minY()},
             host.shape});
     }

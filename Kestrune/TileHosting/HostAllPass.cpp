@@ -152,7 +152,11 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
         return !manager_.updateNativeFullscreenOwnership(window, false, false);
     };
     request.mayRerun = true;
-    placeWindows(context.frameWriteServices(), hostAllEnvironment(manager_), canvas, display, allDisplays, request);
+    {
+        // The placements ask each application whether it is hidden once.
+        const PassAppReadingsScope apps(state.passApps);
+        placeWindows(context.frameWriteServices(), hostAllEnvironment(manager_), canvas, display, allDisplays, request);
+    }
 
     if (context.screenUpdateHold().moveMark()) settleCanvasGlides(canvas);
     manager_.closeScreenUpdateHold();

@@ -25,20 +25,21 @@ bool HostDimPanel::wanted(WindowNumber window, const TileHost& host, double leve
 void HostDimPanel::updateHostDimPanel(WindowNumber window) {
     TileHostRegistry& hosts = manager_.model.tileHosts;
     auto& panels = manager_.tileHosting.dimPanels;
-    auto found = hosts.host(window);
-    if (!found) {
+    const auto found = hosts.find(window);
+    if (found == hosts.end()) {
         // The host went; so does a panel kept for it.
         panels.erase(window);
         return;
     }
-    TileHost host = *found;
+    // Read in place: most updates change nothing, and those that do write a copy back.
+    const TileHost& stored = found->second;
     ProcessContext& context = manager_.context();
     SpaceMover& mover = context.spaceMover();
 
     // A panel the host no longer names (a release let go of it) goes.
     std::shared_ptr<FloatDimPanel> panel;
     if (const auto kept = panels.find(window); kept != panels.end()) {
-        if (host.dim && kept->second->windowNumber() == *host.dim) {
+        if (stored.dim && kept->second->windowNumber() == *stored.dim) {
             panel = kept->second;
         } else {
             kept->second->orderOut();
@@ -47,7 +48,8 @@ void HostDimPanel::updateHostDimPanel(WindowNumber window) {
     }
 
     const double level = manager_.collaborators.limelight ? manager_.collaborators.limelight->configuredDimLevel() : 0;
-    if (wanted(window, host, level)) {
+    if (wanted(window, stored, level)) {
+        TileHost host = stored;
         const bool made = !panel;
         if (made) panel = std::make_shared<FloatDimPanel>(context.host().panels());
         panel->animationBehavior = FloatDimPanel::animationNone;
@@ -77,8 +79,9 @@ void HostDimPanel::updateHostDimPanel(WindowNumber window) {
         return;
     }
 
-    if (manager_.isDeferredHiddenBySwitchHold(window, host)) return;
-    if (!host.dim) return;
+    if (manager_.isDeferredHiddenBySwitchHold(window, stored)) return;
+    if (!stored.dim) return;
+    TileHost host = stored;
     if (panel) panel->orderOut();
     mover.removeWindowsFromSpaces(*host.dim, host.space);
     host.dim.reset();

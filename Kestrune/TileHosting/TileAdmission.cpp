@@ -21,8 +21,9 @@ bool TileAdmission::admitAndShowHost(WindowNumber window, bool hide, bool native
         stored != manager_.model.tileHosts.end() && stored->second.nativeHandoff)
         return false;
     ProcessContext& context = manager_.context();
-    const auto app = context.host().workspace().application(host.pid);
-    if (!app || app->terminated || app->hidden) return false;
+    if (const auto app = manager_.tileHosting.passApps.read(context.host().workspace(), host.pid);
+        !app.found || app.terminated || app.hidden)
+        return false;
     SpaceMover& mover = context.spaceMover();
     const std::array<SpaceId, 1> spaces{host.space};
 

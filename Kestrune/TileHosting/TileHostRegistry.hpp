@@ -25,6 +25,10 @@ public:
     std::optional<TileHost> host(WindowNumber window) const;
     /// Writes a changed host back under its window.
     void store(const TileHost& host) { hosts_.insert_or_assign(host.windowID, host); }
+    void store(TileHost&& host) {
+        const WindowNumber window = host.windowID;
+        hosts_.insert_or_assign(window, std::move(host));
+    }
 
     // The ordered map's own reading and writing.
     iterator begin() { return hosts_.begin(); }

@@ -17,14 +17,15 @@ namespace {
 constexpr const char* placeTileReason =
     "placeTile(_:logical:home:canvas:plannedNative:display:allDisplays:hostAll:continuous:glideAllowed:)";
 
-const char* presentationName(TilePresentation::Mode mode) {
+// The phase label of each presentation mode: "n." and the mode's name.
+const char* presentationLabel(TilePresentation::Mode mode) {
     switch (mode) {
-        case TilePresentation::Mode::native: return "native";
-        case TilePresentation::Mode::exclusive: return "exclusive";
-        case TilePresentation::Mode::hidden: return "hidden";
-        case TilePresentation::Mode::translated: return "translated";
+        case TilePresentation::Mode::native: return "n.native";
+        case TilePresentation::Mode::exclusive: return "n.exclusive";
+        case TilePresentation::Mode::hidden: return "n.hidden";
+        case TilePresentation::Mode::translated: return "n.translated";
     }
-    return "native";
+    return "n.native";
 }
 
 bool sameWithin(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }
@@ -82,7 +83,7 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
 
     // Gate.
     if (!manager_.isSessionActive()) return true;
-    if (const auto app = context.host().workspace().application(window.pid); app && app->hidden) return true;
+    if (state.passApps.read(context.host().workspace(), window.pid).hidden) return true;
     if (manager_.updateNativeFullscreenOwnership(window, false, !continuous)) return true;
 
     // Host identity.
@@ -98,7 +99,7 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     // Presentation mode.
     const Rect& visible = display.visibleFrame;
     const TilePresentation::Mode mode = TilePresentation::mode(logical, visible, display.mainAxis, minimumPeek);
-    context.phaseTimes().add(std::string("n.") + presentationName(mode), 1);
+    context.phaseTimes().add(presentationLabel(mode), 1);
     const bool stackMember = canvas.stackOf.count(wid) != 0;
     const std::optional<StackLayout::ChildPlan> plan = window.stackPresentation;
     if (!hostAll && !plan) {
@@ -151,9 +152,9 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
         hosts.store(made);
         created = true;
     }
-    const auto stored = hosts.host(wid);
-    if (!stored) return true;
-    TileHost host = *stored;
+    const auto stored = hosts.find(wid);
+    if (stored == hosts.end()) return true;
+    TileHost host = stored->second;
     if (!hideHiddenStackChild(plan, wid, host)) return true;
     if (host.fullWidthReveal && !(host.fullWidthReveal->target == logical && !plan && host.admitted))
         host.fullWidthReveal.reset();
@@ -270,8 +271,8 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
 
     // Finish.
     state.tileShowAfterLearn.erase(wid);
-    hosts.store(host);
     window.lastManagedRect = host.native;
+    hosts.store(std::move(host));
     window.stackResizeInset.reset();
     window.clippedAtPlacement = false;
     window.nativeFullscreenResumed = false;

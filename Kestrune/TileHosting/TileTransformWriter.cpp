@@ -44,8 +44,8 @@ bool TileTransformWriter::writeHostTransform(WindowNumber window, TileHost& host
     manager_.updateOcclusionMute(host, presented);
 
     // Parked behind an empty clip and out of sight: only the logical translation follows.
-    if (manager_.emptyClipPinEligible(host, display, presented) &&
-        !host.presented.united(presented).intersects(host.clip) &&
+    if (!host.presented.united(presented).intersects(host.clip) &&
+        manager_.emptyClipPinEligible(host, display, presented) &&
         mover.updatePinnedTranslation(host.space, target.x, target.y))
         return true;
 

@@ -142,14 +142,29 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
     const auto found = model.canvases.find(host.key);
     if (found == model.canvases.end()) return false;
     const Canvas& canvas = *found->second;
-    if (const auto focused = canvas.focusedWindow(); focused && focused->windowID == wid) return false;
+    // One walk of the strip finds the window among the tiled ones and tells
+    // whether it holds the focus (the tiled window at the clamped focus index).
+    const ManagedWindow* tiled = nullptr;
+    bool focused = false;
+    std::int64_t index = 0;
+    WindowNumber lastTiled = 0;
+    const std::int64_t focusIndex = std::max<std::int64_t>(canvas.focusedIndex, 0);
+    for (const auto& w : canvas.windows) {
+        if (!WindowClass::tiled(*w)) continue;
+        if (w->windowID == wid) {
+            if (index == focusIndex) focused = true;
+            if (!tiled) tiled = w.get();
+        }
+        lastTiled = w->windowID;
+        ++index;
+    }
+    if (index > 0 && focusIndex >= index && lastTiled == wid) focused = true;
+    if (focused) return false;
     if (flowAnchorID() == wid) return false;
     if (focus.lastObservedSystemFocus && focus.lastObservedSystemFocus->windowID == wid) return false;
     if (canvas.stackOf.count(wid)) return false;
     // 8. A tiled window without a stack presentation.
-    const auto window = std::find_if(canvas.windows.begin(), canvas.windows.end(),
-                                     [&](const auto& w) { return w->windowID == wid && WindowClass::tiled(*w); });
-    if (window == canvas.windows.end() || (*window)->stackPresentation) return false;
+    if (!tiled || tiled->stackPresentation) return false;
     // 9. No drag takes part.
     if ((chordDrag() && chordDrag()->wid == wid) || (drag.nativeEdgeDrag && drag.nativeEdgeDrag->wid == wid) ||
         (drag.userTitleDrag && drag.userTitleDrag->wid == wid) ||

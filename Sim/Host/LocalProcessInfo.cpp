@@ -63,7 +63,9 @@ OSVersion LocalProcessInfo::osVersion() {
         auto major = call.effect()->value->integerReading();
         answer = OSVersion{static_cast<int>(std::clamp<std::int64_t>(major.value_or(0), INT32_MIN, INT32_MAX)), 0, 0};
     }
-    call.finish(std::to_string(answer.major) + "." + std::to_string(answer.minor) + "." + std::to_string(answer.patch));
+    if (call.journalled())
+        call.finish(std::to_string(answer.major) + "." + std::to_string(answer.minor) + "." +
+                    std::to_string(answer.patch));
     return answer;
 }
 

@@ -5,6 +5,7 @@
 // the manager's watched fields.)
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/TileHosting/PassAppReadings.hpp"
 #include "Kestrune/TileHosting/TabDragHold.hpp"
 #include "Kestrune/TileHosting/TileDragSettle.hpp"
 #include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
@@ -127,6 +128,9 @@ struct TileHostingState {
     std::unordered_map<WindowNumber, OwnershipReads> passOwnershipReads;
     /// On while the upkeep of a layout pass runs: its checks keep their answers.
     bool keepingOwnershipReads = false;
+    /// Whether each application runs and is hidden, kept while a hosted pass
+    /// places its windows (its placements and admissions ask once an application).
+    PassAppReadings passApps;
 };
 
 }  // namespace kestrune
