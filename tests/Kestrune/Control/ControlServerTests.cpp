@@ -215,6 +215,28 @@ TEST_F(ServerTest, ReaderThatNeverReadsIsDroppedPast8MiB) {
     EXPECT_EQ(idOf(ping(other, "still").value_or("")), "still");
 }
 
+TEST_F(ServerTest, ClientThatKeepsAskingAndNeverReadsIsDroppedOnlyPast8MiB) {
+    // Replies of 256 KiB, sixteen at a time, written by the main thread until
+    // the socket is full; the later ones wait unwritten. Four MiB of them are
+    // kept; the next round takes the unwritten bytes past the limit.
+    constexpr std::size_t replyBytes = std::size_t{256} << 10;
+    router.configReload = [](const ControlRouter::Id&) { return ControlReply{std::string(replyBytes, 'r')}; };
+    start();
+    ControlTestClient client(socket);
+    std::string round;
+    for (int i = 0; i < 16; ++i) round += R"({"v":1,"method":"config.reload"})" "\n";
+    for (int i = 0; i < 4 && client.send(round); ++i) {
+        ASSERT_TRUE(eventually([&] { return server->engine()->outstandingRequests() == 0; }));
+        if (i == 0) EXPECT_EQ(server->engine()->connectionCount(), 1u);
+    }
+    ASSERT_TRUE(eventually([&] { return server->engine()->connectionCount() == 0; }));
+    const auto received = client.readToEnd();
+    ASSERT_TRUE(received);
+    EXPECT_LT(received->size(), std::size_t{12} << 20);
+    ControlTestClient other(socket);
+    EXPECT_EQ(idOf(ping(other, "still").value_or("")), "still");
+}
+
 TEST_F(ServerTest, RepliesLargerThanTheSocketTakesAreFinishedInTheOrderOfTheirRequests) {
     // The main thread writes what the socket takes of each reply; the server's
     // queue writes the rest as the client reads, and later replies wait behind.
