@@ -227,7 +227,9 @@ TEST_F(ServerTest, ClientThatKeepsAskingAndNeverReadsIsDroppedOnlyPast8MiB) {
     for (int i = 0; i < 16; ++i) round += R"({"v":1,"method":"config.reload"})" "\n";
     for (int i = 0; i < 4 && client.send(round); ++i) {
         ASSERT_TRUE(eventually([&] { return server->engine()->outstandingRequests() == 0; }));
-        if (i == 0) EXPECT_EQ(server->engine()->connectionCount(), 1u);
+        if (i == 0) {
+            EXPECT_EQ(server->engine()->connectionCount(), 1u);
+        }
     }
     ASSERT_TRUE(eventually([&] { return server->engine()->connectionCount() == 0; }));
     const auto received = client.readToEnd();
