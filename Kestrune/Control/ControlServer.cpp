@@ -54,13 +54,28 @@ void ControlServer::stop() {
 }
 
 void ControlServer::forward(std::vector<ControlServerEngine::Admitted> batch) {
-    // One wake of the main queue for every line of a round; each is routed in
-    // turn, and its reply written on the main thread as it comes back.
-    mainQueue_.async([router = &router_, alive = std::weak_ptr<bool>(alive_), batch = std::move(batch)] {
+    if (batch.empty()) return;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        if (!inbox_->lines.empty()) {
+            // A drain is posted and has not started: the lines join it.
+            for (auto& admitted : batch) inbox_->lines.push_back(std::move(admitted));
+            return;
+        }
+        inbox_->lines = std::move(batch);
+    }
+    // One wake of the main queue for every line that reaches the inbox before
+    // it runs; each is routed in turn, and its reply written as it comes back.
+    mainQueue_.async([router = &router_, alive = std::weak_ptr<bool>(alive_), inbox = inbox_] {
+        std::vector<ControlServerEngine::Admitted> lines;
+        {
+            std::lock_guard lock(inbox->mutex);
+            lines.swap(inbox->lines);
+        }
         // A line that reaches the queue after the server is gone finds no
         // router to answer it; its client sees the connection close.
         if (alive.expired()) return;
-        for (const auto& [request, reply] : batch) {
+        for (const auto& [request, reply] : lines) {
             // A client that has gone needs no answer; its slot is still released.
             if (request.clientClosed->load()) reply(ControlReply{});
             else router->route(request.line, reply);

@@ -9,6 +9,7 @@
 #include "KestruneControl/CLI/ControlPaths.hpp"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,10 +48,19 @@ public:
 private:
     void forward(std::vector<ControlServerEngine::Admitted> batch);
 
+    /// Lines handed over by the engine and not yet taken by the main queue.
+    /// Non-empty exactly while one drain is posted: lines that come in before
+    /// it runs join it and wake the queue no further.
+    struct Inbox {
+        std::mutex mutex;
+        std::vector<ControlServerEngine::Admitted> lines;
+    };
+
     const ControlRouter& router_;
     MainQueue& mainQueue_;
     Logger& logger_;
     ControlPaths::Environment environment_;
+    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
     std::unique_ptr<ControlServerEngine> engine_;
     /// Work posted to the main queue holds this weakly: a line or a log
     /// message still queued when the server goes is dropped, not run against

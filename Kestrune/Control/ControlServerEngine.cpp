@@ -59,6 +59,9 @@ struct ControlServerEngine::Impl {
         uint64_t id;
         Descriptor descriptor;
         ControlLineFramer framer{maxLineBytes};
+        /// The read in flight fills this; only while the descriptor is open,
+        /// so the buffer outlives every read into it.
+        std::vector<char> inbound = std::vector<char>(inboundChunkBytes);
         // Unwritten reply bytes are outbound[outboundStart...].
         std::string outbound;
         std::size_t outboundStart = 0;
@@ -68,10 +71,13 @@ struct ControlServerEngine::Impl {
         std::shared_ptr<ControlClosedToken> closedToken = std::make_shared<ControlClosedToken>(false);
         /// A close asked for off the queue, not yet made.
         bool closeOwed = false;
+        /// A flush or a close is posted to the queue and not yet run.
+        bool queueWorkPosted = false;
 
         std::size_t pendingBytes() const { return outbound.size() - outboundStart; }
     };
     using ConnectionPtr = std::shared_ptr<Connection>;
+    static constexpr std::size_t inboundChunkBytes = 16384;
 
     Impl(RequestHandler onRequest, LogSink log) : onRequest(std::move(onRequest)), log(std::move(log)) {
         mailbox->engine = this;
@@ -220,16 +226,26 @@ struct ControlServerEngine::Impl {
         if (!connection->closed) body(*connection);
     }
 
+    // A read that fills the buffer leaves the descriptor marked for another
+    // read at once; a shorter one needs no further read until epoll reports
+    // more (edge-triggered), and re-arming it makes no system call.
     void armRead(Connection& connection) {
-        connection.descriptor.async_wait(Descriptor::wait_read,
-                                         [this, id = connection.id](const asio::error_code& error) {
-                                             if (error) return;
-                                             Lock lock(mutex);
-                                             withConnection(id, [this](Connection& c) {
-                                                 readAvailable(c);
-                                                 if (!c.closed) armRead(c);
-                                             });
-                                         });
+        connection.descriptor.async_read_some(
+            asio::buffer(connection.inbound),
+            [this, id = connection.id](const asio::error_code& error, std::size_t bytes) {
+                if (error == asio::error::operation_aborted) return;
+                std::vector<Admitted> admitted;
+                {
+                    Lock lock(mutex);
+                    withConnection(id, [&](Connection& c) {
+                        if (error) return close(c);
+                        take(c, bytes, admitted);
+                        if (!c.closed) armRead(c);
+                    });
+                }
+                // Outside the lock: the handler may answer at once.
+                if (!admitted.empty()) onRequest(std::move(admitted));
+            });
     }
 
     void armWrite(Connection& connection) {
@@ -246,53 +262,28 @@ struct ControlServerEngine::Impl {
                                          });
     }
 
-    void readAvailable(Connection& connection) {
-        while (!connection.closed) {
-            const ssize_t n = ::read(connection.descriptor.native_handle(), readBuffer.data(), readBuffer.size());
-            if (n == 0) return close(connection);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-                return close(connection);
+    void take(Connection& connection, std::size_t bytes, std::vector<Admitted>& admitted) {
+        events.clear();
+        connection.framer.feed(std::string_view(connection.inbound.data(), bytes), events);
+        for (auto& event : events) {
+            if (event.kind == ControlLineFramer::Event::Kind::line) {
+                if (!budget.admit(connection.id)) return close(connection);
+                admitted.push_back(Admitted{ControlRequest{connection.id, std::move(event.bytes), connection.closedToken},
+                                            replyFunction(connection.id)});
+            } else {
+                connection.closeAfterFlush = true;
+                send(ControlReplyBuilder::error(std::nullopt, WireErrorCode::tooLarge,
+                                                "request exceeds " + std::to_string(maxLineBytes) + " bytes")
+                         .line,
+                     connection.id);
             }
-            events.clear();
-            connection.framer.feed(std::string_view(readBuffer.data(), static_cast<std::size_t>(n)), events);
-            for (auto& event : events) {
-                if (event.kind == ControlLineFramer::Event::Kind::line) {
-                    if (!budget.admit(connection.id)) return close(connection);
-                    arrived.push_back(Admitted{
-                        ControlRequest{connection.id, std::move(event.bytes), connection.closedToken},
-                        replyFunction(connection.id)});
-                    // Handed over after every connection ready in this round
-                    // has been read: one wake of the main queue for them all.
-                    if (!handOverPosted) {
-                        handOverPosted = true;
-                        asio::post(context, [this] { handOver(); });
-                    }
-                } else {
-                    connection.closeAfterFlush = true;
-                    send(ControlReplyBuilder::error(std::nullopt, WireErrorCode::tooLarge,
-                                                    "request exceeds " + std::to_string(maxLineBytes) + " bytes")
-                             .line,
-                         connection.id);
-                }
-                if (connection.closed) return;
-            }
+            if (connection.closed) return;
         }
     }
 
-    void handOver() {
-        std::vector<Admitted> batch;
-        {
-            Lock lock(mutex);
-            batch.swap(arrived);
-            handOverPosted = false;
-        }
-        if (!batch.empty()) onRequest(std::move(batch));
-    }
-
-    // Called at most once, from any thread. A reply function dropped without
-    // a call still releases its request's slot.
+    // Called at most once, from any thread, which writes the reply itself
+    // (what the socket does not take is left to the queue). A reply function
+    // dropped without a call still releases its request's slot.
     struct PendingReply {
         std::shared_ptr<ReplyMailbox> mailbox;
         uint64_t connectionID;
@@ -301,11 +292,7 @@ struct ControlServerEngine::Impl {
         void deliver(std::optional<ControlReply> reply) {
             if (delivered.exchange(true)) return;
             std::lock_guard lock(mailbox->mutex);
-            if (Impl* engine = mailbox->engine) {
-                asio::post(engine->context, [engine, id = connectionID, reply = std::move(reply)]() mutable {
-                    engine->finishRequest(id, std::move(reply));
-                });
-            }
+            if (Impl* engine = mailbox->engine) engine->finishRequest(connectionID, std::move(reply));
         }
         ~PendingReply() { deliver(std::nullopt); }
     };
@@ -324,11 +311,14 @@ struct ControlServerEngine::Impl {
     }
 
     // Off the queue, what needs a readiness wait or closes the descriptor is
-    // left to the queue's thread.
-    void flushOnQueue(uint64_t connectionID) {
-        asio::post(context, [this, connectionID] {
+    // left to the queue's thread: one post at a time per connection.
+    void postToQueue(Connection& connection) {
+        if (connection.queueWorkPosted) return;
+        connection.queueWorkPosted = true;
+        asio::post(context, [this, id = connection.id] {
             Lock lock(mutex);
-            withConnection(connectionID, [this](Connection& c) {
+            withConnection(id, [this](Connection& c) {
+                c.queueWorkPosted = false;
                 if (c.closeOwed) return close(c);
                 flush(c);
             });
@@ -336,21 +326,24 @@ struct ControlServerEngine::Impl {
     }
     void closeFromAnyThread(Connection& connection) {
         if (onQueueThread()) return close(connection);
-        if (connection.closeOwed) return;
         connection.closeOwed = true;
-        flushOnQueue(connection.id);
+        postToQueue(connection);
     }
 
     void send(std::string_view line, uint64_t connectionID) {
         withConnection(connectionID, [&](Connection& c) {
+            if (c.closeOwed) return;
             if (c.outboundStart > 0 && c.outboundStart == c.outbound.size()) {
                 c.outbound.clear();
                 c.outboundStart = 0;
             }
-            if (c.closeOwed) return;
             c.outbound.append(line);
             c.outbound.push_back('\n');
+            // Counted before any write: a peer that stops reading is dropped
+            // however its replies are written.
             if (c.pendingBytes() > maxOutboundBytes) return closeFromAnyThread(c);
+            // A socket found full is written again once it drains, by the queue.
+            if (c.writeArmed || c.queueWorkPosted) return;
             flush(c);
         });
     }
@@ -378,7 +371,7 @@ struct ControlServerEngine::Impl {
             connection.outboundStart = 0;
         }
         if (onQueueThread()) armWrite(connection);
-        else flushOnQueue(connection.id);
+        else postToQueue(connection);
     }
 
     void close(Connection& connection) {
@@ -412,15 +405,13 @@ struct ControlServerEngine::Impl {
     /// Guards the connections (their output, their descriptors, the map) and
     /// the budget, which replies touch on the thread that gives them.
     std::mutex mutex;
-    /// Admitted lines not yet handed to `onRequest`.
-    std::vector<Admitted> arrived;
-    bool handOverPosted = false;
     std::optional<Descriptor> listener;
     std::map<uint64_t, ConnectionPtr> connections;
     uint64_t nextConnectionID = 1;
     std::string socketPath;
     bool running = false;
     ControlRequestBudget budget{maxRequestsPerConnection, maxOutstandingRequests};
+    /// Input a closing connection drops.
     std::vector<char> readBuffer = std::vector<char>(65536);
     std::vector<ControlLineFramer::Event> events;
     std::thread thread;

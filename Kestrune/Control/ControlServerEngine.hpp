@@ -4,14 +4,17 @@
 // socket and its connections, all driven by readiness on one thread of its own
 // (the server's serial queue). It frames each connection's bytes into lines,
 // admits them against the request budget, hands them to `onRequest` (every
-// line of one round of readiness at once, in the order they arrived) and
-// writes each reply back, in the order the replies come back, followed by a
-// line feed. Closing is orderly: the peer reads every reply written, then
-// the end.
+// line of one read at once, in the order they arrived) and writes each reply
+// back, in the order the replies come back, followed by a line feed. The
+// thread that gives a reply writes what the socket takes at once; the queue
+// writes the rest as the peer reads, and drops a peer whose unwritten replies
+// pass the outbound limit. Closing is orderly: the peer reads every reply
+// written, then the end.
 //
-// Every field is touched only on the queue's thread, under its lock. The
-// public calls may come from any other thread; stop() and the queries wait for
-// the queue.
+// Every field is touched under the engine's lock: on the queue's thread, and
+// by replies on the thread that gives them (output, budget). Descriptors are
+// waited on and closed only on the queue. The public calls may come from any
+// other thread; stop() and the queries wait for the queue.
 
 #include "Kestrune/Control/ControlRequest.hpp"
 #include "KestruneControl/Log/LogLine.hpp"
@@ -37,8 +40,8 @@ public:
         ControlRequest request;
         ControlReplyFunction reply;
     };
-    /// Called on the queue, without the lock, with the lines admitted in one
-    /// round of readiness, in the order they arrived.
+    /// Called on the queue, without the lock, with the lines admitted by one
+    /// read, in the order they arrived.
     using RequestHandler = std::function<void(std::vector<Admitted>)>;
     /// Called on the queue; the sink hands the line to the main thread.
     using LogSink = std::function<void(LogLevel, std::string)>;

@@ -205,12 +205,43 @@ TEST_F(ServerTest, ReaderThatNeverReadsIsDroppedPast8MiB) {
     router.configReload = [](const ControlRouter::Id&) { return ControlReply{std::string(3 << 20, 'r')}; };
     start();
     ControlTestClient client(socket);
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(client.send(R"({"v":1,"method":"config.reload"})" "\n"));
+    // Taken by the server first: before, its count is none too, and a client
+    // that then reads to the end is rightly never dropped.
+    ASSERT_TRUE(eventually([&] { return server->engine()->connectionCount() == 1; }));
+    // In one write: the connection may be dropped before a later one.
+    std::string requests;
+    for (int i = 0; i < 4; ++i) requests += R"({"v":1,"method":"config.reload"})" "\n";
+    ASSERT_TRUE(client.send(requests));
     ASSERT_TRUE(eventually([&] { return server->engine()->connectionCount() == 0; }));
     const auto received = client.readToEnd();
     ASSERT_TRUE(received);
     EXPECT_LT(received->size(), std::size_t{12} << 20);
     // The server keeps serving.
+    ControlTestClient other(socket);
+    EXPECT_EQ(idOf(ping(other, "still").value_or("")), "still");
+}
+
+TEST_F(ServerTest, ClientThatKeepsAskingAndNeverReadsIsDroppedOnlyPast8MiB) {
+    // Replies of 256 KiB, sixteen at a time, written by the main thread until
+    // the socket is full; the later ones wait unwritten. Four MiB of them are
+    // kept; the next round takes the unwritten bytes past the limit.
+    constexpr std::size_t replyBytes = std::size_t{256} << 10;
+    router.configReload = [](const ControlRouter::Id&) { return ControlReply{std::string(replyBytes, 'r')}; };
+    start();
+    ControlTestClient client(socket);
+    ASSERT_TRUE(eventually([&] { return server->engine()->connectionCount() == 1; }));
+    std::string round;
+    for (int i = 0; i < 16; ++i) round += R"({"v":1,"method":"config.reload"})" "\n";
+    for (int i = 0; i < 4 && client.send(round); ++i) {
+        ASSERT_TRUE(eventually([&] { return server->engine()->outstandingRequests() == 0; }));
+        if (i == 0) {
+            EXPECT_EQ(server->engine()->connectionCount(), 1u);
+        }
+    }
+    ASSERT_TRUE(eventually([&] { return server->engine()->connectionCount() == 0; }));
+    const auto received = client.readToEnd();
+    ASSERT_TRUE(received);
+    EXPECT_LT(received->size(), std::size_t{12} << 20);
     ControlTestClient other(socket);
     EXPECT_EQ(idOf(ping(other, "still").value_or("")), "still");
 }
