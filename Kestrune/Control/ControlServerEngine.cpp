@@ -226,9 +226,9 @@ struct ControlServerEngine::Impl {
         if (!connection->closed) body(*connection);
     }
 
-    // A read that fills the buffer leaves the descriptor marked for another
-    // read at once; a shorter one needs no further read until epoll reports
-    // more (edge-triggered), and re-arming it makes no system call.
+    // Re-arming adds no epoll registration (the descriptor stays registered,
+    // edge-triggered), but asio's descriptor reads try the socket once before
+    // waiting, so each re-arm after a short read costs one read that finds nothing.
     void armRead(Connection& connection) {
         connection.descriptor.async_read_some(
             asio::buffer(connection.inbound),
