@@ -21,9 +21,6 @@ constexpr double leastPullDeferral = 0.05;
 
 void WindowManager::handleWindowEvent(const AXEvent& event) {
     routeWindowEvent(event);
-    // Until native move observation writes tiled windows back itself, a
-    // refresh follows every event that is not ignored while paused.
-    if (!tileHosting.tilingPaused) scheduleRefresh(false, false, eventRefreshDelay);
 }
 
 void WindowManager::routeWindowEvent(const AXEvent& event) {

@@ -59,7 +59,37 @@ bool World::appChangesFrame(WindowNumber number, Rect frame, std::string_view me
     windowMoved(number);
     if (frame.origin != before.origin) notifyWindow(pid, number, "AXWindowMoved");
     if (frame.size != before.size) notifyWindow(pid, number, "AXWindowResized");
+    followToDisplayUnder(number);
     return true;
+}
+
+void World::followToDisplayUnder(WindowNumber number) {
+    const WindowRef ref = window(number);
+    if (!ref.window || !ref.app || ref.window->minimized || ref.window->spaces.size() != 1) return;
+    const SpaceId from = ref.window->spaces.front();
+    const SpaceRef held = space(from);
+    if (!held.display || !held.desktop || held.desktop->type != SpaceType::user) return;
+    // Only a display holding more than half of the window takes it.
+    const Rect& frame = ref.window->frame;
+    const double area = frame.width() * frame.height();
+    if (!(area > 0)) return;
+    DisplayState* under = nullptr;
+    for (DisplayState& display : state_.displays) {
+        const Rect shared = display.frame.intersection(frame);
+        if (!shared.isEmpty() && shared.width() * shared.height() > area / 2) {
+            under = &display;
+            break;
+        }
+    }
+    if (!under) return;
+    DisplayState* owner = spacesOwner(*under);
+    if (!owner || owner == spacesOwner(*held.display) || owner->current == 0 || owner->current == from) return;
+    const SpaceRef arrival = space(owner->current);
+    if (!arrival.desktop || arrival.desktop->type != SpaceType::user) return;
+    const SpaceId to = owner->current;
+    moveWindowToManagedSpace(number, to);
+    journalApp(ref.app->pid, "app.joinDesktop", {std::to_string(number), std::to_string(to)},
+               "left " + std::to_string(from));
 }
 
 void World::snapToMinimumAfter(WindowNumber number, double seconds) {

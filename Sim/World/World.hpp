@@ -929,6 +929,10 @@ private:
     void appDragInput(const Event& event, std::optional<WindowNumber> hit);
     /// The app changes its window's frame as a user's drag asks (journalled under `method`).
     bool appChangesFrame(WindowNumber number, Rect frame, std::string_view method);
+    /// A window its application or the user moved so that more than half of
+    /// it lies on another display leaves its one user Desktop for that
+    /// display's current Desktop, as the Mac does.
+    void followToDisplayUnder(WindowNumber number);
     std::optional<std::map<std::int32_t, SymbolicHotKey>> symbolicHotKeys_;
     std::map<std::int32_t, SymbolicHotKey> symbolicSeed_;
     /// Per display index: the Space being switched to and the switch's number.

@@ -62,6 +62,29 @@ TEST(NativeMoveObservation, AChangeWithinTheEchoTimeIsLookedAtAgainJustAfterIt) 
     EXPECT_EQ(program.stepCount("nativeDragReorder"), 1u) << "rechecked at the deadline + 0.05 s";
 }
 
+// An application moving its tiled window on its own, with the button up, just
+// after the program placed it or a little later: the move is taken once the
+// echo time is over, and the settle it schedules puts the window back.
+TEST(NativeMoveObservation, AWindowItsApplicationMovesIsPutBackAfterTheEchoTime) {
+    for (const bool insideEcho : {true, false}) {
+        SCOPED_TRACE(insideEcho ? "inside the echo time" : "after it");
+        DragProgram program;
+        const Rect at = placed(program, 42);
+        const auto order = program.order(program.home());
+        const double deadline = program.uptime() + 0.3;
+        program.window(42)->echoSuppressUntil = insideEcho ? deadline : 0;
+        ASSERT_TRUE(program.world.selfMove(42, at.offsetBy(30, 40)));
+        program.observe(42);
+        EXPECT_EQ(program.logged("resize ignored wid=42 reason=echo-stamp"), insideEcho);
+        program.world.advance(insideEcho ? deadline + 0.05 + 0.11 - program.uptime() : 0.11);
+        EXPECT_EQ(program.stepCount("nativeDragReorder"), 1u);
+        EXPECT_TRUE(program.logged("resize settled:"));
+        const Rect planned = placed(program, 42);
+        EXPECT_EQ(program.world.window(42).window->frame.origin, planned.origin) << "back at its planned place";
+        EXPECT_EQ(program.order(program.home()), order) << "30 points along is no reorder";
+    }
+}
+
 TEST(NativeMoveObservation, AMainExtentChangeOfThreeIsAMoveAndMoreIsAResizeWithinItsBounds) {
     struct Case {
         const char* name;

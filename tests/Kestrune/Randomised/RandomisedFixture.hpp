@@ -87,10 +87,20 @@ public:
         if (!result) throw std::runtime_error("the main lane did not run");
         return std::move(*result);
     }
-    /// Runs the World until no refresh is pending, within `limit` virtual seconds.
+    /// Runs the World until no refresh, drag settle or native-move recheck is
+    /// pending, within `limit` virtual seconds: a window an application moved
+    /// is put back by the settle its observation schedules.
     bool settle(double limit = 5) {
+        const auto due = [&](const WorkItem& item) {
+            return item && !item.isCancelled() && item.deadline() >= world.uptime();
+        };
         const auto quiet = [&] {
-            return !manager->refreshing.refreshWork;
+            if (manager->refreshing.refreshWork) return false;
+            for (const auto& [key, work] : manager->drag.dragSettleWork)
+                if (due(work)) return false;
+            for (const auto& [wid, work] : manager->tileHosting.resizeRechecks)
+                if (due(work)) return false;
+            return true;
         };
         return world.advanceUntil(quiet, limit);
     }

@@ -125,19 +125,5 @@ TEST(ExternalActivation, NothingIsFollowedWhileTilingIsPausedOrRightAfterTheProg
     EXPECT_FALSE(program.logged("follow external activation"));
 }
 
-TEST(ExternalActivation, EveryWindowEventAsksForARefreshAfterFiftyMilliseconds) {
-    StartupProgram program;
-    program.startNow();
-    program.world.runUntilIdle();
-    const std::size_t first = program.steps.size();
-    const double at = program.world.now();
-    program.now([](WindowManager& wm) {
-        wm.handleWindowEvent(AXEvent{AXEvent::WindowResized{editorPid, AXElement{editorPid, 1, 0}}});
-    });
-    program.world.advance(0.2);
-    ASSERT_FALSE(program.stepsStarting("refresh ", first).empty());
-    EXPECT_NEAR(program.stepTimes("refresh ", first).front() - at, 0.05, 1e-9);
-}
-
 }  // namespace
 }  // namespace kestrune
