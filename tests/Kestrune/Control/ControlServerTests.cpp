@@ -123,6 +123,17 @@ struct ServerTest : ::testing::Test {
         if (!client.send(pingLine(id) + "\n")) return std::nullopt;
         return client.readLine();
     }
+
+    // A client that never read is dropped short of everything it asked for,
+    // and the server goes on serving others.
+    void expectDroppedAndStillServing(ControlTestClient& client) {
+        ASSERT_TRUE(eventually([&] { return server->engine()->connectionCount() == 0; }));
+        const auto received = client.readToEnd();
+        ASSERT_TRUE(received);
+        EXPECT_LT(received->size(), std::size_t{12} << 20);
+        ControlTestClient other(socket);
+        EXPECT_EQ(idOf(ping(other, "still").value_or("")), "still");
+    }
 };
 
 TEST_F(ServerTest, AnswersEachLineOnceAndInOrder) {
@@ -212,13 +223,7 @@ TEST_F(ServerTest, ReaderThatNeverReadsIsDroppedPast8MiB) {
     std::string requests;
     for (int i = 0; i < 4; ++i) requests += R"({"v":1,"method":"config.reload"})" "\n";
     ASSERT_TRUE(client.send(requests));
-    ASSERT_TRUE(eventually([&] { return server->engine()->connectionCount() == 0; }));
-    const auto received = client.readToEnd();
-    ASSERT_TRUE(received);
-    EXPECT_LT(received->size(), std::size_t{12} << 20);
-    // The server keeps serving.
-    ControlTestClient other(socket);
-    EXPECT_EQ(idOf(ping(other, "still").value_or("")), "still");
+    expectDroppedAndStillServing(client);
 }
 
 TEST_F(ServerTest, ClientThatKeepsAskingAndNeverReadsIsDroppedOnlyPast8MiB) {
@@ -238,12 +243,7 @@ TEST_F(ServerTest, ClientThatKeepsAskingAndNeverReadsIsDroppedOnlyPast8MiB) {
             EXPECT_EQ(server->engine()->connectionCount(), 1u);
         }
     }
-    ASSERT_TRUE(eventually([&] { return server->engine()->connectionCount() == 0; }));
-    const auto received = client.readToEnd();
-    ASSERT_TRUE(received);
-    EXPECT_LT(received->size(), std::size_t{12} << 20);
-    ControlTestClient other(socket);
-    EXPECT_EQ(idOf(ping(other, "still").value_or("")), "still");
+    expectDroppedAndStillServing(client);
 }
 
 TEST_F(ServerTest, RepliesLargerThanTheSocketTakesAreFinishedInTheOrderOfTheirRequests) {
