@@ -340,7 +340,9 @@ void WindowManager::checkNewWindowRelocation(std::int64_t attempts, WindowNumber
         if (attempts < 2) {
             context_.logger().log(LogLevel::info, "new window wid=" + std::to_string(window) +
                                                       " relocation did not land in time — falling back to refresh");
-            scheduleRefresh(false, false, newWindowRefreshDelay);
+            // The refresh adopts the window without placing it as a new one:
+            // when its application has focused it, the strip follows.
+            scheduleRefresh(false, newWindowHasAppFocus(context_, pid, window), newWindowRefreshDelay);
             return;
         }
         std::weak_ptr<WindowManager> weak = weak_from_this();
