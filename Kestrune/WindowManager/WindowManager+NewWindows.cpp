@@ -49,16 +49,17 @@ bool holdsTiled(const Canvas& canvas, WindowNumber window) {
     return std::any_of(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == window; });
 }
 
-// Whether `window` is the focused window of `pid`, and `pid` the frontmost application.
-bool newWindowHasAppFocus(ProcessContext& context, Pid pid, WindowNumber window) {
-    const auto front = context.host().workspace().frontmostApplication();
-    if (!front || front->pid != pid) return false;
-    const AXClient::FocusedWindow read = context.axClient().focusedWindow(pid);
-    return read.outcome == AXClient::FocusedWindow::Outcome::window && read.element &&
-           axWindowNumber(context.host().accessibility(), *read.element) == std::optional(window);
-}
-
 }  // namespace
+
+std::optional<std::pair<Pid, WindowNumber>> WindowManager::keyboardWindow() {
+    const auto front = context_.host().workspace().frontmostApplication();
+    if (!front) return std::nullopt;
+    const AXClient::FocusedWindow read = context_.axClient().focusedWindow(front->pid);
+    if (read.outcome != AXClient::FocusedWindow::Outcome::window || !read.element) return std::nullopt;
+    const auto number = axWindowNumber(context_.host().accessibility(), *read.element);
+    if (!number) return std::nullopt;
+    return std::pair{front->pid, *number};
+}
 
 void WindowManager::captureNewWindow(Pid pid, const AXElement& window) {
     Host& host = context_.host();
@@ -160,7 +161,7 @@ bool WindowManager::admitPendingCreate(const PendingCreate& entry) {
             if (window->windowID == wid && window->isReincarnated && window->element == *element) {
                 // Taken into an old slot, the window gets no placement to focus it;
                 // when its application has focused it, the strip follows.
-                if (newWindowHasAppFocus(context_, pid, wid)) scheduleRefresh(false, true, newWindowRefreshDelay);
+                if (keyboardWindow() == std::pair{pid, wid}) scheduleRefresh(false, true, newWindowRefreshDelay);
                 return false;
             }
 
@@ -342,7 +343,7 @@ void WindowManager::checkNewWindowRelocation(std::int64_t attempts, WindowNumber
                                                       " relocation did not land in time — falling back to refresh");
             // The refresh adopts the window without placing it as a new one:
             // when its application has focused it, the strip follows.
-            scheduleRefresh(false, newWindowHasAppFocus(context_, pid, window), newWindowRefreshDelay);
+            scheduleRefresh(false, keyboardWindow() == std::pair{pid, window}, newWindowRefreshDelay);
             return;
         }
         std::weak_ptr<WindowManager> weak = weak_from_this();

@@ -1,6 +1,5 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
-#include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
 
 #include <set>
@@ -99,17 +98,13 @@ void WindowManager::resumeTiling() {
 }
 
 bool WindowManager::keyboardWindowLeftUnfocused() {
-    const auto front = context_.host().workspace().frontmostApplication();
-    if (!front) return false;
-    const AXClient::FocusedWindow read = context_.axClient().focusedWindow(front->pid);
-    if (read.outcome != AXClient::FocusedWindow::Outcome::window || !read.element) return false;
-    const auto focused = axWindowNumber(context_.host().accessibility(), *read.element);
-    if (!focused) return false;
+    const auto keyboard = keyboardWindow();
+    if (!keyboard) return false;
     for (const auto& [canvas, display] : currentCanvases())
         for (const auto& window : canvas->tiledWindows())
-            if (window->windowID == *focused) {
+            if (window->windowID == keyboard->second) {
                 const auto stripFocus = canvas->focusedWindow();
-                return !stripFocus || stripFocus->windowID != *focused;
+                return !stripFocus || stripFocus->windowID != keyboard->second;
             }
     return false;
 }

@@ -2091,6 +2091,8 @@ public:
     /// Whether the frontmost application's focused window is tiled on a shown
     /// Desktop without being its strip's focus.
     bool keyboardWindowLeftUnfocused();
+    /// The frontmost application and its focused window's number, when both read.
+    std::optional<std::pair<Pid, WindowNumber>> keyboardWindow();
     /// The body of the paused release retry's work item.
     void runPausedReleaseRetry();
     /// Ends every drag in progress for a pause: chord drag and edge resize
