@@ -275,9 +275,17 @@ std::optional<WindowNumber> DragSettlePass::migrateWindow(ManagedWindow& window,
     if (axis == source.mainAxis && canvas.soloStretched.count(wid) && window.savedWidth)
         other.soloStretched.insert(wid);
 
+    // A window its application moved over does not take the focus from the
+    // target's focused window while the keyboard is on that one: the strip's
+    // focus would leave the window keys go to. The user's dropped window does.
+    WindowNumber focusTo = wid;
+    if (!released && focused) {
+        if (!migration.keyboard) migration.keyboard = manager_.keyboardWindow();
+        if (*migration.keyboard && (*migration.keyboard)->second == focused->windowID) focusTo = focused->windowID;
+    }
     const auto tiled = other.tiledWindows();
     for (std::size_t i = 0; i < tiled.size(); ++i)
-        if (tiled[i]->windowID == wid) {
+        if (tiled[i]->windowID == focusTo) {
             other.focusedIndex = static_cast<std::int64_t>(i);
             other.recordFocusSelection();
         }

@@ -37,6 +37,8 @@ public:
         /// Each target desktop with the display that shows it.
         std::map<SpaceKey, DisplayInfo> targets;
         bool groupRefused = false;
+        /// The frontmost application and its focused window, read once when first needed.
+        std::optional<std::optional<std::pair<Pid, WindowNumber>>> keyboard;
     };
 
     explicit DragSettlePass(WindowManager& manager) : manager_(manager) {}

@@ -130,6 +130,27 @@ TEST(DragSettlePass, AWindowDroppedMostlyOnTheOtherDisplayMovesToItsDesktop) {
     EXPECT_FALSE(program.logged("title-drag: native drop")) << "the migration laid both out";
 }
 
+// A window its application moves over joins the other display's strip. It
+// takes that strip's focus, unless the keyboard is on the strip's focused
+// window: the strip's focus stays with the window keys go to.
+TEST(DragSettlePass, AWindowItsApplicationMovesOverLeavesTheKeyboardsWindowFocusedThere) {
+    for (const bool keyboardThere : {false, true}) {
+        SCOPED_TRACE(keyboardThere ? "keyboard on the target's focused window" : "keyboard elsewhere");
+        DragProgram program;
+        const Rect at = placed(program);
+        ASSERT_TRUE(program.world.selfMove(42, Rect(1500, at.minY(), at.width(), at.height())));
+        settleSoon(program, std::nullopt);
+        program.world.advance(0.15);
+        ASSERT_EQ(program.order(program.other()), std::vector<WindowNumber>{42});
+        ASSERT_TRUE(program.world.setFocusedWindow(501, keyboardThere ? 42 : 44));
+        ASSERT_TRUE(program.world.selfMove(43, Rect(1600, at.minY(), at.width(), at.height())));
+        settleSoon(program, std::nullopt);
+        program.world.advance(0.15);
+        ASSERT_TRUE(program.logged("migrate wid=43"));
+        EXPECT_EQ(program.canvas(program.other()).focusedWindow()->windowID, keyboardThere ? 42u : 43u);
+    }
+}
+
 TEST(DragSettlePass, WindowsThatMayNotLeaveStay) {
     struct Case {
         const char* name;
