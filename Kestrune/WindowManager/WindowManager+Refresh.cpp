@@ -7,7 +7,9 @@
 #include "Kestrune/SpacesService/SpacesService.hpp"
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -17,11 +19,16 @@ struct Before {
     std::size_t windows = 0;
     std::size_t tiled = 0;
     WindowNumber focused = 0;
+    /// The tiled windows, sorted.
+    std::vector<WindowNumber> tiledIDs;
 };
 
 Before recordBefore(const Canvas& canvas) {
     const auto tiled = canvas.tiledWindows();
-    Before before{canvas.windows.size(), tiled.size(), 0};
+    Before before{canvas.windows.size(), tiled.size(), 0, {}};
+    before.tiledIDs.reserve(tiled.size());
+    for (const auto& window : tiled) before.tiledIDs.push_back(window->windowID);
+    std::sort(before.tiledIDs.begin(), before.tiledIDs.end());
     if (!tiled.empty()) {
         const auto index = std::clamp<std::int64_t>(canvas.focusedIndex, 0, static_cast<std::int64_t>(tiled.size()) - 1);
         before.focused = tiled[static_cast<std::size_t>(index)]->windowID;
@@ -101,10 +108,14 @@ void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) 
 
     const StripLayout::Configuration current = currentLayoutConfiguration(settings());
     bool anyApplied = false;
+    std::set<WindowNumber> gained;
     for (const auto& [canvasPtr, display] : pairs) {
         Canvas& canvas = *canvasPtr;
         const Before before = recordBefore(canvas);
         reconcileLabelled(canvasPtr, display, &displays, &candidates, &scan, std::nullopt);
+        for (const auto& window : canvas.tiledWindows())
+            if (!std::binary_search(before.tiledIDs.begin(), before.tiledIDs.end(), window->windowID))
+                gained.insert(window->windowID);
         // A desktop held by a tab drag is reconciled but not laid out.
         if (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(canvas.key)) continue;
         retileOnAxisFlip(canvas, display);
@@ -169,7 +180,15 @@ void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) 
                           "refresh: " + counts + " managed per display | " + SpacesService::displaySummary(context_));
 
     const ArrivalOutcome arrival = handleDesktopArrival();
-    if (syncsFocus && arrival == ArrivalOutcome::idle) handleFocusChanged(true);
+    // A window the keyboard is on that joins a strip here (shown again, moved
+    // over from a removed Desktop, opened while no focus report could find it)
+    // had its focus report before it was tiled: follow it now.
+    const auto keyboardWindowGained = [&] {
+        if (gained.empty()) return false;
+        const auto keyboard = keyboardWindow();
+        return keyboard && gained.count(keyboard->second) && keyboardWindowLeftUnfocused(keyboard->second);
+    };
+    if (arrival == ArrivalOutcome::idle && (syncsFocus || keyboardWindowGained())) handleFocusChanged(true);
     processPendingCreates();
     if (!(navHeal && !anyApplied)) scheduleContentRefresh(0.45);
     schedulePrewarm(0.5);

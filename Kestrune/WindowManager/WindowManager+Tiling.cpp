@@ -99,12 +99,15 @@ void WindowManager::resumeTiling() {
 
 bool WindowManager::keyboardWindowLeftUnfocused() {
     const auto keyboard = keyboardWindow();
-    if (!keyboard) return false;
+    return keyboard && keyboardWindowLeftUnfocused(keyboard->second);
+}
+
+bool WindowManager::keyboardWindowLeftUnfocused(WindowNumber keyboard) {
     for (const auto& [canvas, display] : currentCanvases())
         for (const auto& window : canvas->tiledWindows())
-            if (window->windowID == keyboard->second) {
+            if (window->windowID == keyboard) {
                 const auto stripFocus = canvas->focusedWindow();
-                return !stripFocus || stripFocus->windowID != keyboard->second;
+                return !stripFocus || stripFocus->windowID != keyboard;
             }
     return false;
 }

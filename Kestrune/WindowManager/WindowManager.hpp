@@ -2091,6 +2091,8 @@ public:
     /// Whether the frontmost application's focused window is tiled on a shown
     /// Desktop without being its strip's focus.
     bool keyboardWindowLeftUnfocused();
+    /// The same for a window already known to be the keyboard's.
+    bool keyboardWindowLeftUnfocused(WindowNumber keyboard);
     /// The frontmost application and its focused window's number, when both read.
     std::optional<std::pair<Pid, WindowNumber>> keyboardWindow();
     /// The body of the paused release retry's work item.

@@ -67,6 +67,30 @@ TEST(HiddenApps, AnUnhideThatRaisesNothingLeavesTheStripFocusOnTheWindowHoldingT
     EXPECT_EQ(program.view().focused, 101u);
 }
 
+// An application hidden while another had the focus comes back activated:
+// its window holds the keyboard, and its focus report came while it was
+// still hidden. The refresh that tiles it again gives it the strip's focus,
+// though that refresh does not follow the focus otherwise.
+TEST(HiddenApps, AnApplicationActivatedOutOfHidingTakesTheStripFocusWithItsWindow) {
+    HiddenAppsProgram program;
+    program.refresh();
+    program.world.setFocusedWindow(hiddenViewerPid, 201);
+    program.focus(301);
+    program.world.hide(hiddenViewerPid);
+    program.refresh();
+    ASSERT_FALSE(contains(program.tiled(), 201));
+    ASSERT_EQ(program.view().focused, 301u);
+
+    program.world.activate(hiddenViewerPid);
+    ASSERT_EQ(program.world.keyWindow(), 201u);
+    program.run([](WindowManager& wm) {
+        wm.refresh(true, false, std::nullopt);
+        return true;
+    });
+    EXPECT_TRUE(contains(program.tiled(), 201));
+    EXPECT_EQ(program.view().focused, 201u);
+}
+
 TEST(HiddenApps, TwoApplicationsHiddenInOnePassShareOneViewAndEitherUnhideRestoresIt) {
     HiddenAppsProgram program;
     program.refresh();
