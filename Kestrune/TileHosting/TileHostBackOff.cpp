@@ -128,7 +128,9 @@ void TileHostBackOff::forgetTileHost(WindowNumber window, std::string_view reaso
 
     const auto current = manager_.model.tileHosts.host(window);
     if (!current) return;
-    // A zone of a window that no longer shows through its container must not outlive it.
+    // A zone of a window that no longer shows through its container must not
+    // outlive it; a tile whose edges are covered or off the display and that
+    // has no title area is named by its chord area alone.
     const bool zoned = hasPointerZone(window);
     if (manager_.releaseTileHost(window)) {
         destroyEmptyContainer(window, *current);
@@ -143,7 +145,8 @@ bool TileHostBackOff::hasPointerZone(WindowNumber window) const {
     const TileHostingState& state = manager_.tileHosting;
     const auto named = [window](const auto& zone) { return zone.wid == window; };
     return std::any_of(state.edgeZones.begin(), state.edgeZones.end(), named) ||
-           std::any_of(state.titleZones.begin(), state.titleZones.end(), named);
+           std::any_of(state.titleZones.begin(), state.titleZones.end(), named) ||
+           state.edgeChordWindows.count(window) != 0;
 }
 
 void TileHostBackOff::destroyEmptyContainer(WindowNumber window, const TileHost& host) {

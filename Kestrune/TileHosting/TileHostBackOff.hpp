@@ -35,7 +35,7 @@ public:
 private:
     /// A live window of the host's process is still in the container (or its members cannot be told).
     bool containerStillHoldsLiveWindow(SpaceId space);
-    /// Whether the last published edge or title zones name the window.
+    /// Whether the last published edge zones, title zones or chord areas name the window.
     bool hasPointerZone(WindowNumber window) const;
     /// Whether a published pointer zone names a window whose host is gone, not
     /// admitted, hidden, exclusive, retained or on a Desktop that is not current.

@@ -1,4 +1,4 @@
-#include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
+#include "tests/Kestrune/TileHosting/HostedByHandFixture.hpp"
 
 #include "Kestrune/TileHosting/TileHostBackOff.hpp"
 
@@ -130,6 +130,31 @@ TEST(TileHostBackOff, ForgettingAWindowTakesItsPointerZonesAway) {
         return out;
     });
     EXPECT_FALSE(zoned.count(11));
+}
+
+TEST(TileHostBackOff, ForgettingAWindowWithOnlyItsChordAreaTakesThatAway) {
+    // 12 shows from 1108 with its trailing edge off the display, and 11, not
+    // hosted, was last placed across its leading edge: no edge zone, no title
+    // area, only the chord area names 12.
+    HostedByHandProgram program({12});
+    program.now([](WindowManager& wm) {
+        for (const auto& window : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
+            if (window->windowID == 11) window->lastManagedRect = Rect{400, 25, 720, 600};
+        TileHost& host = wm.model.tileHosts.at(12);
+        host.titleAreas.clear();
+        host.titleAreaReadSize = host.native.size;
+        wm.publishEdgeZones();
+        EXPECT_TRUE(wm.tileHosting.edgeZones.empty());
+        EXPECT_TRUE(wm.tileHosting.titleZones.empty());
+        return true;
+    });
+    ASSERT_EQ(zonedWindows(program), std::set<WindowNumber>{12});
+    program.now([](WindowManager& wm) {
+        wm.forgetTileHost(12, "test");
+        return true;
+    });
+    EXPECT_FALSE(program.host(12));
+    EXPECT_TRUE(zonedWindows(program).empty());
 }
 
 TEST(TileHostBackOff, HidingTheOnlyApplicationTakesItsPointerZonesAway) {
