@@ -129,8 +129,15 @@ void NativeMoveObservation::classify(Pass& pass) {
             std::optional<std::vector<std::uint64_t>> read;
             if (memberships) read = std::vector<std::uint64_t>(memberships->begin(), memberships->end());
             const auto span = read ? std::optional<std::span<const std::uint64_t>>(*read) : std::nullopt;
-            if (!NativeFullscreenOwnership::canLearnOffSpaceGeometry(span, userSet))
+            if (!NativeFullscreenOwnership::canLearnOffSpaceGeometry(span, userSet)) {
+                // Not learned, but no longer where it was placed either (its
+                // application moved it meanwhile): the next placement writes it
+                // again instead of taking it as already there.
+                if (const auto seen = context.axClient().readFrame(pass.element);
+                    seen && readable(*seen) && !FrameEcho::isEcho(*seen, window.lastManagedRect, echoTolerance))
+                    window.lastManagedRect.reset();
                 return ignore(wid, "off-space-ownership-unconfirmed");
+            }
             pass.onCurrentDesktop = false;
         }
     }

@@ -242,5 +242,40 @@ TEST(NativeMoveObservation, AFrameThatIsNotFiniteOrHasANegativeSizeIsUnreadable)
     EXPECT_TRUE(NativeMoveObservation::readable(Rect(-1440, -30, 10, 0))) << "negative origins are ordinary";
 }
 
+// A window on a Desktop not shown is not learned from; one its application
+// moved there is written again by the next placement, an echo is not.
+TEST(NativeMoveObservation, AMoveOnADesktopNotShownLeavesTheWindowToBePlacedAgain) {
+    struct Case {
+        double dx;
+        bool forgotten;
+    };
+    for (const Case& c : {Case{300, true}, Case{0.5, false}}) {
+        SCOPED_TRACE(c.dx);
+        DragProgram program;
+        const Rect at = placed(program, 42);
+        const SpaceId away = program.world.addDesktop(0);
+        ASSERT_TRUE(program.world.switchDesktop(away));
+        program.world.advance(1);
+        ASSERT_TRUE(program.world.selfMove(42, at.offsetBy(c.dx, 0)));
+        program.observe(42);
+        EXPECT_TRUE(program.logged("resize ignored wid=42 reason=off-space-ownership-unconfirmed"));
+        EXPECT_EQ(program.stepCount("nativeDragReorder"), 0u);
+        EXPECT_EQ(!program.window(42)->lastManagedRect.has_value(), c.forgotten);
+        if (!c.forgotten) continue;
+        // Back on its Desktop, the next placement puts it where the strip has it.
+        ASSERT_TRUE(program.world.switchDesktop(program.home().spaceID));
+        program.world.advance(1);
+        program.now([](WindowManager& wm) {
+            auto& canvas = *wm.model.canvases.at(SpaceKey{dragHomeUUID, 1});
+            const DisplayInfo display = *displayInfoForUUID(wm.context().displayModel(), dragHomeUUID);
+            wm.applyLayout(canvas, display, {}, false, true, std::nullopt);
+            return true;
+        });
+        const auto planned = program.window(42)->lastManagedRect;
+        ASSERT_TRUE(planned.has_value());
+        EXPECT_EQ(program.world.window(42).window->frame.origin, planned->origin);
+    }
+}
+
 }  // namespace
 }  // namespace kestrune
