@@ -374,9 +374,15 @@ bool WindowManager::placeNewWindow(WindowNumber window, Pid pid, const SpaceKey&
     auto& canvasPtr = model.canvases[key];
     if (!canvasPtr) canvasPtr = std::make_shared<Canvas>(key);
     const std::shared_ptr<Canvas> canvas = canvasPtr;
+    std::vector<std::shared_ptr<Canvas>> leftFocus;
     for (const auto& [otherKey, other] : model.canvases)
-        if (other != canvas && other->containsWindow(window)) other->removeWindow(window);
+        if (other != canvas && other->containsWindow(window)) {
+            const auto focused = other->focusedWindow();
+            other->removeWindow(window);
+            if (focused && focused->windowID == window) leftFocus.push_back(other);
+        }
     observers().dropObservedWindow(window);
+    for (const auto& other : leftFocus) showFocusAfterDeparture(*other);
 
     const auto before = canvas->tiledWindows();
     const bool forgot = reconcileLabelled(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
@@ -414,6 +420,20 @@ bool WindowManager::placeNewWindow(WindowNumber window, Pid pid, const SpaceKey&
                                               display.uuid.substr(0, 8) + ": '" + oneLineTitle(record->lastKnownTitle) +
                                               "'");
     return true;
+}
+
+void WindowManager::showFocusAfterDeparture(Canvas& canvas) {
+    const auto display = displayInfoForUUID(context_.displayModel(), canvas.key.displayUUID);
+    if (!display || !canvas.focusedWindow()) return;
+    const StripLayout::Configuration current = currentLayoutConfiguration(settings());
+    pack(canvas, current, context_.logger());
+    const auto lane = activeLaneDisplay(canvas, *display, current);
+    canvas.setScrollOffset(
+        StripLayout::focusOffset(lane.strip, lane.display, laneConfiguration(canvas, canvas.activeLane(), current)));
+    // A Desktop out of view takes the offset when it is next laid out.
+    if (context_.skyLight().managedDisplayCurrentSpace(display->uuid) != std::optional(canvas.key.spaceID)) return;
+    if (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(canvas.key)) return;
+    applyLayout(canvas, *display, DisplayInfo::all(context_.displayModel()), false, true, std::nullopt);
 }
 
 void WindowManager::dropPendingCreate(WindowNumber window) {

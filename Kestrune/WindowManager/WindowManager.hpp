@@ -1916,6 +1916,9 @@ public:
     /// Tiles the window on the key's canvas after the focused one, scrolls to
     /// it and raises it, waiting for the raise; false when it is not tiled there.
     bool placeNewWindow(WindowNumber window, Pid pid, const SpaceKey& key, const DisplayInfo& display);
+    /// A strip whose focused window moved away scrolls to the window that
+    /// takes its focus, which the departed one may have pushed out of view.
+    void showFocusAfterDeparture(Canvas& canvas);
     /// One check, 0.05 s apart, of a window moved to its target Desktop.
     void checkNewWindowRelocation(std::int64_t attempts, WindowNumber window, Pid pid, const SpaceKey& key,
                                   const DisplayInfo& display, bool follow);

@@ -150,6 +150,43 @@ TEST(NewWindows, AWindowOpenedElsewhereIsMovedToTheTargetDesktopAndPlaced) {
     EXPECT_EQ(program.focusedOnA(), id);
 }
 
+// Opened on the other display's Desktop, where that strip took it in and
+// focused it, parking other.md: when it moves to the target Desktop, the
+// strip it left shows its focused window again.
+TEST(NewWindows, TheStripAWindowOpenedElsewhereLeavesShowsItsFocusedWindow) {
+    NewWindowProgram program;
+    auto wide = windowOn(2, "wide.md", Rect{1650, 60, 1500, 900});
+    wide.element = 2000;
+    const auto opened = program.world.openWindow(501, wide);
+    ASSERT_TRUE(opened);
+    const WindowNumber id = *opened;
+    program.world.setFocusedWindow(501, id);
+    const auto focusedAndOtherParked = [](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.at(SpaceKey{displayB, 2});
+        const auto focused = canvas->focusedWindow();
+        bool parked = false;
+        for (const auto& window : canvas->windows)
+            if (window->windowID == 21) parked = window->parked;
+        return std::pair(focused ? focused->windowID : 0, parked);
+    };
+    // The refresh takes it into B's strip and moves it; before the move lands
+    // the strip follows the editor's focus onto it.
+    const auto moving = program.run([&](WindowManager& wm) {
+        const double now = wm.context().host().processInfo().uptime();
+        wm.model.pendingCreates.push_back(PendingCreate{AXElement{501, wide.element, 0}, 501, newWindowDesktop, now});
+        wm.refresh(false, false, std::nullopt);
+        wm.handleFocusChanged(true);
+        return focusedAndOtherParked(wm);
+    });
+    ASSERT_EQ(moving, std::pair(id, true));
+    program.world.advance(0.5);
+
+    ASSERT_TRUE(program.logged("new window → switch to wid=" + std::to_string(id) + " on AAAAAAAA: 'wide.md'"))
+        << program.lastLine("new window");
+    EXPECT_EQ(program.run(focusedAndOtherParked), std::pair(WindowNumber{21}, false));
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.layoutViolations(); }).empty());
+}
+
 // The editor rebuilds todo.md under a new number (a tab torn off and put
 // back): the reconcile pass takes the new window into the old slot before its
 // create is worked on, so no placement focuses it. When the editor has
