@@ -732,6 +732,14 @@ public:
     /// nothing of the drag may show.
     template <class Pick>
     void chordDrag(const Step& s, const Pick&) {
+        // A chord press takes the primary button, so a tab still torn off under
+        // the user's hand is dropped first, and the drop settles before the press.
+        auto& world = program.world;
+        if ((world.state().mouseButtons & 1) != 0) {
+            world.advanceUntil([&] { return (world.state().mouseButtons & 1) == 0; }, 5);
+            world.advance(0.5);
+            program.settle();
+        }
         // A few drags in a row, each with its own window, aim and ending.
         for (std::uint32_t k = 0; k < 3; ++k)
             chordDragOnce({s.kind, s.a + k, s.b + k * 3, s.c * 2'654'435'761u + k});
@@ -1713,6 +1721,10 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
         // presents it.
         {2, "addDesktop(3024681446,2284715295,740485851) command(1394905592,151944995,4166844950) "
             "tearOff(1013279042,1934060796,3202406528) wait(10,0,0)", true},
+        // A chord press right after a tab is torn off with the button held a
+        // while: the press waits for the drop, so the tab adopted at the drop
+        // is not taken for a layout the given-back press moved.
+        {101, "tearOff(1903079324,2894917637,3671528530) chordDrag(243019084,402202415,718434694)"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.steps);
