@@ -3,6 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/LayoutEngine/WindowPlacement.hpp"
+#include "Kestrune/TileHosting/TileHostBackOff.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Stack/StackLayout.hpp"
 
@@ -220,9 +221,18 @@ void HostAllPass::nativePath(Canvas& canvas, const DisplayInfo& display, const s
             host != manager_.model.tileHosts.end() && host->second.retainedForSpaceSwitch)
             retained.insert(window->windowID);
     manager_.requestScreenUpdateHold(true);
-    for (const auto& window : tiled)
-        if (!retained.count(window->windowID) && !manager_.releaseTileHost(*window, std::nullopt, true))
+    // A host released here takes its window's pointer zones with it; no tile
+    // placed on this path publishes them again.
+    bool zonedRelease = false;
+    const TileHostBackOff backOff(manager_);
+    for (const auto& window : tiled) {
+        if (retained.count(window->windowID)) continue;
+        const bool zoned = backOff.hasPointerZone(window->windowID);
+        if (!manager_.releaseTileHost(*window, std::nullopt, true))
             held.insert(window->windowID);
+        else
+            zonedRelease = zonedRelease || zoned;
+    }
 
     PlacementRequest request;
     request.hosted = held;
@@ -239,6 +249,7 @@ void HostAllPass::nativePath(Canvas& canvas, const DisplayInfo& display, const s
     request.mayRerun = true;
     placeWindows(context.frameWriteServices(), hostAllEnvironment(manager_), canvas, display, allDisplays, request);
     manager_.closeScreenUpdateHold();
+    if (zonedRelease) manager_.publishEdgeZones();
 }
 
 }  // namespace kestrune

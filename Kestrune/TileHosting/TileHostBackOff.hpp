@@ -31,12 +31,12 @@ public:
     /// Whether the host is still that of a tiled, visible window of its canvas.
     bool isHostWindowTiled(const TileHost& host);
     void pruneTileHosts();
+    /// Whether the last published edge zones, title zones or chord areas name the window.
+    bool hasPointerZone(WindowNumber window) const;
 
 private:
     /// A live window of the host's process is still in the container (or its members cannot be told).
     bool containerStillHoldsLiveWindow(SpaceId space);
-    /// Whether the last published edge zones, title zones or chord areas name the window.
-    bool hasPointerZone(WindowNumber window) const;
     /// Whether a published pointer zone names a window whose host is gone, not
     /// admitted, hidden, exclusive, retained or on a Desktop that is not current.
     bool zonesNameUnshownHost();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 // The host-all pass: a desktop realised through tile hosts, or natively, and
 // how each pass ends.
@@ -130,6 +131,32 @@ TEST(HostAllPass, ADesktopInCooldownIsLaidOutNativelyWithOneLinePerSecond) {
     EXPECT_EQ(passReasons(program), std::vector<std::string>{"hosting-cooldown"});
     EXPECT_EQ(program.loggedCount("glide: skipped space=1 reason=hosting-cooldown"), 1u);
     EXPECT_TRUE(program.logged("glide: skipped space=1 reason=hosting-cooldown remaining=3.4s"));
+}
+
+TEST(HostAllPass, ADesktopPausedWhileHostedTakesThePointerZonesOfTheHostsItReleases) {
+    HostedStripProgram program;
+    program.refresh();
+    const auto zoned = [](WindowManager& wm) {
+        std::set<WindowNumber> out;
+        for (const auto& zone : wm.tileHosting.edgeZones) out.insert(zone.wid);
+        for (const auto& zone : wm.tileHosting.titleZones) out.insert(zone.wid);
+        for (const auto& [wid, rect] : wm.tileHosting.edgeChordWindows) out.insert(wid);
+        return out;
+    };
+    // Only this pass's own work: a later refresh would publish the zones anyway.
+    program.now([&](WindowManager& wm) {
+        EXPECT_FALSE(zoned(wm).empty()) << "the hosted strip's";
+        const double now = wm.context().host().processInfo().uptime();
+        wm.tileHosting.tileHostCooldown[SpaceKey{hostDisplay, 1}] = {now + 2, 2};
+        auto canvas = wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+        const auto display = *displayInfoForUUID(wm.context().displayModel(), hostDisplay);
+        wm.hostAll(*canvas, display, {display}, {}, std::nullopt, false, false);
+        for (const WindowNumber wid : zoned(wm)) {
+            const auto host = wm.model.tileHosts.host(wid);
+            EXPECT_TRUE(host && host->admitted && !host->hidden) << "window " << wid;
+        }
+        return true;
+    });
 }
 
 TEST(HostAllPass, SpacesThatAreNotUserDesktopsOrNotCurrentAreLeftAlone) {
