@@ -57,7 +57,16 @@ void WindowManager::moveWindowToLane(WindowNumber window, const LaneID& lane, st
 
 bool WindowManager::sendToDisplay(WindowNumber window, const DisplayInfo& display) {
     noteStep("sendToDisplay " + std::to_string(window) + " " + display.uuid);
-    return collaborators.sendToDisplay && collaborators.sendToDisplay(window, display);
+    if (!collaborators.sendToDisplay) return false;
+    // No edge warp while a window is on its way to another display; lowered
+    // once, however the send ends.
+    WarpGate& gate = warpGate();
+    gate.beginSuppress();
+    struct Lower {
+        WarpGate& gate;
+        ~Lower() { gate.endSuppress(); }
+    } lower{gate};
+    return collaborators.sendToDisplay(window, display);
 }
 
 void WindowManager::noteStackRefusal(WindowNumber dragged, WindowNumber target, const Canvas&) {

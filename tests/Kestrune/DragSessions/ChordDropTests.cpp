@@ -115,14 +115,21 @@ TEST(ChordDrop, OnlyAFrameMostlyOnTheOtherDisplayUnderThePointerIsSent) {
     // 12 is drawn at x 1108 to 1808; "Side" starts at 1600.
     for (const Case& c : {Case{{1200, 300}, {2200, 300}, true}, Case{{1800, 300}, {1610, 300}, false}}) {
         DropProgram p(twoDisplayStripScenario);
-        p.run([](WindowManager& wm) {
-            wm.collaborators.sendToDisplay = [](WindowNumber, const DisplayInfo&) { return true; };
+        // The send holds edge warps off while it runs, and lets them go after.
+        std::optional<std::int64_t> depthDuringSend;
+        p.run([&depthDuringSend](WindowManager& wm) {
+            wm.collaborators.sendToDisplay = [&wm, &depthDuringSend](WindowNumber, const DisplayInfo&) {
+                depthDuringSend = wm.warpGate().state().suppressDepth;
+                return true;
+            };
             return true;
         });
         p.start(12, c.start);
         p.moveTo(c.release);
         p.finish(c.release);
         EXPECT_EQ(p.stepsStarting("sendToDisplay 12 SSSSSSSS-8888").size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(depthDuringSend, c.sent ? std::optional<std::int64_t>(1) : std::nullopt);
+        EXPECT_EQ(p.run([](WindowManager& wm) { return wm.warpGate().state().suppressDepth; }), 0);
         EXPECT_EQ(p.logged("chord-drag: dropped wid=12"), !c.sent);
         p.expectAtRest(12);
     }
