@@ -256,11 +256,15 @@ bool World::missionControlDrag(WindowNumber number, SpaceId to) {
             from = held.display;
             break;
         }
+    const auto shown = windowsOnADisplay();
     moveWindowToManagedSpace(number, to);
     if (from && from != target.display) {
         ref.window->frame.origin.x += target.display->frame.origin.x - from->frame.origin.x;
         ref.window->frame.origin.y += target.display->frame.origin.y - from->frame.origin.y;
         windowMoved(number);
+        // Its place on a larger display can lie beyond a smaller one: dropped
+        // on that display's Desktop, it shows there, as after a display change.
+        bringWindowsOnScreen(shown);
     }
     return true;
 }

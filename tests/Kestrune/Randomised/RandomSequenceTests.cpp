@@ -999,7 +999,9 @@ public:
 
     /// The user holding a tiled window's title bar where it is drawn, and its
     /// application moving the window along (a title drag the program does not
-    /// take), then letting go.
+    /// take), then letting go. The pointer stays on the displays: a title bar
+    /// is pressed where it shows (a parked window's, on its sliver if at all),
+    /// and a drag towards where no display is stops at the display's edge.
     void appTitleDrag(const Step& s) {
         auto& world = program.world;
         const auto picked = program.run([&](WindowManager& wm) -> std::optional<WindowNumber> {
@@ -1014,8 +1016,28 @@ public:
         if (!ref.window) return;
         const auto drawn = world.drawing(ref);
         if (!drawn) return;
-        const Point from{drawn->bounds.midX() + static_cast<double>(s.c % 41) - 20, drawn->bounds.minY() + 4};
-        const Point to{from.x + static_cast<double>(s.b % 1201) - 600, from.y + static_cast<double>(s.c % 61) - 30};
+        const auto& displays = world.state().displays;
+        const auto holding = [&](Point p) -> const sim::DisplayState* {
+            for (const auto& display : displays)
+                if (display.frame.contains(p)) return &display;
+            return nullptr;
+        };
+        Point from{drawn->bounds.midX() + static_cast<double>(s.c % 41) - 20, drawn->bounds.minY() + 4};
+        if (!holding(from)) {
+            const Rect bar{drawn->bounds.minX(), drawn->bounds.minY(), drawn->bounds.width(), 8};
+            for (const auto& display : displays)
+                if (const Rect shown = bar.intersection(display.frame); !shown.isEmpty()) {
+                    from = Point{shown.midX(), shown.midY()};
+                    break;
+                }
+        }
+        const sim::DisplayState* home = holding(from);
+        if (!home) return;
+        Point to{from.x + static_cast<double>(s.b % 1201) - 600, from.y + static_cast<double>(s.c % 61) - 30};
+        if (!holding(to)) {
+            const Rect& f = home->frame;
+            to = Point{std::clamp(to.x, f.minX(), f.maxX() - 1), std::clamp(to.y, f.minY(), f.maxY() - 1)};
+        }
         world.drag(from, to, 0);
         // Past the drag settle and the arrival of the focus the press gave.
         world.advance(1.6);

@@ -105,6 +105,29 @@ TEST_F(OverviewWorld, AWindowDraggedOntoADesktopTileMovesThereKeepingItsPlaceOnI
     EXPECT_TRUE(open()) << "a drag leaves the overview open";
 }
 
+// A tall display beside a wider, shorter one: a window nearly off the tall
+// one's bottom-right corner would, at the same place on the other, show on
+// neither display.
+TEST(OverviewDrag, AWindowWhosePlaceLiesBeyondTheTargetDisplayComesOntoIt) {
+    World world(scenarioOf(R"({"format": 1, "os": {"major": 27},
+      "displays": [
+        {"id": 1, "uuid": "A", "frame": [0, 0, 900, 1440], "desktops": [1], "current": 1},
+        {"id": 2, "uuid": "B", "frame": [900, 0, 1920, 1080], "desktops": [3], "current": 3}],
+      "apps": [
+        {"pid": 501, "bundle": "com.example.editor", "name": "Editor", "windows": [
+          {"id": 10, "frame": [899, 1439, 900, 700], "spaces": [1]},
+          {"id": 11, "frame": [2000, 2000, 400, 300], "spaces": [1]}]}]})"));
+    world.runUntilIdle();
+    world.exposeAwake();
+    world.advance(0.5);
+    ASSERT_TRUE(world.missionControlDrag(10, 3));
+    EXPECT_EQ(world.window(10).window->spaces, (std::vector<SpaceId>{3}));
+    EXPECT_EQ(world.window(10).window->frame, (Rect{{1799, 380}, {900, 700}})) << "whole, on B, as near its place as fits";
+    // One off every display before the drag is left where the shift puts it.
+    ASSERT_TRUE(world.missionControlDrag(11, 3));
+    EXPECT_EQ(world.window(11).window->frame, (Rect{{2900, 2000}, {400, 300}}));
+}
+
 TEST(ScriptedOverview, TheScriptOpensDragsAndCloses) {
     World world(scenarioOf(overviewScenario(R"(, "script": [
         {"at": 1, "do": "mission-control", "op": "open"},
