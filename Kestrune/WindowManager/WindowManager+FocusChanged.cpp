@@ -150,8 +150,10 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
         }
     }
 
-    // The pending arrival sets focus itself.
-    if (const auto& arrival = desktops.pendingArrivalFocus; arrival && arrival->rememberedID && *arrival->rememberedID != wid) {
+    // The pending arrival sets focus itself; one past its deadline is abandoned
+    // and sets nothing, so a report held for it would never be followed.
+    if (const auto& arrival = desktops.pendingArrivalFocus;
+        arrival && t <= arrival->deadline && arrival->rememberedID && *arrival->rememberedID != wid) {
         const auto canvas = model.canvases.find(SpaceKey{arrival->displayUUID, arrival->spaceID});
         if (canvas != model.canvases.end() && tiledIndexOf(*canvas->second, wid) &&
             !userInputSince(arrival->deadline - focusReportArrivalSeconds + focusReportInputGrace)) {

@@ -212,6 +212,23 @@ TEST(FocusChanged, ReportsHeldBackAreDroppedWithTheirLine) {
     }
 }
 
+// An arrival past its deadline is abandoned and focuses nothing: a report
+// held for it would never be followed, so it is followed now.
+TEST(FocusChanged, AnArrivalPastItsDeadlineHoldsNoReport) {
+    ReportProgram program;
+    program.systemFocus(11);
+    const WindowNumber followed = program.run([](WindowManager& wm) {
+        const double now = wm.context().host().processInfo().uptime();
+        wm.desktops.pendingArrivalFocus = ArrivalFocus{displayA, 1, std::nullopt, now - 0.5, false, 12};
+        const auto record = wm.handleFocusChanged(true);
+        return record ? record->windowID : 0;
+    });
+    EXPECT_EQ(followed, 11u);
+    EXPECT_FALSE(program.logged("focus report deferred to arrival pull"));
+    EXPECT_TRUE(program.logged("external focus → center wid=11 on AAAAAAAA: 'notes.md'"));
+    EXPECT_EQ(program.focusedID(displayA), 11u);
+}
+
 // A click elsewhere after a raise was asked for: the user chose, the intent goes.
 TEST(FocusChanged, AClickElsewhereClearsTheIntentAndIsFollowed) {
     ReportProgram program;
