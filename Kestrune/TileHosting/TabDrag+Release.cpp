@@ -139,6 +139,11 @@ void TabDrag::pollRelease() {
         manager.applyLayout(*canvas->second, *display, {}, false, true, std::nullopt);
         manager.grantFocusedDesktopCopy();
     }
+    // A move set aside while held may have left its window away from its slot
+    // (an application moving its own window meanwhile): look at each again,
+    // as the observer would have without the hold.
+    for (const auto& [window, element] : hold.heldMoves)
+        manager.scheduleNativeRecheck(window, element, false, releaseRefreshDelay);
     manager.endGestureSuppression("tab-drag");
 }
 

@@ -185,8 +185,9 @@ void TabDrag::engageOnFocusChange(Pid pid, const AXElement& element) {
 
 bool TabDrag::holdsNativeMove(WindowNumber window, const AXElement& element, const SpaceKey& key) {
     WindowManager& manager = manager_;
-    const auto& hold = manager.tileHosting.tabDrag;
+    auto& hold = manager.tileHosting.tabDrag;
     if (!hold || !hold->keys.count(key)) return false;
+    hold->heldMoves.insert_or_assign(window, element);
     if (hold->movingWindowID == std::optional(window)) {
         const auto frame = manager.context().axClient().readFrame(element);
         const auto found = manager.model.tileHosts.find(window);

@@ -6,6 +6,7 @@
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Accessibility/AXElement.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <map>
@@ -45,6 +46,8 @@ struct TabDragHold {
     std::map<WindowNumber, TabDragTarget> landing;
     /// The hold owns one screen-update hold.
     bool updatesHeld = false;
+    /// Windows whose own moves the hold set aside; each is looked at again on release.
+    std::map<WindowNumber, AXElement> heldMoves;
     friend bool operator==(const TabDragHold&, const TabDragHold&) = default;
 };
 
