@@ -338,7 +338,10 @@ void WindowManager::checkNewWindowRelocation(std::int64_t attempts, WindowNumber
     if (desktops.isSendingWindow) return;
     SkyLight& skyLight = context_.skyLight();
     const auto again = [&](bool keepFollowing) {
-        if (attempts < 2) {
+        // A window still in the user's hand (a tab being torn off) may be
+        // anywhere, off every display too, until the drop: look again then.
+        const bool held = (context_.host().graphics().pressedMouseButtons() & 1U) != 0;
+        if (attempts < 2 && !held) {
             context_.logger().log(LogLevel::info, "new window wid=" + std::to_string(window) +
                                                       " relocation did not land in time — falling back to refresh");
             // The refresh adopts the window without placing it as a new one:
@@ -350,8 +353,9 @@ void WindowManager::checkNewWindowRelocation(std::int64_t attempts, WindowNumber
         context_.host().mainQueue().after(newWindowRelocationInterval,
                                           [weak, attempts, window, pid, key, display, keepFollowing] {
                                               if (auto self = weak.lock())
-                                                  self->checkNewWindowRelocation(attempts - 1, window, pid, key,
-                                                                                 display, keepFollowing);
+                                                  self->checkNewWindowRelocation(std::max<std::int64_t>(attempts - 1, 1),
+                                                                                 window, pid, key, display,
+                                                                                 keepFollowing);
                                           });
     };
     const auto spaces = skyLight.spacesForWindow(window);

@@ -341,5 +341,28 @@ TEST(NewWindows, ACreateOlderThanTwoAndAHalfSecondsIsDropped) {
     EXPECT_FALSE(program.logged("new window → switch to wid=" + std::to_string(*id)));
 }
 
+// A tab torn off out of sight onto another Desktop, still held while the
+// move to the target lands: its application keeps it under the pointer (the
+// drag's steps fall between our frame write and the next pass), so no pass
+// can adopt it before the drop. Dropped on the display, it is taken into the
+// strip, though no event about it follows the drop.
+TEST(NewWindows, ATabTornOffOutOfSightIsPlacedOnceDroppedOnTheDisplay) {
+    NewWindowProgram program;
+    auto torn = windowOn(4, "tab", Rect{300, 3000, 700, 600});
+    torn.element = program.nextElement += 100;
+    const std::uint64_t element = torn.element;
+    const auto id = program.world.tearOff(11, std::move(torn), Point{300, 100}, 2.975);
+    ASSERT_TRUE(id);
+    // As its creation is reported, without waiting on the main lane.
+    program.host->mainQueue().async([&program, element] {
+        program.manager->captureNewWindow(501, AXElement{501, element, 0});
+    });
+    program.world.advance(1.8);
+    ASSERT_NE(program.world.state().mouseButtons, 0u) << "still dragged";
+    program.world.advance(2);
+    const auto tiled = program.tiled();
+    EXPECT_NE(std::find(tiled.begin(), tiled.end(), *id), tiled.end()) << program.lastLine("new window");
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -138,6 +138,8 @@ public:
     /// Whether `check` also holds the hosted containers to their promises (`hostedProblem`).
     bool containerChecks = false;
     std::map<WindowNumber, double> missingSince;
+    /// The application whose tab the user drags out, and when the drop comes.
+    std::optional<std::pair<Pid, double>> tearingOff;
     std::uint32_t launches = 0;
     std::uint32_t plugs = 0;
     std::optional<Pid> accessoryPid;
@@ -567,7 +569,9 @@ public:
                 torn.title = "tab";
                 // Where the tab was grabbed, as the script's tear-off puts it.
                 torn.frame = world.window(*n).window->frame.offsetBy(30, 30);
-                world.tearOff(*n, std::move(torn), frame().origin, 0.1 + 0.05 * (s.b % 20));
+                const double seconds = 0.1 + 0.05 * (s.b % 20);
+                tearingOff = std::pair{world.window(*n).app->pid, world.now() + seconds};
+                world.tearOff(*n, std::move(torn), frame().origin, seconds);
             }
             break;
         case StepKind::tilingOffAndOn:
@@ -1428,6 +1432,10 @@ public:
                 // The application dragging a tab has its new windows adopted once
                 // the user lets go, by design.
                 if (wm.tileHosting.tabDrag && wm.tileHosting.tabDrag->pid == ref.app->pid) continue;
+                // Without hosting no hold marks it: the tab is still in the user's hand.
+                if (tearingOff && tearingOff->first == ref.app->pid && now <= tearingOff->second &&
+                    (world.state().mouseButtons & 1U) != 0)
+                    continue;
                 if (current && !managed.contains(w.id)) return "window " + std::to_string(w.id) + " lost";
             }
 
