@@ -85,7 +85,34 @@ std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas,
                 focusID = window->windowID;
                 keyboardHeld = true;
             }
-    if (focusID) {
+    // The window the restore raises, decided before the strip's focus moves:
+    // with a system focus saved, the strip's focus moves only where the
+    // keyboard is or goes, never to a window nothing raises.
+    std::shared_ptr<ManagedWindow> raise;
+    bool keyboardFollows = !view.systemFocus;
+    if (view.systemFocus) {
+        std::shared_ptr<ManagedWindow> window;
+        std::shared_ptr<Canvas> holder;
+        for (const auto& [key, other] : model.canvases)
+            for (const auto& candidate : other->windows)
+                if (!window && candidate->element == *view.systemFocus) {
+                    window = candidate;
+                    holder = other;
+                }
+        if (window && !window->minimized && !window->nativeFullscreenSuspended && !window->hiddenByApp) {
+            const bool showing =
+                context_.skyLight().managedDisplayCurrentSpace(holder->key.displayUUID) == holder->key.spaceID;
+            if (AppHideViewRestore::allowsFocusRestore(front, window->pid, pids, interacted, showing, std::nullopt,
+                                                       focusReadFailed)) {
+                if (focusedElement && *focusedElement == window->element)
+                    keyboardFollows = true;
+                else
+                    raise = window;
+            }
+        }
+    }
+    keyboardFollows = keyboardFollows || keyboardHeld || raise != nullptr;
+    if (focusID && keyboardFollows) {
         const auto tiled = canvas.tiledWindows();
         for (std::size_t i = 0; i < tiled.size(); ++i)
             if (tiled[i]->windowID == *focusID && (keyboardHeld || heldByView(view, tiled[i]))) {
@@ -110,26 +137,10 @@ std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas,
                                                           range(scrollBounds(canvas, display, std::nullopt, current))));
     }
 
-    if (!view.systemFocus) return nullptr;
-    std::shared_ptr<ManagedWindow> window;
-    std::shared_ptr<Canvas> holder;
-    for (const auto& [key, other] : model.canvases)
-        for (const auto& candidate : other->windows)
-            if (!window && candidate->element == *view.systemFocus) {
-                window = candidate;
-                holder = other;
-            }
-    if (!window) return nullptr;
-    if (window->minimized || window->nativeFullscreenSuspended || window->hiddenByApp) return nullptr;
-    const bool showing =
-        context_.skyLight().managedDisplayCurrentSpace(holder->key.displayUUID) == holder->key.spaceID;
-    if (!AppHideViewRestore::allowsFocusRestore(front, window->pid, pids, interacted, showing, std::nullopt,
-                                                focusReadFailed))
-        return nullptr;
-    if (focusedElement && *focusedElement == window->element) return nullptr;
-    setFlowAnchorID(window->windowID);
-    noteFocusIntent(window->windowID, window->pid, true);
-    return window;
+    if (!raise) return nullptr;
+    setFlowAnchorID(raise->windowID);
+    noteFocusIntent(raise->windowID, raise->pid, true);
+    return raise;
 }
 
 }  // namespace kestrune

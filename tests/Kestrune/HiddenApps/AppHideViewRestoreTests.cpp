@@ -80,6 +80,9 @@ TEST(AppHideViewRestore, TheWindowThatHadSystemFocusIsRaisedUnlessItAlreadyHasIt
         {"the viewer's window", 201, hiddenViewerPid, 1, true, 201},
         // Nothing is raised, so the strip's focus stays with the keyboard.
         {"the editor's focused window, focused already", 101, hiddenEditorPid, 1, false, 101},
+        // No strip holds it any more: nothing to raise, so the strip's focus
+        // does not move to the saved one either.
+        {"a window no longer managed", 0, hiddenViewerPid, 99, false, 101},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
