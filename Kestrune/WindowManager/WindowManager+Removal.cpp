@@ -5,6 +5,7 @@
 #include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/SkyLight/SpaceType.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
+#include "Kestrune/WindowManager/ShortUUID.hpp"
 #include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ constexpr std::int64_t strikeLimit = 3;
 constexpr double minMissingDuration = 1.0;
 constexpr double amnestyGap = 3.0;
 constexpr double stickyConfirmSeconds = 1.0;
+// As soon as for a window event.
+constexpr double departureRefreshDelay = 0.05;
 
 std::string formatted(const char* format, double value) {
     char buffer[64];
@@ -38,6 +41,21 @@ std::string wholePoints(double value) {
 double departureWidth(const ManagedWindow& window) {
     return std::min(std::max(window.minMain.value_or(0), window.requestedWidth),
                     window.maxMain.value_or(std::numeric_limits<double>::max()));
+}
+
+// Another display whose shown Desktop now holds the window, with that Desktop.
+std::optional<std::pair<std::string, SpaceId>> shownOnOtherDisplay(SkyLight& skyLight, WindowNumber window,
+                                                                   const DisplayInfo& display,
+                                                                   const std::vector<DisplayInfo>& displays) {
+    const auto spaces = skyLight.spacesForWindow(window);
+    if (spaces.empty()) return std::nullopt;
+    for (const DisplayInfo& other : displays) {
+        if (other.uuid == display.uuid) continue;
+        const auto current = skyLight.managedDisplayCurrentSpace(other.uuid);
+        if (!current || *current == 0 || std::find(spaces.begin(), spaces.end(), *current) == spaces.end()) continue;
+        if (skyLight.spaceType(*current) == SpaceType::user) return std::pair{other.uuid, *current};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -247,6 +265,18 @@ std::optional<WindowManager::AppliedRemovals> WindowManager::applyRemovals(
                                                   " float=" + (window->isFloating() ? "true" : "false") + " " +
                                                   retentionLogSuffix(*window));
         forgetManagedWindow(window, canvas, now);
+    }
+    // A window that left for the Desktop another display shows is adopted
+    // there by a pass over that display, which a pass over this one alone
+    // (a settle sweep, a focus change) does not make: ask for a full one.
+    for (const auto& window : out.forgotten) {
+        if (retired.count(window->windowID)) continue;
+        const auto shown = shownOnOtherDisplay(context_.skyLight(), window->windowID, context.display, context.displays);
+        if (!shown) continue;
+        context_.logger().log(LogLevel::info, "remove wid=" + std::to_string(window->windowID) + " now on " +
+                                                  shortUUID(shown->first) + " desktop " +
+                                                  std::to_string(shown->second) + " \u2192 refresh");
+        scheduleRefresh(true, false, departureRefreshDelay);
     }
     return out;
 }

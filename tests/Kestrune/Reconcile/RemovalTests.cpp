@@ -1,5 +1,7 @@
 #include "tests/Kestrune/Reconcile/ReconcileFixture.hpp"
 
+#include <algorithm>
+
 namespace kestrune {
 namespace {
 
@@ -101,6 +103,33 @@ TEST(Removal, AWindowOnTwoDesktopsIsReleasedAfterASecondOfSightings) {
     EXPECT_TRUE(program.logged("sticky evidence wid=11 state=confirmed age=1.000s"));
     EXPECT_TRUE(program.logged("release physically untileable wid=11 parked=false"));
     EXPECT_EQ(program.strip(displayA), (std::vector<WindowNumber>{12}));
+}
+
+// A pass over display A alone (a settle sweep, a focus change) removes a
+// window that left it; one that went to the Desktop display B shows is then
+// adopted there by the full refresh the removal asks for, a closed one asks none.
+TEST(Removal, AWindowThatLeftForTheDesktopAnotherDisplayShowsIsAdoptedThere) {
+    RecordingProgram program;
+    program.refresh();
+    ASSERT_EQ(program.strip(displayA), (Ids{11, 12}));
+    ASSERT_EQ(program.strip(displayB), (Ids{21}));
+    const std::size_t before = program.refreshes().size();
+
+    ASSERT_TRUE(program.world.closeWindow(501, 11));
+    passA(program);
+    program.world.advance(1);
+    EXPECT_EQ(program.refreshes().size(), before);
+
+    // Its application moves it mostly onto display B, whose Desktop takes it.
+    ASSERT_TRUE(program.world.selfMove(12, Rect{{1500, 60}, {700, 600}}));
+    ASSERT_EQ(program.world.spacesOfWindow(program.world.window(12)), (std::vector<SpaceId>{2}));
+    passA(program);
+    EXPECT_EQ(program.strip(displayA), (Ids{}));
+    EXPECT_TRUE(program.logged("remove wid=12 now on BBBBBBBB desktop 2 \u2192 refresh"));
+    program.world.advance(1);
+    EXPECT_EQ(program.refreshes().size(), before + 1);
+    const auto onB = program.strip(displayB);
+    EXPECT_NE(std::find(onB.begin(), onB.end(), 12), onB.end());
 }
 
 TEST(Forgetting, ARemovedStateLivesSixHundredSeconds) {
