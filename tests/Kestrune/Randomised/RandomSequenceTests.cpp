@@ -917,6 +917,11 @@ public:
     void chordPressGivenBack(const Step& s, std::optional<Point> onWindow) {
         auto& world = program.world;
         world.advance(0.3);
+        // A Desktop switch still landing (one an activation asked for, say)
+        // carries windows between canvases on its own; the press is judged
+        // once it has landed.
+        world.advanceUntil(
+            [&] { return program.manager->context().spaceMover().switchState().pendingSwitches.empty(); }, 5);
         program.settle();
         const std::string before = layoutPicture();
         const bool nowhere = s.c % 2 == 0 || !onWindow;
