@@ -1548,7 +1548,7 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
     Run run(scenario, containerChecks);
     const auto start = std::chrono::steady_clock::now();
     // KESTRUNE_RANDOM_TRACE prints each step and the log lines it wrote.
-    std::size_t traced = 0;
+    std::string lastTraced;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         // A long run says how far it got, so one stopped by a time-out still tells.
         if (steps.size() >= 10'000 && i % 2'500 == 0 && i > 0)
@@ -1564,8 +1564,16 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
         run.apply(steps[i]);
         if (std::getenv("KESTRUNE_RANDOM_TRACE")) {
             const auto lines = run.program.context->logger().tailSnapshot();
-            for (std::size_t at = std::min(traced, lines.size()); at < lines.size(); ++at) std::cerr << lines[at] << "\n";
-            traced = lines.size();
+            // The tail drops its oldest lines once full: go on after the last line printed.
+            std::size_t at = 0;
+            if (!lastTraced.empty())
+                for (std::size_t back = lines.size(); back > 0; --back)
+                    if (lines[back - 1] == lastTraced) {
+                        at = back;
+                        break;
+                    }
+            for (; at < lines.size(); ++at) std::cerr << lines[at] << "\n";
+            if (!lines.empty()) lastTraced = lines.back();
         }
         if (auto problem = run.check(); !problem.empty()) {
             // KESTRUNE_RANDOM_LOG prints the program's log of a failing run.
