@@ -77,6 +77,7 @@ bool WindowManager::focusWindowAtIndex(std::int64_t index) {
     const auto found = currentCanvas(*display);
     if (!found) return false;
     const std::shared_ptr<Canvas> canvas = found->first;
+    const Canvas::WindowList before = canvas->windows;
     reconcileLabelled(canvas, *display, nullptr, nullptr, nullptr, std::nullopt);
     const Canvas::WindowList list = canvas->lanesEnabled && canvas->laneOrder.size() > 1
                                         ? canvas->windowsInLane(canvas->activeLane())
@@ -87,6 +88,8 @@ bool WindowManager::focusWindowAtIndex(std::int64_t index) {
     if (!tiled) {
         context_.logger().log(LogLevel::info, "focus window " + std::to_string(index) + ": no such window (" +
                                                   std::to_string(count) + " in strip)");
+        // What the reconcile took in or let go is not laid out by this command.
+        if (canvas->windows != before) scheduleRefresh(false, false, 0);
         return false;
     }
     const Canvas::WindowRef previous = canvas->focusedWindow();

@@ -124,7 +124,11 @@ std::optional<WindowManager::CanvasOnDisplay> WindowManager::reconciledForMinima
     auto current = currentCanvas(displayUUID);
     if (!current) return std::nullopt;
     navigationWake(displayUUID);
+    const Canvas::WindowList before = current->first->windows;
     reconcileLabelled(current->first, current->second, nullptr, nullptr, nullptr, std::nullopt);
+    // Not every minimap command lays the strip out: what the reconcile took in
+    // or let go is placed by a refresh.
+    if (current->first->windows != before) scheduleRefresh(false, false, 0);
     return current;
 }
 

@@ -323,6 +323,7 @@ bool WindowManager::admitPendingCreate(const PendingCreate& entry) {
         return false;
     }
     noteRecoveryMove(wid, key.spaceID);
+    model.relocatingWindows.insert(wid);
     std::weak_ptr<WindowManager> weak = weak_from_this();
     const DisplayInfo target = *display;
     host.mainQueue().after(newWindowRelocationInterval, [weak, wid, pid, key, target] {
@@ -335,7 +336,10 @@ bool WindowManager::admitPendingCreate(const PendingCreate& entry) {
 void WindowManager::checkNewWindowRelocation(std::int64_t attempts, WindowNumber window, Pid pid, const SpaceKey& key,
                                              const DisplayInfo& display, bool follow) {
     assert(context_.host().mainQueue().isCurrent());
-    if (desktops.isSendingWindow) return;
+    if (desktops.isSendingWindow) {
+        model.relocatingWindows.erase(window);
+        return;
+    }
     SkyLight& skyLight = context_.skyLight();
     const auto again = [&](bool keepFollowing) {
         // A window still in the user's hand (a tab being torn off) may be
@@ -347,6 +351,7 @@ void WindowManager::checkNewWindowRelocation(std::int64_t attempts, WindowNumber
             // The refresh adopts the window without placing it as a new one:
             // when its application has focused it, the strip follows.
             scheduleRefresh(false, keyboardWindow() == std::pair{pid, window}, newWindowRefreshDelay);
+            model.relocatingWindows.erase(window);
             return;
         }
         std::weak_ptr<WindowManager> weak = weak_from_this();
@@ -370,7 +375,10 @@ void WindowManager::checkNewWindowRelocation(std::int64_t attempts, WindowNumber
             follow = false;
         }
     }
-    if (placeNewWindow(window, pid, key, display)) return;
+    if (placeNewWindow(window, pid, key, display)) {
+        model.relocatingWindows.erase(window);
+        return;
+    }
     again(follow);
 }
 

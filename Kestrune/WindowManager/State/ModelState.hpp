@@ -39,6 +39,9 @@ struct ModelState {
     std::map<WindowNumber, MoveArrival> moveArrivals;
     std::uint64_t minimizedLandingGeneration = 0;
     std::vector<PendingCreate> pendingCreates;
+    /// New windows moved to the focused Desktop whose arrival is still being
+    /// looked for; each leaves once placed or handed to a refresh.
+    std::set<WindowNumber> relocatingWindows;
     std::optional<SpaceKey> activeDesktopKey;
     std::set<SpaceKey> lastCurrentSpaceKeys;
     std::map<WindowNumber, ContentPolicyTitle> contentPolicyTitles;

@@ -80,5 +80,35 @@ TEST(FocusWindowAtIndex, FocusesTheNthWindowOrSaysThereIsNone) {
     }
 }
 
+// A window the strip did not know yet is taken in by the command's reconcile;
+// the command itself places nothing, so a refresh is asked for at once.
+TEST(FocusWindowAtIndex, AWindowTheReconcileTakesInIsLeftToARefresh) {
+    NavigationProgram program;
+    sim::WindowState third;
+    third.id = 13;
+    third.title = "third.md";
+    third.frame = Rect{100, 100, 500, 500};
+    const auto asked = program.run([&](WindowManager& wm) {
+        wm.refreshing.refreshDeadline.reset();
+        if (wm.refreshing.refreshWork) wm.refreshing.refreshWork->cancel();
+        // Opened under the command, before its notice can ask for anything.
+        if (!program.world.openWindow(501, third)) return std::pair{false, false};
+        wm.focusWindowAtIndex(9);
+        const auto canvas = wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA))->first;
+        const bool taken = std::any_of(canvas->windows.begin(), canvas->windows.end(),
+                                       [](const auto& w) { return w->windowID == 13; });
+        return std::pair{taken, wm.refreshing.refreshDeadline.has_value()};
+    });
+    EXPECT_TRUE(program.logged("focus window 9: no such window (3 in strip)"));
+    EXPECT_TRUE(asked.first);
+    EXPECT_TRUE(asked.second);
+    // Without a change the command asks for nothing.
+    EXPECT_FALSE(program.run([](WindowManager& wm) {
+        wm.refreshing.refreshDeadline.reset();
+        wm.focusWindowAtIndex(9);
+        return wm.refreshing.refreshDeadline.has_value();
+    }));
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -88,14 +88,18 @@ public:
         return std::move(*result);
     }
     /// Runs the World until no refresh, drag settle or native-move recheck is
-    /// pending, within `limit` virtual seconds: a window an application moved
-    /// is put back by the settle its observation schedules.
+    /// pending, no new window's arrival is still looked for and no Desktop
+    /// switch of the program's is still landing, within `limit` virtual
+    /// seconds: a window an application moved is put back by the settle its
+    /// observation schedules, and a switch lays out the Desktop it lands on.
     bool settle(double limit = 5) {
         const auto due = [&](const WorkItem& item) {
             return item && !item.isCancelled() && item.deadline() >= world.uptime();
         };
         const auto quiet = [&] {
             if (manager->refreshing.refreshWork) return false;
+            if (!manager->model.relocatingWindows.empty()) return false;
+            if (!manager->context().spaceMover().switchState().pendingSwitches.empty()) return false;
             for (const auto& [key, work] : manager->drag.dragSettleWork)
                 if (due(work)) return false;
             for (const auto& [wid, work] : manager->tileHosting.resizeRechecks)
