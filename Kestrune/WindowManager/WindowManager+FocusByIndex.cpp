@@ -88,8 +88,7 @@ bool WindowManager::focusWindowAtIndex(std::int64_t index) {
     if (!tiled) {
         context_.logger().log(LogLevel::info, "focus window " + std::to_string(index) + ": no such window (" +
                                                   std::to_string(count) + " in strip)");
-        // What the reconcile took in or let go is not laid out by this command.
-        if (canvas->windows != before) scheduleRefresh(false, false, 0);
+        refreshAfterUnplacedReconcile(*canvas, before);
         return false;
     }
     const Canvas::WindowRef previous = canvas->focusedWindow();

@@ -126,9 +126,8 @@ std::optional<WindowManager::CanvasOnDisplay> WindowManager::reconciledForMinima
     navigationWake(displayUUID);
     const Canvas::WindowList before = current->first->windows;
     reconcileLabelled(current->first, current->second, nullptr, nullptr, nullptr, std::nullopt);
-    // Not every minimap command lays the strip out: what the reconcile took in
-    // or let go is placed by a refresh.
-    if (current->first->windows != before) scheduleRefresh(false, false, 0);
+    // Not every minimap command lays the strip out.
+    refreshAfterUnplacedReconcile(*current->first, before);
     return current;
 }
 

@@ -35,6 +35,17 @@ void WindowManager::scheduleRefresh(bool tilesNew, bool syncsFocus, double delay
     });
 }
 
+void WindowManager::refreshAfterUnplacedReconcile(const Canvas& canvas, const Canvas::WindowList& before) {
+    if (canvas.windows == before) return;
+    // The refresh's own reconcile finds the window already tiled, so it would
+    // not know the keyboard went there before the strip had it.
+    const auto keyboard = keyboardWindow();
+    const bool tookKeyboard =
+        keyboard && canvas.containsWindow(keyboard->second) &&
+        std::none_of(before.begin(), before.end(), [&](const Canvas::WindowRef& w) { return w->windowID == keyboard->second; });
+    scheduleRefresh(false, tookKeyboard, 0);
+}
+
 void WindowManager::runScheduledRefresh() {
     Host& host = context_.host();
     RefreshState& r = refreshing;

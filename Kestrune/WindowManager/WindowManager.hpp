@@ -261,6 +261,10 @@ public:
     /// Debounced: flags accumulate and the earliest deadline wins. Dropped
     /// while a window is being sent.
     void scheduleRefresh(bool tilesNew, bool syncsFocus, double delay);
+    /// For a command that reconciled `canvas` and lays nothing out: asks for a
+    /// refresh when the strip's windows differ from `before`, one that follows
+    /// the keyboard when the window it is on was taken in.
+    void refreshAfterUnplacedReconcile(const Canvas& canvas, const Canvas::WindowList& before);
     /// The body of the pending refresh's work item.
     void runScheduledRefresh();
     /// One pass of a settle sweep; does nothing once `generation` is stale.

@@ -81,33 +81,48 @@ TEST(FocusWindowAtIndex, FocusesTheNthWindowOrSaysThereIsNone) {
 }
 
 // A window the strip did not know yet is taken in by the command's reconcile;
-// the command itself places nothing, so a refresh is asked for at once.
+// the command itself places nothing, so a refresh is asked for at once. When
+// the keyboard is already on that window, the refresh follows it.
 TEST(FocusWindowAtIndex, AWindowTheReconcileTakesInIsLeftToARefresh) {
-    NavigationProgram program;
-    sim::WindowState third;
-    third.id = 13;
-    third.title = "third.md";
-    third.frame = Rect{100, 100, 500, 500};
-    const auto asked = program.run([&](WindowManager& wm) {
-        wm.refreshing.refreshDeadline.reset();
-        if (wm.refreshing.refreshWork) wm.refreshing.refreshWork->cancel();
-        // Opened under the command, before its notice can ask for anything.
-        if (!program.world.openWindow(501, third)) return std::pair{false, false};
-        wm.focusWindowAtIndex(9);
-        const auto canvas = wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA))->first;
-        const bool taken = std::any_of(canvas->windows.begin(), canvas->windows.end(),
-                                       [](const auto& w) { return w->windowID == 13; });
-        return std::pair{taken, wm.refreshing.refreshDeadline.has_value()};
-    });
-    EXPECT_TRUE(program.logged("focus window 9: no such window (3 in strip)"));
-    EXPECT_TRUE(asked.first);
-    EXPECT_TRUE(asked.second);
-    // Without a change the command asks for nothing.
-    EXPECT_FALSE(program.run([](WindowManager& wm) {
-        wm.refreshing.refreshDeadline.reset();
-        wm.focusWindowAtIndex(9);
-        return wm.refreshing.refreshDeadline.has_value();
-    }));
+    for (const bool keyboardOnIt : {false, true}) {
+        NavigationProgram program;
+        sim::WindowState third;
+        third.id = 13;
+        third.title = "third.md";
+        third.frame = Rect{100, 100, 500, 500};
+        struct Asked {
+            bool taken = false, refresh = false, syncsFocus = false;
+        };
+        const Asked asked = program.run([&](WindowManager& wm) {
+            wm.refreshing.refreshDeadline.reset();
+            if (wm.refreshing.refreshWork) wm.refreshing.refreshWork->cancel();
+            // Opened under the command, before its notice can ask for anything.
+            if (!program.world.openWindow(501, third)) return Asked{};
+            if (keyboardOnIt && !(program.world.setFocusedWindow(501, 13) && program.world.activate(501)))
+                return Asked{};
+            wm.focusWindowAtIndex(9);
+            const auto canvas = wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA))->first;
+            return Asked{canvas->containsWindow(13), wm.refreshing.refreshDeadline.has_value(),
+                         wm.refreshing.refreshSyncsFocus};
+        });
+        EXPECT_TRUE(program.logged("focus window 9: no such window (3 in strip)")) << keyboardOnIt;
+        EXPECT_TRUE(asked.taken) << keyboardOnIt;
+        EXPECT_TRUE(asked.refresh) << keyboardOnIt;
+        EXPECT_EQ(asked.syncsFocus, keyboardOnIt);
+        if (keyboardOnIt) {
+            program.run([](WindowManager& wm) {
+                wm.runScheduledRefresh();
+                return true;
+            });
+            EXPECT_EQ(program.focusedID(displayA), 13u);
+        }
+        // Without a change the command asks for nothing.
+        EXPECT_FALSE(program.run([](WindowManager& wm) {
+            wm.refreshing.refreshDeadline.reset();
+            wm.focusWindowAtIndex(9);
+            return wm.refreshing.refreshDeadline.has_value();
+        })) << keyboardOnIt;
+    }
 }
 
 }  // namespace

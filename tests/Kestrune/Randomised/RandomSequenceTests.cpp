@@ -1345,9 +1345,8 @@ public:
                 const Rect at = drawing->bounds, planned = host->presented;
                 if (std::abs(at.minX() - planned.minX()) > 1 || std::abs(at.minY() - planned.minY()) > 1 ||
                     std::abs(at.width() - planned.width()) > 1 || std::abs(at.height() - planned.height()) > 1)
-                    return named + " is not drawn where its host presents it (drawn at " +
-                           std::to_string(at.minX()) + ", " + std::to_string(at.minY()) + ", presented at " +
-                           std::to_string(planned.minX()) + ", " + std::to_string(planned.minY()) + ")";
+                    return named + " is not drawn where its host presents it (drawn at " + toString(at) +
+                           ", presented at " + toString(planned) + ")";
             }
         }
         return {};
