@@ -4,15 +4,22 @@
 
 namespace kestrune {
 
-std::optional<SyncReply> SpaceMover::sendSync(std::string_view cls, std::string_view selector,
-                                              std::vector<BridgeArg> args, bool requirePerformed) {
+bool SpaceMover::canSendSync(std::string_view cls) {
     const EntryPoints entries = entryPoints();
-    if (!entries.objcMsgSend || !entries.objcGetClass || !services_.bridge.classExists(cls)) return std::nullopt;
-    const BridgedOp op{std::string(cls), std::string(selector), std::move(args)};
-    SyncReply reply = timedPlatformCall(services_.timing, NavTrace::Kind::ws, cls,
+    return entries.objcMsgSend && entries.objcGetClass && services_.bridge.classExists(cls);
+}
+
+std::optional<SyncReply> SpaceMover::performMade(const BridgedOp& op, bool requirePerformed) {
+    SyncReply reply = timedPlatformCall(services_.timing, NavTrace::Kind::ws, op.cls,
                                         [&] { return services_.bridge.performSync(op); });
     if (!reply.initialised || (requirePerformed && !reply.performed)) return std::nullopt;
     return reply;
+}
+
+std::optional<SyncReply> SpaceMover::sendSync(std::string_view cls, std::string_view selector,
+                                              std::vector<BridgeArg> args, bool requirePerformed) {
+    if (!canSendSync(cls)) return std::nullopt;
+    return performMade(BridgedOp{std::string(cls), std::string(selector), std::move(args)}, requirePerformed);
 }
 
 bool SpaceMover::sendSyncPerformed(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args) {
@@ -56,12 +63,26 @@ std::optional<SpaceId> SpaceMover::performWithName(std::string_view cls, const s
 
 std::optional<std::vector<SpaceId>> SpaceMover::performSpacesForWindows(std::string_view cls,
                                                                         std::span<const WindowNumber> windows) {
-    // Built in place: a braced list would copy the window list once more.
-    std::vector<BridgeArg> args;
-    args.reserve(2);
-    args.emplace_back(allSpacesMask);
-    args.emplace_back(WindowList{{windows.begin(), windows.end()}});
-    const auto result = resultOf<NumbersResult>(sendSync(cls, "initWithOptions:windows:", std::move(args)));
+    if (!canSendSync(cls)) return std::nullopt;
+    // Sent at every ownership check: the thread keeps one operation, taken
+    // out and filled in place for each query and put back after, so its names
+    // and lists keep their storage. A query made while it is out would build
+    // its own.
+    thread_local BridgedOp kept;
+    BridgedOp op = std::move(kept);
+    constexpr std::string_view selector = "initWithOptions:windows:";
+    if (op.cls != cls) op.cls.assign(cls);
+    if (op.initSelector != selector) op.initSelector.assign(selector);
+    if (op.args.size() != 2 || !std::holds_alternative<WindowList>(op.args[1])) {
+        op.args.clear();
+        op.args.emplace_back(allSpacesMask);
+        op.args.emplace_back(WindowList{});
+    }
+    op.args[0] = allSpacesMask;
+    std::get<WindowList>(op.args[1]).windows.assign(windows.begin(), windows.end());
+    std::optional<SyncReply> reply = performMade(op, true);
+    kept = std::move(op);
+    const auto result = resultOf<NumbersResult>(std::move(reply));
     if (!result) return std::nullopt;
     return spaceIDsFromResult(result->numbers);
 }

@@ -264,6 +264,10 @@ private:
     /// sent, or (when `requirePerformed`) the window server refused it openly.
     std::optional<SyncReply> sendSync(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args,
                                       bool requirePerformed = true);
+    /// Whether an operation of `cls` can be made: the runtime's entry points and the class.
+    bool canSendSync(std::string_view cls);
+    /// Performs an operation made once canSendSync allowed it; as sendSync.
+    std::optional<SyncReply> performMade(const BridgedOp& op, bool requirePerformed);
     bool sendSyncPerformed(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args);
     bool sendAsync(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args);
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <span>
+#include <vector>
 
 // Windows in native full screen: the strip keeps a suspended window in its
 // slot while it lives on a full-screen Space, hands its tile host off, and
@@ -24,12 +26,6 @@ constexpr std::int32_t ownershipFullScreenType = 4;
 constexpr double ownershipReadSeconds = 0.25;
 
 enum class OwnershipSpaceType { user, system, fullscreen };
-
-// One Space holding the window, typed; none for a type that cannot be read or is unknown.
-struct OwnershipMembership {
-    SpaceId space = 0;
-    std::optional<OwnershipSpaceType> type;
-};
 
 std::optional<OwnershipSpaceType> ownershipType(std::optional<std::int32_t> raw) {
     if (raw == ownershipUserType) return OwnershipSpaceType::user;
@@ -74,19 +70,13 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
         }
     }
     const auto& spaces = reads.spaces;
-    std::optional<std::vector<OwnershipMembership>> memberships;
-    if (spaces) {
-        memberships.emplace();
-        memberships->reserve(spaces->size());
-        for (std::size_t i = 0; i < spaces->size(); ++i)
-            memberships->push_back({(*spaces)[i], ownershipType(reads.rawTypes[i])});
-    }
     std::optional<SpaceId> fullscreenSpace;
     bool hasUserSpace = false;
-    if (memberships)
-        for (const auto& m : *memberships) {
-            if (!fullscreenSpace && m.type == OwnershipSpaceType::fullscreen) fullscreenSpace = m.space;
-            if (m.type == OwnershipSpaceType::user) hasUserSpace = true;
+    if (spaces)
+        for (std::size_t i = 0; i < spaces->size(); ++i) {
+            const auto type = ownershipType(reads.rawTypes[i]);
+            if (!fullscreenSpace && type == OwnershipSpaceType::fullscreen) fullscreenSpace = (*spaces)[i];
+            if (type == OwnershipSpaceType::user) hasUserSpace = true;
         }
 
     std::shared_ptr<Canvas> canvas;
@@ -118,12 +108,17 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
         host != model.tileHosts.end() ? ownedHostSpace(host->second, window) : std::nullopt;
 
     bool known = false;
-    if (memberships) {
-        std::vector<NativeFullscreenOwnership::SpaceMembership> typed;
-        typed.reserve(memberships->size());
-        for (const auto& m : *memberships) typed.push_back({m.space, m.type.has_value()});
-        known = NativeFullscreenOwnership::membershipKnown(
-            std::span<const NativeFullscreenOwnership::SpaceMembership>(typed), ownedSpace);
+    if (spaces) {
+        // A window is on one Space or two: a short list is typed on the stack.
+        using Membership = NativeFullscreenOwnership::SpaceMembership;
+        std::array<Membership, 4> few;
+        std::vector<Membership> many;
+        if (spaces->size() > few.size()) many.resize(spaces->size());
+        const std::span<Membership> typed =
+            many.empty() ? std::span<Membership>(few).first(spaces->size()) : std::span<Membership>(many);
+        for (std::size_t i = 0; i < spaces->size(); ++i)
+            typed[i] = {(*spaces)[i], ownershipType(reads.rawTypes[i]).has_value()};
+        known = NativeFullscreenOwnership::membershipKnown(std::span<const Membership>(typed), ownedSpace);
     } else {
         known = NativeFullscreenOwnership::membershipKnown(std::nullopt, ownedSpace);
     }

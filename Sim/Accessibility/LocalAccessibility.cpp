@@ -173,9 +173,16 @@ AXErr LocalAccessibility::setMessagingTimeout(const AXElement& element, double s
     } else if (element.isSystemWide()) {
         processTimeout_ = seconds == 0 ? std::nullopt : std::optional(seconds);
     } else if (seconds == 0) {
-        elementTimeouts_.erase(element);
+        if (const auto it = elementTimeouts_.find(element); it != elementTimeouts_.end())
+            spareTimeout_ = elementTimeouts_.extract(it);
+    } else if (const auto it = elementTimeouts_.find(element); it != elementTimeouts_.end()) {
+        it->second = seconds;
+    } else if (spareTimeout_) {
+        spareTimeout_.key() = element;
+        spareTimeout_.mapped() = seconds;
+        elementTimeouts_.insert(std::move(spareTimeout_));
     } else {
-        elementTimeouts_[element] = seconds;
+        elementTimeouts_.emplace(element, seconds);
     }
     if (call.journalled()) call.finish({AXValue(element), AXValue(seconds)}, std::to_string(code));
     return code;

@@ -110,6 +110,9 @@ private:
     LaneId lane_;
     std::optional<double> processTimeout_;
     std::map<AXElement, double> elementTimeouts_;
+    // The entry a reset last took out, kept for the next set: a read's time-out
+    // is set and reset around it, so the pair allocates nothing.
+    std::map<AXElement, double>::node_type spareTimeout_;
 };
 
 }  // namespace kestrune::sim

@@ -45,7 +45,18 @@ void setShown(World& world, const std::vector<SpaceId>& spaces, bool shown) {
 
 NumbersResult spacesOfWindows(World& world, std::span<const WindowNumber> windows) {
     PlistArray numbers;
-    std::vector<SpaceId> seen;
+    // The answer holds each Space once; its own entries tell which it has.
+    const auto listed = [&](SpaceId id) {
+        return std::any_of(numbers.begin(), numbers.end(), [&](const PlistValue& each) {
+            const std::uint64_t* number = each.asUnsigned();
+            return number && *number == id;
+        });
+    };
+    const auto add = [&](const std::vector<SpaceId>& spaces) {
+        if (numbers.empty()) numbers.reserve(spaces.size());
+        for (SpaceId id : spaces)
+            if (!listed(id)) numbers.emplace_back(id);
+    };
     for (WindowNumber number : windows) {
         World::WindowRef ref = world.window(number);
         if (!ref.window) {
@@ -53,11 +64,9 @@ NumbersResult spacesOfWindows(World& world, std::span<const WindowNumber> window
             if (!panel) continue;
             ref.window = &panel->window;
         }
-        for (SpaceId id : world.spacesOfWindow(ref)) {
-            if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
-            seen.push_back(id);
-            numbers.emplace_back(id);
-        }
+        // An application's window is read in place: the query asks for one at each check.
+        if (ref.app) add(ref.window->spaces);
+        else add(world.spacesOfWindow(ref));
     }
     return NumbersResult{PlistValue(std::move(numbers))};
 }

@@ -119,8 +119,9 @@ bool LocalBridge::initialises(const BridgedOp& op) const {
     const BridgeClass* cls = bridgeClass(op.cls);
     if (!cls || (!overrides.missing.empty() && overrides.missing.count(op.cls))) return false;
     const BridgeMethod* method = bridgeMethod(*cls, op.initSelector);
-    if (!method || method->selector == "performWithWMBridgeDelegate" || method->selector == "affineTransform")
-        return false;
+    // Compared as views, which test the length first: this runs before every operation.
+    const std::string_view selector = method ? std::string_view(method->selector) : std::string_view();
+    if (!method || selector == "performWithWMBridgeDelegate" || selector == "affineTransform") return false;
     if (!overrides.missing.empty() && overrides.missing.count(op.cls + " " + op.initSelector)) return false;
     if (op.args.size() != method->args.size()) return false;
     for (std::size_t i = 0; i < op.args.size(); ++i)
