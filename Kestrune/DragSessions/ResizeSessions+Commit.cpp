@@ -130,6 +130,7 @@ void ResizeSessions::cancel(std::string_view reason) {
     const ResizeSession session = *wm.resizeSession();
     endPresentation(session);
     returnMoved(session);
+    readBackSizes(session);
     wm.context().logger().log(LogLevel::info, "edge-drag: session cancelled wid=" + std::to_string(session.wid) +
                                                   " reason=" + std::string(reason));
     if (!session.released && wm.collaborators.onResizeSessionCancelled) wm.collaborators.onResizeSessionCancelled();
@@ -141,6 +142,26 @@ void ResizeSessions::cancel(std::string_view reason) {
     // The widths of the last drawn frame stay in the model: the checkpoint
     // takes them, every window of the edit included (no frame is read back).
     wm.endLayoutEdit(session.recoveryBefore);
+}
+
+void ResizeSessions::readBackSizes(const ResizeSession& session) {
+    // A frame is drawn at its sizes once they land or their wait is over, so
+    // a size its application would not take (past its maximum, say) is drawn
+    // all the same. The hosts take the sizes the windows really have, so the
+    // settle's placement writes them again rather than only moving containers.
+    WindowManager& wm = manager_;
+    const auto placed = wm.canvasAndDisplay(session.key);
+    if (!placed || !placed->first) return;
+    for (WindowNumber wid : session.windows) {
+        auto host = wm.model.tileHosts.host(wid);
+        const auto window = tiledWindowWithID(*placed->first, wid);
+        if (!host || !window || !(window->element == host->element)) continue;
+        const auto frame = wm.context().axClient().readFrame(window->element);
+        if (!frame || frame->size == host->native.size) continue;
+        host->native.size = frame->size;
+        host->presented.size = frame->size;
+        wm.model.tileHosts.store(*host);
+    }
 }
 
 void ResizeSessions::endPresentation(const ResizeSession& session) {

@@ -74,6 +74,8 @@ public:
     void cancel(std::string_view reason);
     void endPresentation(const ResizeSession& session);
     void returnMoved(const ResizeSession& session);
+    /// On a cancel: each host takes its window's real size where a drawn one never landed.
+    void readBackSizes(const ResizeSession& session);
     void finishLayoutEdit(const ResizeSession& session, const std::set<WindowNumber>& unread);
 
     /// Re-places the dim panel of every tile host.

@@ -326,5 +326,25 @@ TEST(ResizeSessionCancel, TheLastDrawnWidthsStayAndTheEditClosesWithTheWholeSnap
     }
 }
 
+// A size past the window's maximum never lands; the frame is drawn at it once
+// the wait is over. Cancelled there, the host takes the size the window has,
+// and after the settle the window is drawn where its host presents it.
+TEST(ResizeSessionCancel, ASizeTheWindowWouldNotTakeIsReadBack) {
+    ResizeProgram program(resizeScenarioWithLimit(11, R"("max": [850, 2000])"));
+    ASSERT_TRUE(program.begin(11, false));
+    program.drag(500, 0.3);
+    ASSERT_EQ(program.session()->lateSizes, 1);
+    EXPECT_EQ(program.realFrame(11).width(), 850);
+    EXPECT_EQ(program.host(11)->native.width(), 900) << "drawn at the size that did not land";
+    program.cancel("edge input lost");
+    EXPECT_EQ(program.host(11)->native.width(), 850);
+    program.world.advance(0.5);
+    const auto host = program.host(11);
+    const auto drawn = program.onLane([&] { return program.world.drawing(program.world.window(11)); });
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->bounds.size, host->presented.size);
+    EXPECT_EQ(drawn->bounds.origin, host->presented.origin);
+}
+
 }  // namespace
 }  // namespace kestrune
