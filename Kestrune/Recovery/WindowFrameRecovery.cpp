@@ -68,9 +68,13 @@ bool WindowFrameRecovery::stage(const std::shared_ptr<ManagedWindow>& window, co
     const std::string key = std::to_string(window->windowID);
     const auto existing = records_.find(key);
     if (!request.create && existing == records_.end()) return true;
-    if (!readable_) return false;
+    // Data that could not be understood is never written over; a failed write
+    // is tried again with the next record, so one failure does not keep every
+    // later window from being parked.
+    if (loadUnresolved_) return false;
     auto identity = recoveryIdentity(*window);
     if (!identity) return refuse(window);
+    if (!readable_) owed_ = true;
     if (existing != records_.end() && existing->second.pid == window->pid) {
         const Record& old = existing->second;
         std::optional<Date> currentLaunch;

@@ -274,6 +274,22 @@ TEST(FrameRecovery, AFailedSynchronisationWarnsAndKeepsTheRecordsForTheNextWrite
     EXPECT_TRUE(program.logged("frame recovery: could not persist recovery records"));
     EXPECT_FALSE(program.recovery->readable());
     EXPECT_TRUE(program.recovery->hasRecord(11));
+
+    // The failure is not kept for the run: the next park writes again, its
+    // own record and the one that did not go out.
+    auto other = program.window(501, 3, 13);
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->recordBeforePark(other, parkRequest(true)); }));
+    EXPECT_TRUE(program.recovery->readable());
+    EXPECT_EQ(stored(program, WindowFrameRecovery::payloadKey)->records.size(), 2u);
+
+    // A pass whose records are all stored already retries the write too.
+    program.addFault(axFault("defaults.synchronize", {}, "error:1", 1));
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->recordForPass(other, parkRequest(false)); }));
+    program.onLane([&] { return program.recovery->forget(11); });
+    EXPECT_FALSE(program.recovery->readable());
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->recordForPass(other, parkRequest(true)); }));
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->writeHeld(); }));
+    EXPECT_EQ(stored(program, WindowFrameRecovery::payloadKey)->records.size(), 1u);
 }
 
 TEST(FrameRecovery, APassStoresItsRecordsAndItsForgetsWithOneWriteEach) {
