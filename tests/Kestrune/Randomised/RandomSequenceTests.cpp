@@ -727,6 +727,20 @@ public:
             world.advance(until - world.uptime() + 0.05);
             program.settle();
         }
+        // A Desktop transition under way holds every pass on its display; its
+        // end asks for the refresh that catches up (within its 2 s time-out).
+        for (int wait = 0; wait < 30 && transitionRunning(); ++wait) {
+            world.advance(0.1);
+            program.settle();
+        }
+    }
+
+    bool transitionRunning() {
+        return program.run([](WindowManager& wm) {
+            for (const auto& [canvas, display] : wm.currentCanvases())
+                if (wm.desktopTransition().isRunning(display.uuid)) return true;
+            return false;
+        });
     }
 
     /// A chord drag of a tiled window, moved or resized, with drop zones or
