@@ -204,7 +204,10 @@ std::optional<WindowNumber> DragSettlePass::migrateWindow(ManagedWindow& window,
                                                           Migration& migration) {
     ProcessContext& context = manager_.context();
     const WindowNumber wid = window.windowID;
-    if (window.isFloating() || window.parked) return std::nullopt;
+    // Only a window shown in its strip goes by where it is drawn: a hidden
+    // application's, a minimized or a full-screen window's frame says nothing
+    // of the display the user sees it on, and no placement would follow it.
+    if (!window.isTiled() || window.parked) return std::nullopt;
     const auto host = manager_.model.tileHosts.find(wid);
     const bool hosted = host != manager_.model.tileHosts.end() && host->second.admitted;
     const auto& titleDrag = manager_.drag.userTitleDrag;

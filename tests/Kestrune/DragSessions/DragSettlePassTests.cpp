@@ -157,9 +157,13 @@ TEST(DragSettlePass, WindowsThatMayNotLeaveStay) {
         bool grouped;
         bool floating;
         bool restore;
+        bool hidden = false;
+        bool minimized = false;
     };
     for (const Case& c : {Case{"grouped", true, false, false}, Case{"floating", false, true, false},
-                          Case{"restore mark", false, false, true}}) {
+                          Case{"restore mark", false, false, true},
+                          Case{"its application hidden", false, false, false, true},
+                          Case{"minimized", false, false, false, false, true}}) {
         SCOPED_TRACE(c.name);
         DragProgram program;
         const Rect at = placed(program);
@@ -167,7 +171,11 @@ TEST(DragSettlePass, WindowsThatMayNotLeaveStay) {
             auto& canvas = *wm.model.canvases.at(program.home());
             if (c.grouped) canvas.groupOf = {{42, GroupID("g")}, {43, GroupID("g")}};
             for (const auto& w : canvas.windows)
-                if (c.floating && w->windowID == 42) w->setFloating(true);
+                if (w->windowID == 42) {
+                    if (c.floating) w->setFloating(true);
+                    w->hiddenByApp = c.hidden;
+                    w->minimized = c.minimized;
+                }
             return true;
         });
         ASSERT_TRUE(program.world.selfMove(42, Rect(1500, at.minY(), at.width(), at.height())));
