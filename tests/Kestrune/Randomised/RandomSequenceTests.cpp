@@ -1390,6 +1390,31 @@ public:
         return {};
     }
 
+    /// Where a window a violation names stands: its canvas, the frame the check
+    /// took, where the Mac draws it and the displays' bounds.
+    std::string violationContext(WindowNumber wid) {
+        auto& world = program.world;
+        return program.run([&](WindowManager& wm) -> std::string {
+            std::string out = " (";
+            for (const auto& [key, canvas] : wm.model.canvases)
+                for (const auto& window : canvas->windows) {
+                    if (window->windowID != wid) continue;
+                    out += "canvas " + key.text() + (window->isTiled() ? ", tiled" : ", not tiled") +
+                           (window->parked ? ", parked" : "") + (window->minimized ? ", minimized" : "");
+                    if (window->lastManagedRect) out += ", last placed at " + toString(*window->lastManagedRect);
+                    if (const auto host = wm.model.tileHosts.host(wid))
+                        out += ", host " + std::string(host->admitted ? "admitted" : "not admitted") + " on " +
+                               host->key.text() + " presenting " + toString(host->presented);
+                }
+            if (const auto ref = world.window(wid); ref.window)
+                out += "; the Mac has it at " + toString(ref.window->frame) + (ref.app->hidden ? ", its app hidden" : "");
+            for (const auto& display : DisplayInfo::all(wm.context().displayModel()))
+                out += "; display " + std::to_string(display.displayID) + " " + display.uuid + " " +
+                       toString(display.frameFull);
+            return out + ")";
+        });
+    }
+
     /// The first broken promise, described; empty when all hold.
     std::string check() {
         auto& world = program.world;
@@ -1398,7 +1423,7 @@ public:
         const auto violations = program.violations();
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +
-                   std::to_string(violations.front().windowID);
+                   std::to_string(violations.front().windowID) + violationContext(violations.front().windowID);
 
         return program.run([&](WindowManager& wm) -> std::string {
             const double now = world.now();
@@ -1631,12 +1656,16 @@ void runSteps(const std::vector<Step>& steps, const std::string& name, std::stri
               bool containerChecks = false) {
     const auto failure = firstFailure(steps, scenario, containerChecks);
     if (!failure) return;
+    // Said at once: shrinking a long run can take as long again.
+    std::cerr << name << ": " << failure->second << " after step " << failure->first << "\n";
     std::vector<Step> failing(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failure->first + 1));
     const char* budget = std::getenv("KESTRUNE_RANDOM_SHRINK_SECONDS");
     const auto shortest =
         shrink(failing, scenario, std::chrono::seconds(budget ? std::strtoll(budget, nullptr, 10) : 300),
                containerChecks);
-    const auto last = firstFailure(shortest, scenario, containerChecks);
+    // Unshrunk, the failure is the one already seen: no need to replay it.
+    const auto last = shortest.size() == failing.size() ? std::optional(*failure)
+                                                        : firstFailure(shortest, scenario, containerChecks);
     ADD_FAILURE() << name << ": " << failure->second << " after step " << failure->first << " of " << steps.size()
                   << "\nshortest failing sequence (" << (last ? last->second : std::string("no longer fails"))
                   << "): " << describe(shortest);
