@@ -78,6 +78,7 @@ bool WindowManager::focusWindowAtIndex(std::int64_t index) {
     if (!found) return false;
     const std::shared_ptr<Canvas> canvas = found->first;
     const Canvas::WindowList before = canvas->windows;
+    const Canvas::WindowList tiledBefore = canvas->tiledWindows();
     reconcileLabelled(canvas, *display, nullptr, nullptr, nullptr, std::nullopt);
     const Canvas::WindowList list = canvas->lanesEnabled && canvas->laneOrder.size() > 1
                                         ? canvas->windowsInLane(canvas->activeLane())
@@ -88,7 +89,7 @@ bool WindowManager::focusWindowAtIndex(std::int64_t index) {
     if (!tiled) {
         context_.logger().log(LogLevel::info, "focus window " + std::to_string(index) + ": no such window (" +
                                                   std::to_string(count) + " in strip)");
-        refreshAfterUnplacedReconcile(*canvas, before);
+        refreshAfterUnplacedReconcile(*canvas, before, tiledBefore);
         return false;
     }
     const Canvas::WindowRef previous = canvas->focusedWindow();

@@ -125,9 +125,10 @@ std::optional<WindowManager::CanvasOnDisplay> WindowManager::reconciledForMinima
     if (!current) return std::nullopt;
     navigationWake(displayUUID);
     const Canvas::WindowList before = current->first->windows;
+    const Canvas::WindowList tiledBefore = current->first->tiledWindows();
     reconcileLabelled(current->first, current->second, nullptr, nullptr, nullptr, std::nullopt);
     // Not every minimap command lays the strip out.
-    refreshAfterUnplacedReconcile(*current->first, before);
+    refreshAfterUnplacedReconcile(*current->first, before, tiledBefore);
     return current;
 }
 

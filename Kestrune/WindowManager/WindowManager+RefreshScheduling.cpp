@@ -35,8 +35,11 @@ void WindowManager::scheduleRefresh(bool tilesNew, bool syncsFocus, double delay
     });
 }
 
-void WindowManager::refreshAfterUnplacedReconcile(const Canvas& canvas, const Canvas::WindowList& before) {
-    if (canvas.windows == before) return;
+void WindowManager::refreshAfterUnplacedReconcile(const Canvas& canvas, const Canvas::WindowList& before,
+                                                  const Canvas::WindowList& tiledBefore) {
+    // A window whose application the reconcile found shown again keeps its
+    // place in the list but is tiled now, and nothing has placed it.
+    if (canvas.windows == before && canvas.tiledWindows() == tiledBefore) return;
     // The refresh's own reconcile finds the window already tiled, so it would
     // not know the keyboard went there before the strip had it.
     const auto keyboard = keyboardWindow();

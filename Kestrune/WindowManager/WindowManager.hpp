@@ -262,9 +262,11 @@ public:
     /// while a window is being sent.
     void scheduleRefresh(bool tilesNew, bool syncsFocus, double delay);
     /// For a command that reconciled `canvas` and lays nothing out: asks for a
-    /// refresh when the strip's windows differ from `before`, one that follows
-    /// the keyboard when the window it is on was taken in.
-    void refreshAfterUnplacedReconcile(const Canvas& canvas, const Canvas::WindowList& before);
+    /// refresh when the strip's windows differ from `before` or its tiled ones
+    /// from `tiledBefore` (an application shown again, a window restored), one
+    /// that follows the keyboard when the window it is on was taken in.
+    void refreshAfterUnplacedReconcile(const Canvas& canvas, const Canvas::WindowList& before,
+                                       const Canvas::WindowList& tiledBefore);
     /// The body of the pending refresh's work item.
     void runScheduledRefresh();
     /// One pass of a settle sweep; does nothing once `generation` is stale.

@@ -125,5 +125,24 @@ TEST(FocusWindowAtIndex, AWindowTheReconcileTakesInIsLeftToARefresh) {
     }
 }
 
+// The reconcile finds an application shown again before its notice arrives:
+// its windows keep their places in the list but are tiled now, and the
+// command places nothing, so it asks for the refresh that does.
+TEST(FocusWindowAtIndex, AnApplicationFoundShownAgainIsLeftToARefresh) {
+    NavigationProgram program;
+    ASSERT_TRUE(program.world.hide(501));
+    program.refresh();
+    ASSERT_TRUE(program.canvasOf(displayA)->tiledWindows().empty());
+    const bool asked = program.run([&](WindowManager& wm) {
+        wm.refreshing.refreshDeadline.reset();
+        if (wm.refreshing.refreshWork) wm.refreshing.refreshWork->cancel();
+        if (!program.world.unhide(501)) return false;
+        wm.focusWindowAtIndex(9);
+        return wm.refreshing.refreshDeadline.has_value();
+    });
+    EXPECT_TRUE(program.logged("focus window 9: no such window (2 in strip)"));
+    EXPECT_TRUE(asked);
+}
+
 }  // namespace
 }  // namespace kestrune
