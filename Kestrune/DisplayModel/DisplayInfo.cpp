@@ -22,15 +22,14 @@ bool dockAutoHides(DisplayModel& model) {
     return *model.cachedDockAutoHides;
 }
 
-std::optional<DisplayInfo> recordOf(DisplayModel& model, const Screen& screen, double height) {
-    if (!screen.number) return std::nullopt;
+/// Fills `out` from a screen with a display number, taking the screen in.
+void fillRecord(DisplayModel& model, DisplayInfo& out, Screen&& screen, double height) {
     Host& host = model.host();
-    DisplayInfo out;
-    out.screen = screen;
     out.displayID = *screen.number;
+    out.screen = std::move(screen);
     out.uuid = displayUUIDString(model, out.displayID);
-    out.frameFull = flipped(screen.frame, height);
-    out.nativeVisibleFrame = flipped(screen.visibleFrame, height);
+    out.frameFull = flipped(out.screen.frame, height);
+    out.nativeVisibleFrame = flipped(out.screen.visibleFrame, height);
     if (host.processInfo().osVersion().major >= stripBandMajor) {
         out.visibleFrame = DisplayBand::strip(out.frameFull, out.nativeVisibleFrame, dockAutoHides(model));
     } else {
@@ -42,7 +41,6 @@ std::optional<DisplayInfo> recordOf(DisplayModel& model, const Screen& screen, d
         // A square display runs horizontally.
         out.mainAxis = out.frameFull.width() < out.frameFull.height() ? Axis::vertical : Axis::horizontal;
     }
-    return out;
 }
 
 }  // namespace
@@ -51,12 +49,13 @@ std::vector<DisplayInfo> DisplayInfo::all(DisplayModel& model) {
     assert(model.host().mainQueue().isCurrent());
     observeScreenChanges(model);
     std::vector<DisplayInfo> out;
-    const std::vector<Screen> screens = model.host().workspace().screens();
+    std::vector<Screen> screens = model.host().workspace().screens();
     // One height for all: asking per screen reads every screen again for each.
     const double height = screens.empty() ? 0 : primaryScreenHeight(model.host().workspace(), screens);
-    for (const Screen& screen : screens) {
-        if (auto info = recordOf(model, screen, height)) out.push_back(std::move(*info));
-    }
+    out.reserve(screens.size());
+    // Each record is made in its place and takes its screen in.
+    for (Screen& screen : screens)
+        if (screen.number) fillRecord(model, out.emplace_back(), std::move(screen), height);
     return out;
 }
 
@@ -72,7 +71,10 @@ std::optional<DisplayInfo> DisplayInfo::underPointer(DisplayModel& model) {
 
 std::optional<DisplayInfo> DisplayInfo::init(DisplayModel& model, const Screen& screen) {
     if (!screen.number) return std::nullopt;
-    return recordOf(model, screen, primaryScreenHeight(model.host().workspace()));
+    const double height = primaryScreenHeight(model.host().workspace());
+    DisplayInfo out;
+    fillRecord(model, out, Screen(screen), height);
+    return out;
 }
 
 

@@ -81,9 +81,8 @@ std::optional<Symbol> SkyLightFunctionTable::skyLightSymbol(std::string_view nam
     return found;
 }
 
-const std::optional<Symbol>& SkyLightFunctionTable::entry(SkyLightFunction function) {
+const std::optional<Symbol>& SkyLightFunctionTable::resolve(SkyLightFunction function) {
     const auto index = static_cast<std::size_t>(function);
-    if (resolved_[index].load(std::memory_order_acquire)) return entries_[index];
     std::optional<Symbol> found;
     bool first = false;
     {

@@ -71,10 +71,18 @@ public:
     std::optional<Symbol> skyLightSymbol(std::string_view name, std::string_view fallback);
 
     /// The entry, looked up at its first use and fixed from then on.
-    const std::optional<Symbol>& entry(SkyLightFunction function);
+    const std::optional<Symbol>& entry(SkyLightFunction function) {
+        // Every wrapper asks at each call: once resolved, an entry is one flag and a read.
+        const auto index = static_cast<std::size_t>(function);
+        if (resolved_[index].load(std::memory_order_acquire)) [[likely]]
+            return entries_[index];
+        return resolve(function);
+    }
     bool has(SkyLightFunction function) { return entry(function).has_value(); }
 
 private:
+    /// The first lookup of an entry, under the lock.
+    const std::optional<Symbol>& resolve(SkyLightFunction function);
     /// RTLD_DEFAULT, SkyLight, CoreGraphics; a path that does not open is empty.
     void openHandlesLocked();
     std::optional<Symbol> findLocked(std::string_view name);

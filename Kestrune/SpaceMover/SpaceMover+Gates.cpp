@@ -10,8 +10,7 @@ SpaceMover::SpaceMover(SpaceMoverServices services)
     for (auto& gate : gates_) gate.store(-1, std::memory_order_relaxed);
 }
 
-SpaceMover::EntryPoints SpaceMover::entryPoints() {
-    if (entryPointsResolved_.load(std::memory_order_acquire)) return *entryPoints_;
+SpaceMover::EntryPoints SpaceMover::resolveEntryPoints() {
     onceMutex_->lock();
     if (!entryPoints_) {
         WindowServer& loader = services_.loader;

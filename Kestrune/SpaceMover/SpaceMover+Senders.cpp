@@ -9,9 +9,13 @@ bool SpaceMover::canSendSync(std::string_view cls) {
     return entries.objcMsgSend && entries.objcGetClass && services_.bridge.classExists(cls);
 }
 
+SyncReply SpaceMover::performTimed(const BridgedOp& op) {
+    return timedPlatformCall(services_.timing, NavTrace::Kind::ws, op.cls,
+                             [&] { return services_.bridge.performSync(op); });
+}
+
 std::optional<SyncReply> SpaceMover::performMade(const BridgedOp& op, bool requirePerformed) {
-    SyncReply reply = timedPlatformCall(services_.timing, NavTrace::Kind::ws, op.cls,
-                                        [&] { return services_.bridge.performSync(op); });
+    SyncReply reply = performTimed(op);
     if (!reply.initialised || (requirePerformed && !reply.performed)) return std::nullopt;
     return reply;
 }
@@ -63,28 +67,66 @@ std::optional<SpaceId> SpaceMover::performWithName(std::string_view cls, const s
 
 std::optional<std::vector<SpaceId>> SpaceMover::performSpacesForWindows(std::string_view cls,
                                                                         std::span<const WindowNumber> windows) {
-    if (!canSendSync(cls)) return std::nullopt;
-    // Sent at every ownership check: the thread keeps one operation, taken
-    // out and filled in place for each query and put back after, so its names
-    // and lists keep their storage. A query made while it is out would build
-    // its own.
-    thread_local BridgedOp kept;
-    BridgedOp op = std::move(kept);
-    constexpr std::string_view selector = "initWithOptions:windows:";
-    if (op.cls != cls) op.cls.assign(cls);
-    if (op.initSelector != selector) op.initSelector.assign(selector);
-    if (op.args.size() != 2 || !std::holds_alternative<WindowList>(op.args[1])) {
-        op.args.clear();
-        op.args.emplace_back(allSpacesMask);
-        op.args.emplace_back(WindowList{});
+    std::vector<SpaceId> spaces;
+    if (!performSpacesForWindows(cls, windows, spaces)) return std::nullopt;
+    return spaces;
+}
+
+namespace {
+
+// Sent at every ownership check: the thread keeps one operation, filled in
+// place for each query, so its names and lists keep their storage. A query
+// sent while it is in use builds its own.
+struct KeptSpacesQuery {
+    BridgedOp op;
+    bool inUse = false;
+};
+
+constexpr std::string_view spacesQuerySelector = "initWithOptions:windows:";
+
+class KeptSpacesQueryUse {
+public:
+    explicit KeptSpacesQueryUse(KeptSpacesQuery& kept) : kept_(kept.inUse ? nullptr : &kept) {
+        if (kept_) kept_->inUse = true;
     }
-    op.args[0] = allSpacesMask;
+    ~KeptSpacesQueryUse() {
+        if (kept_) kept_->inUse = false;
+    }
+    KeptSpacesQueryUse(const KeptSpacesQueryUse&) = delete;
+    KeptSpacesQueryUse& operator=(const KeptSpacesQueryUse&) = delete;
+
+    /// The operation, its selector and the shape of its arguments in place.
+    BridgedOp& op() {
+        if (kept_ && !kept_->op.args.empty()) return kept_->op;
+        BridgedOp& made = kept_ ? kept_->op : own_.emplace();
+        made.initSelector.assign(spacesQuerySelector);
+        made.args.clear();
+        made.args.emplace_back(SpaceMover::allSpacesMask);
+        made.args.emplace_back(WindowList{});
+        return made;
+    }
+
+private:
+    KeptSpacesQuery* kept_;
+    std::optional<BridgedOp> own_;
+};
+
+}  // namespace
+
+bool SpaceMover::performSpacesForWindows(std::string_view cls, std::span<const WindowNumber> windows,
+                                         std::vector<SpaceId>& spaces) {
+    spaces.clear();
+    if (!canSendSync(cls)) return false;
+    thread_local KeptSpacesQuery kept;
+    KeptSpacesQueryUse use(kept);
+    BridgedOp& op = use.op();
+    if (op.cls != cls) op.cls.assign(cls);
     std::get<WindowList>(op.args[1]).windows.assign(windows.begin(), windows.end());
-    std::optional<SyncReply> reply = performMade(op, true);
-    kept = std::move(op);
-    const auto result = resultOf<NumbersResult>(std::move(reply));
-    if (!result) return std::nullopt;
-    return spaceIDsFromResult(result->numbers);
+    // The ids are read from the reply where it lies.
+    const SyncReply reply = performTimed(op);
+    if (!reply.initialised || !reply.performed || !reply.result) return false;
+    const auto* result = std::get_if<NumbersResult>(&*reply.result);
+    return result && spaceIDsFromResult(result->numbers, spaces);
 }
 
 std::optional<std::int32_t> SpaceMover::performIntQuery(std::string_view cls, SpaceId space) {
@@ -156,21 +198,29 @@ bool SpaceMover::performAsyncWithObjectAndValue(std::string_view cls, std::strin
 }
 
 std::optional<std::vector<SpaceId>> SpaceMover::spaceIDsFromResult(const std::optional<PlistValue>& numbers) {
+    std::vector<SpaceId> ids;
+    if (!spaceIDsFromResult(numbers, ids)) return std::nullopt;
+    return ids;
+}
+
+bool SpaceMover::spaceIDsFromResult(const std::optional<PlistValue>& numbers, std::vector<SpaceId>& ids) {
+    ids.clear();
     const PlistArray* array = numbers ? numbers->asArray() : nullptr;
-    if (!array) return std::nullopt;
-    std::vector<SpaceId> out;
-    out.reserve(array->size());
+    if (!array) return false;
+    ids.reserve(array->size());
     for (const PlistValue& element : *array) {
         // unsignedLongLongValue of an NSNumber: a negative number wraps, a real truncates.
-        if (const auto* positive = element.asUnsigned()) out.push_back(*positive);
-        else if (const auto* whole = element.asInteger()) out.push_back(static_cast<SpaceId>(*whole));
-        else if (const auto* real = element.asReal()) {
-            if (!std::isfinite(*real) || *real < 0 || *real >= 18446744073709551616.0) return std::nullopt;
-            out.push_back(static_cast<SpaceId>(*real));
-        } else
-            return std::nullopt;
+        if (const auto* positive = element.asUnsigned()) ids.push_back(*positive);
+        else if (const auto* whole = element.asInteger()) ids.push_back(static_cast<SpaceId>(*whole));
+        else if (const auto* real = element.asReal(); real && std::isfinite(*real) && *real >= 0 &&
+                                                      *real < 18446744073709551616.0)
+            ids.push_back(static_cast<SpaceId>(*real));
+        else {
+            ids.clear();
+            return false;
+        }
     }
-    return out;
+    return true;
 }
 
 }  // namespace kestrune

@@ -33,4 +33,9 @@ std::optional<std::vector<SpaceId>> SpaceMover::bridgedSpacesForWindow(WindowNum
     return performSpacesForWindows(bridgedClass::copySpacesForWindows, windows);
 }
 
+bool SpaceMover::bridgedSpacesForWindow(WindowNumber window, std::vector<SpaceId>& spaces) {
+    const WindowNumber windows[] = {window};
+    return performSpacesForWindows(bridgedClass::copySpacesForWindows, windows, spaces);
+}
+
 }  // namespace kestrune

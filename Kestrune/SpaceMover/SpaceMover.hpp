@@ -112,6 +112,10 @@ public:
     std::optional<SpaceId> performWithName(std::string_view cls, const std::string& name);
     std::optional<std::vector<SpaceId>> performSpacesForWindows(std::string_view cls,
                                                                 std::span<const WindowNumber> windows);
+    /// The same query into `spaces`, whose storage is reused: whether the ids
+    /// were read (when not, `spaces` is left empty).
+    bool performSpacesForWindows(std::string_view cls, std::span<const WindowNumber> windows,
+                                 std::vector<SpaceId>& spaces);
     std::optional<std::int32_t> performIntQuery(std::string_view cls, SpaceId space);
     std::optional<AffineTransform> performTransformQuery(std::string_view cls, SpaceId space);
     bool performWithObject(std::string_view cls, std::string_view selector, BridgeArg object);
@@ -131,6 +135,8 @@ public:
                                         std::uint64_t value);
     /// The ids of a copy-Spaces result's "numbers"; nil unless it is an array of numbers.
     static std::optional<std::vector<SpaceId>> spaceIDsFromResult(const std::optional<PlistValue>& numbers);
+    /// The same into `ids`, whose storage is reused; false (and `ids` empty) for nil.
+    static bool spaceIDsFromResult(const std::optional<PlistValue>& numbers, std::vector<SpaceId>& ids);
 
     // --- Host Spaces.
     /// Created, named, at level 0, shaped to `frame` and shown; nil otherwise.
@@ -189,6 +195,8 @@ public:
     bool addWindowsToSpace(WindowNumber window, SpaceId space);
     bool removeWindowsFromSpaces(WindowNumber window, SpaceId space);
     std::optional<std::vector<SpaceId>> bridgedSpacesForWindow(WindowNumber window);
+    /// The same into `spaces`, whose storage is reused: whether the list was read.
+    bool bridgedSpacesForWindow(WindowNumber window, std::vector<SpaceId>& spaces);
 
     // --- Desktop switching (SpaceMover+Switching). Main thread.
     /// True when a switch was issued by gesture, by hot key, or by a fallback
@@ -255,7 +263,13 @@ private:
         Mutex& mutex_;
     };
 
-    EntryPoints entryPoints();
+    /// Asked by every bridged call: once resolved, a flag and a read.
+    EntryPoints entryPoints() {
+        if (entryPointsResolved_.load(std::memory_order_acquire)) [[likely]]
+            return *entryPoints_;
+        return resolveEntryPoints();
+    }
+    EntryPoints resolveEntryPoints();
     bool gate(Gate which);
     bool computeGate(Gate which, const EntryPoints& entries);
     bool signaturesMatch(std::span<const MethodSignature> signatures, std::string_view refusalPrefix);
@@ -268,6 +282,8 @@ private:
     bool canSendSync(std::string_view cls);
     /// Performs an operation made once canSendSync allowed it; as sendSync.
     std::optional<SyncReply> performMade(const BridgedOp& op, bool requirePerformed);
+    /// The timed perform of a made operation, its reply as it came.
+    SyncReply performTimed(const BridgedOp& op);
     bool sendSyncPerformed(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args);
     bool sendAsync(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args);
 

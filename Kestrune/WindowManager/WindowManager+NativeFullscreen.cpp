@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <span>
 #include <vector>
 
@@ -52,24 +51,24 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
     // those answers for the rest of the pass: the pass moves windows only
     // between desktops and their hosts, which leaves that answer as it was. A
     // desktop copy's repair reads afresh, since it goes by the exact Spaces.
-    TileHostingState::OwnershipReads reads;
+    PassOwnershipReads& passReads = tileHosting.passOwnershipReads;
+    PassOwnershipReads::Lease lease(passReads);
+    OwnershipReads& reads = lease.reads();
     bool reused = false;
-    if (!readOffSpace && !wasSuspended && !tileHosting.passOwnershipReads.empty() &&
-        !(repairDesktopCopy && model.tileHosts.contains(wid)))
-        if (const auto kept = tileHosting.passOwnershipReads.find(wid); kept != tileHosting.passOwnershipReads.end()) {
+    if (!readOffSpace && !wasSuspended && !passReads.empty() && !(repairDesktopCopy && model.tileHosts.contains(wid)))
+        if (const OwnershipReads* kept = passReads.find(wid)) {
             // Read with its desktop current, it stays out of full screen and keeps its slot.
-            if (kept->second.axRead) return false;
-            reads = kept->second;
+            if (kept->axRead) return false;
+            reads = *kept;
             reused = true;
         }
     if (!reused) {
-        reads.spaces = context.spaceMover().bridgedSpacesForWindow(wid);
-        if (reads.spaces) {
-            reads.rawTypes.reserve(reads.spaces->size());
-            for (SpaceId s : *reads.spaces) reads.rawTypes.push_back(skyLight.rawSpaceType(s));
-        }
+        reads.spacesRead = context.spaceMover().bridgedSpacesForWindow(wid, reads.spaces);
+        if (reads.spacesRead)
+            for (SpaceId s : reads.spaces) reads.rawTypes.push_back(skyLight.rawSpaceType(s));
     }
-    const auto& spaces = reads.spaces;
+    const std::optional<std::span<const SpaceId>> spaces =
+        reads.spacesRead ? std::optional<std::span<const SpaceId>>(reads.spaces) : std::nullopt;
     std::optional<SpaceId> fullscreenSpace;
     bool hasUserSpace = false;
     if (spaces)
@@ -79,13 +78,24 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
             if (type == OwnershipSpaceType::user) hasUserSpace = true;
         }
 
+    // The first canvas whose windows hold the window. Checks mostly come in
+    // canvas order (an upkeep walks a canvas's windows), so each canvas is
+    // first asked at the slot after the last window found; the walk decides
+    // wherever that slot holds another window.
     std::shared_ptr<Canvas> canvas;
-    for (const auto& [key, each] : model.canvases)
-        if (std::any_of(each->windows.begin(), each->windows.end(),
-                        [&](const auto& w) { return w->windowID == wid; })) {
-            canvas = each;
-            break;
+    for (const auto& [key, each] : model.canvases) {
+        const auto& windows = each->windows;
+        std::size_t at = tileHosting.ownershipNextSlot;
+        if (at >= windows.size() || windows[at]->windowID != wid) {
+            const auto found =
+                std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w->windowID == wid; });
+            if (found == windows.end()) continue;
+            at = static_cast<std::size_t>(found - windows.begin());
         }
+        tileHosting.ownershipNextSlot = at + 1;
+        canvas = each;
+        break;
+    }
     bool canvasCurrent = false;
     if (canvas) {
         const auto current = skyLight.managedDisplayCurrentSpace(canvas->key.displayUUID);
@@ -128,7 +138,7 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
     const bool keep = tileHosting.keepingOwnershipReads && !wasSuspended &&
                       !std::holds_alternative<NativeFullscreenOwnership::Suspend>(decision);
     const auto keepReads = [&] {
-        if (keep) tileHosting.passOwnershipReads.insert_or_assign(wid, std::move(reads));
+        if (keep) passReads.keep(wid, reads);
     };
 
     if (const auto* suspend = std::get_if<NativeFullscreenOwnership::Suspend>(&decision)) {
@@ -189,7 +199,7 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
 }
 
 bool WindowManager::repairNativeDesktopCopy(const ManagedWindow& window,
-                                            const std::optional<std::vector<SpaceId>>& spaces,
+                                            std::optional<std::span<const SpaceId>> spaces,
                                             std::optional<SpaceId> ownedSpace) {
     ProcessContext& context = context_;
     const WindowNumber wid = window.windowID;
@@ -200,8 +210,13 @@ bool WindowManager::repairNativeDesktopCopy(const ManagedWindow& window,
         host->retainedForSpaceSwitch)
         return false;
     if (!spaces) return false;
-    const std::set<SpaceId> read(spaces->begin(), spaces->end());
-    if (read != std::set<SpaceId>{host->space, host->key.spaceID}) return false;
+    // As sets, the Spaces read are exactly the host's container and its home Desktop.
+    const SpaceId container = host->space;
+    const SpaceId home = host->key.spaceID;
+    const auto holds = [&](SpaceId space) { return std::find(spaces->begin(), spaces->end(), space) != spaces->end(); };
+    if (!std::all_of(spaces->begin(), spaces->end(), [&](SpaceId s) { return s == container || s == home; }) ||
+        !holds(container) || !holds(home))
+        return false;
 
     const bool ineligible = desktopCopyIneligibility(*host, std::nullopt).has_value();
     if (ineligible) {

@@ -769,7 +769,7 @@ public:
     /// Hands the displays and whether each takes chord input to `collaborators.onChordInputDisplaysChanged`.
     void publishChordInputDisplays();
     /// The ownership update's last step for a resumed window; true when a revoke failed.
-    bool repairNativeDesktopCopy(const ManagedWindow& window, const std::optional<std::vector<SpaceId>>& spaces,
+    bool repairNativeDesktopCopy(const ManagedWindow& window, std::optional<std::span<const SpaceId>> spaces,
                                  std::optional<SpaceId> ownedSpace);
     std::map<WindowNumber, WindowNumber> reconcileReincarnations(
         const std::vector<std::shared_ptr<ManagedWindow>>& removed, const std::vector<LiveEntry>& liveOnSpace,

@@ -8,18 +8,19 @@
 #include "Kestrune/TileHosting/PassAppReadings.hpp"
 #include "Kestrune/TileHosting/TabDragHold.hpp"
 #include "Kestrune/TileHosting/TileDragSettle.hpp"
+#include "Kestrune/WindowManager/State/PassOwnershipReads.hpp"
 #include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
 #include "KestruneRules/Pointer/ChordDragController.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace kestrune {
@@ -113,21 +114,14 @@ struct TileHostingState {
     /// has just brought up to date, so that the host-all pass it runs next
     /// does not read it all again; cleared by that pass and at the pass's end.
     std::optional<SpaceKey> ownershipFreshFor;
-    /// What the window server and Accessibility answered to one ownership check.
-    struct OwnershipReads {
-        std::optional<std::vector<SpaceId>> spaces;
-        /// The raw type of each of `spaces`, in order.
-        std::vector<std::optional<std::int32_t>> rawTypes;
-        bool axRead = false;
-        std::optional<bool> axFullscreen;
-    };
     /// The answers a layout pass's upkeep read for windows it found out of
-    /// native full screen, so that the pass's later checks of them (the
-    /// placement's eligibility and gate) decide without asking again; all are
-    /// dropped at the pass's end.
-    std::unordered_map<WindowNumber, OwnershipReads> passOwnershipReads;
+    /// native full screen; cleared at the pass's end.
+    PassOwnershipReads passOwnershipReads;
     /// On while the upkeep of a layout pass runs: its checks keep their answers.
     bool keepingOwnershipReads = false;
+    /// The canvas slot after the window the last ownership check found: where
+    /// the next check, of the next window in canvas order, looks first.
+    std::size_t ownershipNextSlot = 0;
     /// Whether each application runs and is hidden, kept while a hosted pass
     /// places its windows (its placements and admissions ask once an application).
     PassAppReadings passApps;

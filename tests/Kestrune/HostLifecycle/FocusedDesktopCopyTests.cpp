@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 // The focused tile-hosted window's copy on its home Desktop: granted on real
@@ -167,6 +168,55 @@ TEST(FocusedDesktopCopy, APlacementHalfAPointOffCountsAsUnchanged) {
         });
         EXPECT_TRUE(goesOn) << c.dx;
         EXPECT_EQ(program.host(wid)->desktopCopy, c.keeps) << c.dx;
+    }
+}
+
+TEST(FocusedDesktopCopy, TheOwnershipRepairRecordsACopyOnlyOnExactlyTheContainerAndTheHomeDesktop) {
+    CopyProgram program;
+    program.refresh();
+    const WindowNumber wid = program.focused();
+    const TileHost host = program.withCopy(wid, false, false);
+    const auto repair = [&] {
+        return program.run([&](WindowManager& wm) {
+            for (const auto& window : wm.model.canvases.at(host.key)->windows)
+                if (window->windowID == wid) return wm.updateNativeFullscreenOwnership(*window, false, true);
+            ADD_FAILURE() << "no window " << wid;
+            return true;
+        });
+    };
+    const std::string granted = "tileHost: focus desktop copy granted wid=" + std::to_string(wid);
+    struct Case {
+        const char* what;
+        std::vector<SpaceId> spaces;
+        bool recorded;
+    };
+    // The home Desktop is 1; the window is in its container from the start.
+    const std::vector<Case> cases = {
+        {"in its container alone", {host.space}, false},
+        {"on another Desktop as well", {host.space, 1, 2}, false},
+        {"on its container and its home", {host.space, 1}, true},
+    };
+    for (const Case& c : cases) {
+        program.withCopy(wid, false, false);
+        program.onLane([&] {
+            for (const SpaceId space : {SpaceId{1}, SpaceId{2}}) {
+                const SpaceId one[] = {space};
+                if (std::find(c.spaces.begin(), c.spaces.end(), space) != c.spaces.end())
+                    program.world.addWindowToSpace(wid, space, false);
+                else
+                    program.world.removeWindowFromSpaces(wid, one);
+            }
+            return true;
+        });
+        auto read = *program.spacesOf(wid);
+        std::sort(read.begin(), read.end());
+        auto expected = c.spaces;
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(read, expected) << c.what;
+        const std::size_t before = program.count(granted);
+        EXPECT_FALSE(repair()) << c.what;
+        EXPECT_EQ(program.host(wid)->desktopCopy, c.recorded) << c.what;
+        EXPECT_EQ(program.count(granted), before + (c.recorded ? 1 : 0)) << c.what;
     }
 }
 
