@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/Shell/AppIconCache.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -91,26 +92,34 @@ void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& disp
             }
             start = bounds.clamp(offset);
         }
-        for (const auto& window : lane ? canvas.windowsInLane(*lane) : canvas.tiledWindows()) {
+        const auto addTiled = [&](const ManagedWindow& window) {
             AppIconWindow& record = next();
-            fillAppIconRecord(record, *window);
-            if (const auto stack = canvas.stackOf.find(window->windowID); stack != canvas.stackOf.end())
-                record.columnID = columnOfStack.emplace(stack->second, window->windowID).first->second;
+            fillAppIconRecord(record, window);
+            if (const auto stack = canvas.stackOf.find(window.windowID); stack != canvas.stackOf.end())
+                record.columnID = columnOfStack.emplace(stack->second, window.windowID).first->second;
             if (computeInView) {
                 bool inView = false;
-                if (!window->parked) {
-                    const double x = window->canvasX;
-                    const double w = window->clampedRequestedWidth();
+                if (!window.parked) {
+                    const double x = window.canvasX;
+                    const double w = window.clampedRequestedWidth();
                     inView = start < x + w && x < start + viewport;
-                    if (inView && window->stackPresentation && !window->stackPresentation->visible) inView = false;
+                    if (inView && window.stackPresentation && !window.stackPresentation->visible) inView = false;
                 }
                 record.inView = inView;
             }
             record.lane = static_cast<std::int64_t>(k);
+        };
+        if (lane) {
+            for (const auto& window : canvas.windowsInLane(*lane)) addTiled(*window);
+        } else {
+            // The canvas's tiled windows in its order, read where they are.
+            for (const auto& window : canvas.windows)
+                if (WindowClass::tiled(*window)) addTiled(*window);
         }
     }
     if (includeFloats) {
-        for (const auto& window : canvas.floatingWindows()) {
+        for (const auto& window : canvas.windows) {
+            if (!WindowClass::floating(*window)) continue;
             AppIconWindow& record = next();
             fillAppIconRecord(record, *window);
             record.lane = 0;

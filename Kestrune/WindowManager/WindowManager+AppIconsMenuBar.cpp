@@ -109,7 +109,9 @@ void WindowManager::publishMenuBarState(const std::optional<SpaceKey>& refreshed
     std::erase_if(appIcons.appIconSources, [&](const auto& entry) { return !shown.count(entry.first); });
     deliver(segments);
     // What was delivered is kept for the next refresh to compare: moved out
-    // once the receiver has had it, not copied beside it.
+    // once the receiver has had it, not copied beside it. Only that: a publish
+    // the receiver may have caused meanwhile is older than this one.
+    appIcons.publishedMenuBarIcons.clear();
     for (MenuBarStrip::Segment& segment : segments)
         for (MenuBarStrip::Desktop& desktop : segment.desktops)
             if (desktop.slots && desktop.spaceID)
