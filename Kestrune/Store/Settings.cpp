@@ -4,9 +4,12 @@
 #include "Kestrune/Store/KeybindingDefaults.hpp"
 #include "Kestrune/Store/Labs.hpp"
 #include "Kestrune/Store/WhatsNewStore.hpp"
+#include "KestruneControl/Config/ConfigRegistry.hpp"
 #include "KestruneRules/Strip/WindowSizePresetCycler.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <utility>
 
@@ -27,24 +30,59 @@ std::string displayKey(const std::string& display, std::string_view subKey) {
     return "displays." + display + "." + std::string(subKey);
 }
 
+/// A key's text as a template argument.
+template <std::size_t N>
+struct RegistryPath {
+    char text[N];
+    constexpr RegistryPath(const char (&path)[N]) { std::copy_n(path, N, text); }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+/// The registry's descriptor of a key, looked up once: the registry is built
+/// once and never changes. The value is read from the configuration each time.
+template <RegistryPath Path>
+const ConfigKeyDescriptor* registryKey() {
+    static const ConfigKeyDescriptor* const descriptor = ConfigRegistry::descriptor(Path.view());
+    return descriptor;
+}
+
 }  // namespace
 
 Settings::Settings(std::shared_ptr<ConfigStore> config, std::shared_ptr<UserDefaults> defaults, AccentColor accent)
     : config_(std::move(config)), defaults_(std::move(defaults)), accent_(std::move(accent)) {}
 
 std::optional<JSONValue> Settings::explicitValue(std::string_view key) const {
-    auto read = ConfigKeyPath::get(config_->config, key);
-    if (!read || !read->explicit_) return std::nullopt;
-    return std::move(read->value);
+    return ConfigKeyPath::explicitValue(config_->config, key);
 }
 
-std::optional<std::string> Settings::explicitString(std::string_view key) const {
+std::optional<JSONValue> Settings::explicitValue(const ConfigKeyDescriptor* key) const {
+    return key ? key->get(config_->config) : std::nullopt;
+}
+
+std::optional<std::string> Settings::explicitString(const ConfigKeyDescriptor* key) const {
     auto value = explicitValue(key);
     if (!value) return std::nullopt;
     return value->stringValue();
 }
 
+std::optional<JSONValue> Settings::explicitDisplayValue(const std::string& display, std::string_view subKey) const {
+    // The key's text splits at the first dot after "displays.": an empty UUID,
+    // or one with a dot, names another key than this display's sub-key.
+    if (display.empty() || display.find('.') != std::string::npos) return explicitValue(displayKey(display, subKey));
+    const DisplaySubDescriptor* sub = ConfigRegistry::displaySubDescriptor(subKey);
+    const auto& displays = config_->config.displays;
+    if (!sub || !displays) return std::nullopt;
+    const auto entry = displays->find(display);
+    if (entry == displays->end()) return std::nullopt;
+    return sub->get(entry->second);
+}
+
 bool Settings::boolSetting(std::string_view key, bool fallback) const {
+    auto value = explicitValue(key);
+    return value ? value->boolValue().value_or(fallback) : fallback;
+}
+
+bool Settings::boolSetting(const ConfigKeyDescriptor* key, bool fallback) const {
     auto value = explicitValue(key);
     return value ? value->boolValue().value_or(fallback) : fallback;
 }
@@ -55,56 +93,58 @@ std::optional<double> Settings::explicitNumber(std::string_view key) const {
 }
 
 ScrollMode Settings::scrollMode() const {
-    auto text = explicitString("scrolling.mode");
+    auto text = explicitString(registryKey<"scrolling.mode">());
     return text ? kestrune::scrollMode(*text).value_or(ScrollMode::cycleWithinMonitor) : ScrollMode::cycleWithinMonitor;
 }
 
 CenteringMode Settings::centering() const {
-    auto text = explicitString("scrolling.centering");
+    auto text = explicitString(registryKey<"scrolling.centering">());
     return text ? centeringMode(*text).value_or(CenteringMode::alwaysCenter) : CenteringMode::alwaysCenter;
 }
 
-bool Settings::navigationGlides() const { return explicitString("scrolling.navigation-animation") == "glide"; }
+bool Settings::navigationGlides() const {
+    return explicitString(registryKey<"scrolling.navigation-animation">()) == "glide";
+}
 
 double Settings::innerGap() const {
-    auto value = explicitValue("layout.inner-gap");
+    auto value = explicitValue(registryKey<"layout.inner-gap">());
     return value ? value->doubleValue().value_or(8.0) : 8.0;
 }
 
 PeekTailMode Settings::peekTail() const {
-    return pick<PeekTailMode>(explicitString("layout.peek-tail"),
+    return pick<PeekTailMode>(explicitString(registryKey<"layout.peek-tail">()),
                               {{"park", PeekTailMode::park}, {"trim", PeekTailMode::trim}}, PeekTailMode::park);
 }
 
 StripPlacement::PlacementMode Settings::newWindowPlacement() const {
     using Mode = StripPlacement::PlacementMode;
-    return pick<Mode>(explicitString("layout.new-window-placement"),
+    return pick<Mode>(explicitString(registryKey<"layout.new-window-placement">()),
                       {{"after-focused", Mode::afterFocused}, {"end", Mode::end}}, Mode::afterFocused);
 }
 
 StripPlacement::PlacementMode Settings::movedWindowPlacement() const {
     using Mode = StripPlacement::PlacementMode;
-    return pick<Mode>(explicitString("layout.moved-window-placement"),
+    return pick<Mode>(explicitString(registryKey<"layout.moved-window-placement">()),
                       {{"after-focused", Mode::afterFocused}, {"end", Mode::end}}, Mode::afterFocused);
 }
 
 std::vector<double> Settings::laneHeightPresets() const {
     std::vector<double> fallback{0.5, 0.75, 1.0};
-    auto value = explicitValue("layout.lane-height-presets");
+    auto value = explicitValue(registryKey<"layout.lane-height-presets">());
     return value ? value->doubleArrayValue().value_or(fallback) : fallback;
 }
 
 std::vector<double> Settings::windowSizePresets() const {
     std::vector<double> fractions(WindowSizePresetCycler::defaultFractions.begin(),
                                   WindowSizePresetCycler::defaultFractions.end());
-    if (auto value = explicitValue("layout.window-size-presets")) {
+    if (auto value = explicitValue(registryKey<"layout.window-size-presets">())) {
         if (auto stored = value->doubleArrayValue()) fractions = std::move(*stored);
     }
     return WindowSizePresetCycler::effectiveFractions(fractions);
 }
 
 std::optional<ChordModifierBase> Settings::chordScrollBaseOverride() const {
-    auto text = explicitString("mouse.chord-scroll.base");
+    auto text = explicitString(registryKey<"mouse.chord-scroll.base">());
     return text ? chordModifierBase(*text) : std::nullopt;
 }
 
@@ -113,19 +153,19 @@ ChordModifierBase Settings::chordScrollBase() const {
 }
 
 ChordScrollAction Settings::chordScrollAction() const {
-    return pick<ChordScrollAction>(explicitString("mouse.chord-scroll.action"),
+    return pick<ChordScrollAction>(explicitString(registryKey<"mouse.chord-scroll.action">()),
                                    {{"navigate", ChordScrollAction::navigate}, {"pan", ChordScrollAction::pan}},
                                    ChordScrollAction::navigate);
 }
 
 ChordScroll::ZoomModifier Settings::chordScrollZoomModifier() const {
     using Z = ChordScroll::ZoomModifier;
-    return pick<Z>(explicitString("mouse.chord-scroll.zoom-modifier"),
+    return pick<Z>(explicitString(registryKey<"mouse.chord-scroll.zoom-modifier">()),
                    {{"shift", Z::shift}, {"control", Z::control}, {"command", Z::command}}, Z::shift);
 }
 
 double Settings::edgeScrollBand() const {
-    auto value = explicitValue("mouse.edge-scroll.band");
+    auto value = explicitValue(registryKey<"mouse.edge-scroll.band">());
     auto v = value ? value->doubleValue() : std::nullopt;
     if (!v || !std::isfinite(*v)) return 30.0;
     if (*v <= 4) return 4.0;
@@ -134,46 +174,49 @@ double Settings::edgeScrollBand() const {
 }
 
 double Settings::edgeScrollMultiplier() const {
-    auto value = explicitValue("mouse.edge-scroll.multiplier");
+    auto value = explicitValue(registryKey<"mouse.edge-scroll.multiplier">());
     auto v = value ? value->doubleValue() : std::nullopt;
     if (!v || !std::isfinite(*v)) return 1.5;
     return *v <= 0 ? 0.0 : *v;
 }
 
 Axis Settings::edgeWarpAxis() const {
-    return explicitString("mouse.edge-warp.axis") == "vertical" ? Axis(Axis::vertical) : Axis(Axis::horizontal);
+    return explicitString(registryKey<"mouse.edge-warp.axis">()) == "vertical" ? Axis(Axis::vertical)
+                                                                               : Axis(Axis::horizontal);
 }
 
 MinimapScope Settings::minimapEnableScope() const {
-    auto text = explicitString("minimap.enable-scope");
+    auto text = explicitString(registryKey<"minimap.enable-scope">());
     return text ? minimapScope(*text).value_or(MinimapScope::perMonitor) : MinimapScope::perMonitor;
 }
 
 MinimapScope Settings::minimapMinimizeScope() const {
-    auto text = explicitString("minimap.minimize-scope");
+    auto text = explicitString(registryKey<"minimap.minimize-scope">());
     return text ? minimapScope(*text).value_or(MinimapScope::all) : MinimapScope::all;
 }
 
-bool Settings::minimapWakeOnExternalFocus() const { return boolSetting("minimap.wake-on-external-focus", true); }
-bool Settings::menuBarShowNumber() const { return boolSetting("menu-bar.show-number", true); }
-bool Settings::menuBarShowCount() const { return boolSetting("menu-bar.show-count", true); }
-bool Settings::appIconsEnabled() const { return boolSetting("app-icons.enabled", true); }
-bool Settings::appIconsGroupByApp() const { return boolSetting("app-icons.group-by-app", false); }
+bool Settings::minimapWakeOnExternalFocus() const {
+    return boolSetting(registryKey<"minimap.wake-on-external-focus">(), true);
+}
+bool Settings::menuBarShowNumber() const { return boolSetting(registryKey<"menu-bar.show-number">(), true); }
+bool Settings::menuBarShowCount() const { return boolSetting(registryKey<"menu-bar.show-count">(), true); }
+bool Settings::appIconsEnabled() const { return boolSetting(registryKey<"app-icons.enabled">(), true); }
+bool Settings::appIconsGroupByApp() const { return boolSetting(registryKey<"app-icons.group-by-app">(), false); }
 
 std::int64_t Settings::appIconsMax() const {
-    auto value = explicitValue("app-icons.max");
+    auto value = explicitValue(registryKey<"app-icons.max">());
     if (!value || value->kind() != JSONValue::Kind::Int) return 4;
     return *value->intValue();
 }
 
 AppIconsStyleToken Settings::appIconsStyle() const {
-    return pick<AppIconsStyleToken>(explicitString("app-icons.style"),
+    return pick<AppIconsStyleToken>(explicitString(registryKey<"app-icons.style">()),
                                     {{"color", AppIconsStyleToken::color}, {"mono", AppIconsStyleToken::mono}},
                                     AppIconsStyleToken::color);
 }
 
 AppIconsShowOnToken Settings::appIconsShowOn() const {
-    return pick<AppIconsShowOnToken>(explicitString("app-icons.show-on"),
+    return pick<AppIconsShowOnToken>(explicitString(registryKey<"app-icons.show-on">()),
                                      {{"all", AppIconsShowOnToken::all},
                                       {"current", AppIconsShowOnToken::current},
                                       {"hover", AppIconsShowOnToken::hover}},
@@ -181,26 +224,26 @@ AppIconsShowOnToken Settings::appIconsShowOn() const {
 }
 
 LimelightFocusScope Settings::limelightFocusScope() const {
-    return pick<LimelightFocusScope>(explicitString("limelight.focus-scope"),
+    return pick<LimelightFocusScope>(explicitString(registryKey<"limelight.focus-scope">()),
                                      {{"global", LimelightFocusScope::global},
                                       {"per-monitor", LimelightFocusScope::perMonitor}},
                                      LimelightFocusScope::global);
 }
 
 LimelightHighlight Settings::limelightHighlight() const {
-    return pick<LimelightHighlight>(explicitString("limelight.highlight"),
+    return pick<LimelightHighlight>(explicitString(registryKey<"limelight.highlight">()),
                                     {{"window", LimelightHighlight::window}, {"app", LimelightHighlight::app}},
                                     LimelightHighlight::window);
 }
 
 LimelightMethod Settings::limelightMethod() const {
-    return pick<LimelightMethod>(explicitString("limelight.method"),
+    return pick<LimelightMethod>(explicitString(registryKey<"limelight.method">()),
                                  {{"windows", LimelightMethod::windows}, {"backdrop", LimelightMethod::backdrop}},
                                  LimelightMethod::windows);
 }
 
 SRGBColor Settings::borderColor() const {
-    auto text = explicitString("border.color");
+    auto text = explicitString(registryKey<"border.color">());
     if (text && !text->empty()) {
         if (auto color = HexColor::parse(*text)) return *color;
     }
@@ -208,24 +251,24 @@ SRGBColor Settings::borderColor() const {
 }
 
 bool Settings::borderColorFollowsAccent() const {
-    auto text = explicitString("border.color");
+    auto text = explicitString(registryKey<"border.color">());
     return !text || text->empty();
 }
 
 SwitcherSearch::Mode Settings::switcherSearchMode() const {
-    auto text = explicitString("switcher.search-mode");
+    auto text = explicitString(registryKey<"switcher.search-mode">());
     return text ? SwitcherSearch::mode(*text).value_or(SwitcherSearch::Mode::fuzzy) : SwitcherSearch::Mode::fuzzy;
 }
 
 SwitcherJumpKeycapStyleToken Settings::switcherJumpKeycapStyle() const {
     return pick<SwitcherJumpKeycapStyleToken>(
-        explicitString("switcher.jump-keycap-style"),
+        explicitString(registryKey<"switcher.jump-keycap-style">()),
         {{"neutral", SwitcherJumpKeycapStyleToken::neutral}, {"accent", SwitcherJumpKeycapStyleToken::accent}},
         SwitcherJumpKeycapStyleToken::neutral);
 }
 
 ZoomLaneAlignmentToken Settings::zoomLaneAlignment() const {
-    return pick<ZoomLaneAlignmentToken>(explicitString("zoom.lane-alignment"),
+    return pick<ZoomLaneAlignmentToken>(explicitString(registryKey<"zoom.lane-alignment">()),
                                         {{"current-row", ZoomLaneAlignmentToken::currentRow},
                                          {"left-edge", ZoomLaneAlignmentToken::leftEdge},
                                          {"none", ZoomLaneAlignmentToken::none}},
@@ -233,32 +276,35 @@ ZoomLaneAlignmentToken Settings::zoomLaneAlignment() const {
 }
 
 ChordModifierBase Settings::keybindingPresetBase() const {
-    auto text = explicitString("keybindings.preset-base");
+    auto text = explicitString(registryKey<"keybindings.preset-base">());
     return text ? chordModifierBase(*text).value_or(ChordModifierBase::commandOption) : ChordModifierBase::commandOption;
 }
 
 ChordKeyLayout Settings::keybindingPresetLayout() const {
-    auto text = explicitString("keybindings.preset-layout");
+    auto text = explicitString(registryKey<"keybindings.preset-layout">());
     return text ? chordKeyLayout(*text).value_or(ChordKeyLayout::arrows) : ChordKeyLayout::arrows;
 }
 
 bool Settings::minimapEnabled(const std::string& display) const {
-    return boolSetting(displayKey(display, "minimap-enabled"), true);
+    auto value = explicitDisplayValue(display, "minimap-enabled");
+    return value ? value->boolValue().value_or(true) : true;
 }
 
 bool Settings::limelightEnabled(const std::string& display) const {
-    return boolSetting(displayKey(display, "limelight-enabled"), true);
+    auto value = explicitDisplayValue(display, "limelight-enabled");
+    return value ? value->boolValue().value_or(true) : true;
 }
 
 std::optional<Axis> Settings::displayAxis(const std::string& display) const {
-    auto text = explicitString(displayKey(display, "axis"));
+    auto value = explicitDisplayValue(display, "axis");
+    auto text = value ? value->stringValue() : std::nullopt;
     if (text == "horizontal") return Axis(Axis::horizontal);
     if (text == "vertical") return Axis(Axis::vertical);
     return std::nullopt;
 }
 
 std::optional<Point> Settings::minimapAnchor(const std::string& display) const {
-    auto value = explicitValue(displayKey(display, "minimap-anchor"));
+    auto value = explicitDisplayValue(display, "minimap-anchor");
     if (!value) return std::nullopt;
     auto pair = value->doublePairValue();
     if (!pair) return std::nullopt;
@@ -346,18 +392,20 @@ std::optional<std::int64_t> Settings::olderMacOSNoticeMajor() const {
     return value ? value->integerReading() : std::nullopt;
 }
 
-bool Settings::preventAppNap() const { return boolSetting("system.prevent-app-nap", true); }
-bool Settings::instantDock() const { return boolSetting("system.instant-dock", false); }
+bool Settings::preventAppNap() const { return boolSetting(registryKey<"system.prevent-app-nap">(), true); }
+bool Settings::instantDock() const { return boolSetting(registryKey<"system.instant-dock">(), false); }
 
 double Settings::dockRevealDelay() const {
-    auto value = explicitValue("system.dock-reveal-delay");
+    auto value = explicitValue(registryKey<"system.dock-reveal-delay">());
     if (!value) return 0.0;
     if (value->kind() == JSONValue::Kind::Int) return static_cast<double>(*value->intValue());
     if (value->kind() == JSONValue::Kind::Double) return *value->doubleValue();
     return 0.0;
 }
 
-bool Settings::disableMacosTiling() const { return boolSetting("system.disable-macos-tiling", false); }
+bool Settings::disableMacosTiling() const {
+    return boolSetting(registryKey<"system.disable-macos-tiling">(), false);
+}
 void Settings::setDisableMacosTiling(bool disabled) { config_->set("system.disable-macos-tiling", JSONValue(disabled)); }
 
 std::optional<PlistDictionary> Settings::dockPriorState() const {

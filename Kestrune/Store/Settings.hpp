@@ -27,6 +27,8 @@
 
 namespace kestrune {
 
+struct ConfigKeyDescriptor;
+
 class Settings {
 public:
     Settings(std::shared_ptr<ConfigStore> config, std::shared_ptr<UserDefaults> defaults, AccentColor accent = AccentColor());
@@ -133,7 +135,12 @@ public:
 private:
     /// The explicit value of `key`, or nothing.
     std::optional<JSONValue> explicitValue(std::string_view key) const;
-    std::optional<std::string> explicitString(std::string_view key) const;
+    /// The same for a registry key's descriptor (none: no such key).
+    std::optional<JSONValue> explicitValue(const ConfigKeyDescriptor* key) const;
+    std::optional<std::string> explicitString(const ConfigKeyDescriptor* key) const;
+    bool boolSetting(const ConfigKeyDescriptor* key, bool fallback) const;
+    /// The explicit value of "displays.<display>.<subKey>", without making its text.
+    std::optional<JSONValue> explicitDisplayValue(const std::string& display, std::string_view subKey) const;
     void clearKey(std::string_view key);
     bool storedBool(std::string_view key, bool fallback) const;
 

@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/Shell/AppIconCache.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -18,21 +19,38 @@ namespace {
 
 std::string appIconName(const RunningApp& app) { return app.localizedName.value_or("Window"); }
 
-AppIconWindow appIconRecord(const ManagedWindow& window) {
-    AppIconWindow record;
+/// Written only when it differs: mostly a text is as it was.
+void assignText(std::string& target, std::string_view text) {
+    if (target != text) target.assign(text);
+}
+
+/// A window's icon record written over `record`, whose texts keep their storage.
+void fillAppIconRecord(AppIconWindow& record, const ManagedWindow& window) {
     record.id = window.windowID;
-    record.appKey = appIconKey(window.app);
-    record.appName = appIconName(window.app);
+    if (window.app.bundleIdentifier)
+        assignText(record.appKey, *window.app.bundleIdentifier);
+    else
+        record.appKey = appIconKey(window.app);
+    assignText(record.appName, window.app.localizedName ? std::string_view(*window.app.localizedName) : "Window");
     record.pid = window.pid;
-    record.title = window.lastKnownTitle;
+    assignText(record.title, window.lastKnownTitle);
+    record.columnID.reset();
+    record.lane = 0;
     record.isFloating = window.isFloating();
-    return record;
+    record.inView.reset();
 }
 
 }  // namespace
 
 std::vector<AppIconWindow> WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& display,
                                                          bool computeInView, bool includeFloats) {
+    std::vector<AppIconWindow> records;
+    appIconWindows(canvas, display, computeInView, includeFloats, records);
+    return records;
+}
+
+void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& display, bool computeInView,
+                                   bool includeFloats, std::vector<AppIconWindow>& records) {
     std::vector<std::optional<LaneID>> lanes;
     const bool severalLanes = canvas.lanesEnabled && canvas.laneOrder.size() > 1;
     if (severalLanes)
@@ -49,7 +67,12 @@ std::vector<AppIconWindow> WindowManager::appIconWindows(const Canvas& canvas, c
         viewport = std::max(viewport, 1.0);
     }
 
-    std::vector<AppIconWindow> records;
+    // The records are written over the list's own, which keep their storage.
+    std::size_t count = 0;
+    const auto next = [&]() -> AppIconWindow& {
+        if (count == records.size()) records.emplace_back();
+        return records[count++];
+    };
     records.reserve(canvas.windows.size());
     std::map<StackID, WindowNumber> columnOfStack;
     for (std::size_t k = 0; k < lanes.size(); ++k) {
@@ -69,44 +92,57 @@ std::vector<AppIconWindow> WindowManager::appIconWindows(const Canvas& canvas, c
             }
             start = bounds.clamp(offset);
         }
-        for (const auto& window : lane ? canvas.windowsInLane(*lane) : canvas.tiledWindows()) {
-            AppIconWindow record = appIconRecord(*window);
-            if (const auto stack = canvas.stackOf.find(window->windowID); stack != canvas.stackOf.end())
-                record.columnID = columnOfStack.emplace(stack->second, window->windowID).first->second;
+        const auto addTiled = [&](const ManagedWindow& window) {
+            AppIconWindow& record = next();
+            fillAppIconRecord(record, window);
+            if (const auto stack = canvas.stackOf.find(window.windowID); stack != canvas.stackOf.end())
+                record.columnID = columnOfStack.emplace(stack->second, window.windowID).first->second;
             if (computeInView) {
                 bool inView = false;
-                if (!window->parked) {
-                    const double x = window->canvasX;
-                    const double w = window->clampedRequestedWidth();
+                if (!window.parked) {
+                    const double x = window.canvasX;
+                    const double w = window.clampedRequestedWidth();
                     inView = start < x + w && x < start + viewport;
-                    if (inView && window->stackPresentation && !window->stackPresentation->visible) inView = false;
+                    if (inView && window.stackPresentation && !window.stackPresentation->visible) inView = false;
                 }
                 record.inView = inView;
             }
             record.lane = static_cast<std::int64_t>(k);
-            records.push_back(std::move(record));
+        };
+        if (lane) {
+            for (const auto& window : canvas.windowsInLane(*lane)) addTiled(*window);
+        } else {
+            // The canvas's tiled windows in its order, read where they are.
+            for (const auto& window : canvas.windows)
+                if (WindowClass::tiled(*window)) addTiled(*window);
         }
     }
     if (includeFloats) {
-        for (const auto& window : canvas.floatingWindows()) {
-            AppIconWindow record = appIconRecord(*window);
+        for (const auto& window : canvas.windows) {
+            if (!WindowClass::floating(*window)) continue;
+            AppIconWindow& record = next();
+            fillAppIconRecord(record, *window);
             record.lane = 0;
             record.isFloating = true;
             if (computeInView) record.inView = true;
-            records.push_back(std::move(record));
         }
     }
-    return records;
+    records.resize(count);
 }
 
-AppIconSlots WindowManager::menuBarAppIcons(const std::string& displayUUID, SpaceId space, const DisplayInfo& display,
-                                            bool isCurrent) {
+bool WindowManager::menuBarAppIcons(const std::string& displayUUID, SpaceId space, const DisplayInfo& display,
+                                    bool isCurrent, AppIconSlots& slots) {
     const SpaceKey key{displayUUID, space};
-    std::optional<std::vector<AppIconWindow>> canvasList;
-    std::vector<AppIconWindow> catalog;
+    AppIconSlots::SourceHold& hold = appIcons.appIconSources[key];
+    const bool hadExpiry = hold.expiresAt().has_value();
     const auto canvas = model.canvases.find(key);
+    const std::vector<AppIconWindow>* resolved = nullptr;
+    std::vector<AppIconWindow> catalog;
     if (canvas != model.canvases.end()) {
-        canvasList = appIconWindows(*canvas->second, display, isCurrent, true);
+        // Filled into the hold's own list, which is what it remembers.
+        std::vector<AppIconWindow>& list = hold.canvasList();
+        appIconWindows(*canvas->second, display, isCurrent, true, list);
+        resolved = &list;
     } else if (const auto content = model.spaceContent.find(space); content != model.spaceContent.end()) {
         // Snoozed windows would be left out here too; snoozing keeps no records yet.
         for (const SwitcherWindow& window : content->second.windows) {
@@ -121,12 +157,17 @@ AppIconSlots WindowManager::menuBarAppIcons(const std::string& displayUUID, Spac
         }
     }
 
-    AppIconSlots::SourceHold& hold = appIcons.appIconSources[key];
-    const bool hadExpiry = hold.expiresAt().has_value();
     const double now = context_.host().processInfo().uptime();
-    std::vector<AppIconWindow> resolved = hold.resolve(std::move(canvasList), catalog, now);
-    if (!isCurrent)
-        for (AppIconWindow& record : resolved) record.inView.reset();
+    if (!resolved) resolved = &hold.withoutCanvas(catalog, now);
+    // A desktop not shown tells nothing of what is in view: only a list held
+    // from when it was shown can say, and then a copy is told without it.
+    std::vector<AppIconWindow> withoutView;
+    if (!isCurrent && std::any_of(resolved->begin(), resolved->end(),
+                                  [](const AppIconWindow& record) { return record.inView.has_value(); })) {
+        withoutView = *resolved;
+        for (AppIconWindow& record : withoutView) record.inView.reset();
+        resolved = &withoutView;
+    }
     if (const auto expiry = hold.expiresAt(); expiry && !hadExpiry) {
         std::weak_ptr<WindowManager> weak = weak_from_this();
         context_.host().mainQueue().after(std::max(0.0, *expiry - now), [weak] {
@@ -144,7 +185,7 @@ AppIconSlots WindowManager::menuBarAppIcons(const std::string& displayUUID, Spac
         else if (const auto window = live.focusedWindow())
             focused = window->windowID;
     }
-    return AppIconSlots::build(resolved, focused, settings().appIconsGroupByApp(), true);
+    return AppIconSlots::rebuild(slots, *resolved, focused, settings().appIconsGroupByApp(), true);
 }
 
 void WindowManager::minimapAppIcons(MinimapState& state, const Canvas& canvas, const DisplayInfo& display,

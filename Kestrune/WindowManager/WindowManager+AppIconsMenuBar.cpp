@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
 
 #include <set>
@@ -13,13 +14,19 @@ namespace kestrune {
 
 namespace {
 
+/// The tiled and the floating windows, counted in place.
 std::int64_t menuBarWindowCount(const Canvas& canvas) {
-    return static_cast<std::int64_t>(canvas.tiledWindows().size() + canvas.floatingWindows().size());
+    std::int64_t count = 0;
+    for (const auto& window : canvas.windows) {
+        if (WindowClass::tiled(*window)) ++count;
+        if (WindowClass::floating(*window)) ++count;
+    }
+    return count;
 }
 
 }  // namespace
 
-void WindowManager::publishMenuBarState(std::optional<std::pair<SpaceKey, AppIconSlots>> override) {
+void WindowManager::publishMenuBarState(const std::optional<SpaceKey>& refreshed) {
     const bool showDesktops = settings().boolSetting("menu-bar.show-desktops", true);
     const bool showNames = settings().boolSetting("menu-bar.show-desktop-name", true);
     auto deliver = [&](const std::vector<MenuBarStrip::Segment>& segments) {
@@ -31,6 +38,10 @@ void WindowManager::publishMenuBarState(std::optional<std::pair<SpaceKey, AppIco
         return;
     }
     const bool showIcons = showDesktops && settings().appIconsEnabled();
+    // Each desktop's icons are made again in the storage of those published
+    // before, which this publish replaces whole.
+    std::map<SpaceKey, AppIconSlots> previous;
+    previous.swap(appIcons.publishedMenuBarIcons);
 
     std::set<SpaceKey> shown;
     std::vector<MenuBarStrip::Segment> segments;
@@ -69,10 +80,12 @@ void WindowManager::publishMenuBarState(std::optional<std::pair<SpaceKey, AppIco
                 const SpaceKey key{display.uuid, space};
                 shown.insert(key);
                 if (showIcons) {
-                    // The refresh's own slots name one desktop: taken, not copied.
-                    desktop.slots = override && override->first == key && entry.isCurrent
-                                        ? std::move(override->second)
-                                        : menuBarAppIcons(display.uuid, space, display, entry.isCurrent);
+                    AppIconSlots slots;
+                    if (const auto kept = previous.find(key); kept != previous.end()) slots = std::move(kept->second);
+                    // The refresh made the current desktop's icons already.
+                    if (!(refreshed && *refreshed == key && entry.isCurrent))
+                        menuBarAppIcons(display.uuid, space, display, entry.isCurrent, slots);
+                    desktop.slots = std::move(slots);
                 }
                 segment.desktops.push_back(std::move(desktop));
             }
@@ -96,22 +109,24 @@ void WindowManager::publishMenuBarState(std::optional<std::pair<SpaceKey, AppIco
     std::erase_if(appIcons.appIconSources, [&](const auto& entry) { return !shown.count(entry.first); });
     deliver(segments);
     // What was delivered is kept for the next refresh to compare: moved out
-    // once the receiver has had it, not copied beside it.
-    std::map<SpaceKey, AppIconSlots> icons;
+    // once the receiver has had it, not copied beside it. Only that: a publish
+    // the receiver may have caused meanwhile is older than this one.
+    appIcons.publishedMenuBarIcons.clear();
     for (MenuBarStrip::Segment& segment : segments)
         for (MenuBarStrip::Desktop& desktop : segment.desktops)
             if (desktop.slots && desktop.spaceID)
-                icons.insert_or_assign(SpaceKey{segment.displayUUID, *desktop.spaceID}, std::move(*desktop.slots));
-    appIcons.publishedMenuBarIcons = std::move(icons);
+                appIcons.publishedMenuBarIcons.insert_or_assign(SpaceKey{segment.displayUUID, *desktop.spaceID},
+                                                                std::move(*desktop.slots));
 }
 
 void WindowManager::refreshMenuBarAppIcons(Canvas& canvas, const DisplayInfo& display) {
     if (!settings().boolSetting("menu-bar.show-desktops", true) || !settings().appIconsEnabled()) return;
     const auto published = appIcons.publishedMenuBarIcons.find(canvas.key);
     if (published == appIcons.publishedMenuBarIcons.end()) return;
-    AppIconSlots slots = menuBarAppIcons(canvas.key.displayUUID, canvas.key.spaceID, display, true);
-    if (slots == published->second) return;
-    publishMenuBarState(std::pair(canvas.key, std::move(slots)));
+    // Made over the published icons themselves: the comparison and the new
+    // state in one pass. What changed there is what the publish delivers.
+    if (!menuBarAppIcons(canvas.key.displayUUID, canvas.key.spaceID, display, true, published->second)) return;
+    publishMenuBarState(canvas.key);
 }
 
 }  // namespace kestrune

@@ -21,9 +21,11 @@ WindowStateMemoryPolicy::Fields policyFields(const WindowStateRecord& record) {
             record.seeded.value_or(false)};
 }
 
-bool placeDiffers(const WindowStateRecord& a, const WindowStateRecord& b) {
-    return a.canvas != b.canvas || a.stripIndex != b.stripIndex || a.lane != b.lane || a.laneIndex != b.laneIndex ||
-           a.group != b.group || a.smartStripID != b.smartStripID;
+const std::string noBundleID;
+
+/// A stored optional text against one read in place (none: no text).
+bool sameText(const std::optional<std::string>& stored, const std::string* now) {
+    return now ? stored == *now : !stored.has_value();
 }
 
 }  // namespace
@@ -52,48 +54,77 @@ void WindowManager::rememberWindowState(Canvas& canvas) {
             canvas.retiredHolds.erase(retired);
         }
 
+        if (!memory.defaults()) continue;
+
+        // The pass's view of the window, read in place: a record is made only
+        // when it is to be written.
+        const std::string& bundleID = window.app.bundleIdentifier ? *window.app.bundleIdentifier : noBundleID;
+        const bool autoStretched = canvas.soloStretched.count(wid) != 0;
+        const std::string* lane = nullptr;
+        std::optional<std::int64_t> laneIndex;
+        if (canvas.lanesEnabled) {
+            if (const auto found = canvas.laneOf.find(wid); found != canvas.laneOf.end()) {
+                lane = &found->second.raw;
+                const auto members = canvas.laneMembers(found->second);
+                const auto at = std::find_if(members.begin(), members.end(),
+                                             [&](const auto& member) { return member->windowID == wid; });
+                if (at != members.end()) laneIndex = at - members.begin();
+            }
+        }
+        const auto groupOf = canvas.groupOf.find(wid);
+        const std::string* group = groupOf != canvas.groupOf.end() ? &groupOf->second.raw : nullptr;
+        const auto smart = smartStrips.smartMembers.find(wid);
+        const std::string* smartStripID = smart != smartStrips.smartMembers.end() ? &smart->second : nullptr;
+        const std::optional<std::int64_t> stripIndex =
+            placesKnown ? std::optional(static_cast<std::int64_t>(i)) : std::nullopt;
+        WindowStateMemoryPolicy::Fields fields;
+        fields.width = width;
+        fields.savedWidth = window.savedWidth;
+        fields.isFloating = window.isFloating();
+        fields.autoStretched = autoStretched;
+        fields.bundleID = bundleID;
+
+        const auto stored = memory.entries.find(wid);
+        // A stored Smart Strip is carried over to a window without one from a
+        // fresh record of the same application.
+        const auto carriesSmartStrip = [&](const WindowStateRecord& old) {
+            return !smartStripID && now - old.updatedAt < WindowStateMemory::freshSeconds && old.bundleID == bundleID;
+        };
+        if (stored != memory.entries.end()) {
+            const WindowStateRecord& old = stored->second;
+            // What is not known now keeps the stored value, so only what is known can differ.
+            const bool placeDiffers =
+                (placesKnown && (old.canvas != key || old.stripIndex != stripIndex)) || (lane && old.lane != *lane) ||
+                (laneIndex && old.laneIndex != laneIndex) || !sameText(old.group, group) ||
+                (!sameText(old.smartStripID, smartStripID) && !carriesSmartStrip(old));
+            if (!placeDiffers && !WindowStateMemoryPolicy::shouldRewrite(policyFields(old), old.updatedAt, fields, now,
+                                                                        rewriteInterval))
+                continue;
+        }
+
         WindowStateRecord incoming;
         incoming.width = width;
         incoming.savedWidth = window.savedWidth;
-        incoming.isFloating = window.isFloating();
-        incoming.autoStretched = canvas.soloStretched.count(wid) != 0;
-        incoming.bundleID = window.app.bundleIdentifier.value_or("");
+        incoming.isFloating = fields.isFloating;
+        incoming.autoStretched = autoStretched;
+        incoming.bundleID = bundleID;
         incoming.updatedAt = now;
         if (placesKnown) {
             incoming.canvas = key;
-            incoming.stripIndex = static_cast<std::int64_t>(i);
+            incoming.stripIndex = stripIndex;
         }
-        if (canvas.lanesEnabled) {
-            if (const auto lane = canvas.laneOf.find(wid); lane != canvas.laneOf.end()) {
-                incoming.lane = lane->second.raw;
-                const auto members = canvas.laneMembers(lane->second);
-                const auto at = std::find_if(members.begin(), members.end(),
-                                             [&](const auto& member) { return member->windowID == wid; });
-                if (at != members.end()) incoming.laneIndex = at - members.begin();
-            }
-        }
-        if (const auto group = canvas.groupOf.find(wid); group != canvas.groupOf.end())
-            incoming.group = group->second.raw;
-        if (const auto smart = smartStrips.smartMembers.find(wid); smart != smartStrips.smartMembers.end())
-            incoming.smartStripID = smart->second;
-
-        if (!memory.defaults()) continue;
-        const auto stored = memory.entries.find(wid);
+        if (lane) incoming.lane = *lane;
+        incoming.laneIndex = laneIndex;
+        if (group) incoming.group = *group;
+        if (smartStripID) incoming.smartStripID = *smartStripID;
         if (stored != memory.entries.end()) {
             const WindowStateRecord& old = stored->second;
             if (!incoming.canvas) incoming.canvas = old.canvas;
             if (!incoming.stripIndex) incoming.stripIndex = old.stripIndex;
             if (!incoming.lane) incoming.lane = old.lane;
             if (!incoming.laneIndex) incoming.laneIndex = old.laneIndex;
-            if (!incoming.smartStripID && now - old.updatedAt < WindowStateMemory::freshSeconds &&
-                old.bundleID == incoming.bundleID)
-                incoming.smartStripID = old.smartStripID;
+            if (carriesSmartStrip(old)) incoming.smartStripID = old.smartStripID;
         }
-        const bool write = stored == memory.entries.end() || placeDiffers(incoming, stored->second) ||
-                           WindowStateMemoryPolicy::shouldRewrite(policyFields(stored->second),
-                                                                  stored->second.updatedAt, policyFields(incoming), now,
-                                                                  rewriteInterval);
-        if (!write) continue;
         memory.entries.insert_or_assign(wid, std::move(incoming));
         memory.scheduleFlush();
     }

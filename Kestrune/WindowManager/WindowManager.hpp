@@ -758,9 +758,9 @@ public:
     std::optional<std::string> placePrewarmedWindow(ManagedWindow& window, const Rect& planned, Canvas& canvas,
                                                     const DisplayInfo& display,
                                                     const std::map<WindowNumber, Rect>& natives);
-    /// The menu bar's desktop strip to `collaborators.onMenuBarState`; `override`:
-    /// icons already computed for one desktop.
-    void publishMenuBarState(std::optional<std::pair<SpaceKey, AppIconSlots>> override = std::nullopt);
+    /// The menu bar's desktop strip to `collaborators.onMenuBarState`; `refreshed`:
+    /// the desktop whose published icons were just brought up to date.
+    void publishMenuBarState(const std::optional<SpaceKey>& refreshed = std::nullopt);
     /// Suspends, keeps or resumes a window's place for native full screen;
     /// true while the window is taken (suspended, or a copy repair failed).
     bool updateNativeFullscreenOwnership(ManagedWindow& window, bool readOffSpace, bool repairDesktopCopy);
@@ -2003,9 +2003,13 @@ public:
     /// The icon records of a canvas's windows in strip order, floats last when asked.
     std::vector<AppIconWindow> appIconWindows(const Canvas& canvas, const DisplayInfo& display, bool computeInView,
                                               bool includeFloats);
-    /// One desktop's menu-bar icons; keeps its hold and may arm the hold's republish.
-    AppIconSlots menuBarAppIcons(const std::string& displayUUID, SpaceId space, const DisplayInfo& display,
-                                 bool isCurrent);
+    /// The same, written over `records` in place.
+    void appIconWindows(const Canvas& canvas, const DisplayInfo& display, bool computeInView, bool includeFloats,
+                        std::vector<AppIconWindow>& records);
+    /// One desktop's menu-bar icons, made in `slots` in place; true when they
+    /// changed. Keeps its hold and may arm the hold's republish.
+    bool menuBarAppIcons(const std::string& displayUUID, SpaceId space, const DisplayInfo& display, bool isCurrent,
+                         AppIconSlots& slots);
     /// A click on an icon (`fromAppIcon`) or a window entry of a desktop.
     void jumpToWindow(SpaceId space, WindowNumber window, bool fromAppIcon);
 

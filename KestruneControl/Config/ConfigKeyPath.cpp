@@ -32,6 +32,17 @@ struct KeyForm {
 };
 
 KeyForm classify(std::string_view key) {
+    // Every other form begins with 'c', 'r', 'k' or 'd': most registry keys
+    // are told by their first letter.
+    switch (key.empty() ? '\0' : key.front()) {
+        case 'c':
+        case 'r':
+        case 'k':
+        case 'd':
+            break;
+        default:
+            return {KeyForm::Kind::scalar};
+    }
     if (key == kConfigVersion) return {KeyForm::Kind::configVersion};
     if (key == kRules) return {KeyForm::Kind::rules};
     if (key.starts_with(kOverridesPrefix)) {
@@ -183,6 +194,39 @@ Result<ConfigKeyValue, ConfigKeyError> ConfigKeyPath::get(const KestruneConfig& 
         }
     }
     return ConfigKeyError::unknownKey(std::string(key));
+}
+
+std::optional<JSONValue> ConfigKeyPath::explicitValue(const KestruneConfig& config, std::string_view key) {
+    const KeyForm form = classify(key);
+    switch (form.kind) {
+        case KeyForm::Kind::configVersion:
+            if (config.configVersion) return JSONValue(*config.configVersion);
+            return std::nullopt;
+        case KeyForm::Kind::rules:
+            if (config.rules) return rulesArray(*config.rules);
+            return std::nullopt;
+        case KeyForm::Kind::chordMap: {
+            if (form.commandID.empty() || !config.keybindings) return std::nullopt;
+            const auto& map = chordMap(*config.keybindings, form.map);
+            if (!map) return std::nullopt;
+            auto it = map->find(std::string(form.commandID));
+            if (it == map->end()) return std::nullopt;
+            return stringArray(it->second);
+        }
+        case KeyForm::Kind::display: {
+            auto target = displayTarget(key);
+            if (!target || !config.displays) return std::nullopt;
+            auto it = config.displays->find(target->first);
+            if (it == config.displays->end()) return std::nullopt;
+            return target->second->get(it->second);
+        }
+        case KeyForm::Kind::scalar: {
+            const ConfigKeyDescriptor* d = ConfigRegistry::descriptor(key);
+            if (!d) return std::nullopt;
+            return d->get(config);
+        }
+    }
+    return std::nullopt;
 }
 
 Result<void, ConfigKeyError> ConfigKeyPath::set(KestruneConfig& config, std::string_view key, const JSONValue& value) {

@@ -61,6 +61,10 @@ struct ConfigKeyError {
 struct ConfigKeyPath {
     /// The value in force for `key`. Fails only with unknownKey.
     static Result<ConfigKeyValue, ConfigKeyError> get(const KestruneConfig& config, std::string_view key);
+    /// The configuration's own value for `key`: what `get` reads when it is
+    /// explicit, without the default beside it. Nothing when the key is not
+    /// set or names no key.
+    static std::optional<JSONValue> explicitValue(const KestruneConfig& config, std::string_view key);
 
     /// Validates `value` for `key` and stores the normalised form, creating the
     /// sections it needs (never removing one). Fails with unknownKey,

@@ -9,8 +9,41 @@
 
 namespace kestrune {
 
+namespace {
+
+/// Writes `value` over `target` only when they differ; true when it did.
+template <class T>
+bool assignChanged(T& target, const T& value) {
+    if (target == value) return false;
+    target = value;
+    return true;
+}
+
+/// The same field by field, the texts last: mostly only a view changes.
+bool assignChanged(AppIconWindow& target, const AppIconWindow& value) {
+    bool changed = assignChanged(target.id, value.id);
+    changed |= assignChanged(target.pid, value.pid);
+    changed |= assignChanged(target.columnID, value.columnID);
+    changed |= assignChanged(target.lane, value.lane);
+    changed |= assignChanged(target.isFloating, value.isFloating);
+    changed |= assignChanged(target.inView, value.inView);
+    changed |= assignChanged(target.appKey, value.appKey);
+    changed |= assignChanged(target.appName, value.appName);
+    changed |= assignChanged(target.title, value.title);
+    return changed;
+}
+
+}  // namespace
+
 AppIconSlots AppIconSlots::build(const std::vector<AppIconWindow>& windows, std::optional<std::uint32_t> focused,
                                  bool groupByApp, bool includeFloats) {
+    AppIconSlots result;
+    rebuild(result, windows, focused, groupByApp, includeFloats);
+    return result;
+}
+
+bool AppIconSlots::rebuild(AppIconSlots& into, const std::vector<AppIconWindow>& windows,
+                           std::optional<std::uint32_t> focused, bool groupByApp, bool includeFloats) {
     std::vector<const AppIconWindow*> ordered;
     ordered.reserve(windows.size());
     for (const AppIconWindow& window : windows)
@@ -22,7 +55,8 @@ AppIconSlots AppIconSlots::build(const std::vector<AppIconWindow>& windows, std:
     // Each group's members, in order, as one run of `members`: the strip's
     // columns are runs of `ordered` already, an application's windows are
     // gathered behind its first.
-    std::vector<const AppIconWindow*> members;
+    std::vector<const AppIconWindow*> grouped;
+    std::span<const AppIconWindow* const> members = ordered;
     std::vector<std::size_t> groupEnds;
     if (groupByApp) {
         std::map<std::string_view, std::size_t> groupOfApp;
@@ -32,13 +66,15 @@ AppIconSlots AppIconSlots::build(const std::vector<AppIconWindow>& windows, std:
             if (added) groups.emplace_back();
             groups[at->second].push_back(window);
         }
-        members.reserve(ordered.size());
+        grouped.reserve(ordered.size());
+        groupEnds.reserve(groups.size());
         for (const auto& group : groups) {
-            members.insert(members.end(), group.begin(), group.end());
-            groupEnds.push_back(members.size());
+            grouped.insert(grouped.end(), group.begin(), group.end());
+            groupEnds.push_back(grouped.size());
         }
+        members = grouped;
     } else {
-        members = ordered;
+        groupEnds.reserve(ordered.size());
         for (std::size_t i = 0; i < ordered.size(); ++i) {
             const AppIconWindow* window = ordered[i];
             const bool joins = i > 0 && window->columnID && !window->isFloating &&
@@ -48,41 +84,83 @@ AppIconSlots AppIconSlots::build(const std::vector<AppIconWindow>& windows, std:
         if (!ordered.empty()) groupEnds.push_back(ordered.size());
     }
 
-    AppIconSlots result;
-    result.slots.reserve(groupEnds.size());
+    bool changed = false;
+    if (into.slots.size() != groupEnds.size()) {
+        into.slots.resize(groupEnds.size());
+        changed = true;
+    }
     bool floatsStarted = false;
     std::size_t begin = 0;
-    for (const std::size_t end : groupEnds) {
-        const std::span<const AppIconWindow* const> group(members.data() + begin, end - begin);
-        begin = end;
-        AppIconSlot slot;
+    for (std::size_t k = 0; k < groupEnds.size(); ++k) {
+        const std::span<const AppIconWindow* const> group = members.subspan(begin, groupEnds[k] - begin);
+        begin = groupEnds[k];
+        AppIconSlot& slot = into.slots[k];
         const auto focusedMember = std::find_if(group.begin(), group.end(), [&](const AppIconWindow* window) {
             return focused && window->id == *focused;
         });
-        slot.representative = focusedMember != group.end() ? **focusedMember : *group.front();
-        slot.members.reserve(group.size());
-        for (const AppIconWindow* window : group) slot.members.push_back(window->id);
-        slot.lane = group.front()->lane;
-        slot.isStack = !groupByApp && group.size() > 1;
-        slot.isGroup = groupByApp && group.size() > 1;
-        slot.floatStart = group.front()->isFloating && !floatsStarted;
+        changed |= assignChanged(slot.representative, focusedMember != group.end() ? **focusedMember : *group.front());
+        if (!std::equal(slot.members.begin(), slot.members.end(), group.begin(), group.end(),
+                        [](std::uint32_t id, const AppIconWindow* window) { return id == window->id; })) {
+            slot.members.clear();
+            slot.members.reserve(group.size());
+            for (const AppIconWindow* window : group) slot.members.push_back(window->id);
+            changed = true;
+        }
+        changed |= assignChanged(slot.lane, group.front()->lane);
+        changed |= assignChanged(slot.isStack, !groupByApp && group.size() > 1);
+        changed |= assignChanged(slot.isGroup, groupByApp && group.size() > 1);
+        changed |= assignChanged(slot.floatStart, group.front()->isFloating && !floatsStarted);
         floatsStarted = floatsStarted || group.front()->isFloating;
-        slot.parked = std::all_of(group.begin(), group.end(),
-                                  [](const AppIconWindow* window) { return window->inView == false; });
-        slot.divider = !result.slots.empty() && result.slots.back().parked != slot.parked;
-        result.slots.push_back(std::move(slot));
+        changed |= assignChanged(slot.parked, std::all_of(group.begin(), group.end(), [](const AppIconWindow* window) {
+                                     return window->inView == false;
+                                 }));
+        changed |= assignChanged(slot.divider, k > 0 && into.slots[k - 1].parked != slot.parked);
     }
-    for (const AppIconWindow* window : ordered) result.windows.emplace(window->id, *window);
-    return result;
+
+    // The table walked in id order beside the windows in id order: a node
+    // stays where its id stays. A repeated id keeps its first window.
+    const auto idOrder = [](const AppIconWindow* a, const AppIconWindow* b) { return a->id < b->id; };
+    const bool strictlyRising =
+        std::adjacent_find(ordered.begin(), ordered.end(), [](const AppIconWindow* a, const AppIconWindow* b) {
+            return a->id >= b->id;
+        }) == ordered.end();
+    std::vector<const AppIconWindow*> sorted;
+    if (!strictlyRising) {
+        sorted = ordered;
+        std::stable_sort(sorted.begin(), sorted.end(), idOrder);
+    }
+    auto at = into.windows.begin();
+    const AppIconWindow* previous = nullptr;
+    for (const AppIconWindow* window : strictlyRising ? ordered : sorted) {
+        if (previous && previous->id == window->id) continue;
+        previous = window;
+        while (at != into.windows.end() && at->first < window->id) {
+            at = into.windows.erase(at);
+            changed = true;
+        }
+        if (at != into.windows.end() && at->first == window->id) {
+            changed |= assignChanged(at->second, *window);
+            ++at;
+        } else {
+            into.windows.emplace_hint(at, window->id, *window);
+            changed = true;
+        }
+    }
+    if (at != into.windows.end()) {
+        into.windows.erase(at, into.windows.end());
+        changed = true;
+    }
+    return changed;
 }
 
-std::vector<AppIconWindow> AppIconSlots::SourceHold::resolve(std::optional<std::vector<AppIconWindow>> canvas,
-                                                             const std::vector<AppIconWindow>& catalog, double now) {
-    if (canvas) {
-        lastCanvas_ = std::move(canvas);
-        expiresAt_.reset();
-        return *lastCanvas_;
-    }
+std::vector<AppIconWindow>& AppIconSlots::SourceHold::canvasList() {
+    expiresAt_.reset();
+    if (!lastCanvas_) lastCanvas_.emplace();
+    return *lastCanvas_;
+}
+
+const std::vector<AppIconWindow>& AppIconSlots::SourceHold::withoutCanvas(const std::vector<AppIconWindow>& catalog,
+                                                                         double now) {
     if (!lastCanvas_) return catalog;
     if (!expiresAt_) expiresAt_ = now + holdSeconds;
     if (now < *expiresAt_) return *lastCanvas_;

@@ -60,16 +60,23 @@ struct AppIconSlots {
 
     static AppIconSlots build(const std::vector<AppIconWindow>& windows, std::optional<std::uint32_t> focused,
                               bool groupByApp, bool includeFloats);
+    /// What `build` gives, made in `into` itself: its lists, records and table
+    /// keep their storage, and only what differs is written. True when `into`
+    /// changed, i.e. when it no longer equals what it held.
+    static bool rebuild(AppIconSlots& into, const std::vector<AppIconWindow>& windows,
+                        std::optional<std::uint32_t> focused, bool groupByApp, bool includeFloats);
 
     /// The last canvas list of one desktop, kept a second after the canvas
     /// went missing. One per desktop, owned by the caller.
     class SourceHold {
     public:
         static constexpr double holdSeconds = 1.0;
-        /// The canvas list when there is one (remembered); without one the
-        /// remembered list until a second after it first went missing, then `catalog`.
-        std::vector<AppIconWindow> resolve(std::optional<std::vector<AppIconWindow>> canvas,
-                                           const std::vector<AppIconWindow>& catalog, double now);
+        /// The canvas is there: its list is remembered and held no longer. The
+        /// caller fills the list returned in place; it keeps its storage.
+        std::vector<AppIconWindow>& canvasList();
+        /// Without the canvas: the remembered list until a second after the
+        /// canvas first went missing, then `catalog`.
+        const std::vector<AppIconWindow>& withoutCanvas(const std::vector<AppIconWindow>& catalog, double now);
         std::optional<double> expiresAt() const { return expiresAt_; }
         friend bool operator==(const SourceHold&, const SourceHold&) = default;
 

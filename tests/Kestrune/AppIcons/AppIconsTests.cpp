@@ -140,7 +140,9 @@ TEST(AppIcons, FloatsJoinTheMenuBarButNeverTheMinimap) {
         auto& canvas = *wm.model.canvases.at(SpaceKey{displayA, 1});
         MinimapState state;
         wm.minimapAppIcons(state, canvas, display, false);
-        return std::pair(wm.menuBarAppIcons(displayA, 1, display, true), state.appIconSlots);
+        AppIconSlots menuBar;
+        wm.menuBarAppIcons(displayA, 1, display, true, menuBar);
+        return std::pair(menuBar, state.appIconSlots);
     });
     EXPECT_EQ(menuBar.slots.size(), 2u);
     EXPECT_TRUE(menuBar.slots.back().floatStart);
@@ -330,6 +332,13 @@ TEST(MenuBarState, TheRefreshAfterAnApplyPublishesOnlyAChange) {
     refreshA();
     ASSERT_EQ(program.published.size(), first + 1);
     EXPECT_TRUE(program.published.back()[0].desktops[0].slots->slots[0].parked);
+    // The refresh made its icons over those published before: a whole publish
+    // of the same state makes the same strip.
+    program.publish();
+    ASSERT_EQ(program.published.size(), first + 2);
+    EXPECT_EQ(program.published[first + 1], program.published[first]);
+    refreshA();
+    EXPECT_EQ(program.published.size(), first + 2) << "nothing changed since";
 }
 
 }  // namespace

@@ -169,6 +169,40 @@ TEST_F(SettingsTest, TokensMatchExactly) {
     EXPECT_EQ(settings->laneHeightPresets(), (std::vector<double>{1.0, 0.25}));
 }
 
+// Nothing is kept between reads: a change to the record, however it is made,
+// is read by the next call.
+TEST_F(SettingsTest, EveryReadSeesTheRecordAsItIsNow) {
+    EXPECT_EQ(settings->centering(), CenteringMode::alwaysCenter);
+    force("scrolling.centering", JSONValue("edge-packed"));
+    EXPECT_EQ(settings->centering(), CenteringMode::edgePacked);
+    store->config.scrolling.reset();
+    EXPECT_EQ(settings->centering(), CenteringMode::alwaysCenter);
+    store->set("app-icons.enabled", JSONValue(false));
+    EXPECT_FALSE(settings->appIconsEnabled());
+    EXPECT_FALSE(settings->boolSetting("app-icons.enabled", true));
+    store->config = KestruneConfig{};
+    EXPECT_TRUE(settings->appIconsEnabled());
+
+    EXPECT_EQ(settings->displayAxis("D1"), std::nullopt);
+    store->config.displays.emplace()["D1"].axis = DisplayAxisToken::vertical;
+    EXPECT_EQ(settings->displayAxis("D1"), Axis(Axis::vertical));
+    store->config.displays->at("D1").minimapEnabled = false;
+    EXPECT_FALSE(settings->minimapEnabled("D1"));
+    EXPECT_TRUE(settings->minimapEnabled("D2"));
+    store->config.displays->erase("D1");
+    EXPECT_EQ(settings->displayAxis("D1"), std::nullopt);
+    // A display key's text splits at its first dot after "displays.": a UUID
+    // with a dot, or an empty one, names no display's sub-key.
+    for (const std::string display : {"D.1", ""}) {
+        SCOPED_TRACE(display);
+        auto& section = (*store->config.displays)[display];
+        section.axis = DisplayAxisToken::vertical;
+        section.minimapEnabled = false;
+        EXPECT_EQ(settings->displayAxis(display), std::nullopt);
+        EXPECT_TRUE(settings->minimapEnabled(display));
+    }
+}
+
 TEST_F(SettingsTest, BorderColourText) {
     struct Case {
         std::string text;

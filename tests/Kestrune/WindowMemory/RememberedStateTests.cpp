@@ -1,6 +1,7 @@
 #include "tests/Kestrune/WindowMemory/WindowMemoryFixture.hpp"
 
 #include <chrono>
+#include <functional>
 
 namespace kestrune {
 namespace {
@@ -89,6 +90,75 @@ TEST(RememberedState, AnUnchangedRecordIsRewrittenOnlyOnceThreeHundredSecondsHav
     program.world.advance(1);
     EXPECT_EQ(updatedAt() - written, 301);
     EXPECT_EQ(record(program, 11)->stripIndex, 1);
+}
+
+// Window 11's stored record after one pass, then one change before the next
+// pass ten seconds later: a field that is known and differs is written at
+// once; what is not known now keeps its stored value and writes nothing.
+TEST(RememberedState, OnlyAKnownFieldThatDiffersFromTheStoredRecordWritesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowManager&, Canvas&, WindowStateRecord&)> change;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"nothing", [](auto&, auto&, auto&) {}, false},
+        {"the width", [](auto&, Canvas& c, auto&) { c.windows.front()->requestedWidth += 40; }, true},
+        {"the saved width", [](auto&, Canvas& c, auto&) { c.windows.front()->savedWidth = 480; }, true},
+        {"auto-stretched", [](auto&, Canvas& c, auto&) { c.soloStretched.insert(11); }, true},
+        {"the stored application", [](auto&, auto&, WindowStateRecord& r) { r.bundleID = "com.example.other"; },
+         true},
+        {"a seeded record", [](auto&, auto&, WindowStateRecord& r) { r.seeded = true; }, true},
+        {"the stored desktop", [](auto&, auto&, WindowStateRecord& r) { r.canvas = "elsewhere"; }, true},
+        {"the stored desktop while places are held",
+         [](auto&, Canvas& c, WindowStateRecord& r) {
+             r.canvas = "elsewhere";
+             c.storedHeldGroup = std::set<WindowNumber>{12};
+         },
+         false},
+        {"a group joined", [](auto&, Canvas& c, auto&) { c.groupOf[11] = GroupID("g"); }, true},
+        {"a stored group left", [](auto&, auto&, WindowStateRecord& r) { r.group = "g"; }, true},
+        {"a stored lane while lanes are off", [](auto&, auto&, WindowStateRecord& r) { r.lane = "top"; }, false},
+        {"a Smart Strip joined", [](WindowManager& wm, auto&, auto&) { wm.smartStrips.smartMembers[11] = "work"; },
+         true},
+        {"a stored Smart Strip, carried over", [](auto&, auto&, WindowStateRecord& r) { r.smartStripID = "work"; },
+         false},
+        {"a stored Smart Strip of a stale record",
+         [](auto&, auto&, WindowStateRecord& r) {
+             r.smartStripID = "work";
+             r.updatedAt -= 259200;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingProgram program;
+        program.refresh();
+        program.run([&](WindowManager& wm) {
+            WindowStateRecord& stored = wm.stateMemory().entries.at(11);
+            c.change(wm, *wm.model.canvases.at(keyA), stored);
+            return true;
+        });
+        const WindowStateRecord before = *record(program, 11);
+        program.world.advance(10);
+        program.run([](WindowManager& wm) {
+            wm.rememberWindowState(*wm.model.canvases.at(keyA));
+            return true;
+        });
+        const WindowStateRecord after = *record(program, 11);
+        EXPECT_EQ(after.updatedAt != before.updatedAt, c.writes);
+        if (!c.writes) {
+            EXPECT_EQ(after.toJSON(), before.toJSON());
+            continue;
+        }
+        EXPECT_EQ(after.canvas, keyTextA);
+        EXPECT_EQ(after.bundleID, "com.example.editor");
+        EXPECT_EQ(after.seeded, std::nullopt);
+        EXPECT_EQ(after.smartStripID, program.run([](WindowManager& wm) {
+            const auto smart = wm.smartStrips.smartMembers.find(11);
+            return smart != wm.smartStrips.smartMembers.end() ? std::optional(smart->second) : std::nullopt;
+        }));
+    }
 }
 
 // The Smart Strip id a window has lost is carried over only from a record

@@ -194,6 +194,36 @@ TEST(ConfigKeyPath, PerDisplayKeys) {
     }
 }
 
+TEST(ConfigKeyPath, TheExplicitValueIsWhatGetReadsAsExplicit) {
+    KestruneConfig config;
+    const std::vector<std::string> keys{
+        "config-version", "rules", "scrolling.mode", "layout.inner-gap", "keybindings.preset-base",
+        "keybindings.overrides.scrollLeft", "keybindings.custom.scrollLeft", "keybindings.overrides.",
+        "displays." + kUUID + ".axis", "displays." + kUUID + ".minimap-anchor", "displays." + kOtherUUID + ".axis",
+        "displays." + kUUID + ".Axis", "displays..axis", "config-version.x", "rules.x", "display.x", "nope", ""};
+    const auto agrees = [&](const char* when) {
+        for (const std::string& key : keys) {
+            SCOPED_TRACE(std::string(when) + ": " + key);
+            const auto read = ConfigKeyPath::get(config, key);
+            const std::optional<JSONValue> expected =
+                read && read->explicit_ ? std::optional(read->value) : std::nullopt;
+            EXPECT_EQ(ConfigKeyPath::explicitValue(config, key), expected);
+        }
+    };
+    agrees("nothing set");
+    config.configVersion = 2;
+    config.rules.emplace().emplace_back().bundleID = "com.example.editor";
+    set(config, "scrolling.mode", "flow");
+    set(config, "layout.inner-gap", 3);
+    set(config, "keybindings.preset-base", "hyper");
+    set(config, "keybindings.overrides.scrollLeft", JSONArray{});
+    set(config, "displays." + kUUID + ".axis", "vertical");
+    set(config, "displays." + kUUID + ".minimap-anchor", json("[1, 2]"));
+    agrees("every form set");
+    EXPECT_EQ(ConfigKeyPath::explicitValue(config, "layout.inner-gap"), JSONValue(3.0));
+    EXPECT_EQ(ConfigKeyPath::explicitValue(config, "displays." + kUUID + ".axis"), JSONValue("vertical"));
+}
+
 TEST(ConfigKeyPath, ScalarErrors) {
     KestruneConfig config;
     for (const char* key : {"layout", "Layout.inner-gap", "layout.inner-gap ", "nope", "", "smart-strips"}) {

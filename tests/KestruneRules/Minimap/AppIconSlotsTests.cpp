@@ -77,20 +77,73 @@ TEST(AppIconSlots, ParkedSlotsAndTheDividersAroundThem) {
     EXPECT_FALSE(slots.slots[0].divider);
 }
 
+TEST(AppIconSlots, ARebuildInPlaceEqualsAFreshBuildAndSaysWhetherItChanged) {
+    struct Step {
+        const char* name;
+        std::vector<AppIconWindow> windows;
+        std::optional<std::uint32_t> focused;
+        bool groupByApp;
+    };
+    auto titled = [](AppIconWindow window, std::string title) {
+        window.title = std::move(title);
+        return window;
+    };
+    const std::vector<AppIconWindow> strip{win(1, "a"), win(2, "b", 7), win(3, "a", 7),
+                                           win(4, "c", std::nullopt, true)};
+    // Each step is rebuilt over what the step before left.
+    const Step steps[] = {
+        {"first", strip, 2, false},
+        {"the same again", strip, 2, false},
+        {"focus moves within the stack", strip, 3, false},
+        {"a window goes out of view",
+         {win(1, "a", std::nullopt, false, false), win(2, "b", 7), win(3, "a", 7), win(4, "c", std::nullopt, true)}, 3,
+         false},
+        {"a title changes", {titled(win(1, "a"), "a much longer title than fits in place"), win(2, "b", 7),
+                             win(3, "a", 7), win(4, "c", std::nullopt, true)}, 3, false},
+        {"a window leaves the middle", {win(1, "a"), win(3, "a", 7), win(4, "c", std::nullopt, true)}, 3, false},
+        {"windows join at both ends", {win(0, "z"), win(1, "a"), win(3, "a", 7), win(4, "c", std::nullopt, true),
+                                       win(9, "y")}, 3, false},
+        {"ids out of order", {win(9, "y"), win(3, "a", 7), win(0, "z"), win(1, "a")}, std::nullopt, false},
+        {"a repeated id keeps its first window", {win(5, "a"), win(2, "b"), win(5, "c")}, std::nullopt, false},
+        {"grouped by application", {win(5, "a"), win(2, "b"), win(6, "a"), win(1, "b")}, 6, true},
+        {"back to columns", {win(5, "a"), win(2, "b"), win(6, "a"), win(1, "b")}, 6, false},
+        {"empty", {}, std::nullopt, false},
+        {"filled again", strip, 1, true},
+    };
+    AppIconSlots slots;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const AppIconSlots fresh = AppIconSlots::build(step.windows, step.focused, step.groupByApp, true);
+        const bool differs = fresh != slots;
+        EXPECT_EQ(AppIconSlots::rebuild(slots, step.windows, step.focused, step.groupByApp, true), differs);
+        EXPECT_EQ(slots, fresh);
+    }
+    AppIconSlots repeated;
+    AppIconSlots::rebuild(repeated, {win(5, "a"), win(2, "b"), win(5, "c")}, std::nullopt, false, true);
+    EXPECT_EQ(repeated.windows.at(5).appKey, "a");
+}
+
 TEST(AppIconSlots, TheHoldBridgesOneSecondWithoutTheCanvas) {
     AppIconSlots::SourceHold hold;
     const std::vector<AppIconWindow> canvas{win(1, "a")};
     const std::vector<AppIconWindow> catalog{win(9, "z")};
-    EXPECT_EQ(hold.resolve(std::nullopt, catalog, 5), catalog) << "nothing held";
-    EXPECT_EQ(hold.resolve(canvas, catalog, 10), canvas);
-    EXPECT_EQ(hold.resolve(std::nullopt, catalog, 10.5), canvas);
+    EXPECT_EQ(hold.withoutCanvas(catalog, 5), catalog) << "nothing held";
+    hold.canvasList() = canvas;
+    EXPECT_EQ(hold.withoutCanvas(catalog, 10.5), canvas);
     EXPECT_EQ(hold.expiresAt(), 11.5);
-    EXPECT_EQ(hold.resolve(std::nullopt, catalog, 11.4), canvas);
-    EXPECT_EQ(hold.resolve(std::nullopt, catalog, 11.5), catalog);
+    EXPECT_EQ(hold.withoutCanvas(catalog, 11.4), canvas);
+    EXPECT_EQ(hold.withoutCanvas(catalog, 11.5), catalog);
     EXPECT_EQ(hold.expiresAt(), std::nullopt);
-    EXPECT_EQ(hold.resolve(std::nullopt, catalog, 11.6), catalog) << "the hold was cleared";
-    EXPECT_EQ(hold.resolve(std::vector<AppIconWindow>{}, catalog, 12), std::vector<AppIconWindow>{})
-        << "an empty canvas list is used";
+    EXPECT_EQ(hold.withoutCanvas(catalog, 11.6), catalog) << "the hold was cleared";
+    hold.canvasList().clear();
+    EXPECT_EQ(hold.withoutCanvas(catalog, 12), std::vector<AppIconWindow>{}) << "an empty canvas list is held";
+
+    hold.canvasList() = canvas;
+    EXPECT_EQ(hold.withoutCanvas(catalog, 20), canvas);
+    EXPECT_EQ(hold.expiresAt(), 21);
+    EXPECT_TRUE(hold.canvasList() == canvas) << "the canvas back: its list again";
+    EXPECT_EQ(hold.expiresAt(), std::nullopt) << "and held no longer";
+    EXPECT_EQ(hold.withoutCanvas(catalog, 30.5), canvas) << "a new second from the next miss";
 }
 
 }  // namespace app_icon_slots_tests
