@@ -83,7 +83,7 @@ StripLayout::Plan StripLayout::plan(const Input& input, bool fullSizePresentatio
         const bool isFocused = focusedIndex == i;
         // Each item is made once, with its disposition, in place in the plan.
         const auto add = [&](auto&& disposition) {
-            plan.items.emplace_back(slot.id, logical, std::forward<decltype(disposition)>(disposition));
+            plan.items.push_back(ItemPlan{slot.id, logical, std::forward<decltype(disposition)>(disposition)});
         };
 
         if (fullSizePresentation && !unpresented.contains(slot.id)) {
