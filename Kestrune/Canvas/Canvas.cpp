@@ -30,16 +30,19 @@ bool Canvas::containsWindow(WindowID id) const {
     return std::any_of(windows.begin(), windows.end(), [id](const WindowRef& w) { return w->windowID == id; });
 }
 
-// Asked on nearly every placement: counts the tiled windows instead of copying them.
+// Asked on nearly every placement: one walk of the windows, no copy. The
+// index is clamped to the tiled list, so past its end the last tiled window
+// answers.
 Canvas::WindowRef Canvas::focusedWindow() const {
-    std::int64_t count = 0;
-    for (const auto& w : windows)
-        if (WindowClass::tiled(*w)) ++count;
-    if (count == 0) return nullptr;
-    std::int64_t index = std::clamp<std::int64_t>(focusedIndex, 0, count - 1);
-    for (const auto& w : windows)
-        if (WindowClass::tiled(*w) && index-- == 0) return w;
-    return nullptr;
+    const WindowRef* last = nullptr;
+    std::int64_t index = focusedIndex;
+    for (const auto& w : windows) {
+        if (!WindowClass::tiled(*w)) continue;
+        if (index <= 0) return w;
+        --index;
+        last = &w;
+    }
+    return last ? *last : nullptr;
 }
 
 double Canvas::scrollOffset() const {
@@ -61,6 +64,13 @@ bool Canvas::hasLane(const LaneID& lane) const {
 }
 
 LaneID Canvas::activeLane() const {
+    // No window in a lane: neither the focused window's lane nor an occupied
+    // one can answer.
+    if (laneOf.empty()) {
+        if (hasLane(storedActiveLane)) return storedActiveLane;
+        if (!laneOrder.empty()) return laneOrder.front();
+        return LaneID::defaultLane();
+    }
     if (const WindowRef focused = focusedWindow()) {
         if (const auto found = laneOf.find(focused->windowID); found != laneOf.end() && hasLane(found->second)) {
             return found->second;

@@ -1,5 +1,7 @@
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 
+#include "Kestrune/Canvas/WindowClass.hpp"
+
 #include <algorithm>
 #include <limits>
 
@@ -107,6 +109,22 @@ StripLayout::Strip layoutStrip(const Canvas::WindowList& windows, const Canvas& 
     return strip;
 }
 
+StripLayout::Strip tiledStrip(const Canvas& canvas) {
+    if (canvas.lanesEnabled && !canvas.stackOf.empty()) return layoutStrip(canvas.tiledWindows(), canvas);
+    // Every window is a column of its own, its own stack head.
+    StripLayout::Strip strip;
+    strip.slots.reserve(canvas.windows.size());
+    for (const auto& window : canvas.windows)
+        if (WindowClass::tiled(*window)) strip.slots.push_back(windowSlot(*window));
+    if (!strip.slots.empty()) {
+        const auto last = static_cast<std::int64_t>(strip.slots.size()) - 1;
+        strip.focusedID = strip.slots[static_cast<std::size_t>(std::clamp<std::int64_t>(canvas.focusedIndex, 0, last))].id;
+    }
+    strip.heldGroup = canvas.heldGroup();
+    strip.scrollOffset = canvas.scrollOffset();
+    return strip;
+}
+
 StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane, const std::optional<Canvas::WindowList>& windows) {
     const Canvas::WindowList list = windows ? *windows : canvas.windowsInLane(lane);
     StripLayout::Strip strip;
@@ -132,10 +150,19 @@ void pack(Canvas& canvas, const StripLayout::Configuration& configuration, Logge
             const auto packed = StripLayout::packStrip(laneStrip(canvas, lane, windows), configuration);
             writeCanvasX(windows, canvas, packed);
         }
-    } else {
+    } else if (canvas.lanesEnabled && !canvas.stackOf.empty()) {
         const Canvas::WindowList tiled = canvas.tiledWindows();
         const auto packed = StripLayout::packStrip(layoutStrip(tiled, canvas), configuration);
         writeCanvasX(tiled, canvas, packed);
+    } else {
+        // One column a window: each tiled window follows the one before it and
+        // a gap, as packStrip packs their slots, with no strip built to hold them.
+        double x = 0;
+        for (const auto& window : canvas.windows) {
+            if (!WindowClass::tiled(*window)) continue;
+            window->canvasX = x;
+            x += configuration.innerGap + windowSlot(*window).effectiveWidth();
+        }
     }
     if (tracing) logger.log(LogLevel::info, "layout-probe end kind=pack");
 }

@@ -28,6 +28,8 @@ std::vector<StripLayout::Slot> stripSlots(const Canvas::WindowList& windows, con
 Canvas::WindowID stackHead(Canvas::WindowID id, const Canvas& canvas);
 /// The strip of a window list, focused at the canvas's focused index into that list.
 StripLayout::Strip layoutStrip(const Canvas::WindowList& windows, const Canvas& canvas);
+/// layoutStrip of the canvas's tiled windows, read in place rather than from a copied list.
+StripLayout::Strip tiledStrip(const Canvas& canvas);
 /// The strip of one lane: its tiled windows unless a list is given.
 StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane,
                              const std::optional<Canvas::WindowList>& windows = std::nullopt);

@@ -1,17 +1,22 @@
 #include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 namespace kestrune {
 
-std::string frameText(const Rect& rect) {
-    // "[%.0f,%.0f %.0fx%.0f]": to_chars with a precision rounds as printf
-    // does, at a fraction of its cost on a line written for every slide.
-    std::string text;
-    text.reserve(48);
+namespace {
+
+// "[%.0f,%.0f %.0fx%.0f]" appended: to_chars with a precision rounds as printf
+// does, at a fraction of its cost on a line written for every slide.
+void appendFrameText(std::string& text, const Rect& rect) {
     const auto put = [&text](double value, char after) {
         char digits[400];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
+        // A whole value (nearly every frame) is its integer's digits; -0 keeps its sign.
+        const bool whole = std::trunc(value) == value && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value));
+        const auto written = whole ? std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value))
+                                   : std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
         if (written.ec == std::errc()) text.append(digits, written.ptr);
         text.push_back(after);
     };
@@ -20,19 +25,50 @@ std::string frameText(const Rect& rect) {
     put(rect.minY(), ' ');
     put(rect.width(), 'x');
     put(rect.height(), ']');
-    return text;
 }
 
-std::string logTitle(const ManagedWindow& window) {
-    // Characters, not bytes: a cut never splits a UTF-8 sequence.
+// The end of the first 24 characters of a title, not bytes: a cut never
+// splits a UTF-8 sequence.
+std::size_t logTitleEnd(const std::string& title) {
     constexpr int limit = 24;
-    const std::string& title = window.lastKnownTitle;
     std::size_t end = 0;
     for (int characters = 0; end < title.size() && characters < limit; ++characters) {
         ++end;
         while (end < title.size() && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) ++end;
     }
-    return title.substr(0, end);
+    return end;
+}
+
+}  // namespace
+
+std::string frameText(const Rect& rect) {
+    std::string text;
+    text.reserve(48);
+    appendFrameText(text, rect);
+    return text;
+}
+
+std::string logTitle(const ManagedWindow& window) {
+    return window.lastKnownTitle.substr(0, logTitleEnd(window.lastKnownTitle));
+}
+
+std::string windowFrameLine(std::string_view head, const ManagedWindow& window, std::string_view between,
+                            const Rect& frame, std::string_view tail) {
+    char number[16];
+    const auto written = std::to_chars(number, number + sizeof number, window.windowID);
+    const std::string_view title(window.lastKnownTitle.data(), logTitleEnd(window.lastKnownTitle));
+    std::string line;
+    line.reserve(head.size() + 16 + title.size() + between.size() + 48 + tail.size());
+    line.append(head);
+    line.append("wid=");
+    line.append(number, written.ptr);
+    line.append(" '");
+    line.append(title);
+    line.push_back('\'');
+    line.append(between);
+    appendFrameText(line, frame);
+    line.append(tail);
+    return line;
 }
 
 bool writePositionKeepingEUI(const FrameWriteServices& services, const ManagedWindow& window, Point origin) {

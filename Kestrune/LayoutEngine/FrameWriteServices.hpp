@@ -15,6 +15,7 @@
 #include "Platform/Process/ProcessInfo.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace kestrune {
 
@@ -45,6 +46,10 @@ struct FrameWriteServices {
 std::string frameText(const Rect& rect);
 /// The first 24 characters of the window's last known title, as log lines show it.
 std::string logTitle(const ManagedWindow& window);
+/// "<head>wid=<number> '<logTitle>'<between><frameText><tail>": a frame write's
+/// log line, made in one string.
+std::string windowFrameLine(std::string_view head, const ManagedWindow& window, std::string_view between,
+                            const Rect& frame, std::string_view tail = {});
 
 /// A position write that leaves the application's "AXEnhancedUserInterface"
 /// as it found it: turned off around the write when it was on (or kept off

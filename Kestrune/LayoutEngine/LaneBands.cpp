@@ -70,7 +70,7 @@ std::optional<Rect> laneBands(const Canvas& canvas, const LaneID& lane, const Di
 LaneStripDisplay activeLaneDisplay(const Canvas& canvas, const DisplayInfo& display,
                                    const StripLayout::Configuration& current) {
     if (lanesLaidOut(canvas)) return laneStripOnBand(canvas, canvas.activeLane(), display, current);
-    return {layoutStrip(canvas.tiledWindows(), canvas), stripDisplay(display)};
+    return {tiledStrip(canvas), stripDisplay(display)};
 }
 
 StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& display, const std::optional<LaneID>& lane,
@@ -117,7 +117,7 @@ std::map<Canvas::WindowID, Rect> layoutAllLanes(const Canvas& canvas, const Disp
             result.insert(frames.begin(), frames.end());
         }
     } else {
-        result = homeFrames(layoutStrip(canvas.tiledWindows(), canvas), whole,
+        result = homeFrames(tiledStrip(canvas), whole,
                             laneConfiguration(canvas, canvas.activeLane(), current));
     }
 

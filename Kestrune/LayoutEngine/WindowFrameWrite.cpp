@@ -28,8 +28,7 @@ bool sameFrame(const Rect& a, const Rect& b, double tolerance) {
 
 void slideLine(const FrameWriteServices& services, const ManagedWindow& window, const Rect& target,
                const char* suffix) {
-    services.logger.log(LogLevel::info, "slide wid=" + std::to_string(window.windowID) + " '" + logTitle(window) +
-                                            "' " + frameText(target) + suffix);
+    services.logger.log(LogLevel::info, windowFrameLine("slide ", window, " ", target, suffix));
 }
 
 // The completion of a verified slide.
@@ -192,8 +191,7 @@ void placeWindow(const FrameWriteServices& services, const Canvas& canvas, Manag
         window.nativeFullscreenResumed = false;
     }
     window.clippedAtPlacement = place.clipped;
-    services.logger.log(LogLevel::info, "place wid=" + std::to_string(window.windowID) + " '" + logTitle(window) +
-                                            "' " + frameText(target));
+    services.logger.log(LogLevel::info, windowFrameLine("place ", window, " ", target));
     services.echo(window);
 }
 

@@ -29,7 +29,6 @@ std::string bundleText(const ManagedWindow& window) {
 ParkOutcome parkWindow(const FrameWriteServices& services, ManagedWindow& window, const StripLayout::ParkPlan& plan,
                        std::span<const Rect> neighborFrames) {
     if (plan.keepOrigin) return {ParkOutcome::Kept{}};
-    const std::string title = logTitle(window);
     bool restoreFailed = false;
     auto write = [&](Point origin) { restoreFailed |= !writePositionKeepingEUI(services, window, origin); };
 
@@ -68,12 +67,12 @@ ParkOutcome parkWindow(const FrameWriteServices& services, ManagedWindow& window
         window.parkedOrigin = plan.physicalDisplay ? confirmed->frame.origin : confirmed->origin;
         window.lastManagedRect = confirmed->frame;
         window.stackResizeInset.reset();
-        services.logger.log(LogLevel::info, "park  wid=" + wid + " '" + title + "' @" + frameText(confirmed->frame));
+        services.logger.log(LogLevel::info, windowFrameLine("park  ", window, " @", confirmed->frame));
     } else if (const auto* fallback = std::get_if<ParkOutcome::Fallback>(&outcome.value)) {
         window.parked = true;
         window.parkedOrigin = fallback->origin;
-        services.logger.log(LogLevel::warn, "park  wid=" + wid + " '" + title + "': no bleed-free spot, " +
-                                                "least-bleed @" + frameText(Rect(fallback->origin, plan.size)));
+        services.logger.log(LogLevel::warn, windowFrameLine("park  ", window, ": no bleed-free spot, least-bleed @",
+                                                            Rect(fallback->origin, plan.size)));
     } else if (const auto* unconfirmed = std::get_if<ParkOutcome::Unconfirmed>(&outcome.value)) {
         window.parked = false;
         window.parkedOrigin.reset();

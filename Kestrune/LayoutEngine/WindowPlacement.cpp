@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -80,18 +81,19 @@ bool sizeLimitsChanged(const Canvas::WindowList& tiled, const std::vector<SizeLi
 
 std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWindowID(
     const std::vector<StripLayout::ItemPlan>& items, const Canvas::WindowList& tiled) {
-    // Sorted by number, the first of equal numbers first (a stable sort), as
-    // a map that keeps the first it is given; one allocation per pass.
-    std::vector<std::pair<Canvas::WindowID, const Canvas::WindowRef*>> byID;
+    // Each window as its number above its position, sorted: by number, the
+    // first of equal numbers first, as a map that keeps the first it is given.
+    std::vector<std::uint64_t> byID;
     byID.reserve(tiled.size());
-    for (const auto& w : tiled) byID.emplace_back(w->windowID, &w);
-    std::stable_sort(byID.begin(), byID.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < tiled.size(); ++i)
+        byID.push_back(std::uint64_t{tiled[i]->windowID} << 32 | static_cast<std::uint32_t>(i));
+    std::sort(byID.begin(), byID.end());
     std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairs;
     pairs.reserve(items.size());
     for (const auto& item : items) {
-        const auto found = std::lower_bound(byID.begin(), byID.end(), item.id,
-                                            [](const auto& entry, Canvas::WindowID id) { return entry.first < id; });
-        if (found != byID.end() && found->first == item.id) pairs.emplace_back(&item, *found->second);
+        const auto found = std::lower_bound(byID.begin(), byID.end(), std::uint64_t{item.id} << 32);
+        if (found != byID.end() && *found >> 32 == item.id)
+            pairs.emplace_back(&item, tiled[static_cast<std::uint32_t>(*found)]);
     }
     return pairs;
 }
@@ -192,13 +194,12 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
         }
         if (request.presentHome && request.hosted.contains(w.windowID)) continue;
 
-        WindowFrameRecovery::ParkRequest recovery{canvas.key.displayUUID, canvas.key.spaceID, false,
-                                                  item.logicalFrame, display.nativeVisibleFrame};
+        bool create = false;
         if (park) {
             if (park->plan.keepOrigin) continue;
             if (park->plan.hasNoSpot() && presentAtHome(canvas, w, item, homes, request.presentHome)) continue;
             if (request.beforePark && !request.beforePark(w)) continue;
-            recovery.create = true;
+            create = true;
         } else {
             if (presentAtHome(canvas, w, item, homes, request.presentHome)) continue;
             if (request.hosted.contains(w.windowID)) {
@@ -206,10 +207,11 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
                 w.parkedOrigin.reset();
                 continue;
             }
-            recovery.create = place->clipped || place->trimmed || w.parked ||
-                              !wholeInside(place->target, display.visibleFrame);
+            create = place->clipped || place->trimmed || w.parked || !wholeInside(place->target, display.visibleFrame);
         }
-        const bool needsRecord = recovery.create || services.recovery.hasRecord(w.windowID);
+        const bool needsRecord = create || services.recovery.hasRecord(w.windowID);
+        const WindowFrameRecovery::ParkRequest recovery{canvas.key.displayUUID, canvas.key.spaceID, create,
+                                                        item.logicalFrame, display.nativeVisibleFrame};
         if (!services.recovery.recordForPass(ref, recovery)) continue;
         moves.push_back(Move{&item, ref, needsRecord});
     }

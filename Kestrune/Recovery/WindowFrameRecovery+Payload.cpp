@@ -1,6 +1,9 @@
 #include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace kestrune {
 
@@ -20,6 +23,15 @@ JSONResult<std::optional<WindowFrameRecovery::Date>> readLaunchDate(const JSONVa
         return JSONError::dataCorrupted("launchedAt: out of range");
     const auto micros = static_cast<std::int64_t>(std::llround((*seconds + referenceDateOffset) * 1e6));
     return std::optional(WindowFrameRecovery::Date(std::chrono::microseconds(micros)));
+}
+
+// A record key as the encoder writes it: a window number's digits need no escape.
+std::optional<std::string> encodedRecordKey(const std::string& key) {
+    if (!key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return "\"" + key + "\"";
+    auto text = WireCoder::encode(JSONValue(key));
+    if (!text) return std::nullopt;
+    return std::move(*text);
 }
 
 }  // namespace
@@ -85,44 +97,76 @@ std::optional<std::string> WindowFrameRecovery::Payload::encodeText() const {
     return std::move(*text);
 }
 
+void WindowFrameRecovery::retire(const std::string& key, EncodedRecord encoded) {
+    retiredRecords_.insert_or_assign(key, std::move(encoded));
+    if (retiredRecords_.size() <= retiredLimit) return;
+    // Full: one other text goes, whichever sorts first.
+    const auto first = retiredRecords_.begin();
+    retiredRecords_.erase(first->first == key ? std::next(first) : first);
+}
+
 std::optional<PlistData> WindowFrameRecovery::encodedPayload() {
     // A key leaves `unencoded_` once its text is made, so a failed encoding
     // is tried again at the next write.
     while (!unencoded_.empty()) {
         const auto key = unencoded_.begin();
-        if (const auto record = records_.find(*key); record == records_.end()) {
-            encodedRecords_.erase(*key);
-        } else {
-            auto name = WireCoder::encode(JSONValue(*key));
-            auto value = WireCoder::encode(record->second.toJSON());
-            if (!name || !value) return std::nullopt;
-            encodedRecords_.insert_or_assign(*key, std::move(*name) + ":" + std::move(*value));
+        const auto record = records_.find(*key);
+        const auto live = encodedRecords_.find(*key);
+        if (record == records_.end()) {
+            if (live != encodedRecords_.end()) {
+                encodedBytes_ -= live->second.text.size();
+                retire(*key, std::move(live->second));
+                encodedRecords_.erase(live);
+            }
+        } else if (live == encodedRecords_.end() || !(live->second.record == record->second)) {
+            EncodedRecord made;
+            if (const auto old = retiredRecords_.find(*key);
+                old != retiredRecords_.end() && old->second.record == record->second) {
+                made = std::move(old->second);
+                retiredRecords_.erase(old);
+            } else {
+                auto name = encodedRecordKey(*key);
+                auto value = WireCoder::encode(record->second.toJSON());
+                if (!name || !value) return std::nullopt;
+                made.record = record->second;
+                made.text.reserve(name->size() + value->size() + 2);
+                made.text.push_back(',');
+                made.text.append(*name);
+                made.text.push_back(':');
+                made.text.append(*value);
+            }
+            encodedBytes_ += made.text.size();
+            if (live == encodedRecords_.end()) {
+                encodedRecords_.emplace(*key, std::move(made));
+            } else {
+                encodedBytes_ -= live->second.text.size();
+                retire(*key, std::exchange(live->second, std::move(made)));
+            }
         }
         unencoded_.erase(key);
     }
 
-    auto epoch = WireCoder::encode(JSONValue(epoch_));
-    if (!epoch) return std::nullopt;
-    std::size_t size = epoch->size() + 32;
-    for (const auto& [key, text] : encodedRecords_) size += text.size() + 1;
-    // Written straight into the stored data value, whole runs at a time.
+    if (payloadHead_.empty()) {
+        auto epoch = WireCoder::encode(JSONValue(epoch_));
+        if (!epoch) return std::nullopt;
+        payloadHead_ = "{\"epoch\":" + *epoch + ",\"records\":{";
+    }
+    constexpr std::string_view tail = "}}";
+    // Written straight into the stored data value, one run a record.
     PlistData data;
-    data.reserve(size);
+    data.reserve(payloadHead_.size() + encodedBytes_ + tail.size());
     const auto append = [&data](std::string_view text) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
         data.insert(data.end(), bytes, bytes + text.size());
     };
-    append("{\"epoch\":");
-    append(*epoch);
-    append(",\"records\":{");
-    bool first = true;
+    append(payloadHead_);
     // Ascending key order, as the encoder writes members.
-    for (const auto& [key, text] : encodedRecords_) {
-        if (!first) append(",");
+    bool first = true;
+    for (const auto& [key, encoded] : encodedRecords_) {
+        append(first ? std::string_view(encoded.text).substr(1) : std::string_view(encoded.text));
         first = false;
-        append(text);
     }
-    append("}}");
+    append(tail);
     return data;
 }
 

@@ -145,8 +145,24 @@ private:
     Logger& logger_;
     RecoveryIdentityProbe probe_;
     std::map<std::string, Record> records_;
-    /// By record key: the member text of the record as it was at the last write.
-    std::map<std::string, std::string> encodedRecords_;
+    /// A record as a member text was made of it: "," and the member (the
+    /// payload leaves out its first record's comma).
+    struct EncodedRecord {
+        Record record;
+        std::string text;
+    };
+    /// By record key: the text of each stored record as it was at the last write.
+    std::map<std::string, EncodedRecord> encodedRecords_;
+    /// The summed size of their texts.
+    std::size_t encodedBytes_ = 0;
+    /// By record key: the texts of records dropped or replaced, kept a while:
+    /// a window parked again as it was, as one going back and forth across
+    /// the screen's edge is, takes its text back instead of encoding it again.
+    std::map<std::string, EncodedRecord> retiredRecords_;
+    static constexpr std::size_t retiredLimit = 64;
+    void retire(const std::string& key, EncodedRecord encoded);
+    /// The payload's text up to its first record; the epoch never changes after the load.
+    std::string payloadHead_;
     /// The keys whose record changed since its member text was made; the
     /// next write makes only these again, not comparing every record.
     std::set<std::string> unencoded_;

@@ -101,7 +101,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
         } else {
             reasons.push_back("no-hosting");
         }
-        nativePath(canvas, display, allDisplays, std::move(held), continuous, passThrough);
+        nativePath(canvas, display, allDisplays, tiled, std::move(held), continuous, passThrough);
         return;
     }
     const auto current = skyLight.managedDisplayCurrentSpace(display.uuid);
@@ -110,7 +110,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
         return;
     }
     if (canvas.key.spaceID == 0) {
-        nativePath(canvas, display, allDisplays, std::move(held), continuous, passThrough);
+        nativePath(canvas, display, allDisplays, tiled, std::move(held), continuous, passThrough);
         return;
     }
     if (*current != canvas.key.spaceID) {
@@ -212,10 +212,10 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
 }
 
 void HostAllPass::nativePath(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
-                             std::set<WindowNumber> held, bool continuous, bool passThrough) {
+                             const std::vector<std::shared_ptr<ManagedWindow>>& tiled, std::set<WindowNumber> held,
+                             bool continuous, bool passThrough) {
     ProcessContext& context = manager_.context();
     std::set<WindowNumber> retained;
-    const auto tiled = canvas.tiledWindows();
     for (const auto& window : tiled)
         if (const auto host = manager_.model.tileHosts.find(window->windowID);
             host != manager_.model.tileHosts.end() && host->second.retainedForSpaceSwitch)
@@ -235,7 +235,7 @@ void HostAllPass::nativePath(Canvas& canvas, const DisplayInfo& display, const s
     }
 
     PlacementRequest request;
-    request.hosted = held;
+    request.hosted = std::move(held);
     request.allowSlide = continuous;
     request.verifyBeforeWrite = passThrough;
     request.hostAll = false;

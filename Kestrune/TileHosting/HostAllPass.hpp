@@ -9,6 +9,7 @@
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -41,8 +42,10 @@ public:
     bool inMotion(SpaceId space);
 
 private:
+    /// `tiled`: the canvas's tiled windows as the pass found them.
     void nativePath(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
-                    std::set<WindowNumber> held, bool continuous, bool passThrough);
+                    const std::vector<std::shared_ptr<ManagedWindow>>& tiled, std::set<WindowNumber> held,
+                    bool continuous, bool passThrough);
     bool glidePermitted();
 
     WindowManager& manager_;

@@ -2,6 +2,7 @@
 
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -33,21 +34,29 @@ constexpr double focusReportDepartureSeconds = 2.0;
 constexpr double focusReportDragSettleDelay = 0.1;
 constexpr double focusReportOffsetTolerance = 0.5;
 
-// The first canvas, in map order, whose tiled windows hold the window, with its index there.
-std::optional<std::pair<std::shared_ptr<Canvas>, std::size_t>> tiledHolder(
-    const std::map<SpaceKey, std::shared_ptr<Canvas>>& canvases, WindowNumber window) {
-    for (const auto& [key, canvas] : canvases) {
-        const auto tiled = canvas->tiledWindows();
-        for (std::size_t i = 0; i < tiled.size(); ++i)
-            if (tiled[i]->windowID == window) return std::pair(canvas, i);
+// The window's index in the canvas's tiled list, read in place.
+std::optional<std::size_t> tiledIndexOf(const Canvas& canvas, WindowNumber window) {
+    std::size_t index = 0;
+    for (const auto& w : canvas.windows) {
+        if (!WindowClass::tiled(*w)) continue;
+        if (w->windowID == window) return index;
+        ++index;
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> tiledIndexOf(const Canvas& canvas, WindowNumber window) {
-    const auto tiled = canvas.tiledWindows();
-    for (std::size_t i = 0; i < tiled.size(); ++i)
-        if (tiled[i]->windowID == window) return i;
+// The tiled window at an index of the canvas's tiled list; null past its end.
+Canvas::WindowRef tiledWindowAt(const Canvas& canvas, std::size_t index) {
+    for (const auto& w : canvas.windows)
+        if (WindowClass::tiled(*w) && index-- == 0) return w;
+    return nullptr;
+}
+
+// The first canvas, in map order, whose tiled windows hold the window, with its index there.
+std::optional<std::pair<std::shared_ptr<Canvas>, std::size_t>> tiledHolder(
+    const std::map<SpaceKey, std::shared_ptr<Canvas>>& canvases, WindowNumber window) {
+    for (const auto& [key, canvas] : canvases)
+        if (const auto index = tiledIndexOf(*canvas, window)) return std::pair(canvas, *index);
     return std::nullopt;
 }
 
@@ -234,7 +243,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
         canvas.focusedIndex = static_cast<std::int64_t>(holder->second);
         canvas.recordFocusSelection();
         syncStripSelectionAcrossDisplays(canvas, *display, lane);
-        const auto record = canvas.tiledWindows()[holder->second];
+        const auto record = tiledWindowAt(canvas, holder->second);
         std::optional<Rect> frame;
         const auto arrived = model.moveArrivals.find(wid);
         const bool shown = skyLight.managedDisplayCurrentSpace(display->uuid) == std::optional(canvas.key.spaceID);
@@ -366,8 +375,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
     setFlowAnchorID(wid);
     if (wasKnown) syncStripSelectionAcrossDisplays(canvas, display, lane);
     const bool solo = reconciled.count(canvas.key) ? applySoloWidth(canvas, display, false) : false;
-    const auto tiled = canvas.tiledWindows();
-    const auto record = index < tiled.size() ? tiled[index] : nullptr;
+    const auto record = tiledWindowAt(canvas, index);
 
     if (model.tileHosts.contains(wid) && host.graphics().pressedMouseButtons() != 0) {
         // A drag of the window is under way: its settle places it.

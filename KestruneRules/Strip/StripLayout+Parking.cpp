@@ -16,15 +16,16 @@ bool intersectsAny(const Rect& rect, std::span<const Rect> frames) {
 }
 
 // The strips of R that run past V's leading and trailing main edges, over V's cross range.
+// With no neighbour (one display) nothing can be hit: the overflow is not worked out.
 bool leadingOverflowHitsNeighbor(const Rect& r, const Rect& v, Axis axis, std::span<const Rect> neighbors) {
-    if (!(axis.mainMin(r) < axis.mainMin(v))) return false;
+    if (neighbors.empty() || !(axis.mainMin(r) < axis.mainMin(v))) return false;
     const Rect overflow = axis.makeRect(axis.mainMin(r), axis.mainMin(v) - axis.mainMin(r), axis.crossMin(v),
                                         axis.crossExtent(v));
     return intersectsAny(overflow, neighbors);
 }
 
 bool trailingOverflowHitsNeighbor(const Rect& r, const Rect& v, Axis axis, std::span<const Rect> neighbors) {
-    if (!(axis.mainMax(r) > axis.mainMax(v))) return false;
+    if (neighbors.empty() || !(axis.mainMax(r) > axis.mainMax(v))) return false;
     const Rect overflow = axis.makeRect(axis.mainMax(v), axis.mainMax(r) - axis.mainMax(v), axis.crossMin(v),
                                         axis.crossExtent(v));
     return intersectsAny(overflow, neighbors);

@@ -1,6 +1,7 @@
 #include "KestruneRules/Strip/StripLayout.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrune {
 
@@ -80,15 +81,17 @@ StripLayout::Plan StripLayout::plan(const Input& input, bool fullSizePresentatio
         const Slot& slot = strip.slots[i];
         const Rect logical = logicalFrame(slot, offset);
         const bool isFocused = focusedIndex == i;
-        ItemPlan item{slot.id, logical, Place{}};
+        // Each item is made once, with its disposition, in place in the plan.
+        const auto add = [&](auto&& disposition) {
+            plan.items.push_back(ItemPlan{slot.id, logical, std::forward<decltype(disposition)>(disposition)});
+        };
 
         if (fullSizePresentation && !unpresented.contains(slot.id)) {
             if (isFocused || hostAll || !focusedIndex || visibleMain(logical, v, axis) >= config.minVisibleMain) {
-                item.disposition = Place{logical, false, false, std::nullopt};
+                add(Place{logical, false, false, std::nullopt});
             } else {
-                item.disposition = park(slot);
+                add(park(slot));
             }
-            plan.items.push_back(std::move(item));
             continue;
         }
 
@@ -117,8 +120,7 @@ StripLayout::Plan StripLayout::plan(const Input& input, bool fullSizePresentatio
                 parked = true;
             }
             if (parked) {
-                item.disposition = park(slot);
-                plan.items.push_back(std::move(item));
+                add(park(slot));
                 continue;
             }
             // A vertical strip never places a window above the visible frame's top.
@@ -131,8 +133,7 @@ StripLayout::Plan StripLayout::plan(const Input& input, bool fullSizePresentatio
         Place place{target, visibleMain(target, v, axis) < logicalExtent - 0.5,
                     axis.mainExtent(target) < logicalExtent - 0.5, std::nullopt};
         if (place.trimmed) place.trimFailurePark = trimFailurePark(slot, display, neighbors, config);
-        item.disposition = std::move(place);
-        plan.items.push_back(std::move(item));
+        add(std::move(place));
     }
     return plan;
 }

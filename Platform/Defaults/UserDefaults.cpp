@@ -57,7 +57,9 @@ std::vector<std::string> UserDefaults::keys() const {
 void UserDefaults::setBool(std::string_view key, bool value) { setObject(key, PlistValue(value)); }
 
 void UserDefaults::setObject(std::string_view key, PlistValue value) {
-    values_.insert_or_assign(std::string(key), std::move(value));
+    // A key already there is replaced in place, with no key text made for the look-up.
+    if (const auto it = values_.find(key); it != values_.end()) it->second = std::move(value);
+    else values_.emplace(std::string(key), std::move(value));
     changed();
 }
 

@@ -101,6 +101,35 @@ TEST_F(CanvasPackingTest, StripsFocusAtTheClampedIndexReducedToItsHead) {
     EXPECT_EQ(strip.slots.size(), 2u);
 }
 
+TEST_F(CanvasPackingTest, TheTiledStripIsTheStripOfTheCopiedTiledList) {
+    // Read in place, it must give what the strip of the copied list gives,
+    // whatever is out of the strip and wherever the focus index points.
+    add(1, {.width = 500, .minMain = 650});
+    add(2, {.floating = true});
+    add(3, {.minimized = true});
+    add(4);
+    window(4)->parked = true;
+    window(4)->parkedOrigin = Point{1599, 999};
+    window(4)->lastManagedRect = Rect{1599, 999, 600, 700};
+    add(5, {.hidden = true});
+    add(6, {.width = 900, .maxMain = 700});
+    canvas->storedScrollOffset = 40;
+    canvas->storedHeldGroup = Canvas::WindowSet{4, 6};
+    const auto compare = [&](const char* what) {
+        for (const std::int64_t index : {-1, 0, 1, 2, 9}) {
+            canvas->focusedIndex = index;
+            EXPECT_EQ(tiledStrip(*canvas), layoutStrip(canvas->tiledWindows(), *canvas)) << what << " " << index;
+        }
+    };
+    compare("lanes off");
+    lanes({{"A", {1, 4, 6}}});
+    compare("lanes on, no stack");
+    stack("S", {4, 6});
+    compare("a stack");
+    canvas->windows.clear();
+    compare("nothing tiled");
+}
+
 TEST_F(CanvasPackingTest, LaneStripsFocusTheirSelectedWindowWhenItIsThere) {
     addAll({1, 2, 3, 4});
     lanes({{"A", {1, 2, 3}}, {"B", {4}}});

@@ -176,7 +176,8 @@ TEST(FrameRecovery, TheOlderKeyWinsAtLoadAndGoesAtTheNextWrite) {
 
 TEST(FrameRecovery, TheStoredTextIsThePayloadsOwnEncodingThroughParksAndForgets) {
     // Records are encoded once each and joined; the joined text must stay the
-    // payload's encoding as records come, change and go, keys in text order.
+    // payload's encoding as records come, change, go and come back, keys in
+    // text order.
     PlacementProgram program;
     store(program, WindowFrameRecovery::payloadKey,
           std::string(R"({"epoch":")") + epochNow + R"(","records":{)" +
@@ -199,6 +200,8 @@ TEST(FrameRecovery, TheStoredTextIsThePayloadsOwnEncodingThroughParksAndForgets)
         {"forget 11", [&] { return program.recovery->forget(11); }},
         {"park 11 elsewhere", [&] { return program.recovery->recordBeforePark(a, parkRequest(true, Rect{50, 60, 500, 400})); }},
         {"forget 100", [&] { return program.recovery->forget(100); }},
+        {"forget 13", [&] { return program.recovery->forget(13); }},
+        {"park 13 as before", [&] { return program.recovery->recordBeforePark(b, parkRequest(true, Rect{0, 25, 300, 300})); }},
     };
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);
