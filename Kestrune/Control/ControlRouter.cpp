@@ -256,13 +256,20 @@ ControlReply ControlRouter::routeLine(std::string_view line) const {
 }
 
 ControlReply ControlRouter::ping(const Id& id) const {
-    PingReply reply;
-    reply.pong = true;
-    static const int32_t pid = static_cast<int32_t>(::getpid());
-    reply.pid = pid;
-    reply.executablePath = executablePath();
-    reply.version = appVersion(bundle_);
-    return ControlReplyBuilder::ok(id, reply);
+    // Everything but the id stays the same for the process's life: the data
+    // is encoded at the first ping and kept.
+    if (!pingData_) {
+        PingReply reply;
+        reply.pong = true;
+        static const int32_t pid = static_cast<int32_t>(::getpid());
+        reply.pid = pid;
+        reply.executablePath = executablePath();
+        reply.version = appVersion(bundle_);
+        auto encoded = WireCoder::encode(reply.toJSON());
+        if (!encoded) return ControlReplyBuilder::ok(id, reply);
+        pingData_ = std::move(*encoded);
+    }
+    return ControlReplyBuilder::okWithEncodedData(id, *pingData_);
 }
 
 ControlReply ControlRouter::version(const Id& id) const {

@@ -105,6 +105,8 @@ private:
 
     const Logger& logger_;
     BundleInfo bundle_;
+    /// The ping's data as text, from the first ping on.
+    mutable std::optional<std::string> pingData_;
 };
 
 }  // namespace kestrune

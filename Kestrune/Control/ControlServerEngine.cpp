@@ -1,34 +1,32 @@
 #include "Kestrune/Control/ControlServerEngine.hpp"
 
+#include "Kestrune/Control/ControlServerQueue.hpp"
+
 #include "KestruneControl/Wire/ControlLineFramer.hpp"
 #include "KestruneControl/Wire/ControlReplyBuilder.hpp"
 #include "KestruneControl/Wire/ControlRequestBudget.hpp"
 
-#include <asio/executor_work_guard.hpp>
-#include <asio/io_context.hpp>
-#include <asio/post.hpp>
-#include <asio/posix/stream_descriptor.hpp>
-
 #include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/epoll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrune {
 
 namespace {
-
-using Descriptor = asio::posix::stream_descriptor;
 
 int unixStreamSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
 
@@ -54,18 +52,31 @@ struct ControlServerEngine::Impl {
     using Lock = std::lock_guard<std::mutex>;
 
     struct Connection {
-        Connection(uint64_t id, asio::io_context& context, int fd) : id(id), descriptor(context, fd) {}
+        Connection(uint64_t id, int fd) : id(id), fd(fd) {}
+        ~Connection() {
+            if (!closed) ::close(fd);
+        }
+        Connection(const Connection&) = delete;
+        Connection& operator=(const Connection&) = delete;
 
         uint64_t id;
-        Descriptor descriptor;
+        /// Written by the thread that gives a reply; read, watched and closed
+        /// on the queue. It stays open while a reply is written (close waits
+        /// for the writer).
+        const int fd;
         ControlLineFramer framer{maxLineBytes};
-        /// The read in flight fills this; only while the descriptor is open,
-        /// so the buffer outlives every read into it.
-        std::vector<char> inbound = std::vector<char>(inboundChunkBytes);
-        // Unwritten reply bytes are outbound[outboundStart...].
+        // Unwritten reply bytes: what the writer holds, sending[sendingStart...],
+        // then what came after, outbound. Only the writer touches `sending`,
+        // and it does so without the lock while it writes.
+        std::string sending;
+        std::size_t sendingStart = 0;
         std::string outbound;
-        std::size_t outboundStart = 0;
+        /// A thread is writing `sending`, without the lock.
+        bool writing = false;
+        /// Waiting for the socket to take more.
         bool writeArmed = false;
+        /// Writability is watched as well as input.
+        bool writeWatched = false;
         bool closeAfterFlush = false;
         bool closed = false;
         std::shared_ptr<ControlClosedToken> closedToken = std::make_shared<ControlClosedToken>(false);
@@ -74,15 +85,16 @@ struct ControlServerEngine::Impl {
         /// A flush or a close is posted to the queue and not yet run.
         bool queueWorkPosted = false;
 
-        std::size_t pendingBytes() const { return outbound.size() - outboundStart; }
+        std::size_t pendingBytes() const { return sending.size() - sendingStart + outbound.size(); }
     };
     using ConnectionPtr = std::shared_ptr<Connection>;
     static constexpr std::size_t inboundChunkBytes = 16384;
+    /// The listening socket's key; connections are keyed by their ids, from 1.
+    static constexpr uint64_t listenerKey = 0;
+    static constexpr uint32_t inputEvents = EPOLLIN | EPOLLRDHUP;
 
     Impl(RequestHandler onRequest, LogSink log) : onRequest(std::move(onRequest)), log(std::move(log)) {
         mailbox->engine = this;
-        thread = std::thread([this] { context.run(); });
-        threadID = thread.get_id();
     }
 
     ~Impl() {
@@ -90,17 +102,15 @@ struct ControlServerEngine::Impl {
             std::lock_guard lock(mailbox->mutex);
             mailbox->engine = nullptr;
         }
-        if (std::this_thread::get_id() != threadID)
+        if (!onQueueThread())
             onQueue([this] {
                 Lock lock(mutex);
                 stopOnQueue();
             });
-        guard.reset();
-        context.stop();
-        if (thread.joinable()) thread.join();
+        // The queue, the last member, ends its thread first.
     }
 
-    bool onQueueThread() const { return std::this_thread::get_id() == threadID; }
+    bool onQueueThread() const { return queue.isCurrent(); }
 
     // Runs fn on the queue and waits for it.
     template <class F>
@@ -108,7 +118,7 @@ struct ControlServerEngine::Impl {
         assert(!onQueueThread());
         std::packaged_task<decltype(fn())()> task(std::move(fn));
         auto result = task.get_future();
-        asio::post(context, [&task] { task(); });
+        queue.post([&task] { task(); });
         return result.get();
     }
 
@@ -154,10 +164,16 @@ struct ControlServerEngine::Impl {
             ::unlink(path.c_str());
             return;
         }
-        listener.emplace(context, fd);
+        // Connections already waiting are reported at once.
+        if (!queue.watch(fd, EPOLLIN, listenerKey)) {
+            logFailure("listen");
+            ::close(fd);
+            ::unlink(path.c_str());
+            return;
+        }
+        listenFD = fd;
         socketPath = path;
         running = true;
-        armAccept();
         log(LogLevel::info, "control: listening on " + path);
     }
 
@@ -169,25 +185,41 @@ struct ControlServerEngine::Impl {
             const ConnectionPtr connection = connections.begin()->second;
             close(*connection);
         }
-        asio::error_code ignored;
-        listener->close(ignored);
-        listener.reset();
+        queue.unwatch(listenFD);
+        ::close(listenFD);
+        listenFD = -1;
         ::unlink(socketPath.c_str());
     }
 
-    void armAccept() {
-        listener->async_wait(Descriptor::wait_read, [this](const asio::error_code& error) {
-            if (error) return;
+    // Every readiness, on the queue. A descriptor's events come once each time
+    // it turns ready (edge-triggered): the listener is accepted from until it
+    // has nothing left, a connection read once, as one short read takes all.
+    void ready(uint64_t key, uint32_t reported) {
+        if (key == listenerKey) {
             Lock lock(mutex);
-            if (!running) return;
-            acceptPending();
-            if (running) armAccept();
-        });
+            if (running) acceptPending();
+            return;
+        }
+        if (reported & (EPOLLOUT | EPOLLERR | EPOLLHUP)) {
+            Lock lock(mutex);
+            withConnection(key, [this](Connection& c) {
+                if (!c.writeArmed) return;
+                c.writeArmed = false;
+                flush(c);
+                // Drained: the socket taking more is news no longer.
+                if (!c.closed && !c.writeArmed && c.writeWatched) {
+                    c.writeWatched = false;
+                    queue.rewatch(c.fd, inputEvents, c.id);
+                }
+            });
+        }
+        if (reported & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP))
+            readable(key, (reported & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) != 0);
     }
 
     void acceptPending() {
         while (running) {
-            const int fd = ::accept4(listener->native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            const int fd = ::accept4(listenFD, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd >= 0) {
                 adopt(fd);
                 continue;
@@ -211,9 +243,10 @@ struct ControlServerEngine::Impl {
             return;
         }
         const uint64_t id = nextConnectionID++;
-        auto connection = std::make_shared<Connection>(id, context, fd);
-        connections.emplace(id, connection);
-        armRead(*connection);
+        auto connection = std::make_shared<Connection>(id, fd);
+        // Input already waiting is reported at once.
+        if (!queue.watch(fd, inputEvents, id)) return;  // dropped, and closed with it
+        connections.emplace(id, std::move(connection));
     }
 
     // Runs body on the connection when it is still registered and open; the
@@ -226,45 +259,49 @@ struct ControlServerEngine::Impl {
         if (!connection->closed) body(*connection);
     }
 
-    // Re-arming adds no epoll registration (the descriptor stays registered,
-    // edge-triggered), but asio's descriptor reads try the socket once before
-    // waiting, so each re-arm after a short read costs one read that finds nothing.
-    void armRead(Connection& connection) {
-        connection.descriptor.async_read_some(
-            asio::buffer(connection.inbound),
-            [this, id = connection.id](const asio::error_code& error, std::size_t bytes) {
-                if (error == asio::error::operation_aborted) return;
-                std::vector<Admitted> admitted;
-                {
-                    Lock lock(mutex);
-                    withConnection(id, [&](Connection& c) {
-                        if (error) return close(c);
-                        take(c, bytes, admitted);
-                        if (!c.closed) armRead(c);
-                    });
-                }
-                // Outside the lock: the handler may answer at once.
-                if (!admitted.empty()) onRequest(std::move(admitted));
-            });
+    // One read a readiness. Only the queue reads, closes or unregisters a
+    // connection, so the read needs no lock: a reply written meanwhile on
+    // another thread is not held up by it. Once the peer has stopped writing
+    // (`toEnd`), a short read is no longer all there is: the end of the stream
+    // after it brings no readiness of its own.
+    void readable(uint64_t id, bool toEnd) {
+        const auto found = connections.find(id);
+        if (found == connections.end() || found->second->closed) return;
+        const ConnectionPtr connection = found->second;
+        ssize_t bytes = 0;
+        do bytes = ::read(connection->fd, inbound.data(), inbound.size());
+        while (bytes < 0 && errno == EINTR);
+        // Input the last read already took.
+        if (bytes < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        Lock lock(mutex);
+        if (bytes <= 0) return close(*connection);
+        take(*connection, static_cast<std::size_t>(bytes), batch);
+        // A full buffer may have left more behind: read again after the work
+        // already waiting, so one client cannot hold the queue.
+        if (!connection->closed && (toEnd || static_cast<std::size_t>(bytes) == inbound.size()))
+            queue.post([this, id, toEnd] { readable(id, toEnd); });
+    }
+
+    // The lines of one batch of readiness go on together, in the order they
+    // were read: one hand-over (and one wake of the main queue) for all of
+    // them. Outside the lock, as the handler may answer at once.
+    void handOn() {
+        if (batch.empty()) return;
+        onRequest(std::exchange(batch, {}));
     }
 
     void armWrite(Connection& connection) {
         if (connection.writeArmed) return;
         connection.writeArmed = true;
-        connection.descriptor.async_wait(Descriptor::wait_write,
-                                         [this, id = connection.id](const asio::error_code& error) {
-                                             if (error) return;
-                                             Lock lock(mutex);
-                                             withConnection(id, [this](Connection& c) {
-                                                 c.writeArmed = false;
-                                                 flush(c);
-                                             });
-                                         });
+        // Watching a socket that can take more reports it at once.
+        if (connection.writeWatched) return;
+        connection.writeWatched = true;
+        if (!queue.rewatch(connection.fd, inputEvents | EPOLLOUT, connection.id)) close(connection);
     }
 
     void take(Connection& connection, std::size_t bytes, std::vector<Admitted>& admitted) {
         events.clear();
-        connection.framer.feed(std::string_view(connection.inbound.data(), bytes), events);
+        connection.framer.feed(std::string_view(inbound.data(), bytes), events);
         for (auto& event : events) {
             if (event.kind == ControlLineFramer::Event::Kind::line) {
                 if (!budget.admit(connection.id)) return close(connection);
@@ -315,7 +352,7 @@ struct ControlServerEngine::Impl {
     void postToQueue(Connection& connection) {
         if (connection.queueWorkPosted) return;
         connection.queueWorkPosted = true;
-        asio::post(context, [this, id = connection.id] {
+        queue.post([this, id = connection.id] {
             Lock lock(mutex);
             withConnection(id, [this](Connection& c) {
                 c.queueWorkPosted = false;
@@ -333,42 +370,55 @@ struct ControlServerEngine::Impl {
     void send(std::string_view line, uint64_t connectionID) {
         withConnection(connectionID, [&](Connection& c) {
             if (c.closeOwed) return;
-            if (c.outboundStart > 0 && c.outboundStart == c.outbound.size()) {
-                c.outbound.clear();
-                c.outboundStart = 0;
-            }
             c.outbound.append(line);
             c.outbound.push_back('\n');
             // Counted before any write: a peer that stops reading is dropped
             // however its replies are written.
             if (c.pendingBytes() > maxOutboundBytes) return closeFromAnyThread(c);
-            // A socket found full is written again once it drains, by the queue.
-            if (c.writeArmed || c.queueWorkPosted) return;
+            // A write under way takes these bytes too; a socket found full is
+            // written again once it drains, by the queue.
+            if (c.writing || c.writeArmed || c.queueWorkPosted) return;
             flush(c);
         });
     }
 
+    // Called with the lock held, which is let go around each write: a write
+    // wakes the peer, and a thread put aside by that wake must not keep the
+    // queue from reading meanwhile. Bytes sent while it writes join the end.
     void flush(Connection& connection) {
-        while (connection.pendingBytes() > 0) {
-            const ssize_t n = ::send(connection.descriptor.native_handle(), connection.outbound.data() + connection.outboundStart,
-                                     connection.pendingBytes(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 1) {
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-                return closeFromAnyThread(connection);
+        if (connection.writing) return;
+        connection.writing = true;
+        bool failed = false;
+        while (!connection.closed) {
+            if (connection.sendingStart == connection.sending.size()) {
+                if (connection.outbound.empty()) break;
+                connection.sending.clear();
+                connection.sendingStart = 0;
+                connection.sending.swap(connection.outbound);
             }
-            connection.outboundStart += static_cast<std::size_t>(n);
+            const char* const data = connection.sending.data() + connection.sendingStart;
+            const std::size_t size = connection.sending.size() - connection.sendingStart;
+            mutex.unlock();
+            const ssize_t n = ::send(connection.fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            const int error = errno;
+            mutex.lock();
+            if (n < 1) {
+                if (n < 0 && error == EINTR) continue;
+                if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK)) break;
+                failed = true;
+                break;
+            }
+            connection.sendingStart += static_cast<std::size_t>(n);
         }
+        connection.writing = false;
+        // A close waits for the writer; it has marked the connection closed.
+        if (connection.closed) return writerDone.notify_all();
+        if (failed) return closeFromAnyThread(connection);
         if (connection.pendingBytes() == 0) {
-            connection.outbound.clear();
-            connection.outboundStart = 0;
+            connection.sending.clear();
+            connection.sendingStart = 0;
             if (connection.closeAfterFlush) return closeFromAnyThread(connection);
             return;
-        }
-        // Keep the front from growing without bound while a slow reader drains.
-        if (connection.outboundStart > connection.outbound.size() / 2) {
-            connection.outbound.erase(0, connection.outboundStart);
-            connection.outboundStart = 0;
         }
         if (onQueueThread()) armWrite(connection);
         else postToQueue(connection);
@@ -376,46 +426,54 @@ struct ControlServerEngine::Impl {
 
     void close(Connection& connection) {
         if (connection.closed) return;
+        assert(onQueueThread());
         connection.closed = true;
         connection.closedToken->store(true);
+        // A reply being written on another thread finishes first: the
+        // descriptor is not shut or closed, nor its number reused, under it.
+        writerDone.wait(mutex, [&connection] { return !connection.writing; });
         // An orderly close: the peer reads every reply written and then the
         // end of the stream. Closing with input of the peer's still unread
         // would reset the connection, and the peer could see an error before
         // the end: that input is read and dropped first.
-        const int fd = connection.descriptor.native_handle();
+        const int fd = connection.fd;
         ::shutdown(fd, SHUT_WR);
         for (int reads = 0; reads < 64; ++reads) {
             const ssize_t n = ::read(fd, readBuffer.data(), readBuffer.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
         }
-        // Closing the descriptor cancels both waits; their handlers find the
-        // connection gone and do nothing.
-        asio::error_code ignored;
-        connection.descriptor.close(ignored);
+        // Readiness already reported for it finds the connection gone.
+        queue.unwatch(fd);
+        ::close(fd);
         const uint64_t id = connection.id;
         connections.erase(id);
     }
 
     RequestHandler onRequest;
     LogSink log;
-    asio::io_context context{1};
-    asio::executor_work_guard<asio::io_context::executor_type> guard{context.get_executor()};
     std::shared_ptr<ReplyMailbox> mailbox = std::make_shared<ReplyMailbox>();
     /// Guards the connections (their output, their descriptors, the map) and
     /// the budget, which replies touch on the thread that gives them.
     std::mutex mutex;
-    std::optional<Descriptor> listener;
+    /// Told when a writer finishes on a connection a close waits for.
+    std::condition_variable_any writerDone;
+    int listenFD = -1;
+    /// Changed only on the queue, under the lock; the queue reads it without.
     std::map<uint64_t, ConnectionPtr> connections;
     uint64_t nextConnectionID = 1;
     std::string socketPath;
     bool running = false;
     ControlRequestBudget budget{maxRequestsPerConnection, maxOutstandingRequests};
+    /// What each read takes in, on the queue.
+    std::vector<char> inbound = std::vector<char>(inboundChunkBytes);
     /// Input a closing connection drops.
     std::vector<char> readBuffer = std::vector<char>(65536);
     std::vector<ControlLineFramer::Event> events;
-    std::thread thread;
-    std::thread::id threadID;
+    /// Lines admitted in the batch of readiness being handled, on the queue.
+    std::vector<Admitted> batch;
+    /// Last: its thread ends before anything it runs goes.
+    ControlServerQueue queue{[this](uint64_t key, uint32_t reported) { ready(key, reported); }, [this] { handOn(); }};
 };
 
 ControlServerEngine::ControlServerEngine(RequestHandler onRequest, LogSink log)
@@ -424,7 +482,7 @@ ControlServerEngine::ControlServerEngine(RequestHandler onRequest, LogSink log)
 ControlServerEngine::~ControlServerEngine() = default;
 
 void ControlServerEngine::start(std::string path) {
-    asio::post(impl_->context, [impl = impl_.get(), path = std::move(path)] {
+    impl_->queue.post([impl = impl_.get(), path = std::move(path)] {
         Impl::Lock lock(impl->mutex);
         impl->startOnQueue(path);
     });

@@ -4,17 +4,20 @@
 // socket and its connections, all driven by readiness on one thread of its own
 // (the server's serial queue). It frames each connection's bytes into lines,
 // admits them against the request budget, hands them to `onRequest` (every
-// line of one read at once, in the order they arrived) and writes each reply
-// back, in the order the replies come back, followed by a line feed. The
-// thread that gives a reply writes what the socket takes at once; the queue
-// writes the rest as the peer reads, and drops a peer whose unwritten replies
-// pass the outbound limit. Closing is orderly: the peer reads every reply
-// written, then the end.
+// line of one batch of readiness at once, in the order they were read) and
+// writes each reply back, in the order the replies come back, followed by a
+// line feed. The thread that gives a reply writes what the socket takes at
+// once; the queue writes the rest as the peer reads, and drops a peer whose
+// unwritten replies pass the outbound limit. Closing is orderly: the peer
+// reads every reply written, then the end.
 //
-// Every field is touched under the engine's lock: on the queue's thread, and
-// by replies on the thread that gives them (output, budget). Descriptors are
-// waited on and closed only on the queue. The public calls may come from any
-// other thread; stop() and the queries wait for the queue.
+// The connections, their output and the budget are touched under the engine's
+// lock: on the queue's thread, and by replies on the thread that gives them.
+// Only the queue adds and removes connections (it looks them up without the
+// lock), reads, and watches and closes descriptors. A reply is written with
+// the lock let go, so the wake of its peer holds up no read; a close waits for
+// that write. The public calls may come from any other thread; stop() and the
+// queries wait for the queue.
 
 #include "Kestrune/Control/ControlRequest.hpp"
 #include "KestruneControl/Log/LogLine.hpp"
@@ -41,7 +44,8 @@ public:
         ControlReplyFunction reply;
     };
     /// Called on the queue, without the lock, with the lines admitted by one
-    /// read, in the order they arrived.
+    /// batch of readiness (every connection that one wait found ready), in
+    /// the order they were read: each connection's in the order they arrived.
     using RequestHandler = std::function<void(std::vector<Admitted>)>;
     /// Called on the queue; the sink hands the line to the main thread.
     using LogSink = std::function<void(LogLevel, std::string)>;

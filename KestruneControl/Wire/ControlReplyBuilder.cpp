@@ -20,9 +20,28 @@ JSONResult<std::string> encodeEnvelope(std::string_view payloadKey, JSONValue pa
 }  // namespace
 
 ControlReply ControlReplyBuilder::ok(const std::optional<std::string>& id, const JSONValue& data) {
-    auto line = encodeEnvelope("data", data, id, true);
+    return ok(id, JSONValue(data));
+}
+
+ControlReply ControlReplyBuilder::ok(const std::optional<std::string>& id, JSONValue&& data) {
+    auto line = encodeEnvelope("data", std::move(data), id, true);
     if (!line) return error(id, WireErrorCode::internalError, "encode failed");
     return {std::move(*line)};
+}
+
+ControlReply ControlReplyBuilder::okWithEncodedData(const std::optional<std::string>& id, std::string_view encodedData) {
+    // The envelope's members in the encoder's order: "data", "id", "ok", "v".
+    constexpr std::string_view head = R"({"data":)";
+    constexpr std::string_view idKey = R"(,"id":)";
+    static const std::string tail = R"(,"ok":true,"v":)" + std::to_string(WireProtocol::version) + "}";
+    // A text always encodes.
+    const std::string encodedID = id ? *WireCoder::encode(JSONValue(*id)) : std::string();
+    std::string line;
+    line.reserve(head.size() + encodedData.size() + idKey.size() + encodedID.size() + tail.size());
+    line.append(head).append(encodedData);
+    if (id) line.append(idKey).append(encodedID);
+    line.append(tail);
+    return {std::move(line)};
 }
 
 ControlReply ControlReplyBuilder::error(const std::optional<std::string>& id, WireErrorCode code, std::string message,

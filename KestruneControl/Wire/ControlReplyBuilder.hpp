@@ -20,11 +20,18 @@ namespace kestrune {
 
 struct ControlReplyBuilder {
     static ControlReply ok(const std::optional<std::string>& id, const JSONValue& data);
+    /// The same; the data is moved into the envelope, not copied.
+    static ControlReply ok(const std::optional<std::string>& id, JSONValue&& data);
 
     template <class T>
     static ControlReply ok(const std::optional<std::string>& id, const T& data) {
         return ok(id, encodeJSON(data));
     }
+
+    /// The line ok(id, data) writes, from `encodedData`, the text WireCoder
+    /// wrote for data nested less than maxDepth levels deep: data that repeats
+    /// from reply to reply is encoded once.
+    static ControlReply okWithEncodedData(const std::optional<std::string>& id, std::string_view encodedData);
 
     static ControlReply error(const std::optional<std::string>& id, WireErrorCode code, std::string message,
                               std::optional<std::string> detail = std::nullopt);

@@ -246,6 +246,12 @@ TEST_F(RouterTest, PingAndVersion) {
     EXPECT_EQ(ping->pid, ::getpid());
     EXPECT_EQ(ping->executablePath, std::filesystem::read_symlink("/proc/self/exe").string());
     EXPECT_EQ(ping->version, "0.1.0");
+    // Each later ping answers with its own id around the same data.
+    for (const char* id : {"p", "second", "\"quoted\""}) {
+        const JSONValue request(JSONObject{{"v", JSONValue(1)}, {"id", JSONValue(id)}, {"method", JSONValue("ping")}});
+        EXPECT_EQ(route(*WireCoder::encode(request)), ControlReplyBuilder::ok(id, *ping).line);
+    }
+    EXPECT_EQ(route(R"({"v":1,"method":"ping"})"), ControlReplyBuilder::ok(std::nullopt, *ping).line);
 
     EXPECT_EQ(route(R"({"v":1,"id":"v","method":"version"})"),
               R"({"data":{"build":1,"configPath":"/home/u/.config/kestrune/config.toml","configVersion":2,)"

@@ -269,6 +269,23 @@ TEST_F(ServerTest, RepliesLargerThanTheSocketTakesAreFinishedInTheOrderOfTheirRe
     EXPECT_TRUE(eventually([&] { return server->engine()->outstandingRequests() == 0; }));
 }
 
+TEST_F(ServerTest, ClientsThatLeaveWhileTheirRepliesAreWrittenLeaveTheServerServing) {
+    // Each reply is more than the socket takes, and its client goes after the
+    // first bytes: the close meets the main thread or the queue writing.
+    router.configReload = [](const ControlRouter::Id&) { return ControlReply{std::string(std::size_t{1} << 20, 'r')}; };
+    start();
+    for (int i = 0; i < 20; ++i) {
+        ControlTestClient client(socket);
+        ASSERT_TRUE(client.send(R"({"v":1,"method":"config.reload"})" "\n"));
+        char chunk[4096];
+        ASSERT_GT(::recv(client.fd(), chunk, sizeof chunk, 0), 0);
+    }
+    EXPECT_TRUE(eventually([&] { return server->engine()->connectionCount() == 0; }));
+    EXPECT_EQ(server->engine()->outstandingRequests(), 0);
+    ControlTestClient other(socket);
+    EXPECT_EQ(idOf(ping(other, "after").value_or("")), "after");
+}
+
 TEST_F(ServerTest, ClientGoneBeforeRoutingIsNotRouted) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();

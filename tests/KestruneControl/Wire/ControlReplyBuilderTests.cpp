@@ -27,6 +27,16 @@ TEST(ControlReplyBuilder, WritesTheEnvelopesWithSortedKeys) {
               R"("id":"n","ok":false,"v":1})");
 }
 
+TEST(ControlReplyBuilder, EncodedDataGivesTheLineOfTheWholeEncoding) {
+    const JSONValue data(JSONObject{{"pong", JSONValue(true)}, {"path", JSONValue("/a \"b\"/\xc3\xa9")}});
+    const std::optional<std::string> ids[] = {std::nullopt, "", "p", "q\"uote\\ \n\x01", "\xc3\xa9\xe2\x82\xac", "bad \xff\xc3"};
+    for (const auto& id : ids) {
+        SCOPED_TRACE(id.value_or("<none>"));
+        EXPECT_EQ(ControlReplyBuilder::okWithEncodedData(id, *WireCoder::encode(data)).line,
+                  ControlReplyBuilder::ok(id, data).line);
+    }
+}
+
 TEST(ControlReplyBuilder, TurnsEncodeFailuresIntoErrors) {
     const JSONValue unencodable(JSONArray{JSONValue(std::numeric_limits<double>::infinity())});
     EXPECT_EQ(ControlReplyBuilder::ok("q", unencodable).line,
