@@ -31,7 +31,8 @@ public:
         /// The process it observes.
         Pid target = 0;
         AXObserverCallback callback;
-        std::set<std::pair<std::uint64_t, std::string>, std::less<>> registrations;
+        /// (element id, notification name), found by a view of the name.
+        std::set<std::tuple<std::uint64_t, std::string>, std::less<>> registrations;
     };
 
     AXObserverId create(Pid client, LaneId lane, Pid target, AXObserverCallback callback);

@@ -58,7 +58,11 @@ WindowState* ElementTable::window(WorldState& state, Pid pid, WindowNumber numbe
 }
 
 AXAppTable& ElementTable::table(WorldState&, AppState& app) {
+    // Every element call asks for its application's table: the last is kept.
+    if (lastTable_ && lastTablePid_ == app.pid) return *lastTable_;
     auto [it, made] = tables_.try_emplace(app.pid);
+    lastTablePid_ = app.pid;
+    lastTable_ = &it->second;
     AXAppTable& table = it->second;
     if (!made) return table;
     table.nodes[0].kind = AXNode::Kind::application;
@@ -163,6 +167,7 @@ void ElementTable::retireApp(Pid pid) {
     if (auto retired = retiredIds_.find(pid); retired != retiredIds_.end()) next = std::max(next, retired->second);
     retiredIds_[pid] = next;
     if (it != tables_.end()) tables_.erase(it);
+    lastTable_ = nullptr;
 }
 
 ElementTable::Found ElementTable::find(WorldState& state, AppState& app, std::uint64_t id) {

@@ -57,6 +57,11 @@ struct AXAppTable {
 
 class ElementTable {
 public:
+    ElementTable() = default;
+    // It keeps a pointer into itself.
+    ElementTable(const ElementTable&) = delete;
+    ElementTable& operator=(const ElementTable&) = delete;
+
     /// The running application with this pid, or null.
     AppState* app(WorldState& state, Pid pid);
     /// The window of `pid` with this number, or null.
@@ -89,6 +94,9 @@ private:
     void addWindow(AXAppTable& table, const WindowState& window, std::uint64_t id);
 
     std::map<Pid, AXAppTable> tables_;
+    // The table table() gave last, until its application is retired.
+    Pid lastTablePid_ = 0;
+    AXAppTable* lastTable_ = nullptr;
     /// For each pid an app gave up: the first id its successor may use.
     std::map<Pid, std::uint64_t> retiredIds_;
     // Where each window was last found: (app index, window index), checked on use.

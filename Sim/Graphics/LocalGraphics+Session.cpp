@@ -15,7 +15,7 @@ PlistDictionary sessionEntries(const SessionState& session) {
 }  // namespace
 
 std::optional<PlistValue> LocalGraphics::sessionDictionary() {
-    PlatformCall call(world_, caller_, "graphics.sessionDictionary", {}, {});
+    PlatformCall call(world_, caller_, "graphics.sessionDictionary", {});
     if (call.hit(FaultEffectKind::missing)) {
         call.finish("none");
         return std::nullopt;

@@ -196,7 +196,7 @@ std::int32_t LocalGraphics::windowLevelForKey(std::int32_t key) {
     const auto& levels = world_.knobs().levels;
     auto found = levels.find(key);
     const std::int32_t answer = found == levels.end() ? 0 : found->second;
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
@@ -219,7 +219,7 @@ DisplayIds LocalGraphics::activeDisplayList(std::uint32_t maxDisplays) {
         }
         text += "]";
     }
-    call.finish(text);
+    if (call.journalled()) call.finish(text);
     return answer;
 }
 
@@ -228,7 +228,7 @@ Rect LocalGraphics::displayBounds(DisplayId display) {
                       {std::to_string(display)});
     const DisplayState* found = world_.display(display);
     const Rect answer = found ? found->frame : Rect::zero();
-    call.finish(rectText(answer));
+    if (call.journalled()) call.finish(rectText(answer));
     return answer;
 }
 
@@ -239,7 +239,7 @@ std::optional<std::string> LocalGraphics::displayUUID(DisplayId display) {
     std::optional<std::string> answer;
     const DisplayState* found = world_.display(display);
     if (found && !found->uuid.empty() && !call.hit(FaultEffectKind::null)) answer = found->uuid;
-    call.finish(answer ? quotedText(*answer) : "null");
+    if (call.journalled()) call.finish(answer ? quotedText(*answer) : "null");
     return answer;
 }
 
@@ -254,16 +254,16 @@ bool LocalGraphics::displayIsMain(DisplayId display) {
 }
 
 Point LocalGraphics::cursorLocation() {
-    PlatformCall call(world_, caller_, "graphics.cursorLocation", {}, {});
+    PlatformCall call(world_, caller_, "graphics.cursorLocation", noFields);
     const Point answer = world_.state().pointer;
-    call.finish(pointText(answer));
+    if (call.journalled()) call.finish(pointText(answer));
     return answer;
 }
 
 Point LocalGraphics::mouseLocationBottomLeft() {
-    PlatformCall call(world_, caller_, "graphics.mouseLocation", {}, {});
+    PlatformCall call(world_, caller_, "graphics.mouseLocation", noFields);
     const Point answer = world_.flipped(world_.state().pointer);
-    call.finish(pointText(answer));
+    if (call.journalled()) call.finish(pointText(answer));
     return answer;
 }
 
@@ -278,7 +278,7 @@ std::int32_t LocalGraphics::warpCursor(Point location) {
     } else {
         world_.state().pointer = location;
     }
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
@@ -286,12 +286,12 @@ std::int32_t LocalGraphics::warpCursor(Point location) {
 std::int32_t LocalGraphics::associateMouseAndCursor(bool connected) {
     PlatformCall call(world_, caller_, "graphics.associateMouse", {}, {connected ? "true" : "false"});
     const std::int32_t answer = call.hit(FaultEffectKind::error) ? call.effect()->code : 0;
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
 bool LocalGraphics::preflightScreenCaptureAccess() {
-    PlatformCall call(world_, caller_, "graphics.preflightScreenCapture", {}, {});
+    PlatformCall call(world_, caller_, "graphics.preflightScreenCapture", {});
     const bool answer = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
     call.finish(answer ? "true" : "false");
     return answer;
@@ -308,16 +308,16 @@ bool LocalGraphics::keyState(EventSourceState source, std::uint16_t keyCode) {
 }
 
 std::uint64_t LocalGraphics::modifierFlags() {
-    PlatformCall call(world_, caller_, "graphics.modifierFlags", {}, {});
+    PlatformCall call(world_, caller_, "graphics.modifierFlags", noFields);
     const std::uint64_t answer = world_.state().keyboard.flags & modifierFlag::deviceIndependentMask;
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
 std::uint64_t LocalGraphics::pressedMouseButtons() {
-    PlatformCall call(world_, caller_, "graphics.pressedMouseButtons", {}, {});
+    PlatformCall call(world_, caller_, "graphics.pressedMouseButtons", noFields);
     const std::uint64_t answer = world_.state().mouseButtons;
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
@@ -325,7 +325,7 @@ std::optional<MonitorId> LocalGraphics::addGlobalMonitor(std::uint64_t mask, Glo
     PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "global"}}, {"global", std::to_string(mask)});
     std::optional<MonitorId> answer;
     if (!call.hit(FaultEffectKind::null)) answer = world_.monitors().addGlobal(caller_.pid, mask, std::move(monitor));
-    call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
+    if (call.journalled()) call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
     return answer;
 }
 
@@ -333,7 +333,7 @@ std::optional<MonitorId> LocalGraphics::addLocalMonitor(std::uint64_t mask, Loca
     PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "local"}}, {"local", std::to_string(mask)});
     std::optional<MonitorId> answer;
     if (!call.hit(FaultEffectKind::null)) answer = world_.monitors().addLocal(caller_.pid, mask, std::move(monitor));
-    call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
+    if (call.journalled()) call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
     return answer;
 }
 
