@@ -4,11 +4,12 @@ namespace kestrune::sim {
 
 namespace {
 
+// Placed in key order at the end: each insertion compares one key, not a path of them.
 PlistDictionary sessionEntries(const SessionState& session) {
     PlistDictionary dictionary;
-    dictionary.emplace("kCGSSessionOnConsoleKey", session.onConsole);
-    dictionary.emplace("CGSSessionScreenIsLocked", session.screenLocked);
-    dictionary.emplace("CGSSessionUniqueSessionUUID", session.sessionUUID);
+    dictionary.emplace_hint(dictionary.end(), "CGSSessionScreenIsLocked", session.screenLocked);
+    dictionary.emplace_hint(dictionary.end(), "CGSSessionUniqueSessionUUID", session.sessionUUID);
+    dictionary.emplace_hint(dictionary.end(), "kCGSSessionOnConsoleKey", session.onConsole);
     return dictionary;
 }
 

@@ -28,6 +28,7 @@ LocalProcessInfo::LocalProcessInfo(World& world, const ClientSetup& setup)
 MainBundle LocalProcessInfo::bundle() { return bundle_; }
 
 double LocalProcessInfo::uptime() {
+    if (PlatformCall::unobserved(world_)) return world_.uptime();
     PlatformCall call(world_, caller_, "process.uptime", noFields);
     double answer = world_.uptime();
     if (call.hit(FaultEffectKind::value)) {
@@ -42,6 +43,7 @@ double LocalProcessInfo::uptime() {
 }
 
 double LocalProcessInfo::mediaTime() {
+    if (PlatformCall::unobserved(world_)) return world_.mediaTime();
     PlatformCall call(world_, caller_, "process.mediaTime", noFields);
     const double answer = world_.mediaTime();
     if (call.journalled()) call.finish(numberText(answer));
@@ -57,6 +59,7 @@ std::chrono::system_clock::time_point LocalProcessInfo::wallClock() {
 }
 
 OSVersion LocalProcessInfo::osVersion() {
+    if (PlatformCall::unobserved(world_)) return world_.state().os;
     PlatformCall call(world_, caller_, "process.osVersion", noFields);
     OSVersion answer = world_.state().os;
     if (call.hit(FaultEffectKind::value)) {

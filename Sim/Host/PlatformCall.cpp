@@ -29,6 +29,11 @@ void PlatformCall::arm(const Caller& caller, FaultSubject fields, FaultLatency l
     }
 }
 
+void PlatformCall::release() {
+    noted_.reset();
+    effect_.reset();
+}
+
 PlatformCall::Noted& PlatformCall::noted() {
     if (!noted_) noted_ = std::make_unique<Noted>();
     return *noted_;

@@ -55,11 +55,20 @@ public:
     PlatformCall(World& world, const Caller& caller, std::string_view method, Fields&& fields,
                  FaultLatency latency = FaultLatency::spend)
         : PlatformCall(world, caller, method) {
-        if (!world.faults().empty()) arm(caller, fields(), latency);
+        if (!world.faults().empty()) [[unlikely]]
+            armWith(caller, fields, latency);
     }
-    ~PlatformCall() = default;
+    ~PlatformCall() {
+        // Most calls hold neither: freeing them is left out of line.
+        if (noted_ || effect_) [[unlikely]]
+            release();
+    }
     PlatformCall(const PlatformCall&) = delete;
     PlatformCall& operator=(const PlatformCall&) = delete;
+
+    /// Whether a call made now would be neither hit by a fault nor journalled:
+    /// the calls made most (a clock read, the connection id) then just answer.
+    static bool unobserved(World& world) { return !world.journal().enabled() && world.faults().empty(); }
 
     /// The fault effect the facade applies; a latency only when left to the facade.
     const std::optional<FaultEffect>& effect() const { return effect_; }
@@ -94,7 +103,13 @@ private:
     }
     /// Asks the faults for this call, once some fault is set.
     void arm(const Caller& caller, FaultSubject fields, FaultLatency latency);
+    // Apart from the constructor, which stays small enough to be inlined.
+    template <class Fields>
+    void armWith(const Caller& caller, Fields& fields, FaultLatency latency) {
+        arm(caller, fields(), latency);
+    }
     Noted& noted();
+    void release();
     void record(std::span<const JournalView> arguments, const JournalView& result);
 
     World& world_;

@@ -47,6 +47,7 @@ OSStatus LocalHotKeys::unregisterHotKey(HotKeyRef ref) {
 }
 
 double LocalHotKeys::currentEventTime() {
+    if (PlatformCall::unobserved(world_)) return world_.now();
     PlatformCall call(world_, caller_, "hk.currentEventTime", noFields);
     const double answer = world_.now();
     if (call.journalled()) call.finish(numberText(answer));

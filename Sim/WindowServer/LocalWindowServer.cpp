@@ -136,6 +136,10 @@ std::optional<Symbol> LocalWindowServer::lookup(Library library, std::string_vie
 // --- Connection and queries.
 
 Cid LocalWindowServer::mainConnectionID() {
+    if (PlatformCall::unobserved(world_)) {
+        const World::Client* client = self();
+        return client ? client->connection.cid : 0;
+    }
     PlatformCall call(world_, caller_, "ws.mainConnectionID", noFields);
     const World::Client* client = self();
     Cid answer = client ? client->connection.cid : 0;

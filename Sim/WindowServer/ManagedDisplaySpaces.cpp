@@ -6,7 +6,7 @@ namespace kestrune::sim {
 
 namespace {
 
-// Its keys are placed in their order, each at the end: nothing is compared or copied.
+// Its keys are placed in their order at the end: each insertion compares one key, and nothing is copied.
 PlistDictionary spaceEntry(const DesktopState& desktop) {
     PlistDictionary entry;
     entry.emplace_hint(entry.end(), "ManagedSpaceID", desktop.id);
