@@ -30,6 +30,8 @@ struct AXNode {
     Kind kind = Kind::application;
     /// The window this element is or belongs to (window and child).
     WindowNumber window = 0;
+    /// Where find() last met that window among its application's, checked on use.
+    std::size_t windowSlot = SIZE_MAX;
     // A child's own data, copied from the scenario or made for a button.
     std::string role;
     std::string subrole;
