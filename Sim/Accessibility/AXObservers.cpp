@@ -15,7 +15,8 @@ const AXObservers::Observer* AXObservers::find(AXObserverId id) const {
 
 bool AXObservers::isRegistered(AXObserverId id, std::uint64_t element, std::string_view name) const {
     const Observer* observer = find(id);
-    return observer && observer->registrations.count(std::pair(element, std::string(name))) != 0;
+    // Looked up by view: each delivery asks, and longer names would be copied to the heap.
+    return observer && observer->registrations.contains(std::tuple<std::uint64_t, std::string_view>(element, name));
 }
 
 bool AXObservers::add(AXObserverId id, std::uint64_t element, std::string_view name) {
@@ -29,7 +30,7 @@ bool AXObservers::add(AXObserverId id, std::uint64_t element, std::string_view n
 bool AXObservers::remove(AXObserverId id, std::uint64_t element, std::string_view name) {
     auto it = observers_.find(id);
     if (it == observers_.end()) return false;
-    if (!it->second.registrations.erase(std::pair(element, std::string(name)))) return false;
+    if (!it->second.registrations.erase(std::tuple(element, std::string(name)))) return false;
     auto entry = index_.find(Key(it->second.target, element, std::string(name)));
     if (entry != index_.end()) {
         entry->second.erase(id);
@@ -59,7 +60,7 @@ void AXObservers::releaseLane(LaneId lane) {
 
 std::vector<AXObserverId> AXObservers::registered(Pid target, std::uint64_t element, std::string_view name) const {
     if (observers_.empty()) return {};
-    auto entry = index_.find(Key(target, element, std::string(name)));
+    auto entry = index_.find(std::tuple<Pid, std::uint64_t, std::string_view>(target, element, name));
     if (entry == index_.end()) return {};
     return {entry->second.begin(), entry->second.end()};
 }

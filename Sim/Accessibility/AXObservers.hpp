@@ -22,6 +22,26 @@
 
 namespace kestrune::sim {
 
+/// Orders tuples that hold a name, and finds them by a view of it (not every
+/// standard library compares tuples of a text and a view).
+struct ByNameView {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return viewed(a) < viewed(b);
+    }
+    template <class... T>
+    static auto viewed(const std::tuple<T...>& t) {
+        return std::apply([](const auto&... member) { return std::tuple(view(member)...); }, t);
+    }
+    template <class M>
+    static M view(const M& member) {
+        return member;
+    }
+    static std::string_view view(const std::string& name) { return name; }
+    static std::string_view view(std::string_view name) { return name; }
+};
+
 class AXObservers {
 public:
     struct Observer {
@@ -31,7 +51,8 @@ public:
         /// The process it observes.
         Pid target = 0;
         AXObserverCallback callback;
-        std::set<std::pair<std::uint64_t, std::string>, std::less<>> registrations;
+        /// (element id, notification name), found by a view of the name.
+        std::set<std::tuple<std::uint64_t, std::string>, ByNameView> registrations;
     };
 
     AXObserverId create(Pid client, LaneId lane, Pid target, AXObserverCallback callback);
@@ -53,7 +74,7 @@ private:
     using Key = std::tuple<Pid, std::uint64_t, std::string>;
 
     std::map<AXObserverId, Observer> observers_;
-    std::map<Key, std::set<AXObserverId>, std::less<>> index_;
+    std::map<Key, std::set<AXObserverId>, ByNameView> index_;
     AXObserverId next_ = 1;
 };
 

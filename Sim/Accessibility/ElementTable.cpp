@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 
 namespace kestrune::sim {
@@ -58,7 +59,11 @@ WindowState* ElementTable::window(WorldState& state, Pid pid, WindowNumber numbe
 }
 
 AXAppTable& ElementTable::table(WorldState&, AppState& app) {
+    // Every element call asks for its application's table: the last is kept.
+    if (lastTable_ && lastTablePid_ == app.pid) return *lastTable_;
     auto [it, made] = tables_.try_emplace(app.pid);
+    lastTablePid_ = app.pid;
+    lastTable_ = &it->second;
     AXAppTable& table = it->second;
     if (!made) return table;
     table.nodes[0].kind = AXNode::Kind::application;
@@ -163,6 +168,7 @@ void ElementTable::retireApp(Pid pid) {
     if (auto retired = retiredIds_.find(pid); retired != retiredIds_.end()) next = std::max(next, retired->second);
     retiredIds_[pid] = next;
     if (it != tables_.end()) tables_.erase(it);
+    lastTable_ = nullptr;
 }
 
 ElementTable::Found ElementTable::find(WorldState& state, AppState& app, std::uint64_t id) {
@@ -174,10 +180,21 @@ ElementTable::Found ElementTable::find(WorldState& state, AppState& app, std::ui
         it = table.nodes.find(id);
         if (it == table.nodes.end()) return {};
     }
-    if (it->second.kind == AXNode::Kind::application) return {&it->second, nullptr};
-    WindowState* owner = window(state, app.pid, it->second.window);
+    AXNode& node = it->second;
+    if (node.kind == AXNode::Kind::application) return {&node, nullptr};
+    // Every call on an element comes here: the window's place is tried first.
+    // A live window's number is in one application only, so this is the one
+    // the look-up would find.
+    if (node.windowSlot < app.windows.size() && app.windows[node.windowSlot].id == node.window)
+        return {&node, &app.windows[node.windowSlot]};
+    WindowState* owner = window(state, app.pid, node.window);
     if (!owner) return {};
-    return {&it->second, owner};
+    // Kept only when it lies among this application's windows (compared in the total order of pointers).
+    const std::less<const WindowState*> before;
+    const WindowState* first = app.windows.data();
+    if (!before(owner, first) && before(owner, first + app.windows.size()))
+        node.windowSlot = static_cast<std::size_t>(owner - first);
+    return {&node, owner};
 }
 
 }  // namespace kestrune::sim

@@ -30,6 +30,8 @@ struct AXNode {
     Kind kind = Kind::application;
     /// The window this element is or belongs to (window and child).
     WindowNumber window = 0;
+    /// Where find() last met that window among its application's, checked on use.
+    std::size_t windowSlot = SIZE_MAX;
     // A child's own data, copied from the scenario or made for a button.
     std::string role;
     std::string subrole;
@@ -57,6 +59,11 @@ struct AXAppTable {
 
 class ElementTable {
 public:
+    ElementTable() = default;
+    // It keeps a pointer into itself.
+    ElementTable(const ElementTable&) = delete;
+    ElementTable& operator=(const ElementTable&) = delete;
+
     /// The running application with this pid, or null.
     AppState* app(WorldState& state, Pid pid);
     /// The window of `pid` with this number, or null.
@@ -89,6 +96,9 @@ private:
     void addWindow(AXAppTable& table, const WindowState& window, std::uint64_t id);
 
     std::map<Pid, AXAppTable> tables_;
+    // The table table() gave last, until its application is retired.
+    Pid lastTablePid_ = 0;
+    AXAppTable* lastTable_ = nullptr;
     /// For each pid an app gave up: the first id its successor may use.
     std::map<Pid, std::uint64_t> retiredIds_;
     // Where each window was last found: (app index, window index), checked on use.

@@ -45,7 +45,8 @@ AXValue tokenText(std::span<const std::uint8_t> bytes) {
 
 std::optional<std::vector<std::uint8_t>> LocalAccessibility::remoteTokenCreate(const AXElement& element) {
     const Target target = resolve(element);
-    PlatformCall call(world_, caller_, "ax.remoteTokenCreate", subject(element, target), {AXValue(element)});
+    PlatformCall call(world_, caller_, "ax.remoteTokenCreate", subject(element, target),
+                      journalling() ? std::vector<JournalValue>{AXValue(element)} : std::vector<JournalValue>{});
     std::optional<std::vector<std::uint8_t>> token;
     if (trusted() && !call.hit(FaultEffectKind::missing) && !target.error && target.app) {
         token.emplace();

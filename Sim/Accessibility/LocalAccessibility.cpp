@@ -83,7 +83,11 @@ LocalAccessibility::LocalAccessibility(World& world, const ClientSetup& setup)
 
 bool LocalAccessibility::journalling() const { return world_.journal().enabled(); }
 
-bool LocalAccessibility::trusted() const { return world_.state().trust.accessibility.count(caller_.bundle) != 0; }
+// Asked at every call of a handful of trusted bundles: compared by length first, not ordered.
+bool LocalAccessibility::trusted() const {
+    const auto& trusted = world_.state().trust.accessibility;
+    return std::find(trusted.begin(), trusted.end(), caller_.bundle) != trusted.end();
+}
 
 bool LocalAccessibility::isProcessTrusted(bool prompt) {
     PlatformCall call(world_, caller_, "ax.isProcessTrusted", {});
@@ -132,8 +136,22 @@ FaultSubject LocalAccessibility::subject(const AXElement& element, const Target&
     return fields;
 }
 
+FaultSubject LocalAccessibility::subject(const AXElement& element, const Target& target, std::string_view key,
+                                         std::string_view value) const {
+    FaultSubject fields = subject(element, target);
+    if (!fields.empty()) fields[std::string(key)] = std::string(value);
+    return fields;
+}
+
+std::vector<LocalAccessibility::ElementTimeout>::iterator LocalAccessibility::timeoutSlot(const AXElement& element) {
+    return std::lower_bound(elementTimeouts_.begin(), elementTimeouts_.end(), element,
+                            [](const ElementTimeout& each, const AXElement& e) { return each.element < e; });
+}
+
 double LocalAccessibility::timeoutFor(const AXElement& element) const {
-    if (auto it = elementTimeouts_.find(element); it != elementTimeouts_.end()) return it->second;
+    const auto it = std::lower_bound(elementTimeouts_.begin(), elementTimeouts_.end(), element,
+                                     [](const ElementTimeout& each, const AXElement& e) { return each.element < e; });
+    if (it != elementTimeouts_.end() && it->element == element) return it->seconds;
     return processTimeout_.value_or(world_.knobs().messagingTimeout);
 }
 
@@ -148,10 +166,27 @@ double LocalAccessibility::latencyOf(const AppState& app, std::span<const std::s
     return latency;
 }
 
+double LocalAccessibility::latencyOf(const AppState& app, std::string_view name) const {
+    if (app.hung) return endlessLatency;
+    if (app.attributeLatency.empty()) return std::max(0.0, app.latency);
+    auto it = app.attributeLatency.find(std::string(name));
+    return std::max(0.0, it == app.attributeLatency.end() ? app.latency : it->second);
+}
+
 LocalAccessibility::Answer LocalAccessibility::wait(const PlatformCall& call, const AXElement& element,
                                                     const Target& target, std::span<const std::string> names) {
+    return waitFor(call, element, target.app ? latencyOf(*target.app, names) : 0);
+}
+
+LocalAccessibility::Answer LocalAccessibility::waitAttribute(const PlatformCall& call, const AXElement& element,
+                                                             const Target& target, std::string_view name) {
+    return waitFor(call, element, target.app ? latencyOf(*target.app, name) : 0);
+}
+
+LocalAccessibility::Answer LocalAccessibility::waitFor(const PlatformCall& call, const AXElement& element,
+                                                       double latency) {
     Answer answer;
-    if (target.app) answer.latency = latencyOf(*target.app, names);
+    answer.latency = latency;
     if (call.hit(FaultEffectKind::latency)) answer.latency += call.effect()->seconds;
     if (call.hit(FaultEffectKind::hung)) answer.latency = endlessLatency;
     if (answer.latency == 0) return answer;  // keeps the baton
@@ -162,7 +197,7 @@ LocalAccessibility::Answer LocalAccessibility::wait(const PlatformCall& call, co
 }
 
 AXErr LocalAccessibility::setMessagingTimeout(const AXElement& element, double seconds) {
-    PlatformCall call(world_, caller_, "ax.setMessagingTimeout", subject(element, {}));
+    PlatformCall call(world_, caller_, "ax.setMessagingTimeout", [&] { return subject(element, {}); });
     AXErr code = axError::success;
     if (!trusted()) {
         code = world_.knobs().untrustedCode;
@@ -172,17 +207,11 @@ AXErr LocalAccessibility::setMessagingTimeout(const AXElement& element, double s
         code = call.effect()->code;
     } else if (element.isSystemWide()) {
         processTimeout_ = seconds == 0 ? std::nullopt : std::optional(seconds);
-    } else if (seconds == 0) {
-        if (const auto it = elementTimeouts_.find(element); it != elementTimeouts_.end())
-            spareTimeout_ = elementTimeouts_.extract(it);
-    } else if (const auto it = elementTimeouts_.find(element); it != elementTimeouts_.end()) {
-        it->second = seconds;
-    } else if (spareTimeout_) {
-        spareTimeout_.key() = element;
-        spareTimeout_.mapped() = seconds;
-        elementTimeouts_.insert(std::move(spareTimeout_));
-    } else {
-        elementTimeouts_.emplace(element, seconds);
+    } else if (const auto it = timeoutSlot(element); it != elementTimeouts_.end() && it->element == element) {
+        if (seconds == 0) elementTimeouts_.erase(it);
+        else it->seconds = seconds;
+    } else if (seconds != 0) {
+        elementTimeouts_.insert(it, ElementTimeout{element, seconds});
     }
     if (call.journalled()) call.finish({AXValue(element), AXValue(seconds)}, std::to_string(code));
     return code;
@@ -343,17 +372,16 @@ bool LocalAccessibility::settable(const Target& target, std::string_view name) {
 
 AXResult LocalAccessibility::copyAttribute(const AXElement& element, std::string_view name) {
     Target target = resolve(element);
-    FaultSubject fields = subject(element, target);
-    if (!fields.empty()) fields["attribute"] = std::string(name);
-    PlatformCall call(world_, caller_, "ax.copyAttribute", std::move(fields), FaultLatency::toFacade);
-    const std::string names[] = {std::string(name)};
+    PlatformCall call(
+        world_, caller_, "ax.copyAttribute", [&] { return subject(element, target, "attribute", name); },
+        FaultLatency::toFacade);
     AXResult result = [&]() -> AXResult {
         if (!trusted()) return {world_.knobs().untrustedCode, std::nullopt};
         // Mission Control's elements are the World's, not the application's table.
         std::optional<AXResult> missionControl = world_.missionControlRead(element, name);
         if (!missionControl) {
             if (target.error) return {target.error, std::nullopt};
-            const Answer waited = wait(call, element, target, names);
+            const Answer waited = waitAttribute(call, element, target, name);
             if (waited.timedOut) return {axError::cannotComplete, std::nullopt};
             if (waited.latency > 0) target = resolve(element);  // the application may have quit meanwhile
             if (target.error) return {target.error, std::nullopt};
@@ -424,14 +452,13 @@ AXBatch LocalAccessibility::copyMultipleAttributes(const AXElement& element, std
 
 AXBool LocalAccessibility::isAttributeSettable(const AXElement& element, std::string_view name) {
     Target target = resolve(element);
-    FaultSubject fields = subject(element, target);
-    if (!fields.empty()) fields["attribute"] = std::string(name);
-    PlatformCall call(world_, caller_, "ax.isAttributeSettable", std::move(fields), FaultLatency::toFacade);
-    const std::string names[] = {std::string(name)};
+    PlatformCall call(
+        world_, caller_, "ax.isAttributeSettable", [&] { return subject(element, target, "attribute", name); },
+        FaultLatency::toFacade);
     AXBool result = [&]() -> AXBool {
         if (!trusted()) return {world_.knobs().untrustedCode, false};
         if (target.error) return {target.error, false};
-        if (wait(call, element, target, names).timedOut) return {axError::cannotComplete, false};
+        if (waitAttribute(call, element, target, name).timedOut) return {axError::cannotComplete, false};
         target = resolve(element);
         if (target.error) return {target.error, false};
         if (call.hit(FaultEffectKind::error)) return {call.effect()->code, false};
@@ -469,16 +496,15 @@ AXErr LocalAccessibility::checkWrite(const Target& target, std::string_view name
 
 AXErr LocalAccessibility::setAttribute(const AXElement& element, std::string_view name, const AXValue& value) {
     Target target = resolve(element);
-    FaultSubject fields = subject(element, target);
-    if (!fields.empty()) fields["attribute"] = std::string(name);
-    PlatformCall call(world_, caller_, "ax.setAttribute", std::move(fields), FaultLatency::toFacade);
-    const std::string names[] = {std::string(name)};
+    PlatformCall call(
+        world_, caller_, "ax.setAttribute", [&] { return subject(element, target, "attribute", name); },
+        FaultLatency::toFacade);
     const double start = world_.now();
     const AXErr code = [&]() -> AXErr {
         if (!trusted()) return world_.knobs().untrustedCode;
         if (target.error) return target.error;
         if (AXErr refused = checkWrite(target, name, value)) return refused;
-        const Answer answer = wait(call, element, target, names);
+        const Answer answer = waitAttribute(call, element, target, name);
         const bool takesEffect = !call.hit(FaultEffectKind::error) && !call.hit(FaultEffectKind::refuse);
         // The application applies the write when it gets to it, even after the caller gave up.
         if (takesEffect && std::isfinite(answer.latency)) {
@@ -649,12 +675,13 @@ AXNames LocalAccessibility::copyNames(const AXElement& element, const char* meth
 }
 
 AXPid LocalAccessibility::pidOf(const AXElement& element) {
-    PlatformCall call(world_, caller_, "ax.pidOf", subject(element, {}));
+    PlatformCall call(world_, caller_, "ax.pidOf", [&] { return subject(element, {}); });
     AXPid result{axError::success, element.pid};
     if (!trusted()) result = {world_.knobs().untrustedCode, 0};
     else if (call.hit(FaultEffectKind::error)) result = {call.effect()->code, 0};
-    call.finish({AXValue(element)},
-                result.error ? "error " + std::to_string(result.error) : std::to_string(result.pid));
+    if (call.journalled())
+        call.finish({AXValue(element)},
+                    result.error ? "error " + std::to_string(result.error) : std::to_string(result.pid));
     return result;
 }
 
@@ -705,7 +732,8 @@ AXResult LocalAccessibility::elementAtPosition(Point point) {
 
 AXWindow LocalAccessibility::windowNumber(const AXElement& element) {
     Target target = resolve(element);
-    PlatformCall call(world_, caller_, "ax.windowNumber", subject(element, target), FaultLatency::toFacade);
+    PlatformCall call(world_, caller_, "ax.windowNumber", [&] { return subject(element, target); },
+                      FaultLatency::toFacade);
     AXWindow result = [&]() -> AXWindow {
         if (!trusted()) return {world_.knobs().untrustedCode, 0};
         if (target.error) return {target.error, 0};

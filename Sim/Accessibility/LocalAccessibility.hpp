@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace kestrune::sim {
 
@@ -79,11 +80,19 @@ private:
     // Static: a write that lands later must not need this client, which may be gone by then.
     static Target resolveIn(World& world, const AXElement& element);
     FaultSubject subject(const AXElement& element, const Target& target) const;
+    // The same with one more field (an attribute, an action); nothing while no fault is set.
+    FaultSubject subject(const AXElement& element, const Target& target, std::string_view key,
+                         std::string_view value) const;
     double timeoutFor(const AXElement& element) const;
     double latencyOf(const AppState& app, std::span<const std::string> names) const;
+    double latencyOf(const AppState& app, std::string_view name) const;
     // Spends the application's latency (with a latency fault's) or the timeout.
     Answer wait(const PlatformCall& call, const AXElement& element, const Target& target,
                 std::span<const std::string> names);
+    // The same for a call on one attribute.
+    Answer waitAttribute(const PlatformCall& call, const AXElement& element, const Target& target,
+                         std::string_view name);
+    Answer waitFor(const PlatformCall& call, const AXElement& element, double latency);
 
     AXElement handOut(Pid pid, std::uint64_t id);
     AXResult read(const Target& target, std::string_view name);
@@ -109,10 +118,15 @@ private:
     Caller caller_;
     LaneId lane_;
     std::optional<double> processTimeout_;
-    std::map<AXElement, double> elementTimeouts_;
-    // The entry a reset last took out, kept for the next set: a read's time-out
-    // is set and reset around it, so the pair allocates nothing.
-    std::map<AXElement, double>::node_type spareTimeout_;
+    struct ElementTimeout {
+        AXElement element;
+        double seconds = 0;
+        friend bool operator==(const ElementTimeout&, const ElementTimeout&) = default;
+    };
+    // Ordered by element. A read's time-out is set and reset around it, so
+    // the table stays small and the pair allocates nothing once it has room.
+    std::vector<ElementTimeout> elementTimeouts_;
+    std::vector<ElementTimeout>::iterator timeoutSlot(const AXElement& element);
 };
 
 }  // namespace kestrune::sim

@@ -7,37 +7,42 @@ namespace kestrune::sim {
 namespace {
 
 using enum BridgeArgKind;
+using enum BridgedOperation;
 
 std::vector<BridgeClass> makeClasses() {
     const std::string perform = "performWithWMBridgeDelegate";
     return {
-        {"SLSBridgedSpaceCreateOperation", {{"initWithOptions:values:", "@28@0:8I16@20", {u32, object}}}},
-        {"SLSBridgedSpaceSetNameOperation", {{"initWithSpaceID:name:", "@32@0:8Q16@24", {u64, object}}}},
-        {"SLSBridgedSpaceSetAbsoluteLevelOperation", {{"initWithSpaceID:level:", "@28@0:8Q16i24", {u64, i32}}}},
-        {"SLSBridgedSpaceGetAbsoluteLevelOperation", {{"initWithSpaceID:", "@24@0:8Q16", {u64}}}},
-        {"SLSBridgedShowSpacesOperation", {{"initWithSpaces:", "@24@0:8@16", {object}}}},
-        {"SLSBridgedSpaceAddWindowsAndRemoveFromSpacesOperation",
+        {"SLSBridgedSpaceCreateOperation", spaceCreate, {{"initWithOptions:values:", "@28@0:8I16@20", {u32, object}}}},
+        {"SLSBridgedSpaceSetNameOperation", spaceSetName, {{"initWithSpaceID:name:", "@32@0:8Q16@24", {u64, object}}}},
+        {"SLSBridgedSpaceSetAbsoluteLevelOperation", spaceSetAbsoluteLevel,
+         {{"initWithSpaceID:level:", "@28@0:8Q16i24", {u64, i32}}}},
+        {"SLSBridgedSpaceGetAbsoluteLevelOperation", spaceGetAbsoluteLevel,
+         {{"initWithSpaceID:", "@24@0:8Q16", {u64}}}},
+        {"SLSBridgedShowSpacesOperation", showSpaces, {{"initWithSpaces:", "@24@0:8@16", {object}}}},
+        {"SLSBridgedSpaceAddWindowsAndRemoveFromSpacesOperation", spaceAddWindowsAndRemoveFromSpaces,
          {{"initWithSpaceID:windows:options:", "@36@0:8Q16@24I32", {u64, object, u32}}}},
-        {"SLSBridgedRemoveWindowsFromSpacesOperation", {{"initWithWindows:spaces:", "@32@0:8@16@24", {object, object}}}},
-        {"SLSBridgedCopySpacesForWindowsOperation", {{"initWithOptions:windows:", "@28@0:8I16@20", {u32, object}}}},
-        {"SLSSynchronousBridgedWindowManagementOperation", {{perform, "@16@0:8", {}}}},
-        {"SLSAsynchronousBridgedWindowManagementOperation", {{perform, "v16@0:8", {}}}},
-        {"SLSBridgedSpaceWithNameOperation", {{"initWithName:", "@24@0:8@16", {object}}}},
-        {"SLSBridgedSpaceDestroyOperation", {{"initWithSpaceID:", "@24@0:8Q16", {u64}}}},
-        {"SLSBridgedSpaceSetShapeOperation",
+        {"SLSBridgedRemoveWindowsFromSpacesOperation", removeWindowsFromSpaces,
+         {{"initWithWindows:spaces:", "@32@0:8@16@24", {object, object}}}},
+        {"SLSBridgedCopySpacesForWindowsOperation", copySpacesForWindows,
+         {{"initWithOptions:windows:", "@28@0:8I16@20", {u32, object}}}},
+        {"SLSSynchronousBridgedWindowManagementOperation", synchronousPerform, {{perform, "@16@0:8", {}}}},
+        {"SLSAsynchronousBridgedWindowManagementOperation", asynchronousPerform, {{perform, "v16@0:8", {}}}},
+        {"SLSBridgedSpaceWithNameOperation", spaceWithName, {{"initWithName:", "@24@0:8@16", {object}}}},
+        {"SLSBridgedSpaceDestroyOperation", spaceDestroy, {{"initWithSpaceID:", "@24@0:8Q16", {u64}}}},
+        {"SLSBridgedSpaceSetShapeOperation", spaceSetShape,
          {{"initWithSpaceID:shape:", "@32@0:8Q16^{CGSRegionObject=}24", {u64, region}}}},
-        {"SLSBridgedSpaceSetTransformOperation",
+        {"SLSBridgedSpaceSetTransformOperation", spaceSetTransform,
          {{"initWithSpaceID:transform:options:", "@76@0:8Q16{CGAffineTransform=dddddd}24I72", {u64, transform, u32}}}},
-        {"SLSBridgedSpaceGetTransformOperation", {{"initWithSpaceID:", "@24@0:8Q16", {u64}}}},
-        {"SLSBridgedWindowManagementOperationAffineTransformWithOptionsResult",
+        {"SLSBridgedSpaceGetTransformOperation", spaceGetTransform, {{"initWithSpaceID:", "@24@0:8Q16", {u64}}}},
+        {"SLSBridgedWindowManagementOperationAffineTransformWithOptionsResult", affineTransformResult,
          {{"affineTransform", "{CGAffineTransform=dddddd}16@0:8", {}}}},
-        {"SLSBridgedHideSpacesOperation", {{"initWithSpaces:", "@24@0:8@16", {object}}}},
-        {"SLSBridgedMoveWindowsToManagedSpaceOperation",
+        {"SLSBridgedHideSpacesOperation", hideSpaces, {{"initWithSpaces:", "@24@0:8@16", {object}}}},
+        {"SLSBridgedMoveWindowsToManagedSpaceOperation", moveWindowsToManagedSpace,
          {{"initWithWindows:spaceID:", "@32@0:8@16Q24", {object, u64}}}},
-        {"SLSBridgedSpaceSetAlphaOperation", {{"initWithSpaceID:alpha:", "@28@0:8Q16f24", {u64, f32}}}},
-        {"SLSBridgedManagedDisplaySetIsAnimatingOperation",
+        {"SLSBridgedSpaceSetAlphaOperation", spaceSetAlpha, {{"initWithSpaceID:alpha:", "@28@0:8Q16f24", {u64, f32}}}},
+        {"SLSBridgedManagedDisplaySetIsAnimatingOperation", managedDisplaySetIsAnimating,
          {{"initWithDisplayIdentifier:isAnimating:", "@28@0:8@16B24", {object, boolean}}}},
-        {"SLSBridgedManagedDisplaySetCurrentSpaceOperation",
+        {"SLSBridgedManagedDisplaySetCurrentSpaceOperation", managedDisplaySetCurrentSpace,
          {{"initWithDisplayIdentifier:spaceID:", "@32@0:8@16Q24", {object, u64}}}},
     };
 }
@@ -51,8 +56,18 @@ std::span<const BridgeClass> bridgeClasses() {
 }
 
 const BridgeClass* bridgeClass(std::string_view name) {
-    for (const BridgeClass& cls : bridgeClasses())
-        if (cls.name == name) return &cls;
+    // By length, once: most names are told apart by it, so a look-up compares a name or two.
+    static const std::vector<std::vector<const BridgeClass*>> byLength = [] {
+        std::vector<std::vector<const BridgeClass*>> out;
+        for (const BridgeClass& cls : bridgeClasses()) {
+            if (out.size() <= cls.name.size()) out.resize(cls.name.size() + 1);
+            out[cls.name.size()].push_back(&cls);
+        }
+        return out;
+    }();
+    if (name.size() >= byLength.size()) return nullptr;
+    for (const BridgeClass* cls : byLength[name.size()])
+        if (cls->name == name) return cls;
     return nullptr;
 }
 

@@ -27,6 +27,31 @@ enum class BridgeArgKind {
     transform,  // {CGAffineTransform=dddddd}
 };
 
+/// What a class's operation does, so a send is told apart once, not by its name at each step.
+enum class BridgedOperation {
+    spaceCreate,
+    spaceSetName,
+    spaceSetAbsoluteLevel,
+    spaceGetAbsoluteLevel,
+    showSpaces,
+    spaceAddWindowsAndRemoveFromSpaces,
+    removeWindowsFromSpaces,
+    copySpacesForWindows,
+    synchronousPerform,
+    asynchronousPerform,
+    spaceWithName,
+    spaceDestroy,
+    spaceSetShape,
+    spaceSetTransform,
+    spaceGetTransform,
+    affineTransformResult,
+    hideSpaces,
+    moveWindowsToManagedSpace,
+    spaceSetAlpha,
+    managedDisplaySetIsAnimating,
+    managedDisplaySetCurrentSpace,
+};
+
 struct BridgeMethod {
     std::string selector;
     std::string encoding;
@@ -35,12 +60,13 @@ struct BridgeMethod {
 
 struct BridgeClass {
     std::string name;
+    BridgedOperation operation = BridgedOperation::spaceCreate;
     std::vector<BridgeMethod> methods;
 };
 
 /// The 21 classes.
 std::span<const BridgeClass> bridgeClasses();
-/// The class of this name; nullptr for none.
+/// The class of this name; nullptr for none. Asked before every send.
 const BridgeClass* bridgeClass(std::string_view name);
 /// Its instance method; nullptr for none.
 const BridgeMethod* bridgeMethod(const BridgeClass& cls, std::string_view selector);

@@ -73,66 +73,69 @@ NumbersResult spacesOfWindows(World& world, std::span<const WindowNumber> window
 
 }  // namespace
 
-std::optional<BridgeResult> applyBridged(World& world, const BridgedOp& op, const std::optional<Rect>& shape) {
-    const std::string_view cls = op.cls;
-    if (cls == "SLSBridgedSpaceCreateOperation") return SpaceIDResult{world.createContainer()};
-    if (cls == "SLSBridgedSpaceWithNameOperation") {
-        const auto* name = arg<std::string>(op, 0);
-        return SpaceIDResult{name ? world.containerNamed(*name) : 0};
-    }
-    if (cls == "SLSBridgedCopySpacesForWindowsOperation") {
-        // The usual unsigned list is read where it lies.
-        if (const auto* list = arg<WindowList>(op, 1)) return spacesOfWindows(world, list->windows);
-        return spacesOfWindows(world, windowsArg(op, 1));
-    }
-    if (cls == "SLSBridgedShowSpacesOperation" || cls == "SLSBridgedHideSpacesOperation") {
-        setShown(world, spacesArg(op, 0), cls == "SLSBridgedShowSpacesOperation");
-        return std::nullopt;
-    }
-    if (cls == "SLSBridgedSpaceAddWindowsAndRemoveFromSpacesOperation") {
-        const auto* options = arg<std::uint32_t>(op, 2);
-        // 7 leaves the window in that Space alone; anything else adds it (choice).
-        const bool alone = options && *options == 7;
-        for (WindowNumber window : windowsArg(op, 1)) world.addWindowToSpace(window, spaceArg(op, 0), alone);
-        return std::nullopt;
-    }
-    if (cls == "SLSBridgedRemoveWindowsFromSpacesOperation") {
-        const auto spaces = spacesArg(op, 1);
-        for (WindowNumber window : windowsArg(op, 0)) world.removeWindowFromSpaces(window, spaces);
-        return std::nullopt;
-    }
-    if (cls == "SLSBridgedMoveWindowsToManagedSpaceOperation") {
-        for (WindowNumber window : windowsArg(op, 0)) world.moveWindowToManagedSpace(window, spaceArg(op, 1));
-        return std::nullopt;
-    }
-    if (cls == "SLSBridgedManagedDisplaySetCurrentSpaceOperation") {
-        if (const auto* display = arg<std::string>(op, 0)) world.setCurrentSpaceBridged(*display, spaceArg(op, 1));
-        return std::nullopt;
+std::optional<BridgeResult> applyBridged(World& world, BridgedOperation operation, const BridgedOp& op,
+                                         const std::optional<Rect>& shape) {
+    using enum BridgedOperation;
+    switch (operation) {
+        case spaceCreate: return SpaceIDResult{world.createContainer()};
+        case spaceWithName: {
+            const auto* name = arg<std::string>(op, 0);
+            return SpaceIDResult{name ? world.containerNamed(*name) : 0};
+        }
+        case copySpacesForWindows:
+            // The usual unsigned list is read where it lies.
+            if (const auto* list = arg<WindowList>(op, 1)) return spacesOfWindows(world, list->windows);
+            return spacesOfWindows(world, windowsArg(op, 1));
+        case showSpaces:
+        case hideSpaces: setShown(world, spacesArg(op, 0), operation == showSpaces); return std::nullopt;
+        case spaceAddWindowsAndRemoveFromSpaces: {
+            const auto* options = arg<std::uint32_t>(op, 2);
+            // 7 leaves the window in that Space alone; anything else adds it (choice).
+            const bool alone = options && *options == 7;
+            for (WindowNumber window : windowsArg(op, 1)) world.addWindowToSpace(window, spaceArg(op, 0), alone);
+            return std::nullopt;
+        }
+        case removeWindowsFromSpaces: {
+            const auto spaces = spacesArg(op, 1);
+            for (WindowNumber window : windowsArg(op, 0)) world.removeWindowFromSpaces(window, spaces);
+            return std::nullopt;
+        }
+        case moveWindowsToManagedSpace:
+            for (WindowNumber window : windowsArg(op, 0)) world.moveWindowToManagedSpace(window, spaceArg(op, 1));
+            return std::nullopt;
+        case managedDisplaySetCurrentSpace:
+            if (const auto* display = arg<std::string>(op, 0)) world.setCurrentSpaceBridged(*display, spaceArg(op, 1));
+            return std::nullopt;
+        default: break;
     }
 
     // The rest act on one container, named first.
     ContainerState* container = world.container(spaceArg(op, 0));
-    if (cls == "SLSBridgedSpaceGetAbsoluteLevelOperation")
+    if (operation == spaceGetAbsoluteLevel)
         return container ? std::optional<BridgeResult>(Int32Result{container->level}) : std::nullopt;
-    if (cls == "SLSBridgedSpaceGetTransformOperation")
+    if (operation == spaceGetTransform)
         return container ? std::optional<BridgeResult>(TransformResult{container->transform}) : std::nullopt;
     if (!container) return std::nullopt;
-    if (cls == "SLSBridgedSpaceDestroyOperation") {
-        world.destroyContainer(container->id);
-        return std::nullopt;
-    }
-    if (cls == "SLSBridgedSpaceSetNameOperation") {
-        if (const auto* name = arg<std::string>(op, 1)) container->name = *name;
-    } else if (cls == "SLSBridgedSpaceSetAbsoluteLevelOperation") {
-        if (const auto* level = arg<std::int32_t>(op, 1)) container->level = *level;
-    } else if (cls == "SLSBridgedSpaceSetShapeOperation") {
-        if (shape) container->shape = *shape;
-    } else if (cls == "SLSBridgedSpaceSetTransformOperation") {
-        if (const auto* transform = arg<AffineTransform>(op, 1)) container->transform = *transform;
-    } else if (cls == "SLSBridgedSpaceSetAlphaOperation") {
-        // An alpha that is not finite is ignored; others are clamped to 0...1 (choice).
-        if (const auto* alpha = arg<float>(op, 1); alpha && std::isfinite(*alpha))
-            container->alpha = std::clamp(static_cast<double>(*alpha), 0.0, 1.0);
+    switch (operation) {
+        case spaceDestroy: world.destroyContainer(container->id); return std::nullopt;
+        case spaceSetName:
+            if (const auto* name = arg<std::string>(op, 1)) container->name = *name;
+            break;
+        case spaceSetAbsoluteLevel:
+            if (const auto* level = arg<std::int32_t>(op, 1)) container->level = *level;
+            break;
+        case spaceSetShape:
+            if (shape) container->shape = *shape;
+            break;
+        case spaceSetTransform:
+            if (const auto* transform = arg<AffineTransform>(op, 1)) container->transform = *transform;
+            break;
+        case spaceSetAlpha:
+            // An alpha that is not finite is ignored; others are clamped to 0...1 (choice).
+            if (const auto* alpha = arg<float>(op, 1); alpha && std::isfinite(*alpha))
+                container->alpha = std::clamp(static_cast<double>(*alpha), 0.0, 1.0);
+            break;
+        default: break;
     }
     world.containerChanged();
     return std::nullopt;

@@ -6,13 +6,16 @@
 // class's init message; a region has been read into its rectangle.
 
 #include "Platform/Bridge/BridgeTypes.hpp"
+#include "Sim/Bridge/BridgeClasses.hpp"
 #include "Sim/World/World.hpp"
 
 #include <optional>
 
 namespace kestrune::sim {
 
-/// `shape` is the rectangle of the op's region argument, absent when it names no live region.
-std::optional<BridgeResult> applyBridged(World& world, const BridgedOp& op, const std::optional<Rect>& shape);
+/// `operation` is that of the op's class; `shape` is the rectangle of the
+/// op's region argument, absent when it names no live region.
+std::optional<BridgeResult> applyBridged(World& world, BridgedOperation operation, const BridgedOp& op,
+                                         const std::optional<Rect>& shape);
 
 }  // namespace kestrune::sim

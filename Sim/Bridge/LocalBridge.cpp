@@ -108,15 +108,13 @@ FaultSubject LocalBridge::subject(const BridgedOp& op) const {
 }
 
 std::vector<JournalValue> LocalBridge::arguments(const BridgedOp& op) const {
-    if (!world_.journal().enabled()) return {};
     std::vector<JournalValue> out{op.cls, op.initSelector};
     for (const BridgeArg& arg : op.args) out.emplace_back(argText(arg));
     return out;
 }
 
-bool LocalBridge::initialises(const BridgedOp& op) const {
+bool LocalBridge::initialises(const BridgeClass* cls, const BridgedOp& op) const {
     const BridgeOverrides& overrides = world_.state().bridge;
-    const BridgeClass* cls = bridgeClass(op.cls);
     if (!cls || (!overrides.missing.empty() && overrides.missing.count(op.cls))) return false;
     const BridgeMethod* method = bridgeMethod(*cls, op.initSelector);
     // Compared as views, which test the length first: this runs before every operation.
@@ -142,8 +140,7 @@ std::optional<Rect> LocalBridge::regionOf(const BridgedOp& op) const {
 // Asked before every bridged operation: its fault fields and journal text are
 // built only when a fault or the journal can use them.
 bool LocalBridge::classExists(std::string_view cls) {
-    PlatformCall call(world_, caller_, "bridge.classExists",
-                      world_.faults().empty() ? FaultSubject{} : FaultSubject{{"class", std::string(cls)}});
+    PlatformCall call(world_, caller_, "bridge.classExists", [&] { return FaultSubject{{"class", std::string(cls)}}; });
     const auto& missing = world_.state().bridge.missing;
     const bool answer = !call.hit(FaultEffectKind::missing) && bridgeClass(cls) &&
                         (missing.empty() || !missing.count(std::string(cls)));
@@ -204,50 +201,65 @@ void LocalBridge::releaseRegion(RegionId region) {
 
 SyncReply LocalBridge::performSync(const BridgedOp& op) {
     SyncReply reply;
+    // The class is found once a send: it says what the operation does.
+    const BridgeClass* cls = bridgeClass(op.cls);
     {
-        PlatformCall init(world_, caller_, "bridge.init", subject(op), {});
-        reply.initialised = initialises(op) && !init.hit(FaultEffectKind::null);
+        PlatformCall init(world_, caller_, "bridge.init", [&] { return subject(op); });
+        reply.initialised = initialises(cls, op) && !init.hit(FaultEffectKind::null);
     }
-    PlatformCall call(world_, caller_, "bridge.performSync", subject(op), arguments(op));
+    PlatformCall call(world_, caller_, "bridge.performSync", [&] { return subject(op); });
+    // The arguments' texts are made only for the journal.
+    const auto finish = [&](const JournalView& result) {
+        if (call.journalled()) call.finish(arguments(op), result);
+    };
     if (!reply.initialised) {
-        call.finish("init nil");
+        finish("init nil");
         return reply;
     }
     if (call.hit(FaultEffectKind::refuse)) {
         reply.performed = !call.effect()->reported;
-        call.finish(reply.performed ? "refused silently" : "refused");
+        finish(reply.performed ? "refused silently" : "refused");
         return reply;
     }
     reply.performed = true;
-    std::optional<BridgeResult> result = applyBridged(world_, op, regionOf(op));
-    if (call.hit(FaultEffectKind::null)) result.reset();
-    if (call.hit(FaultEffectKind::value)) result = chosenResult(result, *call.effect()->value);
-    if (call.hit(FaultEffectKind::wrongType) && result) result = otherKind(*result);
-    reply.result = std::move(result);
-    if (call.journalled()) call.finish(resultText(reply.result));
+    // Made in the reply: a query's list is not moved again.
+    std::optional<BridgeResult>& result = reply.result;
+    result = applyBridged(world_, cls->operation, op, regionOf(op));
+    if (call.effect()) {
+        if (call.hit(FaultEffectKind::null)) result.reset();
+        if (call.hit(FaultEffectKind::value)) result = chosenResult(result, *call.effect()->value);
+        if (call.hit(FaultEffectKind::wrongType) && result) result = otherKind(*result);
+    }
+    if (call.journalled()) finish(resultText(reply.result));
     return reply;
 }
 
 bool LocalBridge::performAsync(const BridgedOp& op) {
     bool made = false;
+    const BridgeClass* cls = bridgeClass(op.cls);
     {
-        PlatformCall init(world_, caller_, "bridge.init", subject(op), {});
-        made = initialises(op) && !init.hit(FaultEffectKind::null);
+        PlatformCall init(world_, caller_, "bridge.init", [&] { return subject(op); });
+        made = initialises(cls, op) && !init.hit(FaultEffectKind::null);
     }
-    PlatformCall call(world_, caller_, "bridge.performAsync", subject(op), arguments(op));
+    PlatformCall call(world_, caller_, "bridge.performAsync", [&] { return subject(op); });
+    const auto finish = [&](const JournalView& result) {
+        if (call.journalled()) call.finish(arguments(op), result);
+    };
     if (!made) {
-        call.finish("init nil");
+        finish("init nil");
         return false;
     }
     if (call.hit(FaultEffectKind::drop)) {
-        call.finish("dropped");
+        finish("dropped");
         return true;
     }
     const double delay = call.hit(FaultEffectKind::delay) ? call.effect()->seconds : 0;
     // The region is read now: the sender releases it right after.
     world_.scheduler().post(world_.worldLane(), delay,
-                            [&world = world_, op, shape = regionOf(op)] { applyBridged(world, op, shape); });
-    call.finish("accepted");
+                            [&world = world_, operation = cls->operation, op, shape = regionOf(op)] {
+                                applyBridged(world, operation, op, shape);
+                            });
+    finish("accepted");
     return true;
 }
 

@@ -8,6 +8,7 @@
 // Every call is journalled and can be hit by the "bridge.*" faults.
 
 #include "Platform/Bridge/Bridge.hpp"
+#include "Sim/Bridge/BridgeClasses.hpp"
 #include "Sim/Host/PlatformCall.hpp"
 #include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
@@ -26,11 +27,13 @@ public:
     bool performAsync(const BridgedOp& op) override;
 
 private:
-    /// Whether alloc and the init message give an object, faults aside.
-    bool initialises(const BridgedOp& op) const;
+    /// Whether alloc and the init message give an object, faults aside;
+    /// `cls` is the registry's class of that name, if any.
+    bool initialises(const BridgeClass* cls, const BridgedOp& op) const;
     /// The rectangle of the op's region argument, when it names a live region of this client.
     std::optional<Rect> regionOf(const BridgedOp& op) const;
     FaultSubject subject(const BridgedOp& op) const;
+    /// The op's texts in the journal: its class, selector and arguments.
     std::vector<JournalValue> arguments(const BridgedOp& op) const;
 
     World& world_;

@@ -102,6 +102,7 @@ std::optional<FaultEffect> Faults::hit(std::string_view operation, const FaultSu
 bool Faults::empty() const { return armedCount_ == 0; }
 
 bool Faults::armedFor(std::string_view operation) const {
+    if (empty()) return false;
     std::lock_guard lock(mutex_);
     return std::any_of(armed_.begin(), armed_.end(), [&](const Armed& armed) { return armed.record.on == operation; });
 }

@@ -222,7 +222,7 @@ void LocalGraphics::post(EventTapLocation location, const Event& event) {
 }
 
 std::uint64_t LocalGraphics::flagsState(EventSourceState) {
-    PlatformCall call(world_, caller_, "graphics.flagsState", {}, {});
+    PlatformCall call(world_, caller_, "graphics.flagsState", {});
     const std::uint64_t flags = world_.state().keyboard.flags;
     call.finish(std::to_string(flags));
     return flags;

@@ -4,18 +4,19 @@ namespace kestrune::sim {
 
 namespace {
 
+// Placed in key order at the end: each insertion compares one key, not a path of them.
 PlistDictionary sessionEntries(const SessionState& session) {
     PlistDictionary dictionary;
-    dictionary.emplace("kCGSSessionOnConsoleKey", session.onConsole);
-    dictionary.emplace("CGSSessionScreenIsLocked", session.screenLocked);
-    dictionary.emplace("CGSSessionUniqueSessionUUID", session.sessionUUID);
+    dictionary.emplace_hint(dictionary.end(), "CGSSessionScreenIsLocked", session.screenLocked);
+    dictionary.emplace_hint(dictionary.end(), "CGSSessionUniqueSessionUUID", session.sessionUUID);
+    dictionary.emplace_hint(dictionary.end(), "kCGSSessionOnConsoleKey", session.onConsole);
     return dictionary;
 }
 
 }  // namespace
 
 std::optional<PlistValue> LocalGraphics::sessionDictionary() {
-    PlatformCall call(world_, caller_, "graphics.sessionDictionary", {}, {});
+    PlatformCall call(world_, caller_, "graphics.sessionDictionary", {});
     if (call.hit(FaultEffectKind::missing)) {
         call.finish("none");
         return std::nullopt;

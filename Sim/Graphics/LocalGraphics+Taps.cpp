@@ -56,7 +56,7 @@ void LocalGraphics::setCursor(CursorKind cursor) {
 }
 
 CursorKind LocalGraphics::currentSystemCursor() {
-    PlatformCall call(world_, caller_, "graphics.currentSystemCursor", {}, {});
+    PlatformCall call(world_, caller_, "graphics.currentSystemCursor", {});
     const CursorKind answer = world_.cursorShown();
     call.finish(std::to_string(static_cast<std::uint32_t>(answer)));
     return answer;

@@ -24,21 +24,22 @@ std::int64_t listEntryLayer(const PlistValue& listed) {
     return layer ? *layer : 0;
 }
 
+// Entries are placed in key order at the end: each insertion compares one key, not a path of them.
 PlistValue systemEntry(const SystemWindowState& window, bool showsTitles) {
     PlistDictionary bounds;
-    bounds.emplace("X", window.frame.origin.x);
-    bounds.emplace("Y", window.frame.origin.y);
-    bounds.emplace("Width", window.frame.size.width);
-    bounds.emplace("Height", window.frame.size.height);
+    bounds.emplace_hint(bounds.end(), "Height", window.frame.size.height);
+    bounds.emplace_hint(bounds.end(), "Width", window.frame.size.width);
+    bounds.emplace_hint(bounds.end(), "X", window.frame.origin.x);
+    bounds.emplace_hint(bounds.end(), "Y", window.frame.origin.y);
     PlistDictionary out;
-    out.emplace("kCGWindowNumber", std::int64_t{window.id});
-    out.emplace("kCGWindowLayer", std::int64_t{window.layer});
-    out.emplace("kCGWindowBounds", std::move(bounds));
-    out.emplace("kCGWindowAlpha", window.alpha);
-    out.emplace("kCGWindowOwnerPID", std::int64_t{window.pid});
-    out.emplace("kCGWindowOwnerName", window.owner);
-    if (window.onScreen) out.emplace("kCGWindowIsOnscreen", true);
-    if (showsTitles && window.name) out.emplace("kCGWindowName", *window.name);
+    out.emplace_hint(out.end(), "kCGWindowAlpha", window.alpha);
+    out.emplace_hint(out.end(), "kCGWindowBounds", std::move(bounds));
+    if (window.onScreen) out.emplace_hint(out.end(), "kCGWindowIsOnscreen", true);
+    out.emplace_hint(out.end(), "kCGWindowLayer", std::int64_t{window.layer});
+    if (showsTitles && window.name) out.emplace_hint(out.end(), "kCGWindowName", *window.name);
+    out.emplace_hint(out.end(), "kCGWindowNumber", std::int64_t{window.id});
+    out.emplace_hint(out.end(), "kCGWindowOwnerName", window.owner);
+    out.emplace_hint(out.end(), "kCGWindowOwnerPID", std::int64_t{window.pid});
     return PlistValue(std::move(out));
 }
 
@@ -48,11 +49,13 @@ LocalGraphics::LocalGraphics(World& world, const ClientSetup& setup) : world_(wo
 
 PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles) {
     const WindowState& window = *ref.window;
-    const std::string number = std::to_string(window.id);
     const bool entryFaults = world_.faults().armedFor("graphics.windowListEntry");
+    std::string number;
     FaultSubject subject;
-    if (entryFaults)
+    if (entryFaults) {
+        number = std::to_string(window.id);
         subject = {{"pid", std::to_string(caller_.pid)}, {"bundle", caller_.bundle}, {"window", number}, {"key", ""}};
+    }
     const auto kept = [&](const char* key) {
         if (!entryFaults) return true;
         subject["key"] = key;
@@ -63,23 +66,27 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref,
     // Where the window is drawn: a container's transform and alpha apply.
     const auto drawn = world_.drawing(ref);
     const Rect frame = drawn ? drawn->bounds : window.frame;
+    // The faults are asked key by key in this order; the entries are placed
+    // in key order at the end, so each insertion compares one key.
+    const bool x = kept("X"), y = kept("Y"), width = kept("Width"), height = kept("Height");
     PlistDictionary bounds;
-    if (kept("X")) bounds.emplace("X", frame.origin.x);
-    if (kept("Y")) bounds.emplace("Y", frame.origin.y);
-    if (kept("Width")) bounds.emplace("Width", frame.size.width);
-    if (kept("Height")) bounds.emplace("Height", frame.size.height);
-    PlistDictionary out;
-    if (kept("kCGWindowNumber")) out.emplace("kCGWindowNumber", std::int64_t{window.id});
-    if (kept("kCGWindowLayer")) out.emplace("kCGWindowLayer", std::int64_t{window.layer});
-    if (kept("kCGWindowBounds")) out.emplace("kCGWindowBounds", std::move(bounds));
-    out.emplace("kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
+    if (height) bounds.emplace_hint(bounds.end(), "Height", frame.size.height);
+    if (width) bounds.emplace_hint(bounds.end(), "Width", frame.size.width);
+    if (x) bounds.emplace_hint(bounds.end(), "X", frame.origin.x);
+    if (y) bounds.emplace_hint(bounds.end(), "Y", frame.origin.y);
+    const bool numbered = kept("kCGWindowNumber"), layered = kept("kCGWindowLayer"), bounded = kept("kCGWindowBounds");
     // A panel's owner is the client that made it.
     const Pid owner = ref.app ? ref.app->pid : world_.state().panels.at(window.id).owner;
-    out.emplace("kCGWindowOwnerPID", std::int64_t{owner});
-    out.emplace("kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
-    if (world_.isOnScreen(ref)) out.emplace("kCGWindowIsOnscreen", true);
+    PlistDictionary out;
+    out.emplace_hint(out.end(), "kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
+    if (bounded) out.emplace_hint(out.end(), "kCGWindowBounds", std::move(bounds));
+    if (world_.isOnScreen(ref)) out.emplace_hint(out.end(), "kCGWindowIsOnscreen", true);
+    if (layered) out.emplace_hint(out.end(), "kCGWindowLayer", std::int64_t{window.layer});
     // A process reads its own windows' titles without screen-capture permission.
-    if (showsTitles || owner == caller_.pid) out.emplace("kCGWindowName", window.title);
+    if (showsTitles || owner == caller_.pid) out.emplace_hint(out.end(), "kCGWindowName", window.title);
+    if (numbered) out.emplace_hint(out.end(), "kCGWindowNumber", std::int64_t{window.id});
+    out.emplace_hint(out.end(), "kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
+    out.emplace_hint(out.end(), "kCGWindowOwnerPID", std::int64_t{owner});
     return out;
 }
 
@@ -196,7 +203,7 @@ std::int32_t LocalGraphics::windowLevelForKey(std::int32_t key) {
     const auto& levels = world_.knobs().levels;
     auto found = levels.find(key);
     const std::int32_t answer = found == levels.end() ? 0 : found->second;
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
@@ -219,7 +226,7 @@ DisplayIds LocalGraphics::activeDisplayList(std::uint32_t maxDisplays) {
         }
         text += "]";
     }
-    call.finish(text);
+    if (call.journalled()) call.finish(text);
     return answer;
 }
 
@@ -228,7 +235,7 @@ Rect LocalGraphics::displayBounds(DisplayId display) {
                       {std::to_string(display)});
     const DisplayState* found = world_.display(display);
     const Rect answer = found ? found->frame : Rect::zero();
-    call.finish(rectText(answer));
+    if (call.journalled()) call.finish(rectText(answer));
     return answer;
 }
 
@@ -239,7 +246,7 @@ std::optional<std::string> LocalGraphics::displayUUID(DisplayId display) {
     std::optional<std::string> answer;
     const DisplayState* found = world_.display(display);
     if (found && !found->uuid.empty() && !call.hit(FaultEffectKind::null)) answer = found->uuid;
-    call.finish(answer ? quotedText(*answer) : "null");
+    if (call.journalled()) call.finish(answer ? quotedText(*answer) : "null");
     return answer;
 }
 
@@ -254,16 +261,16 @@ bool LocalGraphics::displayIsMain(DisplayId display) {
 }
 
 Point LocalGraphics::cursorLocation() {
-    PlatformCall call(world_, caller_, "graphics.cursorLocation", {}, {});
+    PlatformCall call(world_, caller_, "graphics.cursorLocation", noFields);
     const Point answer = world_.state().pointer;
-    call.finish(pointText(answer));
+    if (call.journalled()) call.finish(pointText(answer));
     return answer;
 }
 
 Point LocalGraphics::mouseLocationBottomLeft() {
-    PlatformCall call(world_, caller_, "graphics.mouseLocation", {}, {});
+    PlatformCall call(world_, caller_, "graphics.mouseLocation", noFields);
     const Point answer = world_.flipped(world_.state().pointer);
-    call.finish(pointText(answer));
+    if (call.journalled()) call.finish(pointText(answer));
     return answer;
 }
 
@@ -278,7 +285,7 @@ std::int32_t LocalGraphics::warpCursor(Point location) {
     } else {
         world_.state().pointer = location;
     }
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
@@ -286,12 +293,12 @@ std::int32_t LocalGraphics::warpCursor(Point location) {
 std::int32_t LocalGraphics::associateMouseAndCursor(bool connected) {
     PlatformCall call(world_, caller_, "graphics.associateMouse", {}, {connected ? "true" : "false"});
     const std::int32_t answer = call.hit(FaultEffectKind::error) ? call.effect()->code : 0;
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
 bool LocalGraphics::preflightScreenCaptureAccess() {
-    PlatformCall call(world_, caller_, "graphics.preflightScreenCapture", {}, {});
+    PlatformCall call(world_, caller_, "graphics.preflightScreenCapture", {});
     const bool answer = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
     call.finish(answer ? "true" : "false");
     return answer;
@@ -308,16 +315,18 @@ bool LocalGraphics::keyState(EventSourceState source, std::uint16_t keyCode) {
 }
 
 std::uint64_t LocalGraphics::modifierFlags() {
-    PlatformCall call(world_, caller_, "graphics.modifierFlags", {}, {});
+    if (PlatformCall::unobserved(world_)) return world_.state().keyboard.flags & modifierFlag::deviceIndependentMask;
+    PlatformCall call(world_, caller_, "graphics.modifierFlags", noFields);
     const std::uint64_t answer = world_.state().keyboard.flags & modifierFlag::deviceIndependentMask;
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
 std::uint64_t LocalGraphics::pressedMouseButtons() {
-    PlatformCall call(world_, caller_, "graphics.pressedMouseButtons", {}, {});
+    if (PlatformCall::unobserved(world_)) return world_.state().mouseButtons;
+    PlatformCall call(world_, caller_, "graphics.pressedMouseButtons", noFields);
     const std::uint64_t answer = world_.state().mouseButtons;
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
@@ -325,7 +334,7 @@ std::optional<MonitorId> LocalGraphics::addGlobalMonitor(std::uint64_t mask, Glo
     PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "global"}}, {"global", std::to_string(mask)});
     std::optional<MonitorId> answer;
     if (!call.hit(FaultEffectKind::null)) answer = world_.monitors().addGlobal(caller_.pid, mask, std::move(monitor));
-    call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
+    if (call.journalled()) call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
     return answer;
 }
 
@@ -333,7 +342,7 @@ std::optional<MonitorId> LocalGraphics::addLocalMonitor(std::uint64_t mask, Loca
     PlatformCall call(world_, caller_, "graphics.addMonitor", {{"scope", "local"}}, {"local", std::to_string(mask)});
     std::optional<MonitorId> answer;
     if (!call.hit(FaultEffectKind::null)) answer = world_.monitors().addLocal(caller_.pid, mask, std::move(monitor));
-    call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
+    if (call.journalled()) call.finish(answer ? "monitor " + std::to_string(answer->value) : "null");
     return answer;
 }
 

@@ -4,8 +4,14 @@
 
 namespace kestrune::sim {
 
+namespace {
+
+FaultSubject domainSubject(const std::string& domain) { return {{"domain", domain}}; }
+
+}  // namespace
+
 DefaultsDomainValues ClientDefaultsBackend::load(const std::string& domain) {
-    PlatformCall call(world_, caller_, "defaults.load", {{"domain", domain}});
+    PlatformCall call(world_, caller_, "defaults.load", [&] { return domainSubject(domain); });
     auto values = world_.programDefaults(domain);
     if (call.journalled()) call.finish({quotedText(domain)}, std::to_string(values.size()) + " keys");
     return values;
@@ -28,7 +34,7 @@ void ClientDefaultsBackend::postChange() {
 }
 
 bool ClientDefaultsBackend::store(const std::string& domain, const DefaultsDomainValues& values) {
-    PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}});
+    PlatformCall call(world_, caller_, "defaults.save", [&] { return domainSubject(domain); });
     const bool refused = call.hit(FaultEffectKind::error) || !world_.saveClientDefaults(caller_.pid, domain, values);
     if (call.journalled()) call.finish({quotedText(domain)}, refused ? "false" : "true");
     return !refused;
@@ -37,13 +43,13 @@ bool ClientDefaultsBackend::store(const std::string& domain, const DefaultsDomai
 bool ClientDefaultsBackend::synchronize(const std::string& domain, const DefaultsDomainValues& values) {
     bool refused = false;
     {
-        PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", domain}});
+        PlatformCall call(world_, caller_, "defaults.synchronize", [&] { return domainSubject(domain); });
         refused = call.hit(FaultEffectKind::error);
         if (call.journalled()) call.finish({quotedText(domain)}, refused ? "false" : "saving");
     }
     if (refused) return false;
     // What the store holds is written now, whatever the World's durability.
-    PlatformCall call(world_, caller_, "defaults.save", {{"domain", domain}});
+    PlatformCall call(world_, caller_, "defaults.save", [&] { return domainSubject(domain); });
     const bool saved = !call.hit(FaultEffectKind::error) && world_.synchronizeClientDefaults(caller_.pid, domain, values);
     if (call.journalled()) call.finish({quotedText(domain)}, saved ? "true" : "false");
     return saved;
@@ -51,7 +57,7 @@ bool ClientDefaultsBackend::synchronize(const std::string& domain, const Default
 
 bool ClientDefaultsBackend::synchronizeSaved(const std::string& domain, const DefaultsDomainValues& values) {
     if (world_.holdsClientDefaults(caller_.pid, domain)) return synchronize(domain, values);
-    PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", domain}});
+    PlatformCall call(world_, caller_, "defaults.synchronize", [&] { return domainSubject(domain); });
     const bool refused = call.hit(FaultEffectKind::error);
     if (call.journalled()) call.finish({quotedText(domain)}, refused ? "false" : "saved");
     return !refused;

@@ -31,7 +31,7 @@ std::string hexText(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::optional<std::array<std::uint8_t, ProcessInfo::bootSessionBufferSize>> LocalProcessInfo::bootSessionUUID() {
-    PlatformCall call(world_, caller_, "process.bootSessionUUID", {}, {});
+    PlatformCall call(world_, caller_, "process.bootSessionUUID", {});
     std::string text = world_.state().session.bootUUID;
     if (call.hit(FaultEffectKind::missing)) {
         call.finish("unreadable");
@@ -67,7 +67,7 @@ std::optional<ProcessStamp> LocalProcessInfo::processStamp(Pid pid) {
 }
 
 UUID LocalProcessInfo::newUUID() {
-    PlatformCall call(world_, caller_, "process.newUUID", {}, {});
+    PlatformCall call(world_, caller_, "process.newUUID", {});
     if (!uuidSeeded_) {
         uuidState_ = world_.state().session.uuidSeed ^ (static_cast<std::uint64_t>(caller_.pid) * 0x100000001B3ULL);
         uuidSeeded_ = true;

@@ -28,7 +28,8 @@ LocalProcessInfo::LocalProcessInfo(World& world, const ClientSetup& setup)
 MainBundle LocalProcessInfo::bundle() { return bundle_; }
 
 double LocalProcessInfo::uptime() {
-    PlatformCall call(world_, caller_, "process.uptime", {}, {});
+    if (PlatformCall::unobserved(world_)) return world_.uptime();
+    PlatformCall call(world_, caller_, "process.uptime", noFields);
     double answer = world_.uptime();
     if (call.hit(FaultEffectKind::value)) {
         const PlistValue& value = *call.effect()->value;
@@ -42,14 +43,15 @@ double LocalProcessInfo::uptime() {
 }
 
 double LocalProcessInfo::mediaTime() {
-    PlatformCall call(world_, caller_, "process.mediaTime", {}, {});
+    if (PlatformCall::unobserved(world_)) return world_.mediaTime();
+    PlatformCall call(world_, caller_, "process.mediaTime", noFields);
     const double answer = world_.mediaTime();
     if (call.journalled()) call.finish(numberText(answer));
     return answer;
 }
 
 std::chrono::system_clock::time_point LocalProcessInfo::wallClock() {
-    PlatformCall call(world_, caller_, "process.wallClock", {}, {});
+    PlatformCall call(world_, caller_, "process.wallClock", noFields);
     auto answer = world_.wallClock();
     if (call.hit(FaultEffectKind::value)) answer = call.effect()->value->asDate()->time;
     if (call.journalled()) call.finish(wallClockText(answer));
@@ -57,7 +59,8 @@ std::chrono::system_clock::time_point LocalProcessInfo::wallClock() {
 }
 
 OSVersion LocalProcessInfo::osVersion() {
-    PlatformCall call(world_, caller_, "process.osVersion", {}, {});
+    if (PlatformCall::unobserved(world_)) return world_.state().os;
+    PlatformCall call(world_, caller_, "process.osVersion", noFields);
     OSVersion answer = world_.state().os;
     if (call.hit(FaultEffectKind::value)) {
         auto major = call.effect()->value->integerReading();
@@ -70,13 +73,13 @@ OSVersion LocalProcessInfo::osVersion() {
 }
 
 Pid LocalProcessInfo::ownPid() {
-    PlatformCall call(world_, caller_, "process.ownPid", {}, {});
+    PlatformCall call(world_, caller_, "process.ownPid", {});
     Pid answer = caller_.pid;
     if (call.hit(FaultEffectKind::value)) {
         auto pid = call.effect()->value->integerReading();
         answer = static_cast<Pid>(std::clamp<std::int64_t>(pid.value_or(0), INT32_MIN, INT32_MAX));
     }
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
@@ -92,24 +95,24 @@ std::optional<std::string> LocalProcessInfo::Environment::variable(const std::st
     auto answer = fixed_.variable(name);
     if (call.hit(FaultEffectKind::missing)) answer.reset();
     if (call.hit(FaultEffectKind::value)) answer = *call.effect()->value->asString();
-    call.finish(answer ? quotedText(*answer) : "unset");
+    if (call.journalled()) call.finish(answer ? quotedText(*answer) : "unset");
     return answer;
 }
 
 std::string LocalProcessInfo::Environment::homeDirectory() const {
-    PlatformCall call(world_, caller_, "process.homeDirectory", {}, {});
+    PlatformCall call(world_, caller_, "process.homeDirectory", {});
     auto answer = fixed_.homeDirectory();
     if (call.hit(FaultEffectKind::value)) answer = *call.effect()->value->asString();
-    call.finish(quotedText(answer));
+    if (call.journalled()) call.finish(quotedText(answer));
     return answer;
 }
 
 std::vector<std::string> LocalProcessInfo::Environment::arguments() const {
-    PlatformCall call(world_, caller_, "process.arguments", {}, {});
+    PlatformCall call(world_, caller_, "process.arguments", {});
     auto answer = fixed_.arguments();
     std::string text = "[";
     for (std::size_t i = 0; i < answer.size(); ++i) text += (i ? ", " : "") + quotedText(answer[i]);
-    call.finish(text + "]");
+    if (call.journalled()) call.finish(text + "]");
     return answer;
 }
 

@@ -14,7 +14,7 @@ HandlerId LocalHotKeys::installHandler(std::vector<HandlerEventType> types, Hand
     }
     PlatformCall call(world_, caller_, "hk.installHandler", {}, {named + "]"});
     const HandlerId id = world_.hotKeys().addHandler(caller_.pid, std::move(types), std::move(handler));
-    call.finish("handler " + std::to_string(id.value));
+    if (call.journalled()) call.finish("handler " + std::to_string(id.value));
     return id;
 }
 
@@ -33,7 +33,8 @@ RegisterResult LocalHotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t
         answer = world_.hotKeys().add(caller_.pid, {keyCode, modifiers}, id, exclusive, world_.knobs().hotKeyClash,
                                       world_.state().hotKeysTaken);
     }
-    call.finish(std::to_string(answer.status) + (answer.ref ? " ref " + std::to_string(answer.ref->value) : ""));
+    if (call.journalled())
+        call.finish(std::to_string(answer.status) + (answer.ref ? " ref " + std::to_string(answer.ref->value) : ""));
     return answer;
 }
 
@@ -41,19 +42,20 @@ OSStatus LocalHotKeys::unregisterHotKey(HotKeyRef ref) {
     PlatformCall call(world_, caller_, "hk.unregisterHotKey", {}, {"ref " + std::to_string(ref.value)});
     const OSStatus answer =
         call.hit(FaultEffectKind::error) ? call.effect()->code : world_.hotKeys().remove(caller_.pid, ref);
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish(std::to_string(answer));
     return answer;
 }
 
 double LocalHotKeys::currentEventTime() {
-    PlatformCall call(world_, caller_, "hk.currentEventTime", {}, {});
+    if (PlatformCall::unobserved(world_)) return world_.now();
+    PlatformCall call(world_, caller_, "hk.currentEventTime", noFields);
     const double answer = world_.now();
-    call.finish(numberText(answer));
+    if (call.journalled()) call.finish(numberText(answer));
     return answer;
 }
 
 bool LocalHotKeys::isSecureEventInputEnabled() {
-    PlatformCall call(world_, caller_, "hk.isSecureEventInputEnabled", {}, {});
+    PlatformCall call(world_, caller_, "hk.isSecureEventInputEnabled", {});
     const bool answer = world_.state().keyboard.secureInput;
     call.finish(answer ? "true" : "false");
     return answer;

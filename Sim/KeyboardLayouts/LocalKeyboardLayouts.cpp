@@ -28,7 +28,7 @@ LocalKeyboardLayouts::LocalKeyboardLayouts(World& world, const ClientSetup& setu
     : world_(world), caller_{setup.pid, setup.bundle} {}
 
 std::optional<KeyboardLayout> LocalKeyboardLayouts::currentLayout() {
-    PlatformCall call(world_, caller_, "tis.currentLayout", {}, {});
+    PlatformCall call(world_, caller_, "tis.currentLayout", {});
     std::optional<KeyboardLayout> answer;
     const std::string& name = world_.state().keyboard.layout;
     if (!name.empty() && !call.hit(FaultEffectKind::null)) answer = KeyboardLayout{world_.layoutSource(name)};
@@ -79,7 +79,7 @@ Translated LocalKeyboardLayouts::translate(KeyboardLayout layout, std::uint16_t 
 }
 
 std::uint32_t LocalKeyboardLayouts::keyboardType() {
-    PlatformCall call(world_, caller_, "tis.keyboardType", {}, {});
+    PlatformCall call(world_, caller_, "tis.keyboardType", {});
     std::uint32_t answer = world_.state().keyboard.type;
     if (call.hit(FaultEffectKind::value)) answer = static_cast<std::uint32_t>(faultInteger(*call.effect()->value));
     call.finish(std::to_string(answer));

@@ -181,7 +181,7 @@ void LocalPanels::close(PanelId panel) {
 
 // The World presents each change as it is made, so there is nothing left to flush.
 void LocalPanels::flush() {
-    PlatformCall call(world_, caller_, "panel.flush", {}, {});
+    PlatformCall call(world_, caller_, "panel.flush", {});
     call.finish("done");
 }
 
@@ -237,7 +237,7 @@ std::optional<std::size_t> LocalPanels::popUpMenu(const MenuSpec& menu, Point lo
 }
 
 std::vector<OwnWindow> LocalPanels::ownWindows() {
-    PlatformCall call(world_, caller_, "panel.ownWindows", {}, {});
+    PlatformCall call(world_, caller_, "panel.ownWindows", {});
     std::vector<OwnWindow> windows;
     for (const auto& [number, panel] : world_.state().panels) {
         if (panel.owner != caller_.pid) continue;

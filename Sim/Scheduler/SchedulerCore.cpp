@@ -63,17 +63,19 @@ SchedulerCore::Lane* SchedulerCore::find(LaneId lane) const {
     return it == lanes_.end() ? nullptr : it->second.get();
 }
 
-SchedulerCore::Lane* SchedulerCore::laneOfThisThread() const {
-    auto it = laneOfThread_.find(std::this_thread::get_id());
-    return it == laneOfThread_.end() ? nullptr : find(it->second);
-}
-
 namespace {
 
 // Set once on each lane's thread, before its first turn.
 thread_local const std::string* laneNameOfThisThread = nullptr;
 
 } // namespace
+
+thread_local const SchedulerCore* SchedulerCore::schedulerOfThisThread_ = nullptr;
+thread_local SchedulerCore::Lane* SchedulerCore::laneOfThisThread_ = nullptr;
+
+SchedulerCore::Lane* SchedulerCore::laneOfThisThread() const {
+    return schedulerOfThisThread_ == this ? laneOfThisThread_ : nullptr;
+}
 
 std::string_view SchedulerCore::currentLaneName() {
     return laneNameOfThisThread ? std::string_view(*laneNameOfThisThread) : std::string_view();
@@ -102,7 +104,6 @@ LaneId SchedulerCore::addLane(std::string name) {
     }
     // The thread's first step waits for this lock, so it is registered first.
     ref.thread = std::thread([this, &ref] { laneMain(ref); });
-    laneOfThread_.emplace(ref.thread.get_id(), id);
     return id;
 }
 
@@ -382,6 +383,8 @@ bool SchedulerCore::resume(Lane& lane) {
 
 void SchedulerCore::laneMain(Lane& lane) {
     laneNameOfThisThread = &lane.name;
+    schedulerOfThisThread_ = this;
+    laneOfThisThread_ = &lane;
     Lock lock(mutex_);
     awaitBaton(lock, lane);
     while (!lane.ended) {

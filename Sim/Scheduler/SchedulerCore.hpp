@@ -180,7 +180,11 @@ private:
     mutable std::mutex mutex_;
     std::atomic<double> clock_{0};
     std::map<LaneId, std::unique_ptr<Lane>> lanes_;
-    std::map<std::thread::id, LaneId> laneOfThread_;
+    // The lane a lane's thread runs and its scheduler, set before its first
+    // turn: asked at every lock, wait and spend, so read here, not looked up
+    // by thread id. Lanes live as long as their scheduler.
+    static thread_local const SchedulerCore* schedulerOfThisThread_;
+    static thread_local Lane* laneOfThisThread_;
     LaneId lastLane_ = 0;
     std::uint64_t lastMutex_ = 0;
     std::uint64_t lastCondition_ = 0;

@@ -25,10 +25,10 @@ void stripHiddenPerform(std::vector<LoadedImage>& images) {
 void LocalWindowServer::addImage(LoadedImage image) { images().push_back(std::move(image)); }
 
 std::vector<LoadedImage> LocalWindowServer::loadedImages() {
-    PlatformCall call(world_, caller_, "ws.loadedImages", {}, {});
+    PlatformCall call(world_, caller_, "ws.loadedImages", {});
     std::vector<LoadedImage> answer = images();
     if (!world_.faults().empty()) {
-        PlatformCall stripped(world_, caller_, "ws.hiddenPerform", {}, {});
+        PlatformCall stripped(world_, caller_, "ws.hiddenPerform", {});
         if (stripped.hit(FaultEffectKind::missing)) stripHiddenPerform(answer);
     }
     if (call.journalled()) call.finish(std::to_string(answer.size()) + " images");

@@ -136,11 +136,15 @@ std::optional<Symbol> LocalWindowServer::lookup(Library library, std::string_vie
 // --- Connection and queries.
 
 Cid LocalWindowServer::mainConnectionID() {
-    PlatformCall call(world_, caller_, "ws.mainConnectionID", {}, {});
+    if (PlatformCall::unobserved(world_)) {
+        const World::Client* client = self();
+        return client ? client->connection.cid : 0;
+    }
+    PlatformCall call(world_, caller_, "ws.mainConnectionID", noFields);
     const World::Client* client = self();
     Cid answer = client ? client->connection.cid : 0;
     if (call.hit(FaultEffectKind::value)) answer = static_cast<Cid>(call.effect()->value->integerReading().value_or(0));
-    if (call.journalled()) call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish({}, std::to_string(answer));
     return answer;
 }
 
@@ -155,7 +159,7 @@ std::optional<PlistValue> LocalWindowServer::copyManagedDisplaySpaces(Cid cid) {
         return call.effect()->value;
     }
     if (call.hit(FaultEffectKind::null) || call.hit(FaultEffectKind::notArray)) return listAnswer(call, {});
-    PlistArray list = managedDisplaySpaces(world_, caller_, call);
+    PlistArray list = managedSpaces_.answer(world_, caller_, call);
     if (call.journalled()) {
         std::size_t spaces = 0;
         for (const auto& entry : list)
@@ -169,7 +173,7 @@ std::optional<PlistValue> LocalWindowServer::copyManagedDisplaySpaces(Cid cid) {
 // While displays share their Spaces, "Main" and every display's UUID name the one list (choice).
 SpaceId LocalWindowServer::managedDisplayGetCurrentSpace(Cid cid, std::string_view displayIdentifier) {
     PlatformCall call(world_, caller_, "ws.managedDisplayGetCurrentSpace",
-                      world_.faults().empty() ? FaultSubject{} : FaultSubject{{"display", std::string(displayIdentifier)}});
+                      [&] { return FaultSubject{{"display", std::string(displayIdentifier)}}; });
     SpaceId answer = 0;
     const WorldState& state = world_.state();
     if (ownConnection(cid)) {
@@ -259,7 +263,7 @@ std::optional<PlistValue> LocalWindowServer::copyWindowsWithOptionsAndTags(Cid c
 // knob's type.
 std::int32_t LocalWindowServer::spaceGetType(Cid cid, SpaceId space) {
     PlatformCall call(world_, caller_, "ws.spaceGetType",
-                      world_.faults().empty() ? FaultSubject{} : FaultSubject{{"space", std::to_string(space)}});
+                      [&] { return FaultSubject{{"space", std::to_string(space)}}; });
     std::int32_t answer = 0;
     if (ownConnection(cid)) {
         if (call.hit(FaultEffectKind::value)) {
@@ -451,7 +455,7 @@ WSStatus LocalWindowServer::setMenuBarUseBlurredAppearance(std::int32_t flag) {
 }
 
 std::int32_t LocalWindowServer::getMenuBarUseBlurredAppearance() {
-    PlatformCall call(world_, caller_, "ws.getMenuBarUseBlurredAppearance", {}, {});
+    PlatformCall call(world_, caller_, "ws.getMenuBarUseBlurredAppearance", {});
     std::int32_t answer = world_.state().menuBarBlurred ? 1 : 0;
     if (call.hit(FaultEffectKind::value))
         answer = static_cast<std::int32_t>(call.effect()->value->integerReading().value_or(0));

@@ -11,6 +11,7 @@
 
 #include "Platform/WindowServer/WindowServer.hpp"
 #include "Sim/Host/PlatformCall.hpp"
+#include "Sim/WindowServer/ManagedDisplaySpacesMemo.hpp"
 #include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
@@ -83,6 +84,7 @@ private:
     /// SkyLight is mapped on first use.
     std::vector<LoadedImage>& images();
     std::vector<LoadedImage> images_;
+    ManagedDisplaySpacesMemo managedSpaces_;
 };
 
 }  // namespace kestrune::sim

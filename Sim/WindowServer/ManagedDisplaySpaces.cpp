@@ -1,14 +1,19 @@
 #include "Sim/WindowServer/ManagedDisplaySpaces.hpp"
 
+#include <algorithm>
+
 namespace kestrune::sim {
 
 namespace {
 
+// Its keys are placed in their order at the end: each insertion compares one key, and nothing is copied.
 PlistDictionary spaceEntry(const DesktopState& desktop) {
-    return {{"type", std::int64_t{rawSpaceType(desktop)}},
-                           {"id64", desktop.id},
-                           {"ManagedSpaceID", desktop.id},
-                           {"uuid", desktop.uuid}};
+    PlistDictionary entry;
+    entry.emplace_hint(entry.end(), "ManagedSpaceID", desktop.id);
+    entry.emplace_hint(entry.end(), "id64", desktop.id);
+    entry.emplace_hint(entry.end(), "type", std::int64_t{rawSpaceType(desktop)});
+    entry.emplace_hint(entry.end(), "uuid", desktop.uuid);
+    return entry;
 }
 
 // A value of another kind than the key holds.
@@ -20,12 +25,13 @@ PlistValue wrongKindOf(const PlistValue& value) {
 
 class EntryFaults {
 public:
+    // While no fault is set at all, nothing is asked or built.
     EntryFaults(World& world, const Caller& caller, PlatformCall& call)
         : world_(world),
           call_(call),
-          spaces_(world.faults().armedFor("ws.managedSpace")),
-          keys_(world.faults().armedFor("ws.managedSpaceKey")) {
-        subject_ = {{"pid", std::to_string(caller.pid)}, {"bundle", caller.bundle}};
+          spaces_(!world.faults().empty() && world.faults().armedFor("ws.managedSpace")),
+          keys_(!world.faults().empty() && world.faults().armedFor("ws.managedSpaceKey")) {
+        if (spaces_ || keys_) subject_ = {{"pid", std::to_string(caller.pid)}, {"bundle", caller.bundle}};
     }
 
     // How many times a Space's entry is listed.
@@ -39,6 +45,8 @@ public:
         call_.noteFault(effect->text() + " space " + std::to_string(space));
         return effect->kind == FaultEffectKind::duplicate ? effect->count : 0;
     }
+
+    bool onKeys() const { return keys_; }
 
     // Applies the key faults to one dictionary; `space` is empty for a display entry.
     void apply(PlistDictionary& entry, const std::string& display, const std::string& space) {
@@ -77,6 +85,7 @@ PlistArray managedDisplaySpaces(World& world, const Caller& caller, PlatformCall
     EntryFaults faults(world, caller, call);
     const WorldState& state = world.state();
     PlistArray out;
+    out.reserve(state.separateSpaces ? state.displays.size() : std::min<std::size_t>(state.displays.size(), 1));
     for (const auto& display : state.displays) {
         // Shared Spaces are one entry, the first display's.
         if (!state.separateSpaces && &display != &state.displays.front()) break;
@@ -89,15 +98,15 @@ PlistArray managedDisplaySpaces(World& world, const Caller& caller, PlatformCall
             const std::uint32_t copies = faults.copies(identifier, desktop.id);
             for (std::uint32_t i = 0; i < copies; ++i) {
                 PlistDictionary entry = spaceEntry(desktop);
-                faults.apply(entry, identifier, std::to_string(desktop.id));
+                if (faults.onKeys()) faults.apply(entry, identifier, std::to_string(desktop.id));
                 spaces.emplace_back(std::move(entry));
             }
         }
         // Emplaced, not listed: an initialiser list would copy every Space.
         PlistDictionary entry;
-        entry.emplace("Display Identifier", identifier);
-        entry.emplace("Spaces", std::move(spaces));
-        if (current) entry.emplace("Current Space", PlistValue(spaceEntry(*current)));
+        if (current) entry.emplace_hint(entry.end(), "Current Space", spaceEntry(*current));
+        entry.emplace_hint(entry.end(), "Display Identifier", identifier);
+        entry.emplace_hint(entry.end(), "Spaces", std::move(spaces));
         faults.apply(entry, identifier, "");
         out.push_back(std::move(entry));
     }

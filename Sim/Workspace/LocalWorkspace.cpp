@@ -27,16 +27,16 @@ std::optional<RunningApp> LocalWorkspace::runningApp(Pid pid) const {
 }
 
 std::vector<RunningApp> LocalWorkspace::runningApplications() {
-    PlatformCall call(world_, caller_, "workspace.runningApplications", {}, {});
+    PlatformCall call(world_, caller_, "workspace.runningApplications", {});
     std::vector<RunningApp> answer;
     for (Pid pid : world_.workspaceOrder())
         if (auto app = runningApp(pid)) answer.push_back(std::move(*app));
-    call.finish(std::to_string(answer.size()) + " applications");
+    if (call.journalled()) call.finish(std::to_string(answer.size()) + " applications");
     return answer;
 }
 
 std::optional<RunningApp> LocalWorkspace::frontmostApplication() {
-    PlatformCall call(world_, caller_, "workspace.frontmostApplication", {}, {});
+    PlatformCall call(world_, caller_, "workspace.frontmostApplication", noFields);
     std::optional<RunningApp> answer;
     if (auto pid = world_.state().frontmost) answer = runningApp(*pid);
     if (call.journalled()) call.finish(runningAppText(answer));
@@ -53,7 +53,7 @@ std::optional<RunningApp> LocalWorkspace::application(Pid pid) {
 }
 
 RunningApp LocalWorkspace::currentApplication() {
-    PlatformCall call(world_, caller_, "workspace.currentApplication", {}, {});
+    PlatformCall call(world_, caller_, "workspace.currentApplication", {});
     RunningApp answer;
     answer.pid = caller_.pid;
     if (auto own = runningApp(caller_.pid)) answer = *own;
@@ -144,7 +144,7 @@ Screen LocalWorkspace::screen(PlatformCall& call, const DisplayState& display) c
 }
 
 std::vector<Screen> LocalWorkspace::screens() {
-    PlatformCall call(world_, caller_, "workspace.screens", {}, {});
+    PlatformCall call(world_, caller_, "workspace.screens", noFields);
     std::vector<Screen> answer;
     for (const auto& display : world_.state().displays) answer.push_back(screen(call, display));
     if (call.journalled()) {
@@ -161,23 +161,23 @@ std::vector<Screen> LocalWorkspace::screens() {
 // The main screen is the primary display's (choice: the World has no key
 // window to follow yet).
 std::optional<Screen> LocalWorkspace::mainScreen() {
-    PlatformCall call(world_, caller_, "workspace.mainScreen", {}, {});
+    PlatformCall call(world_, caller_, "workspace.mainScreen", {});
     std::optional<Screen> answer;
     if (!world_.state().displays.empty() && !call.hit(FaultEffectKind::null))
         answer = screen(call, world_.state().displays.front());
-    call.finish(answer ? screenText(*answer) : "absent");
+    if (call.journalled()) call.finish(answer ? screenText(*answer) : "absent");
     return answer;
 }
 
 bool LocalWorkspace::accessibilityDisplayShouldIncreaseContrast() {
-    PlatformCall call(world_, caller_, "workspace.accessibilityDisplayShouldIncreaseContrast", {}, {});
+    PlatformCall call(world_, caller_, "workspace.accessibilityDisplayShouldIncreaseContrast", {});
     const bool answer = world_.state().increaseContrast;
     call.finish(answer ? "true" : "false");
     return answer;
 }
 
 bool LocalWorkspace::screensHaveSeparateSpaces() {
-    PlatformCall call(world_, caller_, "workspace.screensHaveSeparateSpaces", {}, {});
+    PlatformCall call(world_, caller_, "workspace.screensHaveSeparateSpaces", {});
     const bool answer = world_.state().separateSpaces;
     call.finish(answer ? "true" : "false");
     return answer;
@@ -214,7 +214,7 @@ std::optional<Image> LocalWorkspace::icon(Pid pid) {
     std::optional<Image> answer;
     const auto app = runningApp(pid);
     if (app && !app->terminated && !call.hit(FaultEffectKind::null)) answer = world_.iconOf(pid);
-    call.finish(answer ? journalIconText(*answer) : "absent");
+    if (call.journalled()) call.finish(answer ? journalIconText(*answer) : "absent");
     return answer;
 }
 
@@ -223,7 +223,7 @@ std::optional<Image> LocalWorkspace::iconForFile(const std::string& path) {
     std::optional<Image> answer;
     if (!call.hit(FaultEffectKind::null))
         if (const auto owner = world_.appAtBundleURL(path)) answer = world_.iconOf(*owner);
-    call.finish(answer ? journalIconText(*answer) : "absent");
+    if (call.journalled()) call.finish(answer ? journalIconText(*answer) : "absent");
     return answer;
 }
 
@@ -232,7 +232,7 @@ std::optional<std::string> LocalWorkspace::urlForBundleIdentifier(const std::str
                       {quotedText(bundleIdentifier)});
     std::optional<std::string> answer;
     if (!call.hit(FaultEffectKind::null)) answer = world_.bundleURLForIdentifier(bundleIdentifier);
-    call.finish(answer ? quotedText(*answer) : "absent");
+    if (call.journalled()) call.finish(answer ? quotedText(*answer) : "absent");
     return answer;
 }
 

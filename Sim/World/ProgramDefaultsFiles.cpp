@@ -23,6 +23,35 @@ std::string makeWorldDirectory() {
     return buffer.data();
 }
 
+// Makes `held` the same as `values`, copying only the entries that differ:
+// a save is mostly the domain it replaces with one value changed. Whether
+// anything did.
+bool adoptValues(DefaultsDomainValues& held, const DefaultsDomainValues& values) {
+    bool changed = false;
+    auto at = held.begin();
+    for (const auto& [key, value] : values) {
+        while (at != held.end() && at->first < key) {
+            at = held.erase(at);
+            changed = true;
+        }
+        if (at != held.end() && at->first == key) {
+            if (!(at->second == value)) {
+                at->second = value;
+                changed = true;
+            }
+            ++at;
+        } else {
+            held.emplace_hint(at, key, value);
+            changed = true;
+        }
+    }
+    if (at != held.end()) {
+        held.erase(at, held.end());
+        changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
 ProgramDefaultsFiles::ProgramDefaultsFiles() : directory_(makeWorldDirectory()), files_(directory_) {}
@@ -51,8 +80,7 @@ bool ProgramDefaultsFiles::save(const std::string& domain, const DefaultsDomainV
     const auto found = domains_.find(domain);
     if (found == domains_.end()) {
         domains_.emplace(domain, Domain{values, true});
-    } else if (found->second.values != values) {
-        found->second.values = values;
+    } else if (adoptValues(found->second.values, values)) {
         found->second.behind = true;
     }
     return true;

@@ -132,11 +132,24 @@ const AppState* World::app(Pid pid) const {
     return nullptr;
 }
 
+// Asked at every query about a window: where it was found last is tried
+// first. Window numbers are never given twice, so a running application's
+// window there with this number is the one the walk would find.
 World::WindowRef World::window(WindowNumber number) {
-    for (auto& app : state_.apps) {
+    if (const auto place = windowPlaces_.find(number); place != windowPlaces_.end()) {
+        const auto [a, w] = place->second;
+        if (a < state_.apps.size() && !state_.apps[a].terminated && w < state_.apps[a].windows.size() &&
+            state_.apps[a].windows[w].id == number)
+            return {&state_.apps[a], &state_.apps[a].windows[w]};
+    }
+    for (std::size_t a = 0; a < state_.apps.size(); ++a) {
+        AppState& app = state_.apps[a];
         if (app.terminated) continue;
-        for (auto& window : app.windows)
-            if (window.id == number) return {&app, &window};
+        for (std::size_t w = 0; w < app.windows.size(); ++w) {
+            if (app.windows[w].id != number) continue;
+            windowPlaces_[number] = {a, w};
+            return {&app, &app.windows[w]};
+        }
     }
     return {};
 }
@@ -281,12 +294,14 @@ bool World::activate(Pid pid) {
     if (found) {
         if (found->terminated || found->policy == ActivationPolicy::prohibited) return false;
         if (found->hidden) unhide(pid);
-        // Its windows come forward, in their own order.
+        // Its windows come forward, in their own order; its numbers are
+        // sorted once, so this grows with the z-order, not with its square.
         std::vector<WindowNumber> own;
-        std::vector<WindowNumber> others;
-        for (WindowNumber number : state_.zOrder) (hasWindow(*found, number) ? own : others).push_back(number);
-        own.insert(own.end(), others.begin(), others.end());
-        state_.zOrder = std::move(own);
+        own.reserve(found->windows.size());
+        for (const WindowState& window : found->windows) own.push_back(window.id);
+        std::sort(own.begin(), own.end());
+        std::stable_partition(state_.zOrder.begin(), state_.zOrder.end(),
+                              [&](WindowNumber number) { return std::binary_search(own.begin(), own.end(), number); });
     } else {
         const bool client = std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) {
             return c.setup.pid == pid && c.status == Client::Status::running && declaresApp(c) &&

@@ -39,6 +39,7 @@
 #include <span>
 #include <string_view>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -984,6 +985,8 @@ private:
     std::map<Pid, std::map<std::string, DefaultsDomainValues>> unsynchronisedDefaults_;
     ElementTable elements_;
     AXObservers axObservers_;
+    /// Where window() last found each window: (app index, window index), checked on use.
+    std::unordered_map<WindowNumber, std::pair<std::size_t, std::size_t>> windowPlaces_;
     Cid nextConnection_ = 0;
     WindowNumber lastWindowNumber_ = 0;
     SpaceId lastSpaceId_ = 0;

@@ -150,6 +150,19 @@ TEST_F(Writes, TimeoutsComeFromTheElementThenTheProcessThenTheKnob) {
     ASSERT_EQ(ax.setMessagingTimeout(slow, 0), 0);
     EXPECT_EQ(timed(ax, slow), (std::pair{axError::cannotComplete, 0.1}));
 
+    // Each element keeps its own value, whatever order they were set and reset in.
+    const AXElement hung = ax.application(503);
+    const AXElement editor = ax.application(501);
+    ASSERT_EQ(ax.setMessagingTimeout(hung, 0.2), 0);
+    ASSERT_EQ(ax.setMessagingTimeout(slow, 0.5), 0);
+    ASSERT_EQ(ax.setMessagingTimeout(editor, 0.05), 0);
+    ASSERT_EQ(ax.setMessagingTimeout(slow, 0), 0);
+    EXPECT_EQ(timed(ax, hung), (std::pair{axError::cannotComplete, 0.2}));
+    EXPECT_EQ(timed(ax, slow), (std::pair{axError::cannotComplete, 0.1}));
+    ASSERT_EQ(ax.setMessagingTimeout(hung, 0), 0);
+    EXPECT_EQ(timed(ax, hung), (std::pair{axError::cannotComplete, 0.1}));
+    ASSERT_EQ(ax.setMessagingTimeout(editor, 0), 0);
+
     // A hung application costs the whole timeout: the process's, else the knob's.
     ASSERT_EQ(ax.setMessagingTimeout(ax.systemWide(), 0), 0);
     EXPECT_EQ(timed(ax, ax.application(503)), (std::pair{axError::cannotComplete, 6.0}));

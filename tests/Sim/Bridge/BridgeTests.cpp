@@ -88,6 +88,9 @@ TEST_F(BridgeTest, TheRuntimeAnswersTheRegistryLessWhatThisMacLacks) {
         "SLSBridgedManagedDisplaySetIsAnimatingOperation", "SLSBridgedManagedDisplaySetCurrentSpaceOperation"};
     for (const auto& cls : classes) EXPECT_TRUE(bridge.classExists(cls)) << cls;
     EXPECT_FALSE(bridge.classExists("NSObjectNotThere"));
+    // Names of a real one's length, or a prefix of one, are no class.
+    for (const char* near : {"SLSBridgedShowSpacesOperatioN", "SLSBridgedHideSpacesOperation2", "SLSBridged", ""})
+        EXPECT_FALSE(bridge.classExists(near)) << near;
     EXPECT_EQ(bridge.instanceMethodEncoding("SLSBridgedSpaceCreateOperation", "initWithOptions:values:"),
               "@28@0:8I16@20");
     EXPECT_EQ(bridge.instanceMethodEncoding("SLSAsynchronousBridgedWindowManagementOperation",

@@ -1,8 +1,11 @@
 #include "tests/Sim/WindowServer/WindowServerFixture.hpp"
 
 #include "Sim/Scenario/PlistJSON.hpp"
+#include "Sim/WindowServer/ManagedDisplaySpaces.hpp"
 
 #include <functional>
+#include <iterator>
+#include <optional>
 
 namespace kestrune::sim {
 namespace {
@@ -33,6 +36,36 @@ TEST_F(Spaces, ManagedDisplaySpacesListEveryDisplayWithItsSpacesInOrder) {
     EXPECT_EQ(ws.managedDisplayGetCurrentSpace(cid, "UUID-B"), 11u);
     EXPECT_EQ(ws.managedDisplayGetCurrentSpace(cid, "Main"), 0u);
     EXPECT_EQ(ws.getSpaceManagementMode(cid), 1);
+}
+
+// Asked again after each change of what it is made from, the list is the one
+// the World builds then, not the one given before.
+TEST_F(Spaces, ManagedDisplaySpacesFollowEachChangeOfTheSpaces) {
+    const auto built = [&] {
+        PlatformCall call(world, Caller{}, "test.managedDisplaySpaces", {});
+        return std::optional<PlistValue>(managedDisplaySpaces(world, Caller{}, call));
+    };
+    auto& displays = world.state().displays;
+    const std::function<void()> changes[] = {
+        [&] { displays[0].current = 2; },
+        [&] { displays[0].desktops.push_back(DesktopState{6, SpaceType::user, "D6"}); },
+        [&] { displays[0].desktops[1].uuid = "D2 again"; },
+        [&] { displays[0].desktops[0].type = SpaceType::fullScreen; },
+        [&] { displays[0].desktops[4].unknownType = 8; },
+        [&] { displays[1].uuid = "UUID-C"; },
+        [&] { displays[1].desktops.erase(displays[1].desktops.begin()); },
+        [&] { displays.pop_back(); },
+        [&] { world.state().separateSpaces = false; },
+    };
+    EXPECT_EQ(ws.copyManagedDisplaySpaces(cid), built());
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        const auto before = ws.copyManagedDisplaySpaces(cid);
+        changes[i]();
+        const auto after = ws.copyManagedDisplaySpaces(cid);
+        EXPECT_NE(after, before) << i;
+        EXPECT_EQ(after, built()) << i;
+        EXPECT_EQ(ws.copyManagedDisplaySpaces(cid), after) << i;
+    }
 }
 
 TEST(SharedSpaces, OneMainEntryServesEveryDisplay) {

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +82,36 @@ TEST(ProgramDefaultsFiles, ASaveStaysWithTheDaemonUntilAReaderLoadsTheDomainThro
     EXPECT_EQ(files.load("org.kestrune.other"), first);
     EXPECT_EQ(files.load(programDomain), second);
     EXPECT_TRUE(files.load("org.kestrune.never").empty());
+}
+
+// A save changes only what differs from the domain it replaces: keys come
+// and go before, between and after the ones kept, and each save reads back
+// whole, from the daemon and through the file.
+TEST(ProgramDefaultsFiles, EachSaveReadsBackAsSavedWhateverKeysItAddsOrDrops) {
+    const auto values = [](std::initializer_list<std::pair<const char*, std::int64_t>> entries) {
+        DefaultsDomainValues out;
+        for (const auto& [key, value] : entries) out.emplace(key, PlistValue(value));
+        return out;
+    };
+    const DefaultsDomainValues saves[] = {
+        values({{"b", 1}, {"d", 2}}),
+        values({{"a", 0}, {"b", 1}, {"c", 5}, {"d", 2}, {"e", 9}}),  // added at the start, between and at the end
+        values({{"b", 1}, {"d", 3}}),                                // dropped around the kept ones, one changed
+        values({{"a", 4}}),                                          // every key replaced
+        values({{"a", 4}, {"b", 1}}),
+        values({}),
+        values({{"z", 1}}),
+    };
+    ProgramDefaultsFiles files;
+    ProgramDefaultsFiles unread;
+    for (std::size_t i = 0; i < std::size(saves); ++i) {
+        ASSERT_TRUE(files.save(programDomain, saves[i]));
+        EXPECT_EQ(files.load(programDomain), saves[i]) << i;
+        EXPECT_EQ(FileDefaultsBackend(files.directory()).load(programDomain), saves[i]) << i;
+        // Saved over and over without a read between: the last one is what a read finds.
+        ASSERT_TRUE(unread.save(programDomain, saves[i]));
+    }
+    EXPECT_EQ(unread.load(programDomain), saves[std::size(saves) - 1]);
 }
 
 TEST(ProgramDefaultsFiles, AFlushWritesTheDomainsThatAreBehindAndAFailedWriteLosesNothing) {

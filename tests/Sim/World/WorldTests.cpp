@@ -177,6 +177,28 @@ TEST(World, HandsOutPidsAndRefusesOnesInUse) {
     EXPECT_EQ(world.connect(ClientSetup{}), 1002);
 }
 
+// A window is found wherever it lies now, however the lists before it changed
+// since it was last found, and not once its application quit.
+TEST(World, FindsAWindowWhereverItLiesNow) {
+    World world(worldTwoDisplays());
+    const auto titleOf = [&](WindowNumber number) {
+        const World::WindowRef ref = world.window(number);
+        return ref.window ? ref.window->title + " of " + std::to_string(ref.app->pid) : std::string("none");
+    };
+    const std::string preferences = titleOf(102);
+    const std::string busy = titleOf(201);
+    ASSERT_NE(preferences, "none");
+    ASSERT_NE(busy, "none");
+    ASSERT_TRUE(world.closeWindow(101));
+    EXPECT_EQ(titleOf(101), "none");
+    EXPECT_EQ(titleOf(102), preferences);  // now first of its application's windows
+    world.state().apps.erase(world.state().apps.begin());
+    EXPECT_EQ(titleOf(102), "none");
+    EXPECT_EQ(titleOf(201), busy);  // its application is now the first
+    ASSERT_TRUE(world.quit(world.window(201).app->pid));
+    EXPECT_EQ(titleOf(201), "none");
+}
+
 // One fault record, then calls at given times after it was set (each call at
 // least as late as the one before), each with the answer and the simulated
 // seconds it took.
