@@ -1,4 +1,5 @@
-// Any bytes either decode to a value or fail cleanly; a decoded value encodes,
+// Any bytes either decode to a value or fail cleanly, as the general parser
+// alone would have them; a decoded value encodes,
 // and its text decodes again to an equal value (a whole double, say 0 from
 // 1e-400, comes back as the int of the same value) from which the integer
 // fields read what they read before.
@@ -63,7 +64,11 @@ bool sameAfterRoundTrip(const JSONValue& before, const JSONValue& after) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto value = WireCoder::decode(text);
-    if (!value) return 0;
+    // The quick reader of plain texts and the general parser read every text alike.
+    const auto general = WireCoder::parse(text);
+    if (value.ok() != general.ok()) std::abort();
+    if (!value) return value.error().description == general.error().description ? 0 : (std::abort(), 0);
+    if (!(*value == *general)) std::abort();
     const auto probe = decodeJSON<Probe>(*value);
     auto encoded = WireCoder::encode(*value);
     if (!encoded) std::abort();  // a decoded value is always encodable

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "KestruneRules/JSON/PlainJSONReader.hpp"
 #include "KestruneRules/JSON/WireCoder.hpp"
 
 namespace kestrune {
@@ -181,6 +182,13 @@ private:
 }  // namespace
 
 JSONResult<JSONValue> WireCoder::decode(std::string_view text) {
+    // Most texts are plain, and reading them by hand costs a fraction of the
+    // general parser's set-up and per-character work.
+    if (auto plain = readPlainJSON(text)) return std::move(*plain);
+    return parse(text);
+}
+
+JSONResult<JSONValue> WireCoder::parse(std::string_view text) {
     Builder builder;
     const bool parsed = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder,
                                                   nlohmann::json::input_format_t::json, /*strict=*/true,

@@ -45,6 +45,9 @@ struct WireCoder {
     static constexpr int maxDepth = 512;
 
     static JSONResult<JSONValue> decode(std::string_view text);
+    /// The general parser alone, which decode leaves every text to that is not
+    /// plain (PlainJSONReader.hpp); the same value or error for any text.
+    static JSONResult<JSONValue> parse(std::string_view text);
     static JSONResult<std::string> encode(const JSONValue& value);
 
     static std::string formatDate(std::chrono::sys_seconds date);

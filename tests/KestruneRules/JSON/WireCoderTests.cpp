@@ -104,6 +104,33 @@ TEST(WireCoderDecode, RefusesWhatNoCaseHolds) {
     }
 }
 
+// Plain texts are read by hand and the rest by the general parser: texts on
+// either side of that line decode as the general parser alone reads them.
+TEST(WireCoderDecode, PlainTextsReadAsTheGeneralParserReadsThem) {
+    const std::string cases[] = {
+        R"({"v":1,"id":"bench","method":"ping"})",
+        " {\r\n\t\"a\" : [ 1 , -2 , true , false , null , { } , [ ] ] } ",
+        R"({"a":{"b":{"c":"d"}},"a":0})",
+        "-0", "0", "-", "--1", "+1", "1.", "1.0", "1e2", "1E2", "00", "-01", "0x1",
+        "123456789012345678", "-123456789012345678", "1234567890123456789", "-9223372036854775808",
+        R"("")", R"("\"")", R"("a\nb")", "\"\x7f\"", "\"\x1f\"", "\"caf\xC3\xA9\"", "\"\xC3\"", R"("open)",
+        "tru", "truex", "nul", "[1,]", "[,1]", "[1 2]", R"({"a"})", R"({"a":})", R"({"a":1,})", R"({a:1})",
+        R"({"a":1}})", "[]]", "{} {}", "\xEF\xBB\xBF{}", std::string("{}\0", 3), "",
+        std::string(32, '[') + std::string(32, ']'), std::string(33, '[') + std::string(33, ']'),
+        std::string(40, '[') + std::string(39, ']'),
+    };
+    for (const auto& text : cases) {
+        const auto quick = WireCoder::decode(text);
+        const auto general = WireCoder::parse(text);
+        ASSERT_EQ(quick.ok(), general.ok()) << text;
+        if (quick.ok()) {
+            EXPECT_EQ(*quick, *general) << text;
+        } else {
+            EXPECT_EQ(quick.error().description, general.error().description) << text;
+        }
+    }
+}
+
 TEST(WireCoderDecode, NestingIsLimited) {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_TRUE(WireCoder::decode(nested(WireCoder::maxDepth)).ok());
