@@ -148,6 +148,8 @@ void BM_FocusMove(benchmark::State& state) {
     };
     double mainSpent = 0, workerSpent = 0;
     bool right = false;
+    // Each round starts the count again, so the profile holds the last round alone.
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         state.PauseTiming();
         program.reconcile();

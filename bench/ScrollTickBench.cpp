@@ -108,6 +108,8 @@ void scrollApply(benchmark::State& state, bool tick, bool hosted) {
         }
     }
     bool forward = true;
+    // Each round starts the count again, so the profile holds the last round alone.
+    CALLGRIND_ZERO_STATS;
     CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         program.applyMoved(tick, forward);
