@@ -81,11 +81,15 @@ private:
 
 }  // namespace
 
+std::size_t listedDisplays(const WorldState& state) {
+    return state.separateSpaces ? state.displays.size() : std::min<std::size_t>(state.displays.size(), 1);
+}
+
 PlistArray managedDisplaySpaces(World& world, const Caller& caller, PlatformCall& call) {
     EntryFaults faults(world, caller, call);
     const WorldState& state = world.state();
     PlistArray out;
-    out.reserve(state.separateSpaces ? state.displays.size() : std::min<std::size_t>(state.displays.size(), 1));
+    out.reserve(listedDisplays(state));
     for (const auto& display : state.displays) {
         // Shared Spaces are one entry, the first display's.
         if (!state.separateSpaces && &display != &state.displays.front()) break;

@@ -6,6 +6,8 @@
 // Spaces. A Space is {"type", "id64", "ManagedSpaceID", "uuid"}; ids are
 // unsigned 64-bit. Linear in the number of Spaces.
 
+#include <cstddef>
+
 #include "Sim/Host/PlatformCall.hpp"
 #include "Sim/World/World.hpp"
 
@@ -15,5 +17,9 @@ namespace kestrune::sim {
 /// "ws.managedSpaceKey" (a key taken out, of the wrong kind, or replaced)
 /// leave it for `caller`; what they hit is noted on `call`.
 PlistArray managedDisplaySpaces(World& world, const Caller& caller, PlatformCall& call);
+
+/// How many displays the list has an entry for: every one, or the first while
+/// they share their Spaces.
+std::size_t listedDisplays(const WorldState& state);
 
 }  // namespace kestrune::sim

@@ -2,18 +2,7 @@
 
 #include "Sim/WindowServer/ManagedDisplaySpaces.hpp"
 
-#include <algorithm>
-
 namespace kestrune::sim {
-
-namespace {
-
-// The displays an answer lists: every one, or the first while they share their Spaces.
-std::size_t listedDisplays(const WorldState& state) {
-    return state.separateSpaces ? state.displays.size() : std::min<std::size_t>(state.displays.size(), 1);
-}
-
-}  // namespace
 
 PlistArray ManagedDisplaySpacesMemo::answer(World& world, const Caller& caller, PlatformCall& call) {
     // A fault may change any entry, and is asked once an entry.
