@@ -15,6 +15,29 @@ function(kestrune_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
 endfunction()
 
+# In a unity build a module library compiles in units of up to
+# KESTRUNE_UNIT_FILES files (0: the whole module as one unit), so that its
+# units compile side by side and an edit recompiles one unit. A module split
+# into several units that has <Module>/PrecompiledHeaders.hpp parses those
+# headers once for all of them.
+set(KESTRUNE_UNIT_FILES 0 CACHE STRING "Files in a unity unit of a module library (0: one unit a module)")
+# A precompiled header differs from one checkout to another, so ccache never
+# shares the units that use one between checkouts: several checkouts building
+# from one cache turn them off.
+option(KESTRUNE_PCH "Precompiled headers for the units that have them" ON)
+
+function(kestrune_library_units name sources)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KESTRUNE_UNIT_FILES})
+  list(LENGTH sources count)
+  set(pch ${PROJECT_SOURCE_DIR}/${name}/PrecompiledHeaders.hpp)
+  if(KESTRUNE_PCH AND KESTRUNE_UNIT_FILES GREATER 0 AND count GREATER KESTRUNE_UNIT_FILES AND EXISTS ${pch})
+    target_precompile_headers(${name} PRIVATE ${pch})
+  endif()
+endfunction()
+
 function(kestrune_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
@@ -35,6 +58,7 @@ function(kestrune_module name)
     endif()
   endforeach()
   target_link_libraries(${name} PUBLIC ${deps})
+  kestrune_library_units(${name} "${sources}")
   set_property(GLOBAL PROPERTY KESTRUNE_DEPENDS_${name} ${ARG_DEPENDS})
   kestrune_warnings(${name})
   set(KESTRUNE_MODULES ${KESTRUNE_MODULES} ${name} PARENT_SCOPE)
@@ -64,9 +88,14 @@ endfunction()
 # KESTRUNE_TESTS_UNIT_FILES files whatever their area (one unit for all the
 # Kestrune tests would take about 6 GB), so a name two of its areas define must
 # be the same thing or be renamed.
-set(KESTRUNE_TESTS_UNIT_FILES 36)
+set(KESTRUNE_TESTS_UNIT_FILES 36 CACHE STRING "Files in a unity unit of a module's tests")
+
+set(KESTRUNE_HEAVY_JOBS 0 CACHE STRING "How many test units compile at once (0: no limit of their own)")
 
 function(kestrune_add_tests)
+  if(KESTRUNE_HEAVY_JOBS GREATER 0)
+    set_property(GLOBAL APPEND PROPERTY JOB_POOLS kestrune_heavy=${KESTRUNE_HEAVY_JOBS})
+  endif()
   file(GLOB test_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
   # The modules with the most tests first: Ninja starts units in the order they
   # are declared, and small ones last keep both cores busy to the end.
@@ -107,11 +136,16 @@ function(kestrune_add_tests)
     # Headers most of a module's tests include can be listed in
     # tests/<Module>/PrecompiledHeaders.hpp and are then compiled once for all
     # of its test units.
-    if(EXISTS ${module_dir}/PrecompiledHeaders.hpp)
+    if(KESTRUNE_PCH AND EXISTS ${module_dir}/PrecompiledHeaders.hpp)
       target_precompile_headers(${exe} PRIVATE ${module_dir}/PrecompiledHeaders.hpp)
     endif()
     if(CMAKE_UNITY_BUILD_BATCH_SIZE EQUAL 0)
       set_target_properties(${exe} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KESTRUNE_TESTS_UNIT_FILES})
+    endif()
+    # The test units are the heaviest compiles: a pool of their own keeps those
+    # compiling at once within the memory (tools/trees.sh sets its depth).
+    if(KESTRUNE_HEAVY_JOBS GREATER 0)
+      set_property(TARGET ${exe} PROPERTY JOB_POOL_COMPILE kestrune_heavy)
     endif()
     file(GLOB areas LIST_DIRECTORIES true ${module_dir}/*)
     set(every_area "")
@@ -143,7 +177,7 @@ endfunction()
 # namespace named after it (ScrollTickBench.cpp: scroll_tick_bench) and
 # registers its benchmarks through that namespace, so their names are unique and
 # `--benchmark_filter=scroll_tick_bench::` selects one file's.
-set(KESTRUNE_BENCH_UNIT_FILES 64)
+set(KESTRUNE_BENCH_UNIT_FILES 64 CACHE STRING "Files in a unity unit of the benchmarks")
 
 function(kestrune_add_benchmarks)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs Kestrune on the simulated Mac: installs what is missing (Debian, as
-# root), builds kestrune, kestrune-sim and kestrune-app (release, build/run),
+# root), builds kestrune, kestrune-sim and kestrune-app (release, build/bench),
 # starts the simulated Mac (kestrune-sim serve, the default scenario) and the
 # window manager on it in the background, and prints how to drive and stop them.
 #
@@ -9,7 +9,7 @@
 #
 #   --no-install   skip the package check
 #   --no-build     use the executables already in --bin
-#   --bin DIR      where kestrune, kestrune-sim and kestrune-app are (default build/run)
+#   --bin DIR      where kestrune, kestrune-sim and kestrune-app are (default build/bench)
 #   --run-dir DIR  sockets, state, pid files and logs (default $KESTRUNE_RUN_DIR, else /tmp/kestrune-run)
 #   --scenario F   the simulated Mac to start (default Sim/Scenarios/default.json)
 #   --keep-daemon  stop the window manager only, leave the simulated Mac running
@@ -19,7 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 command=start
 if [ "${1:-}" = stop ] || [ "${1:-}" = start ]; then command=$1; shift; fi
 install=1 build=1 keep_daemon=0
-bin="$root/build/run"
+bin="$root/build/bench"
 run_dir=${KESTRUNE_RUN_DIR:-/tmp/kestrune-run}
 scenario="$root/Sim/Scenarios/default.json"
 usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
@@ -90,15 +90,12 @@ if ((install)); then
 fi
 
 if ((build)); then
-  launcher=()
-  if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-  fi
-  cmake -S "$root" -B "$root/build/run" -G Ninja "${launcher[@]}" -DCMAKE_UNITY_BUILD=ON \
-    -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DKESTRUNE_TESTS=OFF >/dev/null
-  cmake --build "$root/build/run" --target kestrune kestrune-sim kestrune-app -j "${KESTRUNE_JOBS:-$(nproc)}"
+  # The benchmark tree, configured as the test command configures it: after
+  # tools/test.sh the executables are built already, or nearly.
+  source "$root/tools/trees.sh"
+  jobs=$(kestrune_jobs)
+  configure_tree bench "$root" "$jobs"
+  cmake --build "$root/build/bench" --target kestrune kestrune-sim kestrune-app -j "$jobs"
 fi
 for exe in kestrune kestrune-sim kestrune-app; do
   [ -x "$bin/$exe" ] || { echo "run.sh: no $bin/$exe (build it, or give --bin)" >&2; exit 1; }
