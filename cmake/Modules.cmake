@@ -93,6 +93,10 @@ set(KESTRUNE_TESTS_UNIT_FILES 36 CACHE STRING "Files in a unity unit of a module
 set(KESTRUNE_HEAVY_JOBS 0 CACHE STRING "How many test units compile at once (0: no limit of their own)")
 
 function(kestrune_add_tests)
+  # The checkout's and the tree's paths reach the tests through this one small
+  # unit alone, so the other units compile alike in every checkout.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/TestPaths.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON
+    COMPILE_DEFINITIONS "KESTRUNE_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\";KESTRUNE_BINARY_DIR=\"${PROJECT_BINARY_DIR}\"")
   if(KESTRUNE_HEAVY_JOBS GREATER 0)
     set_property(GLOBAL APPEND PROPERTY JOB_POOLS kestrune_heavy=${KESTRUNE_HEAVY_JOBS})
   endif()
@@ -116,7 +120,7 @@ function(kestrune_add_tests)
       continue()
     endif()
     set(exe ${module}_tests)
-    add_executable(${exe} ${sources})
+    add_executable(${exe} ${sources} ${PROJECT_SOURCE_DIR}/tests/TestPaths.cpp)
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
     set(link "")
     if(TARGET ${module})
@@ -130,8 +134,6 @@ function(kestrune_add_tests)
       list(APPEND link Sim)
     endif()
     target_link_libraries(${exe} PRIVATE ${link} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${exe} PRIVATE KESTRUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                              KESTRUNE_BINARY_DIR="${PROJECT_BINARY_DIR}")
     kestrune_warnings(${exe})
     # Headers most of a module's tests include can be listed in
     # tests/<Module>/PrecompiledHeaders.hpp and are then compiled once for all

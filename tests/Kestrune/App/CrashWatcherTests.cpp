@@ -1,3 +1,4 @@
+#include "tests/TestPaths.hpp"
 #include "Kestrune/App/CrashWatcher.hpp"
 #include "Kestrune/App/SpawnSelf.hpp"
 
@@ -25,7 +26,7 @@
 namespace kestrune {
 namespace {
 
-std::string appExecutable() { return std::string(KESTRUNE_BINARY_DIR) + "/kestrune-app"; }
+std::string appExecutable() { return testBinaryDir() + "/kestrune-app"; }
 
 struct WatcherRun {
     std::vector<std::string> logs;

@@ -1,3 +1,4 @@
+#include "tests/TestPaths.hpp"
 #include "Kestrune/Control/ControlRouter.hpp"
 #include "Kestrune/Control/ControlServer.hpp"
 #include "KestruneControl/Log/Logger.hpp"
@@ -514,7 +515,7 @@ TEST_F(ServerTest, RandomLinesNeverStopTheServer) {
 
 // The command-line tool, as a user runs it, against a server of this process.
 std::pair<int, std::string> runTool(const std::string& arguments) {
-    const std::string command = std::string(KESTRUNE_BINARY_DIR) + "/kestrune " + arguments + " 2>&1";
+    const std::string command = testBinaryDir() + "/kestrune " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {-1, ""};
     std::string output;

@@ -1,3 +1,4 @@
+#include "tests/TestPaths.hpp"
 #include "tests/Sim/Daemon/DaemonProcess.hpp"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,11 @@ namespace {
 using sim::daemon_test::DaemonProcess;
 using sim::daemon_test::readWhole;
 
-std::string appPath() { return std::string(KESTRUNE_BINARY_DIR) + "/kestrune-app"; }
+std::string appPath() { return testBinaryDir() + "/kestrune-app"; }
 
 /// The default Mac with `from` replaced by `to`, written to a file of its own.
 std::string alteredScenario(const std::string& from, const std::string& to, const std::string& tag) {
-    std::string text = readWhole(std::string(KESTRUNE_SOURCE_DIR) + "/Sim/Scenarios/default.json");
+    std::string text = readWhole(testSourceDir() + "/Sim/Scenarios/default.json");
     if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
     const std::string path = std::filesystem::temp_directory_path().string() + "/kestrune-" + tag + "-" +
                              std::to_string(::getpid()) + ".json";
@@ -110,7 +111,7 @@ protected:
     /// The windows `kestrune canvas list` reports tiled on the current
     /// Desktops; none when the program does not answer.
     std::optional<std::set<std::uint64_t>> tiledNow() const {
-        const std::string command = std::string(KESTRUNE_BINARY_DIR) + "/kestrune --json --socket '" + dir() +
+        const std::string command = testBinaryDir() + "/kestrune --json --socket '" + dir() +
                                     "/data/Kestrune/control.sock' canvas list 2>/dev/null";
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return std::nullopt;

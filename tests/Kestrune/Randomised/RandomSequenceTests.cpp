@@ -107,16 +107,16 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "edgeResize", "appTitleDrag", "edgeWarp"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
-struct Step {
+struct RandomStep {
     StepKind kind = StepKind::wait;
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     std::uint32_t c = 0;
 };
 
-std::string describe(const std::vector<Step>& steps) {
+std::string describe(const std::vector<RandomStep>& steps) {
     std::ostringstream out;
-    for (const Step& s : steps)
+    for (const RandomStep& s : steps)
         out << stepNames[static_cast<int>(s.kind)] << "(" << s.a << "," << s.b << "," << s.c << ") ";
     return out.str();
 }
@@ -216,7 +216,7 @@ public:
         return out;
     }
 
-    void apply(const Step& s) {
+    void apply(const RandomStep& s) {
         auto& world = program.world;
         const auto windows = liveWindows();
         const auto apps = runningApps();
@@ -749,7 +749,7 @@ public:
     /// that is none, or cancelled before the release. Once the button is up
     /// nothing of the drag may show.
     template <class Pick>
-    void chordDrag(const Step& s, const Pick&) {
+    void chordDrag(const RandomStep& s, const Pick&) {
         // A chord press takes the primary button, so a tab still torn off under
         // the user's hand is dropped first, and the drop settles before the press.
         auto& world = program.world;
@@ -762,7 +762,7 @@ public:
         for (std::uint32_t k = 0; k < 3; ++k)
             chordDragOnce({s.kind, s.a + k, s.b + k * 3, s.c * 2'654'435'761u + k});
     }
-    void chordDragOnce(const Step& s) {
+    void chordDragOnce(const RandomStep& s) {
         auto& world = program.world;
         const auto& displays = world.state().displays;
         const Rect away = displays[s.c % displays.size()].frame;
@@ -928,7 +928,7 @@ public:
     /// moves and release), or given back by the tap before it was taken (its
     /// probe went to another window, or the button came up first). Nothing
     /// of the layout may move for it.
-    void chordPressGivenBack(const Step& s, std::optional<Point> onWindow) {
+    void chordPressGivenBack(const RandomStep& s, std::optional<Point> onWindow) {
         auto& world = program.world;
         world.advance(0.3);
         // A Desktop switch still landing (one an activation asked for, say)
@@ -971,7 +971,7 @@ public:
     /// session, dragged either way and released, or cancelled before the
     /// release now and then. Once the button is up no session runs and
     /// nothing of it shows.
-    void edgeResize(const Step& s) {
+    void edgeResize(const RandomStep& s) {
         auto& world = program.world;
         const auto zone = program.run([&](WindowManager& wm) -> std::optional<ChordDragController::EdgeZone> {
             std::vector<ChordDragController::EdgeZone> zones;
@@ -1025,7 +1025,7 @@ public:
     /// take), then letting go. The pointer stays on the displays: a title bar
     /// is pressed where it shows (a parked window's, on its sliver if at all),
     /// and a drag towards where no display is stops at the display's edge.
-    void appTitleDrag(const Step& s) {
+    void appTitleDrag(const RandomStep& s) {
         auto& world = program.world;
         const auto picked = program.run([&](WindowManager& wm) -> std::optional<WindowNumber> {
             std::vector<WindowNumber> tiled;
@@ -1070,9 +1070,9 @@ public:
     /// displays (plugging a second one in first, if need be) and holds it
     /// there past the delay, once to three times. The pointer leaves the
     /// source display only for the ring's next one, where the warp lands it.
-    void edgeWarp(const Step& s) {
+    void edgeWarp(const RandomStep& s) {
         auto& world = program.world;
-        if (world.state().displays.size() < 2) apply(Step{StepKind::plugDisplay, s.a, s.b, s.c});
+        if (world.state().displays.size() < 2) apply(RandomStep{StepKind::plugDisplay, s.a, s.b, s.c});
         if (world.state().displays.size() < 2) return;
         setEdgeWarp(true);
         for (std::uint32_t push = 0; push <= s.a % 3 && warpProblem.empty(); ++push) {
@@ -1125,7 +1125,7 @@ public:
     /// (the panel's snapshot older than an unplug), and a switcher's order
     /// at times names a window twice.
     template <class Pick>
-    void stripEdit(const Step& s, const Pick& pickWindow) {
+    void stripEdit(const RandomStep& s, const Pick& pickWindow) {
         const auto& displays = program.world.state().displays;
         const auto& display = displays[s.c % displays.size()];
         const std::string uuid = s.c % 11 == 5 ? std::string("PLUGGED-UNPLUGGED") : display.uuid;
@@ -1200,7 +1200,7 @@ public:
     /// shortcut handler, the replay at the HID location, the trigger, Escape
     /// and click reports) and the label overlay's detector are stood in for.
     template <class Pick>
-    void missionControl(const Step& s, const Pick& pickWindow) {
+    void missionControl(const RandomStep& s, const Pick& pickWindow) {
         auto& world = program.world;
         const auto overlay = [&] {
             const bool open = world.shieldShown();
@@ -1542,9 +1542,9 @@ public:
     }
 };
 
-std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostingFaults = false) {
+std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool hostingFaults = false) {
     std::mt19937_64 rng(seed);
-    std::vector<Step> steps;
+    std::vector<RandomStep> steps;
     for (std::size_t i = 0; i < count; ++i) {
         // Commands are half the steps; events and waits share the rest.
         const auto roll = rng() % 20;
@@ -1580,7 +1580,7 @@ std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count, bool hostin
 }
 
 /// The index of the first step after which a check fails, with its text.
-std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vector<Step>& steps,
+std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vector<RandomStep>& steps,
                                                                 std::string_view scenario,
                                                                 bool containerChecks = false) {
     Run run(scenario, containerChecks);
@@ -1628,7 +1628,7 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
 // Drops runs of steps, halving their length down to single steps, while the
 // sequence still fails. Each try replays from the start, so a long failing
 // prefix gets a budget of wall time and may come back only partly shrunk.
-std::vector<Step> shrink(std::vector<Step> steps, std::string_view scenario, std::chrono::seconds budget,
+std::vector<RandomStep> shrink(std::vector<RandomStep> steps, std::string_view scenario, std::chrono::seconds budget,
                          bool containerChecks) {
     const auto deadline = std::chrono::steady_clock::now() + budget;
     for (std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2);; chunk /= 2) {
@@ -1652,13 +1652,13 @@ std::vector<Step> shrink(std::vector<Step> steps, std::string_view scenario, std
 
 // Runs the steps; on a failure, reports it with the shortest failing sequence
 // found within KESTRUNE_RANDOM_SHRINK_SECONDS (300 by default).
-void runSteps(const std::vector<Step>& steps, const std::string& name, std::string_view scenario = randomisedScenario,
+void runSteps(const std::vector<RandomStep>& steps, const std::string& name, std::string_view scenario = randomisedScenario,
               bool containerChecks = false) {
     const auto failure = firstFailure(steps, scenario, containerChecks);
     if (!failure) return;
     // Said at once: shrinking a long run can take as long again.
     std::cerr << name << ": " << failure->second << " after step " << failure->first << "\n";
-    std::vector<Step> failing(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failure->first + 1));
+    std::vector<RandomStep> failing(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failure->first + 1));
     const char* budget = std::getenv("KESTRUNE_RANDOM_SHRINK_SECONDS");
     const auto shortest =
         shrink(failing, scenario, std::chrono::seconds(budget ? std::strtoll(budget, nullptr, 10) : 300),
@@ -1678,14 +1678,14 @@ void runSeed(std::uint64_t seed, std::size_t count, std::string_view scenario = 
 }
 
 // Steps as `describe` writes them, e.g. a failure's shortened sequence saved to a file.
-std::vector<Step> readSteps(std::istream& in) {
-    std::vector<Step> steps;
+std::vector<RandomStep> readSteps(std::istream& in) {
+    std::vector<RandomStep> steps;
     std::string token;
     while (in >> token) {
         const auto open = token.find('(');
         const auto kind = std::find(std::begin(stepNames), std::end(stepNames), token.substr(0, open));
         if (open == std::string::npos || kind == std::end(stepNames)) continue;
-        Step step{static_cast<StepKind>(kind - std::begin(stepNames))};
+        RandomStep step{static_cast<StepKind>(kind - std::begin(stepNames))};
         std::istringstream numbers(token.substr(open + 1));
         char comma = 0;
         numbers >> step.a >> comma >> step.b >> comma >> step.c;

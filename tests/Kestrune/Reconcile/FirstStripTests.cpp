@@ -1,3 +1,4 @@
+#include "tests/TestPaths.hpp"
 #include "tests/Kestrune/Reconcile/StripFixture.hpp"
 
 #include <fstream>
@@ -7,7 +8,7 @@ namespace kestrune {
 namespace {
 
 std::string dataPath(const std::string& name) {
-    return std::string(KESTRUNE_SOURCE_DIR) + "/tests/Kestrune/Reconcile/data/" + name;
+    return testSourceDir() + "/tests/Kestrune/Reconcile/data/" + name;
 }
 
 std::string readText(const std::string& path) {

@@ -1,6 +1,7 @@
 // The command line against a daemon started with --ready-fd in a temporary
 // directory, and its answers to bad input.
 
+#include "tests/TestPaths.hpp"
 #include "DaemonProcess.hpp"
 #include "RemoteClient.hpp"
 
@@ -363,7 +364,7 @@ namespace kestrune::sim::daemon_test {
 namespace {
 
 TEST(SimCommandLine, TheDefaultScenarioIsAMacToRunTheProgramOn) {
-    auto scenario = Scenario::read(std::string(KESTRUNE_SOURCE_DIR) + "/Sim/Scenarios/default.json");
+    auto scenario = Scenario::read(testSourceDir() + "/Sim/Scenarios/default.json");
     ASSERT_TRUE(scenario) << scenario.error().text();
     EXPECT_EQ(scenario->state.os.major, 27);
     EXPECT_EQ(scenario->state.displays.size(), 2u);

@@ -4,6 +4,7 @@
 // user starts it: `serve --socket <dir>/sim.sock --ready-fd N`, waited for
 // through its ready byte. Stopped with SIGTERM when it goes.
 
+#include "tests/TestPaths.hpp"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,9 +23,9 @@
 
 namespace kestrune::sim::daemon_test {
 
-inline std::string simTool() { return std::string(KESTRUNE_BINARY_DIR) + "/kestrune-sim"; }
+inline std::string simTool() { return testBinaryDir() + "/kestrune-sim"; }
 inline std::string daemonData(const std::string& name) {
-    return std::string(KESTRUNE_SOURCE_DIR) + "/tests/Sim/Daemon/data/" + name;
+    return testSourceDir() + "/tests/Sim/Daemon/data/" + name;
 }
 
 /// What a run of the tool printed and its exit status.

@@ -1,3 +1,4 @@
+#include "tests/TestPaths.hpp"
 #include "Sim/Screenshot/Screenshot.hpp"
 #include "Sim/World/World.hpp"
 
@@ -16,7 +17,7 @@ namespace kestrune::sim {
 namespace {
 
 std::string screenshotData(const std::string& name) {
-    return std::string(KESTRUNE_SOURCE_DIR) + "/tests/Sim/Screenshot/data/" + name;
+    return testSourceDir() + "/tests/Sim/Screenshot/data/" + name;
 }
 
 struct PngReading {

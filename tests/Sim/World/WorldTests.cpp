@@ -1,3 +1,4 @@
+#include "tests/TestPaths.hpp"
 #include "tests/Sim/OnLane.hpp"
 #include "Sim/Host/LocalHost.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
@@ -16,7 +17,7 @@
 namespace kestrune::sim {
 namespace {
 
-std::string dataPath(const std::string& name) { return std::string(KESTRUNE_SOURCE_DIR) + "/tests/Sim/World/data/" + name; }
+std::string dataPath(const std::string& name) { return testSourceDir() + "/tests/Sim/World/data/" + name; }
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,7 @@
 // The kestrune executable end to end: arguments in, exit status and output out,
 // against a throwaway control socket served by the test.
 
+#include "tests/TestPaths.hpp"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -49,7 +50,7 @@ std::string drain(int fd) {
 
 // Runs the tool with the arguments and extra environment entries ("NAME=value").
 ToolRun runTool(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
-    const std::string binary = std::string(KESTRUNE_BINARY_DIR) + "/kestrune";
+    const std::string binary = testBinaryDir() + "/kestrune";
     std::vector<std::string> argStorage = {binary};
     argStorage.insert(argStorage.end(), args.begin(), args.end());
     std::vector<char*> argv;
