@@ -1,6 +1,7 @@
 #include "tests/Kestrune/MinimapPills/MinimapPillsFixture.hpp"
 
 #include "Kestrune/Views/UX.hpp"
+#include "tests/TestPaths.hpp"
 
 #include <filesystem>
 
@@ -281,7 +282,7 @@ TEST(DesktopPills, SameScenarioSamePixelsAndTheGoldenPicture) {
     second->panel->render(b);
     ASSERT_EQ(a.pixels(), b.pixels());
 
-    const auto golden = std::filesystem::path(__FILE__).parent_path() / "golden" / "desktop-pills@2x.png";
+    const auto golden = std::filesystem::path(testSourceDir()) / "tests/Kestrune/MinimapPills/golden/desktop-pills@2x.png";
     if (std::getenv("KESTRUNE_UPDATE_GOLDEN")) {
         ASSERT_TRUE(a.writePNG(golden.string()));
     }
