@@ -47,6 +47,9 @@ public:
         run([&](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& text) { steps.push_back(text); };
             wm.collaborators.minimap = std::make_shared<MinimapController>();
+            // An idle transition driver polls for its whole life, which every
+            // run to idleness would otherwise play out in full.
+            wm.desktopTransition().suspended = true;
             wm.startup.started = start;
             wm.refresh(true, true, std::nullopt);
             return true;

@@ -132,7 +132,10 @@ constexpr const char* finderBundle = "com.apple.finder";
 class Run {
 public:
     explicit Run(std::string_view scenario, bool checkContainers = false)
-        : program(scenario), containerChecks(checkContainers) {}
+        : program(scenario), containerChecks(checkContainers) {
+        // The journal only observes; nothing here reads it but its print.
+        program.world.journal().setEnabled(std::getenv("KESTRUNE_RANDOM_JOURNAL") != nullptr);
+    }
 
     RandomisedProgram program;
     /// Whether `check` also holds the hosted containers to their promises (`hostedProblem`).

@@ -55,17 +55,21 @@ inline std::string randomisedHostedScenario(std::uint64_t seed) {
 class RandomisedProgram : public ProgramOnWorld {
 public:
     explicit RandomisedProgram(std::string_view scenario = randomisedScenario) : ProgramOnWorld(scenario) {
-        onLane([&] {
+        // Not run to idleness: a hosted strip's idle transition drivers poll for
+        // their whole life, and would play out the full limit of such a run.
+        bool created = false;
+        host->mainQueue().async([&] {
             settings = std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
             manager = WindowManager::create(*context, *settings);
             router = std::make_unique<ControlRouter>(context->logger());
             wireControlRouter(*router, manager);
             manager->awaitAccessibilityTrust();
-            return true;
+            created = true;
         });
-        world.advanceUntil([&] { return manager->startup.started; }, 5);
-        if (!manager->startup.started) throw std::runtime_error("the window manager did not start");
-        world.advance(1.0);
+        world.advanceUntil([&] { return created && manager->startup.started; }, 60);
+        if (!created || !manager->startup.started) throw std::runtime_error("the window manager did not start");
+        // What the launch set going has run its course before the first step.
+        world.advance(60.0);
         world.scheduler().setRealWaitLimit(0.01);
     }
     ~RandomisedProgram() {
