@@ -10,7 +10,7 @@ std::string Labs::scratchpadHostPrefix() {
 
 bool Labs::scratchpadDefaultForUpgrader(std::optional<std::int64_t> lastSeenBuild,
                                         const std::vector<std::string>& tileHostNames) {
-    if (lastSeenBuild && *lastSeenBuild > 22) return true;
+    if (lastSeenBuild && *lastSeenBuild >= beta8Build) return true;
     const std::string prefix = scratchpadHostPrefix();
     const std::string backdrop = prefix + "backdrop.";
     for (const auto& name : tileHostNames) {

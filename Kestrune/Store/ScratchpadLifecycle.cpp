@@ -23,6 +23,37 @@ bool ScratchpadLifecycle::handBackStaleHosts(const std::vector<std::string>& nam
     return all;
 }
 
+bool ScratchpadLifecycle::showsMinimapPill(bool hideWhenEmpty, int memberCount, bool isDragging) {
+    return isDragging || !(hideWhenEmpty && memberCount <= 0);
+}
+
+double ScratchpadLifecycle::backdropOpacity(double configured, int memberCount) {
+    return memberCount == 0 ? 1.0 : configured;
+}
+
+bool ScratchpadLifecycle::dismissAfterReturn(bool isShown, int remainingMembers) {
+    return isShown && remainingMembers >= 1;
+}
+
+ScratchpadLifecycle::MemberDisposition ScratchpadLifecycle::memberDisposition(std::optional<bool> windowListed,
+                                                                              bool appTerminated,
+                                                                              std::optional<bool> axMinimized,
+                                                                              std::optional<bool> axElementIsLive) {
+    if (appTerminated || axElementIsLive == false) return MemberDisposition::remove;
+    if (axMinimized == true) return MemberDisposition::returnToDesktop;
+    if (windowListed == false && axMinimized == false) return MemberDisposition::remove;
+    return MemberDisposition::keep;
+}
+
+bool ScratchpadLifecycle::needsQuitHandBack(std::optional<bool> axElementIsLive) { return axElementIsLive != false; }
+
+bool ScratchpadLifecycle::canDestroyContainer(
+    const std::optional<std::vector<std::optional<bool>>>& remainingWindowListed, bool primaryHandBackConfirmed) {
+    if (!primaryHandBackConfirmed || !remainingWindowListed) return false;
+    return std::all_of(remainingWindowListed->begin(), remainingWindowListed->end(),
+                       [](std::optional<bool> listed) { return listed == false; });
+}
+
 bool ScratchpadLifecycle::confirmsDesktopHandBack(const std::optional<std::vector<SpaceId>>& spaces, SpaceId target,
                                                   SpaceId source) {
     if (!spaces) return false;

@@ -1,8 +1,10 @@
 #pragma once
 
-// The pure decisions of the scratchpad's container life cycle that the orphan
-// clean-up needs: which leftover scratchpad hosts are stale, handing them all
-// back, and whether a window handed back from one has really arrived.
+// The pure decisions of the scratchpad's container life cycle: which leftover
+// scratchpad hosts are stale, handing them all back, whether a window handed
+// back from one has really arrived, what to do with a member whose window
+// changed, when a container may be destroyed, and three presentation rules.
+// An absent flag is a fact the caller has no reading of.
 
 #include "Platform/Host/Identifiers.hpp"
 
@@ -16,6 +18,33 @@
 namespace kestrune {
 
 struct ScratchpadLifecycle {
+    enum class MemberDisposition { keep, remove, returnToDesktop };
+
+    /// The minimap's scratchpad pill shows while dragging, and otherwise
+    /// unless it is asked to hide while the scratchpad is empty.
+    static bool showsMinimapPill(bool hideWhenEmpty, int memberCount, bool isDragging);
+
+    /// An empty scratchpad's backdrop is opaque whatever the setting says.
+    static double backdropOpacity(double configured, int memberCount);
+
+    /// Whether the shown scratchpad closes after a member went back to its
+    /// desktop: only while members remain.
+    static bool dismissAfterReturn(bool isShown, int remainingMembers);
+
+    /// A member of a terminated application or with a dead element is
+    /// forgotten, a minimized one goes back to a desktop, one known unlisted
+    /// and not minimized is forgotten; unknown facts keep it.
+    static MemberDisposition memberDisposition(std::optional<bool> windowListed, bool appTerminated,
+                                               std::optional<bool> axMinimized, std::optional<bool> axElementIsLive);
+
+    /// Whether a member is handed back on quit: unless its element is known dead.
+    static bool needsQuitHandBack(std::optional<bool> axElementIsLive);
+
+    /// A container may go once its primary window's hand-back is confirmed and
+    /// every remaining window is known not to be listed in it.
+    static bool canDestroyContainer(const std::optional<std::vector<std::optional<bool>>>& remainingWindowListed,
+                                    bool primaryHandBackConfirmed);
+
     /// The names with the scratchpad host prefix (backdrop hosts included)
     /// that are not live, in input order.
     static std::vector<std::string> staleHosts(const std::vector<std::string>& names,

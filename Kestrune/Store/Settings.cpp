@@ -377,8 +377,8 @@ bool Settings::storedBool(std::string_view key, bool fallback) const {
     return defaults_->object(key) ? defaults_->boolForKey(key) : fallback;
 }
 
-bool Settings::labsScratchpadEnabled() const { return storedBool("labsScratchpadEnabled", false); }
-bool Settings::labsSmartStripsEnabled() const { return storedBool("labsSmartStripsEnabled", true); }
+bool Settings::labsScratchpadEnabled() const { return storedBool("labsScratchpadEnabled", Labs::defaultScratchpad); }
+bool Settings::labsSmartStripsEnabled() const { return storedBool("labsSmartStripsEnabled", Labs::defaultSmartStrips); }
 bool Settings::dragReorder() const { return storedBool("dragReorder", true); }
 
 bool Settings::minimapCollapsed(const std::string& display) const {

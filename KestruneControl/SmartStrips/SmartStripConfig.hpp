@@ -7,6 +7,7 @@
 
 #include "KestruneControl/Config/KestruneConfig.hpp"
 #include "KestruneControl/Replies/ConfigDiagnostic.hpp"
+#include "KestruneRules/Identity/UUID.hpp"
 #include "KestruneRules/SmartStrips/ReturnPosition.hpp"
 #include "KestruneRules/SmartStrips/SmartRoute.hpp"
 
@@ -51,6 +52,22 @@ struct SmartStripConfig {
     /// Every strip entry's id as written; nothing when an entry's "id" was kept
     /// unread (the file then defines an id the reader did not accept).
     static std::optional<std::set<std::string>> definitionIDs(const KestruneConfig& config);
+
+    // Edits the strip menu makes to the tables (SmartStripConfig+Edits.cpp).
+
+    /// The lower-case text of `uuid`, a valid strip identifier.
+    static std::string newStripID(const UUID& uuid);
+
+    /// Whether `route` only sends the application `names` somewhere: no kept
+    /// keys, and one row whose only field is that bundle identifier.
+    static bool appOnlyRule(const SmartStripRouteEntry& route, std::string_view names);
+
+    /// Points the application's first app-only route at `strip` (enabling it),
+    /// or removes that route when `strip` is absent. A new route goes after
+    /// the last route with a row for the application, so routes that narrow
+    /// it by title or folder keep their precedence, else at the front.
+    static void assign(std::string_view bundleID, const std::optional<std::string>& strip,
+                       std::vector<SmartStripRouteEntry>& routes);
 };
 
 }  // namespace kestrune

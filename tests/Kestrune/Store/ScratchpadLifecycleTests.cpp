@@ -74,5 +74,75 @@ TEST(ScratchpadLifecycle, StaleHandBacksAreConfirmedOnTheirHomeOrDroppedWhenGone
         [](WindowNumber) {}));
 }
 
+TEST(ScratchpadLifecycle, PresentationRules) {
+    const struct {
+        bool hideWhenEmpty;
+        int count;
+        bool dragging;
+        bool shows;
+    } pills[] = {
+        {true, 0, true, true},  {true, 0, false, false}, {true, -1, false, false}, {true, 1, false, true},
+        {false, 0, false, true}, {false, -1, false, true},
+    };
+    for (const auto& c : pills)
+        EXPECT_EQ(ScratchpadLifecycle::showsMinimapPill(c.hideWhenEmpty, c.count, c.dragging), c.shows)
+            << c.hideWhenEmpty << " " << c.count << " " << c.dragging;
+
+    EXPECT_EQ(ScratchpadLifecycle::backdropOpacity(0.4, 0), 1.0);
+    EXPECT_EQ(ScratchpadLifecycle::backdropOpacity(0.4, 1), 0.4);
+
+    EXPECT_TRUE(ScratchpadLifecycle::dismissAfterReturn(true, 1));
+    EXPECT_FALSE(ScratchpadLifecycle::dismissAfterReturn(true, 0));
+    EXPECT_FALSE(ScratchpadLifecycle::dismissAfterReturn(false, 3));
+}
+
+TEST(ScratchpadLifecycle, MemberDispositionTakesTheFirstRuleThatApplies) {
+    using D = ScratchpadLifecycle::MemberDisposition;
+    const std::optional<bool> unknown;
+    const struct {
+        const char* name;
+        std::optional<bool> listed;
+        bool terminated;
+        std::optional<bool> minimized;
+        std::optional<bool> live;
+        D expected;
+    } cases[] = {
+        {"terminated, minimized", true, true, true, true, D::remove},
+        {"dead element, minimized", true, false, true, false, D::remove},
+        {"minimized, unlisted", false, false, true, unknown, D::returnToDesktop},
+        {"unlisted, not minimized", false, false, false, true, D::remove},
+        {"unlisted, minimized unknown", false, false, unknown, true, D::keep},
+        {"listing unknown, live, minimized unknown", unknown, false, unknown, true, D::keep},
+        {"listed, not minimized", true, false, false, true, D::keep},
+        {"nothing known", unknown, false, unknown, unknown, D::keep},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScratchpadLifecycle::memberDisposition(c.listed, c.terminated, c.minimized, c.live), c.expected)
+            << c.name;
+
+    EXPECT_FALSE(ScratchpadLifecycle::needsQuitHandBack(false));
+    EXPECT_TRUE(ScratchpadLifecycle::needsQuitHandBack(true));
+    EXPECT_TRUE(ScratchpadLifecycle::needsQuitHandBack(unknown));
+}
+
+TEST(ScratchpadLifecycle, AContainerGoesOnlyOnceNothingMayStillBeListedInIt) {
+    using Listed = std::optional<std::vector<std::optional<bool>>>;
+    const struct {
+        Listed listed;
+        bool confirmed;
+        bool destroys;
+    } cases[] = {
+        {std::vector<std::optional<bool>>{false, false}, true, true},
+        {std::vector<std::optional<bool>>{}, true, true},
+        {std::vector<std::optional<bool>>{false, std::nullopt}, true, false},
+        {std::vector<std::optional<bool>>{true}, true, false},
+        {std::nullopt, true, false},
+        {std::vector<std::optional<bool>>{}, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScratchpadLifecycle::canDestroyContainer(c.listed, c.confirmed), c.destroys)
+            << (c.listed ? c.listed->size() : 99) << " " << c.confirmed;
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -330,6 +330,9 @@ TEST_F(SettingsTest, ScratchpadSeeding) {
         {std::nullopt, {}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(Labs::scratchpadDefaultForUpgrader(c.build, c.names), c.expected);
+    EXPECT_FALSE(Labs::defaultScratchpad);
+    EXPECT_TRUE(Labs::defaultSmartStrips);
+    EXPECT_EQ(Labs::beta8Build, 23);
 }
 
 }  // namespace
