@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 namespace kestrune {
 
@@ -28,21 +27,16 @@ LimelightBrightness::Plan LimelightBrightness::plan(std::span<const WindowID> ca
                                                     const std::set<WindowID>& highlighted,
                                                     const std::set<WindowID>& dimmed, float level,
                                                     float appliedLevel) {
-    // Sorted runs throughout, so a refresh stays linear after one sort.
-    std::vector<WindowID> sorted(candidates.begin(), candidates.end());
-    std::ranges::sort(sorted);
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    std::vector<WindowID> wanted;
-    wanted.reserve(sorted.size());
-    std::ranges::set_difference(sorted, highlighted, std::back_inserter(wanted));
-
     Plan plan;
-    for (const WindowID id : wanted) plan.want.insert(plan.want.end(), id);
-    std::ranges::set_difference(dimmed, wanted, std::back_inserter(plan.restore));
+    // Hinted at the end, so candidates in ascending order insert in constant
+    // time; the sets are then walked side by side.
+    for (const WindowID id : candidates)
+        if (!highlighted.contains(id)) plan.want.insert(plan.want.end(), id);
+    std::ranges::set_difference(dimmed, plan.want, std::back_inserter(plan.restore));
     if (level == appliedLevel)
-        std::ranges::set_difference(wanted, dimmed, std::back_inserter(plan.dim));
+        std::ranges::set_difference(plan.want, dimmed, std::back_inserter(plan.dim));
     else
-        plan.dim = std::move(wanted);
+        plan.dim.assign(plan.want.begin(), plan.want.end());
     return plan;
 }
 
