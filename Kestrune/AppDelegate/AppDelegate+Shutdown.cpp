@@ -28,14 +28,14 @@ void AppDelegate::applicationWillFinishLaunching() { installSignalHandlers(); }
 void AppDelegate::installSignalHandlers() {
     ProcessContext& context = context_;
     ApplicationProcess& application = application_;
-    std::shared_ptr<LimelightBrightness> brightness = limelight;
+    std::shared_ptr<LimelightBrightnessStandIn> brightness = limelight;
     application_.installTerminationSignals([&context, &application, brightness] {
         handleTerminationSignal(context, application, brightness);
     });
 }
 
 void AppDelegate::handleTerminationSignal(ProcessContext& context, ApplicationProcess& application,
-                                          const std::shared_ptr<LimelightBrightness>& limelight) {
+                                          const std::shared_ptr<LimelightBrightnessStandIn>& limelight) {
     if (argumentsAskRecoverOnly(context)) {
         context.logger().log(LogLevel::warn, "recover-only: interrupted before recovery was confirmed, exiting 1");
         application.immediateExit(1);
@@ -49,7 +49,7 @@ void AppDelegate::handleTerminationSignal(ProcessContext& context, ApplicationPr
 }
 
 void AppDelegate::terminationFallback(ProcessContext& context, ApplicationProcess& application,
-                                      const std::shared_ptr<LimelightBrightness>& limelight) {
+                                      const std::shared_ptr<LimelightBrightnessStandIn>& limelight) {
     if (context.launchStarted()) {
         // SIGALRM's default action ends the process should the restore hang.
         application.alarm(2);

@@ -51,7 +51,7 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     controlRouter = std::make_unique<ControlRouter>(context_.logger(), delegateRouterBundle(host.processInfo().bundle()));
     // Counts only when the file sets it to true, whatever the default.
     lastAutoNameSetting = settings->boolSetting("desktops.auto-name", false);
-    limelight = std::make_shared<LimelightBrightness>(steps_);
+    limelight = std::make_shared<LimelightBrightnessStandIn>(steps_);
     appNap.apply(*settings, host.processInfo());
     rules = RulesStore::create(context_.sharedConfigStore());
     keybindings = KeybindingStore::create(context_.sharedConfigStore());

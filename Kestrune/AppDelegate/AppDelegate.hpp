@@ -98,7 +98,7 @@ public:
     std::unique_ptr<ControlRouter> controlRouter;
     /// "desktops.auto-name" as the configuration set it at construction.
     bool lastAutoNameSetting = false;
-    std::shared_ptr<LimelightBrightness> limelight;
+    std::shared_ptr<LimelightBrightnessStandIn> limelight;
     /// Holds App Nap prevention from construction on.
     AppNapControl appNap;
     std::shared_ptr<RulesStore> rules;
@@ -182,10 +182,10 @@ public:
     void installSignalHandlers();
     /// The handler of both signals, on the global queue; holds no delegate.
     static void handleTerminationSignal(ProcessContext& context, ApplicationProcess& application,
-                                        const std::shared_ptr<LimelightBrightness>& limelight);
+                                        const std::shared_ptr<LimelightBrightnessStandIn>& limelight);
     /// The delayed last resort of a termination signal, on the global queue.
     static void terminationFallback(ProcessContext& context, ApplicationProcess& application,
-                                    const std::shared_ptr<LimelightBrightness>& limelight);
+                                    const std::shared_ptr<LimelightBrightnessStandIn>& limelight);
     void handBackOnTerminate();
 
     // ---- Recover-only mode.

@@ -28,9 +28,9 @@ private:
 
 /// The limelight's window-brightness ledger: recovery at launch and the
 /// restore at shutdown. It guards its own state, as the fallback needs.
-class LimelightBrightness {
+class LimelightBrightnessStandIn {
 public:
-    explicit LimelightBrightness(std::shared_ptr<StepRecorder> steps) : steps_(std::move(steps)) {}
+    explicit LimelightBrightnessStandIn(std::shared_ptr<StepRecorder> steps) : steps_(std::move(steps)) {}
     bool recoverAtLaunch() {
         steps_->note("LimelightController.recoverAtLaunch");
         return true;

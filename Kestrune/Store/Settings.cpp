@@ -6,6 +6,7 @@
 #include "Kestrune/Store/WhatsNewStore.hpp"
 #include "KestruneControl/Config/ConfigRegistry.hpp"
 #include "KestruneRules/Strip/WindowSizePresetCycler.hpp"
+#include "KestruneRules/Tokens/RawToken.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,13 @@ T pick(const std::optional<std::string>& text, std::initializer_list<std::pair<s
         if (*text == word) return value;
     }
     return fallback;
+}
+
+// A setting whose words are its enumeration's raw values.
+template <RawToken T>
+T rawSetting(const std::optional<std::string>& text, T fallback) {
+    if (!text) return fallback;
+    return fromRawValue<T>(*text).value_or(fallback);
 }
 
 std::string displayKey(const std::string& display, std::string_view subKey) {
@@ -224,22 +232,15 @@ AppIconsShowOnToken Settings::appIconsShowOn() const {
 }
 
 LimelightFocusScope Settings::limelightFocusScope() const {
-    return pick<LimelightFocusScope>(explicitString(registryKey<"limelight.focus-scope">()),
-                                     {{"global", LimelightFocusScope::global},
-                                      {"per-monitor", LimelightFocusScope::perMonitor}},
-                                     LimelightFocusScope::global);
+    return rawSetting(explicitString(registryKey<"limelight.focus-scope">()), LimelightFocusScope::global);
 }
 
 LimelightHighlight Settings::limelightHighlight() const {
-    return pick<LimelightHighlight>(explicitString(registryKey<"limelight.highlight">()),
-                                    {{"window", LimelightHighlight::window}, {"app", LimelightHighlight::app}},
-                                    LimelightHighlight::window);
+    return rawSetting(explicitString(registryKey<"limelight.highlight">()), LimelightHighlight::window);
 }
 
 LimelightMethod Settings::limelightMethod() const {
-    return pick<LimelightMethod>(explicitString(registryKey<"limelight.method">()),
-                                 {{"windows", LimelightMethod::windows}, {"backdrop", LimelightMethod::backdrop}},
-                                 LimelightMethod::windows);
+    return rawSetting(explicitString(registryKey<"limelight.method">()), LimelightMethod::windows);
 }
 
 SRGBColor Settings::borderColor() const {

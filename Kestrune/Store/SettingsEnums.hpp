@@ -3,6 +3,9 @@
 // Small enumerations the settings facade returns and several features share,
 // and the parsers of the configuration words that name them.
 
+#include "KestruneRules/Overlays/LimelightFocusScope.hpp"
+#include "KestruneRules/Overlays/LimelightHighlight.hpp"
+#include "KestruneRules/Overlays/LimelightMethod.hpp"
 #include "KestruneRules/Strip/CenteringMode.hpp"
 
 #include <array>
@@ -39,9 +42,5 @@ struct SwitcherSearch {
     /// "fuzzy", "exact".
     static std::optional<Mode> mode(std::string_view configValue);
 };
-
-enum class LimelightFocusScope { global, perMonitor };
-enum class LimelightHighlight { window, app };
-enum class LimelightMethod { windows, backdrop };
 
 }  // namespace kestrune

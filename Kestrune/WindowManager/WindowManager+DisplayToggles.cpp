@@ -3,6 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "KestruneRules/Overlays/LimelightIntensity.hpp"
+#include "KestruneRules/Overlays/LimelightToggle.hpp"
 
 #include <algorithm>
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr const char* intensityKey = "limelight.intensity";
 constexpr const char* rememberedKey = "limelightLastIntensity";
-constexpr double firstIntensity = 0.7;
 
 double withinUnit(double value) { return std::clamp(value, 0.0, 1.0); }
 
@@ -36,11 +36,9 @@ double rememberedIntensity(const UserDefaults& defaults) {
 void WindowManager::toggleLimelight() {
     ConfigStore& store = context_.configStore();
     UserDefaults& defaults = *settings().defaults();
-    const double current = limelightIntensity(store);
-    const double remembered = rememberedIntensity(defaults);
-    const double next = current > 0 ? 0 : std::min(remembered > 0 ? remembered : firstIntensity, 1.0);
-    store.set(intensityKey, JSONValue(next));
-    defaults.setObject(rememberedKey, PlistValue(withinUnit(current > 0 ? current : remembered)));
+    const auto toggled = LimelightToggle::toggle(limelightIntensity(store), rememberedIntensity(defaults));
+    store.set(intensityKey, JSONValue(withinUnit(toggled.intensity)));
+    defaults.setObject(rememberedKey, PlistValue(withinUnit(toggled.remembered)));
     // Re-applying the dimming comes with the limelight controller.
 }
 

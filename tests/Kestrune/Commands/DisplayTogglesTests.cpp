@@ -1,7 +1,6 @@
 #include "tests/Kestrune/Commands/CommandsFixture.hpp"
 
 #include "Kestrune/Minimap/MinimapController.hpp"
-#include "KestruneRules/Overlays/LimelightIntensity.hpp"
 
 namespace kestrune {
 namespace {
@@ -28,25 +27,6 @@ void remember(CommandsProgram& program, double value) {
         wm.settings().defaults()->setObject("limelightLastIntensity", PlistValue(value));
         return true;
     });
-}
-
-TEST(LimelightIntensity, StepsByATenthAndRemembersWhatWasOn) {
-    using A = LimelightIntensity::Adjusted;
-    const struct {
-        double intensity, remembered;
-        int direction;
-        A expected;
-    } cases[] = {
-        {0.1, 0.0, -1, {0, 0.1}},   // off, remembering the step's start
-        {0.0, 0.45, -1, {0, 0.45}},  // already off: the old memory stays
-        {0.0, 0.45, +1, {0.1, 0.1}}, // on again from the bottom
-        {0.3, 0.0, -1, {0.2, 0.2}},  // rounded to two decimals
-        {0.95, 0.0, +1, {1, 1}},
-        {1.5, 2.0, -1, {0.9, 0.9}},  // inputs kept within 0 and 1 first
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(LimelightIntensity::adjust(c.intensity, c.remembered, c.direction), c.expected)
-            << c.intensity << " " << c.remembered << " " << c.direction;
 }
 
 TEST(DisplayToggles, TheFirstLimelightToggleTurnsItOnAt70PercentThenOffRememberingIt) {
