@@ -10,20 +10,17 @@ namespace kestrune {
 
 namespace {
 
-using Item = ZoomOverview::Item;
-using Rects = ZoomOverview::Rects;
-
-bool finiteRect(const Rect& r) {
+bool zoomFiniteRect(const Rect& r) {
     return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
            std::isfinite(r.size.height);
 }
 
 /// Each item's lane as an index into `lanes`, the lanes in first-seen order.
-struct BoardLaneSlots {
+struct ZoomLaneSlots {
     std::vector<const LaneID*> lanes;
     std::vector<std::size_t> of;
 
-    explicit BoardLaneSlots(std::span<const Item> items) {
+    explicit ZoomLaneSlots(std::span<const ZoomOverview::Item> items) {
         of.reserve(items.size());
         std::unordered_map<std::string_view, std::size_t> index;
         for (const auto& item : items) {
@@ -42,7 +39,7 @@ struct BoardLaneSlots {
 /// Per lane slot, the shift that puts every lane below the one above it with at
 /// least `gap` between them; none for a lane without a rectangle. Lanes with
 /// equal tops go in the order of their identifiers.
-std::vector<std::optional<double>> boardLaneShifts(const BoardLaneSlots& slots,
+std::vector<std::optional<double>> zoomLaneShifts(const ZoomLaneSlots& slots,
                                                    std::span<const std::optional<Rect>> rects, double gap) {
     struct Extent {
         double top = 0;
@@ -52,7 +49,7 @@ std::vector<std::optional<double>> boardLaneShifts(const BoardLaneSlots& slots,
     std::vector<Extent> extents(slots.lanes.size());
     for (std::size_t i = 0; i < rects.size(); ++i) {
         // A rectangle that is not finite would carry its infinity into every lane below.
-        if (!rects[i] || !finiteRect(*rects[i])) continue;
+        if (!rects[i] || !zoomFiniteRect(*rects[i])) continue;
         auto& e = extents[slots.of[i]];
         if (!e.seen) {
             e = {rects[i]->minY(), rects[i]->maxY(), true};
@@ -82,15 +79,15 @@ std::vector<std::optional<double>> boardLaneShifts(const BoardLaneSlots& slots,
 }
 
 /// The items' rectangles at an unfold before the lanes are separated.
-std::vector<Rects> boardUnshiftedRects(std::span<const Item> items, double u) {
-    std::vector<Rects> out;
+std::vector<ZoomOverview::Rects> zoomUnshiftedRects(std::span<const ZoomOverview::Item> items, double u) {
+    std::vector<ZoomOverview::Rects> out;
     out.reserve(items.size());
     for (const auto& item : items) {
         const double dx = u * item.laneOffset;
         if (!item.column) {
             const Rect frame = item.board.offsetBy(dx, 0);
             // A window without a finite frame shows nothing.
-            out.push_back({frame, finiteRect(frame) ? std::optional<Rect>(frame) : std::nullopt});
+            out.push_back({frame, zoomFiniteRect(frame) ? std::optional<Rect>(frame) : std::nullopt});
             continue;
         }
         const auto& c = *item.column;
@@ -104,18 +101,18 @@ std::vector<Rects> boardUnshiftedRects(std::span<const Item> items, double u) {
     return out;
 }
 
-std::vector<std::optional<Rect>> boardShownOf(const std::vector<Rects>& rects) {
+std::vector<std::optional<Rect>> zoomShownOf(const std::vector<ZoomOverview::Rects>& rects) {
     std::vector<std::optional<Rect>> shown;
     shown.reserve(rects.size());
     for (const auto& r : rects) shown.push_back(r.shown);
     return shown;
 }
 
-std::vector<Rects> boardRectsAt(std::span<const Item> items, double gap, double u) {
-    auto rects = boardUnshiftedRects(items, u);
-    const BoardLaneSlots slots(items);
-    const auto shiftsU = boardLaneShifts(slots, boardShownOf(rects), gap);
-    const auto shifts0 = u == 0 ? shiftsU : boardLaneShifts(slots, boardShownOf(boardUnshiftedRects(items, 0)), gap);
+std::vector<ZoomOverview::Rects> zoomRectsAt(std::span<const ZoomOverview::Item> items, double gap, double u) {
+    auto rects = zoomUnshiftedRects(items, u);
+    const ZoomLaneSlots slots(items);
+    const auto shiftsU = zoomLaneShifts(slots, zoomShownOf(rects), gap);
+    const auto shifts0 = u == 0 ? shiftsU : zoomLaneShifts(slots, zoomShownOf(zoomUnshiftedRects(items, 0)), gap);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const std::size_t lane = slots.of[i];
         const double dy = shiftsU[lane].value_or(0) - (1 - u) * shifts0[lane].value_or(0);
@@ -125,7 +122,7 @@ std::vector<Rects> boardRectsAt(std::span<const Item> items, double gap, double 
     return rects;
 }
 
-Rect boardUnionOfShown(const std::vector<Rects>& rects) {
+Rect zoomUnionOfShown(const std::vector<ZoomOverview::Rects>& rects) {
     Rect b = Rect::null();
     for (const auto& r : rects) {
         if (r.shown) b = b.united(*r.shown);
@@ -137,8 +134,8 @@ Rect boardUnionOfShown(const std::vector<Rects>& rects) {
 
 std::optional<ZoomOverview::Board> ZoomOverview::Board::init(std::vector<Item> items, double gap, const Rect& visible,
                                                              double margin) {
-    if (!finiteRect(visible)) return std::nullopt;
-    const Rect b = boardUnionOfShown(boardRectsAt(items, gap, 1));
+    if (!zoomFiniteRect(visible)) return std::nullopt;
+    const Rect b = zoomUnionOfShown(zoomRectsAt(items, gap, 1));
     if (b.isNull() || !(b.width() > 0) || !(b.height() > 0)) return std::nullopt;
     const double sx = (visible.width() - 2 * margin) / b.width();
     const double sy = (visible.height() - 2 * margin) / b.height();
@@ -163,7 +160,7 @@ double ZoomOverview::Board::clampScale(double scale) const {
 }
 
 std::vector<ZoomOverview::Rects> ZoomOverview::Board::rects(double unfold) const {
-    return boardRectsAt(items_, gap_, unfold);
+    return zoomRectsAt(items_, gap_, unfold);
 }
 
 std::vector<ZoomOverview::ColumnAt> ZoomOverview::Board::columns(double unfold) const {
@@ -185,14 +182,14 @@ std::vector<ZoomOverview::ColumnAt> ZoomOverview::Board::columns(double unfold) 
     return out;
 }
 
-Rect ZoomOverview::Board::bounds(double unfold) const { return boardUnionOfShown(rects(unfold)); }
+Rect ZoomOverview::Board::bounds(double unfold) const { return zoomUnionOfShown(rects(unfold)); }
 
 std::vector<ZoomOverview::Item> ZoomOverview::separatingLanes(std::span<const Item> items, double gap) {
-    const BoardLaneSlots slots(items);
+    const ZoomLaneSlots slots(items);
     std::vector<std::optional<Rect>> boards;
     boards.reserve(items.size());
     for (const auto& item : items) boards.push_back(item.board);
-    const auto shifts = boardLaneShifts(slots, boards, gap);
+    const auto shifts = zoomLaneShifts(slots, boards, gap);
     std::vector<Item> out(items.begin(), items.end());
     for (std::size_t i = 0; i < out.size(); ++i) {
         out[i].board = out[i].board.offsetBy(0, shifts[slots.of[i]].value_or(0));

@@ -10,10 +10,8 @@ namespace kestrune {
 
 namespace {
 
-using Placed = ZoomOverview::Placed;
-
-struct NeighborCandidate {
-    const Placed* item = nullptr;
+struct ZoomNeighborCandidate {
+    const ZoomOverview::Placed* item = nullptr;
     /// Empty space between source and candidate on the cross axis.
     double gap = 0;
     /// Shared length on the cross axis.
@@ -24,10 +22,10 @@ struct NeighborCandidate {
     double offset = 0;
 };
 
-enum class NeighborKey { gapDistanceOffset, gapOverlapDistanceOffset };
+enum class ZoomNeighborKey { gapDistanceOffset, gapOverlapDistanceOffset };
 
-bool neighborPrefers(const NeighborCandidate& a, const NeighborCandidate& b, NeighborKey key) {
-    if (key == NeighborKey::gapDistanceOffset) {
+bool zoomNeighborPrefers(const ZoomNeighborCandidate& a, const ZoomNeighborCandidate& b, ZoomNeighborKey key) {
+    if (key == ZoomNeighborKey::gapDistanceOffset) {
         return std::tie(a.gap, a.distance, a.offset) < std::tie(b.gap, b.distance, b.offset);
     }
     const double oa = -a.overlap, ob = -b.overlap;
@@ -36,17 +34,17 @@ bool neighborPrefers(const NeighborCandidate& a, const NeighborCandidate& b, Nei
 
 /// The best candidate that passes the filter; the earlier of equal keys.
 template <typename Filter>
-const NeighborCandidate* neighborBest(const std::vector<NeighborCandidate>& candidates, NeighborKey key,
+const ZoomNeighborCandidate* zoomNeighborBest(const std::vector<ZoomNeighborCandidate>& candidates, ZoomNeighborKey key,
                                       Filter&& filter) {
-    const NeighborCandidate* best = nullptr;
+    const ZoomNeighborCandidate* best = nullptr;
     for (const auto& c : candidates) {
         if (!filter(c)) continue;
-        if (!best || neighborPrefers(c, *best, key)) best = &c;
+        if (!best || zoomNeighborPrefers(c, *best, key)) best = &c;
     }
     return best;
 }
 
-std::optional<std::uint32_t> neighborID(const NeighborCandidate* c) {
+std::optional<std::uint32_t> zoomNeighborID(const ZoomNeighborCandidate* c) {
     if (!c) return std::nullopt;
     return c->item->id;
 }
@@ -73,7 +71,7 @@ std::optional<std::uint32_t> ZoomOverview::neighbor(std::uint32_t of, Direction 
     const double sMax = horizontal ? s.maxY() : s.maxX();
     const double sCross = horizontal ? s.midY() : s.midX();
 
-    std::vector<NeighborCandidate> candidates;
+    std::vector<ZoomNeighborCandidate> candidates;
     for (const auto& p : in) {
         if (p.id == source->id) continue;
         const Rect& r = p.drawn;
@@ -85,17 +83,17 @@ std::optional<std::uint32_t> ZoomOverview::neighbor(std::uint32_t of, Direction 
                               std::max(std::min(sMax, cMax) - std::max(sMin, cMin), 0.0), along,
                               std::fabs((horizontal ? r.midY() : r.midX()) - sCross)});
     }
-    const auto inSourceLane = [&](const NeighborCandidate& c) { return c.item->lane == source->lane; };
+    const auto inSourceLane = [&](const ZoomNeighborCandidate& c) { return c.item->lane == source->lane; };
 
     if (horizontal) {
-        if (const auto* best = neighborBest(candidates, NeighborKey::gapDistanceOffset, inSourceLane)) {
+        if (const auto* best = zoomNeighborBest(candidates, ZoomNeighborKey::gapDistanceOffset, inSourceLane)) {
             return best->item->id;
         }
-        return neighborID(neighborBest(candidates, NeighborKey::gapDistanceOffset, [](const auto&) { return true; }));
+        return zoomNeighborID(zoomNeighborBest(candidates, ZoomNeighborKey::gapDistanceOffset, [](const auto&) { return true; }));
     }
 
-    if (const auto* best = neighborBest(candidates, NeighborKey::gapDistanceOffset,
-                                        [&](const NeighborCandidate& c) { return inSourceLane(c) && c.overlap > 0.5; })) {
+    if (const auto* best = zoomNeighborBest(candidates, ZoomNeighborKey::gapDistanceOffset,
+                                        [&](const ZoomNeighborCandidate& c) { return inSourceLane(c) && c.overlap > 0.5; })) {
         return best->item->id;
     }
     // Hop to the nearest lane in the direction, by the lanes' tops; of two lanes
@@ -124,10 +122,10 @@ std::optional<std::uint32_t> ZoomOverview::neighbor(std::uint32_t of, Direction 
         }
     }
     if (nearest) {
-        return neighborID(neighborBest(candidates, NeighborKey::gapOverlapDistanceOffset,
-                                       [&](const NeighborCandidate& c) { return c.item->lane.raw == *nearest; }));
+        return zoomNeighborID(zoomNeighborBest(candidates, ZoomNeighborKey::gapOverlapDistanceOffset,
+                                       [&](const ZoomNeighborCandidate& c) { return c.item->lane.raw == *nearest; }));
     }
-    return neighborID(neighborBest(candidates, NeighborKey::gapDistanceOffset, inSourceLane));
+    return zoomNeighborID(zoomNeighborBest(candidates, ZoomNeighborKey::gapDistanceOffset, inSourceLane));
 }
 
 }  // namespace kestrune

@@ -29,7 +29,7 @@
 namespace kestrune {
 
 struct ZoomOverview {
-    // MARK: Board, camera and placement
+    // Board, camera and placement.
 
     /// Margin callers fit the board into a display's visible frame with.
     static constexpr double margin = 40;
@@ -183,7 +183,7 @@ struct ZoomOverview {
     /// A jump-label badge 6 pt inside the drawn window's top-left corner.
     static Rect badgeRect(const Rect& drawn, Size size);
 
-    // MARK: Camera control
+    // The camera's motion.
 
     /// Fraction of the visible frame the board keeps covering on each axis.
     static constexpr double keepOnScreen = 0.25;
@@ -235,7 +235,7 @@ struct ZoomOverview {
     /// The natural logarithm of a zoom factor.
     static double wheelZoom(double dominant, bool precise, double direction);
 
-    // MARK: Keyboard labels and neighbours
+    // Keyboard labels and neighbours.
 
     /// The label alphabet: home row, top row, bottom row, then the digits 1…9, 0.
     static constexpr std::array<std::string_view, 36> jumpKeys{
