@@ -48,13 +48,14 @@ InfiniteCanvasCamera::Camera InfiniteCanvasCamera::clamp(const Camera& camera, S
         const double keep = std::min(visibleExtent * 0.25, boardExtent * m);
         return canvasClampCoordinate(origin, -(visibleExtent - keep) / m, boardExtent - keep / m);
     };
-    return {m, {axis(camera.origin.x, board.width, visible.width()), axis(camera.origin.y, board.height, visible.height())}};
+    return {m, {axis(camera.origin.x, board.width, visible.width()),
+                axis(camera.origin.y, board.height, visible.height())}};
 }
 
 InfiniteCanvasCamera::Camera InfiniteCanvasCamera::centered(const Rect& on, double scale, Size board,
                                                             const Rect& visible) {
-    return clamp({scale, {on.midX() - visible.width() * 0.5 / scale, on.midY() - visible.height() * 0.5 / scale}}, board,
-                 visible);
+    const Point origin{on.midX() - visible.width() * 0.5 / scale, on.midY() - visible.height() * 0.5 / scale};
+    return clamp({scale, origin}, board, visible);
 }
 
 InfiniteCanvasCamera::Camera InfiniteCanvasCamera::fit(Size board, const Rect& visible) {
@@ -65,9 +66,9 @@ InfiniteCanvasCamera::Camera InfiniteCanvasCamera::fit(Size board, const Rect& v
 
 InfiniteCanvasCamera::Camera InfiniteCanvasCamera::pan(const Camera& camera, Vector by, Size board,
                                                        const Rect& visible) {
-    return clamp({camera.scale,
-                  {canvasMoved(camera.origin.x, by.dx / camera.scale), canvasMoved(camera.origin.y, by.dy / camera.scale)}},
-                 board, visible);
+    const Point origin{canvasMoved(camera.origin.x, by.dx / camera.scale),
+                       canvasMoved(camera.origin.y, by.dy / camera.scale)};
+    return clamp({camera.scale, origin}, board, visible);
 }
 
 InfiniteCanvasCamera::Camera InfiniteCanvasCamera::zoom(const Camera& camera, Point about, double by, Size board,

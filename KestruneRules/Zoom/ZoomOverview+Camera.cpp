@@ -31,7 +31,8 @@ double zoomCameraMoved(double coordinate, double step) {
 
 ZoomOverview::Camera ZoomOverview::pan(const Camera& camera, Vector by) {
     return {camera.scale,
-            {zoomCameraMoved(camera.origin.x, by.dx / camera.scale), zoomCameraMoved(camera.origin.y, by.dy / camera.scale)}};
+            {zoomCameraMoved(camera.origin.x, by.dx / camera.scale),
+             zoomCameraMoved(camera.origin.y, by.dy / camera.scale)}};
 }
 
 ZoomOverview::Anchor ZoomOverview::anchor(Point at, const Camera& camera, const Board& board, const Rect& visible) {

@@ -34,8 +34,8 @@ bool zoomNeighborPrefers(const ZoomNeighborCandidate& a, const ZoomNeighborCandi
 
 /// The best candidate that passes the filter; the earlier of equal keys.
 template <typename Filter>
-const ZoomNeighborCandidate* zoomNeighborBest(const std::vector<ZoomNeighborCandidate>& candidates, ZoomNeighborKey key,
-                                      Filter&& filter) {
+const ZoomNeighborCandidate* zoomNeighborBest(const std::vector<ZoomNeighborCandidate>& candidates,
+                                              ZoomNeighborKey key, Filter&& filter) {
     const ZoomNeighborCandidate* best = nullptr;
     for (const auto& c : candidates) {
         if (!filter(c)) continue;
@@ -89,11 +89,12 @@ std::optional<std::uint32_t> ZoomOverview::neighbor(std::uint32_t of, Direction 
         if (const auto* best = zoomNeighborBest(candidates, ZoomNeighborKey::gapDistanceOffset, inSourceLane)) {
             return best->item->id;
         }
-        return zoomNeighborID(zoomNeighborBest(candidates, ZoomNeighborKey::gapDistanceOffset, [](const auto&) { return true; }));
+        const auto any = [](const ZoomNeighborCandidate&) { return true; };
+        return zoomNeighborID(zoomNeighborBest(candidates, ZoomNeighborKey::gapDistanceOffset, any));
     }
 
-    if (const auto* best = zoomNeighborBest(candidates, ZoomNeighborKey::gapDistanceOffset,
-                                        [&](const ZoomNeighborCandidate& c) { return inSourceLane(c) && c.overlap > 0.5; })) {
+    const auto overlapping = [&](const ZoomNeighborCandidate& c) { return inSourceLane(c) && c.overlap > 0.5; };
+    if (const auto* best = zoomNeighborBest(candidates, ZoomNeighborKey::gapDistanceOffset, overlapping)) {
         return best->item->id;
     }
     // Hop to the nearest lane in the direction, by the lanes' tops; of two lanes

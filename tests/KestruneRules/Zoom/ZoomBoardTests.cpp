@@ -118,8 +118,8 @@ TEST(ZoomBoard, UnfoldAndClampScale) {
 const Z::Column tallStack{{0, 0, 400, 500}, 200, 1000, StackID("tall")};
 
 TEST(ZoomBoard, StacksOpenAndScrollToTheirTopAsTheBoardUnfolds) {
-    const auto b = board({stacked(1, "a", {0, -200, 400, 600}, tallStack), stacked(2, "a", {0, 400, 400, 400}, tallStack),
-                          window(3, "a", {500, 0, 1500, 400})});
+    const auto b = board({stacked(1, "a", {0, -200, 400, 600}, tallStack),
+                          stacked(2, "a", {0, 400, 400, 400}, tallStack), window(3, "a", {500, 0, 1500, 400})});
     struct Row {
         double unfold;
         Z::Rects first, second;

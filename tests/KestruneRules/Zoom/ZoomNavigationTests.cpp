@@ -131,8 +131,8 @@ TEST(ZoomNeighbor, UpAndDownHopToTheNearestLane) {
          2u},
         {"the nearest lane by its top", {source, at(3, "b", {0, 500, 100, 100}), at(4, "c", {0, 300, 100, 100})},
          Dir::down, 4u},
-        {"equal tops: the lane that sorts first", {source, at(3, "c", {0, 500, 100, 100}), at(4, "b", {0, 500, 100, 100})},
-         Dir::down, 4u},
+        {"equal tops: the lane that sorts first",
+         {source, at(3, "c", {0, 500, 100, 100}), at(4, "b", {0, 500, 100, 100})}, Dir::down, 4u},
         {"in the hopped lane the smallest gap",
          {source, at(3, "b", {300, 450, 100, 100}), at(4, "b", {0, 700, 100, 100})}, Dir::down, 4u},
         {"then the larger overlap before the distance",
@@ -184,7 +184,8 @@ TEST(ZoomInteract, ClickHoverAndModifiers) {
         std::optional<std::uint32_t> hitNow;
         bool valid;
     };
-    for (const Hover& h : {Hover{"all match", 3, false, 7u, true}, Hover{"no current generation", std::nullopt, false, 7u, false},
+    for (const Hover& h : {Hover{"all match", 3, false, 7u, true},
+                           Hover{"no current generation", std::nullopt, false, 7u, false},
                            Hover{"a newer generation", 4, false, 7u, false}, Hover{"a button held", 3, true, 7u, false},
                            Hover{"another window", 3, false, 8u, false},
                            Hover{"no window", 3, false, std::nullopt, false}}) {
