@@ -24,18 +24,25 @@ Image World::flatIcon(std::string_view key, int side) {
     const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(hash >> 16), static_cast<std::uint8_t>(hash >> 8),
                                   static_cast<std::uint8_t>(hash), 255};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = rgba[i % 4];
+    for (std::size_t i = 0; i < bytes.size(); i += 4) std::copy(rgba, rgba + 4, bytes.begin() + static_cast<std::ptrdiff_t>(i));
     return Image::rgba(side, side, std::move(bytes));
+}
+
+Image World::keptFlatIcon(std::string_view key) const {
+    std::lock_guard<std::mutex> lock(flatIconsMutex_);
+    auto found = flatIcons_.find(key);
+    if (found == flatIcons_.end()) found = flatIcons_.emplace(std::string(key), flatIcon(key)).first;
+    return found->second;
 }
 
 std::optional<Image> World::iconOf(Pid pid) const {
     if (const AppState* found = app(pid)) {
         if (found->iconGiven) return found->icon;
-        return flatIcon(found->bundle.value_or(found->name));
+        return keptFlatIcon(found->bundle ? std::string_view(*found->bundle) : std::string_view(found->name));
     }
     const auto known = std::find_if(clients_.rbegin(), clients_.rend(), [&](const Client& c) { return c.setup.pid == pid; });
     if (known == clients_.rend() || !declaresApp(*known)) return std::nullopt;
-    return flatIcon(known->setup.bundle);
+    return keptFlatIcon(known->setup.bundle);
 }
 
 std::optional<std::string> World::bundleURLOf(Pid pid) const {

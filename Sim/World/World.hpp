@@ -800,6 +800,8 @@ public:
     /// A flat icon of `side` × `side` pixels, its colour derived from `key`.
     static Image flatIcon(std::string_view key, int side = flatIconSide);
     static constexpr int flatIconSide = 128;
+    /// flatIcon(key), made once per World.
+    Image keptFlatIcon(std::string_view key) const;
 
     // --- Notifications of a client's own windows (World+OwnWindows.cpp):
     // posted to the owner's main lane only, where its observers of the name
@@ -857,6 +859,10 @@ private:
         std::string name;
         WorkspaceObserver observer;
     };
+    // The flat icons handed out, by key: the same pixels each time, made once
+    // (a minimap publish asks for every application's icon).
+    mutable std::mutex flatIconsMutex_;
+    mutable std::map<std::string, Image, std::less<>> flatIcons_;
     std::mutex observersMutex_;
     std::map<std::uint64_t, ObserverEntry> observers_;
     std::uint64_t nextObserver_ = 1;
