@@ -115,6 +115,7 @@ void AppDelegate::ownKeyWindowGeometryChanged(const WorkspaceNotification& notif
 }
 
 AppDelegate::GlideRiders AppDelegate::glideRiders(const std::map<SpaceId, HostGlide::Span>& spans) {
+    if (!windowManager) return {};
     // The ring has no panel that rides a glide yet.
     return mergeGlideRiders(windowManager->stackBackdrops().riders(spans), {});
 }

@@ -5,6 +5,8 @@
 #include "Kestrune/StackChrome/StackTrace.hpp"
 #include "KestruneRules/Stack/StackLayout.hpp"
 
+#include <cmath>
+
 // Putting one stack's chrome on screen: hosted in container Spaces moved by
 // transforms and clipped by their shapes, or, once hosting was refused in
 // this process (or cannot work on this macOS), framed directly and cut to the
@@ -22,6 +24,17 @@ SpaceCarriedPanelServices chromeCarriedServices(ProcessContext& context) {
     return SpaceCarriedPanelServices{context.spaceMover(), context.skyLight(), host.panels(), host.workspace(), info,
                                      context.logger(), [&context] { return context.stackTraceEnabled(); },
                                      AwaitTileResizeServices{host.graphics(), host.executors(), info, context.logger()}};
+}
+
+bool finiteAndNotEmpty(const Rect& rect) {
+    return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
+           std::isfinite(rect.size.height) && !rect.isEmpty();
+}
+
+/// Whether the item's card (and scrollbar, when it has one) can be shown at all.
+bool placeable(const StackBackdropItem& item) {
+    return finiteAndNotEmpty(item.backdrop) && finiteAndNotEmpty(item.bounds) &&
+           (!item.track || (finiteAndNotEmpty(item.gutter) && finiteAndNotEmpty(*item.track)));
 }
 
 Point originShift(const Rect& shown, const Rect& home) {
@@ -60,6 +73,17 @@ void StackBackdropController::place(const StackID& stack, bool moved, bool annou
     if (found == entries.end()) return;
     Entry entry = found->second;
     const Item shifted = entry.item.offsetBy(dx, dy);
+
+    // An item whose rectangles are not finite, or empty, shows nothing and holds no container.
+    if (!placeable(shifted)) {
+        if (entry.card || entry.bar) {
+            remove(stack);
+            return;
+        }
+        entry.backdrop->orderOut();
+        if (entry.scrollbar) entry.scrollbar->orderOut();
+        return;
+    }
 
     bool fresh = false;
     if (entry.card || (!context_.chromeHostingRefused && context_.spaceMover().tileHostGate())) {

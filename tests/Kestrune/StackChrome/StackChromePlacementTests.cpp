@@ -4,6 +4,8 @@
 #include "KestruneRules/Stack/StackLayout.hpp"
 
 #include <cstdio>
+#include <functional>
+#include <limits>
 
 namespace kestrune {
 namespace {
@@ -207,6 +209,43 @@ TEST(ChromePlacement, TraceLinesNameTheOperationThePanelAndWhereItWent) {
     program.update({moved}, chromeDisplayA);
     EXPECT_TRUE(traced(" wid=" + std::to_string(program.entry("s").backdrop->windowNumber()) +
                        " op=panel-frame r=" + rectText(moved.backdrop) + " panel=backdrop"));
+}
+
+TEST(ChromePlacement, AnItemThatCannotShowGetsNoCardAndNoContainer) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Row {
+        const char* name;
+        std::function<void(StackBackdropItem&)> spoil;
+    };
+    const std::vector<Row> rows{
+        {"a card that is not a number", [&](StackBackdropItem& item) { item.backdrop.origin.x = nan; }},
+        {"infinite bounds", [&](StackBackdropItem& item) { item.bounds.size.width = infinity; }},
+        {"an empty card", [](StackBackdropItem& item) { item.backdrop.size.width = 0; }},
+        {"a track that is not a number", [&](StackBackdropItem& item) { item.track->size.height = nan; }},
+    };
+    for (const Row& row : rows) {
+        ChromeProgram program;
+        std::vector<StackScrollZone> zones{StackScrollZone{}};
+        program.now([&] { program.chrome->onZonesChanged = [&](const auto& published) { zones = published; }; });
+        // Hosted while it could show; then spoiled.
+        StackBackdropItem item = ChromeProgram::itemOnA("s", 40);
+        program.update({item}, chromeDisplayA);
+        row.spoil(item);
+        program.update({item}, chromeDisplayA);
+        EXPECT_TRUE(program.chromeContainers().empty()) << row.name;
+        EXPECT_TRUE(zones.empty()) << row.name;
+        program.update({item}, chromeDisplayA);
+        program.now([&] {
+            const auto& entries = program.chrome->entries;
+            ASSERT_TRUE(entries.count(StackID("s"))) << row.name;
+            EXPECT_FALSE(entries.at(StackID("s")).backdrop->isVisible()) << row.name;
+            EXPECT_FALSE(program.chrome->shown(StackID("s"))) << row.name;
+            EXPECT_FALSE(program.context->chromeHostingRefused) << row.name << ": no refusal for a bad item";
+        });
+        EXPECT_TRUE(program.chromeContainers().empty()) << row.name;
+        EXPECT_EQ(program.openPanels(), 1u) << row.name;
+    }
 }
 
 TEST(ChromePlacement, AFreshEntryThatShowsNothingClosesItsPanel) {
