@@ -97,6 +97,9 @@ public:
     std::optional<bool>& coreDockSendNotification() { return coreDockSendNotification_; }
     /// "KESTRUNE_STACK_TRACE" is "1", read once per process.
     bool stackTraceEnabled() { return stackTrace_.value() == "1"; }
+    /// Hosting stack chrome in containers was refused once: stacks without a
+    /// hosted card are framed directly for the rest of the run. Main thread.
+    bool chromeHostingRefused = false;
 
     PhaseTimeLedger& phaseTimes() { return phaseTimes_; }
     BenchTuning& benchTuning() { return benchTuning_; }

@@ -247,7 +247,7 @@ std::string AppDelegate::keybindingsDump() {
 void AppDelegate::stackScrollbarDrag(bool on) {
     MainQueue& queue = context_.host().mainQueue();
     StackBackdropController& stacks = windowManager->stackBackdrops();
-    for (const std::shared_ptr<ScrollbarView>& view : stacks.scrollbarViews()) {
+    for (const auto& [id, view] : stacks.visibleScrollbars()) {
         const bool changed = view->forcedDrag != on;
         view->forcedDrag = on;
         if (!changed || view->frozen) continue;
@@ -263,7 +263,7 @@ void AppDelegate::stackScrollbarDrag(bool on) {
 void AppDelegate::stackScrollbarAnnounce() {
     MainQueue& queue = context_.host().mainQueue();
     StackBackdropController& stacks = windowManager->stackBackdrops();
-    for (const std::shared_ptr<ScrollbarView>& view : stacks.scrollbarViews()) {
+    for (const auto& [id, view] : stacks.visibleScrollbars()) {
         if (view->frozen) continue;
         const std::int64_t activity = ++view->activity;
         view->announcedUntil = uptime() + scrollbarAnnounceSeconds;

@@ -114,9 +114,10 @@ void AppDelegate::ownKeyWindowGeometryChanged(const WorkspaceNotification& notif
     border->update(std::nullopt);
 }
 
-AppDelegate::GlideRiders AppDelegate::glideRiders(const std::map<SpaceId, HostGlide::Span>&) {
-    // Neither the stack chrome nor the ring has panels that ride a glide yet.
-    return mergeGlideRiders({}, {});
+AppDelegate::GlideRiders AppDelegate::glideRiders(const std::map<SpaceId, HostGlide::Span>& spans) {
+    if (!windowManager) return {};
+    // The ring has no panel that rides a glide yet.
+    return mergeGlideRiders(windowManager->stackBackdrops().riders(spans), {});
 }
 
 AppDelegate::GlideRiders AppDelegate::mergeGlideRiders(GlideRiders stackChrome, GlideRiders border) {

@@ -1,59 +1,222 @@
 #pragma once
 
-// The stack chrome beside an overflowing stack: a backdrop card and a
-// scrollbar, each a panel carried by its own private Space. Only the hosting
-// record, the callbacks and what the developer probes touch are here so far;
-// the controller comes with the stacks.
+// The one owner of all stack chrome: per overflowing stack, a backdrop card
+// behind its column and a scrollbar at its right edge, each a panel of its
+// own (StackChromePanel) that is either framed directly or hosted alone in a
+// private container Space moved by transforms. The controller reconciles a
+// display's entries with a list of stack items (`update`), removes chrome,
+// publishes the stacks' scroll zones, answers what is on screen and forwards
+// scrollbar requests.
+//
+// Files: the entries, their updates and removal, zones, queries and scroll
+// forwarding here (StackBackdropController.cpp); hosting one panel in a
+// container and destroying its host (StackChromeHosting.cpp); placing one
+// stack's chrome (StackChromePlacement.cpp); the follower's ticks
+// (DisplayFollower); the trace lines (StackTrace).
+//
+// Main thread only; no lock of its own. What it shares with the glide
+// engine's driver (rider state) is read and written under the glide lock,
+// one short hold per step. Made by the window manager and kept for its life;
+// the scrollbars' closures hold it weakly.
 
+#include "Kestrune/Motion/HostGlide.hpp"
+#include "Kestrune/StackChrome/CardView.hpp"
+#include "Kestrune/StackChrome/DisplayFollower.hpp"
 #include "Kestrune/StackChrome/ScrollbarView.hpp"
+#include "Kestrune/StackChrome/StackBackdropItem.hpp"
+#include "Kestrune/StackChrome/StackChromePanel.hpp"
 #include "Kestrune/StackChrome/StackScrollZone.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "KestruneRules/Stack/StackID.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
 
-struct StackBackdropController {
-    /// One chrome panel and the Space that carries it.
+class ProcessContext;
+
+class StackBackdropController {
+public:
+    using Item = StackBackdropItem;
+
+    /// One chrome panel hosted alone in its container Space.
     struct Hosted {
         SpaceId space = 0;
+        /// The item's bounds when it was hosted.
         Rect bounds;
-        /// Top-left: the panel frame last set.
+        /// Top-left: where the panel itself sits.
         Rect home;
-        /// The offset last sent to the Space, as the translation by its negation.
+        /// The shown panel's shift from `home`; the Space's transform is the
+        /// translation by its negation.
         Point translation;
         bool shown = false;
         friend bool operator==(const Hosted&, const Hosted&) = default;
     };
 
-    /// The stacks' scroll zones changed; an empty list: there are none.
+    /// One stack's chrome.
+    struct Entry {
+        /// The card panel (always there) and its content.
+        std::shared_ptr<StackChromePanel> backdrop;
+        std::shared_ptr<CardView> backdropView;
+        /// None until the stack first shows a scrollbar.
+        std::shared_ptr<StackChromePanel> scrollbar;
+        Item item;
+        /// Where a ride lands; cleared by every update (none: `item`).
+        std::optional<Item> rideTarget;
+        std::optional<Hosted> card;
+        std::optional<Hosted> bar;
+    };
+
+    /// A stack whose chrome follows a glide frame by frame.
+    struct Following {
+        SpaceId space = 0;
+        HostGlide::Span span;
+        /// The card origin when following began, and at rest.
+        Point start;
+        Point target;
+        friend bool operator==(const Following&, const Following&) = default;
+    };
+
+    /// A diagnostic probe host: a chrome window put in a probe container.
+    struct ProbeHost {
+        SpaceId space = 0;
+        WindowNumber window = 0;
+        std::string label;
+        /// The window was taken out of its own Desktop.
+        bool exclusive = false;
+        std::optional<SpaceId> home;
+        friend bool operator==(const ProbeHost&, const ProbeHost&) = default;
+    };
+
+    /// What is on screen of one stack's chrome.
+    struct Shown {
+        Rect backdrop;
+        std::optional<Rect> track;
+        std::optional<Rect> thumb;
+        double offset = 0;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
+    using Riders = std::map<SpaceId, std::vector<HostGlide::Rider>>;
+    using ScrollRequest = std::function<void(const StackID&, const std::string&, double)>;
+
+    /// Content beyond the viewport by more than this makes a scroll zone.
+    static constexpr double zoneOverflow = 12;
+    /// Scroll offsets closer than this count as unchanged.
+    static constexpr double movedThreshold = 0.5;
+
+    explicit StackBackdropController(ProcessContext& context);
+    ~StackBackdropController();
+    StackBackdropController(const StackBackdropController&) = delete;
+    StackBackdropController& operator=(const StackBackdropController&) = delete;
+
+    /// An absolute scroll offset asked for by a scrollbar (stack, display UUID, offset).
+    ScrollRequest onScrollTo;
+    /// A relative scroll asked for by a scrollbar (stack, display UUID, distance).
+    ScrollRequest onScrollBy;
+    /// The published zones changed; an empty list: there are none.
     std::function<void(const std::vector<StackScrollZone>&)> onZonesChanged;
-    /// What covers the stacks may have changed.
+    /// What covers the stacks may have changed (called by the window events).
     std::function<void()> onCoversStale;
-    /// The scrollbar was dragged to a position (stack, display UUID, position).
-    std::function<void(const StackID&, const std::string&, double)> onScrollTo;
-    /// The scrollbar was scrolled by an amount (stack, display UUID, amount).
-    std::function<void(const StackID&, const std::string&, double)> onScrollBy;
 
-    /// Every stack's scrollbar.
-    std::vector<std::shared_ptr<ScrollbarView>> scrollbars;
-    const std::vector<std::shared_ptr<ScrollbarView>>& scrollbarViews() const { return scrollbars; }
-    /// The scrollbars' state after a probe; kept in order until the chrome logs it.
-    std::vector<std::string> scrollbarDumps;
-    void scrollbarDump(const std::string& reason) { scrollbarDumps.push_back(reason); }
+    std::map<StackID, Entry> entries;
+    /// The last published zones.
+    std::vector<StackScrollZone> zones;
+    std::map<StackID, Following> following;
+    /// Stacks whose chrome rides the glide of this container.
+    std::map<StackID, SpaceId> riding;
+    std::unique_ptr<DisplayFollower> follower;
+    std::vector<ProbeHost> probeHosts;
 
-    /// The parts of stacks that these windows cover. No chrome is drawn yet,
-    /// so no window covers any; the windows asked for are kept.
+    // --- Entries (StackBackdropController.cpp).
+    /// Makes the display's chrome match `items`; an empty list clears it.
+    void update(const std::vector<Item>& items, const std::string& display);
+    /// Nothing, and nothing logged, for a stack without an entry.
+    void remove(const StackID& stack);
+    /// Restores the probe hosts and removes every stack's chrome.
+    void removeAll();
+    void restoreProbeHosts();
+    /// Recomputes `zones`; `onZonesChanged` only when they changed.
+    void publishZones();
+    std::optional<Shown> shown(const StackID& stack);
+    /// The card panel's window; none without an entry.
+    std::optional<WindowNumber> cardWindow(const StackID& stack) const;
+    /// Every shown scrollbar by stack id text, in ascending order.
+    std::vector<std::pair<std::string, std::shared_ptr<ScrollbarView>>> visibleScrollbars();
+    /// Every card and scrollbar panel's window.
+    std::set<WindowNumber> chromeWindowNumbers() const;
+    /// Makes the follower when there is none and starts it.
+    void startFollower();
+    /// A scrollbar's requests: dropped once the stack has no entry.
+    void scrollTo(const StackID& stack, double offset);
+    void scrollBy(const StackID& stack, double distance);
+    /// Logs the developer hooks' line for `label` over the shown scrollbars.
+    void scrollbarDump(const std::string& label);
+
+    // --- Placement (StackChromePlacement.cpp).
+    /// Puts one stack's chrome at its item shifted by (dx, dy); nothing without an entry.
+    void place(const StackID& stack, bool moved, bool announce, double dx, double dy);
+    /// Places `entry` (changed in place) hosted at `item`; false when a hosting step was refused.
+    bool placeHosted(Entry& entry, const Item& item, bool moved, bool announce);
+    /// A new scrollbar panel whose requests reach this controller for `stack`.
+    std::shared_ptr<StackChromePanel> makeScrollbarPanel(const StackID& stack);
+
+    // --- Hosting (StackChromeHosting.cpp).
+    /// Hosts the panel alone in a new container so it shows at `frame`
+    /// within `display` (the bounds); none when that was refused.
+    std::optional<Hosted> hostChrome(StackChromePanel& panel, StackChromeKind kind, const Rect& frame,
+                                     const Rect& display);
+    /// Takes the panel out of its container and destroys the container; the panel stays open.
+    void destroyChromeHost(const Hosted& hosted, StackChromePanel& panel, std::string_view label);
+
+    // --- Riding and following, at their least until chrome rides glides.
+    /// No stack's chrome rides yet: none.
+    Riders riders(const std::map<SpaceId, HostGlide::Span>& spans);
+    /// Takes the stack out of `riding`; with `reshow`, places it at rest.
+    void endRide(const StackID& stack, bool reshow, bool releaseRiders);
+    /// Pauses the follower's link and publishes the zones.
+    void followerTick();
+
+    // --- What covers the stacks, at its least: no chrome covers are
+    // computed yet, so none; the windows asked for are kept.
     std::vector<Rect> coverRects(const std::set<WindowNumber>& windows) {
         coverWindows = windows;
         return {};
     }
     std::set<WindowNumber> coverWindows;
+
+    ProcessContext& context() const { return context_; }
+
+private:
+    /// A fresh entry for `item`: a new card view in a new card panel, nothing else.
+    Entry makeEntry(const Item& item);
+    /// Whether the chrome panels are made transient ("chrometransient").
+    bool transientChrome() const;
+    /// Where the card shows now; none when less than a point of it does.
+    std::optional<Rect> cardShown(const Entry& entry);
+    /// The hosted card's current origin: its ride's landing when it rides, else home + translation.
+    Point hostedOrigin(const StackID& stack, const StackChromePanel& panel, const Hosted& hosted);
+    /// Puts the frame-based chrome of a fresh or stored entry; stores it unless dropped.
+    void placeByFrame(Entry entry, bool fresh, const Item& shifted, bool moved, bool announce, double dx,
+                      double dy);
+    /// Drops the panel's window from the glide engine's riders, failed riders and rider origins.
+    void releaseFromGlide(WindowNumber window);
+    std::weak_ptr<StackBackdropController> weakSelf() const {
+        return std::shared_ptr<StackBackdropController>(alive_, const_cast<StackBackdropController*>(this));
+    }
+
+    ProcessContext& context_;
+    /// Expires with the controller: the scrollbars' closures and the follower's step check it.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace kestrune

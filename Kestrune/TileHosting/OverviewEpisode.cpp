@@ -45,6 +45,7 @@ void OverviewEpisode::missionControlOpened(bool open) {
     logger.log(LogLevel::info,
                "stacks: mission control open hides chrome; matched " + MissionControlLabelOverlay::shieldDescription(context));
     manager_.exitZoom("mission control");
+    manager_.removeAllStackChrome();
     manager_.dragCue().hide();
     manager_.hideResizeTint();
     manager_.snapshotScroll().abandonActiveScenes();

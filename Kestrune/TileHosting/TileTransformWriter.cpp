@@ -98,8 +98,13 @@ std::optional<bool> TileTransformWriter::writeStackChildTransform(const StackLay
 
     if (glide) {
         holdLongGlide(std::abs(target.x - current.x), std::abs(target.y - current.y));
-        // No stack backdrop panel exists for a viewport to follow.
-        const std::optional<WindowNumber> viewport;
+        // The stack's backdrop card frames its viewport.
+        std::optional<WindowNumber> viewport;
+        if (const auto canvas = manager_.model.canvases.find(host.key); canvas != manager_.model.canvases.end()) {
+            const auto& stackOf = canvas->second->stackOf;
+            if (const auto stack = stackOf.find(window); stack != stackOf.end())
+                viewport = manager_.stackBackdrops().cardWindow(stack->second);
+        }
         const std::optional<Rect> stagedShape = plan.shape ? plan.glideShape : std::nullopt;
         glides.stage(host.space,
                      StagedHostMove{current, target, host.native, display.frameFull, stagedShape, plan, viewport, window},

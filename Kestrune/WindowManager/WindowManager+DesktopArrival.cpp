@@ -30,7 +30,7 @@ void WindowManager::activeDesktopChanged() {
     persistOwnedTileHostNames();
     scheduleStackChromeAudit("space-change", 1.0, 40);
     exitZoom("space change");
-    // Stack chrome is removed once stacks draw it.
+    removeAllStackChrome();
     dismissPortraitPeeks();
     desktops.lastSpaceChangeUptime = context_.host().processInfo().uptime();
 

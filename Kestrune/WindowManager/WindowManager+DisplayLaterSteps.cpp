@@ -14,7 +14,6 @@ void WindowManager::dismissPortraitPeeks() {
     portraitPeeks().dismissAll(context_.host().panels());
     noteStep("dismissPortraitPeeks");
 }
-void WindowManager::removeAllStackChrome() { noteStep("removeAllStackChrome"); }
 void WindowManager::endAllDesktopTransitions() {
     desktopTransition().endAll();
     noteStep("endAllDesktopTransitions");

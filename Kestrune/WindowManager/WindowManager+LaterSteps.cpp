@@ -64,7 +64,6 @@ void WindowManager::showSplitNote(std::string_view text, const DisplayInfo&) {
 void WindowManager::refreshPortraitPeeks(Canvas& canvas, const DisplayInfo&) {
     noteStep("refreshPortraitPeeks " + std::to_string(canvas.key.spaceID));
 }
-void WindowManager::clearStackBackdrops(const DisplayInfo& display) { noteStep("clearStackBackdrops " + display.uuid); }
 void WindowManager::avoidFocusedWindow(const Rect&, std::optional<Rect> avoid, const std::string& displayUUID) {
     noteStep("avoidFocusedWindow " + displayUUID + (avoid ? " rect" : " none"));
 }

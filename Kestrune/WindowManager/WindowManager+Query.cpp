@@ -4,6 +4,7 @@
 #include "Kestrune/AXClient/WindowListFields.hpp"
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
+#include "Kestrune/StackChrome/StackBackdropController.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -216,6 +217,16 @@ WindowInfo WindowManager::windowInfo(ManagedWindow& window, const DisplayInfo& d
         info.stackCount = stack->count;
         if (stack->visible) info.visibleFrame = rectDTO(*stack->visible);
         if (stack->clip) info.clipFrame = rectDTO(*stack->clip);
+    }
+    if (holder) {
+        if (const auto member = holder->stackOf.find(window.windowID); member != holder->stackOf.end()) {
+            if (const auto chrome = stackBackdrops().shown(member->second)) {
+                StackChromeInfo shown{chrome->offset, rectDTO(chrome->backdrop), std::nullopt, std::nullopt};
+                if (chrome->track) shown.track = rectDTO(*chrome->track);
+                if (chrome->thumb) shown.thumb = rectDTO(*chrome->thumb);
+                info.stackChrome = shown;
+            }
+        }
     }
     if (tileHost) {
         info.emptyClipPinned = context_.spaceMover().isIdentityIssued(tileHost->space);

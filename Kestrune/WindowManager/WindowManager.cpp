@@ -30,7 +30,7 @@ void WindowManager::makeSubControllers(const Settings& settings) {
     dragCue_ = std::make_unique<DragDestinationCue>();
     physicalMissionControlCurtain_ = std::make_unique<JQX246MissionControlCurtain>();
     reactiveMissionControlCurtain_ = std::make_unique<JQX246MissionControlCurtain>();
-    stackBackdrops_ = std::make_unique<StackBackdropController>();
+    stackBackdrops_ = std::make_unique<StackBackdropController>(context_);
     observers_ = std::make_unique<AXObserverCenter>(context_);
     snoozes_ = std::make_unique<WindowSnoozeController>();
     warpGate_ = std::make_unique<WarpGate>(context_.host().processInfo());

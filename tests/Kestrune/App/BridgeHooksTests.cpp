@@ -1,6 +1,7 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "tests/Kestrune/StackChrome/StackChromeItems.hpp"
 #include "Kestrune/Diagnostics/ExecutableLocation.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 
@@ -161,40 +162,52 @@ TEST(BridgeHooks, ARecoveryEventPostsItsWorkspaceNotificationToThisProcessOnly) 
 
 TEST(BridgeHooks, AScrollbarProbeShowsOnlyWhatChangedAndAlwaysDumps) {
     BridgeProgram program;
-    auto plain = std::make_shared<ScrollbarView>();
-    auto dragged = std::make_shared<ScrollbarView>();
-    dragged->forcedDrag = true;
-    auto frozen = std::make_shared<ScrollbarView>();
-    frozen->frozen = true;
+    program.now([](AppDelegate& d) { d.bridge->onStackScrollbarDrag(true); });
+    EXPECT_TRUE(program.logged("stacks: scrollbar hook drag=on stacks=[] — no scrollbar shown (no stack overflows on "
+                               "screen)"));
+
+    const Rect display{0, 0, 1600, 1000};
+    std::vector<std::shared_ptr<ScrollbarView>> views;
     program.now([&](AppDelegate& d) {
-        d.windowManager->stackBackdrops().scrollbars = {plain, dragged, frozen};
-        d.bridge->onStackScrollbarDrag(true);
+        StackBackdropController& stacks = d.windowManager->stackBackdrops();
+        stacks.update({overflowingStackItem("s1", pointerDisplay, Rect{40, 40, 400, 900}, display),
+                       overflowingStackItem("s2", pointerDisplay, Rect{500, 40, 400, 900}, display),
+                       overflowingStackItem("s3", pointerDisplay, Rect{1000, 40, 400, 900}, display)},
+                      pointerDisplay);
+        for (const auto& [id, view] : stacks.visibleScrollbars()) views.push_back(view);
     });
-    EXPECT_EQ(plain->alpha, 1);
+    ASSERT_EQ(views.size(), 3u);
+    const auto& [plain, dragged, frozen] = std::tie(views[0], views[1], views[2]);
+    dragged->forcedDrag = true;
+    frozen->frozen = true;
+    program.now([](AppDelegate& d) { d.bridge->onStackScrollbarDrag(true); });
+    EXPECT_DOUBLE_EQ(plain->alpha(), 1);
     EXPECT_EQ(plain->activity, 1);
-    EXPECT_EQ(plain->redisplays, 1);
-    EXPECT_EQ(dragged->alpha, 0) << "already dragged: untouched";
+    EXPECT_DOUBLE_EQ(dragged->alpha(), 0.65) << "already dragged: untouched";
     EXPECT_EQ(dragged->activity, 0);
     EXPECT_TRUE(frozen->forcedDrag) << "a frozen bar takes the flag";
-    EXPECT_EQ(frozen->alpha, 0) << "but is not shown";
+    EXPECT_DOUBLE_EQ(frozen->alpha(), 0.65) << "but is not woken";
+    EXPECT_TRUE(program.logged(
+        "stacks: scrollbar hook drag=on stacks=[s1(slot=12pt alpha=1.00) s2(slot=12pt alpha=0.65) "
+        "s3(slot=12pt alpha=0.65)]"));
     program.world.advance(0.31);
-    EXPECT_EQ(plain->alpha, 0) << "idle for 0.3 s: faded";
+    EXPECT_DOUBLE_EQ(plain->alpha(), 1) << "held by the forced drag";
+    program.now([](AppDelegate& d) { d.bridge->onStackScrollbarDrag(false); });
+    program.world.advance(0.31);
+    EXPECT_DOUBLE_EQ(plain->alpha(), 0.65) << "let go and idle for 0.3 s: back at rest";
 
     program.now([](AppDelegate& d) { d.bridge->onStackScrollbarAnnounce(); });
-    EXPECT_EQ(plain->alpha, 1);
-    EXPECT_EQ(dragged->alpha, 1);
-    EXPECT_EQ(frozen->alpha, 0);
+    EXPECT_DOUBLE_EQ(plain->alpha(), 1);
+    EXPECT_DOUBLE_EQ(dragged->alpha(), 1);
+    EXPECT_DOUBLE_EQ(frozen->alpha(), 0.65);
     program.world.advance(1.0);
-    // Shown again before the first fade was due: that fade does nothing.
+    // Announced again before the first fade was due: that fade does nothing.
     program.now([](AppDelegate& d) { d.bridge->onStackScrollbarAnnounce(); });
     program.world.advance(0.3);
-    EXPECT_EQ(plain->alpha, 1);
+    EXPECT_DOUBLE_EQ(plain->alpha(), 1);
     program.world.advance(1.0);
-    EXPECT_EQ(plain->alpha, 0);
-    program.now([&](AppDelegate& d) {
-        EXPECT_EQ(d.windowManager->stackBackdrops().scrollbarDumps,
-                  (std::vector<std::string>{"drag=on", "announce", "announce"}));
-    });
+    EXPECT_DOUBLE_EQ(plain->alpha(), 0.65);
+    EXPECT_TRUE(program.logged("stacks: scrollbar hook announce stacks=[s1("));
 }
 
 TEST(BridgeHooks, HooksReachTheirOperationWithTheirFixedArguments) {

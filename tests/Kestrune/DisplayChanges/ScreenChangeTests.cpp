@@ -150,7 +150,6 @@ TEST(ScreenChanges, ADisplayChangeLeavesTheOverviewBeforeReKeyingAndForgetsAccep
                                             "exitZoom display change",
                                             "scheduleStackChromeAudit display-change 1.50 40",
                                             "dismissPortraitPeeks",
-                                            "removeAllStackChrome",
                                             "endAllDesktopTransitions",
                                             "persistOwnedTileHostNames"};
     std::vector<std::string> steps;

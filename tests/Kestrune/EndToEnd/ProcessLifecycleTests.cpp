@@ -337,6 +337,8 @@ TEST_F(ProcessLifecycle, ASigtermEndsTheApplicationInOrderAndTheWatcherStartsNot
     // signalled once it answers and the start-up work is done.
     ASSERT_FALSE(awaitSettled("logs").empty());
     ASSERT_NE(logOf("logs").find("Kestrune launched (LSUIElement accessory)."), std::string::npos) << logOf("logs");
+    // Nothing in the running program hands the stack chrome items: no chrome container.
+    EXPECT_EQ(listed().dump().find(".stack-chrome."), std::string::npos);
     const auto watcher = watcherPid(logOf("logs"));
     ASSERT_TRUE(watcher);
     EXPECT_TRUE(std::filesystem::exists(dir() + "/data/Kestrune/control.sock"));

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/StackChrome/StackChromeItems.hpp"
 
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
@@ -7,6 +8,7 @@
 #include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
+#include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 #include "Platform/Graphics/Graphics.hpp"
@@ -132,7 +134,7 @@ constexpr const char* finderBundle = "com.apple.finder";
 class Run {
 public:
     explicit Run(std::string_view scenario, bool checkContainers = false)
-        : program(scenario), containerChecks(checkContainers) {
+        : program(scenario), containerChecks(checkContainers), stackChrome(scenario != randomisedScenario) {
         // The journal only observes; nothing here reads it but its print.
         program.world.journal().setEnabled(std::getenv("KESTRUNE_RANDOM_JOURNAL") != nullptr);
     }
@@ -140,6 +142,10 @@ public:
     RandomisedProgram program;
     /// Whether `check` also holds the hosted containers to their promises (`hostedProblem`).
     bool containerChecks = false;
+    /// Hosted runs: after every step the current canvases' stacks are handed
+    /// to the stack chrome as items (`feedStackChrome`), and `check` holds the
+    /// chrome to its containers and panels (`stackChromeProblem`).
+    bool stackChrome = false;
     std::map<WindowNumber, double> missingSince;
     /// The application whose tab the user drags out, and when the drop comes.
     std::optional<std::pair<Pid, double>> tearingOff;
@@ -189,9 +195,14 @@ public:
     std::uint32_t edgePushes = 0;
     std::uint32_t edgeWarps = 0;
 
+    /// Stack items handed to the chrome, summed over the steps.
+    std::uint64_t stackItemsFed = 0;
+
     ~Run() {
         if (edgePushes > 0 && std::getenv("KESTRUNE_RANDOM_SEED"))
             std::cerr << "edge warps: " << edgeWarps << " of " << edgePushes << " pushes" << std::endl;
+        if (stackChrome && std::getenv("KESTRUNE_RANDOM_SEED"))
+            std::cerr << "stack chrome: " << stackItemsFed << " stack items handed over" << std::endl;
         // The controllers go on the main lane, with their taps.
         program.run([this](WindowManager& wm) {
             wm.collaborators.onChordInputDisplaysChanged = nullptr;
@@ -1290,6 +1301,80 @@ public:
     /// The worker's deliveries so far, which only grow.
     std::uint64_t deliveredThrough = 0;
 
+    /// The test's item source: every stack of each current canvas, as the
+    /// layout last placed it, handed to the chrome of its display. The steps
+    /// form no stacks (stacking needs strips, which these runs leave off), so
+    /// a canvas without one offers its focused window's column as a stand-in
+    /// stack, and the chrome comes and goes with focus, Desktops and displays.
+    void feedStackChrome() {
+        program.run([this](WindowManager& wm) {
+            for (const auto& [canvas, display] : wm.currentCanvases()) {
+                std::vector<StackBackdropItem> items;
+                for (const auto& [stack, frame] : canvas->stackFrames) {
+                    if (canvas->windowsInStack(stack).empty()) continue;
+                    items.push_back(overflowingStackItem(stack.raw, display.uuid, frame.box, display.frameFull,
+                                                         frame.offset, frame.content, frame.viewport.height()));
+                }
+                if (const auto focused = canvas->focusedWindow();
+                    items.empty() && focused && focused->lastManagedRect && !focused->lastManagedRect->isEmpty())
+                    items.push_back(overflowingStackItem("column-" + std::to_string(focused->windowID), display.uuid,
+                                                         *focused->lastManagedRect, display.frameFull));
+                stackItemsFed += items.size();
+                wm.stackBackdrops().update(items, display.uuid);
+            }
+            return true;
+        });
+    }
+
+    /// The stack chrome's containers and panels: every chrome container is
+    /// one an entry holds, every chrome panel sits in its own entry's
+    /// container or in none, and the program's chrome panels are exactly
+    /// one or two per entry. Empty when all hold.
+    std::string stackChromeProblem(WindowManager& wm) {
+        auto& world = program.world;
+        StackBackdropController& chrome = wm.stackBackdrops();
+        std::map<SpaceId, WindowNumber> holder;
+        std::size_t expected = 0;
+        for (const auto& [id, entry] : chrome.entries) {
+            expected += entry.scrollbar ? 2 : 1;
+            if (entry.card) holder[entry.card->space] = entry.backdrop->windowNumber();
+            if (entry.bar && entry.scrollbar) holder[entry.bar->space] = entry.scrollbar->windowNumber();
+        }
+        for (const auto& [space, container] : world.state().containers)
+            if (!container.destroying && container.name.find(".stack-chrome.") != std::string::npos &&
+                !holder.count(space))
+                return "chrome container " + std::to_string(space) + " outlived its entry";
+        // The chrome panels are the program's panels made as the chrome's two kinds are.
+        const auto isChrome = [&](const sim::PanelState& panel) {
+            for (StackChromeKind kind : {StackChromeKind::backdrop, StackChromeKind::scrollbar})
+                for (bool transient : {true, false}) {
+                    const PanelOptions made = StackChromePanel::configuration(kind, transient);
+                    if (panel.window.layer == made.level && panel.ignoresMouse == made.ignoresMouse &&
+                        panel.collection == made.collection && panel.nonActivating && !panel.joinsAllSpaces)
+                        return true;
+                }
+            return false;
+        };
+        const std::set<WindowNumber> windows = chrome.chromeWindowNumbers();
+        std::size_t seen = 0;
+        for (const auto& [number, panel] : world.state().panels) {
+            if (panel.owner != program.host->pid() || !isChrome(panel)) continue;
+            ++seen;
+            if (!windows.count(number)) return "chrome panel " + std::to_string(number) + " belongs to no entry";
+            for (SpaceId space : panel.window.spaces) {
+                if (!world.container(space)) continue;
+                const auto own = holder.find(space);
+                if (own == holder.end() || own->second != number)
+                    return "chrome panel " + std::to_string(number) + " sits in container " + std::to_string(space) +
+                           " that is not its own";
+            }
+        }
+        if (seen != expected)
+            return std::to_string(seen) + " chrome panels open for " + std::to_string(chrome.entries.size()) +
+                   " entries that hold " + std::to_string(expected);
+        return {};
+    }
+
     /// The containers and hosts of a hosted run: every container holds only
     /// windows of its host's process and is named by a host; every tiled
     /// window of a current hosted canvas is admitted alone in its own
@@ -1522,6 +1607,8 @@ public:
 
             if (containerChecks)
                 if (auto problem = hostedProblem(wm); !problem.empty()) return problem;
+            if (stackChrome)
+                if (auto problem = stackChromeProblem(wm); !problem.empty()) return problem;
 
             // A tab torn off may still be dragged when its step ends: the user's
             // hand, not the layout, places windows until the drop.
@@ -1603,6 +1690,7 @@ std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vecto
             std::cerr << std::endl;
         }
         run.apply(steps[i]);
+        if (run.stackChrome) run.feedStackChrome();
         if (std::getenv("KESTRUNE_RANDOM_TRACE")) {
             const auto lines = run.program.context->logger().tailSnapshot();
             // The tail drops its oldest lines once full: go on after the last line printed.

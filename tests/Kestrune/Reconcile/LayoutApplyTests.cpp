@@ -25,8 +25,7 @@ TEST(LayoutApply, RunsItsStepsInOrderAndTracesWhenAsked) {
         return true;
     });
     EXPECT_EQ(program.stepTexts(),
-              (std::vector<std::string>{"foldLanes 1", "realignLaneScroll 1",
-                                        "refreshPortraitPeeks 1", "clearStackBackdrops " + std::string(displayA),
+              (std::vector<std::string>{"foldLanes 1", "realignLaneScroll 1", "refreshPortraitPeeks 1",
                                         "minimap request", "updateRecoveryCheckpoint 1"}));
     EXPECT_TRUE(program.logged("layout-probe begin kind=apply"));
     EXPECT_TRUE(program.logged("layout-probe end kind=apply"));

@@ -1,6 +1,7 @@
 #include "tests/Kestrune/TileHosting/TileHostingFixture.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "tests/Kestrune/StackChrome/StackChromeItems.hpp"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,28 @@ TEST(TileTransformWrite, AStackChildGlideStagesItsPlanAndTraces) {
     // The uptime, in milliseconds.
     const double millis = std::stod(traced->substr(traced->find("t=") + 2));
     EXPECT_NEAR(millis, program.uptime() * 1000, 5);
+}
+
+TEST(TileTransformWrite, AStackChildsGlideCarriesItsStacksCardAsTheViewportWindow) {
+    TransformProgram program;
+    const auto viewportStaged = [&] {
+        program.writeChild(program.plan(Rect{0, 0, 800, 300}), true, {0, 50}, {0, 0});
+        return program.onLane([&] {
+            const auto staged = program.context->hostGlide().staged(program.host.space);
+            program.context->hostGlide().forget(program.host.space);
+            return staged ? staged->viewportWindow : std::optional<WindowNumber>(0);
+        });
+    };
+    EXPECT_EQ(viewportStaged(), std::nullopt) << "not in a stack";
+    program.canvasWith({})->stackOf[11] = StackID("S");
+    EXPECT_EQ(viewportStaged(), std::nullopt) << "a stack without chrome";
+    const auto card = program.run([&](WindowManager& wm) {
+        wm.stackBackdrops().update({overflowingStackItem("S", hostDisplay, {40, 40, 500, 900}, {0, 0, 1600, 1000})},
+                                   hostDisplay);
+        return wm.stackBackdrops().cardWindow(StackID("S"));
+    });
+    ASSERT_TRUE(card);
+    EXPECT_EQ(viewportStaged(), card);
 }
 
 TEST(TileTransformWrite, NoTraceWithoutTheSwitch) {

@@ -1,0 +1,88 @@
+#pragma once
+
+// The borderless, non-activating panel that shows one piece of a stack's
+// chrome: the backdrop card (below ordinary windows, transparent to the
+// mouse) or the scrollbar (just above them, taking the mouse). It never
+// becomes key or main. Frames are given and read in global top-left
+// coordinates and turned over by the primary screen's height each time.
+// Main thread.
+
+#include "Kestrune/StackChrome/CardView.hpp"
+#include "Kestrune/StackChrome/ScrollbarView.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Panels/Panels.hpp"
+#include "Platform/Workspace/Workspace.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <variant>
+
+namespace kestrune {
+
+/// The two pieces of chrome, as hosting and trace lines name them.
+enum class StackChromeKind { backdrop, scrollbar };
+
+/// "backdrop" or "scrollbar".
+std::string_view label(StackChromeKind kind);
+/// The alpha a panel of the kind rests at: 1.0 for the card, 0.65 for the scrollbar.
+double restingAlpha(StackChromeKind kind);
+
+class StackChromePanel {
+public:
+    using Content = std::variant<std::shared_ptr<CardView>, std::shared_ptr<ScrollbarView>>;
+
+    static constexpr std::int32_t cardLevel = -1;
+    static constexpr std::int32_t scrollbarLevel = 1;
+    /// NSWindowCollectionBehavior bits.
+    static constexpr std::uint32_t transientBehavior = 1u << 3;
+    static constexpr std::uint32_t ignoresCycleBehavior = 1u << 6;
+
+    /// The kind's configuration, at a zero frame; `transient` adds the
+    /// transient behaviour (the switch "chrometransient").
+    static PanelOptions configuration(StackChromeKind kind, bool transient);
+    /// A new panel of the kind with `content` (a card view for the card, a
+    /// scrollbar view for the scrollbar), not yet ordered in. A scrollbar
+    /// view gets the panel as its window.
+    static std::shared_ptr<StackChromePanel> make(Panels& panels, Workspace& workspace, StackChromeKind kind,
+                                                  Content content, bool transient);
+
+    StackChromePanel(Panels& panels, Workspace& workspace, StackChromeKind kind, PanelId id, Content content);
+    StackChromePanel(const StackChromePanel&) = delete;
+    StackChromePanel& operator=(const StackChromePanel&) = delete;
+
+    bool canBecomeKeyWindow() const { return false; }
+    bool canBecomeMainWindow() const { return false; }
+
+    StackChromeKind kind() const { return kind_; }
+    PanelId id() const { return id_; }
+    WindowNumber windowNumber() const { return window_; }
+    /// Global top-left.
+    Rect frame();
+    void setFrame(const Rect& frame, bool display);
+    bool isVisible();
+    void orderFrontRegardless();
+    void orderOut();
+    /// The window goes; the panel does nothing afterwards.
+    void close();
+    bool isClosed() const { return closed_; }
+    /// The alpha last given to the window.
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);
+
+    const Content& content() const { return content_; }
+    CardView* cardView() const;
+    ScrollbarView* scrollbarView() const;
+
+private:
+    Panels& panels_;
+    Workspace& workspace_;
+    StackChromeKind kind_;
+    PanelId id_;
+    WindowNumber window_ = 0;
+    Content content_;
+    double alpha_ = 1;
+    bool closed_ = false;
+};
+
+}  // namespace kestrune
