@@ -31,6 +31,9 @@ struct StackBackdropController {
         friend bool operator==(const Hosted&, const Hosted&) = default;
     };
 
+    /// The window numbers of every chrome panel held; none while no chrome is drawn.
+    std::vector<WindowNumber> windowNumbers() const { return {}; }
+
     /// The stacks' scroll zones changed; an empty list: there are none.
     std::function<void(const std::vector<StackScrollZone>&)> onZonesChanged;
     /// What covers the stacks may have changed.
