@@ -52,7 +52,8 @@ std::set<WindowNumber> FloatOverlayRules::transientBlockedWindows(const std::set
     ProcessContext& context = manager_.context();
     Host& host = context.host();
     const auto front = host.workspace().frontmostApplication();
-    const std::optional<Pid> frontmost = front ? std::optional(front->pid) : std::nullopt;
+    const bool hasFrontmost = front.has_value();
+    const Pid frontmost = hasFrontmost ? front->pid : 0;
     const Pid ownPid = host.processInfo().ownPid();
 
     std::set<WindowNumber> managed;
@@ -82,9 +83,10 @@ std::set<WindowNumber> FloatOverlayRules::transientBlockedWindows(const std::set
         if (ownFloat || managed.count(overlay.wid) || overlay.layer == FloatWindowLevels::dockLayer ||
             overlay.layer == FloatWindowLevels::mainMenuLayer || overlay.layer == levels.cursor)
             continue;
+        const bool fromFrontmost = hasFrontmost && overlay.pid == frontmost;
         const bool blocks = overlay.layer > highLayer ||
                             (isListedSystemOwner(overlay.ownerName) ? overlay.layer > 0
-                                                                    : overlay.pid == frontmost && overlay.layer >= 0);
+                                                                    : fromFrontmost && overlay.layer >= 0);
         if (blocks) blockers.push_back(&overlay);
     }
     if (blockers.empty()) return {};

@@ -24,6 +24,7 @@ std::optional<FloatPollTick::WindowList> FloatPollTick::WindowList::fromAnswer(
     list.frontToBack.reserve(entries->size());
     list.indexByWid.reserve(entries->size());
     list.boundsByWid.reserve(entries->size());
+    list.overlays.reserve(entries->size());
     for (const PlistValue& value : *entries) {
         const PlistDictionary* entry = value.asDictionary();
         if (!entry) return std::nullopt;
