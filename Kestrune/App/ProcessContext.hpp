@@ -18,6 +18,7 @@
 #include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
 #include "Kestrune/Diagnostics/TileFrameMeter.hpp"
 #include "Kestrune/DisplayModel/DisplayModel.hpp"
+#include "Kestrune/FloatingWindows/FloatWindowLevels.hpp"
 #include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Kestrune/HotkeyManager/HotkeyProcessState.hpp"
 #include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
@@ -86,6 +87,8 @@ public:
     /// The process's window-server wrapper: its function table, pass
     /// snapshots, hold depth and notification state. Any thread.
     SkyLight& skyLight() const { return *skyLight_; }
+    /// The window levels the float host compares with, read once. Main thread.
+    const FloatWindowLevels& floatWindowLevels();
     /// The private Accessibility functions with their once-per-process lookups.
     AXPrivate& axPrivate();
     /// The bridged Space operations: entry points, gates, the transform
@@ -181,6 +184,7 @@ private:
     HotkeyProcessState hotkeys_;
     QuickJumpProcessState quickJump_;
     std::unique_ptr<AXClient> axClient_;
+    std::optional<FloatWindowLevels> floatWindowLevels_;
     std::unique_ptr<AXPrivate> axPrivate_;
     std::unique_ptr<DisplayModel> displayModel_;
     std::unique_ptr<SkyLight> skyLight_;

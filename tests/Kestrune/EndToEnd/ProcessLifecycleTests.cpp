@@ -1,5 +1,6 @@
 #include "tests/TestPaths.hpp"
 #include "tests/Sim/Daemon/DaemonProcess.hpp"
+#include "tests/Sim/Daemon/RemoteClient.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -425,6 +426,45 @@ TEST_F(ProcessLifecycle, ASigkillOnAHostedMacLeavesNoHostSpaceAndEveryHostedWind
     }
     const auto others = reapOthers({app}, 3.0);
     for (const auto& [pid, result] : others) EXPECT_EQ(result, "status 0") << pid << " " << logOf("logs");
+}
+
+// A float host a killed instance left goes with its recovery instance.
+TEST_F(ProcessLifecycle, AFloatHostLeftAtACrashIsDestroyedByTheRecoveryInstance) {
+    const std::string floatHost = "org.kestrune.Kestrune.float-host";
+    const auto floatHosts = [&] {
+        std::set<std::uint64_t> out;
+        const Json list = listed();
+        if (list.is_object() && list.contains("containers"))
+            for (const Json& container : list["containers"])
+                if (container.value("name", "") == floatHost) out.insert(container.value("id", 0ull));
+        return out;
+    };
+    const pid_t app = startApp("logs");
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("Kestrune launched") != std::string::npos; })) << logOf("logs");
+    {
+        // The Space the killed instance would have hosted its floats in, made by a client of its own.
+        sim::daemon_test::RemoteClient client(daemon_->socket(), "com.example.tester");
+        ASSERT_TRUE(client.host) << client.error;
+        Bridge& bridge = client.host->bridge();
+        const SyncReply created = bridge.performSync(
+            BridgedOp{"SLSBridgedSpaceCreateOperation", "initWithOptions:values:", {std::uint32_t{1}, BridgeNil{}}});
+        const auto* id = created.result ? std::get_if<SpaceIDResult>(&*created.result) : nullptr;
+        ASSERT_TRUE(id && id->spaceID != 0);
+        bridge.performSync(BridgedOp{"SLSBridgedSpaceSetNameOperation", "initWithSpaceID:name:", {id->spaceID, floatHost}});
+    }
+    ASSERT_EQ(floatHosts().size(), 1u) << listed().dump();
+    ASSERT_EQ(::kill(app, SIGKILL), 0);
+    EXPECT_EQ(reap(app), "signal 9");
+    // The rest of what the killed instance left is not this test's: only the
+    // float host's part of the report.
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("recover-only: exit status ") != std::string::npos; }, 30))
+        << logOf("logs");
+    const std::string log = logOf("logs");
+    const std::string report = log.substr(log.find("recover-only: exit status "));
+    EXPECT_NE(report.substr(0, report.find('\n')).find("float host unresolved=false"), std::string::npos) << report;
+    EXPECT_NE(log.find("floatHost: destroyed stale elevated Space "), std::string::npos) << log;
+    EXPECT_TRUE(floatHosts().empty()) << listed().dump();
+    reapOthers({app}, 3.0);
 }
 
 TEST_F(ProcessLifecycle, ASecondInstanceGivesWayAfterFiveSecondsAndLeavesTheFirstAlone) {
