@@ -418,6 +418,7 @@ SimDaemon::SimDaemon(std::unique_ptr<World> world, DaemonOptions options)
     : world_(std::move(world)), options_(std::move(options)), ios_(socketContexts(options_.ioThreads)),
       acceptor_(*ios_.front()) {
     if (options_.seed) world_->state().session.uuidSeed = *options_.seed;
+    world_->journal().setEnabled(options_.journal);
 }
 
 SimDaemon::~SimDaemon() {
@@ -573,6 +574,7 @@ void SimDaemon::replaceWorld(Scenario scenario) {
     }
     world_ = std::make_unique<World>(std::move(scenario));
     if (options_.seed) world_->state().session.uuidSeed = *options_.seed;
+    world_->journal().setEnabled(options_.journal);
     startClock();
     log("loaded a new World");
 }
