@@ -8,11 +8,14 @@
 #include "Sim/Daemon/DaemonClient.hpp"
 #include "Sim/Daemon/PanelContentParts.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 using namespace kestrune;
