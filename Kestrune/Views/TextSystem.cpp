@@ -148,3 +148,6 @@ void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, con
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libglib-2.0.so\n";
 }
+// What was suppressed is expected, not a finding: no summary of it at exit,
+// which a sanitizer log directory would otherwise keep as a report.
+extern "C" __attribute__((weak)) const char* __lsan_default_options() { return "print_suppressions=0"; }
