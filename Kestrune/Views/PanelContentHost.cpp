@@ -106,6 +106,12 @@ bool PanelContentHost::readGeometry() {
         return nothing();
     }
     surface_ = std::make_unique<ViewSurface>(size, scale);
+    // Cairo draws onto a surface it knows to be clear by another path, whose
+    // translucent edges round a unit apart from the same drawing over a
+    // cleared region: told it may hold anything, the first drawing rounds as
+    // every later one, and a redraw of the same picture changes no pixel.
+    surface_->flush();
+    cairo_surface_mark_dirty(surface_->cairo());
     handed_.clear();
     dirty_.assign(1, Rect{0, 0, wholePanel, wholePanel});
     framePeriod_.reset();

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,8 +53,16 @@ struct ContentScene {
             host.panels().orderFront(panel);
             content = std::make_unique<PanelContentHost>(*commits, logger, panel, [this](cairo_t* cr) {
                 ++draws;
-                cairo_set_source_rgba(cr, 0.1, 0.1, 0.12, 0.9);
-                cairo_paint(cr);
+                // A translucent rounded shape first, as a panel's background is:
+                // its edges must round alike however often it is drawn.
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, 388, 12, 12, -M_PI / 2, 0);
+                cairo_arc(cr, 388, 88, 12, 0, M_PI / 2);
+                cairo_arc(cr, 12, 88, 12, M_PI / 2, M_PI);
+                cairo_arc(cr, 12, 12, 12, M_PI, 3 * M_PI / 2);
+                cairo_close_path(cr);
+                cairo_set_source_rgba(cr, 0.1, 0.1, 0.12, 0.85);
+                cairo_fill(cr);
                 for (const Box& box : boxes) {
                     cairo_set_source_rgb(cr, box.red, box.green, box.blue);
                     cairo_rectangle(cr, box.rect.origin.x, box.rect.origin.y, box.rect.size.width, box.rect.size.height);
