@@ -34,6 +34,8 @@
 #include "Kestrune/TileHosting/HostAllCounters.hpp"
 #include "Kestrune/TileHosting/MissionControlPresence.hpp"
 #include "Kestrune/TileHosting/ScreenUpdateHold.hpp"
+#include "Kestrune/Views/TextSystem.hpp"
+#include "Kestrune/Views/ViewCommits.hpp"
 #include "Kestrune/WindowManager/ProcessWideDeadlines.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
@@ -172,6 +174,17 @@ public:
         if (!appIconCache_) appIconCache_ = std::make_unique<AppIconCache>(host_.workspace());
         return *appIconCache_;
     }
+    /// The views' text measurement and drawing, made on first use. Main thread.
+    TextSystem& textSystem() {
+        if (!textSystem_) textSystem_ = std::make_unique<TextSystem>();
+        return *textSystem_;
+    }
+    /// The commit point of the process's panel content, made on first use.
+    /// Main thread; every content host goes before it.
+    ViewCommits& viewCommits() {
+        if (!viewCommits_) viewCommits_ = std::make_unique<ViewCommits>(host_);
+        return *viewCommits_;
+    }
 
 private:
     Host& host_;
@@ -211,6 +224,8 @@ private:
     mutable std::mutex launchStartedMutex_;
     bool launchStarted_ = false;
     std::unique_ptr<AppIconCache> appIconCache_;
+    std::unique_ptr<TextSystem> textSystem_;
+    std::unique_ptr<ViewCommits> viewCommits_;
 };
 
 }  // namespace kestrune

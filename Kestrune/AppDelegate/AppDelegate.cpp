@@ -71,7 +71,7 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     whatsNewStore = std::make_unique<WhatsNewStore>(settings->defaults(), host.processInfo().bundle(), context_.logger());
     whatsNew = std::make_shared<WhatsNewWindowController>(host.panels(), host.workspace());
     switcher = std::make_shared<SwitcherController>();
-    minimap = std::make_shared<MinimapController>(context_.sharedConfigStore(), context_.logger());
+    minimap = std::make_shared<MinimapController>(context_);
     desktopSwitchOverlay = std::make_shared<DesktopSwitchOverlayController>();
     preview = std::make_shared<WindowPreviewPopoverController>();
     ghostKeys = std::make_shared<GhostKeysController>();

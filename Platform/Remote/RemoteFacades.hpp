@@ -339,6 +339,12 @@ public:
     std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
     std::vector<OwnWindow> ownWindows() override;
     void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;
+    void setCanBecomeKey(PanelId panel, bool canBecomeKey) override;
+    /// Checked here first, so a content over the limits is never sent;
+    /// then in parts (PanelContentWire.hpp), each waiting for the daemon's
+    /// answer: the last part's is the content's status.
+    PanelContentStatus setContent(PanelId panel, const PanelContent& content) override;
+    double backingScale(PanelId panel) override;
 
 private:
     RemoteLink& link_;

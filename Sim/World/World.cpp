@@ -105,6 +105,7 @@ void World::disconnect(Pid pid, ClientEnding ending) {
                 continue;
             }
             std::erase(state_.zOrder, panel->first);
+            panelPixels_.erase(panel->first);
             panel = state_.panels.erase(panel);
             pictureStale_ = true;
         }

@@ -49,7 +49,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   scroll DX,DY [--lines] [--phases] [--momentum]
   list [--json]
   fault set|clear NAME [JSON]
-  screenshot OUT.png [--display UUID] [--scale S]
+  screenshot OUT.png [--display UUID] [--scale S] [--window WID] | content WID OUT.png
   defaults read DOMAIN KEY | defaults write DOMAIN KEY VALUE
 `kestrune-sim VERB --help` describes one verb.
 )";
@@ -75,8 +75,11 @@ const std::map<std::string, std::string> verbHelp = {
                "makes it a gesture that begins, changes and ends, --momentum adds a momentum tail.\n"},
     {"list", "usage: kestrune-sim list [--json]\nLists displays, containers and windows.\n"},
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
-    {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S]\n"
-                   "Draws the displays into a PNG file; S is above 0 and at most 8 (default 1).\n"},
+    {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S] [--window WID]\n"
+                   "Draws the displays into a PNG file; S is above 0 and at most 8 (default 1). With --window,\n"
+                   "that window or panel alone, on a transparent picture of its drawn bounds.\n"},
+    {"content", "usage: kestrune-sim content WID OUT.png\n"
+                "Writes the content the panel WID last handed, at its own scale, into a PNG file.\n"},
     {"defaults", "usage: kestrune-sim defaults read DOMAIN KEY | defaults write DOMAIN KEY VALUE\n"
                  "Reads or writes a key of the program's defaults (org.kestrune.Kestrune, or a suite the program\n"
                  "keeps), as its processes read them, or of a preference domain of the simulated Mac (any other\n"
@@ -309,6 +312,22 @@ std::pair<std::uint32_t, std::uint32_t> chordOf(const std::string& text) {
     return {chord->keyCode, chord->modifiers};
 }
 
+// A picture the daemon sent, into a PNG file.
+int writePicture(const Json& result, const std::string& path) {
+    if (!result.is_binary()) {
+        std::cerr << "kestrune-sim: the daemon sent no picture\n";
+        return 1;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(result.get_binary().data()),
+              static_cast<std::streamsize>(result.get_binary().size()));
+    if (!out) {
+        std::cerr << "kestrune-sim: cannot write " << path << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 void printList(const Json& list) {
     for (const auto& display : list["displays"])
         std::cout << "display " << display["id"] << " " << display["uuid"].get<std::string>() << " frame "
@@ -346,7 +365,7 @@ int run(std::vector<std::string> argv) {
     }
     if (verb == "drag") valued.insert("--mods");
     if (verb == "scroll") flags.insert({"--lines", "--phases", "--momentum"});
-    if (verb == "screenshot") valued.insert({"--display", "--scale"});
+    if (verb == "screenshot") valued.insert({"--display", "--scale", "--window"});
     if (verb == "list" || verb == "state") flags.insert("--json");
     Arguments args = parse(argv, valued, flags);
     std::string socket = args.options.count("--socket") ? args.options["--socket"] : kestrune::remote::simSocketPath();
@@ -451,21 +470,13 @@ int run(std::vector<std::string> argv) {
             if (scale <= 0 || scale > 8) throw UsageError{"--scale: expected above 0 and at most 8, got " + args.options["--scale"]};
         }
         Json display = args.options.count("--display") ? Json(args.options["--display"]) : Json(nullptr);
-        status = callDaemon(socket, "sim.screenshot", Json::array({display, scale}), result);
-        if (status == 0) {
-            if (!result.is_binary()) {
-                std::cerr << "kestrune-sim: the daemon sent no picture\n";
-                return 1;
-            }
-            std::ofstream out(pos[0], std::ios::binary);
-            out.write(reinterpret_cast<const char*>(result.get_binary().data()),
-                      static_cast<std::streamsize>(result.get_binary().size()));
-            if (!out) {
-                std::cerr << "kestrune-sim: cannot write " << pos[0] << '\n';
-                return 1;
-            }
-        }
-        return status;
+        Json window = args.options.count("--window") ? Json(whole(args.options["--window"], "--window")) : Json(nullptr);
+        status = callDaemon(socket, "sim.screenshot", Json::array({display, scale, window}), result);
+        return status == 0 ? writePicture(result, pos[0]) : status;
+    } else if (verb == "content") {
+        expect(2);
+        status = callDaemon(socket, "sim.content", Json::array({whole(pos[0], "window number")}), result);
+        return status == 0 ? writePicture(result, pos[1]) : status;
     } else if (verb == "defaults") {
         if (pos.size() == 3 && pos[0] == "read") {
             status = callDaemon(socket, "sim.defaultsRead", Json::array({pos[1], pos[2]}), result);
