@@ -198,7 +198,7 @@ std::vector<FaultOperation> windowServerFaultOperations() {
         {"ws.copyWindowProperty", property, {latency, error, null, value}},
         {"ws.setMenuBarUseBlurredAppearance", process, {latency, error, refuse}},
         {"ws.getMenuBarUseBlurredAppearance", process, {latency, value}, FaultValueKind::integer},
-        {"ws.setWindowListBrightness", process, {latency, error}},
+        {"ws.setWindowListBrightness", {"pid", "bundle", "window"}, {latency, error}},
         {"ws.moveWindow", window, {latency, error, refuse}},
         {"ws.packagesEnableWindowOcclusionNotifications", window, {latency, error}},
     };

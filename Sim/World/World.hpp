@@ -541,6 +541,10 @@ public:
     bool updatesFrozen() const;
     /// Something that shows changed: it is presented now, or when updates thaw.
     void noteVisibleChange();
+    /// A crash guard's last word for process `client`, dead or alive:
+    /// brightness 0 for each of `windows` the World knows (the others are
+    /// passed over), journalled under its pid as "ws.emergencyBrightnessReset".
+    void emergencyBrightnessReset(Pid client, std::span<const WindowNumber> windows);
     /// What the screens show now: each display's current Space and every
     /// window on screen, front to back.
     std::string picture();
