@@ -22,6 +22,7 @@
 #include "Kestrune/HotkeyManager/HotkeyProcessState.hpp"
 #include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
 #include "Kestrune/Motion/HostGlide.hpp"
+#include "Kestrune/Overlays/BrightnessLedgerStore.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpProcessState.hpp"
 #include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
@@ -40,6 +41,7 @@
 #include "KestruneControl/Log/TitlePatternOverrunLog.hpp"
 #include "Platform/Host/Host.hpp"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -166,6 +168,10 @@ public:
         if (!appIconCache_) appIconCache_ = std::make_unique<AppIconCache>(host_.workspace());
         return *appIconCache_;
     }
+    /// The limelight's brightness ledger, made (and loaded) on first use. Main thread.
+    BrightnessLedgerStore& brightnessLedgerStore();
+    /// The same once made, else null. Any thread.
+    BrightnessLedgerStore* brightnessLedgerStoreIfMade() const { return brightnessLedgerStoreMade_.load(); }
 
 private:
     Host& host_;
@@ -204,6 +210,9 @@ private:
     mutable std::mutex launchStartedMutex_;
     bool launchStarted_ = false;
     std::unique_ptr<AppIconCache> appIconCache_;
+    std::atomic<BrightnessLedgerStore*> brightnessLedgerStoreMade_{nullptr};
+    // Last, so it goes first: its crash guard is given up while everything it reads lives.
+    std::unique_ptr<BrightnessLedgerStore> brightnessLedgerStore_;
 };
 
 }  // namespace kestrune
