@@ -114,6 +114,14 @@ RecoveryIdentityProbe ProcessContext::recoveryIdentityProbe() {
     return probe;
 }
 
+BrightnessLedgerStore& ProcessContext::brightnessLedgerStore() {
+    if (!brightnessLedgerStore_) {
+        brightnessLedgerStore_ = std::make_unique<BrightnessLedgerStore>(*this);
+        brightnessLedgerStoreMade_.store(brightnessLedgerStore_.get());
+    }
+    return *brightnessLedgerStore_;
+}
+
 WindowFrameRecovery& ProcessContext::windowFrameRecovery() {
     if (!windowFrameRecovery_)
         windowFrameRecovery_ = std::make_unique<WindowFrameRecovery>(

@@ -23,6 +23,7 @@
 #include "Kestrune/HotkeyManager/HotkeyProcessState.hpp"
 #include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
 #include "Kestrune/Motion/HostGlide.hpp"
+#include "Kestrune/Overlays/BrightnessLedgerStore.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpProcessState.hpp"
 #include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
@@ -43,6 +44,7 @@
 #include "KestruneControl/Log/TitlePatternOverrunLog.hpp"
 #include "Platform/Host/Host.hpp"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -185,6 +187,10 @@ public:
         if (!viewCommits_) viewCommits_ = std::make_unique<ViewCommits>(host_);
         return *viewCommits_;
     }
+    /// The limelight's brightness ledger, made (and loaded) on first use. Main thread.
+    BrightnessLedgerStore& brightnessLedgerStore();
+    /// The same once made, else null. Any thread.
+    BrightnessLedgerStore* brightnessLedgerStoreIfMade() const { return brightnessLedgerStoreMade_.load(); }
 
 private:
     Host& host_;
@@ -226,6 +232,9 @@ private:
     std::unique_ptr<AppIconCache> appIconCache_;
     std::unique_ptr<TextSystem> textSystem_;
     std::unique_ptr<ViewCommits> viewCommits_;
+    std::atomic<BrightnessLedgerStore*> brightnessLedgerStoreMade_{nullptr};
+    // Last, so it goes first: its crash guard is given up while everything it reads lives.
+    std::unique_ptr<BrightnessLedgerStore> brightnessLedgerStore_;
 };
 
 }  // namespace kestrune

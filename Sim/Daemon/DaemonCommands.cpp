@@ -200,6 +200,12 @@ Json listWorld(World& world) {
         }
     }
     std::sort(windows.begin(), windows.end(), [](const Json& a, const Json& b) { return a["id"] < b["id"]; });
+    // A window whose brightness is not the normal 0 says so.
+    const auto& brightness = world.state().brightness;
+    for (Json& entry : windows)
+        if (const auto level = brightness.find(entry["id"].get<WindowNumber>());
+            level != brightness.end() && level->second != 0)
+            entry["brightness"] = level->second;
     Json clients = Json::array();
     for (const auto& client : world.clients())
         clients.push_back({{"pid", client.setup.pid}, {"bundle", client.setup.bundle}, {"role", client.setup.role},

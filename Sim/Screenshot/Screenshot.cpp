@@ -118,20 +118,22 @@ void drawWindow(cairo_t* cr, World& world, const World::WindowRef& ref, const Wo
     }
     cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
     if (ref.app) {
-        // A framed rectangle with a title bar: the title and the application's name.
-        cairo_set_source_rgba(cr, 0.97 * brightness, 0.97 * brightness, 0.98 * brightness, alpha);
+        // A framed rectangle with a title bar: the title and the application's
+        // name. Brightness darkens all of it, as the window server dims a window.
+        const double k = brightness;
+        cairo_set_source_rgba(cr, 0.97 * k, 0.97 * k, 0.98 * k, alpha);
         cairo_fill_preserve(cr);
-        cairo_set_source_rgba(cr, 0.25, 0.25, 0.28, alpha);
+        cairo_set_source_rgba(cr, 0.25 * k, 0.25 * k, 0.28 * k, alpha);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
         const double bar = std::min(28.0, b.size.height);
-        cairo_set_source_rgba(cr, 0.85 * brightness, 0.85 * brightness, 0.87 * brightness, alpha);
+        cairo_set_source_rgba(cr, 0.85 * k, 0.85 * k, 0.87 * k, alpha);
         cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, bar);
         cairo_fill(cr);
-        drawText(cr, font, 13, ref.window->title, b.origin.x + 8, b.origin.y + 6, b.size.width - 16, {0.1, 0.1, 0.1},
-                 alpha, true);
+        drawText(cr, font, 13, ref.window->title, b.origin.x + 8, b.origin.y + 6, b.size.width - 16,
+                 {0.1 * k, 0.1 * k, 0.1 * k}, alpha, true);
         drawText(cr, font, 12, ref.app->name, b.origin.x + 8, b.origin.y + bar + 8, b.size.width - 16,
-                 {0.35, 0.35, 0.4}, alpha);
+                 {0.35 * k, 0.35 * k, 0.4 * k}, alpha);
     } else {
         // The program's own panel without content: an outlined frame with its title.
         cairo_set_source_rgba(cr, 1.0, 0.62, 0.1, alpha);

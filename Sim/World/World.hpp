@@ -71,6 +71,8 @@ public:
         LaneId lane = 0;
         enum class Status { running, quit, crashed } status = Status::running;
         Connection connection;
+        /// The uptime it connected at: its start time.
+        double connectedAt = 0;
     };
 
     /// One presented picture and when it began to show.
@@ -553,6 +555,10 @@ public:
     bool updatesFrozen() const;
     /// Something that shows changed: it is presented now, or when updates thaw.
     void noteVisibleChange();
+    /// A crash guard's last word for process `client`, dead or alive:
+    /// brightness 0 for each of `windows` the World knows (the others are
+    /// passed over), journalled under its pid as "ws.emergencyBrightnessReset".
+    void emergencyBrightnessReset(Pid client, std::span<const WindowNumber> windows);
     /// What the screens show now: each display's current Space and every
     /// window on screen, front to back.
     std::string picture();
