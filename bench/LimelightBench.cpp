@@ -2,19 +2,31 @@
 // written after every change and read at launch; each should grow with the
 // windows alone. Goals, by ratio in one run: 500 windows against 50 at most
 // 12x for the brightness plan, the selection with app highlighting over 4
-// desktops, the history's observe, and the payload's encoding and decoding.
+// desktops, the history's observe, and the payload's encoding and decoding;
+// and the ledger store's persist (encode, defaults write, synchronise) on an
+// in-process simulated Mac with its journal off.
 // Each round starts the instruction count again, so a callgrind run
 // (--instr-atstart=no) holds the last round's loop alone.
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Overlays/BrightnessLedgerStore.hpp"
 #include "KestruneRules/JSON/KeyedRecord.hpp"
 #include "KestruneRules/Overlays/LimelightBrightness.hpp"
 #include "KestruneRules/Overlays/LimelightBrightnessLedger.hpp"
 #include "KestruneRules/Overlays/LimelightFocus.hpp"
 
+#include "Sim/Host/LocalHost.hpp"
+#include "Sim/World/World.hpp"
+
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace limelight_bench {
 
@@ -136,5 +148,72 @@ void BM_LimelightPayloadDecode(benchmark::State& state) {
     CALLGRIND_STOP_INSTRUMENTATION;
 }
 BENCHMARK(limelight_bench::BM_LimelightPayloadDecode)->Arg(50)->Arg(500);
+
+}  // namespace limelight_bench
+
+namespace limelight_bench {
+
+// One program process on a one-display World, its context made on its main lane.
+struct PersistProgram {
+    PersistProgram() : world(scenario()) {
+        world.journal().setEnabled(false);
+        char pattern[] = "/tmp/kestrune-limelightbench-XXXXXX";
+        root = mkdtemp(pattern);
+        nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        sim::ClientSetup setup;
+        setup.environment["KESTRUNE_CONFIG"] = root + "/config.toml";
+        host = std::make_unique<sim::LocalHost>(world, setup);
+        ProcessContextOptions options;
+        options.sessionLog = SessionLogSettings::inDirectory(root);
+        options.sessionLog->installCrashMarker = false;
+        options.stderrFD = nullFD;
+        host->mainQueue().async([&, options] { context = std::make_unique<ProcessContext>(*host, options); });
+        world.runUntilIdle();
+    }
+    ~PersistProgram() {
+        host->mainQueue().async([&] { context.reset(); });
+        world.runUntilIdle();
+        host.reset();
+        std::filesystem::remove_all(root);
+        close(nullFD);
+    }
+    static sim::Scenario scenario() {
+        sim::Scenario out;
+        sim::DisplayState display;
+        display.id = 1;
+        display.frame = Rect{0, 0, 1440, 900};
+        display.desktops.push_back(sim::DesktopState{1, sim::SpaceType::user, {}});
+        display.current = 1;
+        out.state.displays.push_back(display);
+        return out;
+    }
+
+    sim::World world;
+    std::string root;
+    int nullFD = -1;
+    std::unique_ptr<sim::LocalHost> host;
+    std::unique_ptr<ProcessContext> context;
+};
+
+void BM_LimelightPersist(benchmark::State& state) {
+    PersistProgram program;
+    const auto windows = spread(static_cast<int>(state.range(0)));
+    program.host->mainQueue().async([&] {
+        BrightnessLedgerStore& store = program.context->brightnessLedgerStore();
+        store.withLedger([&](BrightnessLedgerStore::BrightnessLedger& ledger) {
+            for (const auto& window : windows)
+                ledger.state.record(window.id, window.pid, [] { return std::optional(ProcessStamp{1767000000, 250000}); });
+        });
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+        for (auto _ : state) {
+            const bool stored = store.withLedger([&](BrightnessLedgerStore::BrightnessLedger&) { return store.persist(); });
+            benchmark::DoNotOptimize(stored);
+        }
+        CALLGRIND_STOP_INSTRUMENTATION;
+    });
+    program.world.runUntilIdle();
+}
+BENCHMARK(limelight_bench::BM_LimelightPersist)->Arg(50)->Arg(500);
 
 }  // namespace limelight_bench

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (note.date && note.date->empty()) note.date.reset();
         if (note.headline && note.headline->empty()) note.headline.reset();
     }
-    auto encoded = WireCoder::encode(ReleaseNotes::encode(*decoded));
+    auto encoded = ReleaseNotes::encode(*decoded);
     if (!encoded) std::abort();
     auto again = ReleaseNotes::decode(*encoded);
     if (!again || !(*again == *decoded)) std::abort();

@@ -3,6 +3,15 @@
 // a process's facades or a command of the command line, against one World.
 // Nothing may crash, and a call refused for its arguments changes nothing
 // (the World's picture stays as it was).
+//
+// One World serves the run, made from a scenario read once and served as the
+// daemon serves it (no journal), and made again after an input that left it
+// otherwise than it began: a command that did anything, a picture that
+// differs, or work still pending (a display link left ticking). What one
+// input did never slows or steers the next, and a finding replays alone;
+// making a World is most of a run's cost, and most inputs (refused, or only
+// reading) no longer pay for it. Now and then it is made again all the same,
+// for what a picture does not show (observers, handed-out elements).
 #include "Platform/Remote/Frame.hpp"
 #include "Sim/Daemon/DaemonCommands.hpp"
 #include "Sim/Daemon/DaemonRoutes.hpp"
@@ -16,42 +25,57 @@ using namespace kestrune::sim;
 
 namespace {
 
-struct DispatchWorld {
-    World world;
-    std::unique_ptr<DaemonClient> client;
-    DispatchWorld() : world(dispatchScenario()) {
-        ClientSetup setup;
-        setup.bundle = "org.kestrune.Kestrune";
-        client = std::make_unique<DaemonClient>(world, setup, [](const std::string&, const std::string&, remote::Json) {});
-    }
-    ~DispatchWorld() { client.reset(); }
-    static Scenario dispatchScenario() {
-        auto scenario = Scenario::decode(R"({"format": 1,
+const Scenario& dispatchScenario() {
+    static const Scenario scenario = [] {
+        auto decoded = Scenario::decode(R"({"format": 1,
             "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "desktops": [3, 4], "current": 3}],
             "apps": [{"bundle": "com.example.editor", "name": "Editor", "latency": 0.01,
                       "windows": [{"id": 101, "title": "a", "frame": [10, 20, 600, 400]}]}],
             "trust": {"accessibility": ["org.kestrune.Kestrune"]}})",
-                                         "dispatch.json");
-        return std::move(*scenario);
+                                        "dispatch.json");
+        if (!decoded) std::abort();
+        return std::move(*decoded);
+    }();
+    return scenario;
+}
+
+struct DispatchWorld {
+    World world;
+    std::unique_ptr<DaemonClient> client;
+    std::string picture;
+    std::size_t inputs = 0;
+    DispatchWorld() : world(dispatchScenario()) {
+        world.journal().setEnabled(false);
+        ClientSetup setup;
+        setup.bundle = "org.kestrune.Kestrune";
+        client = std::make_unique<DaemonClient>(world, setup, [](const std::string&, const std::string&, remote::Json) {});
+        world.runUntilIdle(30);
+        picture = world.describe();
     }
+    ~DispatchWorld() { client.reset(); }
 };
 
-void dispatchMessage(DispatchWorld& w, const remote::Json& message) {
-    if (message["t"] != "call") return;
+/// False when the call cannot have left the World otherwise than its
+/// picture and its pending work show: refused for its arguments, a facade's
+/// call, or none at all.
+bool dispatchMessage(DispatchWorld& w, const remote::Json& message) {
+    if (message["t"] != "call") return false;
     auto method = message.value("m", remote::Json());
-    if (!method.is_string()) return;
+    if (!method.is_string()) return false;
     const std::string name = method.get<std::string>();
     const remote::Json arguments = message.value("a", remote::Json::array());
     if (isDaemonCommand(name)) {
-        if (name == "sim.load") return;  // replaces the World: the scenario loader has its own target
+        if (name == "sim.load") return false;  // replaces the World: the scenario loader has its own target
         try {
             (void)runWorldCommand(w.world, name, arguments);
+        } catch (const remote::CodecError&) {
+            return false;
         } catch (const std::exception&) {
         }
-        return;
+        return name != "sim.list";
     }
     const auto* handler = DaemonRoutes::facades().find(name);
-    if (!handler) return;
+    if (!handler) return false;
     bool refused = false;
     const std::string before = w.world.describe();
     w.world.scheduler().post(w.client->host->lane(), 0, [&] {
@@ -63,17 +87,25 @@ void dispatchMessage(DispatchWorld& w, const remote::Json& message) {
             // Answered as a failed call by the daemon.
         }
     });
-    w.world.runUntilIdle(30);
+    const bool idle = w.world.runUntilIdle(30);
     if (refused && w.world.describe() != before) std::abort();
+    return !idle;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static DispatchWorld* w = new DispatchWorld();  // one World for the run, as the daemon has
     remote::FrameReader reader;
     reader.feed(std::span<const std::uint8_t>(data, size));
     remote::Json message;
-    while (reader.next(message) == remote::FrameReader::Status::message) dispatchMessage(*w, message);
+    static std::unique_ptr<DispatchWorld> w;
+    bool changed = false;
+    bool reached = false;
+    while (reader.next(message) == remote::FrameReader::Status::message) {
+        if (!w) w = std::make_unique<DispatchWorld>();
+        reached = true;
+        changed = dispatchMessage(*w, message) || changed;
+    }
+    if (reached && (changed || ++w->inputs >= 1000 || w->world.describe() != w->picture)) w.reset();
     return 0;
 }

@@ -78,6 +78,11 @@ AXClient& ProcessContext::axClient() {
 
 AXPrivate& ProcessContext::axPrivate() { return *axPrivate_; }
 
+const FloatWindowLevels& ProcessContext::floatWindowLevels() {
+    if (!floatWindowLevels_) floatWindowLevels_ = FloatWindowLevels::read(axClient().windowLevels(), host_.graphics());
+    return *floatWindowLevels_;
+}
+
 std::string ProcessContext::currentSessionEpoch() {
     return kestrune::currentSessionEpoch(SessionIdentifiers::read(host_.processInfo(), host_.graphics()));
 }
@@ -107,6 +112,14 @@ RecoveryIdentityProbe ProcessContext::recoveryIdentityProbe() {
         return app->launchDate;
     };
     return probe;
+}
+
+BrightnessLedgerStore& ProcessContext::brightnessLedgerStore() {
+    if (!brightnessLedgerStore_) {
+        brightnessLedgerStore_ = std::make_unique<BrightnessLedgerStore>(*this);
+        brightnessLedgerStoreMade_.store(brightnessLedgerStore_.get());
+    }
+    return *brightnessLedgerStore_;
 }
 
 WindowFrameRecovery& ProcessContext::windowFrameRecovery() {

@@ -18,10 +18,12 @@
 #include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
 #include "Kestrune/Diagnostics/TileFrameMeter.hpp"
 #include "Kestrune/DisplayModel/DisplayModel.hpp"
+#include "Kestrune/FloatingWindows/FloatWindowLevels.hpp"
 #include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Kestrune/HotkeyManager/HotkeyProcessState.hpp"
 #include "Kestrune/LayoutEngine/FrameWriteServices.hpp"
 #include "Kestrune/Motion/HostGlide.hpp"
+#include "Kestrune/Overlays/BrightnessLedgerStore.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpProcessState.hpp"
 #include "Kestrune/Recovery/WindowFrameRecovery.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
@@ -33,6 +35,8 @@
 #include "Kestrune/TileHosting/HostAllCounters.hpp"
 #include "Kestrune/TileHosting/MissionControlPresence.hpp"
 #include "Kestrune/TileHosting/ScreenUpdateHold.hpp"
+#include "Kestrune/Views/TextSystem.hpp"
+#include "Kestrune/Views/ViewCommits.hpp"
 #include "Kestrune/WindowManager/ProcessWideDeadlines.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Log/Logger.hpp"
@@ -40,6 +44,7 @@
 #include "KestruneControl/Log/TitlePatternOverrunLog.hpp"
 #include "Platform/Host/Host.hpp"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -86,6 +91,8 @@ public:
     /// The process's window-server wrapper: its function table, pass
     /// snapshots, hold depth and notification state. Any thread.
     SkyLight& skyLight() const { return *skyLight_; }
+    /// The window levels the float host compares with, read once. Main thread.
+    const FloatWindowLevels& floatWindowLevels();
     /// The private Accessibility functions with their once-per-process lookups.
     AXPrivate& axPrivate();
     /// The bridged Space operations: entry points, gates, the transform
@@ -169,6 +176,21 @@ public:
         if (!appIconCache_) appIconCache_ = std::make_unique<AppIconCache>(host_.workspace());
         return *appIconCache_;
     }
+    /// The views' text measurement and drawing, made on first use. Main thread.
+    TextSystem& textSystem() {
+        if (!textSystem_) textSystem_ = std::make_unique<TextSystem>();
+        return *textSystem_;
+    }
+    /// The commit point of the process's panel content, made on first use.
+    /// Main thread; every content host goes before it.
+    ViewCommits& viewCommits() {
+        if (!viewCommits_) viewCommits_ = std::make_unique<ViewCommits>(host_);
+        return *viewCommits_;
+    }
+    /// The limelight's brightness ledger, made (and loaded) on first use. Main thread.
+    BrightnessLedgerStore& brightnessLedgerStore();
+    /// The same once made, else null. Any thread.
+    BrightnessLedgerStore* brightnessLedgerStoreIfMade() const { return brightnessLedgerStoreMade_.load(); }
 
 private:
     Host& host_;
@@ -181,6 +203,7 @@ private:
     HotkeyProcessState hotkeys_;
     QuickJumpProcessState quickJump_;
     std::unique_ptr<AXClient> axClient_;
+    std::optional<FloatWindowLevels> floatWindowLevels_;
     std::unique_ptr<AXPrivate> axPrivate_;
     std::unique_ptr<DisplayModel> displayModel_;
     std::unique_ptr<SkyLight> skyLight_;
@@ -207,6 +230,11 @@ private:
     mutable std::mutex launchStartedMutex_;
     bool launchStarted_ = false;
     std::unique_ptr<AppIconCache> appIconCache_;
+    std::unique_ptr<TextSystem> textSystem_;
+    std::unique_ptr<ViewCommits> viewCommits_;
+    std::atomic<BrightnessLedgerStore*> brightnessLedgerStoreMade_{nullptr};
+    // Last, so it goes first: its crash guard is given up while everything it reads lives.
+    std::unique_ptr<BrightnessLedgerStore> brightnessLedgerStore_;
 };
 
 }  // namespace kestrune

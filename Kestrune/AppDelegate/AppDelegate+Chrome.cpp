@@ -54,7 +54,8 @@ void AppDelegate::wireChrome() {
         if (weakManager.lock()) steps->note("WindowManager.overviewSwipePhase " + std::to_string(phase));
     };
 
-    limelight->recoverAtLaunch();
+    noteStep("LimelightController.recoverAtLaunch");
+    limelightController->recoverAtLaunch();
     if (bridgeOn) noteStep("WindowManager.installTileProbe");
     // The developer frame meter runs only on a bridged launch that asked for its HUD.
     if (bridgeOn && settings->defaults()->boolForKey("diagnosticsFrameMeterHUD")) noteStep("TileFrameMeter.start");

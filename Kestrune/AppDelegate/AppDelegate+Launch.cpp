@@ -87,7 +87,8 @@ void AppDelegate::launch() {
     recoveryFloatPending = !floatHostCleared;
 
     if (recoverOnly) {
-        recoveryBrightnessRecovered = limelight->recoverAtLaunch();
+        noteStep("LimelightController.recoverAtLaunch");
+        recoveryBrightnessRecovered = limelightController->recoverAtLaunch();
         runRecoverOnly(uptime() + recoverOnlyLimitSeconds);
         return;
     }

@@ -28,32 +28,33 @@ void AppDelegate::applicationWillFinishLaunching() { installSignalHandlers(); }
 void AppDelegate::installSignalHandlers() {
     ProcessContext& context = context_;
     ApplicationProcess& application = application_;
-    std::shared_ptr<LimelightBrightnessStandIn> brightness = limelight;
-    application_.installTerminationSignals([&context, &application, brightness] {
-        handleTerminationSignal(context, application, brightness);
+    std::shared_ptr<StepRecorder> steps = steps_;
+    application_.installTerminationSignals([&context, &application, steps] {
+        handleTerminationSignal(context, application, steps);
     });
 }
 
 void AppDelegate::handleTerminationSignal(ProcessContext& context, ApplicationProcess& application,
-                                          const std::shared_ptr<LimelightBrightnessStandIn>& limelight) {
+                                          const std::shared_ptr<StepRecorder>& steps) {
     if (argumentsAskRecoverOnly(context)) {
         context.logger().log(LogLevel::warn, "recover-only: interrupted before recovery was confirmed, exiting 1");
         application.immediateExit(1);
         return;
     }
     // Never cancelled: it matters only when the process is still alive then.
-    application.afterOnGlobalQueue(terminationFallbackSeconds, [&context, &application, limelight] {
-        terminationFallback(context, application, limelight);
+    application.afterOnGlobalQueue(terminationFallbackSeconds, [&context, &application, steps] {
+        terminationFallback(context, application, steps);
     });
     application.terminate();
 }
 
 void AppDelegate::terminationFallback(ProcessContext& context, ApplicationProcess& application,
-                                      const std::shared_ptr<LimelightBrightnessStandIn>& limelight) {
+                                      const std::shared_ptr<StepRecorder>& steps) {
     if (context.launchStarted()) {
         // SIGALRM's default action ends the process should the restore hang.
         application.alarm(2);
-        limelight->restoreBrightness();
+        steps->note("LimelightController.restoreBrightness");
+        LimelightController::restoreBrightness(context);
     }
     application.immediateExit(0);
 }
@@ -69,7 +70,8 @@ void AppDelegate::handBackOnTerminate() {
     if (config.isDirty()) config.persist();
 
     const bool handedBack = windowManager->handBackForExit(false);
-    const bool brightnessRestored = limelight->restoreBrightness();
+    noteStep("LimelightController.restoreBrightness");
+    const bool brightnessRestored = LimelightController::restoreBrightness(context_);
     // Whatever the results: the socket file goes with the server.
     ControlServer& server = controlServer();
     if (server.engine()) server.stop();

@@ -216,7 +216,7 @@ void AppDelegate::wireSwitcherSelectionAndNames() {
     std::weak_ptr<SwitcherController> weakSwitcher = switcher;
     windowManager->collaborators.willPresentModal = [weak, weakSwitcher] {
         if (auto panel = weakSwitcher.lock()) panel->hide(false);
-        if (auto self = weak.lock()) self->noteStep("WindowManager.unhostAllFloats");
+        if (auto self = weak.lock()) self->windowManager->unhostAllFloats();
     };
     windowManager->collaborators.switcherOverlayClear = [weak] {
         if (auto self = weak.lock()) self->noteStep("SwitcherModel.clearSelection");

@@ -116,7 +116,9 @@ std::optional<std::string> AppDelegate::recoverWindows() {
     const bool hostsReleased = handBack.hostsReleased && !manager.tileHosting.tileHostFailed &&
                                !manager.scratchpadHandBack.scratchpadHandBackPending;
     const bool floatsReleased = handBack.floatsReleased;
-    const bool brightnessRecovered = limelight->restoreRecordedBrightness();
+    // The process goes on: recorded windows are restored without marking it as exiting.
+    noteStep("LimelightController.restoreRecordedBrightness");
+    const bool brightnessRecovered = limelightController->restoreRecordedBrightness(true, false);
     const ExitHandBackWarning::Verdict hosted = ExitHandBackWarning::verdict(manager.ownedTileHostNames());
     return LaunchRecovery::recoverFailure(hostsReleased, floatsReleased, framesRecovered, brightnessRecovered,
                                           snoozesRecovered, hosted);

@@ -51,7 +51,6 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     controlRouter = std::make_unique<ControlRouter>(context_.logger(), delegateRouterBundle(host.processInfo().bundle()));
     // Counts only when the file sets it to true, whatever the default.
     lastAutoNameSetting = settings->boolSetting("desktops.auto-name", false);
-    limelight = std::make_shared<LimelightBrightnessStandIn>(steps_);
     appNap.apply(*settings, host.processInfo());
     rules = RulesStore::create(context_.sharedConfigStore());
     keybindings = KeybindingStore::create(context_.sharedConfigStore());
@@ -65,13 +64,13 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     bridge = std::make_unique<CommandBridge>();
     diagnostics.onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     missionControlLabels = std::make_unique<MissionControlLabelOverlay>(context_);
-    limelightController = std::make_shared<LimelightController>(context_.configStore(), host.panels());
+    limelightController = std::make_shared<LimelightController>(context_);
     border = std::make_shared<BorderController>();
     onboardingBackdrop->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     whatsNewStore = std::make_unique<WhatsNewStore>(settings->defaults(), host.processInfo().bundle(), context_.logger());
     whatsNew = std::make_shared<WhatsNewWindowController>(host.panels(), host.workspace());
     switcher = std::make_shared<SwitcherController>();
-    minimap = std::make_shared<MinimapController>(context_.sharedConfigStore(), context_.logger());
+    minimap = std::make_shared<MinimapController>(context_);
     desktopSwitchOverlay = std::make_shared<DesktopSwitchOverlayController>();
     preview = std::make_shared<WindowPreviewPopoverController>();
     ghostKeys = std::make_shared<GhostKeysController>();

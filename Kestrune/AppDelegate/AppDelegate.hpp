@@ -72,7 +72,8 @@ class WindowManager;
 struct AppDelegateServices {
     ProcessContext& context;
     ApplicationProcess& application;
-    /// Told what the stand-ins of later subsystems were asked. Any thread.
+    /// Told what the stand-ins of later subsystems were asked, and when the
+    /// limelight's brightness is recovered or restored. Any thread.
     std::function<void(const std::string&)> onStep;
     /// Starts the crash watcher's copy of the program.
     SelfSpawner spawn = spawnSelf;
@@ -98,7 +99,6 @@ public:
     std::unique_ptr<ControlRouter> controlRouter;
     /// "desktops.auto-name" as the configuration set it at construction.
     bool lastAutoNameSetting = false;
-    std::shared_ptr<LimelightBrightnessStandIn> limelight;
     /// Holds App Nap prevention from construction on.
     AppNapControl appNap;
     std::shared_ptr<RulesStore> rules;
@@ -182,10 +182,11 @@ public:
     void installSignalHandlers();
     /// The handler of both signals, on the global queue; holds no delegate.
     static void handleTerminationSignal(ProcessContext& context, ApplicationProcess& application,
-                                        const std::shared_ptr<LimelightBrightnessStandIn>& limelight);
-    /// The delayed last resort of a termination signal, on the global queue.
+                                        const std::shared_ptr<StepRecorder>& steps);
+    /// The delayed last resort of a termination signal, on the global queue:
+    /// the brightness restore (LimelightController::restoreBrightness) under a 2 s alarm.
     static void terminationFallback(ProcessContext& context, ApplicationProcess& application,
-                                    const std::shared_ptr<LimelightBrightnessStandIn>& limelight);
+                                    const std::shared_ptr<StepRecorder>& steps);
     void handBackOnTerminate();
 
     // ---- Recover-only mode.

@@ -26,39 +26,6 @@ private:
     std::function<void(const std::string&)> onStep_;
 };
 
-/// The limelight's window-brightness ledger: recovery at launch and the
-/// restore at shutdown. It guards its own state, as the fallback needs.
-class LimelightBrightnessStandIn {
-public:
-    explicit LimelightBrightnessStandIn(std::shared_ptr<StepRecorder> steps) : steps_(std::move(steps)) {}
-    bool recoverAtLaunch() {
-        steps_->note("LimelightController.recoverAtLaunch");
-        return true;
-    }
-    bool restoreBrightness() {
-        steps_->note("LimelightController.restoreBrightness");
-        std::lock_guard lock(mutex_);
-        return restoreAnswer_;
-    }
-    /// Restores every recorded brightness, waiting for the ledger's lock;
-    /// true when the ledger ends empty.
-    bool restoreRecordedBrightness() {
-        steps_->note("LimelightController.restoreRecordedBrightness");
-        std::lock_guard lock(mutex_);
-        return restoreAnswer_;
-    }
-    /// What the restore answers (a test's failed restore).
-    void setRestoreAnswer(bool answer) {
-        std::lock_guard lock(mutex_);
-        restoreAnswer_ = answer;
-    }
-
-private:
-    std::shared_ptr<StepRecorder> steps_;
-    std::mutex mutex_;
-    bool restoreAnswer_ = true;
-};
-
 /// The physical overview-key tap: its thread and the bounded stop.
 struct PhysicalOverviewTapState {
     bool threadStarted = false;

@@ -289,7 +289,7 @@ ControlReply ControlRouter::dumpTrace(const Id& id, const JSONValue& request) co
     if (*params && (*params)->path) {
         path = *(*params)->path;
     } else {
-        path = "/tmp/kestrune-trace-" + traceStamp(std::chrono::system_clock::now()) + ".log";
+        path = defaultTracePrefix + traceStamp(std::chrono::system_clock::now()) + ".log";
     }
     if (!path.starts_with('/')) return invalid(id, "params.path must be absolute");
     // The file system would stop at the first NUL and create a different file.

@@ -78,6 +78,9 @@ public:
     std::function<ControlReply(const Id&, const ConfigSetParams&)> configSet;
     std::function<ControlReply(const Id&, const ConfigUnsetParams&)> configUnset;
     std::function<ControlReply(const Id&)> configReload;
+    /// A dump without a path goes to this prefix, the stamp and ".log"; a test
+    /// points it at a directory of its own so that checkouts never share a name.
+    std::string defaultTracePrefix = "/tmp/kestrune-trace-";
 
     /// `line` is one request line without its line feed. Calls `reply` exactly
     /// once, before returning, on every path; never throws and never logs.

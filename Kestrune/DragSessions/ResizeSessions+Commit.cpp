@@ -24,6 +24,8 @@ std::shared_ptr<ManagedWindow> tiledWindowWithID(const Canvas& canvas, WindowNum
 }
 
 std::string growthText(double growth) {
+    // A leading-edge travel of nothing is a negated zero, which reads "0" too.
+    if (growth == 0) return "0";
     char text[64];
     std::snprintf(text, sizeof text, "%g", growth);
     return text;

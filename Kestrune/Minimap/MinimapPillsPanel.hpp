@@ -1,13 +1,12 @@
 #pragma once
 
-// The desktop pills of one minimap panel, hosted: the view tree of the
-// header's pill arrangement, the pointer events the panel delivers, the drag
-// of a window onto a pill, and the pills' picture. It stands for the header
-// until the header and root views come; it reports the hovered pill to the
-// model's preview callbacks as the root view will.
-//
-// The panel facade has no content surface yet: the pills draw into a
-// `ViewSurface` that the panel takes over once it has one. Main thread.
+// The desktop pills of one minimap panel, hosted on their own: the view tree
+// of the header's pill arrangement, the pointer events the panel delivers,
+// the drag of a window onto a pill, and the pills' picture. It stands for the
+// header's pill interactions until the header and root views come; it
+// reports the hovered pill to the model's preview callbacks as the root view
+// will. The panel itself draws the pills through its root (MinimapRootLeast)
+// and its content host. Main thread.
 
 #include "Kestrune/Minimap/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"

@@ -15,6 +15,7 @@
 #include "Kestrune/SpacesService/NativeFullscreenDestination.hpp"
 #include "KestruneControl/Config/ConfigTokens.hpp"
 #include "KestruneRules/Minimap/AppIconSlots.hpp"
+#include "KestruneRules/Minimap/MinimapLanes.hpp"
 #include "KestruneRules/Strip/Axis.hpp"
 
 #include <cstdint>
@@ -59,7 +60,16 @@ struct MinimapState {
     AppIconsStyleToken appIconStyle = AppIconsStyleToken::color;
     /// The desktop's application icons; absent while icons are off.
     std::optional<AppIconSlots> appIconSlots;
+
+    /// The height of the strip area the panel gives room to: the end of the
+    /// last lane row with lanes; without, 0 when lanes are on and the strip
+    /// is empty, else 50.
+    double stripContentHeight() const;
     friend bool operator==(const MinimapState&, const MinimapState&) = default;
 };
+
+/// The lane rows' spans: the lanes' row heights 3 apart, the rows of lanes
+/// whose tag shows taking their caption.
+std::vector<MinimapLanes::RowSpan> minimapLaneRowSpans(const std::vector<MinimapLane>& lanes);
 
 }  // namespace kestrune

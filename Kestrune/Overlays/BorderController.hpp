@@ -35,6 +35,10 @@ public:
     /// Every update asked for, in order; none: read the system focus itself.
     std::vector<std::optional<FocusSource>> updates;
 
+    /// The window numbers of the ring panels and the carried ring; none
+    /// while no ring is drawn.
+    std::vector<WindowNumber> windowNumbers() const { return {}; }
+
     /// The window whose ring panel rides in its tile host's container.
     std::optional<WindowNumber> carriedWindow;
     /// Drops the carried ring when it is the window's.

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrune {
 
@@ -71,6 +72,11 @@ public:
     }
 
     std::optional<Stage> stage;
+    /// The window numbers of the cue's panels: its stage's, while staged.
+    std::vector<WindowNumber> windowNumbers() const {
+        if (stage && stage->window > 0) return {stage->window};
+        return {};
+    }
     std::optional<Handle> handle;
     /// The container the cue rides with; none until the cue has been
     /// revealed over the current drag.

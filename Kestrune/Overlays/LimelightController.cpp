@@ -1,5 +1,6 @@
 #include "Kestrune/Overlays/LimelightController.hpp"
 
+#include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
@@ -7,6 +8,13 @@
 #include <cmath>
 
 namespace kestrune {
+
+LimelightController::LimelightController(ProcessContext& context)
+    : forceZeroFailureOnce(
+          context.host().processInfo().environment().variable("KESTRUNE_LIMELIGHT_FAIL_ZERO_ONCE") == "1"),
+      context_(context),
+      store_(context.configStore()),
+      panels_(context.host().panels()) {}
 
 LimelightController::~LimelightController() {
     for (const auto& [uuid, panel] : displayPanels_) panels_.close(panel);

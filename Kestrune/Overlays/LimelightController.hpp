@@ -3,9 +3,13 @@
 // The limelight, as far as tile hosting reads it so far: the configured dim
 // level, the selection its owner sets (the displays being dimmed and the
 // windows kept bright), and one dim panel per dimmed display, ordered front
-// while the display is dimmed. The dimming itself comes with the overlays.
+// while the display is dimmed; and its brightness method's writes
+// (LimelightController+Brightness.cpp): dims recorded in the process's
+// brightness ledger before they are written, restores, launch recovery.
+// Main thread, except restoreBrightness.
 
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "KestruneRules/Overlays/LimelightFocus.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/Panels.hpp"
 
@@ -15,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +27,7 @@
 namespace kestrune {
 
 class ConfigStore;
+class ProcessContext;
 
 class LimelightController {
 public:
@@ -36,7 +42,8 @@ public:
         friend bool operator==(const Selection&, const Selection&) = default;
     };
 
-    LimelightController(ConfigStore& store, Panels& panels) : store_(store), panels_(panels) {}
+    /// Reads "KESTRUNE_LIMELIGHT_FAIL_ZERO_ONCE" for `forceZeroFailureOnce`.
+    explicit LimelightController(ProcessContext& context);
     ~LimelightController();
     LimelightController(const LimelightController&) = delete;
     LimelightController& operator=(const LimelightController&) = delete;
@@ -94,7 +101,50 @@ public:
     std::size_t spotlightResets = 0;
     std::size_t forcedConfigurations = 0;
 
+    // ---- The brightness method's writes (LimelightController+Brightness.cpp).
+    /// Restores the windows dark that should not be and dims the candidates
+    /// that are not highlighted (at a changed level, all of them again),
+    /// each recorded and persisted before it is written. False when a live
+    /// window refused or the ledger could not be stored: the dimmed windows
+    /// are restored and `brightnessFailed` is set for good. While the
+    /// process is exiting it writes nothing and answers true.
+    bool applyBrightness(std::span<const LimelightFocus::Window> candidates, const std::set<WindowNumber>& highlighted,
+                         float level);
+    /// Every window the ledger believes dark back to 0; those that refuse stay recorded.
+    void restoreDimmedWindows();
+    /// A window closed or released: a recorded one is reset and leaves the ledger once settled.
+    void forgetWindow(WindowNumber window);
+    bool recoverAtLaunch();
+    bool restoreRecordedBrightness(bool waitForLock, bool markExiting);
+    /// Any thread; see BrightnessLedgerStore::restoreBrightness.
+    static bool restoreBrightness(ProcessContext& context);
+
+    /// One window-server call for `windows`, each at its level from
+    /// `levels` (0 when it has none); false when `forced`, without the
+    /// brightness function or windows, or when the call does not answer 0.
+    static bool writeWindowBrightness(ProcessContext& context, std::span<const WindowNumber> windows,
+                                      const std::map<WindowNumber, float>& levels, bool forced);
+    /// The same with every level 0.
+    static bool resetWindowBrightness(ProcessContext& context, std::span<const WindowNumber> windows,
+                                      bool forced = false);
+    /// The window server's list for just this window: empty is gone; no
+    /// answer counts as still listed.
+    static bool windowStillListed(ProcessContext& context, WindowNumber window);
+    /// Whether the window server has the window-list brightness function.
+    static bool brightnessAvailable(ProcessContext& context);
+    /// Window numbers as log lines write them: "[4, 7, 9]".
+    static std::string windowListText(std::span<const WindowNumber> windows);
+
+    /// The level last written by the brightness method; 0 with nothing dimmed.
+    float brightnessLevel = 0;
+    /// A write or the ledger's persist failed since the process started: the
+    /// backdrop from then on. Never cleared.
+    bool brightnessFailed = false;
+    /// The next restore with something recorded has its zero writes refused, once.
+    bool forceZeroFailureOnce = false;
+
 private:
+    ProcessContext& context_;
     ConfigStore& store_;
     Panels& panels_;
     Selection selection_;

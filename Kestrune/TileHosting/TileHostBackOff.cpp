@@ -93,15 +93,20 @@ void TileHostBackOff::forgetTileHost(WindowNumber window, std::string_view reaso
     TileHostingState& state = manager_.tileHosting;
     // The covers are read again next time: this float input may be what goes.
     if (state.edgeFloatInputs && state.edgeFloatInputs->count(window)) state.edgeFloatInputs.reset();
-    if (const auto& chord = manager_.chordDrag(); chord && chord->edgeResize && chord->wid == window)
-        manager_.cancelChordDrag("window forgotten");
-    else if (const auto& resize = manager_.resizeSession(); resize && resize->wid == window)
+    // Either window of a resize, the neighbour too: the session would go on
+    // writing sizes to a window whose host is gone.
+    const auto& resize = manager_.resizeSession();
+    const bool resizing = resize && (resize->wid == window || std::find(resize->windows.begin(), resize->windows.end(),
+                                                                         window) != resize->windows.end());
+    if (const auto& chord = manager_.chordDrag(); resizing || (chord && chord->edgeResize && chord->wid == window))
         manager_.cancelChordDrag("window forgotten");
     if (manager_.drag.resizeTint && manager_.drag.resizeTint->wid == window) manager_.hideResizeTint();
     if (state.tabDrag) {
         state.tabDrag->touched.erase(window);
         state.tabDrag->landing.erase(window);
     }
+    // Hosted again later, the window logs its first skip reason again.
+    state.desktopCopySkipReasons.erase(window);
 
     const auto host = manager_.model.tileHosts.host(window);
     if (host) {

@@ -109,6 +109,12 @@ void ViewHost::render(ViewSurface& surface) const {
     });
 }
 
+void ViewHost::draw(cairo_t* cr) const {
+    ViewRenderer::draw(cr, placed_, text_, [this](const ViewNode& node) {
+        return node.id.empty() ? node.scale : presentedScale(node.id);
+    });
+}
+
 std::vector<const PlacedNode*> ViewHost::pathAt(Point location) const {
     std::vector<const PlacedNode*> path;
     hitPath(placed_, location, path);

@@ -48,6 +48,9 @@ public:
     bool isAnimating() const;
     /// Draws the tree as it looks now.
     void render(ViewSurface& surface) const;
+    /// The same into a context in the tree's points, within its clip (a
+    /// panel content host's draw function).
+    void draw(cairo_t* cr) const;
 
     /// Dispatches one pointer event; a right press answers the menu it opens, if any.
     std::optional<ViewMenu> handle(const PanelPointerEvent& event);

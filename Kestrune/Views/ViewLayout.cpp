@@ -126,15 +126,16 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
             }
             break;
         }
-        case ViewNode::Kind::zstack:
+        case ViewNode::Kind::zstack: {
+            const bool centred = node.alignment == ViewNode::Alignment::center;
             for (const auto& child : node.children) {
                 const auto s = measure(child, inner.size.width, text);
-                placed.children.push_back(place(child,
-                                                {inner.origin.x + (inner.size.width - s.width) / 2,
-                                                 inner.origin.y + (inner.size.height - s.height) / 2, s.width, s.height},
-                                                text));
+                const double x = centred ? inner.origin.x + (inner.size.width - s.width) / 2 : inner.origin.x;
+                const double y = centred ? inner.origin.y + (inner.size.height - s.height) / 2 : inner.origin.y;
+                placed.children.push_back(place(child, {x, y, s.width, s.height}, text));
             }
             break;
+        }
         case ViewNode::Kind::grid: {
             if (node.children.empty()) break;
             const auto columns = gridColumns(node, inner.size.width);

@@ -104,6 +104,9 @@ struct ViewNode {
     double minHeight = 0;
     /// Takes the full width offered, its content leading-aligned.
     bool fillsWidth = false;
+    /// Where a z-stack places its children: centred, or at its top-leading corner.
+    enum class Alignment { center, topLeading };
+    Alignment alignment = Alignment::center;
     /// Moves the node down (points) without changing its layout.
     double offsetY = 0;
     std::optional<ViewText> text;

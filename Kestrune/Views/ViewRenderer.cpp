@@ -84,9 +84,13 @@ void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const Te
     surface.clear();
     cairo_t* cr = cairo_create(surface.cairo());
     cairo_scale(cr, surface.scale(), surface.scale());
-    if (root.node) drawNode(cr, root, text, scaleOf, ViewColor{1, 1, 1, 1});
+    draw(cr, root, text, scaleOf);
     cairo_destroy(cr);
     cairo_surface_flush(surface.cairo());
+}
+
+void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf) {
+    if (root.node) drawNode(cr, root, text, scaleOf, ViewColor{1, 1, 1, 1});
 }
 
 }  // namespace kestrune

@@ -18,6 +18,9 @@ struct ViewRenderer {
     /// Clears the surface and draws the tree at the surface's scale.
     static void render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
                        const ScaleOf& scaleOf = {});
+    /// Draws the tree into `cr`, whose user space is the tree's points, over
+    /// what `cr` already holds, within its clip.
+    static void draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf = {});
 };
 
 }  // namespace kestrune

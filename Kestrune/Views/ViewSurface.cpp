@@ -47,6 +47,14 @@ void ViewSurface::clear() {
 
 std::vector<std::uint32_t> ViewSurface::pixels() const { return surfaceRows(surface_); }
 
+void ViewSurface::flush() const { cairo_surface_flush(surface_); }
+
+const std::uint32_t* ViewSurface::row(int y) const {
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) *
+                                                             cairo_image_surface_get_stride(surface_));
+}
+
 bool ViewSurface::writePNG(const std::string& path) const {
     return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The pixels of a panel's content: an ARGB image at the panel's backing
-// scale. The panel facade has no content surface yet; the views draw here and
-// the panel takes the image over once it has one.
+// scale. The views draw here; a panel's content host (PanelContentHost)
+// hands what changed to the panel.
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 
@@ -33,6 +33,10 @@ public:
     void clear();
     /// Premultiplied ARGB, row by row without padding.
     std::vector<std::uint32_t> pixels() const;
+    /// Finishes Cairo's drawing, so that rows read what was drawn.
+    void flush() const;
+    /// The pixels of row `y` (from 0, top-down), `pixelWidth()` of them; after flush().
+    const std::uint32_t* row(int y) const;
     /// False when the file cannot be written.
     bool writePNG(const std::string& path) const;
     /// The pixels of a PNG file; none when it cannot be read.

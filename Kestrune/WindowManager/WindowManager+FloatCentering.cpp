@@ -2,8 +2,8 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
+#include "KestruneRules/Floating/FloatLayout.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -21,15 +21,6 @@ constexpr double centerEchoSeconds = 0.35;
 // A read-back this far off the asked size is the application's own size.
 constexpr double centerSizeTolerance = 1;
 
-double centeredExtent(double current, double bounds, double inset, double minimum) {
-    const double allowed = bounds * (inset <= 0 ? 1 : 1 - 2 * std::min(inset, 0.45));
-    return std::min(current, std::max(allowed, minimum));
-}
-
-Point centeredOrigin(Size size, const Rect& bounds) {
-    return Point{bounds.minX() + (bounds.width() - size.width) / 2, bounds.minY() + (bounds.height() - size.height) / 2};
-}
-
 std::string floatCenteringWholeText(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
 
 }  // namespace
@@ -39,9 +30,9 @@ void WindowManager::centerFloatingWindow(ManagedWindow& window, const DisplayInf
     const auto frame = ax.readFrame(window.element);
     if (!frame) return;
     const Rect& bounds = display.nativeVisibleFrame;
-    const Size size{centeredExtent(frame->width(), bounds.width(), centerInsetX, centerMinWidth),
-                    centeredExtent(frame->height(), bounds.height(), centerInsetY, centerMinHeight)};
-    Rect target(centeredOrigin(size, bounds), size);
+    Rect target = FloatLayout::centeredFrame(*frame, bounds, centerInsetX, centerInsetY,
+                                             Size{centerMinWidth, centerMinHeight});
+    const Size size = target.size;
     if (target == *frame) return;
     const double now = context_.host().processInfo().uptime();
     ax.setFrame(window.pid, window.element, target.origin, target.origin, target.size, true);
@@ -49,7 +40,7 @@ void WindowManager::centerFloatingWindow(ManagedWindow& window, const DisplayInf
     if (const auto landed = ax.readFrame(window.element);
         landed && (std::abs(landed->width() - size.width) > centerSizeTolerance ||
                    std::abs(landed->height() - size.height) > centerSizeTolerance)) {
-        target = Rect(centeredOrigin(landed->size, bounds), landed->size);
+        target = Rect(FloatLayout::centeredOrigin(landed->size, bounds), landed->size);
         ax.setPosition(window.element, target.origin);
         window.echoSuppressUntil = context_.host().processInfo().uptime() + centerEchoSeconds;
     }

@@ -105,7 +105,9 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
     const Pid pid = front->pid;
     const bool sameElement = previousRead && *previousRead == element;
     focus.lastFocusSyncRead = element;
-    // The focus a snapshot scroll began with is its own; scenes do not carry it yet.
+    // The focus a snapshot scroll began with is the scroll's: following it
+    // would re-centre the strip and undo the user's scroll.
+    if (snapshotScroll_ && snapshotScroll_->isActive() && snapshotScroll_->nativeFocusIDs().count(wid)) return drop();
     const double t = info.uptime();
     const std::string widText = std::to_string(wid);
 

@@ -112,12 +112,6 @@ bool WindowManager::keyboardWindowLeftUnfocused(WindowNumber keyboard) {
     return false;
 }
 
-bool WindowManager::tearDownFloatHost() {
-    noteStep("tearDownFloatHost");
-    floats.floatHostReleasePending = false;
-    return true;
-}
-
 std::vector<WindowNumber> WindowManager::handBackHiddenApps(bool floatHostGone) {
     noteStep(std::string("handBackHiddenApps ") + (floatHostGone ? "true" : "false"));
     return {};

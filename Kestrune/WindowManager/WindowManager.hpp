@@ -20,6 +20,7 @@
 #include "Kestrune/DragSessions/GroupFollow.hpp"
 #include "Kestrune/DragSessions/StackDropPlan.hpp"
 #include "Kestrune/DragSessions/ResizeSession.hpp"
+#include "Kestrune/FloatingWindows/FloatPollTick.hpp"
 #include "Kestrune/HostLifecycle/StaleTileHostCleanup.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
@@ -467,16 +468,13 @@ public:
     /// held in containers afterwards (none: nothing is left in any).
     std::vector<WindowNumber> teardownTileHosts(const std::set<WindowNumber>& keepingHidden);
     /// Hands every hosted window back before the process ends: tears the
-    /// tile hosts down, then recovers frames; records `lastHandBack` and
+    /// float host and the tile hosts down, then recovers frames; records `lastHandBack` and
     /// answers whether everything came back. At its least until the orderly
     /// hand-back comes: `force` is not read yet.
     bool handBackForExit(bool force);
     /// Restores windows an earlier run moved; true when no record is left
     /// unresolved. At its least: tells `collaborators.onStep` and answers true.
     bool recoverFrames();
-    /// Destroys a float-host desktop an earlier launch left; true when none is
-    /// left. At its least: tells `collaborators.onStep` and answers true.
-    bool destroyStaleFloatHost();
     /// A new host's container Space, its name recorded in the ledger first;
     /// none when it could not be made (hosting pauses on the canvas).
     std::optional<SpaceId> createHostSpace(const std::string& name, const ManagedWindow& window, const Canvas& canvas,
@@ -2095,6 +2093,30 @@ public:
     void handlePhysicalTriggerPosted(std::uint64_t generation);
     void handlePhysicalEscape();
     void handlePhysicalWindowClick(Point point, double time);
+    // ---- The float host (FloatingWindows/): entry points into
+    // FloatHostDesktop and FloatOverlayRules (WindowManager+FloatHost).
+    /// Enabled, not switched off, and its bridged operations exist.
+    bool floatHostActive();
+    /// The float host's Space, made when needed; none when there is none to be had now.
+    std::optional<SpaceId> ensureFloatHostSpace();
+    /// Destroys a float-host Space an earlier instance left, unless the
+    /// program holds one; true when none is left. Callers are ordered against
+    /// it by its step.
+    bool destroyStaleFloatHost();
+    /// Takes every hosted window out of the float host, unread; the Space stays.
+    void unhostAllFloats();
+    /// Un-hosts everything and destroys the float host's Space; true when it
+    /// is gone (or there was none).
+    bool tearDownFloatHost();
+    /// The windows of `windows` that transient overlays cover.
+    std::set<WindowNumber> transientBlockedWindows(const std::set<WindowNumber>& windows,
+                                                   const std::map<WindowNumber, Rect>& bounds,
+                                                   const std::vector<FloatPollTick::WindowList::Overlay>& overlays,
+                                                   std::optional<WindowNumber> focused);
+    /// Moves the program's own panels into or out of the float host's Space.
+    void syncFloatHostPanels(const std::vector<FloatPollTick::WindowList::Overlay>& overlays, SpaceId space,
+                             bool floatsWanted, bool idle);
+
     // ---- Tiling off and on (WindowManager+Tiling).
     /// Stops managing and hands every window back; the model stays. Only on
     /// a started manager with tiling on.
@@ -2115,8 +2137,6 @@ public:
     /// drag state cleared.
     void endDragsForPause();
     /// Services of later features, at their least: each tells `collaborators.onStep`.
-    /// Takes the float host down; true when it went.
-    bool tearDownFloatHost();
     /// Hands hidden applications' windows back; the windows still unresolved.
     std::vector<WindowNumber> handBackHiddenApps(bool floatHostGone);
     void refreshQuickJumpLabels();

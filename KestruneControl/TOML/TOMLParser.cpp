@@ -1,5 +1,7 @@
 #include "KestruneControl/TOML/TOMLParser.hpp"
 
+#include "KestruneControl/TOML/TOMLKeyDepth.hpp"
+
 #include <pthread.h>
 
 #include <csetjmp>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
 
 namespace kestrune {
@@ -54,7 +57,14 @@ void* threadBody(void* argument) {
     return nullptr;
 }
 
-toml::table libraryParse(std::string_view text) { return toml::parse(text); }
+toml::table libraryParse(std::string_view text) {
+    if (const auto deep = TOMLKeyDepth::tooDeep(text)) {
+        const std::string description =
+            "keys nested deeper than " + std::to_string(TOMLKeyDepth::maxDepth) + " levels";
+        throw toml::parse_error(description.c_str(), toml::source_position{deep->line, deep->column});
+    }
+    return toml::parse(text);
+}
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace kestrune {
 
 namespace {
@@ -159,28 +161,48 @@ JSONResult<std::vector<ReleaseNote>> ReleaseNotes::decodeValue(const JSONValue& 
     return notes;
 }
 
-JSONValue ReleaseNotes::encode(const std::vector<ReleaseNote>& notes) {
-    // Members sort by key in a JSON object; the encoder writes them in that order.
-    JSONArray releases;
-    for (const ReleaseNote& note : notes) {
-        JSONObject release;
-        release.emplace("version", note.version);
-        release.emplace("build", note.build);
-        if (note.date && !note.date->empty()) release.emplace("date", *note.date);
-        if (note.headline && !note.headline->empty()) release.emplace("headline", *note.headline);
-        JSONArray sections;
-        for (const ReleaseSection& section : note.sections) {
+JSONResult<std::string> ReleaseNotes::encode(const std::vector<ReleaseNote>& notes) {
+    // Written member by member: a JSON object sorts its members by key, and the
+    // file's order is version, build, date, headline, sections; kind, items.
+    std::string out = "[";
+    std::optional<JSONError> failed;
+    const auto member = [&](bool first, std::string_view key, const JSONValue& value) {
+        if (failed) return;
+        auto text = WireCoder::encode(value);
+        if (!text) {
+            failed = text.error();
+            return;
+        }
+        if (!first) out += ',';
+        out += '"';
+        out += key;
+        out += "\":";
+        out += *text;
+    };
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const ReleaseNote& note = notes[i];
+        if (i) out += ',';
+        out += '{';
+        member(true, "version", JSONValue(note.version));
+        member(false, "build", JSONValue(note.build));
+        if (note.date && !note.date->empty()) member(false, "date", JSONValue(*note.date));
+        if (note.headline && !note.headline->empty()) member(false, "headline", JSONValue(*note.headline));
+        out += ",\"sections\":[";
+        for (std::size_t j = 0; j < note.sections.size(); ++j) {
+            const ReleaseSection& section = note.sections[j];
+            if (j) out += ',';
+            out += '{';
+            member(true, "kind", JSONValue(section.kind));
             JSONArray items;
             for (const std::string& item : section.items) items.emplace_back(item);
-            JSONObject object;
-            object.emplace("kind", section.kind);
-            object.emplace("items", std::move(items));
-            sections.emplace_back(std::move(object));
+            member(false, "items", JSONValue(std::move(items)));
+            out += '}';
         }
-        release.emplace("sections", std::move(sections));
-        releases.emplace_back(std::move(release));
+        out += "]}";
     }
-    return JSONValue(std::move(releases));
+    if (failed) return *failed;
+    out += ']';
+    return out;
 }
 
 }  // namespace kestrune

@@ -39,8 +39,9 @@ struct ReleaseNotes {
     /// string "items". One failure refuses the file; other members are ignored.
     static JSONResult<std::vector<ReleaseNote>> decode(std::string_view text);
     static JSONResult<std::vector<ReleaseNote>> decodeValue(const JSONValue& json);
-    /// The records in the file's form, "date" and "headline" left out when empty.
-    static JSONValue encode(const std::vector<ReleaseNote>& notes);
+    /// The records as the file's text, members in the file's order, "date" and
+    /// "headline" left out when empty; fails only on text JSON cannot hold.
+    static JSONResult<std::string> encode(const std::vector<ReleaseNote>& notes);
 };
 
 }  // namespace kestrune

@@ -23,6 +23,7 @@
 #include "Platform/Queue/MainQueue.hpp"
 #include "Platform/Threads/Waits.hpp"
 #include "Platform/Updates/Updates.hpp"
+#include "Platform/WindowServer/EmergencyBrightness.hpp"
 #include "Platform/WindowServer/WindowServer.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
@@ -68,6 +69,9 @@ public:
     virtual LoginItems& loginItems() = 0;
     /// The update framework.
     virtual Updates& updates() = 0;
+    /// Brightness 0 for windows, said from a fatal-signal handler (the
+    /// limelight's crash guard).
+    virtual EmergencyBrightness& emergencyBrightness() = 0;
 };
 
 }  // namespace kestrune

@@ -4,11 +4,14 @@
 // window of this process with a number, a level, a frame, an alpha, Spaces
 // and a place in the z-order, listed by window lists like any other. Frames
 // are bottom-left, as the platform gives them. Main thread only; never throws.
-// What a panel draws is not modelled here.
+// What a panel draws reaches the window server as pixels (`setContent`,
+// PanelContent.hpp), kept per panel and shown at the panel's place, alpha and
+// level.
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/OwnWindows.hpp"
+#include "Platform/Panels/PanelContent.hpp"
 #include "Platform/Panels/PopUpMenu.hpp"
 
 #include <cstddef>
@@ -46,6 +49,8 @@ struct PanelOptions {
     std::uint32_t collection = 0;
     /// ignoresMouseEvents: clicks go through to what lies behind.
     bool ignoresMouse = false;
+    /// NSWindow.acceptsMouseMovedEvents.
+    bool acceptsMouseMoved = false;
     friend bool operator==(const PanelOptions&, const PanelOptions&) = default;
 };
 
@@ -106,6 +111,16 @@ public:
     virtual void makeKey(PanelId) {}
     /// NSWindow.isKeyWindow.
     virtual bool isKey(PanelId) { return false; }
+    /// -canBecomeKeyWindow as the panel's class answers it: true until set;
+    /// `makeKey` of a panel that cannot become key does nothing.
+    virtual void setCanBecomeKey(PanelId panel, bool canBecomeKey) = 0;
+    /// The panel's layer contents: what it draws from now on, with the
+    /// patches applied over what it kept. A refused content leaves the kept
+    /// one as it was (PanelContent.hpp for the checks).
+    virtual PanelContentStatus setContent(PanelId panel, const PanelContent& content) = 0;
+    /// NSWindow.backingScaleFactor: that of the screen holding most of the
+    /// panel's frame; 1 for a panel that is gone or on no screen.
+    virtual double backingScale(PanelId panel) = 0;
     /// NSMenu.popUp(positioning: nil, at:, in: nil): shows the menu at a
     /// point of the screen (bottom-left) and runs its modal loop until it
     /// closes; the place of the item chosen, or none.

@@ -134,7 +134,7 @@ template <> struct Codec<PanelOptions>
                   &PanelOptions::joinsAllSpaces, &PanelOptions::nonActivating, &PanelOptions::opaque,
                   &PanelOptions::hasShadow, &PanelOptions::floating, &PanelOptions::becomesKeyOnlyIfNeeded,
                   &PanelOptions::hidesOnDeactivate, &PanelOptions::movableByBackground, &PanelOptions::appearance,
-                  &PanelOptions::collection, &PanelOptions::ignoresMouse> {};
+                  &PanelOptions::collection, &PanelOptions::ignoresMouse, &PanelOptions::acceptsMouseMoved> {};
 template <> struct Codec<OwnWindow>
     : FieldsCodec<OwnWindow, &OwnWindow::number, &OwnWindow::level, &OwnWindow::frame, &OwnWindow::visible,
                   &OwnWindow::ignoresMouse, &OwnWindow::key> {};

@@ -171,8 +171,12 @@ public:
     OSVersion osVersion() override { return os_; }
     Pid ownPid() override { return pid_; }
     const ProcessEnvironment& environment() override { return environment_; }
-    std::optional<std::array<std::uint8_t, bootSessionBufferSize>> bootSessionUUID() override { return std::nullopt; }
-    std::optional<ProcessStamp> processStamp(Pid) override { return std::nullopt; }
+    /// The World's boot buffer, a simulated application's start time, and
+    /// kill(pid, 0) as the World answers it; without the daemon, unreadable,
+    /// none and otherError.
+    std::optional<std::array<std::uint8_t, bootSessionBufferSize>> bootSessionUUID() override;
+    std::optional<ProcessStamp> processStamp(Pid pid) override;
+    ProcessProbe signalZero(Pid pid) override;
     UUID newUUID() override;
     ActivityToken beginActivity(std::uint64_t options, std::string reason) override;
     void endActivity(ActivityToken token) override;
@@ -339,6 +343,12 @@ public:
     std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
     std::vector<OwnWindow> ownWindows() override;
     void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;
+    void setCanBecomeKey(PanelId panel, bool canBecomeKey) override;
+    /// Checked here first, so a content over the limits is never sent;
+    /// then in parts (PanelContentWire.hpp), each waiting for the daemon's
+    /// answer: the last part's is the content's status.
+    PanelContentStatus setContent(PanelId panel, const PanelContent& content) override;
+    double backingScale(PanelId panel) override;
 
 private:
     RemoteLink& link_;

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <iostream>
 
+#include <unistd.h>
+
 namespace kestrune::remote {
 
 RemoteHost::RemoteHost(Log log) : log_(std::move(log)) {
@@ -29,6 +31,8 @@ Result<std::unique_ptr<RemoteHost>, std::string> RemoteHost::connect(const std::
     host->defaults_ = std::make_unique<RemoteDefaults>(host->link_, hello.bundle);
     host->processInfo_ = std::make_unique<RemoteProcessInfo>(host->link_, host->welcome().client, host->welcome().os,
                                                               host->welcome().seeded);
+    host->emergencyBrightness_ = std::make_unique<RemoteEmergencyBrightness>(
+        socketPath, hello.pid ? hello.pid : static_cast<Pid>(::getpid()), host->welcome().client);
     return host;
 }
 

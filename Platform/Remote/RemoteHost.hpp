@@ -11,6 +11,7 @@
 
 #include "Platform/Host/Host.hpp"
 #include "Platform/Queue/AsioMainQueue.hpp"
+#include "Platform/Remote/RemoteEmergencyBrightness.hpp"
 #include "Platform/Remote/RemoteFacades.hpp"
 #include "Platform/Threads/StdExecutors.hpp"
 #include "Platform/Threads/StdSync.hpp"
@@ -57,6 +58,8 @@ public:
     LoginItems& loginItems() override { return loginItems_; }
     /// No feed reaches the simulated Mac's daemon: every check finds nothing new.
     Updates& updates() override { return updates_; }
+    /// A second socket to the daemon, opened by prepare().
+    EmergencyBrightness& emergencyBrightness() override { return *emergencyBrightness_; }
 
     const Welcome& welcome() const { return connection_->welcome(); }
     bool connected() const { return connection_->connected(); }
@@ -90,6 +93,7 @@ private:
     FeedUpdates updates_{nullptr, nullptr};
     RemoteDisplayLink displayLink_{link_};
     RemoteCapture capture_;
+    std::unique_ptr<RemoteEmergencyBrightness> emergencyBrightness_;
     std::mutex threadsMutex_;
     std::map<std::thread::id, std::uint64_t> threads_;
     bool dropped_ = false;

@@ -1,5 +1,7 @@
 #include "Platform/Remote/RemoteFacades.hpp"
 
+#include "Platform/Remote/PanelContentWire.hpp"
+
 namespace kestrune::remote {
 
 namespace {
@@ -38,6 +40,21 @@ std::vector<OwnWindow> RemotePanels::ownWindows() {
 }
 void RemotePanels::setCursorRects(PanelId panel, std::vector<CursorRect> rects) {
     link_.call(nullptr, "panel.setCursorRects", panel, rects);
+}
+void RemotePanels::setCanBecomeKey(PanelId panel, bool canBecomeKey) {
+    link_.call(nullptr, "panel.setCanBecomeKey", panel, canBecomeKey);
+}
+double RemotePanels::backingScale(PanelId panel) { return link_.call(1.0, "panel.backingScale", panel); }
+
+PanelContentStatus RemotePanels::setContent(PanelId panel, const PanelContent& content) {
+    if (const auto refused = checkPanelContent(content)) return *refused;
+    PanelContentStatus status = PanelContentStatus::unavailable;
+    for (const PanelContentPart& part : PanelContentWire::cut(content)) {
+        status = link_.call(PanelContentStatus::unavailable, "panel.setContent", panel, part);
+        // A refused part ends the content: the daemon has dropped what came before it.
+        if (status != PanelContentStatus::accepted) return status;
+    }
+    return status;
 }
 
 }  // namespace kestrune::remote

@@ -5,6 +5,7 @@
 // socket, and the registrations its callbacks stand for.
 
 #include "Platform/Remote/Codec.hpp"
+#include "Sim/Daemon/PanelContentParts.hpp"
 #include "Sim/Host/ClientDefaultsBackend.hpp"
 #include "Sim/Host/LocalHost.hpp"
 
@@ -42,6 +43,8 @@ struct DaemonClient {
         std::map<std::uint64_t, std::function<void(std::optional<Event>)>> answers;
     };
     std::shared_ptr<TapRelay> taps = std::make_shared<TapRelay>();
+    /// Panel contents whose last part has not come yet.
+    PanelContentParts contentParts;
     /// Lanes for the calls of the process's other threads, by its thread number.
     std::mutex lanesMutex;
     std::map<std::uint64_t, LaneId> threadLanes;

@@ -19,7 +19,7 @@ namespace {
 using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
-                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.scroll", "sim.fault", "sim.state", "sim.load", "sim.screenshot",
+                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.scroll", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
                                               "sim.defaultsWrite", "sim.defaultsRead"};
 
 Json rectJson(const Rect& rect) {
@@ -135,6 +135,26 @@ bool isDaemonCommand(std::string_view method) {
     return std::find(std::begin(commandMethods), std::end(commandMethods), method) != std::end(commandMethods);
 }
 
+namespace {
+
+// A panel's own fields in a list: its level, alpha, whether it is ordered
+// in, and its content as last accepted.
+void addPanelFields(World& world, WindowNumber number, Json& entry) {
+    entry["owner"] = "panel";
+    const PanelState* panel = world.panel(number);
+    if (!panel) return;
+    entry["level"] = panel->window.layer;
+    entry["alpha"] = panel->window.alpha;
+    entry["visible"] = panel->visible;
+    entry["content"] = panel->content ? Json{{"generation", panel->content->generation},
+                                             {"width", panel->content->pixelWidth},
+                                             {"height", panel->content->pixelHeight},
+                                             {"scale", panel->content->scale}}
+                                      : Json(nullptr);
+}
+
+}  // namespace
+
 Json listWorld(World& world) {
     Json displays = Json::array();
     for (const auto& display : world.state().displays) {
@@ -159,10 +179,11 @@ Json listWorld(World& world) {
             entry["owner"] = ref.app->name;
             entry["bundle"] = ref.app->bundle.value_or("");
         } else {
-            entry["owner"] = "panel";
+            addPanelFields(world, ref.window->id, entry);
         }
         windows.push_back(std::move(entry));
     }
+
     // Windows not drawn anywhere (minimised, hidden, in no live Space) too.
     std::set<WindowNumber> listed;
     for (const auto& entry : windows) listed.insert(entry["id"].get<WindowNumber>());
@@ -179,6 +200,12 @@ Json listWorld(World& world) {
         }
     }
     std::sort(windows.begin(), windows.end(), [](const Json& a, const Json& b) { return a["id"] < b["id"]; });
+    // A window whose brightness is not the normal 0 says so.
+    const auto& brightness = world.state().brightness;
+    for (Json& entry : windows)
+        if (const auto level = brightness.find(entry["id"].get<WindowNumber>());
+            level != brightness.end() && level->second != 0)
+            entry["brightness"] = level->second;
     Json clients = Json::array();
     for (const auto& client : world.clients())
         clients.push_back({{"pid", client.setup.pid}, {"bundle", client.setup.bundle}, {"role", client.setup.role},
@@ -307,8 +334,19 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
     if (method == "sim.state") return worldStateJSON(world);
     if (method == "sim.defaultsWrite" || method == "sim.defaultsRead") return defaultsCommand(world, method, arguments);
     if (method == "sim.screenshot") {
-        auto [display, scale] = remote::decodeArguments<std::optional<std::string>, double>(arguments);
-        auto shot = renderScreenshot(world, {display, scale});
+        auto [display, scale, window] =
+            remote::decodeArguments<std::optional<std::string>, double, std::optional<WindowNumber>>(arguments);
+        ScreenshotOptions options;
+        options.display = display;
+        options.scale = scale;
+        options.window = window;
+        auto shot = renderScreenshot(world, options);
+        if (!shot.error.empty()) throw DaemonCommandError(shot.error);
+        return Json::binary(std::move(shot.png));
+    }
+    if (method == "sim.content") {
+        auto [window] = remote::decodeArguments<WindowNumber>(arguments);
+        auto shot = renderPanelContent(world, window);
         if (!shot.error.empty()) throw DaemonCommandError(shot.error);
         return Json::binary(std::move(shot.png));
     }

@@ -1,6 +1,7 @@
 #include "Sim/Daemon/DaemonRoutes.hpp"
 
 #include "Platform/Remote/Codec+Windows.hpp"
+#include "Platform/Remote/PanelContentWire.hpp"
 
 #include <memory>
 
@@ -216,6 +217,9 @@ DaemonRoutes::DaemonRoutes() {
     route("proc.wallClock", &ProcessInfo::wallClock);
     route("proc.osVersion", &ProcessInfo::osVersion);
     route("proc.newUUID", &ProcessInfo::newUUID);
+    route("proc.bootSessionUUID", &ProcessInfo::bootSessionUUID);
+    route("proc.processStamp", &ProcessInfo::processStamp);
+    route("proc.signalZero", &ProcessInfo::signalZero);
     route("proc.beginActivity", &ProcessInfo::beginActivity);
     route("proc.endActivity", &ProcessInfo::endActivity);
     route("proc.launchTool", &ProcessInfo::launchTool);
@@ -343,6 +347,15 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.popUpMenu", &Panels::popUpMenu);
     route("panel.ownWindows", &Panels::ownWindows);
     route("panel.setCursorRects", &Panels::setCursorRects);
+    route("panel.setCanBecomeKey", &Panels::setCanBecomeKey);
+    route("panel.backingScale", &Panels::backingScale);
+    // A content comes in parts, applied once the last is in.
+    special("panel.setContent", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [panel, part] = remote::decodeArguments<PanelId, remote::PanelContentPart>(arguments);
+        const Caller caller{client.host->pid(), client.host->world().client(client.host->pid()).setup.bundle};
+        return remote::encode(
+            client.contentParts.take(client.host->panels(), client.host->world(), caller, panel, part));
+    });
 
     route("tis.currentLayout", &KeyboardLayouts::currentLayout);
     route("tis.layoutDataLength", &KeyboardLayouts::layoutDataLength);

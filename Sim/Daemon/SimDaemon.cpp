@@ -72,6 +72,8 @@ public:
         std::lock_guard lock(clientMutex_);
         return client_;
     }
+    /// A process's guard channel: it goes with the World the process lived in.
+    bool guardChannel() const { return guard_; }
 
 private:
     void read() {
@@ -162,6 +164,7 @@ private:
             }
             return greet(message);
         }
+        if (guard_) return emergencyReset(kind, message);
         if (kind == "call") return call(message);
         if (kind == "bye") {
             bye_ = true;
@@ -206,7 +209,7 @@ private:
             if (message.value("v", Json()) != Json(1)) throw remote::CodecError("protocol version 1 expected");
             auto pid = remote::decode<Pid>(message.value("pid", Json()));
             auto role = remote::decode<std::string>(message.value("role", Json()));
-            if (role != "app" && role != "recover-only" && role != "control" && role != "test")
+            if (role != "app" && role != "recover-only" && role != "control" && role != "test" && role != "guard")
                 throw remote::CodecError("unknown role " + role);
             // The pid the process claims must be the socket peer's.
             ucred peer{};
@@ -221,6 +224,7 @@ private:
             pid_ = pid;
             role_ = role;
             hello_ = true;
+            if (role == "guard") return greetGuard(remote::decode<Pid>(message.value("client", Json())));
             if (role == "control") {
                 bundle_ = "control";
                 send({{"t", "welcome"}, {"client", 0}, {"cid", 0}, {"os", osOf()}});
@@ -267,6 +271,53 @@ private:
             finish();
             return false;
         }
+    }
+
+    // A second socket of a connected process, for its crash guard: only the
+    // process itself (the same peer pid) may open one for its World pid.
+    bool greetGuard(Pid client) {
+        bool known = false;
+        {
+            std::lock_guard lock(daemon_.sessionsMutex_);
+            for (const auto& session : daemon_.sessions_) {
+                if (session.get() == this || session->pid_ != pid_) continue;
+                if (auto held = session->client(); held && held->host->pid() == client) known = true;
+            }
+        }
+        if (!known) {
+            error(nullptr, "refused: pid " + std::to_string(pid_) + " has no process " + std::to_string(client));
+            finish();
+            return false;
+        }
+        guardClient_ = client;
+        guard_ = true;
+        bundle_ = "guard of " + std::to_string(client);
+        daemon_.log("client " + who() + " connected as guard");
+        send({{"t", "welcome"}, {"client", client}, {"cid", 0}, {"os", osOf()}});
+        return true;
+    }
+
+    // {t:"reset", ids:[...]}: brightness 0 on the process's behalf, even when
+    // it has died by now; nothing is answered, as the sender does not wait.
+    bool emergencyReset(const std::string& kind, const Json& message) {
+        if (kind != "reset") {
+            daemon_.log("client " + who() + ": unknown message " + kind + " on a guard channel");
+            return true;
+        }
+        std::vector<WindowNumber> windows;
+        try {
+            windows = remote::decode<std::vector<WindowNumber>>(message.value("ids", Json()));
+        } catch (const remote::CodecError& problem) {
+            daemon_.log("client " + who() + ": bad reset: " + problem.what());
+            return true;
+        }
+        if (windows.size() > EmergencyBrightness::maximumWindows) windows.resize(EmergencyBrightness::maximumWindows);
+        daemon_.log("client " + who() + ": emergency brightness reset of " + std::to_string(windows.size()) +
+                    " window(s)");
+        daemon_.postToWorld([client = guardClient_, windows = std::move(windows)](World& world) {
+            world.emergencyBrightnessReset(client, windows);
+        });
+        return true;
     }
 
     Json osOf() {
@@ -402,6 +453,8 @@ private:
     std::string bundle_;
     std::mutex clientMutex_;
     std::shared_ptr<DaemonClient> client_;
+    std::atomic<bool> guard_{false};
+    Pid guardClient_ = 0;
 };
 
 namespace {
@@ -418,6 +471,7 @@ SimDaemon::SimDaemon(std::unique_ptr<World> world, DaemonOptions options)
     : world_(std::move(world)), options_(std::move(options)), ios_(socketContexts(options_.ioThreads)),
       acceptor_(*ios_.front()) {
     if (options_.seed) world_->state().session.uuidSeed = *options_.seed;
+    world_->journal().setEnabled(options_.journal);
 }
 
 SimDaemon::~SimDaemon() {
@@ -555,7 +609,7 @@ void SimDaemon::replaceWorld(Scenario scenario) {
     {
         std::lock_guard lock(sessionsMutex_);
         for (const auto& session : sessions_)
-            if (session->client()) processes.push_back(session);
+            if (session->client() || session->guardChannel()) processes.push_back(session);
     }
     // The processes go with their World, as at a reboot, without ending as crashes.
     std::vector<std::shared_ptr<DaemonClient>> clients;
@@ -573,6 +627,7 @@ void SimDaemon::replaceWorld(Scenario scenario) {
     }
     world_ = std::make_unique<World>(std::move(scenario));
     if (options_.seed) world_->state().session.uuidSeed = *options_.seed;
+    world_->journal().setEnabled(options_.journal);
     startClock();
     log("loaded a new World");
 }

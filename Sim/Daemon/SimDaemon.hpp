@@ -36,6 +36,10 @@ struct DaemonOptions {
     /// `--seed`: the seed of the World's random draws (the processes' UUID
     /// streams), kept across loads; without it, processes draw their own.
     std::optional<std::uint64_t> seed;
+    /// Whether the World keeps its journal and presentation log. Nothing reads
+    /// them over the socket, and both grow with every call a process makes,
+    /// so a served World keeps neither; an in-process reader may turn them on.
+    bool journal = false;
 };
 
 class SimDaemon {

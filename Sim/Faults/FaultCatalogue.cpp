@@ -16,6 +16,7 @@ std::vector<FaultOperation> processInfoFaultOperations() {
         {"process.arguments", process, {latency}},
         {"process.bootSessionUUID", process, {latency, missing, value}, FaultValueKind::string},
         {"process.processStamp", {"pid", "bundle", "target"}, {latency, missing, shortValue}},
+        {"process.signalZero", {"pid", "bundle", "target"}, {latency, value}, FaultValueKind::processProbe},
         {"process.newUUID", process, {latency}},
         {"process.beginActivity", process, {latency}},
         {"process.endActivity", process, {latency}},
@@ -197,7 +198,7 @@ std::vector<FaultOperation> windowServerFaultOperations() {
         {"ws.copyWindowProperty", property, {latency, error, null, value}},
         {"ws.setMenuBarUseBlurredAppearance", process, {latency, error, refuse}},
         {"ws.getMenuBarUseBlurredAppearance", process, {latency, value}, FaultValueKind::integer},
-        {"ws.setWindowListBrightness", process, {latency, error}},
+        {"ws.setWindowListBrightness", {"pid", "bundle", "window"}, {latency, error}},
         {"ws.moveWindow", window, {latency, error, refuse}},
         {"ws.packagesEnableWindowOcclusionNotifications", window, {latency, error}},
     };

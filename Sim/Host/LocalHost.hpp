@@ -19,6 +19,7 @@
 #include "Sim/HotKeys/LocalHotKeys.hpp"
 #include "Sim/KeyboardLayouts/LocalKeyboardLayouts.hpp"
 #include "Sim/Panels/LocalPanels.hpp"
+#include "Sim/WindowServer/LocalEmergencyBrightness.hpp"
 #include "Sim/WindowServer/LocalWindowServer.hpp"
 #include "Sim/Workspace/LocalWorkspace.hpp"
 #include "Sim/World/World.hpp"
@@ -59,6 +60,7 @@ public:
     /// The same links, with what tests ask of them.
     LocalDisplayLink& localDisplayLink() { return *displayLink_; }
     ScreenCapture& capture() override { return *capture_; }
+    EmergencyBrightness& emergencyBrightness() override { return *emergencyBrightness_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<LocalCapture> capture_;
     std::unique_ptr<LocalLoginItems> loginItems_;
     std::unique_ptr<FeedUpdates> updates_;
+    std::unique_ptr<LocalEmergencyBrightness> emergencyBrightness_;
 };
 
 }  // namespace kestrune::sim

@@ -15,6 +15,18 @@ bool isUsableFrame(const Rect& rect) {
            std::isfinite(rect.size.height) && rect.size.width >= 0 && rect.size.height >= 0;
 }
 
+// The options a panel is made with, as the journal names them.
+std::string panelOptionsText(const PanelOptions& options) {
+    const auto flag = [](bool on) { return on ? std::string("true") : std::string("false"); };
+    return "alpha=" + numberText(options.alpha) + " nonActivating=" + flag(options.nonActivating) +
+           " opaque=" + flag(options.opaque) + " shadow=" + flag(options.hasShadow) +
+           " floating=" + flag(options.floating) + " keyOnlyIfNeeded=" + flag(options.becomesKeyOnlyIfNeeded) +
+           " hidesOnDeactivate=" + flag(options.hidesOnDeactivate) +
+           " movableByBackground=" + flag(options.movableByBackground) +
+           " collection=" + std::to_string(options.collection) + " appearance=" + quotedText(options.appearance) +
+           " ignoresMouse=" + flag(options.ignoresMouse) + " acceptsMouseMoved=" + flag(options.acceptsMouseMoved);
+}
+
 }  // namespace
 
 LocalPanels::LocalPanels(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
@@ -30,7 +42,8 @@ PanelState* LocalPanels::find(PanelId panel) {
 // the World never holds one (choice).
 PanelId LocalPanels::create(const PanelOptions& options) {
     PlatformCall call(world_, caller_, "panel.create", {},
-                      {quotedText(options.title), rectText(options.frame), std::to_string(options.level)});
+                      {quotedText(options.title), rectText(options.frame), std::to_string(options.level),
+                       panelOptionsText(options)});
     PanelState panel;
     panel.owner = caller_.pid;
     panel.id = nextPanel_++;
@@ -38,6 +51,7 @@ PanelId LocalPanels::create(const PanelOptions& options) {
     panel.ignoresMouse = options.ignoresMouse;
     panel.collection = options.collection;
     panel.nonActivating = options.nonActivating;
+    panel.acceptsMouseMoved = options.acceptsMouseMoved;
     panel.window.id = world_.newWindowNumber();
     panel.window.title = options.title;
     panel.window.frame = isUsableFrame(options.frame) ? world_.flipped(options.frame) : Rect::zero();
@@ -172,6 +186,7 @@ void LocalPanels::close(PanelId panel) {
         const WindowNumber number = state->window.id;
         std::erase(world_.state().zOrder, number);
         world_.state().panels.erase(number);
+        world_.forgetPanelContent(number);
         world_.noteVisibleChange();
         world_.noteDidUpdate(caller_.pid);
     }
@@ -202,7 +217,7 @@ int LocalPanels::runAlert(const AlertSpec& alert) {
 void LocalPanels::makeKey(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.makeKey", {}, {std::to_string(panel)});
     PanelState* state = find(panel);
-    if (state && !state->key) {
+    if (state && !state->key && state->canBecomeKey) {
         for (auto& [number, other] : world_.state().panels)
             if (other.owner == caller_.pid) other.key = false;
         state->key = true;
@@ -217,6 +232,43 @@ bool LocalPanels::isKey(PanelId panel) {
     const PanelState* state = find(panel);
     const bool answer = state && state->key;
     call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+void LocalPanels::setCanBecomeKey(PanelId panel, bool canBecomeKey) {
+    PlatformCall call(world_, caller_, "panel.setCanBecomeKey", {},
+                      {std::to_string(panel), canBecomeKey ? "true" : "false"});
+    PanelState* state = find(panel);
+    if (state) state->canBecomeKey = canBecomeKey;
+    call.finish(state ? "done" : "gone");
+}
+
+PanelContentStatus LocalPanels::setContent(PanelId panel, const PanelContent& content) {
+    std::int64_t pixels = 0;
+    for (const auto& patch : content.patches)
+        if (patch.width > 0 && patch.height > 0) pixels += std::int64_t{patch.width} * patch.height;
+    PlatformCall call(world_, caller_, "panel.setContent", {},
+                      {std::to_string(panel), std::to_string(content.generation),
+                       std::to_string(content.pixelWidth) + "x" + std::to_string(content.pixelHeight),
+                       numberText(content.scale), std::to_string(content.patches.size()) + " patches",
+                       std::to_string(pixels) + " px"});
+    PanelState* state = find(panel);
+    PanelContentStatus status = PanelContentStatus::gone;
+    if (state) {
+        auto refused = checkPanelContent(content);
+        if (!refused) refused = checkPanelContentAgainst(content, state->content);
+        status = refused.value_or(PanelContentStatus::accepted);
+        if (status == PanelContentStatus::accepted) world_.keepPanelContent(state->window.id, content);
+    }
+    call.finish(std::string(toString(status)));
+    return status;
+}
+
+double LocalPanels::backingScale(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.backingScale", {}, {std::to_string(panel)});
+    const PanelState* state = find(panel);
+    const double answer = state ? world_.backingScaleOf(state->window.frame) : 1.0;
+    call.finish(numberText(answer));
     return answer;
 }
 

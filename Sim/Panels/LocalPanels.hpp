@@ -38,9 +38,16 @@ public:
     /// scripted) after knob `modalSeconds`, during which this client's
     /// main-queue work runs nested in the call when knob `modalRunsMain` is on.
     int runAlert(const AlertSpec& alert) override;
-    /// Key among this client's panels; a panel ordered out or closed loses it.
+    /// Key among this client's panels; a panel ordered out or closed loses
+    /// it; nothing for one that cannot become key.
     void makeKey(PanelId panel) override;
     bool isKey(PanelId panel) override;
+    void setCanBecomeKey(PanelId panel, bool canBecomeKey) override;
+    /// Checked as PanelContent.hpp says, then kept by the World; journalled
+    /// with the content's generation, size, scale, patch count and pixels in
+    /// all, never the pixels.
+    PanelContentStatus setContent(PanelId panel, const PanelContent& content) override;
+    double backingScale(PanelId panel) override;
     /// Answers the World's next scripted item (none when none is scripted,
     /// or for a place past the items, a divider or a disabled item) after
     /// knob `modalSeconds`, as runAlert; journalled with the items' titles.

@@ -62,11 +62,130 @@ cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int 
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The pixels as a Cairo surface, read only: Cairo's ARGB32 rows are the
+// kept words, four bytes a pixel with no padding.
+using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+SurfacePtr contentSurface(const std::vector<std::uint32_t>& pixels, const PanelContentInfo& info) {
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.data()));
+    return SurfacePtr(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, info.pixelWidth, info.pixelHeight,
+                                                          info.pixelWidth * 4),
+                      cairo_surface_destroy);
+}
+
+// A panel's content at its drawn bounds: the frame's points map onto the
+// bounds as the Space scales them, the content at its own size in points.
+void drawPanelContent(cairo_t* cr, const std::vector<std::uint32_t>& pixels, const PanelContentInfo& info,
+                      const Rect& bounds, const Rect& frame, double alpha) {
+    if (frame.size.width <= 0 || frame.size.height <= 0) return;
+    auto source = contentSurface(pixels, info);
+    const double sx = bounds.size.width / frame.size.width / info.scale;
+    const double sy = bounds.size.height / frame.size.height / info.scale;
+    cairo_save(cr);
+    // The frame, and within it the content's own size: an enlarged content
+    // keeps its edge pixels to its edge rather than fading out.
+    cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, std::min(bounds.size.width, info.pixelWidth * sx),
+                    std::min(bounds.size.height, info.pixelHeight * sy));
+    cairo_clip(cr);
+    cairo_translate(cr, bounds.origin.x, bounds.origin.y);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, source.get(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+// One window as the screen shows it: an application's as a framed rectangle,
+// a panel's as its content or, without one, its outline and title.
+void drawWindow(cairo_t* cr, World& world, const World::WindowRef& ref, const World::Drawing& drawn,
+                const std::string& font) {
+    const Rect& b = drawn.bounds;
+    cairo_save(cr);
+    if (drawn.clip) {
+        cairo_rectangle(cr, drawn.clip->origin.x, drawn.clip->origin.y, drawn.clip->size.width, drawn.clip->size.height);
+        cairo_clip(cr);
+    }
+    const double alpha = drawn.alpha;
+    double brightness = 1;
+    if (auto level = world.state().brightness.find(ref.window->id); level != world.state().brightness.end())
+        brightness = std::clamp(1.0 + static_cast<double>(level->second), 0.0, 1.0);
+    const PanelState* panel = ref.app ? nullptr : world.panel(ref.window->id);
+    const std::vector<std::uint32_t>* pixels = panel ? world.panelPixels(ref.window->id) : nullptr;
+    if (pixels) {
+        drawPanelContent(cr, *pixels, *panel->content, b, ref.window->frame, alpha);
+        cairo_restore(cr);
+        return;
+    }
+    cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
+    if (ref.app) {
+        // A framed rectangle with a title bar: the title and the application's
+        // name. Brightness darkens all of it, as the window server dims a window.
+        const double k = brightness;
+        cairo_set_source_rgba(cr, 0.97 * k, 0.97 * k, 0.98 * k, alpha);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 0.25 * k, 0.25 * k, 0.28 * k, alpha);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        const double bar = std::min(28.0, b.size.height);
+        cairo_set_source_rgba(cr, 0.85 * k, 0.85 * k, 0.87 * k, alpha);
+        cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, bar);
+        cairo_fill(cr);
+        drawText(cr, font, 13, ref.window->title, b.origin.x + 8, b.origin.y + 6, b.size.width - 16,
+                 {0.1 * k, 0.1 * k, 0.1 * k}, alpha, true);
+        drawText(cr, font, 12, ref.app->name, b.origin.x + 8, b.origin.y + bar + 8, b.size.width - 16,
+                 {0.35 * k, 0.35 * k, 0.4 * k}, alpha);
+    } else {
+        // The program's own panel without content: an outlined frame with its title.
+        cairo_set_source_rgba(cr, 1.0, 0.62, 0.1, alpha);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        drawText(cr, font, 12, ref.window->title, b.origin.x + 4, b.origin.y + 4, b.size.width - 8, {1.0, 0.62, 0.1},
+                 alpha);
+    }
+    cairo_restore(cr);
+}
+
+Screenshot encoded(cairo_surface_t* surface) {
+    Screenshot shot;
+    cairo_surface_flush(surface);
+    if (cairo_surface_write_to_png_stream(surface, appendPng, &shot.png) != CAIRO_STATUS_SUCCESS) {
+        shot.png.clear();
+        shot.error = "the picture could not be encoded";
+    }
+    return shot;
+}
+
+bool pictureFits(int width, int height) { return width > 0 && height > 0 && width <= 32768 && height <= 32768; }
+
+std::string pictureSizeError(int width, int height) {
+    return "the picture would be " + std::to_string(width) + " by " + std::to_string(height) + " pixels";
+}
+
+// One window alone, on a transparent picture of its drawn bounds.
+Screenshot renderWindow(World& world, WindowNumber number, const ScreenshotOptions& options) {
+    if (!world.window(number).window && !world.panel(number)) return {{}, "no window " + std::to_string(number)};
+    const auto ref = world.listedWindow(number);
+    const auto drawn = ref && world.isOnScreen(*ref) ? world.drawing(*ref) : std::nullopt;
+    if (!drawn) return {{}, "window " + std::to_string(number) + " is not on screen"};
+    const Rect& b = drawn->bounds;
+    const int width = static_cast<int>(std::ceil(b.size.width * options.scale));
+    const int height = static_cast<int>(std::ceil(b.size.height * options.scale));
+    if (!pictureFits(width, height)) return {{}, pictureSizeError(width, height)};
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), cairo_destroy);
+    cairo_t* cr = context.get();
+    cairo_scale(cr, options.scale, options.scale);
+    cairo_translate(cr, -b.origin.x, -b.origin.y);
+    if (drawn->alpha > 0) drawWindow(cr, world, *ref, *drawn, options.font);
+    return encoded(surface.get());
+}
+
 }  // namespace
 
 Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
     if (!std::isfinite(options.scale) || options.scale <= 0 || options.scale > ScreenshotOptions::maxScale)
         return {{}, "scale must be above 0 and at most 8"};
+    if (options.window) return renderWindow(world, *options.window, options);
     std::vector<const DisplayState*> displays;
     for (const auto& display : world.state().displays)
         if (!options.display || display.uuid == *options.display) displays.push_back(&display);
@@ -81,11 +200,9 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
     }
     const int width = static_cast<int>(std::ceil((right - left) * options.scale));
     const int height = static_cast<int>(std::ceil((bottom - top) * options.scale));
-    if (width <= 0 || height <= 0 || width > 32768 || height > 32768)
-        return {{}, "the picture would be " + std::to_string(width) + " by " + std::to_string(height) + " pixels"};
+    if (!pictureFits(width, height)) return {{}, pictureSizeError(width, height)};
 
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), cairo_destroy);
     cairo_t* cr = context.get();
     cairo_set_source_rgb(cr, 0.08, 0.08, 0.09);
@@ -124,42 +241,7 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
         if (!it->window || !world.isOnScreen(*it)) continue;
         auto drawn = world.drawing(*it);
         if (!drawn || drawn->alpha <= 0) continue;
-        const Rect& b = drawn->bounds;
-        cairo_save(cr);
-        if (drawn->clip) {
-            cairo_rectangle(cr, drawn->clip->origin.x, drawn->clip->origin.y, drawn->clip->size.width,
-                            drawn->clip->size.height);
-            cairo_clip(cr);
-        }
-        double alpha = drawn->alpha;
-        double brightness = 1;
-        if (auto level = world.state().brightness.find(it->window->id); level != world.state().brightness.end())
-            brightness = std::clamp(1.0 + static_cast<double>(level->second), 0.0, 1.0);
-        cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
-        if (it->app) {
-            // A framed rectangle with a title bar: the title and the application's name.
-            cairo_set_source_rgba(cr, 0.97 * brightness, 0.97 * brightness, 0.98 * brightness, alpha);
-            cairo_fill_preserve(cr);
-            cairo_set_source_rgba(cr, 0.25, 0.25, 0.28, alpha);
-            cairo_set_line_width(cr, 1.5);
-            cairo_stroke(cr);
-            const double bar = std::min(28.0, b.size.height);
-            cairo_set_source_rgba(cr, 0.85 * brightness, 0.85 * brightness, 0.87 * brightness, alpha);
-            cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, bar);
-            cairo_fill(cr);
-            drawText(cr, font, 13, it->window->title, b.origin.x + 8, b.origin.y + 6, b.size.width - 16,
-                     {0.1, 0.1, 0.1}, alpha, true);
-            drawText(cr, font, 12, it->app->name, b.origin.x + 8, b.origin.y + bar + 8, b.size.width - 16,
-                     {0.35, 0.35, 0.4}, alpha);
-        } else {
-            // The program's own panel: an outlined frame with its title.
-            cairo_set_source_rgba(cr, 1.0, 0.62, 0.1, alpha);
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
-            drawText(cr, font, 12, it->window->title, b.origin.x + 4, b.origin.y + 4, b.size.width - 8,
-                     {1.0, 0.62, 0.1}, alpha);
-        }
-        cairo_restore(cr);
+        drawWindow(cr, world, *it, *drawn, font);
     }
     cairo_restore(cr);
 
@@ -186,13 +268,17 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
 
-    Screenshot shot;
-    cairo_surface_flush(surface.get());
-    if (cairo_surface_write_to_png_stream(surface.get(), appendPng, &shot.png) != CAIRO_STATUS_SUCCESS) {
-        shot.png.clear();
-        shot.error = "the picture could not be encoded";
-    }
-    return shot;
+    return encoded(surface.get());
+}
+
+Screenshot renderPanelContent(World& world, WindowNumber number) {
+    const PanelState* panel = world.panel(number);
+    if (!panel && !world.window(number).window) return {{}, "no window " + std::to_string(number)};
+    if (!panel) return {{}, "window " + std::to_string(number) + " is not a panel"};
+    const auto* pixels = world.panelPixels(number);
+    if (!pixels) return {{}, "panel " + std::to_string(number) + " has no content"};
+    auto source = contentSurface(*pixels, *panel->content);
+    return encoded(source.get());
 }
 
 }  // namespace kestrune::sim

@@ -481,6 +481,18 @@ WSStatus LocalWindowServer::setWindowListBrightness(Cid cid, std::span<const Win
                            windows.size() == brightness.size() &&
                            std::all_of(brightness.begin(), brightness.end(), [](float v) { return std::isfinite(v); });
         answer = !agree ? wsStatus::illegalArgument : faultStatus(call).value_or(wsStatus::success);
+        // A fault that names a window refuses every list holding it.
+        if (answer == wsStatus::success && !call.effect() && world_.faults().armedFor("ws.setWindowListBrightness")) {
+            FaultSubject subject{{"pid", std::to_string(caller_.pid)}, {"bundle", caller_.bundle}, {"window", ""}};
+            for (const WindowNumber window : windows) {
+                subject["window"] = std::to_string(window);
+                const auto effect = world_.faults().hit("ws.setWindowListBrightness", subject, world_.now());
+                if (!effect || effect->kind != FaultEffectKind::error) continue;
+                call.noteFault(effect->text() + " " + subject["window"]);
+                answer = effect->code;
+                break;
+            }
+        }
         if (answer == wsStatus::success) {
             for (std::size_t i = 0; i < windows.size(); ++i)
                 if (windowState(windows[i])) world_.state().brightness[windows[i]] = brightness[i];

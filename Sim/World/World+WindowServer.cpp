@@ -145,6 +145,21 @@ void World::noteVisibleChange() {
     present();
 }
 
+void World::emergencyBrightnessReset(Pid client, std::span<const WindowNumber> windows) {
+    std::string listed = "[";
+    std::size_t applied = 0;
+    for (const WindowNumber number : windows) {
+        if (listed.size() > 1) listed += ' ';
+        listed += std::to_string(number);
+        const bool known = window(number).window || panel(number);
+        if (!known) continue;
+        state_.brightness[number] = 0;
+        ++applied;
+    }
+    if (applied) noteVisibleChange();
+    journalApp(client, "ws.emergencyBrightnessReset", {listed + "]"}, "applied " + std::to_string(applied));
+}
+
 void World::present() {
     if (!pictureStale_ || updatesFrozen()) return;
     pictureStale_ = false;

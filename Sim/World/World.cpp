@@ -72,6 +72,7 @@ Pid World::connect(ClientSetup setup) {
     client.setup = std::move(setup);
     client.lane = scheduler_.addLane("main " + std::to_string(client.setup.pid));
     client.connection.cid = nextConnection_++;
+    client.connectedAt = now();
     clients_.push_back(std::move(client));
     launchOrder_.push_back(clients_.back().setup.pid);
     return clients_.back().setup.pid;
@@ -105,6 +106,7 @@ void World::disconnect(Pid pid, ClientEnding ending) {
                 continue;
             }
             std::erase(state_.zOrder, panel->first);
+            panelPixels_.erase(panel->first);
             panel = state_.panels.erase(panel);
             pictureStale_ = true;
         }

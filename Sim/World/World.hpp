@@ -71,6 +71,8 @@ public:
         LaneId lane = 0;
         enum class Status { running, quit, crashed } status = Status::running;
         Connection connection;
+        /// The uptime it connected at: its start time.
+        double connectedAt = 0;
     };
 
     /// One presented picture and when it began to show.
@@ -384,6 +386,20 @@ public:
     bool isOnScreen(const WindowRef& ref) const;
     /// A client's panel by window number; nullptr for none.
     PanelState* panel(WindowNumber number);
+
+    // --- What the program's panels draw (World+PanelContent.cpp).
+    /// The pixels a panel last accepted, its content's pixel width × height
+    /// words of premultiplied ARGB; nullptr for a panel without content.
+    const std::vector<std::uint32_t>* panelPixels(WindowNumber number) const;
+    /// Keeps a content the panel's checks passed: its patches over the
+    /// pixels kept, or in their place at a new size or scale. Not for a panel
+    /// that is gone.
+    void keepPanelContent(WindowNumber number, const PanelContent& content);
+    /// A closed panel's pixels go.
+    void forgetPanelContent(WindowNumber number) { panelPixels_.erase(number); }
+    /// The backing scale of the display holding most of a top-left frame;
+    /// 1 when it overlaps none.
+    double backingScaleOf(const Rect& frame) const;
     /// A window number no window has had.
     WindowNumber newWindowNumber();
 
@@ -539,6 +555,10 @@ public:
     bool updatesFrozen() const;
     /// Something that shows changed: it is presented now, or when updates thaw.
     void noteVisibleChange();
+    /// A crash guard's last word for process `client`, dead or alive:
+    /// brightness 0 for each of `windows` the World knows (the others are
+    /// passed over), journalled under its pid as "ws.emergencyBrightnessReset".
+    void emergencyBrightnessReset(Pid client, std::span<const WindowNumber> windows);
     /// What the screens show now: each display's current Space and every
     /// window on screen, front to back.
     std::string picture();
@@ -1029,6 +1049,8 @@ private:
     /// logged even when it looks like the last.
     bool presentationGap_ = false;
     std::map<std::string, std::uint64_t, std::less<>> hazards_;
+    /// Each panel's accepted pixels; a panel's go with it.
+    std::map<WindowNumber, std::vector<std::uint32_t>> panelPixels_;
     std::deque<std::size_t> alertAnswers_;
     std::deque<std::optional<std::size_t>> menuChoices_;
     struct OwnWindowEntry {

@@ -214,6 +214,10 @@ std::string describe(const WorldState& state) {
         if (panel.window.alpha != 1) out += " alpha " + numberText(panel.window.alpha);
         out += panel.visible ? " visible" : " hidden";
         if (panel.joinsAllSpaces) out += " all-spaces";
+        if (panel.content)
+            out += " content " + std::to_string(panel.content->generation) + " " +
+                   std::to_string(panel.content->pixelWidth) + "x" + std::to_string(panel.content->pixelHeight) + "@" +
+                   numberText(panel.content->scale);
         out += "\n";
     }
     if (!state.zOrder.empty()) {

@@ -14,6 +14,7 @@
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/OwnWindows.hpp"
+#include "Platform/Panels/PanelContent.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Updates/Updates.hpp"
 #include "Platform/Workspace/ActivationPolicy.hpp"
@@ -197,6 +198,13 @@ struct PanelState {
     bool key = false;
     /// Its content view's cursor rectangles, in the panel's own bottom-left coordinates.
     std::vector<CursorRect> cursorRects;
+    /// -canBecomeKeyWindow: false keeps makeKey from making it key.
+    bool canBecomeKey = true;
+    /// It was made accepting mouse-moved events.
+    bool acceptsMouseMoved = false;
+    /// The last content it accepted, its pixels kept by the World beside
+    /// (World::panelPixels); absent before the first.
+    std::optional<PanelContentInfo> content;
     friend bool operator==(const PanelState&, const PanelState&) = default;
 };
 

@@ -2,8 +2,8 @@
 
 // Floating windows and the float host.
 
-#include "Kestrune/FloatingWindows/FloatHostPlan.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "KestruneRules/Floating/FloatHostPlan.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
 #include <cstdint>

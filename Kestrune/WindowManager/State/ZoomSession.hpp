@@ -5,12 +5,18 @@
 // test sets one, and leaving it only drops the record.
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Platform/Host/Identifiers.hpp"
+
+#include <optional>
 
 namespace kestrune {
 
 struct ZoomSession {
     /// The desktop the overview shows.
     SpaceKey key;
+    /// The window number of the overview's overlay panel; none until the
+    /// overview draws one.
+    std::optional<WindowNumber> overlay() const { return std::nullopt; }
     friend bool operator==(const ZoomSession&, const ZoomSession&) = default;
 };
 

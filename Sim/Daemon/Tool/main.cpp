@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -48,7 +49,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   scroll DX,DY [--lines] [--phases] [--momentum]
   list [--json]
   fault set|clear NAME [JSON]
-  screenshot OUT.png [--display UUID] [--scale S]
+  screenshot OUT.png [--display UUID] [--scale S] [--window WID] | content WID OUT.png
   defaults read DOMAIN KEY | defaults write DOMAIN KEY VALUE
 `kestrune-sim VERB --help` describes one verb.
 )";
@@ -74,8 +75,11 @@ const std::map<std::string, std::string> verbHelp = {
                "makes it a gesture that begins, changes and ends, --momentum adds a momentum tail.\n"},
     {"list", "usage: kestrune-sim list [--json]\nLists displays, containers and windows.\n"},
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
-    {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S]\n"
-                   "Draws the displays into a PNG file; S is above 0 and at most 8 (default 1).\n"},
+    {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S] [--window WID]\n"
+                   "Draws the displays into a PNG file; S is above 0 and at most 8 (default 1). With --window,\n"
+                   "that window or panel alone, on a transparent picture of its drawn bounds.\n"},
+    {"content", "usage: kestrune-sim content WID OUT.png\n"
+                "Writes the content the panel WID last handed, at its own scale, into a PNG file.\n"},
     {"defaults", "usage: kestrune-sim defaults read DOMAIN KEY | defaults write DOMAIN KEY VALUE\n"
                  "Reads or writes a key of the program's defaults (org.kestrune.Kestrune, or a suite the program\n"
                  "keeps), as its processes read them, or of a preference domain of the simulated Mac (any other\n"
@@ -122,11 +126,24 @@ double number(const std::string& text, const std::string& what) {
     }
 }
 
-std::uint64_t whole(const std::string& text, const std::string& what) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 18)
+// A number wider than its field is refused, never cut to another value.
+std::uint64_t whole(const std::string& text, const std::string& what,
+                    std::uint64_t largest = std::numeric_limits<std::uint64_t>::max()) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
         throw UsageError{what + ": not a whole number: " + text};
-    return std::stoull(text);
+    std::uint64_t value = 0;
+    for (char digit : text) {
+        const auto d = static_cast<std::uint64_t>(digit - '0');
+        if (d > largest || value > (largest - d) / 10)
+            throw UsageError{what + ": " + text + " is larger than " + std::to_string(largest)};
+        value = value * 10 + d;
+    }
+    return value;
 }
+
+constexpr std::uint64_t largestWindowNumber = std::numeric_limits<kestrune::WindowNumber>::max();
+// Carbon modifier bits fill 16 bits.
+constexpr std::uint64_t largestModifiers = 0xFFFF;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -170,10 +187,10 @@ int serve(const Arguments& args, const std::string& socket) {
     if (!args.positional.empty()) throw UsageError{"serve takes no argument " + args.positional.front()};
     std::optional<int> readyFd;
     if (auto fd = args.options.find("--ready-fd"); fd != args.options.end())
-        readyFd = static_cast<int>(whole(fd->second, "--ready-fd"));
+        readyFd = static_cast<int>(whole(fd->second, "--ready-fd", std::numeric_limits<int>::max()));
     std::optional<std::uint64_t> seed;
     if (auto given = args.options.find("--seed"); given != args.options.end())
-        seed = static_cast<std::uint64_t>(whole(given->second, "--seed"));
+        seed = whole(given->second, "--seed");
     std::string scenarioPath;
     if (auto path = args.options.find("--scenario"); path != args.options.end()) scenarioPath = path->second;
     else scenarioPath = std::string(KESTRUNE_SIM_SCENARIOS) + "/default.json";
@@ -273,9 +290,7 @@ kestrune::Point pointOf(const std::string& text, const std::string& what) {
 // Held modifiers: Carbon bits as a number, or names joined by "-" as a chord writes them.
 std::uint32_t modifiersOf(const std::string& text) {
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
-        const auto bits = whole(text, "--mods");
-        if (bits > 0xFFFF) throw UsageError{"--mods: Carbon modifiers are at most 65535"};
-        return static_cast<std::uint32_t>(bits);
+        return static_cast<std::uint32_t>(whole(text, "--mods", largestModifiers));
     }
     // A chord of these modifiers on some key, read for its modifiers alone.
     auto chord = kestrune::ChordString::parse(text + "-a");
@@ -288,14 +303,29 @@ std::pair<std::uint32_t, std::uint32_t> chordOf(const std::string& text) {
     if (text.rfind("key:", 0) == 0) {
         auto second = text.find(':', 4);
         if (second == std::string::npos) throw UsageError{"chord: expected key:CODE:MODS, got " + text};
-        auto code = whole(text.substr(4, second - 4), "chord key code");
-        auto mods = whole(text.substr(second + 1), "chord modifiers");
-        if (code > 127) throw UsageError{"chord key code " + std::to_string(code) + " is not 0 to 127"};
+        auto code = whole(text.substr(4, second - 4), "chord key code", 127);
+        auto mods = whole(text.substr(second + 1), "chord modifiers", largestModifiers);
         return {static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(mods)};
     }
     auto chord = kestrune::ChordString::parse(text);
     if (!chord) throw UsageError{"not a chord: " + text};
     return {chord->keyCode, chord->modifiers};
+}
+
+// A picture the daemon sent, into a PNG file.
+int writePicture(const Json& result, const std::string& path) {
+    if (!result.is_binary()) {
+        std::cerr << "kestrune-sim: the daemon sent no picture\n";
+        return 1;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(result.get_binary().data()),
+              static_cast<std::streamsize>(result.get_binary().size()));
+    if (!out) {
+        std::cerr << "kestrune-sim: cannot write " << path << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 void printList(const Json& list) {
@@ -335,7 +365,7 @@ int run(std::vector<std::string> argv) {
     }
     if (verb == "drag") valued.insert("--mods");
     if (verb == "scroll") flags.insert({"--lines", "--phases", "--momentum"});
-    if (verb == "screenshot") valued.insert({"--display", "--scale"});
+    if (verb == "screenshot") valued.insert({"--display", "--scale", "--window"});
     if (verb == "list" || verb == "state") flags.insert("--json");
     Arguments args = parse(argv, valued, flags);
     std::string socket = args.options.count("--socket") ? args.options["--socket"] : kestrune::remote::simSocketPath();
@@ -363,7 +393,7 @@ int run(std::vector<std::string> argv) {
         if (args.options.count("--frame")) frame = kestrune::remote::encode(frameOf(args.options["--frame"]));
         Json desktop = nullptr;
         if (args.options.count("--desktop")) {
-            auto n = whole(args.options["--desktop"], "--desktop");
+            auto n = whole(args.options["--desktop"], "--desktop", std::numeric_limits<std::uint32_t>::max());
             if (n == 0) throw UsageError{"--desktop: Desktops are numbered from 1"};
             desktop = n;
         }
@@ -372,13 +402,13 @@ int run(std::vector<std::string> argv) {
         return status;
     } else if (verb == "close") {
         expect(1);
-        status = callDaemon(socket, "sim.close", Json::array({whole(pos[0], "window number")}), result);
+        status = callDaemon(socket, "sim.close", Json::array({whole(pos[0], "window number", largestWindowNumber)}), result);
     } else if (verb == "set") {
         if (pos.size() == 3 && pos[1] == "title")
-            status = callDaemon(socket, "sim.setTitle", Json::array({whole(pos[0], "window number"), pos[2]}), result);
+            status = callDaemon(socket, "sim.setTitle", Json::array({whole(pos[0], "window number", largestWindowNumber), pos[2]}), result);
         else if (pos.size() == 4 && pos[1] == "attr")
             status = callDaemon(socket, "sim.setAttribute",
-                                Json::array({whole(pos[0], "window number"), pos[2], pos[3]}), result);
+                                Json::array({whole(pos[0], "window number", largestWindowNumber), pos[2], pos[3]}), result);
         else throw UsageError{"set: expected WID title T or WID attr NAME JSON\n" + help->second};
     } else if (verb == "app") {
         expect(2);
@@ -403,8 +433,8 @@ int run(std::vector<std::string> argv) {
         const std::uint32_t modifiers = args.options.count("--mods") ? modifiersOf(args.options["--mods"]) : 0;
         std::uint64_t count = 1;
         if (args.options.count("--count")) {
-            count = whole(args.options["--count"], "--count");
-            if (count < 1 || count > 3) throw UsageError{"--count: expected 1 to 3"};
+            count = whole(args.options["--count"], "--count", 3);
+            if (count < 1) throw UsageError{"--count: expected 1 to 3"};
         }
         status = callDaemon(socket, "sim.click",
                             Json::array({kestrune::remote::encode(pointOf(pos[0], "click")),
@@ -440,21 +470,13 @@ int run(std::vector<std::string> argv) {
             if (scale <= 0 || scale > 8) throw UsageError{"--scale: expected above 0 and at most 8, got " + args.options["--scale"]};
         }
         Json display = args.options.count("--display") ? Json(args.options["--display"]) : Json(nullptr);
-        status = callDaemon(socket, "sim.screenshot", Json::array({display, scale}), result);
-        if (status == 0) {
-            if (!result.is_binary()) {
-                std::cerr << "kestrune-sim: the daemon sent no picture\n";
-                return 1;
-            }
-            std::ofstream out(pos[0], std::ios::binary);
-            out.write(reinterpret_cast<const char*>(result.get_binary().data()),
-                      static_cast<std::streamsize>(result.get_binary().size()));
-            if (!out) {
-                std::cerr << "kestrune-sim: cannot write " << pos[0] << '\n';
-                return 1;
-            }
-        }
-        return status;
+        Json window = args.options.count("--window") ? Json(whole(args.options["--window"], "--window")) : Json(nullptr);
+        status = callDaemon(socket, "sim.screenshot", Json::array({display, scale, window}), result);
+        return status == 0 ? writePicture(result, pos[0]) : status;
+    } else if (verb == "content") {
+        expect(2);
+        status = callDaemon(socket, "sim.content", Json::array({whole(pos[0], "window number")}), result);
+        return status == 0 ? writePicture(result, pos[1]) : status;
     } else if (verb == "defaults") {
         if (pos.size() == 3 && pos[0] == "read") {
             status = callDaemon(socket, "sim.defaultsRead", Json::array({pos[1], pos[2]}), result);

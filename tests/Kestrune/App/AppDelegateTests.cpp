@@ -207,10 +207,17 @@ TEST(OrderlyShutdown, AFailedHandBackOrBrightnessRestoreStillStopsTheServerButWr
         program.create();
         program.finishLaunching();
         program.now([&](AppDelegate& delegate) {
-            if (std::string(failure) == "hand-back")
+            if (std::string(failure) == "hand-back") {
                 delegate.windowManager->tileHosting.tilePendingDestruction["org.kestrune.Kestrune.tile-host.x"] = 9;
-            else delegate.limelight->setRestoreAnswer(false);
+                return;
+            }
+            // A window the limelight darkened refuses to come back.
+            const LimelightFocus::Window dark{12, 501, {}};
+            EXPECT_TRUE(delegate.limelightController->applyBrightness(std::span(&dark, 1), {}, -0.5f));
         });
+        if (std::string(failure) == "brightness") {
+            ASSERT_TRUE(program.world.addFault(axFault("ws.setWindowListBrightness", {{"window", "12"}}, "error:1001")));
+        }
         // The destroyed Space's absence cannot be confirmed: its name is not found.
         if (std::string(failure) == "hand-back") {
             ASSERT_TRUE(program.world.addFault(

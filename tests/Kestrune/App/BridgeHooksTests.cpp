@@ -248,6 +248,21 @@ TEST(BridgeHooks, HooksReachTheirOperationWithTheirFixedArguments) {
     });
 }
 
+TEST(BridgeHooks, TheFloatHostSwitchTearsTheHostDownAtOnceAndOnAllowsTheNextOne) {
+    BridgeProgram program;
+    WindowManager& manager = *program.delegate->windowManager;
+    const auto space = program.onLane([&] { return manager.ensureFloatHostSpace(); });
+    ASSERT_TRUE(space);
+    program.now([](AppDelegate& d) { d.bridge->onFloatHostToggle(false); });
+    EXPECT_EQ(program.world.container(*space), nullptr);
+    EXPECT_EQ(manager.floats.floatHostSpace, std::nullopt);
+
+    manager.floats.floatHostCreateFailed = true;
+    EXPECT_EQ(program.onLane([&] { return manager.ensureFloatHostSpace(); }), std::nullopt);
+    program.now([](AppDelegate& d) { d.bridge->onFloatHostToggle(true); });
+    EXPECT_TRUE(program.onLane([&] { return manager.ensureFloatHostSpace(); }));
+}
+
 TEST(BridgeHooks, TheOverviewPreEntryNeedsItsSymbolicHotKey) {
     BridgeProgram program;
     const auto posts = [&] {

@@ -85,7 +85,7 @@ TEST(MenuInputs, TheInputsReadEachKeyByItsOwnRule) {
 
 TEST(MenuInputs, ThePerMonitorSwitchChangesTheDisplayUnderThePointerOnly) {
     MenuProgram program("[minimap]\nenable-scope = \"per-monitor\"\n");
-    auto minimap = std::make_shared<MinimapController>(program.context->sharedConfigStore(), program.context->logger());
+    auto minimap = std::make_shared<MinimapController>(*program.context);
     program.now([&](AppDelegate& d) {
         d.windowManager->collaborators.minimap = minimap;
         d.installStatusMenu();

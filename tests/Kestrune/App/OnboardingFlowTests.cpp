@@ -181,16 +181,19 @@ TEST(OnboardingFlow, ASavedTourResumesAtOnceOrAfterTheGate) {
 TEST(OnboardingFlow, TheOlderMacOSNoticeRunsOnTheNextTurnBeforeTheDecision) {
     OnboardingLaunch run(true, onboardingScenario(26));
     run.program.world.scriptAlertAnswer(0);
+    WindowManager& manager = *run.delegate().windowManager;
+    manager.floats.floatHostSpace = 77;
+    manager.floats.floatHostState.confirmed = {11};
     run.launch();
     // The alert's modal run takes its time.
     run.program.world.advance(1.0);
     const int launched = run.program.stepIndex("startOnboardingOrSetupGate");
-    // The launch's modal notice un-hosts the floating windows.
-    const int modal = run.program.stepIndex("WindowManager.unhostAllFloats");
     const int welcome = run.program.stepIndex("WelcomeWindowController.show lab");
     ASSERT_GE(launched, 0);
-    EXPECT_GT(modal, launched);
-    EXPECT_GT(welcome, modal);
+    EXPECT_GT(welcome, launched);
+    // The launch's modal notice un-hosts the floating windows.
+    EXPECT_TRUE(manager.floats.floatHostState.empty());
+    EXPECT_TRUE(run.program.logged("INFO  floatHost: un-hosted all"));
     EXPECT_EQ(run.program.standardDefaults().object("olderMacOSNoticeMajor"), PlistValue(26));
     EXPECT_TRUE(run.program.logged("launch requirements: macOS 26 spans-displays pref=absent mode=1 → "
                                    "spansDisplays=false ax=true → [olderMacOS(26)]"));

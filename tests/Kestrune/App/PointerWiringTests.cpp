@@ -401,9 +401,12 @@ TEST(SwitcherWiring, TheSwitcherAndTheBridgesDragCommandsReachTheManager) {
 
 TEST(SwitcherWiring, AModalHidesTheSwitcherWithoutRestoringFocusThenUnhostsFloats) {
     SwitcherProgram program;
-    program.now([](AppDelegate& d) { d.switcher->visible = true; });
-    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.noteModalWillPresent(); }),
-              std::vector<std::string>{"WindowManager.unhostAllFloats"});
+    program.now([](AppDelegate& d) {
+        d.switcher->visible = true;
+        d.windowManager->floats.floatHostState.confirmed = {11};
+    });
+    EXPECT_TRUE(program.stepsOf([](AppDelegate& d) { d.noteModalWillPresent(); }).empty());
+    EXPECT_TRUE(program.delegate->windowManager->floats.floatHostState.empty()) << "the floats are un-hosted";
     EXPECT_FALSE(program.delegate->switcher->visible);
     EXPECT_EQ(program.delegate->switcher->lastHideRestoredFocus, std::optional(false));
     EXPECT_EQ(program.delegate->windowManager->collaborators.switcher, program.delegate->switcher);

@@ -73,7 +73,10 @@ TEST(RecoverOnly, AwaitedDestructionsArePolledEverySecondUntilDoneOrTheDeadline)
         program.finishLaunching();
         program.world.advance(3.5);
         EXPECT_TRUE(program.exits().empty());
+        // The names are found again: the destruction is over, and the float
+        // host's clean-up, which the failed lookups held too, finds none.
         program.now([](AppDelegate& delegate) { delegate.windowManager->tileHosting.tilePendingDestruction.clear(); });
+        program.world.faults().clear();
         program.world.advance(1.0);
         EXPECT_TRUE(program.logged("recover-only: done, stale hosts cleared"));
         EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 0"});
@@ -125,6 +128,44 @@ TEST(RecoverOnly, AnotherInstanceOrDeferredFramesMakeTheStatus1) {
         EXPECT_TRUE(program.logged("recover-only: exit status 1 (tile hosts unresolved=false, float host "
                                    "unresolved=false, brightness recovered=true, frames recovered=false,"));
         EXPECT_EQ(program.exits(), std::vector<std::string>{"exit 1"});
+    }
+}
+
+TEST(RecoverOnly, AFloatHostTheDeadInstanceLeftIsUnresolvedUntilItsDestroyIsClean) {
+    struct Case {
+        const char* what;
+        double lingers;
+        double after;
+        const char* report;
+        std::vector<std::string> exits;
+    };
+    const std::vector<Case> cases{
+        {"gone at launch", 0, 0, allRecovered, {"exit 0"}},
+        {"gone after 2.5 s, on a poll", 2.5, 3.7, allRecovered, {"exit 0"}},
+        {"never gone", 1000, 61,
+         "INFO  recover-only: exit status 1 (tile hosts unresolved=false, float host unresolved=true,",
+         {"exit 1"}},
+    };
+    for (const Case& c : cases) {
+        RecoveryProgram program;
+        program.world.knobs().destroyDelay = c.lingers;
+        program.onLane([&] {
+            return program.context->spaceMover().createFloatHostSpace("org.kestrune.Kestrune.float-host");
+        });
+        program.finishLaunching();
+        if (c.after > 0) {
+            program.world.advance(c.after - 1.5);
+            EXPECT_TRUE(program.exits().empty()) << c.what;
+            program.world.advance(1.5);
+        }
+        EXPECT_TRUE(program.logged(c.report)) << c.what;
+        EXPECT_EQ(program.exits(), c.exits) << c.what;
+        EXPECT_EQ(program.onLaneNow([&] {
+                      return program.context->spaceMover().performWithName(bridgedClass::withName,
+                                                                           "org.kestrune.Kestrune.float-host");
+                  }) == std::optional<SpaceId>(0),
+                  c.lingers < 1000)
+            << c.what;
     }
 }
 

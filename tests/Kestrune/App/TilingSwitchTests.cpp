@@ -329,7 +329,12 @@ TEST(RecoverWindows, ReportsWhatDidNotComeBack) {
     {
         TilingProgram program;
         program.start();
-        program.delegate->limelight->setRestoreAnswer(false);
+        // A window the limelight darkened refuses to come back.
+        program.now([&](AppDelegate& delegate) {
+            const LimelightFocus::Window dark{12, 501, {}};
+            EXPECT_TRUE(delegate.limelightController->applyBrightness(std::span(&dark, 1), {}, -0.5f));
+        });
+        ASSERT_TRUE(program.world.addFault(axFault("ws.setWindowListBrightness", {{"window", "12"}}, "error:1001")));
         std::optional<std::string> result;
         program.now([&](AppDelegate& delegate) { result = delegate.recoverWindows(); });
         ASSERT_TRUE(result);

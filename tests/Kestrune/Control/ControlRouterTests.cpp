@@ -310,15 +310,18 @@ TEST_F(RouterTest, DumpTraceWritesAPrivateFileOnce) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     const auto again = WireCoder::decode(route(request));
     EXPECT_EQ(*again->find("error")->find("code"), JSONValue("failed"));
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove(path);
 
-    // The default name has a one-second stamp: a second dump in the same second fails.
+    // The default name has a one-second stamp: a second dump in the same second
+    // fails. This run's dumps go to its own directory.
+    EXPECT_EQ(ControlRouter(logger).defaultTracePrefix, "/tmp/kestrune-trace-");
+    router.defaultTracePrefix = (dir / "kestrune-trace-").string();
     std::vector<std::string> made;
     for (const char* params : {"", R"(,"params":null)"}) {
         const auto reply = WireCoder::decode(route(std::string(R"({"v":1,"method":"debug.dumpTrace")") + params + "}"));
         if (const JSONValue* data = reply->find("data")) {
             const std::string file = *data->find("path")->asString();
-            EXPECT_TRUE(file.starts_with("/tmp/kestrune-trace-") && file.ends_with(".log")) << file;
+            EXPECT_TRUE(file.starts_with(router.defaultTracePrefix) && file.ends_with(".log")) << file;
             EXPECT_EQ(made.size() == 1 ? made[0] != file : true, true);
             made.push_back(file);
         } else {
@@ -326,7 +329,7 @@ TEST_F(RouterTest, DumpTraceWritesAPrivateFileOnce) {
         }
     }
     EXPECT_GE(made.size(), 1u);
-    for (const auto& file : made) std::filesystem::remove(file);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -265,6 +265,17 @@ TEST(ResizeSessionCommit, AReleaseCommitsReadsBackAndClosesTheEdit) {
     EXPECT_EQ(program.stepsStarting("endLayoutEdit").size(), 1u);
 }
 
+TEST(ResizeSessionCommit, ALeadingEdgeReleasedWhereItBeganLogsNoGrowth) {
+    ResizeProgram program;
+    ASSERT_TRUE(program.begin(11, true));
+    program.drag(380);
+    program.release(400);
+    EXPECT_FALSE(program.session());
+    const auto committed = program.logLines("edge-drag: session committed wid=11");
+    ASSERT_EQ(committed.size(), 1u);
+    EXPECT_NE(committed[0].find(" neighbor=0 growth=0 late=0 focus="), std::string::npos) << committed[0];
+}
+
 TEST(ResizeSessionCommit, AWindowKeptWiderThanItsColumnTeachesItsMinimum) {
     ResizeProgram program(resizeScenarioWithLimit(12, R"("min": [740, 100])"));
     ASSERT_TRUE(program.begin(11, false));
@@ -295,6 +306,22 @@ TEST(ResizeSessionCancel, OnlyACancelUnderTheButtonTellsTheChordDrag) {
         EXPECT_EQ(program.cancelledUnderButton, released ? 0 : 1);
         EXPECT_EQ(program.logLines("edge-drag: session cancelled wid=11 reason=new press").size(), 1u);
         EXPECT_FALSE(program.host(11)->resizing);
+    }
+}
+
+TEST(ResizeSessionCancel, ForgettingEitherWindowOfATwoWindowResizeEndsTheSession) {
+    for (const WindowNumber forgotten : {11u, 12u}) {
+        SCOPED_TRACE(forgotten);
+        ResizeProgram program;
+        ASSERT_TRUE(program.begin(11, false));
+        program.drag(450);
+        ASSERT_EQ(program.session()->windows, (std::vector<WindowNumber>{11, 12}));
+        program.now([&](WindowManager& wm) {
+            wm.forgetTileHost(forgotten, "test");
+            return true;
+        });
+        EXPECT_FALSE(program.session());
+        EXPECT_EQ(program.logLines("edge-drag: session cancelled wid=11 reason=window forgotten").size(), 1u);
     }
 }
 

@@ -33,7 +33,7 @@ TEST(EndToEnd, OnAHostedStripTheMoveGlidesFrameByFrameAndLandsEveryHost) {
         return true;
     });
     auto minimap = program.onLane([&] {
-        auto made = std::make_shared<MinimapController>(program.context->sharedConfigStore(), program.context->logger());
+        auto made = std::make_shared<MinimapController>(*program.context);
         program.manager->collaborators.minimap = made;
         return made;
     });

@@ -1,5 +1,8 @@
 #include "tests/TestPaths.hpp"
 #include "tests/Sim/Daemon/DaemonProcess.hpp"
+#include "tests/Sim/Daemon/RemoteClient.hpp"
+
+#include "KestruneRules/JSON/KeyedRecord.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -427,6 +430,45 @@ TEST_F(ProcessLifecycle, ASigkillOnAHostedMacLeavesNoHostSpaceAndEveryHostedWind
     for (const auto& [pid, result] : others) EXPECT_EQ(result, "status 0") << pid << " " << logOf("logs");
 }
 
+// A float host a killed instance left goes with its recovery instance.
+TEST_F(ProcessLifecycle, AFloatHostLeftAtACrashIsDestroyedByTheRecoveryInstance) {
+    const std::string floatHost = "org.kestrune.Kestrune.float-host";
+    const auto floatHosts = [&] {
+        std::set<std::uint64_t> out;
+        const Json list = listed();
+        if (list.is_object() && list.contains("containers"))
+            for (const Json& container : list["containers"])
+                if (container.value("name", "") == floatHost) out.insert(container.value("id", 0ull));
+        return out;
+    };
+    const pid_t app = startApp("logs");
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("Kestrune launched") != std::string::npos; })) << logOf("logs");
+    {
+        // The Space the killed instance would have hosted its floats in, made by a client of its own.
+        sim::daemon_test::RemoteClient client(daemon_->socket(), "com.example.tester");
+        ASSERT_TRUE(client.host) << client.error;
+        Bridge& bridge = client.host->bridge();
+        const SyncReply created = bridge.performSync(
+            BridgedOp{"SLSBridgedSpaceCreateOperation", "initWithOptions:values:", {std::uint32_t{1}, BridgeNil{}}});
+        const auto* id = created.result ? std::get_if<SpaceIDResult>(&*created.result) : nullptr;
+        ASSERT_TRUE(id && id->spaceID != 0);
+        bridge.performSync(BridgedOp{"SLSBridgedSpaceSetNameOperation", "initWithSpaceID:name:", {id->spaceID, floatHost}});
+    }
+    ASSERT_EQ(floatHosts().size(), 1u) << listed().dump();
+    ASSERT_EQ(::kill(app, SIGKILL), 0);
+    EXPECT_EQ(reap(app), "signal 9");
+    // The rest of what the killed instance left is not this test's: only the
+    // float host's part of the report.
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("recover-only: exit status ") != std::string::npos; }, 30))
+        << logOf("logs");
+    const std::string log = logOf("logs");
+    const std::string report = log.substr(log.find("recover-only: exit status "));
+    EXPECT_NE(report.substr(0, report.find('\n')).find("float host unresolved=false"), std::string::npos) << report;
+    EXPECT_NE(log.find("floatHost: destroyed stale elevated Space "), std::string::npos) << log;
+    EXPECT_TRUE(floatHosts().empty()) << listed().dump();
+    reapOthers({app}, 3.0);
+}
+
 TEST_F(ProcessLifecycle, ASecondInstanceGivesWayAfterFiveSecondsAndLeavesTheFirstAlone) {
     const pid_t first = startApp("first");
     ASSERT_TRUE(waitFor([&] { return logOf("first").find("Kestrune launched") != std::string::npos; }))
@@ -531,6 +573,52 @@ TEST_F(ProcessLifecycle, AHeldTerminationEndsFromTheFallbackAndARecoveryFollows)
     expectOnDesktops(hosted);
     const auto others = reapOthers({app}, 3.0);
     for (const auto& [pid, result] : others) EXPECT_EQ(result, "status 0") << pid << " " << logOf("logs");
+}
+
+// ---- The limelight's launch recovery on the daemon.
+
+// Windows a test client darkened, with a stored ledger naming them: the
+// program's launch recovery resets them when the ledger is of the World's
+// session, and leaves them alone when it is of another.
+TEST_F(ProcessLifecycle, LaunchRecoveryResetsTheWindowsAStoredLedgerOfThisSessionNames) {
+    for (const bool thisSession : {true, false}) {
+        SCOPED_TRACE(thisSession ? "this session" : "another session");
+        ASSERT_NO_FATAL_FAILURE(serve(unhostedScenario()));
+        {
+            sim::daemon_test::RemoteClient darkener(daemon_->socket(), "com.example.darkener");
+            ASSERT_TRUE(darkener.host) << darkener.error;
+            WindowServer& ws = darkener.host->windowServer();
+            const WindowNumber windows[] = {101, 102, 103};
+            const float levels[] = {-0.5f, -0.5f, -0.5f};
+            ASSERT_EQ(ws.setWindowListBrightness(ws.mainConnectionID(), windows, levels, 3), 0);
+        }
+        const std::string epoch = thisSession
+                                      ? "0F3C6A52-7D41-4B8E-9E27-5C1A83D4B690:A81E4D0B-2C39-4F57-8B6A-1E90C7F35D22"
+                                      : "0F3C6A52-7D41-4B8E-9E27-5C1A83D4B690:11111111-2222-3333-4444-555555555555";
+        const std::string payload = R"({"epoch":")" + epoch + R"(","recorded":[101,102,103],"identities":[]})";
+        const std::string value = R"({"$data":")" + encodeBase64(Bytes(payload.begin(), payload.end())) + R"("})";
+        const auto written =
+            daemon_->tool({"defaults", "write", "org.kestrune.Kestrune", "limelightBrightnessRecoveryV2", value});
+        ASSERT_EQ(written.status, 0) << written.err;
+        const auto darkened = [&] {
+            std::set<std::uint64_t> out;
+            const Json list = listed();
+            for (const Json& window : list["windows"])
+                if (window.contains("brightness")) out.insert(window.value("id", 0ull));
+            return out;
+        };
+        const std::set<std::uint64_t> darkWindows{101, 102, 103};
+        ASSERT_EQ(darkened(), darkWindows);
+        const pid_t app = startApp("logs");
+        const std::string line = thisSession ? "Limelight: launch recovery reset recorded brightness (settled 3, refused 0"
+                                             : "Limelight: launch recovery reset recorded brightness (settled 0, refused 0";
+        ASSERT_TRUE(waitFor([&] { return logOf("logs").find(line) != std::string::npos; }, 30)) << logOf("logs");
+        const std::set<std::uint64_t> left = thisSession ? std::set<std::uint64_t>() : darkWindows;
+        EXPECT_EQ(darkened(), left);
+        ASSERT_EQ(::kill(app, SIGTERM), 0);
+        EXPECT_EQ(reap(app), "status 0");
+        reapOthers({app}, 3.0);
+    }
 }
 
 }  // namespace

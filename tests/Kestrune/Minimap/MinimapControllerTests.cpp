@@ -11,8 +11,7 @@ constexpr const char* right = "BBBB2222";
 // A controller with the program's configuration store and logger.
 struct Minimaps : ProgramOnWorld {
     explicit Minimaps(const std::string& config = "") : ProgramOnWorld(axClientScenario, config) {
-        controller = onLane([&] { return std::make_shared<MinimapController>(context->sharedConfigStore(),
-                                                                              context->logger()); });
+        controller = onLane([&] { return std::make_shared<MinimapController>(*context); });
     }
     template <class F>
     auto run(F f) {
@@ -34,12 +33,12 @@ TEST(MinimapController, SlotsKeepTheLastStateAndStayClosedForTheSession) {
         minimap.update(showing(1), left);
         minimap.update(showing(2), left);
         EXPECT_TRUE(minimap.isShown(left));
-        EXPECT_EQ(minimap.slots().at(left).state.spaceKey, (SpaceKey{left, 2}));
+        EXPECT_EQ(minimap.slots().at(left)->model->state.spaceKey, (SpaceKey{left, 2}));
 
         minimap.closeForSession(left);
         minimap.update(showing(3), left);
         EXPECT_FALSE(minimap.isShown(left)) << "a closed panel stays closed";
-        EXPECT_EQ(minimap.slots().at(left).state.spaceKey, (SpaceKey{left, 3}));
+        EXPECT_EQ(minimap.slots().at(left)->model->state.spaceKey, (SpaceKey{left, 3}));
         minimap.wakeIfEnabled(left);
         EXPECT_TRUE(minimap.isShown(left));
 
@@ -143,7 +142,7 @@ TEST(MinimapController, ApplyingAlwaysShowFadesInEnabledPanels) {
             EXPECT_TRUE(minimap.isShown(left)) << row.config;
             EXPECT_FALSE(minimap.isShown(right)) << row.config;
             EXPECT_EQ(minimap.isShown(closed), row.closedShown) << row.config;
-            EXPECT_EQ(minimap.slots().at(closed).sessionClosed, !row.closedShown) << row.config;
+            EXPECT_EQ(minimap.slots().at(closed)->sessionClosed, !row.closedShown) << row.config;
             return true;
         });
         EXPECT_TRUE(program.logged("minimap: fade in AAAA1111")) << row.config;

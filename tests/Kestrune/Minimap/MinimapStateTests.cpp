@@ -19,5 +19,25 @@ TEST(MinimapState, TheEmptyStateShowsNoDesktopOnAOnePointViewport) {
     EXPECT_EQ(empty.appIconStyle, AppIconsStyleToken::color);
 }
 
+TEST(MinimapState, TheStripContentHeightIsTheLanesEndOrTheStripsOwn) {
+    MinimapState state;
+    EXPECT_EQ(state.stripContentHeight(), 50) << "the empty state";
+    state.lanesEnabled = true;
+    EXPECT_EQ(state.stripContentHeight(), 0) << "lanes on, no lanes and no items";
+    state.items.push_back(MinimapItem{});
+    EXPECT_EQ(state.stripContentHeight(), 50) << "lanes on with items but no lane rows";
+    MinimapLane first;
+    first.rowHeight = 20;
+    MinimapLane second;
+    second.rowHeight = 30;
+    second.tagMode = LaneName::TagMode::nameOnly;
+    state.lanes = {first, second};
+    const auto spans = minimapLaneRowSpans(state.lanes);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(spans[0], (MinimapLanes::RowSpan{0, 20, std::nullopt, 20}));
+    EXPECT_EQ(spans[1], (MinimapLanes::RowSpan{23, 53, std::pair{56.0, 70.0}, 73}));
+    EXPECT_EQ(state.stripContentHeight(), 73);
+}
+
 }  // namespace
 }  // namespace kestrune

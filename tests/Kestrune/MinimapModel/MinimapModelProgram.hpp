@@ -17,7 +17,7 @@ public:
     explicit MinimapModelProgram(const std::string& config = "", std::string_view scenario = managerScenario)
         : RecordingProgram(config, {}, scenario) {
         run([&](WindowManager& wm) {
-            minimap = std::make_shared<MinimapController>(context->sharedConfigStore(), context->logger());
+            minimap = std::make_shared<MinimapController>(*context);
             wm.collaborators.minimap = minimap;
             return true;
         });

@@ -154,7 +154,7 @@ public:
     std::optional<Pid> accessoryPid;
     // The minimap the application shell wires, so its commands have a model to act on.
     std::shared_ptr<MinimapController> minimap = program.run([](WindowManager& wm) {
-        wm.collaborators.minimap = std::make_shared<MinimapController>(wm.context().sharedConfigStore(), wm.context().logger());
+        wm.collaborators.minimap = std::make_shared<MinimapController>(wm.context());
         return wm.collaborators.minimap;
     });
     // Chord scroll with its tap, wired to the manager as the application shell wires it.

@@ -74,6 +74,52 @@ TEST(LiveScan, AnAccessoryApplicationsWindowIsJudgedByItsOwnWritability) {
     EXPECT_TRUE(floating.count(102));
 }
 
+TEST(LiveScan, AnAccessoryApplicationsOtherWindowsTileOnlyWithMinimizeAndAnEnabledZoom) {
+    using Buttons = std::vector<std::pair<const char*, bool>>;
+    struct Row {
+        Buttons buttons;  // of window 102: subrole, enabled
+        bool tiles;
+        const char* shows;
+    };
+    const Row rows[] = {
+        {{{"AXCloseButton", true}}, false, "a close button only"},
+        {{{"AXMinimizeButton", true}}, false, "no zoom button"},
+        {{{"AXZoomButton", true}}, false, "no minimize button"},
+        {{{"AXMinimizeButton", true}, {"AXZoomButton", false}}, false, "the zoom button disabled"},
+        {{{"AXFullScreenButton", true}}, false, "a full-screen button only"},
+        {{{"AXCloseButton", true}, {"AXMinimizeButton", true}, {"AXZoomButton", true}}, true, "both"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        StripProgram program;
+        auto& editor = program.world.state().apps.front();
+        editor.policy = ActivationPolicy::accessory;
+        for (auto& window : editor.windows) {
+            window.frame = Rect{40.0 * static_cast<double>(window.id - 100), 60, 800, 600};
+            // The main window (101) has a close button only: being main is enough.
+            const Buttons buttons = window.id == 102 ? row.buttons : Buttons{{"AXCloseButton", true}};
+            for (const auto& [subrole, enabled] : buttons) {
+                sim::ElementState button;
+                button.role = "AXButton";
+                button.subrole = subrole;
+                button.attributes["AXEnabled"] = JSONValue(enabled);
+                window.children.push_back(button);
+            }
+        }
+        program.refresh();
+        const auto [tiled, floating] = program.withCanvas([](WindowManager&, auto& canvas, auto&) {
+            std::set<WindowNumber> tiled, floating;
+            for (const auto& window : canvas->tiledWindows()) tiled.insert(window->windowID);
+            for (const auto& window : canvas->floatingWindows()) floating.insert(window->windowID);
+            return std::pair(tiled, floating);
+        });
+        EXPECT_TRUE(tiled.count(101));
+        EXPECT_EQ(tiled.count(102), row.tiles ? 1u : 0u);
+        EXPECT_EQ(floating.count(102), row.tiles ? 0u : 1u);
+        EXPECT_TRUE(floating.count(103)) << "a close button only";
+    }
+}
+
 TEST(Enumeration, ASlowApplicationArmsOneHealRefreshForItsRetry) {
     StripProgram program;
     program.addFault(axFault("ax.copyAttribute", {{"app", "501"}, {"attribute", "AXWindows"}}, "latency:0.3", 1));

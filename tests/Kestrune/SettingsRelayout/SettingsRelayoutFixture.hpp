@@ -28,7 +28,7 @@ public:
     std::shared_ptr<MinimapController> attachMinimap() {
         return run([&](WindowManager& wm) {
             wm.collaborators.minimap =
-                std::make_shared<MinimapController>(context->sharedConfigStore(), context->logger());
+                std::make_shared<MinimapController>(*context);
             return wm.collaborators.minimap;
         });
     }

@@ -21,7 +21,7 @@ TEST(SnapshotBegin, AReadySceneServesTheStepWithoutTouchingAWindow) {
     SnapshotProgram program;
     program.at([](WindowManager& wm) {
         wm.collaborators.limelight =
-            std::make_shared<LimelightController>(wm.context().configStore(), wm.context().host().panels());
+            std::make_shared<LimelightController>(wm.context());
         wm.context().configStore().set("limelight.intensity", JSONValue(0.5));
         return true;
     });

@@ -57,6 +57,22 @@ TEST(SnapshotScenes, QueriesWithoutAnActiveScene) {
     EXPECT_TRUE(program.snapshot().pendingRaise.empty());
 }
 
+TEST(SnapshotScenes, AReportOfTheFocusTheScrollBeganWithLeavesTheScroll) {
+    SnapshotProgram program;
+    program.warm();
+    ASSERT_TRUE(program.navigate(700, 1));
+    ASSERT_TRUE(program.scene()->active);
+    const WindowNumber began = *program.scene()->nativeFocus;
+    ASSERT_EQ(program.world.state().apps.front().focusedWindow, std::optional<WindowNumber>(began));
+    program.at([](WindowManager& wm) {
+        wm.handleFocusChanged(true);
+        return true;
+    });
+    EXPECT_EQ(program.canvas()->scrollOffset(), 700);
+    EXPECT_EQ(program.canvas()->focusedIndex, 1);
+    EXPECT_TRUE(program.scene()->active);
+}
+
 TEST(SnapshotScenes, AScenePanelCoversTheVisibleFrame) {
     SnapshotProgram program;
     program.warm();

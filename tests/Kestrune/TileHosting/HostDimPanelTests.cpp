@@ -15,7 +15,7 @@ struct DimProgram : ManualHostsProgram {
     DimProgram() {
         run([&](WindowManager& wm) {
             wm.collaborators.limelight =
-                std::make_shared<LimelightController>(wm.context().configStore(), wm.context().host().panels());
+                std::make_shared<LimelightController>(wm.context());
             wm.context().configStore().set("limelight.intensity", JSONValue(0.5));
             wm.collaborators.limelight->setEffectiveSelection({{hostDisplay}, {}});
             return true;
@@ -185,7 +185,7 @@ TEST(LimelightDimLevel, TheIntensityCappedAtOneTimesPointNineTwoAndNothingWhenUn
     const auto level = [&](std::optional<double> intensity) {
         return program.run([&](WindowManager& wm) {
             if (intensity) wm.context().configStore().set("limelight.intensity", JSONValue(*intensity));
-            LimelightController limelight(wm.context().configStore(), wm.context().host().panels());
+            LimelightController limelight(wm.context());
             return limelight.configuredDimLevel();
         });
     };
@@ -198,7 +198,7 @@ TEST(LimelightDimLevel, TheIntensityCappedAtOneTimesPointNineTwoAndNothingWhenUn
 TEST(LimelightDimLevel, ADisplaysPanelShowsWhileItIsDimmed) {
     HostedStripProgram program;
     program.run([&](WindowManager& wm) {
-        LimelightController limelight(wm.context().configStore(), wm.context().host().panels());
+        LimelightController limelight(wm.context());
         EXPECT_FALSE(limelight.dimPanelWindowNumber(hostDisplay));
         limelight.setEffectiveSelection({{hostDisplay}, {}});
         EXPECT_TRUE(limelight.dimPanelWindowNumber(hostDisplay));

@@ -168,6 +168,17 @@ TEST(HostedNativeWrite, AnUnreadableFrameReleasesTheHost) {
     EXPECT_TRUE(program.backOffs().empty()) << "released: native again";
 }
 
+TEST(HostedNativeWrite, AnUnreadableFrameWhoseReleaseFailsBacksOff) {
+    NativeProgram program;
+    program.fault("ax.copyMultipleAttributes", {{"element", "1"}}, "error:-25204", 1);
+    // The release cannot list the host's members, so it keeps the host.
+    program.fault("ws.copyWindowsWithOptionsAndTags", {}, "null");
+    EXPECT_FALSE(program.write(planned));
+    EXPECT_EQ(program.backOffs(),
+              std::vector<std::string>{"backOffUnconfirmedPlacement 11 frame unreadable, release failed"});
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.model.tileHosts.host(11).has_value(); }));
+}
+
 TEST(HostedNativeWrite, NoFrameBetweenShowsWhileTheHoldIsEngaged) {
     NativeProgram program;
     program.now([](WindowManager& wm) {

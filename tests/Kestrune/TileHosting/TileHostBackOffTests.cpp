@@ -132,6 +132,25 @@ TEST(TileHostBackOff, ForgettingAWindowTakesItsPointerZonesAway) {
     EXPECT_FALSE(zoned.count(11));
 }
 
+TEST(TileHostBackOff, AForgottenWindowLogsItsFirstDesktopCopySkipAgain) {
+    HostedStripProgram program;
+    program.refresh();
+    const std::string line = "tileHost: focus desktop copy skipped wid=11 reason=test";
+    program.now([](WindowManager& wm) {
+        wm.logDesktopCopySkipped(11, "test");
+        wm.logDesktopCopySkipped(11, "test");
+        return true;
+    });
+    EXPECT_EQ(program.loggedCount(line), 1u) << "a repeated reason is logged once";
+    program.now([](WindowManager& wm) {
+        wm.forgetTileHost(11, "test");
+        EXPECT_FALSE(wm.tileHosting.desktopCopySkipReasons.count(11));
+        wm.logDesktopCopySkipped(11, "test");
+        return true;
+    });
+    EXPECT_EQ(program.loggedCount(line), 2u);
+}
+
 TEST(TileHostBackOff, ForgettingAWindowWithOnlyItsChordAreaTakesThatAway) {
     // 12 shows from 1108 with its trailing edge off the display, and 11, not
     // hosted, was last placed across its leading edge: no edge zone, no title

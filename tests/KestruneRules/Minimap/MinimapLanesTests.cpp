@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace kestrune::minimap_lanes_tests {
@@ -39,6 +40,30 @@ TEST(MinimapLanes, ANaNMinimumStillAnswersForEveryLane) {
     const auto heights = MinimapLanes::rowHeights(crosses, 800, 50, nan);
     ASSERT_EQ(heights.size(), 1u);
     EXPECT_TRUE(std::isnan(heights[0]));
+}
+
+TEST(MinimapLanes, RowSpansStackRowsAndGiveNamedRowsACaptionBand) {
+    using Span = MinimapLanes::RowSpan;
+    struct Row {
+        const char* shows;
+        std::vector<double> heights;
+        std::set<std::size_t> named;
+        std::vector<Span> spans;
+    };
+    const Row rows[] = {
+        {"no rows", {}, {}, {}},
+        {"unnamed rows are a gap apart and end at their bottom", {20, 30}, {}, {{0, 20, {}, 20}, {23, 53, {}, 53}}},
+        {"a named second row takes its caption and a gap after it",
+         {20, 30},
+         {1},
+         {{0, 20, {}, 20}, {23, 53, std::pair{56.0, 70.0}, 73}}},
+        {"a named first row pushes the next below its caption",
+         {20, 30},
+         {0},
+         {{0, 20, std::pair{23.0, 37.0}, 40}, {40, 70, {}, 70}}},
+        {"a name past the rows changes nothing", {10}, {5}, {{0, 10, {}, 10}}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(MinimapLanes::rowSpans(row.heights, 3, row.named), row.spans) << row.shows;
 }
 
 }  // namespace kestrune::minimap_lanes_tests

@@ -73,9 +73,16 @@ TEST(ReleaseNotes, DecodesStrictlyAndRefusesTheWholeFileOnOneFault) {
 TEST(ReleaseNotes, EncodesInTheFilesFormAndReadsBack) {
     const std::vector<ReleaseNote> notes{
         ReleaseNote{"1.0", 42, std::string(), std::string("Faster"), {ReleaseSection{"fixed", {"a"}}}}};
-    const auto text = WireCoder::encode(ReleaseNotes::encode(notes));
+    const auto text = ReleaseNotes::encode(notes);
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->find("\"date\""), std::string::npos) << *text;
+    EXPECT_EQ(*text, R"([{"version":"1.0","build":42,"headline":"Faster","sections":[{"kind":"fixed","items":["a"]}]}])");
+    const std::vector<ReleaseNote> full{
+        ReleaseNote{"2.0 \"b\"", -1, std::string("May"), std::nullopt, {}},
+        ReleaseNote{"3", 3, std::nullopt, std::nullopt, {ReleaseSection{"x", {}}, ReleaseSection{"y", {"1", "2"}}}}};
+    EXPECT_EQ(*ReleaseNotes::encode(full),
+              R"([{"version":"2.0 \"b\"","build":-1,"date":"May","sections":[]},)"
+              R"({"version":"3","build":3,"sections":[{"kind":"x","items":[]},{"kind":"y","items":["1","2"]}]}])");
+    EXPECT_EQ(*ReleaseNotes::encode({}), "[]");
     const auto back = ReleaseNotes::decode(*text);
     ASSERT_TRUE(back);
     EXPECT_EQ((*back)[0].headline, "Faster");

@@ -119,6 +119,39 @@ TEST(RemoteFrame, BrokenFramesBreakTheStream) {
     }
 }
 
+/// A call whose arguments are `levels` arrays, one inside the other.
+std::vector<std::uint8_t> nestedCall(std::size_t levels) {
+    Json head = {{"t", "call"}, {"id", 1}, {"m", "sim.list"}};
+    std::vector<std::uint8_t> body = Json::to_cbor(head);
+    body[0] += 1;  // one member more: "a"
+    body.insert(body.end(), {0x61, 'a'});
+    body.insert(body.end(), levels - 1, 0x81);
+    body.push_back(0x80);
+    std::vector<std::uint8_t> frame(frameHeaderBytes);
+    const auto length = static_cast<std::uint32_t>(body.size());
+    for (int i = 0; i < 4; ++i) frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+TEST(RemoteFrame, NestingPastTheBoundBreaksTheStreamWithoutDescending) {
+    struct Case {
+        std::size_t levels;
+        bool read;
+    };
+    // The message map is one level; its arguments the rest.
+    for (const Case c : {Case{maxFrameDepth - 1, true}, Case{maxFrameDepth, false}, Case{100000, false},
+                         Case{4000000, false}}) {
+        FrameReader reader;
+        reader.feed(nestedCall(c.levels));
+        Json message;
+        EXPECT_EQ(reader.next(message), c.read ? FrameReader::Status::message : FrameReader::Status::broken) << c.levels;
+        if (!c.read) {
+            EXPECT_EQ(reader.problem(), "frame nests deeper than 1024 levels") << c.levels;
+        }
+    }
+}
+
 TEST(RemoteSocketPath, FallsBackFromTheVariableToTheRuntimeDirectoryToTheTemporaryOne) {
     struct Case {
         std::map<std::string, std::string> environment;

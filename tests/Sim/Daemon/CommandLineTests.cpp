@@ -287,6 +287,16 @@ TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
         {{"press", "not-a-chord"}, 2, "not a chord"},
         {{"press", "key:200:0"}, 2, "200"},
         {{"press", "alt-cmd-right", "--hold", "-1"}, 2, "--hold"},
+        // A number too wide for its field is refused, never typed as another chord.
+        {{"press", "key:12:4294967552"}, 2, "chord modifiers: 4294967552 is larger than 65535"},
+        {{"press", "key:12:65536"}, 2, "chord modifiers"},
+        {{"press", "key:99999999999999999999:0"}, 2, "chord key code"},
+        {{"close", "4294967296"}, 2, "window number: 4294967296 is larger than 4294967295"},
+        {{"set", "4294967297", "title", "x"}, 2, "window number"},
+        {{"open", "--app", "com.example.editor", "--desktop", "4294967296"}, 2, "--desktop"},
+        {{"click", "1,2", "--mods", "65536"}, 2, "--mods"},
+        {{"click", "1,2", "--count", "18446744073709551617"}, 2, "--count"},
+        {{"serve", "--ready-fd", "2147483648"}, 2, "--ready-fd"},
         {{"click", "12"}, 2, "X,Y"},
         {{"click", "1,2,3"}, 2, "X,Y"},
         {{"click", "1,nan"}, 2, "not a number"},
@@ -305,6 +315,12 @@ TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
         {{"screenshot", "shot.png", "--scale", "1e9"}, 2, "--scale"},
         {{"screenshot", "shot.png", "--scale", "nan"}, 2, "--scale"},
         {{"screenshot", "shot.png", "--display", "NO-SUCH-DISPLAY"}, 1, "no display NO-SUCH-DISPLAY"},
+        {{"screenshot", "shot.png", "--window", "9999"}, 1, "no window 9999"},
+        {{"screenshot", "shot.png", "--window", "x"}, 2, "--window"},
+        {{"content", "9999", "kept.png"}, 1, "no window 9999"},
+        {{"content", "101", "kept.png"}, 1, "window 101 is not a panel"},
+        {{"content", "abc", "kept.png"}, 2, "window number"},
+        {{"content", "101"}, 2, "content"},
     };
     for (const auto& c : cases) {
         auto run = daemon.tool(c.args);
@@ -315,7 +331,7 @@ TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
         EXPECT_EQ(run.err.find("kestrune-sim: "), 0u) << joined << run.err;
     }
     for (const char* verb : {"serve", "load", "state", "open", "close", "set", "app", "press", "click", "drag", "scroll",
-                             "list", "fault", "screenshot"}) {
+                             "list", "fault", "screenshot", "content"}) {
         auto help = daemon.tool({verb, "--help"});
         EXPECT_EQ(help.status, 0) << verb;
         EXPECT_NE(help.out.find(std::string("kestrune-sim ") + verb), std::string::npos) << verb;
@@ -323,6 +339,45 @@ TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
     EXPECT_EQ(runTool({"--help"}, daemon.directory()).status, 0);
     // Nothing answers on this socket.
     EXPECT_EQ(runTool({"list", "--socket", daemon.directory() + "/none.sock"}, daemon.directory()).status, 1);
+}
+
+// A process's panel: the list gives its level, alpha, visibility and
+// content; the picture of it alone is the content it handed.
+TEST(SimCommandLine, APanelsContentIsListedAndPicturedAlone) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(program.host) << program.error;
+    Panels& panels = program.host->panels();
+    const PanelId panel = panels.create(PanelOptions{"Shown", {100, 100, 40, 20}, 3, 0.5, false});
+    const PanelId bare = panels.create(PanelOptions{"Bare", {300, 100, 40, 20}, 0, 1, false});
+    panels.orderFront(panel);
+    panels.orderFront(bare);
+    std::vector<std::uint8_t> bytes(80 * 40 * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = i % 4 == 3 ? 0xff : static_cast<std::uint8_t>(i * 7 % 200);
+    ASSERT_EQ(panels.setContent(panel, PanelContent{3, 80, 40, 2,
+                                                    {{0, 0, 80, 40, std::make_shared<const std::vector<std::uint8_t>>(bytes)}}}),
+              PanelContentStatus::accepted);
+    const WindowNumber number = panels.windowNumber(panel);
+    const auto list = Json::parse(daemon.tool({"list", "--json"}).out);
+    const Json* shown = windowIn(list, number);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ((*shown)["level"], 3);
+    EXPECT_EQ((*shown)["alpha"], 0.5);
+    EXPECT_EQ((*shown)["visible"], true);
+    EXPECT_EQ((*shown)["content"], (Json{{"generation", 3}, {"width", 80}, {"height", 40}, {"scale", 2.0}}));
+    EXPECT_TRUE((*windowIn(list, panels.windowNumber(bare)))["content"].is_null());
+
+    const std::string kept = daemon.directory() + "/kept.png";
+    const std::string alone = daemon.directory() + "/alone.png";
+    ASSERT_EQ(daemon.tool({"content", std::to_string(number), kept}).status, 0);
+    auto pictured = daemon.tool({"screenshot", alone, "--window", std::to_string(number), "--scale", "2"});
+    ASSERT_EQ(pictured.status, 0) << pictured.err;
+    EXPECT_EQ(readWhole(kept).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(readWhole(alone).substr(0, 4), "\x89PNG");
+    auto empty = daemon.tool({"content", std::to_string(panels.windowNumber(bare)), kept});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("has no content"), std::string::npos) << empty.err;
 }
 
 TEST(SimCommandLine, ServeRefusesABadScenarioALiveSocketAndReplacesAStaleOne) {

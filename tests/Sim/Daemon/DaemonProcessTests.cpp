@@ -209,6 +209,24 @@ TEST(SimDaemonProcess, BadMessagesAreRefusedAndTheDaemonServesOn) {
 
     RawSocket socket(daemon.socket());
     EXPECT_EQ(socket.hello()["t"], "welcome");
+    {
+        // Arguments nested 100,000 deep, a tenth of a megabyte: that client
+        // alone is let go, the other is served on.
+        RawSocket deep(daemon.socket());
+        EXPECT_EQ(deep.hello()["t"], "welcome");
+        Json call = {{"t", "call"}, {"id", 9}, {"m", "sim.list"}};
+        std::vector<std::uint8_t> body = Json::to_cbor(call);
+        body[0] += 1;
+        body.insert(body.end(), {0x61, 'a'});
+        body.insert(body.end(), 99999, 0x81);
+        body.push_back(0x80);
+        const auto length = static_cast<std::uint32_t>(body.size());
+        std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+                                        static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+        frame.insert(frame.end(), body.begin(), body.end());
+        deep.sendBytes(frame);
+        EXPECT_FALSE(deep.receive()) << "still connected";
+    }
     struct Refused {
         Json message;
         std::string error;

@@ -77,6 +77,7 @@ public:
         if (control) control_ = std::move(*control);
     }
     bool ready() const { return daemon_.ready() && client_->host && control_; }
+    const std::string& socketPath() const { return daemon_.socket(); }
     Host& host() override { return *client_->host; }
     bool waitUntil(const std::function<bool()>& predicate) override { return client_->pumpUntil(predicate); }
     Json command(const std::string& method, Json arguments) override {

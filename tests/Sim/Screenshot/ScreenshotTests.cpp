@@ -1,4 +1,5 @@
 #include "tests/TestPaths.hpp"
+#include "Sim/Host/LocalHost.hpp"
 #include "Sim/Screenshot/Screenshot.hpp"
 #include "Sim/World/World.hpp"
 
@@ -109,6 +110,47 @@ TEST(SimScreenshot, OneDisplayAndBadScalesOrDisplaysAreRefused) {
         EXPECT_NE(refused.error.find("scale"), std::string::npos) << scale;
     }
     EXPECT_EQ(renderScreenshot(world, {std::string("NO-SUCH-DISPLAY"), 1}).error, "no display NO-SUCH-DISPLAY");
+}
+
+// The program's panels: one with content shows its pixels, one without its
+// outline and title.
+TEST(SimScreenshot, APanelWithContentShowsItsPixelsBesideOneWithout) {
+    auto made = pictured();
+    World& world = *made;
+    {
+        LocalHost program(world);
+        Panels& panels = program.panels();
+        const PanelId drawn = panels.create(PanelOptions{"Drawn", {200, 100, 400, 120}, 3, 1, false});
+        const PanelId outlined = panels.create(PanelOptions{"Outlined", {700, 100, 300, 120}, 3, 1, false});
+        // Stripes of four colours, a translucent one among them, at scale 2.
+        const std::uint32_t stripes[] = {0xff2060c0, 0xffe0a020, 0x80400000, 0xff20a060};
+        std::vector<std::uint8_t> bytes(800 * 240 * 4);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 800; ++x) std::memcpy(&bytes[(y * 800 + x) * 4], &stripes[(x / 100) % 4], 4);
+        ASSERT_EQ(panels.setContent(drawn, PanelContent{1, 800, 240, 2,
+                                                        {{0, 0, 800, 240,
+                                                          std::make_shared<const std::vector<std::uint8_t>>(bytes)}}}),
+                  PanelContentStatus::accepted);
+        panels.orderFront(drawn);
+        panels.orderFront(outlined);
+        auto shot = renderScreenshot(world, {std::string("37D8832A-2D66-02CA-B9F7-8F30A301B230"), 0.5});
+        ASSERT_EQ(shot.error, "");
+        const std::string golden = screenshotData("panels.png");
+        if (std::getenv("KESTRUNE_UPDATE_GOLDEN")) {
+            std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(shot.png.data()),
+                                                          static_cast<std::streamsize>(shot.png.size()));
+        }
+        std::ifstream in(golden, std::ios::binary);
+        std::vector<std::uint8_t> expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto picture = decodePng(shot.png);
+        auto reference = decodePng(expected);
+        ASSERT_EQ(cairo_surface_status(reference.get()), CAIRO_STATUS_SUCCESS) << "no golden picture at " << golden;
+        EXPECT_LT(differingShare(picture.get(), reference.get(), 40), 0.01);
+        // Ordered out, the content no longer shows.
+        panels.orderOut(drawn);
+        auto hidden = decodePng(renderScreenshot(world, {std::string("37D8832A-2D66-02CA-B9F7-8F30A301B230"), 0.5}).png);
+        EXPECT_GT(differingShare(hidden.get(), reference.get(), 40), 0.01);
+    }
 }
 
 }  // namespace

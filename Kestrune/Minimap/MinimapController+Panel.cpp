@@ -1,0 +1,134 @@
+#include "Kestrune/Minimap/MinimapController.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/Minimap/MinimapHostingView.hpp"
+#include "Kestrune/Minimap/MinimapRootLeast.hpp"
+#include "Kestrune/Minimap/ScrollPanel.hpp"
+#include "Kestrune/Store/Settings.hpp"
+#include "KestruneRules/Minimap/MinimapPlacement.hpp"
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune {
+
+namespace {
+
+// Collection behaviour: can join all Spaces, transient, ignored by window
+// cycling, full-screen auxiliary.
+constexpr std::uint32_t minimapCollection = 329;
+// NSWindow.Level.floating.
+constexpr std::int32_t minimapPanelLevel = 3;
+
+}  // namespace
+
+Size MinimapController::panelSize(Axis axis, bool collapsed, double contentHeight, const Rect& screen) {
+    if (axis == Axis::vertical) {
+        const double width = std::min(std::max(screen.width() * 0.085, 112.0), 150.0);
+        const double height = collapsed ? 88 : std::min(std::max(screen.height() * 0.5, 360.0), 900.0);
+        return {width, height};
+    }
+    const double width = std::min(std::max(screen.width() * 0.55, 360.0), 1000.0);
+    return {width, collapsed ? 40 : contentHeight + 54};
+}
+
+MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<MinimapModel>& model) {
+    if (!context_) return {};
+    PanelOptions options;
+    options.frame = Rect{0, 0, 600, 104};
+    options.nonActivating = true;
+    options.level = minimapPanelLevel;
+    options.opaque = false;
+    options.hasShadow = true;
+    options.floating = true;
+    options.becomesKeyOnlyIfNeeded = true;
+    options.hidesOnDeactivate = false;
+    options.movableByBackground = false;
+    options.collection = minimapCollection;
+    options.appearance = "NSAppearanceNameDarkAqua";
+    options.acceptsMouseMoved = true;
+    auto panel = std::make_shared<ScrollPanel>(context_->host().panels(), options);
+    context_->skyLight().enableCursorInBackground();
+
+    auto view = std::make_shared<MinimapView>(MinimapView{*model, AccentColor(), {}, {}, false});
+    auto hosting = std::make_shared<MinimapHostingView>(
+        context_->viewCommits(), context_->logger(), context_->textSystem(), panel->id(),
+        [view](Size size) { return MinimapRootLeast::build(*view, size); });
+    hosting->model = model;
+    hosting->updateTrackingAreas();
+    return {std::move(panel), std::move(hosting)};
+}
+
+std::shared_ptr<MinimapController::Slot> MinimapController::makeSlot(const std::string& displayUUID) {
+    auto model = std::make_shared<MinimapModel>();
+    MadePanel made = makePanel(model);
+    auto slot = std::make_shared<Slot>(made.panel, model, displayUUID);
+    slot->view = std::move(made.view);
+    if (slot->panel) {
+        // The slot is its panel's delegate: a move keeps the panel on its display.
+        std::weak_ptr<Slot> weak = slot;
+        const WindowNumber number = slot->panel->windowNumber();
+        slot->moved_ = context_->host().workspace().observe(windowDidMoveNotification,
+                                                            [weak, number](const WorkspaceNotification& note) {
+                                                                if (note.window != number) return;
+                                                                if (auto held = weak.lock()) held->clampToDisplay();
+                                                            });
+    }
+    return slot;
+}
+
+std::optional<Rect> MinimapController::screenFrame(const std::string& displayUUID) const {
+    if (!context_) return std::nullopt;
+    std::optional<DisplayId> id;
+    for (const DisplayInfo& display : DisplayInfo::all(context_->displayModel()))
+        if (display.uuid == displayUUID) {
+            id = display.displayID;
+            break;
+        }
+    const std::vector<Screen> screens = context_->host().workspace().screens();
+    if (screens.empty()) return std::nullopt;
+    if (id)
+        for (const Screen& screen : screens)
+            if (screen.number == id) return screen.frame;
+    return screens.front().frame;
+}
+
+void MinimapController::layoutPanel(Slot& slot, const std::string& displayUUID) {
+    if (!slot.panel || !context_) return;
+    const auto screen = screenFrame(displayUUID);
+    if (!screen) return;
+    const MinimapModel& model = *slot.model;
+    const bool rail = model.state.axis == Axis::vertical;
+    const Size size = panelSize(model.state.axis, model.collapsed, model.state.stripContentHeight(), *screen);
+    const Settings settings(context_->sharedConfigStore(), context_->host().defaults().userDefaults().standard());
+    std::optional<Point> origin;
+    // A saved anchor is the panel's top-left corner; one off the screen is passed over and kept.
+    if (const auto anchor = settings.minimapAnchor(slot.uuid);
+        anchor && MinimapPlacement::anchorIsOnScreen(*anchor, *screen))
+        origin = Point{anchor->x, anchor->y - size.height};
+    if (!origin) {
+        std::vector<Rect> others;
+        for (const Screen& other : context_->host().workspace().screens())
+            if (!(other.frame == *screen)) others.push_back(other.frame);
+        origin = MinimapPlacement::defaultOrigin(rail, *screen, size, edgeInset, others);
+    }
+    origin = MinimapPlacement::clamp(*origin, size, *screen);
+    slot.panel->setFrame(Rect{*origin, size}, true);
+    slot.panelSize = size;
+    slot.homeOrigin.reset();
+    slot.lastDisplayFrame = *screen;
+    if (slot.view) slot.view->setSize(size);
+}
+
+void MinimapController::Slot::clampToDisplay() {
+    if (!panel) return;
+    const Rect frame = panel->frame();
+    const Point clamped = MinimapPlacement::clamp(frame.origin, frame.size, displayFrame);
+    if (std::abs(clamped.x - frame.origin.x) < 1 && std::abs(clamped.y - frame.origin.y) < 1) return;
+    panel->setFrame(Rect{clamped, frame.size}, true);
+    panelSize = frame.size;
+}
+
+}  // namespace kestrune

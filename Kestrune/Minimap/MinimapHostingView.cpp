@@ -1,0 +1,60 @@
+#include "Kestrune/Minimap/MinimapHostingView.hpp"
+
+namespace kestrune {
+
+MinimapHostingView::MinimapHostingView(ViewCommits& commits, Logger& logger, const TextSystem& text, PanelId panel,
+                                       Root root)
+    : graphics_(commits.host().graphics()), root_(std::move(root)),
+      host_(text, [&queue = commits.host().mainQueue()] { return queue.now(); }),
+      content_(commits, logger, panel, [this](cairo_t* cr) { host_.draw(cr); }) {
+    content_.setAnimating([this] { return host_.isAnimating(); });
+    host_.setRoot([this] { return root_ ? root_(size_) : ViewNode{}; }, std::nullopt);
+}
+
+void MinimapHostingView::setSize(Size size) {
+    if (size == size_) return;
+    size_ = size;
+    host_.setRoot([this] { return root_ ? root_(size_) : ViewNode{}; }, size_.width);
+    content_.invalidate();
+    updateTrackingAreas();
+}
+
+void MinimapHostingView::rootChanged() {
+    host_.rebuild();
+    content_.invalidate();
+}
+
+void MinimapHostingView::updateTrackingAreas() {
+    cursorArea = TrackingArea{Rect{{0, 0}, size_}, trackingOptions};
+    if (auto held = model.lock()) {
+        std::weak_ptr<MinimapHostingView> weak = weak_from_this();
+        held->applyCursorNow = [weak] {
+            if (auto view = weak.lock()) view->applyCursor();
+        };
+    }
+}
+
+void MinimapHostingView::mouseMoved(const PanelPointerEvent& event) {
+    host_.handle(event);
+    content_.invalidate();
+    applyCursor();
+}
+
+void MinimapHostingView::cursorUpdate() { applyCursor(); }
+
+void MinimapHostingView::applyCursor() {
+    CursorKind cursor = CursorKind::arrow;
+    if (const auto held = model.lock()) {
+        if (held->grabDragging)
+            cursor = CursorKind::closedHand;
+        else if (held->laneHeightHovered)
+            cursor = CursorKind::resizeUpDown;
+        else if (held->resizeEdgeHovered)
+            cursor = held->state.axis == Axis::vertical ? CursorKind::resizeUpDown : CursorKind::resizeLeftRight;
+        else if (held->grabHovered)
+            cursor = CursorKind::openHand;
+    }
+    graphics_.setCursor(cursor);
+}
+
+}  // namespace kestrune

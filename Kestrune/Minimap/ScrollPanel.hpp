@@ -1,0 +1,52 @@
+#pragma once
+
+// A floating panel that takes key status only when allowed (`allowKey`) and
+// hands the scroll-wheel events reaching it to `onScrollWheel`, and nowhere
+// else. The minimap's panels and the desktop preview card are ones. The
+// window goes with the object. Main thread.
+
+#include "Kestrune/Views/PanelScrollEvent.hpp"
+#include "Platform/Panels/Panels.hpp"
+
+#include <functional>
+
+namespace kestrune {
+
+class ScrollPanel {
+public:
+    /// -initWithContentRect:styleMask:backing:defer: with `onScrollWheel`
+    /// absent and `allowKey` false.
+    ScrollPanel(Panels& panels, const PanelOptions& options);
+    ~ScrollPanel();
+    ScrollPanel(const ScrollPanel&) = delete;
+    ScrollPanel& operator=(const ScrollPanel&) = delete;
+
+    std::function<void(const PanelScrollEvent&)> onScrollWheel;
+
+    bool allowKey() const { return allowKey_; }
+    /// The panel may become the key window (-canBecomeKeyWindow answers it).
+    void setAllowKey(bool allow);
+    bool canBecomeKeyWindow() const { return allowKey_; }
+    /// -scrollWheel:: to `onScrollWheel` when set; the event goes no further either way.
+    void scrollWheel(const PanelScrollEvent& event);
+
+    PanelId id() const { return panel_; }
+    Panels& panels() const { return panels_; }
+    WindowNumber windowNumber() { return panels_.windowNumber(panel_); }
+    /// Bottom-left.
+    Rect frame() { return panels_.frame(panel_); }
+    void setFrame(const Rect& frame, bool display) { panels_.setFrame(panel_, frame, display); }
+    void setAlphaValue(double alpha) { panels_.setAlpha(panel_, alpha); }
+    void orderFrontRegardless() { panels_.orderFrontRegardless(panel_); }
+    void orderOut() { panels_.orderOut(panel_); }
+    bool isVisible() { return panels_.isVisible(panel_); }
+    void makeKey() { panels_.makeKey(panel_); }
+    bool isKey() { return panels_.isKey(panel_); }
+
+private:
+    Panels& panels_;
+    PanelId panel_ = 0;
+    bool allowKey_ = false;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,123 @@
+#pragma once
+
+// What one panel draws, on its way to the window server: a surface of the
+// panel's frame size at its backing scale (or at a scale its owner fixes),
+// a draw function (a ViewHost's draw, or the panel's own Cairo drawing) and
+// the pixels last handed. `invalidate` marks what must be drawn again; at
+// the process's commit point (ViewCommits, once a turn) the host draws the
+// dirty region only, compares it with the pixels it last handed and hands
+// the changed pixels as the next generation: each dirty rectangle (those
+// that overlap merged, at most `maxPatches`, the closest merged first) cut
+// to the bounding rectangle of its changed pixels. So a commit with nothing
+// invalidated makes no platform call, a redraw of the same pixels hands
+// nothing, and a new frame size or scale (a resize, a move to a screen of
+// another scale) makes a new surface, handed whole; a move alone hands
+// nothing.
+//
+// Refusals are logged once per panel and status, at WARN; a panel gone
+// meanwhile and a window server that is unavailable add nothing. Main thread.
+
+#include "Kestrune/Views/ViewCommits.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
+#include "KestruneControl/Log/Logger.hpp"
+#include "Platform/Panels/Panels.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace kestrune {
+
+class PanelContentHost {
+public:
+    /// Draws the content into `cr`, whose user space is the panel's points
+    /// from its top-left corner; it is clipped to what is drawn again, which
+    /// has been cleared.
+    using Draw = std::function<void(cairo_t* cr)>;
+    /// Patches of one hand-off at most.
+    static constexpr std::size_t maxPatches = 64;
+
+    PanelContentHost(ViewCommits& commits, Logger& logger, PanelId panel, Draw draw);
+    ~PanelContentHost();
+    PanelContentHost(const PanelContentHost&) = delete;
+    PanelContentHost& operator=(const PanelContentHost&) = delete;
+
+    /// The whole panel is drawn again at the next commit point.
+    void invalidate();
+    /// A rectangle of it, in points from its top-left corner.
+    void invalidate(const Rect& points);
+    /// Draws at this scale in place of the panel's backing scale (a flat
+    /// fill needs few pixels); none: the backing scale.
+    void setScale(std::optional<double> scale);
+    /// While this answers true after a commit, the host invalidates itself
+    /// again one frame period later (1 / the screen's maximum frames per
+    /// second): a ViewHost's isAnimating.
+    void setAnimating(std::function<bool()> animating);
+    /// The least time between two hand-offs (0, the default: none); what
+    /// is invalidated meanwhile is handed at its end.
+    void setMinimumInterval(double seconds);
+    /// The panel moved or was resized: its size and scale are read again at
+    /// the next commit point; a resize draws it whole.
+    void frameChanged(bool resized);
+    /// Draws and hands what changed now; the commit point's work.
+    void commit();
+
+    PanelId panel() const { return panel_; }
+    /// The generation last accepted; 0 before the first.
+    std::uint64_t generation() const { return accepted_; }
+    /// The surface drawn last; none before the first commit or while the
+    /// panel has no size.
+    const ViewSurface* surface() const { return surface_.get(); }
+    /// Something is to be drawn at the next commit point.
+    bool dirty() const { return !dirty_.empty() || geometryStale_; }
+
+private:
+    struct PixelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+    };
+    void schedule() { commits_.schedule(*this); }
+    /// Reads the panel's size and scale; false when there is nothing to draw.
+    bool readGeometry();
+    std::vector<PixelRect> dirtyPixels() const;
+    void render(const std::vector<PixelRect>& region);
+    /// The changed part of `rect`, against the pixels last handed.
+    PixelRect changedWithin(const PixelRect& rect) const;
+    PanelContentPatch patchOf(const PixelRect& rect) const;
+    void keepHanded(const std::vector<PixelRect>& rects);
+    void noteStatus(PanelContentStatus status, const std::string& line);
+    /// Asks for the next frame while an animation runs.
+    void afterCommit();
+
+    ViewCommits& commits_;
+    Logger& logger_;
+    PanelId panel_;
+    Draw draw_;
+    std::optional<double> fixedScale_;
+    std::function<bool()> animating_;
+    double minimumInterval_ = 0;
+    std::unique_ptr<ViewSurface> surface_;
+    /// The pixels last accepted, the surface's size; empty: the next hand is whole.
+    std::vector<std::uint32_t> handed_;
+    /// In points; one rectangle of infinite size stands for the whole panel.
+    std::vector<Rect> dirty_;
+    bool geometryStale_ = true;
+    /// 1 / the screen's frames per second, read when first needed for a surface.
+    std::optional<double> framePeriod_;
+    std::uint64_t generation_ = 0;
+    std::uint64_t accepted_ = 0;
+    std::optional<double> lastHandOff_;
+    WorkItem frameTimer_;
+    WorkItem intervalTimer_;
+    std::set<PanelContentStatus> logged_;
+    /// Deferred work holds this weakly and does nothing once the host is gone.
+    std::shared_ptr<PanelContentHost*> self_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,260 @@
+#include "Kestrune/Views/PanelContentHost.hpp"
+#include "Sim/Host/LocalHost.hpp"
+#include "tests/Sim/OnLane.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+// A display of scale 2 at 120 frames a second and one of scale 1 beside it.
+constexpr const char* contentHostScenario = R"({"format": 1,
+  "displays": [
+    {"id": 1, "uuid": "UUID-A", "frame": [0, 0, 1512, 982], "scale": 2, "fps": 120, "desktops": [1]},
+    {"id": 2, "uuid": "UUID-B", "frame": [1512, 0, 1000, 800], "scale": 1, "fps": 60, "desktops": [2]}]})";
+
+sim::Scenario contentHostWorld() {
+    auto scenario = sim::Scenario::decode(contentHostScenario, "test.json");
+    if (!scenario) throw std::runtime_error(scenario.error().text());
+    return *scenario;
+}
+
+// A panel whose content is a flat background with coloured boxes, drawn
+// through a content host on the process's commit point.
+struct ContentScene {
+    sim::World world{contentHostWorld()};
+    sim::LocalHost host{world};
+    int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    Logger logger{LoggerOptions{std::nullopt, devNull}};
+    std::unique_ptr<ViewCommits> commits;
+    PanelId panel = 0;
+    std::unique_ptr<PanelContentHost> content;
+    struct Box {
+        Rect rect;
+        double red = 1, green = 0, blue = 0;
+    };
+    std::vector<Box> boxes;
+    int draws = 0;
+
+    /// A panel of `frame` (bottom-left) ordered in.
+    explicit ContentScene(Rect frame = {0, 0, 400, 100}) {
+        lane([&] {
+            commits = std::make_unique<ViewCommits>(host);
+            panel = host.panels().create(PanelOptions{"Content", frame, 3, 1, false});
+            host.panels().orderFront(panel);
+            content = std::make_unique<PanelContentHost>(*commits, logger, panel, [this](cairo_t* cr) {
+                ++draws;
+                // A translucent rounded shape first, as a panel's background is:
+                // its edges must round alike however often it is drawn.
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, 388, 12, 12, -M_PI / 2, 0);
+                cairo_arc(cr, 388, 88, 12, 0, M_PI / 2);
+                cairo_arc(cr, 12, 88, 12, M_PI / 2, M_PI);
+                cairo_arc(cr, 12, 12, 12, M_PI, 3 * M_PI / 2);
+                cairo_close_path(cr);
+                cairo_set_source_rgba(cr, 0.1, 0.1, 0.12, 0.85);
+                cairo_fill(cr);
+                for (const Box& box : boxes) {
+                    cairo_set_source_rgb(cr, box.red, box.green, box.blue);
+                    cairo_rectangle(cr, box.rect.origin.x, box.rect.origin.y, box.rect.size.width, box.rect.size.height);
+                    cairo_fill(cr);
+                }
+            });
+        });
+    }
+    ~ContentScene() {
+        lane([&] {
+            content.reset();
+            commits.reset();
+        });
+        ::close(devNull);
+    }
+    template <class F>
+    void lane(F fn) {
+        sim::onLane(host, [&] {
+            fn();
+            return true;
+        });
+    }
+    /// Each hand-off: its patch count and pixels, as the journal writes them.
+    std::vector<std::string> handOffs() const {
+        std::vector<std::string> out;
+        for (const auto& entry : world.journal().entries(host.pid()))
+            if (entry.method == "panel.setContent")
+                out.push_back(entry.arguments[4].text() + " " + entry.arguments[5].text() + " " + entry.arguments[2].text() +
+                              " @" + entry.arguments[3].text() + " " + entry.result.text());
+        return out;
+    }
+    std::size_t calls() const { return world.journal().entries(host.pid()).size(); }
+    /// What the panel keeps equals what the host drew.
+    bool keptAsDrawn() {
+        const auto* kept = world.panelPixels(host.panels().windowNumber(panel));
+        return kept && content->surface() && *kept == content->surface()->pixels();
+    }
+    bool logged(const std::string& line) const {
+        int count = 0;
+        for (const auto& tail : logger.tailSnapshot())
+            if (tail.find(line) != std::string::npos) ++count;
+        return count == 1;
+    }
+};
+
+TEST(PanelContentHost, AFirstCommitHandsTheWholeSurfaceAndAnIdleOneMakesNoCall) {
+    ContentScene scene;
+    scene.lane([&] { scene.content->invalidate(); });
+    EXPECT_EQ(scene.handOffs(), (std::vector<std::string>{"1 patches 160000 px 800x200 @2 accepted"}));
+    EXPECT_TRUE(scene.keptAsDrawn());
+    EXPECT_EQ(scene.content->generation(), 1u);
+
+    // A turn with nothing invalidated draws nothing and calls nothing.
+    const std::size_t before = scene.calls();
+    const int draws = scene.draws;
+    scene.lane([] {});
+    EXPECT_EQ(scene.calls(), before);
+    EXPECT_EQ(scene.draws, draws);
+    // Drawing the same pixels again hands nothing.
+    scene.lane([&] { scene.content->invalidate(); });
+    EXPECT_EQ(scene.draws, draws + 1);
+    EXPECT_EQ(scene.handOffs().size(), 1u);
+    // Several invalidations in one turn draw once.
+    scene.lane([&] {
+        scene.boxes.push_back({{10, 10, 5, 5}});
+        scene.content->invalidate(Rect{10, 10, 5, 5});
+        scene.content->invalidate();
+        scene.content->invalidate(Rect{0, 0, 1, 1});
+    });
+    EXPECT_EQ(scene.draws, draws + 2);
+    EXPECT_EQ(scene.handOffs().back(), "1 patches 100 px 800x200 @2 accepted") << "the whole panel was invalidated, 5 × 5 points changed";
+    EXPECT_TRUE(scene.keptAsDrawn());
+}
+
+TEST(PanelContentHost, EachDirtyRectangleIsCutToItsChangesAndTheClosestAreMergedPast64) {
+    // A full-display panel: two small distant changes are two small patches.
+    ContentScene scene({0, 0, 1512, 982});
+    scene.lane([&] { scene.content->invalidate(); });
+    ASSERT_EQ(scene.handOffs().size(), 1u);
+    EXPECT_EQ(scene.handOffs()[0], "1 patches 5939136 px 3024x1964 @2 accepted");
+    scene.lane([&] {
+        scene.boxes = {{{20, 20, 26, 26}}, {{1400, 900, 26, 26}}};
+        scene.content->invalidate(Rect{10, 10, 100, 100});
+        scene.content->invalidate(Rect{1390, 890, 100, 80});
+    });
+    EXPECT_EQ(scene.handOffs().back(), "2 patches 5408 px 3024x1964 @2 accepted");
+    EXPECT_TRUE(scene.keptAsDrawn());
+
+    // Overlapping rectangles become one.
+    scene.lane([&] {
+        scene.boxes = {{{20, 20, 26, 26}, 0, 1, 0}, {{60, 20, 26, 26}, 0, 1, 0}};
+        scene.content->invalidate(Rect{10, 10, 40, 40});
+        scene.content->invalidate(Rect{40, 10, 60, 40});
+        scene.content->invalidate(Rect{1390, 890, 100, 80});
+    });
+    EXPECT_EQ(scene.handOffs().back().substr(0, 9), "2 patches") << "the two on the left merged, the far one changed too";
+    EXPECT_TRUE(scene.keptAsDrawn());
+
+    // A hundred changes over the panel: at most 64 patches, and what is kept is what was drawn.
+    scene.lane([&] {
+        scene.boxes.clear();
+        for (int i = 0; i < 100; ++i) {
+            const Rect r{15.0 * (i % 10) * 10 + 5, 9.0 * (i / 10) * 10 + 5, 8, 8};
+            scene.boxes.push_back({r, 0, 0, 1});
+            scene.content->invalidate(r);
+        }
+        scene.content->invalidate(Rect{10, 10, 100, 100});
+        scene.content->invalidate(Rect{1390, 890, 100, 80});
+    });
+    const std::string last = scene.handOffs().back();
+    EXPECT_LE(std::stoi(last.substr(0, last.find(' '))), 64) << last;
+    EXPECT_TRUE(scene.keptAsDrawn());
+}
+
+TEST(PanelContentHost, ANewSizeOrScaleIsHandedWholeAndAMoveAloneNothing) {
+    ContentScene scene;
+    scene.lane([&] { scene.content->invalidate(); });
+    ASSERT_EQ(scene.handOffs().size(), 1u);
+    scene.lane([&] { scene.host.panels().setFrame(scene.panel, {0, 0, 300, 120}, true); });
+    EXPECT_EQ(scene.handOffs().back(), "1 patches 144000 px 600x240 @2 accepted");
+    scene.lane([&] { scene.host.panels().setFrame(scene.panel, {200, 300, 300, 120}, true); });
+    EXPECT_EQ(scene.handOffs().size(), 2u) << "a move on one screen hands nothing";
+    // Onto the display of scale 1.
+    scene.lane([&] { scene.host.panels().setFrame(scene.panel, {1700, 300, 300, 120}, true); });
+    EXPECT_EQ(scene.handOffs().back(), "1 patches 36000 px 300x120 @1 accepted");
+    EXPECT_TRUE(scene.keptAsDrawn());
+    // A scale its owner fixes, as for a flat fill.
+    scene.lane([&] { scene.content->setScale(0.25); });
+    EXPECT_EQ(scene.handOffs().back(), "1 patches 2250 px 75x30 @0.25 accepted");
+}
+
+TEST(PanelContentHost, AnAnimationDrawsAgainEachFramePeriodAndAMinimumIntervalHoldsTheDamage) {
+    ContentScene scene;
+    int frames = 3;
+    scene.lane([&] {
+        scene.content->setAnimating([&] { return frames-- > 0; });
+        scene.content->invalidate();
+    });
+    // The display runs at 120 frames a second: three frames more, then it rests.
+    EXPECT_EQ(scene.draws, 4);
+
+    ContentScene paced;
+    paced.lane([&] {
+        paced.content->setMinimumInterval(0.1);
+        paced.content->invalidate();
+    });
+    ASSERT_EQ(paced.handOffs().size(), 1u);
+    paced.host.mainQueue().async([&] {
+        paced.boxes.push_back({{0, 0, 10, 10}});
+        paced.content->invalidate(Rect{0, 0, 10, 10});
+    });
+    paced.world.advance(0.05);
+    EXPECT_EQ(paced.handOffs().size(), 1u) << "within the interval nothing is handed";
+    paced.host.mainQueue().async([&] {
+        paced.boxes.push_back({{300, 50, 10, 10}});
+        paced.content->invalidate(Rect{300, 50, 10, 10});
+    });
+    paced.world.advance(0.06);
+    ASSERT_EQ(paced.handOffs().size(), 2u);
+    EXPECT_EQ(paced.handOffs().back(), "2 patches 800 px 800x200 @2 accepted") << "both turns' damage at the interval's end";
+}
+
+TEST(PanelContentHost, RefusalsAreLoggedOncePerStatus) {
+    // 10000 × 50 points at scale 2: over the limit, found before a surface is made.
+    ContentScene wide({0, 0, 10000, 50});
+    wide.lane([&] { wide.content->invalidate(); });
+    wide.lane([&] { wide.content->invalidate(); });
+    EXPECT_TRUE(wide.handOffs().empty());
+    EXPECT_EQ(wide.content->surface(), nullptr);
+    EXPECT_TRUE(wide.logged("WARN  views: panel content of 20000x100 px is over the limit of 16384 px a side and "
+                            "33554432 px in all"));
+
+    ContentScene scaled;
+    scaled.lane([&] {
+        scaled.content->setScale(9);
+        scaled.content->invalidate();
+    });
+    scaled.lane([&] {
+        scaled.boxes.push_back({{0, 0, 10, 10}});
+        scaled.content->invalidate();
+    });
+    EXPECT_EQ(scaled.handOffs().size(), 2u);
+    EXPECT_TRUE(scaled.logged("WARN  views: panel content refused: badContent"));
+
+    // A panel closed meanwhile adds nothing.
+    ContentScene closed;
+    closed.lane([&] {
+        closed.host.panels().close(closed.panel);
+        closed.content->invalidate();
+    });
+    for (const auto& line : closed.logger.tailSnapshot()) EXPECT_EQ(line.find("views:"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace kestrune

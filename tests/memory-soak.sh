@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A long run of focus moves on the README's Run command (tools/run.sh without
+# the install and the build): kestrune-sim serve and kestrune-app as real
+# processes, alt-cmd-right and alt-cmd-left pressed in turn. The resident memory
+# of both processes after the first 1,000 moves and after all of them may
+# differ by at most 5 %: nothing a user does may grow either without bound.
+#   bash tests/memory-soak.sh BUILD_DIR [MOVES]      (default 10,000 moves)
+# Prints one line per process: its resident kB at 1,000 moves, at the end, and
+# the growth. A sanitized tree is run without the allocator's quarantine,
+# which would otherwise hold freed memory up to its own cap.
+set -uo pipefail
+bin=$(cd "${1:?usage: memory-soak.sh BUILD_DIR [MOVES]}" && pwd)
+moves=${2:-10000}
+first=1000
+((moves > first)) || { echo "memory-soak.sh: MOVES must be above $first" >&2; exit 2; }
+root=$(cd "$(dirname "$0")/.." && pwd)
+run_dir=$(mktemp -d /tmp/kestrune-soak.XXXXXX)
+export ASAN_OPTIONS="quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+run() { bash "$root/tools/run.sh" "$@" --run-dir "$run_dir"; }
+cleanup() {
+  run stop >/dev/null 2>&1
+  rm -rf "$run_dir"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  for log in run.out app.out sim.log; do
+    [ -f "$run_dir/$log" ] && { echo "--- $log" >&2; tail -n 20 "$run_dir/$log" >&2; }
+  done
+  exit 1
+}
+
+run start --no-install --no-build --bin "$bin" >"$run_dir/run.out" 2>&1 || fail "the run command failed"
+sim_pid=$(cat "$run_dir/sim.pid")
+app_pid=$(cat "$run_dir/app.pid")
+export KESTRUNE_SIM_SOCKET="$run_dir/sim.sock" KESTRUNE_SOCKET="$run_dir/control.sock"
+# The window manager answers on its main thread once it has handled what came before.
+settled() {
+  local tries=100
+  until "$bin/kestrune" window focused >/dev/null 2>&1; do ((tries-- > 0)) || return 1; sleep 0.1; done
+}
+settled || fail "the control socket does not answer"
+resident() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
+
+declare -A at_first at_end
+for ((move = 1; move <= moves; move++)); do
+  if ((move % 2)); then chord=alt-cmd-right; else chord=alt-cmd-left; fi
+  "$bin/kestrune-sim" press "$chord" >/dev/null || fail "press $move failed"
+  # Now and then, and at the two readings, the program catches up.
+  if ((move % 50 == 0)); then settled || fail "no answer after move $move"; fi
+  if ((move == first || move == moves)); then
+    sleep 2
+    settled || fail "no answer after move $move"
+    kill -0 "$sim_pid" 2>/dev/null || fail "kestrune-sim ended"
+    kill -0 "$app_pid" 2>/dev/null || fail "kestrune-app ended"
+    for name in sim app; do
+      pid_var=${name}_pid
+      kb=$(resident "${!pid_var}")
+      [ -n "$kb" ] || fail "no resident size of $name"
+      if ((move == first)); then at_first[$name]=$kb; else at_end[$name]=$kb; fi
+    done
+  fi
+done
+
+status=0
+for name in sim app; do
+  label=$([ $name = sim ] && echo kestrune-sim || echo kestrune-app)
+  a=${at_first[$name]} b=${at_end[$name]}
+  # Tenths of a percent, in whole numbers.
+  growth=$(((b - a) * 1000 / a))
+  sign=$( ((growth < 0)) && echo - )
+  magnitude=$((growth < 0 ? -growth : growth))
+  printf '%s: %d kB at %d moves, %d kB at %d moves, growth %s%d.%d %%\n' "$label" "$a" "$first" "$b" "$moves" \
+    "$sign" $((magnitude / 10)) $((magnitude % 10))
+  ((growth <= 50)) || status=1
+done
+((status == 0)) || fail "resident memory grew by more than 5 %"
+exit 0
