@@ -7,6 +7,7 @@
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Process/MainBundle.hpp"
 #include "Platform/Process/ProcessEnvironment.hpp"
+#include "Platform/Process/ProcessProbe.hpp"
 
 #include "KestruneRules/Identity/UUID.hpp"
 #include "KestruneRules/Recovery/ProcessStamp.hpp"
@@ -62,6 +63,8 @@ public:
     /// proc_pidinfo(pid, PROC_PIDTBSDINFO): the process's start time; absent
     /// when the answer is short (no such process, or not readable).
     virtual std::optional<ProcessStamp> processStamp(Pid pid) = 0;
+    /// kill(pid, 0).
+    virtual ProcessProbe signalZero(Pid pid) = 0;
     /// NSUUID(): a fresh random identifier.
     virtual UUID newUUID() = 0;
 

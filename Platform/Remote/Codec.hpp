@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -165,6 +166,21 @@ struct Codec<std::vector<std::uint8_t>> {
     }
 };
 
+/// A fixed buffer (the boot session's 64 bytes) as bytes of exactly its size.
+template <std::size_t N>
+struct Codec<std::array<std::uint8_t, N>> {
+    static Json encode(const std::array<std::uint8_t, N>& value) {
+        return Json::binary(std::vector<std::uint8_t>(value.begin(), value.end()));
+    }
+    static std::array<std::uint8_t, N> decode(const Json& json) {
+        if (!json.is_binary() || json.get_binary().size() != N)
+            throw CodecError("expected " + std::to_string(N) + " bytes");
+        std::array<std::uint8_t, N> value{};
+        std::copy(json.get_binary().begin(), json.get_binary().end(), value.begin());
+        return value;
+    }
+};
+
 template <class T>
 struct Codec<std::optional<T>> {
     static Json encode(const std::optional<T>& value) { return value ? Codec<T>::encode(*value) : Json(nullptr); }
@@ -264,6 +280,17 @@ template <> struct Codec<HotKeyRef> : FieldsCodec<HotKeyRef, &HotKeyRef::value> 
 template <> struct Codec<HandlerId> : FieldsCodec<HandlerId, &HandlerId::value> {};
 template <> struct Codec<RegisterResult> : FieldsCodec<RegisterResult, &RegisterResult::status, &RegisterResult::ref> {};
 template <> struct Codec<ToolLaunch> : FieldsCodec<ToolLaunch, &ToolLaunch::pid, &ToolLaunch::error> {};
+template <> struct Codec<ProcessStamp> : FieldsCodec<ProcessStamp, &ProcessStamp::seconds, &ProcessStamp::microseconds> {};
+/// By its text, so no number outside the three answers decodes.
+template <>
+struct Codec<ProcessProbe> {
+    static Json encode(ProcessProbe value) { return std::string(toString(value)); }
+    static ProcessProbe decode(const Json& json) {
+        const auto probe = json.is_string() ? parseProcessProbe(json.get_ref<const std::string&>()) : std::nullopt;
+        if (!probe) throw CodecError("expected a process probe");
+        return *probe;
+    }
+};
 template <> struct Codec<HotKeyEvent>
     : FieldsCodec<HotKeyEvent, &HotKeyEvent::eventClass, &HotKeyEvent::kind, &HotKeyEvent::id, &HotKeyEvent::time> {};
 

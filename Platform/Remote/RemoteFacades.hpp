@@ -171,8 +171,12 @@ public:
     OSVersion osVersion() override { return os_; }
     Pid ownPid() override { return pid_; }
     const ProcessEnvironment& environment() override { return environment_; }
-    std::optional<std::array<std::uint8_t, bootSessionBufferSize>> bootSessionUUID() override { return std::nullopt; }
-    std::optional<ProcessStamp> processStamp(Pid) override { return std::nullopt; }
+    /// The World's boot buffer, a simulated application's start time, and
+    /// kill(pid, 0) as the World answers it; without the daemon, unreadable,
+    /// none and otherError.
+    std::optional<std::array<std::uint8_t, bootSessionBufferSize>> bootSessionUUID() override;
+    std::optional<ProcessStamp> processStamp(Pid pid) override;
+    ProcessProbe signalZero(Pid pid) override;
     UUID newUUID() override;
     ActivityToken beginActivity(std::uint64_t options, std::string reason) override;
     void endActivity(ActivityToken token) override;

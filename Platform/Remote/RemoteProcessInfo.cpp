@@ -18,6 +18,16 @@ UUID RemoteProcessInfo::newUUID() {
     return link_.call(UUID::random(), "proc.newUUID");
 }
 
+std::optional<std::array<std::uint8_t, ProcessInfo::bootSessionBufferSize>> RemoteProcessInfo::bootSessionUUID() {
+    return link_.call(std::optional<std::array<std::uint8_t, bootSessionBufferSize>>(), "proc.bootSessionUUID");
+}
+std::optional<ProcessStamp> RemoteProcessInfo::processStamp(Pid pid) {
+    return link_.call(std::optional<ProcessStamp>(), "proc.processStamp", pid);
+}
+ProcessProbe RemoteProcessInfo::signalZero(Pid pid) {
+    return link_.call(ProcessProbe::otherError, "proc.signalZero", pid);
+}
+
 ActivityToken RemoteProcessInfo::beginActivity(std::uint64_t options, std::string reason) {
     return link_.call(ActivityToken{0}, "proc.beginActivity", options, reason);
 }

@@ -216,6 +216,9 @@ DaemonRoutes::DaemonRoutes() {
     route("proc.wallClock", &ProcessInfo::wallClock);
     route("proc.osVersion", &ProcessInfo::osVersion);
     route("proc.newUUID", &ProcessInfo::newUUID);
+    route("proc.bootSessionUUID", &ProcessInfo::bootSessionUUID);
+    route("proc.processStamp", &ProcessInfo::processStamp);
+    route("proc.signalZero", &ProcessInfo::signalZero);
     route("proc.beginActivity", &ProcessInfo::beginActivity);
     route("proc.endActivity", &ProcessInfo::endActivity);
     route("proc.launchTool", &ProcessInfo::launchTool);

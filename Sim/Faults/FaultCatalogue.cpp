@@ -16,6 +16,7 @@ std::vector<FaultOperation> processInfoFaultOperations() {
         {"process.arguments", process, {latency}},
         {"process.bootSessionUUID", process, {latency, missing, value}, FaultValueKind::string},
         {"process.processStamp", {"pid", "bundle", "target"}, {latency, missing, shortValue}},
+        {"process.signalZero", {"pid", "bundle", "target"}, {latency, value}, FaultValueKind::processProbe},
         {"process.newUUID", process, {latency}},
         {"process.beginActivity", process, {latency}},
         {"process.endActivity", process, {latency}},

@@ -13,7 +13,9 @@ namespace kestrune::sim {
 /// "process.environment", "process.homeDirectory", "process.arguments",
 /// "process.bootSessionUUID" (`missing`: unreadable; `value`: the buffer's
 /// text, cut at 64 bytes), "process.processStamp" (`missing` or `short`:
-/// the kernel's answer is short; matches the "target" pid), "process.newUUID",
+/// the kernel's answer is short; matches the "target" pid), "process.signalZero"
+/// (`value`: "exists", "noSuchProcess" or "otherError"; matches the "target"
+/// pid), "process.newUUID",
 /// "process.beginActivity", "process.endActivity", "process.launchTool"
 /// (match "path" and the first "argument"; `error` or `value` (a text)
 /// refuses it with a description) and the login item's "login.status"

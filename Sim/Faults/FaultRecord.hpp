@@ -32,8 +32,9 @@ struct FaultRecord {
     friend bool operator==(const FaultRecord&, const FaultRecord&) = default;
 };
 
-/// Which answers a `value:` effect may give.
-enum class FaultValueKind { any, number, integer, string, date };
+/// Which answers a `value:` effect may give (`processProbe`: "exists",
+/// "noSuchProcess" or "otherError").
+enum class FaultValueKind { any, number, integer, string, date, processProbe };
 
 /// An operation a facade lets faults hit: its name, the call fields a record
 /// may match, and the effects it honours.

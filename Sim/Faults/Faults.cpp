@@ -1,5 +1,6 @@
 #include "Sim/Faults/Faults.hpp"
 
+#include "Platform/Process/ProcessProbe.hpp"
 #include "Sim/World/LineText.hpp"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ bool valueFits(FaultValueKind kind, const PlistValue& value) {
         case FaultValueKind::integer: return value.asInteger() || value.asUnsigned();
         case FaultValueKind::string: return value.asString() != nullptr;
         case FaultValueKind::date: return value.asDate() != nullptr;
+        case FaultValueKind::processProbe: return value.asString() && parseProcessProbe(*value.asString());
     }
     return false;
 }
@@ -28,6 +30,7 @@ std::string_view describe(FaultValueKind kind) {
         case FaultValueKind::integer: return "an integer";
         case FaultValueKind::string: return "a string";
         case FaultValueKind::date: return "a date";
+        case FaultValueKind::processProbe: return "exists, noSuchProcess or otherError";
     }
     return "?";
 }

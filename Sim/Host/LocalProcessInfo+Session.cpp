@@ -48,7 +48,7 @@ std::optional<ProcessStamp> LocalProcessInfo::processStamp(Pid pid) {
     PlatformCall call(world_, caller_, "process.processStamp", {{"target", std::to_string(pid)}});
     std::optional<double> startUptime;
     if (const AppState* app = world_.app(pid); app && !app->terminated) startUptime = app->launchUptime;
-    else if (world_.isRunning(pid)) startUptime = world_.state().clock.uptime;
+    else if (world_.isRunning(pid)) startUptime = world_.client(pid).connectedAt;
     if (!startUptime || call.hit(FaultEffectKind::missing) || call.hit(FaultEffectKind::shortValue)) {
         call.finish({std::to_string(pid)}, "short");
         return std::nullopt;
@@ -64,6 +64,19 @@ std::optional<ProcessStamp> LocalProcessInfo::processStamp(Pid pid) {
     if (call.journalled())
         call.finish({std::to_string(pid)}, std::to_string(stamp.seconds) + "." + std::to_string(stamp.microseconds));
     return stamp;
+}
+
+ProcessProbe LocalProcessInfo::signalZero(Pid pid) {
+    PlatformCall call(world_, caller_, "process.signalZero", {{"target", std::to_string(pid)}});
+    // A quit application or an ended client is gone, as is a pid never handed out.
+    const AppState* app = world_.app(pid);
+    ProcessProbe answer =
+        (app && !app->terminated) || world_.isRunning(pid) ? ProcessProbe::exists : ProcessProbe::noSuchProcess;
+    if (call.hit(FaultEffectKind::value))
+        if (const std::string* text = call.effect()->value->asString())
+            answer = parseProcessProbe(*text).value_or(answer);
+    if (call.journalled()) call.finish({std::to_string(pid)}, std::string(toString(answer)));
+    return answer;
 }
 
 UUID LocalProcessInfo::newUUID() {

@@ -28,6 +28,7 @@ public:
     // LocalProcessInfo+Session.cpp.
     std::optional<std::array<std::uint8_t, bootSessionBufferSize>> bootSessionUUID() override;
     std::optional<ProcessStamp> processStamp(Pid pid) override;
+    ProcessProbe signalZero(Pid pid) override;
     UUID newUUID() override;
     // LocalProcessInfo+Tools.cpp.
     ActivityToken beginActivity(std::uint64_t options, std::string reason) override;

@@ -72,6 +72,7 @@ Pid World::connect(ClientSetup setup) {
     client.setup = std::move(setup);
     client.lane = scheduler_.addLane("main " + std::to_string(client.setup.pid));
     client.connection.cid = nextConnection_++;
+    client.connectedAt = now();
     clients_.push_back(std::move(client));
     launchOrder_.push_back(clients_.back().setup.pid);
     return clients_.back().setup.pid;

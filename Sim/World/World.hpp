@@ -71,6 +71,8 @@ public:
         LaneId lane = 0;
         enum class Status { running, quit, crashed } status = Status::running;
         Connection connection;
+        /// The uptime it connected at: its start time.
+        double connectedAt = 0;
     };
 
     /// One presented picture and when it began to show.

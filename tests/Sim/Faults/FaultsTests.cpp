@@ -98,6 +98,8 @@ TEST_F(FaultsOnTheClock, RecordsNoOperationCanHonourAreRefused) {
         {record("process.uptime", {{"domain", "x"}}, FaultEffect::latency(1)), "cannot match"},
         {record("process.osVersion", {}, FaultEffect::answer(PlistValue(14.5))), "answers an integer"},
         {record("process.wallClock", {}, FaultEffect::answer(number(1))), "answers a date"},
+        {record("process.signalZero", {}, FaultEffect::answer(PlistValue(std::string("maybe")))),
+         "answers exists, noSuchProcess or otherError"},
         {record("process.uptime", {}, FaultEffect::latency(1), 0), "times"},
         {record("process.uptime", {}, FaultEffect::latency(1), std::nullopt, -1), "after"},
         {record("process.uptime", {}, FaultEffect::latency(1), std::nullopt, 0, 0), "during"},
