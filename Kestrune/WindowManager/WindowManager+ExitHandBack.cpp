@@ -1,7 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
-// The hand-back before the process ends, with the frame recovery and the
-// float host at their least until their features come.
+// The hand-back before the process ends, with the float host at its least
+// until its feature comes.
 
 namespace kestrune {
 
@@ -13,11 +13,6 @@ bool WindowManager::handBackForExit(bool force) {
                                                           true, frames};
     const auto& last = tileHosting.lastHandBack;
     return last.hostsReleased && last.floatsReleased && last.framesRecovered;
-}
-
-bool WindowManager::recoverFrames() {
-    noteStep("recoverFrames");
-    return true;
 }
 
 bool WindowManager::destroyStaleFloatHost() {
