@@ -138,12 +138,22 @@ FrameRecoveryPass::Outcome FrameRecoveryPass::recover(const WindowFrameRecovery:
     // Its current origin moved inside, at its recorded size.
     const Rect target = TilePresentation::restorationFrame(record.home, display->visibleFrame);
     if (!manager_.restoreRecordedFrame(*element, record.pid, window, std::nullopt, target.size, *frame,
-                                       display->visibleFrame, 1.0)) {
+                                       display->visibleFrame, 1.0) &&
+        !inViewAtItsOwnLimit(ax.readFrame(*element), target, display->visibleFrame)) {
         logger.log(LogLevel::warn, wid + " restoration unconfirmed");
         return Outcome::failed;
     }
     store.forget(window);
     return Outcome::forgotten;
+}
+
+bool FrameRecoveryPass::inViewAtItsOwnLimit(const std::optional<Rect>& read, const Rect& target, const Rect& visible) {
+    // The recorded home is the layout's frame, which an application with a
+    // size limit never took: its window, back in view no larger than asked,
+    // is home as far as it can be, and its record would otherwise never go.
+    constexpr double slack = 1.0;
+    return read && visible.contains(*read) && read->size.width <= target.size.width + slack &&
+           read->size.height <= target.size.height + slack;
 }
 
 }  // namespace kestrune

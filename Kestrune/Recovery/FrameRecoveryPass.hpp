@@ -44,6 +44,9 @@ private:
     /// a process that no longer exists does not; otherwise the start times
     /// decide, else the launch dates; none when neither can.
     std::optional<bool> processMatches(const WindowFrameRecovery::Record& record);
+    /// A window its application keeps smaller than the restore asked for,
+    /// now wholly inside the visible frame.
+    static bool inViewAtItsOwnLimit(const std::optional<Rect>& read, const Rect& target, const Rect& visible);
 
     WindowManager& manager_;
 };

@@ -290,6 +290,22 @@ TEST(FrameRecoveryPass, AParkedWindowComesBackInsideAtItsRecordedSizeAndLosesIts
     });
 }
 
+// The layout's frame recorded as home is taller than the application lets
+// its window be; back in view at the application's limit, it is home.
+TEST(FrameRecoveryPass, AWindowItsApplicationKeepsSmallerThanItsHomeIsBackInViewAndLosesItsRecord) {
+    PassProgram program;
+    program.run([&](WindowManager&) {
+        program.world.window(11).window->max = Size{800, 500};
+        program.world.window(11).window->frame = Rect{1439, 100, 700, 500};
+        return true;
+    });
+    program.leave({program.recordOf(11, 501, 1, Rect{100, 25, 800, 875})});
+    EXPECT_TRUE(program.recover());
+    EXPECT_EQ(program.frameOf(11), (Rect{640, 25, 800, 500}));
+    EXPECT_TRUE(program.pending().empty());
+    EXPECT_TRUE(program.lines("restoration unconfirmed").empty());
+}
+
 TEST(FrameRecoveryPass, AWindowAlreadyAtHomeIsNotWrittenAndLosesItsRecord) {
     PassProgram program;
     program.leave({program.recordOf(12, 501, 2)});
@@ -315,6 +331,63 @@ TEST(FrameRecoveryPass, AWindowWhoseOwnDesktopCannotBeToldIsCountedUnownedAndNev
               std::vector<std::string>{"frame recovery: 2 pending, 1 failed, 1 unowned"});
     EXPECT_EQ(program.pending(), (std::vector<std::string>{"12", "13"}));
     EXPECT_EQ(program.frameOf(13), (Rect{0, 0, 1440, 900}));
+}
+
+// The single-window restore frame recovery, the hand-back and a host's release use.
+TEST(FrameRecoveryPass, ARestoreNeverMovesAWindowItCannotPlaceAndWritesOnlyWhatChanges) {
+    struct Case {
+        const char* label;
+        std::function<void(PassProgram&)> arrange;
+        std::optional<Size> restoringSize;
+        bool restored;
+        std::size_t positionWrites;
+        std::size_t sizeWrites;
+    };
+    const Case cases[] = {
+        {"its size kept: only the position is written", {}, std::nullopt, true, 1, 0},
+        {"a size asked: the frame is written, its size a second time", {}, Size{700, 500}, true, 2, 2},
+        {"in native full screen",
+         [](PassProgram& p) {
+             p.fault("ax.copyAttribute", {{"window", "11"}, {"attribute", "AXFullScreen"}}, "value:true");
+         },
+         std::nullopt, false, 0, 0},
+        {"on a full-screen Space too",
+         [](PassProgram& p) {
+             p.run([&](WindowManager&) { return p.world.addWindowToSpace(11, 3, false); });
+             p.fault("ax.copyAttribute", {{"window", "11"}, {"attribute", "AXFullScreen"}}, "value:false");
+         },
+         std::nullopt, false, 0, 0},
+        {"in a Space of a kind it cannot tell",
+         [](PassProgram& p) {
+             p.run([&](WindowManager&) { return p.world.addWindowToSpace(11, p.world.createContainer(), false); });
+         },
+         std::nullopt, false, 0, 0},
+        {"its Desktops unreadable",
+         [](PassProgram& p) {
+             p.fault("bridge.performSync", {{"class", "SLSBridgedCopySpacesForWindowsOperation"}}, "null");
+         },
+         std::nullopt, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PassProgram program;
+        if (c.arrange) c.arrange(program);
+        const std::size_t first = program.journalSize();
+        const bool restored = program.run([&](WindowManager& wm) {
+            return wm.restoreRecordedFrame(AXElement{501, 1, 0}, 501, 11, std::nullopt, c.restoringSize,
+                                           Rect{1439, 100, 800, 600}, Rect{0, 25, 1440, 875}, 1.0);
+        });
+        EXPECT_EQ(restored, c.restored);
+        std::size_t positions = 0, sizes = 0;
+        for (const auto& call : program.calls("ax.setAttribute", first)) {
+            positions += call.find("\"AXPosition\"") != std::string::npos;
+            sizes += call.find("\"AXSize\"") != std::string::npos;
+        }
+        EXPECT_EQ(positions, c.positionWrites);
+        EXPECT_EQ(sizes, c.sizeWrites);
+        const Rect size = c.restoringSize ? Rect{{740, 100}, *c.restoringSize} : Rect{640, 100, 800, 600};
+        EXPECT_EQ(program.frameOf(11), (c.restored ? size : Rect{1439, 100, 800, 600}));
+    }
 }
 
 }  // namespace
