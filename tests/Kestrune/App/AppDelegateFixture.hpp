@@ -69,11 +69,13 @@ public:
         : ownWorld(std::make_unique<sim::World>(scenarioFrom(scenario))), world(*ownWorld) {
         start(std::move(arguments), config, environment, bundle);
     }
-    /// Another process of the program on the World of `sibling` (which
-    /// outlives it), as a recovery instance or a later launch is.
-    DelegateProgram(DelegateProgram& sibling, std::vector<std::string> arguments) : world(sibling.world) {
+    /// Another process of the program on `world` (which outlives it), as a
+    /// recovery instance or a later launch is.
+    DelegateProgram(sim::World& shared, std::vector<std::string> arguments) : world(shared) {
         start(std::move(arguments), "", {}, {});
     }
+    DelegateProgram(DelegateProgram& sibling, std::vector<std::string> arguments)
+        : DelegateProgram(sibling.world, std::move(arguments)) {}
     ~DelegateProgram() {
         // The warning's watch holds the delegate until it gives up.
         if (delegate && delegate->stuckWindowsWarning) world.advance(61);
