@@ -472,9 +472,6 @@ public:
     /// answers whether everything came back. At its least until the orderly
     /// hand-back comes: `force` is not read yet.
     bool handBackForExit(bool force);
-    /// Restores windows an earlier run moved; true when no record is left
-    /// unresolved. At its least: tells `collaborators.onStep` and answers true.
-    bool recoverFrames();
     /// A new host's container Space, its name recorded in the ledger first;
     /// none when it could not be made (hosting pauses on the canvas).
     std::optional<SpaceId> createHostSpace(const std::string& name, const ManagedWindow& window, const Canvas& canvas,
@@ -645,7 +642,8 @@ public:
     std::optional<ScratchpadRecovery> scratchpadRecovery(std::optional<WindowNumber> primary, std::optional<Pid> pid,
                                                          SpaceId space, const std::optional<std::string>& name,
                                                          const std::vector<WindowNumber>& listed);
-    bool recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, const Rect& visible);
+    bool recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, SpaceId target,
+                                 const std::string& displayUUID, const Rect& visible);
     bool restoreStaleMemberOcclusion(WindowNumber window, std::optional<WindowNumber> primary,
                                      const std::string& name);
     void recordScratchpadUnverifiedMembers(const std::set<WindowNumber>& windows, const std::string& name);
@@ -665,6 +663,16 @@ public:
     bool restoreRecordedFrame(const AXElement& element, Pid pid, WindowNumber window, std::optional<SpaceId> owned,
                               std::optional<Size> restoringSize, const Rect& frame, const Rect& visible,
                               double minHomeFraction);
+
+    // ---- Frame recovery (Recovery/FrameRecoveryPass), and the retry of the
+    // frames stale hosts' members left unchecked (HostLifecycle/).
+    /// Brings every window that still has a frame recovery record back into
+    /// its own Desktop's display; true when the store is readable and none
+    /// is left, none failed and none lacked its Desktop.
+    bool recoverFrames();
+    /// Tries each remembered member's frame once more; a confirmed one is
+    /// forgotten (`tileHosting.staleFramesDeferred`).
+    void retryDeferredStaleFrames();
 
     // ---- Tile hosting: forgetting, pruning, pauses and back-off (TileHostBackOff).
     /// Whether the host is still that of a tiled, visible window of its canvas.

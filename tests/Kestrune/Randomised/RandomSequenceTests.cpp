@@ -96,6 +96,8 @@ enum class StepKind : std::uint8_t {
     appTitleDrag,
     // Some of the remaining waits become one (see randomSteps).
     edgeWarp,
+    // A quarter of the tiling switches become one (see randomSteps).
+    crashAndRecover,
     count
 };
 
@@ -106,7 +108,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
-                                     "edgeResize", "appTitleDrag", "edgeWarp"};
+                                     "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct RandomStep {
@@ -137,6 +139,7 @@ public:
         : program(scenario), containerChecks(checkContainers), stackChrome(scenario != randomisedScenario) {
         // The journal only observes; nothing here reads it but its print.
         program.world.journal().setEnabled(std::getenv("KESTRUNE_RANDOM_JOURNAL") != nullptr);
+        wire();
     }
 
     RandomisedProgram program;
@@ -153,12 +156,35 @@ public:
     std::uint32_t plugs = 0;
     std::optional<Pid> accessoryPid;
     // The minimap the application shell wires, so its commands have a model to act on.
-    std::shared_ptr<MinimapController> minimap = program.run([](WindowManager& wm) {
-        wm.collaborators.minimap = std::make_shared<MinimapController>(wm.context());
-        return wm.collaborators.minimap;
-    });
+    std::shared_ptr<MinimapController> minimap;
     // Chord scroll with its tap, wired to the manager as the application shell wires it.
-    std::shared_ptr<ChordScrollController> chordScroll = program.run([this](WindowManager& wm) {
+    std::shared_ptr<ChordScrollController> chordScroll;
+    // Edge warp with the manager's gate, its settings on only during an edgeWarp step.
+    std::shared_ptr<EdgeWarpController> edgeWarpController;
+    /// What the last crash and recovery left wrong; empty when nothing.
+    std::string recoveryProblem;
+
+    /// The controllers the application shell wires to the manager.
+    void wire() {
+        minimap = program.run([](WindowManager& wm) {
+            wm.collaborators.minimap = std::make_shared<MinimapController>(wm.context());
+            return wm.collaborators.minimap;
+        });
+        chordScroll = makeChordScroll();
+        edgeWarpController = program.run(
+            [this](WindowManager& wm) { return EdgeWarpController::create(wm.context(), *program.settings, wm.warpGate()); });
+    }
+    /// They go on the main lane, with their taps.
+    void unwire() {
+        program.run([this](WindowManager& wm) {
+            wm.collaborators.onChordInputDisplaysChanged = nullptr;
+            chordScroll.reset();
+            edgeWarpController.reset();
+            minimap.reset();
+            return true;
+        });
+    }
+    std::shared_ptr<ChordScrollController> makeChordScroll() { return program.run([this](WindowManager& wm) {
         auto chord = ChordScrollController::create(wm.context(), *program.settings);
         std::weak_ptr<WindowManager> weak = program.manager;
         chord->onScroll = [weak](const SpaceKey& key, double delta) {
@@ -186,11 +212,8 @@ public:
         wm.publishChordInputDisplays();
         chord->startIfEnabled();
         return chord;
-    });
+    }); }
 
-    // Edge warp with the manager's gate, its settings on only during an edgeWarp step.
-    std::shared_ptr<EdgeWarpController> edgeWarpController = program.run(
-        [this](WindowManager& wm) { return EdgeWarpController::create(wm.context(), *program.settings, wm.warpGate()); });
     /// Pushes against an outer edge, and the warps they gave.
     std::uint32_t edgePushes = 0;
     std::uint32_t edgeWarps = 0;
@@ -203,13 +226,7 @@ public:
             std::cerr << "edge warps: " << edgeWarps << " of " << edgePushes << " pushes" << std::endl;
         if (stackChrome && std::getenv("KESTRUNE_RANDOM_SEED"))
             std::cerr << "stack chrome: " << stackItemsFed << " stack items handed over" << std::endl;
-        // The controllers go on the main lane, with their taps.
-        program.run([this](WindowManager& wm) {
-            wm.collaborators.onChordInputDisplaysChanged = nullptr;
-            chordScroll.reset();
-            edgeWarpController.reset();
-            return true;
-        });
+        unwire();
     }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
@@ -601,6 +618,20 @@ public:
                 wm.resumeTiling();
                 return true;
             });
+            break;
+        case StepKind::crashAndRecover:
+            // The program's own work settles first, a display change's
+            // included: what an application or the user moves at the very
+            // moment of a crash stays where it is.
+            world.advance(2.0);
+            program.settle();
+            unwire();
+            program.crashAndRecover([&](const RandomisedProgram::Recovery& recovery) {
+                recoveryProblem = recoveryProblemOf(recovery);
+            });
+            wire();
+            // The fresh instance's raise worker counts from the start.
+            deliveredThrough = 0;
             break;
         case StepKind::click:
             // The user clicks into a window where it shows, or beside it.
@@ -1503,9 +1534,62 @@ public:
         });
     }
 
+    /// What a recovery instance must leave: no window in a container, every
+    /// window the dead instance managed on one user Desktop inside its
+    /// display's visible frame or on its full-screen Space, no frame record
+    /// of a live window, and status 0. An application hidden at the crash
+    /// keeps its hosted windows, and a fault set may keep anything; the
+    /// status then says so, as the clean-up and the recovery give it.
+    std::string recoveryProblemOf(const RandomisedProgram::Recovery& recovery) {
+        auto& world = program.world;
+        if (recovery.exits.empty()) return "the recovery instance did not end";
+        bool hidden = false;
+        for (const auto& app : world.state().apps) hidden = hidden || (!app.terminated && app.hidden);
+        if (hidden || !world.faults().empty()) return {};
+        if (recovery.exits != std::vector<std::string>{"exit 0"}) {
+            std::string status;
+            for (const auto& line : recovery.log)
+                if (line.find("recover-only: exit") != std::string::npos || line.find("WARN") != std::string::npos)
+                    status += line;
+            return "the recovery instance ended with " + recovery.exits.front() + ": " + status;
+        }
+        const auto& state = world.state();
+        const auto kindOf = [&](SpaceId space) -> std::pair<const sim::DisplayState*, std::optional<sim::SpaceType>> {
+            for (const auto& display : state.displays)
+                for (const auto& desktop : display.desktops)
+                    if (desktop.id == space) return {&display, desktop.type};
+            return {nullptr, std::nullopt};
+        };
+        for (const auto& app : state.apps) {
+            if (app.terminated) continue;
+            for (const auto& window : app.windows) {
+                const std::string named = "window " + std::to_string(window.id);
+                for (SpaceId space : window.spaces)
+                    if (state.containers.count(space)) return named + " still in a container after the recovery";
+                if (recovery.recorded.count(window.id)) return named + " keeps a frame recovery record";
+                if (!recovery.managed.count(window.id) || window.minimized || recovery.outsideUnrecorded.count(window.id))
+                    continue;
+                std::vector<const sim::DisplayState*> on;
+                bool fullScreen = false;
+                for (SpaceId space : window.spaces) {
+                    const auto [display, type] = kindOf(space);
+                    if (type == sim::SpaceType::fullScreen) fullScreen = true;
+                    if (type == sim::SpaceType::user) on.push_back(display);
+                }
+                if (fullScreen) continue;
+                if (on.size() != 1) return named + " is on " + std::to_string(on.size()) + " user Desktops";
+                for (const DisplayInfo& display : recovery.displays)
+                    if (display.uuid == on.front()->uuid && !display.visibleFrame.contains(window.frame))
+                        return named + " is outside its display after the recovery";
+            }
+        }
+        return {};
+    }
+
     /// The first broken promise, described; empty when all hold.
     std::string check() {
         auto& world = program.world;
+        if (!recoveryProblem.empty()) return recoveryProblem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
         const auto violations = program.violations();
@@ -1660,6 +1744,8 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
             steps.back().kind = StepKind::chordDrag;
         if (steps.back().kind == StepKind::chordDrag && steps.back().b % 4 == 1) steps.back().kind = StepKind::edgeResize;
         if (kind == StepKind::selfMove && steps.back().b % 2 == 1) steps.back().kind = StepKind::appTitleDrag;
+        // A quarter of the tiling switches are a crash, its recovery and a fresh start.
+        if (kind == StepKind::tilingOffAndOn && steps.back().b % 4 == 3) steps.back().kind = StepKind::crashAndRecover;
         // Half the waits a hosted run gives to faults (in a run without hosting,
         // half the waits left), and half the clicks left, push the pointer into
         // a display edge.
