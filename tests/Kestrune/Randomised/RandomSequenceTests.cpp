@@ -98,6 +98,8 @@ enum class StepKind : std::uint8_t {
     edgeWarp,
     // A quarter of the tiling switches become one (see randomSteps).
     crashAndRecover,
+    // Some of the minimap clicks become one (see randomSteps).
+    laneDrop,
     count
 };
 
@@ -108,7 +110,8 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
-                                     "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover"};
+                                     "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
+                                     "laneDrop"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct RandomStep {
@@ -747,6 +750,9 @@ public:
         case StepKind::edgeWarp:
             edgeWarp(s);
             break;
+        case StepKind::laneDrop:
+            laneDrop(s);
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -1164,6 +1170,73 @@ public:
         program.world.runUntilIdle(0);
     }
     std::string warpProblem;
+
+    /// A window dragged into a strip in the minimap or the switcher: the
+    /// destination and its index at random, the desktop at times one not shown;
+    /// dropped when the admission allows it, else the refusal explained.
+    void laneDrop(const RandomStep& s) {
+        program.run([&](WindowManager& wm) {
+            const auto current = wm.currentCanvases();
+            if (current.empty()) return false;
+            const auto& [canvas, display] = current[s.a % current.size()];
+            const auto tiled = canvas->tiledWindows();
+            const WindowNumber window = tiled.empty() || s.b % 7 == 0 ? 999'999 : tiled[s.b % tiled.size()]->windowID;
+            const auto occupied = canvas->occupiedLanes();
+            const auto lane = [&](std::uint32_t pick) {
+                return occupied.empty() || pick % 9 == 0 ? LaneID("gone") : occupied[pick % occupied.size()];
+            };
+            LaneLayout::Destination destination;
+            switch (s.c % 4) {
+            case 0: destination = LaneLayout::ToLane{lane(s.c >> 4), 0}; break;
+            case 1: destination = LaneLayout::NewLane{(s.c >> 4) % 2 ? std::optional(lane(s.c >> 5)) : std::nullopt}; break;
+            case 2: destination = LaneLayout::NewLaneBelow{}; break;
+            default: destination = LaneLayout::NewLaneAbove{}; break;
+            }
+            const auto index = static_cast<std::int64_t>((s.c >> 12) % 6) - 1;
+            const bool minimap = (s.b >> 8) % 2 == 0;
+            const SpaceId space = canvas->key.spaceID + ((s.b >> 9) % 4 == 0 ? 1 : 0);
+            if (wm.laneDragPreview(display.uuid, space, minimap, window, destination, index))
+                wm.dropWindowInLane(display.uuid, space, minimap, window, destination, index, minimap);
+            else
+                wm.explainLaneDropRefusal(display.uuid, window, destination, index);
+            return true;
+        });
+    }
+
+    /// Strips: lanes on exactly where they are available, every tiled window
+    /// in a listed strip, the order free of repeats and of planning
+    /// placeholders, and each group in one strip, its members side by side.
+    static std::string laneProblem(WindowManager& wm) {
+        for (const auto& [canvas, display] : wm.currentCanvases()) {
+            const std::string where = " on space " + std::to_string(canvas->key.spaceID);
+            // Tiling paused lays nothing out, so nothing brings the mode in step.
+            if (!wm.tileHosting.tilingPaused && canvas->lanesEnabled != wm.lanesAvailable(display))
+                return std::string("lanes ") + (canvas->lanesEnabled ? "on" : "off") + where + " where strips are " +
+                       (canvas->lanesEnabled ? "not " : "") + "available";
+            if (!canvas->lanesEnabled) continue;
+            const std::set<LaneID> listed(canvas->laneOrder.begin(), canvas->laneOrder.end());
+            if (listed.size() != canvas->laneOrder.size()) return "a strip listed twice" + where;
+            for (const char* placeholder : {"drag-preview", "drag-preflight", "refused"})
+                if (listed.contains(LaneID(placeholder))) return std::string("placeholder strip ") + placeholder + where;
+            const auto tiled = canvas->tiledWindows();
+            for (const auto& window : tiled) {
+                const auto lane = canvas->laneOf.find(window->windowID);
+                if (lane == canvas->laneOf.end() || !listed.contains(lane->second))
+                    return "tiled window " + std::to_string(window->windowID) + " in no listed strip" + where;
+            }
+            std::map<GroupID, std::vector<std::size_t>> places;
+            for (std::size_t i = 0; i < tiled.size(); ++i)
+                if (const auto group = canvas->groupOf.find(tiled[i]->windowID); group != canvas->groupOf.end())
+                    places[group->second].push_back(i);
+            for (const auto& [group, at] : places) {
+                std::set<LaneID> lanes;
+                for (std::size_t i : at) lanes.insert(canvas->lane(tiled[i]->windowID));
+                if (lanes.size() > 1) return "group " + group.raw + " across strips" + where;
+                if (at.back() - at.front() + 1 != at.size()) return "group " + group.raw + " not side by side" + where;
+            }
+        }
+        return {};
+    }
 
     /// A minimap reorder or resize, or a switcher reorder; indices, widths,
     /// windows, Desktops and displays are at times ones that are not there
@@ -1683,6 +1756,7 @@ public:
             deliveredThrough = worker.deliveredThrough;
 
             if (auto problem = focusProblem(wm); !problem.empty()) return problem;
+            if (auto problem = laneProblem(wm); !problem.empty()) return problem;
 
             // Once Mission Control has closed and the restore has run, the hosts are the program's again.
             if (wm.tileHosting.tileOverviewHeld && !world.shieldShown() && !wm.missionControl.tileRecoveryTask &&
@@ -1751,6 +1825,8 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
         // a display edge.
         if ((kind == StepKind::wait && steps.back().c % 8 == 0) || (kind == StepKind::click && steps.back().c % 4 == 1))
             steps.back().kind = StepKind::edgeWarp;
+        // Half of the minimap clicks left drop a window into a strip.
+        if (steps.back().kind == StepKind::minimap && (steps.back().c >> 9) % 2 == 0) steps.back().kind = StepKind::laneDrop;
     }
     return steps;
 }
