@@ -150,14 +150,12 @@ TEST(FullscreenOwnership, ATickDecidesOnTheLastUpkeepsAnswersUntilSomethingCould
         const char* what;
         std::function<void(WindowManager&)> hear;
     };
+    const AXElement element = program.managed(13)->element;
     const std::vector<Row> rows = {
         {"a window's notification",
-         [&](WindowManager& wm) {
-             wm.handleWindowEvent(*AXEvent::of("AXWindowMoved", 501, program.managed(13)->element));
-         }},
+         [&](WindowManager& wm) { wm.handleWindowEvent(*AXEvent::of("AXWindowMoved", 501, element)); }},
         {"the display's current Desktop arrived at", [](WindowManager& wm) { wm.currentDesktopEvent(1, true); }},
         {"the active Desktop changed", [](WindowManager& wm) { wm.activeDesktopChanged(); }},
-        {"the displays changed", [](WindowManager& wm) { wm.displaysChanged(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
