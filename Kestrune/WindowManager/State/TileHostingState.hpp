@@ -132,6 +132,12 @@ struct TileHostingState {
     PassOwnershipReads passOwnershipReads;
     /// On while the upkeep of a layout pass runs: its checks keep their answers.
     bool keepingOwnershipReads = false;
+    /// The desktop whose upkeep answers `passOwnershipReads` holds between
+    /// passes, and the mark of the upkeep that read them while the main
+    /// queue has not yet run the work queued after it (0 once it has).
+    std::optional<SpaceKey> ownershipHeldFor;
+    std::uint64_t ownershipTurnMark = 0;
+    std::uint64_t ownershipMarks = 0;
     /// The canvas slot after the window the last ownership check found: where
     /// the next check, of the next window in canvas order, looks first.
     std::size_t ownershipNextSlot = 0;
