@@ -6,7 +6,9 @@
 // The hosted variants run the same forty windows on macOS 27, where each is
 // shown through its own tile host: a hosted tick writes container
 // translations only; it is held against the unhosted full apply of the same
-// run, and reports the Accessibility calls it makes.
+// run, and reports the Accessibility calls it makes (none: with no event
+// since the last full apply, it decides native full-screen ownership on that
+// apply's answers).
 
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -77,8 +79,11 @@ struct Program : bench::ManagerBenchProcess {
         });
         return count;
     }
-    /// Accessibility calls (and of them, writes) of one tick each way, journalled apart.
+    /// Accessibility calls (and of them, writes) of one tick each way, journalled
+    /// apart, after a tick that follows the start's own window notices.
     std::pair<std::size_t, std::size_t> accessibilityCallsPerTick() {
+        applyMoved(true, true);
+        applyMoved(true, false);
         world.journal().setEnabled(true);
         const std::size_t from = world.journal().entries(host->pid()).size();
         applyMoved(true, true);

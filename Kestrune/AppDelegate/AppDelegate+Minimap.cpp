@@ -252,15 +252,18 @@ void AppDelegate::wireMinimap() {
     };
     slots.onStripReorder = switcherSlots.onStripReorder;
     slots.canStripReorder = switcherSlots.canStripReorder;
-    slots.laneDropAdmission = [weak](WindowNumber window, std::int64_t step) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.laneDragPreview minimap " + std::to_string(window) + " " +
-                           std::to_string(step) + " true");
-        return LaneDropAdmission::refused;
+    // The minimap shows its display's current Desktop and focuses what it drops.
+    slots.laneDropAdmission = [weak](const std::string& displayUUID, SpaceId space, WindowNumber window,
+                                     const LaneLayout::Destination& destination, std::int64_t index) {
+        auto self = weak.lock();
+        return self && self->windowManager->laneDragPreview(displayUUID, space, true, window, destination, index)
+                   ? LaneDropAdmission::allowed
+                   : LaneDropAdmission::refused;
     };
-    slots.onLaneDrop = [weak](std::int64_t step) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.moveFocusedToAdjacentLane minimap " + std::to_string(step));
-        return false;
+    slots.onLaneDrop = [weak](const std::string& displayUUID, SpaceId space, WindowNumber window,
+                              const LaneLayout::Destination& destination, std::int64_t index) {
+        auto self = weak.lock();
+        return self && self->windowManager->dropWindowInLane(displayUUID, space, true, window, destination, index, true);
     };
     slots.onCreateDesktop = [weak](const std::string& displayUUID) {
         if (auto self = weak.lock()) self->windowManager->createDesktopCommand(displayUUID);

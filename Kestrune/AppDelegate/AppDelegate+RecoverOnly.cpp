@@ -66,7 +66,9 @@ void AppDelegate::runRecoverOnly(double deadline) {
     const auto checkMilliseconds = static_cast<std::int64_t>((uptime() - checkStart) * 1000);
     const ExitHandBackWarning::Verdict verdict = ExitHandBackWarning::verdict(reads);
     const bool snoozesRecovered = deadPID ? true : recoverSnoozes();
-    const bool framesRecovered = windowManager->recoverFrames() && hosting.staleFramesDeferred == 0;
+    // A member whose frame its host's clean-up could not check gets one more try first.
+    windowManager->retryDeferredStaleFrames();
+    const bool framesRecovered = windowManager->recoverFrames() && hosting.staleFramesDeferred.empty();
     const int status = LaunchRecovery::recoveryExitStatus(false, hostsUnresolved, recoveryFloatPending,
                                                           recoveryBrightnessRecovered, framesRecovered,
                                                           snoozesRecovered, verdict);

@@ -163,15 +163,17 @@ void AppDelegate::wireSwitcherLanes() {
                            std::to_string(key.spaceID));
         return std::map<WindowNumber, std::int64_t>{};
     };
-    slots.laneDropAdmission = [weak](WindowNumber window, std::int64_t step) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.laneDragPreview switcher " + std::to_string(window) + " " +
-                           std::to_string(step) + " false");
-        return LaneDropAdmission::refused;
+    // The switcher's Desktop need not be current; what it drops keeps focus where it is.
+    slots.laneDropAdmission = [weak](const std::string& displayUUID, SpaceId space, WindowNumber window,
+                                     const LaneLayout::Destination& destination, std::int64_t index) {
+        auto self = weak.lock();
+        return self && self->windowManager->laneDragPreview(displayUUID, space, false, window, destination, index)
+                   ? LaneDropAdmission::allowed
+                   : LaneDropAdmission::refused;
     };
-    slots.onLaneRefused = [weak](WindowNumber window, std::int64_t step) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.moveWindowToLane " + std::to_string(window) + " " + std::to_string(step));
+    slots.onLaneRefused = [weak](const std::string& displayUUID, WindowNumber window,
+                                 const LaneLayout::Destination& destination, std::int64_t index) {
+        if (auto self = weak.lock()) self->windowManager->explainLaneDropRefusal(displayUUID, window, destination, index);
     };
     slots.onStripReorder = [weak](const std::vector<WindowNumber>& ids) {
         if (auto self = weak.lock()) self->noteStep("WindowManager.reorderStrips " + stepIDs(ids));
@@ -180,11 +182,11 @@ void AppDelegate::wireSwitcherLanes() {
         if (auto self = weak.lock()) self->noteStep("WindowManager.canReorderStrips " + stepIDs(ids));
         return false;
     };
-    slots.onLaneDrop = [weak](WindowNumber window, std::int64_t step) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.moveFocusedToAdjacentLane switcher " + std::to_string(window) + " " +
-                           std::to_string(step));
-        return false;
+    slots.onLaneDrop = [weak](const std::string& displayUUID, SpaceId space, WindowNumber window,
+                              const LaneLayout::Destination& destination, std::int64_t index) {
+        auto self = weak.lock();
+        return self &&
+               self->windowManager->dropWindowInLane(displayUUID, space, false, window, destination, index, false);
     };
 }
 

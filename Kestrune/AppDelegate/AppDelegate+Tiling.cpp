@@ -4,6 +4,8 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
 
+#include <algorithm>
+
 // The tiling master switch: the window manager's pause or resume, fanned out
 // to every controller that could move windows or reacts to focus; the pointer
 // controllers' suspension while the canvas switcher shows; and recovering
@@ -105,14 +107,18 @@ void AppDelegate::setPointerControllersSuspended(bool suspended) {
 
 std::optional<std::string> AppDelegate::recoverWindows() {
     WindowManager& manager = *windowManager;
-    const std::int64_t deferredBefore = manager.tileHosting.staleFramesDeferred;
+    const auto deferredBefore = manager.tileHosting.staleFramesDeferred;
     setTilingEnabled(false);
     // Forced: a manager paused earlier hands its windows back again.
     manager.handBackForExit(true);
     const bool snoozesRecovered = recoverSnoozes();
     const TileHostingState::HandBack& handBack = manager.tileHosting.lastHandBack;
-    const bool framesRecovered = manager.recoverFrames() && handBack.framesRecovered &&
-                                 manager.tileHosting.staleFramesDeferred == deferredBefore;
+    manager.retryDeferredStaleFrames();
+    // Only a frame deferred during this request counts against it.
+    const bool framesRecovered =
+        manager.recoverFrames() && handBack.framesRecovered &&
+        std::all_of(manager.tileHosting.staleFramesDeferred.begin(), manager.tileHosting.staleFramesDeferred.end(),
+                    [&](const auto& entry) { return deferredBefore.count(entry.first) != 0; });
     const bool hostsReleased = handBack.hostsReleased && !manager.tileHosting.tileHostFailed &&
                                !manager.scratchpadHandBack.scratchpadHandBackPending;
     const bool floatsReleased = handBack.floatsReleased;

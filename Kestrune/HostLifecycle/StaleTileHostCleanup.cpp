@@ -143,20 +143,41 @@ bool StaleTileHostCleanup::restoreStaleMemberOcclusion(WindowNumber window, std:
     return !blocking;
 }
 
-bool StaleTileHostCleanup::recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space,
-                                                   const Rect& visible) {
+std::optional<AXElement> StaleTileHostCleanup::memberElement(WindowNumber window, Pid pid) {
+    ProcessContext& context = manager_.context();
+    Accessibility& accessibility = context.host().accessibility();
+    // A window in a hidden container or on a Desktop not shown is not in its
+    // application's list; its remote token still reaches it.
+    if (const auto listed = context.axClient().windowElement(pid, window);
+        listed && axWindowNumber(accessibility, *listed) == std::optional(window))
+        return listed;
+    ProcessInfo& info = context.host().processInfo();
+    const double now = info.uptime();
+    if (!tokenReadStart_) tokenReadStart_ = now;
+    const double deadline = std::min(now + OwnedTileHostLedger::titleSecondsPerApp,
+                                     *tokenReadStart_ + OwnedTileHostLedger::titleSecondsInAll);
+    const auto probe = context.axPrivate().windowElementsByRemoteToken(pid, {window}, 0,
+                                                                       OwnedTileHostLedger::lastElementIndex, deadline);
+    const auto found = probe.windows.find(window);
+    if (found == probe.windows.end() || axWindowNumber(accessibility, found->second) != std::optional(window))
+        return std::nullopt;
+    return found->second;
+}
+
+bool StaleTileHostCleanup::recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, SpaceId target,
+                                                   const std::string& displayUUID, const Rect& visible) {
     ProcessContext& context = manager_.context();
     AXClient& ax = context.axClient();
+    auto& deferred = manager_.tileHosting.staleFramesDeferred;
     const auto defer = [&](const char* reason) {
-        manager_.tileHosting.staleFramesDeferred += 1;
+        deferred[window] = TileHostingState::DeferredStaleFrame{window, pid, displayUUID, target, space};
         context.logger().log(LogLevel::warn, "tileHost: stale member wid=" + std::to_string(window) +
                                                  " pid=" + std::to_string(pid) +
                                                  "; frame recovery deferred reason=" + reason);
         return true;
     };
-    const auto element = ax.windowElement(pid, window);
-    if (!element || axWindowNumber(context.host().accessibility(), *element) != std::optional(window))
-        return defer("AX window unavailable");
+    const auto element = memberElement(window, pid);
+    if (!element) return defer("AX window unavailable");
     std::optional<bool> fullScreen;
     {
         AXClient::TimeoutBracket bracket(context.host().accessibility(), *element, axReadSeconds);
@@ -168,7 +189,50 @@ bool StaleTileHostCleanup::recoverStaleMemberFrame(WindowNumber window, Pid pid,
     if (!frame) return defer("AX frame unreadable");
     if (!manager_.restoreRecordedFrame(*element, pid, window, space, std::nullopt, *frame, visible, 1.0))
         return defer("frame restoration unconfirmed");
+    deferred.erase(window);
     return true;
+}
+
+void StaleTileHostCleanup::retryDeferredStaleFrames() {
+    ProcessContext& context = manager_.context();
+    AXClient& ax = context.axClient();
+    auto& deferred = manager_.tileHosting.staleFramesDeferred;
+    // Ordered by window, as the map is; each once.
+    const auto entries = deferred;
+    for (const auto& [window, entry] : entries) {
+        const auto resolved = [&, window = window, pid = entry.pid] {
+            deferred.erase(window);
+            context.logger().log(LogLevel::info, "tileHost: stale member wid=" + std::to_string(window) +
+                                                     " pid=" + std::to_string(pid) + "; deferred frame recovered");
+        };
+        const auto element = memberElement(window, entry.pid);
+        if (!element) {
+            // A window that no longer exists has no frame to lose.
+            if (context.skyLight().isWindowGone(window)) deferred.erase(window);
+            continue;
+        }
+        std::optional<bool> fullScreen;
+        {
+            AXClient::TimeoutBracket bracket(context.host().accessibility(), *element, axReadSeconds);
+            fullScreen = ax.readBool(*element, "AXFullScreen");
+        }
+        if (!fullScreen) continue;
+        // Native full screen places the window itself; it is never moved.
+        if (*fullScreen) {
+            resolved();
+            continue;
+        }
+        const auto frame = ax.readFrame(*element);
+        if (!frame) continue;
+        const auto spaces = context.spaceMover().bridgedSpacesForWindow(window);
+        if (!spaces) continue;
+        const auto home = manager_.windowQueries().resolveTileHome(*spaces, entry.displayUUID, entry.desktop);
+        const auto display = home ? displayInfoForUUID(context.displayModel(), home->first) : std::nullopt;
+        if (!display) continue;
+        if (manager_.restoreRecordedFrame(*element, entry.pid, window, entry.container, std::nullopt, *frame,
+                                          display->visibleFrame, 1.0))
+            resolved();
+    }
 }
 
 std::optional<ScratchpadRecovery> StaleTileHostCleanup::scratchpadRecovery(std::optional<WindowNumber> primary,
@@ -511,7 +575,8 @@ bool StaleTileHostCleanup::handBackStaleHostMembers(SpaceId space, const std::st
             if (const auto entry = manager_.windowQueries().oneWindowEntry(x); entry && *entry)
                 cgPid = windowListFields::pid(windowListFields::field(**entry, "kCGWindowOwnerPID"));
             if (!cgPid) return fail("CG window identity unreadable", x);
-            if (!recoverStaleMemberFrame(x, *cgPid, space, display->visibleFrame)) return fail("AX fullscreen true", x);
+            if (!recoverStaleMemberFrame(x, *cgPid, space, *target, display->uuid, display->visibleFrame))
+                return fail("AX fullscreen true", x);
             if (users.empty()) {
                 if (home.display && *home.display != display->uuid && !fromDisplay &&
                     displayInfoForUUID(context.displayModel(), *home.display))

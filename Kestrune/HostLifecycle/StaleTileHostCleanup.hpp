@@ -12,6 +12,7 @@
 // Main thread.
 
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Accessibility/AXElement.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
@@ -59,8 +60,16 @@ public:
     std::optional<ScratchpadRecovery> scratchpadRecovery(std::optional<WindowNumber> primary, std::optional<Pid> pid,
                                                          SpaceId space, const std::optional<std::string>& name,
                                                          const std::vector<WindowNumber>& listed);
-    /// False only when the window reports full screen; other failures defer.
-    bool recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, const Rect& visible);
+    /// False only when the window reports full screen; other failures defer:
+    /// the member is remembered for a retry (its display, its target Desktop
+    /// and the container). True in every other case.
+    bool recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, SpaceId target,
+                                 const std::string& displayUUID, const Rect& visible);
+    /// Each remembered member once more: its element, window number, full
+    /// screen and frame, restored into the display that now holds its
+    /// Desktop. A confirmed frame (or a window in native full screen, which
+    /// is never moved, or one that is gone) is forgotten.
+    void retryDeferredStaleFrames();
     /// False only when the failure must block the hand-back.
     bool restoreStaleMemberOcclusion(WindowNumber window, std::optional<WindowNumber> primary,
                                      const std::string& name);
@@ -76,6 +85,11 @@ public:
     static bool isScratchpadMemberHost(const std::string& name);
 
 private:
+    /// The window's element through its application's window list, else
+    /// through remote tokens (element ids below 256, within 0.3 s and 2.0 s
+    /// of the first such read of this clean-up), with its window number
+    /// checked; none when neither finds it.
+    std::optional<AXElement> memberElement(WindowNumber window, Pid pid);
     /// The Space a window was meant to reach: its first user or full-screen Space.
     std::optional<SpaceId> handBackTarget(const std::vector<SpaceId>& spaces);
     bool membershipKnown(const std::vector<SpaceId>& spaces, std::optional<SpaceId> owned);
@@ -86,6 +100,8 @@ private:
     bool switchOn(const char* name);
 
     WindowManager& manager_;
+    /// When this clean-up first read an element by token (uptime).
+    std::optional<double> tokenReadStart_;
 };
 
 }  // namespace kestrune

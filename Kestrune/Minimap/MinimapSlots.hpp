@@ -9,6 +9,7 @@
 #include "Kestrune/Minimap/MinimapDisplayTarget.hpp"
 #include "Kestrune/Switcher/SwitcherSlots.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
+#include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
@@ -75,7 +76,8 @@ struct MinimapSlots {
     std::function<void(const WindowIDs&, std::int64_t)> onSend;
     std::function<bool(WindowNumber)> sendRefused;
     std::function<void(WindowNumber)> onSendRefused;
-    std::function<void(WindowNumber, std::int64_t)> onLaneRefused;
+    /// A refused strip drop: display, window, destination and its index.
+    std::function<void(const std::string&, WindowNumber, const LaneLayout::Destination&, std::int64_t)> onLaneRefused;
     std::function<StripHeightInfo(const LaneID&, const std::string&)> stripHeight;
     std::function<bool(const LaneID&, const std::string&)> canEditLaneHeight;
     /// Lane and display, the dragged distance and the fraction it reaches.
@@ -92,8 +94,14 @@ struct MinimapSlots {
     std::function<std::vector<MinimapDesktop>(const std::string&)> minimapDesktops;
     std::function<void(const WindowIDs&)> onStripReorder;
     std::function<bool(const WindowIDs&)> canStripReorder;
-    std::function<bool(std::int64_t)> onLaneDrop;
-    std::function<LaneDropAdmission(WindowNumber, std::int64_t)> laneDropAdmission;
+    /// A window dropped into a strip of the display's current Desktop:
+    /// display, Space (not read), window, destination and its index among an
+    /// existing strip's tiled windows.
+    std::function<bool(const std::string&, SpaceId, WindowNumber, const LaneLayout::Destination&, std::int64_t)>
+        onLaneDrop;
+    std::function<LaneDropAdmission(const std::string&, SpaceId, WindowNumber, const LaneLayout::Destination&,
+                                    std::int64_t)>
+        laneDropAdmission;
     std::function<void(const std::string&)> onCreateDesktop;
     std::function<void(const std::string&, SpaceId)> onRemoveDesktop;
     std::function<void(const std::string&, SpaceId)> onCloseAllWindows;

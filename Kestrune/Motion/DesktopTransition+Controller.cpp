@@ -42,9 +42,10 @@ bool DesktopTransition::isRunning(const std::string& display) const {
     return found != drivers.end() && found->second->isRunning();
 }
 
-void DesktopTransition::prepareDriver(const DisplayInfo& display) {
+void DesktopTransition::prepareDriver(const DisplayInfo& display, bool keepUnchanged) {
     if (isRunning(display.uuid)) return;
     if (const auto found = drivers.find(display.uuid); found != drivers.end()) {
+        if (keepUnchanged && restateDriver(display)) return;
         if (!found->second->stopIdle()) return;
         drivers.erase(found);
     }

@@ -4,6 +4,7 @@
 #include "Kestrune/Motion/HostGlide.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
+#include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/TileHosting/PassAppReadings.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
@@ -81,6 +82,22 @@ bool DesktopTransitionDriver::rest(double until) {
     DriverLockScope scope(*lock_);
     while (running_ && uptime() < until) wake_->waitUntil(*lock_, until);
     return running_;
+}
+
+bool DesktopTransitionDriver::restate(const std::vector<Input>& fresh) {
+    DriverLockScope scope(*lock_);
+    if (active_ || !running_ || fresh.size() != inputs.size()) return false;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const Input& was = inputs[i];
+        const Input& now = fresh[i];
+        if (was.host != now.host || was.window != now.window || was.desktop != now.desktop || was.marker != now.marker)
+            return false;
+    }
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        inputs[i].translation = fresh[i].translation;
+        inputs[i].shape = fresh[i].shape;
+    }
+    return true;
 }
 
 bool DesktopTransitionDriver::activate() {
@@ -240,7 +257,44 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
         context, std::move(inputs), std::move(copyHolders), display.frameFull, panels.windowNumber(*currentPanel),
         interval, context.benchSwitches().isOn(BenchSwitch::dtdefer));
     drivers[display.uuid] = driver;
+    driverDesktops[display.uuid] = SpacesService::missionControlSpaceIDs(context, display);
     startDriver(display.uuid, driver);
+}
+
+bool DesktopTransition::restateDriver(const DisplayInfo& display) {
+    ProcessContext& context = owner_.context();
+    const auto found = drivers.find(display.uuid);
+    if (found == drivers.end() || !found->second) return false;
+    DesktopTransitionDriver& driver = *found->second;
+    // Its offsets are the hosts' records, not readings, so hosts in motion
+    // need not wait as a build does.
+    if (suspended) return false;
+    if (!(driver.clip == display.frameFull)) return false;
+    const auto built = driverDesktops.find(display.uuid);
+    if (built == driverDesktops.end() || built->second != SpacesService::missionControlSpaceIDs(context, display))
+        return false;
+    // The hosts it hides still hold their desktop copies and no other does;
+    // those it moves are still admitted and shown in their containers alone.
+    const auto& hosts = owner_.model.tileHosts;
+    std::size_t holders = 0;
+    for (const auto& [window, host] : hosts) {
+        if (host.key.displayUUID != display.uuid || !(host.desktopCopy || host.desktopCopyPending)) continue;
+        const auto holder = driver.copyHolders.find(window);
+        if (holder == driver.copyHolders.end() || holder->second != host.space) return false;
+        ++holders;
+    }
+    if (holders != driver.copyHolders.size()) return false;
+    std::vector<DesktopTransitionDriver::Input> fresh = driver.inputs;
+    for (auto& input : fresh) {
+        const auto host = hosts.find(input.window);
+        if (host == hosts.end() || host->second.space != input.host || !host->second.admitted ||
+            host->second.desktopCopy || host->second.desktopCopyPending || host->second.stackHidden)
+            return false;
+        const TileHost& now = host->second;
+        input.translation = Point{now.presented.minX() - now.native.minX(), now.presented.minY() - now.native.minY()};
+        input.shape = now.shape;
+    }
+    return driver.restate(fresh);
 }
 
 void DesktopTransition::startDriver(const std::string& display, const std::shared_ptr<DesktopTransitionDriver>& driver) {

@@ -88,8 +88,11 @@ public:
     /// The display's driver is active and running.
     bool isRunning(const std::string& display) const;
     /// A new idle driver for the display once it is still; a transition under
-    /// way keeps its own.
-    void prepareDriver(const DisplayInfo& display);
+    /// way keeps its own. With `keepUnchanged` (a scroll tick, which only
+    /// translates hosts), an idle driver whose display shows the same Desktops
+    /// in the same order as when it was built only takes its hosts' new
+    /// resting offsets and shapes.
+    void prepareDriver(const DisplayInfo& display, bool keepUnchanged = false);
     /// A (motion, phase) pair of a dock swipe.
     void handleDesktopGesture(std::int64_t motion, std::int64_t phase);
     /// False while a transition runs on the display; otherwise its idle driver
@@ -117,6 +120,12 @@ public:
     // --- Drivers (DesktopTransition+Driver.cpp).
     /// Builds, registers and starts the display's driver; nothing when refused.
     void buildDriver(const DisplayInfo& display);
+    /// The display's idle driver takes its hosts' resting offsets and shapes
+    /// when the display shows the Desktops it was built with and its hosts
+    /// still have the hosting they had; whether it did.
+    bool restateDriver(const DisplayInfo& display);
+    /// The Desktops of each display, in order, when its driver was built.
+    std::map<std::string, std::vector<SpaceId>> driverDesktops;
     /// The end of a transition, inside an update hold: the hosts of other
     /// desktops (all, when `current` is unknown) hidden, every host at its
     /// resting transform and shape.

@@ -55,7 +55,8 @@ public:
     DesktopTransitionDriver(const DesktopTransitionDriver&) = delete;
     DesktopTransitionDriver& operator=(const DesktopTransitionDriver&) = delete;
 
-    const std::vector<Input> inputs;
+    /// Only their offsets and shapes change once built (`restate`).
+    std::vector<Input> inputs;
     /// Window → container of the display's hosts with a desktop copy: hidden throughout.
     const std::map<WindowNumber, SpaceId> copyHolders;
     /// The display's full frame at build time.
@@ -77,6 +78,9 @@ public:
     bool stopIdle();
     /// Any thread: `running` is clear.
     bool stopped();
+    /// Main thread: while idle and running, the inputs take the offsets and
+    /// shapes of `fresh` when it names the same hosts in the same order; whether they did.
+    bool restate(const std::vector<Input>& fresh);
     /// Any thread: unpins every input, stops their glides and turns active;
     /// false when stopped, already active, or an unpin failed.
     bool activate();

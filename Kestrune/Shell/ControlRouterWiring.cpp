@@ -15,6 +15,11 @@ void wireControlRouter(ControlRouter& router, const std::shared_ptr<WindowManage
         const auto wm = weak.lock();
         return wm && wm->performCommand(command, CommandOrigin::cli);
     };
+    // Each note is handed out once, with the reply of the command that left it.
+    router.takeActionNote = [weak]() -> std::optional<std::string> {
+        const auto wm = weak.lock();
+        return wm ? std::exchange(wm->notes.lastActionNote, std::nullopt) : std::nullopt;
+    };
     router.gatherMonitors = [weak] {
         const auto wm = weak.lock();
         return wm ? MonitorList{wm->monitorInfos()} : MonitorList{};

@@ -380,7 +380,12 @@ bool Settings::storedBool(std::string_view key, bool fallback) const {
 
 bool Settings::labsScratchpadEnabled() const { return storedBool("labsScratchpadEnabled", Labs::defaultScratchpad); }
 bool Settings::labsSmartStripsEnabled() const { return storedBool("labsSmartStripsEnabled", Labs::defaultSmartStrips); }
-bool Settings::dragReorder() const { return storedBool("dragReorder", true); }
+// A value of another kind than a boolean counts as unset.
+bool Settings::dragReorder() const {
+    const auto value = defaults_->object("dragReorder");
+    const bool* flag = value ? value->asBool() : nullptr;
+    return flag ? *flag : true;
+}
 
 bool Settings::minimapCollapsed(const std::string& display) const {
     auto own = "minimapCollapsed." + display;

@@ -17,6 +17,7 @@
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "KestruneRules/Chords/KeyChord.hpp"
 #include "KestruneRules/Groups/WindowGroups.hpp"
+#include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstdint>
@@ -104,13 +105,17 @@ struct SwitcherSlots {
     std::function<std::vector<SwitcherCanvasLane>(const SpaceKey&)> canvasLanes;
     /// The lane row of each window on a Desktop.
     std::function<std::map<WindowNumber, std::int64_t>(const WindowIDs&, const SpaceKey&)> previewLaneRows;
-    /// The dragged window and a lane step up (-1) or down (+1).
-    std::function<LaneDropAdmission(WindowNumber, std::int64_t)> laneDropAdmission;
-    std::function<void(WindowNumber, std::int64_t)> onLaneRefused;
+    /// A window dragged into a strip of the switcher's Desktop: display,
+    /// Space, window, destination and its index among an existing strip's
+    /// tiled windows.
+    std::function<LaneDropAdmission(const std::string&, SpaceId, WindowNumber, const LaneLayout::Destination&,
+                                    std::int64_t)>
+        laneDropAdmission;
+    std::function<void(const std::string&, WindowNumber, const LaneLayout::Destination&, std::int64_t)> onLaneRefused;
     std::function<void(const WindowIDs&)> onStripReorder;
     std::function<bool(const WindowIDs&)> canStripReorder;
-    /// A lane step up (-1) or down (+1) of the dragged window.
-    std::function<bool(WindowNumber, std::int64_t)> onLaneDrop;
+    std::function<bool(const std::string&, SpaceId, WindowNumber, const LaneLayout::Destination&, std::int64_t)>
+        onLaneDrop;
 
     // Minimap, snoozes and groups.
     std::function<bool(const std::string&)> isMinimapShown;

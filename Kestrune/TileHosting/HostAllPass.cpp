@@ -53,7 +53,21 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     state.ownershipFreshFor.reset();
     if (!ownershipFresh)
         for (const auto& window : std::vector(canvas.windows)) manager_.updateNativeFullscreenOwnership(*window, false, false);
-    manager_.desktopTransition().prepareDriver(display);
+    // A tick keeps the display's idle driver when a new one would hold the
+    // same hosts, so it asks once the pass has placed them, whichever way it ends.
+    struct TickDriver {
+        DesktopTransition* transition = nullptr;
+        const DisplayInfo* display = nullptr;
+        ~TickDriver() {
+            if (transition) transition->prepareDriver(*display, true);
+        }
+    } tickDriver;
+    if (continuous) {
+        tickDriver.transition = &manager_.desktopTransition();
+        tickDriver.display = &display;
+    } else {
+        manager_.desktopTransition().prepareDriver(display);
+    }
     manager_.showArrivedContainers(display.uuid);
     if (manager_.tileSpaceSwitches().count(display.uuid)) return;
     manager_.restoreRecoveryOrder(canvas);

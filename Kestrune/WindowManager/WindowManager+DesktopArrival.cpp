@@ -24,6 +24,7 @@ constexpr double explicitFocusSeconds = 2.0;
 
 void WindowManager::activeDesktopChanged() {
     const OperationLabelScope label(context_.operationLabels(), "ws-note:activeSpace");
+    tileHosting.passOwnershipReads.invalidate();
 
     dragCue().hide();
     hideResizeTint();

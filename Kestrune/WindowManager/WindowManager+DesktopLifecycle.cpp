@@ -24,6 +24,7 @@ void WindowManager::navigationWake(const std::string& displayUUID) {
 }
 
 void WindowManager::createDesktopCommand(const std::string& displayUUID) {
+    tileHosting.passOwnershipReads.invalidate();
     if (!startup.started || desktops.creatingDesktop) return;
     const auto display = displayInfoForUUID(context_.displayModel(), displayUUID);
     if (!display) return;
@@ -64,6 +65,7 @@ Task<> WindowManager::createDesktopInMissionControlTask(std::weak_ptr<WindowMana
 }
 
 void WindowManager::removeDesktop(const std::string& displayUUID, SpaceId space) {
+    tileHosting.passOwnershipReads.invalidate();
     if (!startup.started || desktops.creatingDesktop) return;
     const auto display = displayInfoForUUID(context_.displayModel(), displayUUID);
     if (!display) return;

@@ -36,6 +36,8 @@ void WindowManager::checkDesktopOrder() {
         return;
     const std::string signature = SpacesService::topologySignature(context_);
     if (startup.lastSpaceOrderSignature == signature) return;
+    // A Desktop created or removed.
+    tileHosting.passOwnershipReads.invalidate();
     // The content refresh renews the stored signature; until it has, every poll says so again.
     context_.logger().log(LogLevel::info, "space order changed (MC reorder/create/destroy) → recompute");
     scheduleContentRefresh(contentRefreshDelay);

@@ -211,6 +211,7 @@ std::optional<SpaceId> WindowManager::dropQueuedDesktopSwitch(const std::string&
 }
 
 void WindowManager::desktopWillSwitch(const std::string& displayUUID, SpaceId target) {
+    tileHosting.passOwnershipReads.invalidate();
     if (recovery.applyingRecovery)
         recovery.recoverySystemSwitches[displayUUID] = target;
     else if (focus.commandOrigin != CommandOrigin::programmatic)
@@ -223,11 +224,13 @@ void WindowManager::desktopWillSwitch(const std::string& displayUUID, SpaceId ta
 }
 
 void WindowManager::desktopSwitchEnded(const std::string& displayUUID) {
+    tileHosting.passOwnershipReads.invalidate();
     desktopTransition().syntheticSwitches.erase(displayUUID);
     endTileSpaceSwitchHold(displayUUID);
 }
 
 void WindowManager::currentDesktopEvent(SpaceId space, bool isCurrent) {
+    tileHosting.passOwnershipReads.invalidate();
     if (isCurrent) context_.spaceMover().confirmLandingEarly(space);
 }
 

@@ -38,23 +38,6 @@ void WindowManager::resizeLane(const LaneID& lane, const SpaceKey& key, double d
              (final ? " final" : "") + " " + std::to_string(fraction));
 }
 
-bool WindowManager::chordLaneMoveFits(WindowNumber window, const LaneID& lane, std::int64_t slot, const Canvas&,
-                                      const DisplayInfo&) {
-    return collaborators.chordLaneMove && collaborators.chordLaneMove(window, lane, slot).has_value();
-}
-
-bool WindowManager::moveGroupBetweenLanes(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas&,
-                                          const DisplayInfo&) {
-    noteStep("moveGroupBetweenLanes " + std::to_string(window) + " " + lane.raw + " " + std::to_string(slot));
-    if (!collaborators.chordLaneMove) return false;
-    return collaborators.chordLaneMove(window, lane, slot).value_or(false);
-}
-
-void WindowManager::moveWindowToLane(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas&,
-                                     const DisplayInfo&) {
-    noteStep("moveWindowToLane " + std::to_string(window) + " " + lane.raw + " " + std::to_string(slot));
-}
-
 bool WindowManager::sendToDisplay(WindowNumber window, const DisplayInfo& display) {
     noteStep("sendToDisplay " + std::to_string(window) + " " + display.uuid);
     if (!collaborators.sendToDisplay) return false;
@@ -75,10 +58,6 @@ void WindowManager::noteStackRefusal(WindowNumber dragged, WindowNumber target, 
 
 void WindowManager::refreshSmartStrips(Canvas& canvas, const DisplayInfo&) {
     noteStep("refreshSmartStrips " + std::to_string(canvas.key.spaceID));
-}
-
-void WindowManager::revealActiveLane(Canvas& canvas, const DisplayInfo&) {
-    noteStep("revealActiveLane " + canvas.activeLane().raw);
 }
 
 bool WindowManager::groupForbidsLeavingDesktop(const std::set<WindowNumber>&) { return false; }

@@ -1,7 +1,6 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
-// The hand-back before the process ends, with the frame recovery at its
-// least until its feature comes.
+// The hand-back before the process ends.
 
 namespace kestrune {
 
@@ -14,11 +13,6 @@ bool WindowManager::handBackForExit(bool force) {
                                                           floatsReleased, frames};
     const auto& last = tileHosting.lastHandBack;
     return last.hostsReleased && last.floatsReleased && last.framesRecovered;
-}
-
-bool WindowManager::recoverFrames() {
-    noteStep("recoverFrames");
-    return true;
 }
 
 }  // namespace kestrune

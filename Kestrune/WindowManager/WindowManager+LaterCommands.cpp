@@ -57,7 +57,17 @@ bool WindowManager::handleScratchpadCommand(const CommandIdentity& command) {
 }
 
 bool WindowManager::performLaneOrStackCommand(const CommandIdentity& command) {
-    if (command.kind() != CommandIdentity::Kind::makeAllLanesFullHeight) {
+    using K = CommandIdentity::Kind;
+    switch (command.kind()) {
+        case K::focusLaneUp: return focusLane(-1, true);
+        case K::focusLaneDown: return focusLane(+1, true);
+        case K::laneJumpUp: return focusLane(-1, false);
+        case K::laneJumpDown: return focusLane(+1, false);
+        case K::moveWindowLaneUp: return moveFocusedWindowToAdjacentStrip(-1);
+        case K::moveWindowLaneDown: return moveFocusedWindowToAdjacentStrip(+1);
+        default: break;
+    }
+    if (command.kind() != K::makeAllLanesFullHeight) {
         noteStep("performLaneOrStackCommand " + command.id());
         return false;
     }

@@ -52,9 +52,6 @@ void WindowManager::exitZoom(std::string_view reason, std::function<void()> comp
     if (completion) context_.host().mainQueue().async(std::move(completion));
 }
 void WindowManager::zoomJump(WindowNumber window) { noteStep("zoomJump " + std::to_string(window)); }
-void WindowManager::foldLanes(Canvas& canvas, const DisplayInfo&) {
-    noteStep("foldLanes " + std::to_string(canvas.key.spaceID));
-}
 void WindowManager::realignLaneScroll(Canvas& canvas, const DisplayInfo&) {
     noteStep("realignLaneScroll " + std::to_string(canvas.key.spaceID));
 }

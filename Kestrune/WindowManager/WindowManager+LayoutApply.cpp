@@ -23,7 +23,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     const bool labelled = labels.push("layout space=" + std::to_string(canvas.key.spaceID) + (tick ? " tick" : ""));
     const auto finish = [&] {
         tileHosting.ownershipFreshFor.reset();
-        tileHosting.passOwnershipReads.clear();
+        tileHosting.passOwnershipReads.hold();
         if (labelled) labels.pop();
         if (trace) logger.log(LogLevel::info, "layout-probe end kind=apply");
     };
@@ -38,10 +38,28 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     // Under a matching captured strip the full-screen upkeep waits until the
     // scene has declined the change: a step it serves asks the windows nothing.
     const bool sceneFirst = snapshotScroll().sceneMatches(canvas, display);
+    // A scroll tick changes no window's Space, display or full-screen state,
+    // so it decides on the answers of the desktop's last upkeep while nothing
+    // that could change one has happened since; so does a full pass in the
+    // same main-queue turn as that upkeep.
+    const bool mayReuse = tileHosting.ownershipHeldFor == canvas.key && (tick || tileHosting.ownershipTurnMark != 0);
     const auto upkeep = [&] {
-        tileHosting.keepingOwnershipReads = true;
-        for (const auto& window : std::vector(canvas.windows)) updateNativeFullscreenOwnership(*window, false, false);
-        tileHosting.keepingOwnershipReads = false;
+        PassOwnershipReads& reads = tileHosting.passOwnershipReads;
+        if (!(mayReuse && reads.reopen())) {
+            reads.clear();
+            tileHosting.keepingOwnershipReads = true;
+            for (const auto& window : std::vector(canvas.windows))
+                updateNativeFullscreenOwnership(*window, false, false);
+            tileHosting.keepingOwnershipReads = false;
+            tileHosting.ownershipHeldFor = canvas.key;
+            // The turn ends when the main queue runs what was queued after it.
+            const std::uint64_t mark = ++tileHosting.ownershipMarks;
+            tileHosting.ownershipTurnMark = mark;
+            context_.host().mainQueue().async([weak = weak_from_this(), mark] {
+                if (const auto self = weak.lock(); self && self->tileHosting.ownershipTurnMark == mark)
+                    self->tileHosting.ownershipTurnMark = 0;
+            });
+        }
         tileHosting.ownershipFreshFor = canvas.key;
     };
     if (!sceneFirst) upkeep();

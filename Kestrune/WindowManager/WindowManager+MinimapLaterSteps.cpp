@@ -7,7 +7,7 @@
 #include <algorithm>
 
 // Services of later features that the minimap model calls, at their least:
-// stacks and groups do not decorate items yet, and lanes are as available as the lanes switch says.
+// stacks and groups do not decorate items yet.
 
 namespace kestrune {
 
@@ -15,8 +15,6 @@ std::vector<MinimapItem> WindowManager::decorateMinimapItems(std::vector<Minimap
                                                              const DisplayInfo&) {
     return items;
 }
-
-bool WindowManager::lanesAvailable(const DisplayInfo&) const { return settings().lanesExperiment; }
 
 LaneName::Tag WindowManager::laneTag(const LaneID& lane, const Canvas& canvas) const {
     const auto occupied = canvas.occupiedLanes();

@@ -146,6 +146,8 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
         window.nativeFullscreenSuspended = true;
         if (suspend->spaceID) window.nativeFullscreenSpace = *suspend->spaceID;
         if (!wasSuspended) {
+            // An entry the program sees: later passes read their answers afresh.
+            passReads.invalidate();
             if (const auto found = tileHosting.resizeRechecks.find(wid); found != tileHosting.resizeRechecks.end()) {
                 found->second.cancel();
                 tileHosting.resizeRechecks.erase(found);
@@ -171,6 +173,7 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
     }
 
     if (window.nativeFullscreenSuspended) {
+        passReads.invalidate();
         std::optional<WindowNumber> focused;
         if (canvas)
             if (const auto f = canvas->focusedWindow()) focused = f->windowID;

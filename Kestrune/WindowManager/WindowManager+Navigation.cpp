@@ -168,7 +168,7 @@ void WindowManager::performChordScrollSteps(std::int64_t steps, std::optional<bo
         if (scroll)
             moved = flow ? flowFocus(sign) : focusByIndex(sign);
         else
-            noteStep("focusLane " + std::to_string(sign));
+            moved = focusLane(sign, true);
         if (!moved) return;
     }
 }

@@ -58,6 +58,7 @@ void WindowManager::appearanceChanged() {
 // The resize refresh ticker comes with the drag sessions; the scroll cadence
 // ticker's link belongs to a display that may be gone.
 void WindowManager::displaysChanged() {
+    tileHosting.passOwnershipReads.invalidate();
     freezeRecoveryCheckpoint(true, "display-change");
     if (scrolling.scrollCadenceTicker) scrolling.scrollCadenceTicker->stop();
     dragCue().hide();

@@ -41,9 +41,11 @@ std::optional<ScratchpadRecovery> WindowManager::scratchpadRecovery(std::optiona
                                                                     const std::vector<WindowNumber>& listed) {
     return StaleTileHostCleanup(*this).scratchpadRecovery(primary, pid, space, name, listed);
 }
-bool WindowManager::recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, const Rect& visible) {
-    return StaleTileHostCleanup(*this).recoverStaleMemberFrame(window, pid, space, visible);
+bool WindowManager::recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, SpaceId target,
+                                            const std::string& displayUUID, const Rect& visible) {
+    return StaleTileHostCleanup(*this).recoverStaleMemberFrame(window, pid, space, target, displayUUID, visible);
 }
+void WindowManager::retryDeferredStaleFrames() { StaleTileHostCleanup(*this).retryDeferredStaleFrames(); }
 bool WindowManager::restoreStaleMemberOcclusion(WindowNumber window, std::optional<WindowNumber> primary,
                                                 const std::string& name) {
     return StaleTileHostCleanup(*this).restoreStaleMemberOcclusion(window, primary, name);

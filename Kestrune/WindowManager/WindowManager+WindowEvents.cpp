@@ -20,6 +20,8 @@ constexpr double leastPullDeferral = 0.05;
 }  // namespace
 
 void WindowManager::handleWindowEvent(const AXEvent& event) {
+    // Any notification may tell of a window that changed Space or full screen.
+    tileHosting.passOwnershipReads.invalidate();
     routeWindowEvent(event);
 }
 

@@ -23,6 +23,7 @@
 #include "Kestrune/FloatingWindows/FloatPollTick.hpp"
 #include "Kestrune/HostLifecycle/StaleTileHostCleanup.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
+#include "Kestrune/Onboarding/PracticeContext.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/MenuBar/MenuBarDesktopPreviewData.hpp"
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
@@ -93,6 +94,8 @@
 #include "KestruneRules/Admission/WindowRetention.hpp"
 #include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
 #include "KestruneRules/Groups/GroupID.hpp"
+#include "KestruneRules/Lanes/LaneLayout.hpp"
+#include "KestruneRules/Lanes/LaneMembership.hpp"
 #include "KestruneRules/Lanes/LaneName.hpp"
 #include "KestruneRules/Membership/DesktopList.hpp"
 #include "KestruneRules/Strip/StripArrangement.hpp"
@@ -472,9 +475,6 @@ public:
     /// answers whether everything came back. At its least until the orderly
     /// hand-back comes: `force` is not read yet.
     bool handBackForExit(bool force);
-    /// Restores windows an earlier run moved; true when no record is left
-    /// unresolved. At its least: tells `collaborators.onStep` and answers true.
-    bool recoverFrames();
     /// A new host's container Space, its name recorded in the ledger first;
     /// none when it could not be made (hosting pauses on the canvas).
     std::optional<SpaceId> createHostSpace(const std::string& name, const ManagedWindow& window, const Canvas& canvas,
@@ -645,7 +645,8 @@ public:
     std::optional<ScratchpadRecovery> scratchpadRecovery(std::optional<WindowNumber> primary, std::optional<Pid> pid,
                                                          SpaceId space, const std::optional<std::string>& name,
                                                          const std::vector<WindowNumber>& listed);
-    bool recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, const Rect& visible);
+    bool recoverStaleMemberFrame(WindowNumber window, Pid pid, SpaceId space, SpaceId target,
+                                 const std::string& displayUUID, const Rect& visible);
     bool restoreStaleMemberOcclusion(WindowNumber window, std::optional<WindowNumber> primary,
                                      const std::string& name);
     void recordScratchpadUnverifiedMembers(const std::set<WindowNumber>& windows, const std::string& name);
@@ -665,6 +666,16 @@ public:
     bool restoreRecordedFrame(const AXElement& element, Pid pid, WindowNumber window, std::optional<SpaceId> owned,
                               std::optional<Size> restoringSize, const Rect& frame, const Rect& visible,
                               double minHomeFraction);
+
+    // ---- Frame recovery (Recovery/FrameRecoveryPass), and the retry of the
+    // frames stale hosts' members left unchecked (HostLifecycle/).
+    /// Brings every window that still has a frame recovery record back into
+    /// its own Desktop's display; true when the store is readable and none
+    /// is left, none failed and none lacked its Desktop.
+    bool recoverFrames();
+    /// Tries each remembered member's frame once more; a confirmed one is
+    /// forgotten (`tileHosting.staleFramesDeferred`).
+    void retryDeferredStaleFrames();
 
     // ---- Tile hosting: forgetting, pruning, pauses and back-off (TileHostBackOff).
     /// Whether the host is still that of a tiled, visible window of its canvas.
@@ -795,7 +806,6 @@ public:
     /// none when it cannot tell.
     std::optional<bool> windowIsOnscreen(WindowNumber window);
     void exitZoom(std::string_view reason);
-    void foldLanes(Canvas& canvas, const DisplayInfo& display);
     /// The window to raise after an unhide; none.
     std::shared_ptr<ManagedWindow> restoreAppHideView(Canvas& canvas, const DisplayInfo& display);
     void realignLaneScroll(Canvas& canvas, const DisplayInfo& display);
@@ -969,19 +979,10 @@ public:
     // Services of neighbouring drag features, at their least until they land
     // (WindowManager+DragTargetLeastForms.cpp).
     std::optional<Rect> visibleTileFrame(WindowNumber window, const Canvas& canvas, const DisplayInfo& display);
-    /// The lanes' plan to move the window (with its group) to the slot of
-    /// another lane for a chord drop exists, makes no new lane and fits.
-    bool chordLaneMoveFits(WindowNumber window, const LaneID& lane, std::int64_t slot, const Canvas& canvas,
-                           const DisplayInfo& display);
-    bool moveGroupBetweenLanes(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas& canvas,
-                               const DisplayInfo& display);
-    void moveWindowToLane(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas& canvas,
-                          const DisplayInfo& display);
     bool sendToDisplay(WindowNumber window, const DisplayInfo& display);
     /// The group note when stacking there would split a group.
     void noteStackRefusal(WindowNumber dragged, WindowNumber target, const Canvas& canvas);
     void refreshSmartStrips(Canvas& canvas, const DisplayInfo& display);
-    void revealActiveLane(Canvas& canvas, const DisplayInfo& display);
     std::vector<std::vector<WindowNumber>> stripColumnIDs(const Canvas& canvas, const LaneID& lane);
     void resizeLane(const LaneID& lane, const SpaceKey& key, double distance, bool final, double fraction,
                     double startingFraction);
@@ -994,6 +995,69 @@ public:
     /// Logs the note and keeps it as the last action note; the note panel
     /// that shows it comes with the overlays.
     void showActionNote(std::string_view message, const DisplayInfo& display);
+
+    // ---- Lanes: several strips on one desktop (Kestrune/Lanes/; entry points
+    // in WindowManager+Lanes, services of later features in +LaneLaterSteps).
+    /// Strips can be used on the display: the strips switch, macOS 27, tile
+    /// hosting with its gates, tiling running and a horizontal main axis.
+    bool lanesAvailable(const DisplayInfo& display) const;
+    /// The canvas and display of a desktop its display shows, with lanes on
+    /// (and the lane, when given, holding a member); none otherwise.
+    std::optional<CanvasOnDisplay> laneContext(const SpaceKey& key, const std::optional<LaneID>& lane) const;
+    /// A window moved there with focus following has not arrived yet.
+    bool moveArrivalPending(const SpaceKey& key) const;
+    /// Lanes on where strips are available on a horizontal display, else folded into one strip.
+    void foldLanes(Canvas& canvas, const DisplayInfo& display);
+    /// The board's vertical offset that shows the active strip.
+    void revealActiveLane(Canvas& canvas, const DisplayInfo& display);
+    /// -1 up, +1 down; `stackAware` steps inside a stack column first.
+    bool focusLane(std::int64_t direction, bool stackAware);
+    /// The commands that move the focused window (and its group) a strip up or down.
+    bool moveFocusedWindowToAdjacentStrip(std::int64_t direction);
+    std::optional<LaneLayout::Move> adjacentLaneMove(WindowNumber window, std::int64_t direction, const Canvas& canvas);
+    LaneLayout::Destination resolveLaneDestination(const LaneLayout::Destination& destination,
+                                                   const Canvas& canvas) const;
+    /// Plans, changing nothing; `newLane` names a strip the move creates.
+    std::optional<LaneLayout::Move> moveToLane(WindowNumber window, const LaneLayout::Destination& destination,
+                                               const Canvas& canvas, const LaneID& newLane) const;
+    std::optional<WindowGroups::ActionRefusal> laneMoveRefusal(const LaneLayout::Move& move, WindowNumber window,
+                                                               const Canvas& canvas, const DisplayInfo& display) const;
+    bool laneMoveFits(const LaneLayout::Move& move, WindowNumber window, const Canvas& canvas,
+                      const DisplayInfo& display) const;
+    /// Explains a refusal, or writes the move and focuses the moved window.
+    bool moveGroupBetweenLanes(const LaneLayout::Move& move, WindowNumber window, Canvas& canvas,
+                               const DisplayInfo& display);
+    void applyLaneMembership(const LaneMembership& membership, Canvas& canvas);
+    /// The minimap's and the switcher's strip drops: the silent admission, the
+    /// drop and the note of a refused drop. `index` counts among an existing
+    /// strip's tiled windows.
+    bool laneDragPreview(const std::string& displayUUID, SpaceId spaceID, bool currentDesktop, WindowNumber window,
+                         const LaneLayout::Destination& destination, std::int64_t index);
+    bool dropWindowInLane(const std::string& displayUUID, SpaceId spaceID, bool currentDesktop, WindowNumber window,
+                          const LaneLayout::Destination& destination, std::int64_t index, bool focus);
+    void explainLaneDropRefusal(const std::string& displayUUID, WindowNumber window,
+                                const LaneLayout::Destination& destination, std::int64_t index);
+    /// The strip move the practice tour can ask of the window; none when it can make none.
+    std::optional<PracticeContext::StripMove> practiceStripMove(const ManagedWindow& window, const Canvas& canvas,
+                                                                const DisplayInfo& display);
+    /// The chord drop into a slot of another strip: its plan exists, makes no
+    /// strip and fits; the move with the group; the fallback, a reorder in the
+    /// window's own strip or the note of the refusal.
+    bool chordLaneMoveFits(WindowNumber window, const LaneID& lane, std::int64_t slot, const Canvas& canvas,
+                           const DisplayInfo& display);
+    bool moveGroupBetweenLanes(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas& canvas,
+                               const DisplayInfo& display);
+    void moveWindowToLane(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas& canvas,
+                          const DisplayInfo& display);
+    /// Services of later features the lanes call, at their least: the stack
+    /// steps tell `collaborators.onStep` and do nothing, a stack is entered on
+    /// the window itself, and every strip is plain.
+    bool focusStackMember(WindowNumber window, Canvas& canvas, const DisplayInfo& display, std::int64_t direction);
+    bool moveWithinStack(WindowNumber window, std::int64_t direction, Canvas& canvas, const DisplayInfo& display);
+    WindowNumber laneCrossingLanding(WindowNumber window, const Canvas& canvas, const DisplayInfo& display);
+    void placeSmartStripMembers(Canvas& canvas, const DisplayInfo& display);
+    void syncSmartMembership(Canvas& canvas, const std::set<WindowNumber>& excluding);
+    std::optional<SmartStripConfig::Strip> smartStripDefinition(const LaneID& lane) const;
 
     // ---- Navigation and focus moves (see WindowManager+PendingHandlers.cpp
     // for those whose bodies are not written yet).
@@ -1733,7 +1797,6 @@ public:
                                                   const DisplayInfo& display);
     /// The icon fields of a minimap state; `reuseLast` keeps the last state's icons of the same desktop.
     void minimapAppIcons(MinimapState& state, const Canvas& canvas, const DisplayInfo& display, bool reuseLast);
-    bool lanesAvailable(const DisplayInfo& display) const;
     LaneName::Tag laneTag(const LaneID& lane, const Canvas& canvas) const;
     std::optional<SmartStripConfig::Strip> smartStripConfig(const LaneID& lane) const;
     StripArrangement::Band arrangementBand(const DisplayInfo& display) const;

@@ -62,10 +62,6 @@ struct Collaborators {
     /// The stacks' plan of a drop onto a window (dragged, target, above),
     /// until the stacks subsystem plans it itself; absent: no plan.
     std::function<std::optional<StackDropPlan>(WindowNumber, WindowNumber, bool)> stackDropPlan;
-    /// The lanes' answer to a chord drop into another lane (window, lane,
-    /// slot) until they plan it themselves: absent, no fitting plan; else
-    /// whether moving the window with its group succeeds.
-    std::function<std::optional<bool>(WindowNumber, const LaneID&, std::int64_t)> chordLaneMove;
     /// Whether sending the window to the display succeeds, until windows are
     /// sent between displays themselves; absent: it fails.
     std::function<bool(WindowNumber, const DisplayInfo&)> sendToDisplay;

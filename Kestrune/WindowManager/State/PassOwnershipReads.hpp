@@ -2,10 +2,12 @@
 
 // The answers a layout pass's native full-screen upkeep read for windows it
 // found out of full screen, so that the pass's later checks of them (the
-// placement's eligibility and gate) decide without asking again; each pass
-// starts with none. A window's record outlives the pass that kept it, so its
-// lists keep their storage for the next pass; only the running pass's are
-// found. Main thread.
+// placement's eligibility and gate) decide without asking again. A pass that
+// ends holds them for a later pass of the same desktop, which may take them
+// up again in place of reading (a scroll tick moves no window between Spaces)
+// until anything that could change an answer lets them go. A window's record
+// outlives its answers, so its lists keep their storage; only the running
+// pass's are found. Main thread.
 
 #include "Platform/Host/Identifiers.hpp"
 
@@ -69,9 +71,10 @@ public:
     };
 
     /// Nothing is kept for the running pass.
-    bool empty() const { return live_ == 0; }
+    bool empty() const { return !open_ || live_ == 0; }
     /// What the running pass kept for the window; null when nothing.
     const OwnershipReads* find(WindowNumber window) const {
+        if (!open_) return nullptr;
         const auto found = entries_.find(window);
         return found != entries_.end() && found->second.pass == pass_ ? &found->second.reads : nullptr;
     }
@@ -85,9 +88,12 @@ public:
         }
         std::swap(entry.reads, reads);
     }
-    /// Ends the pass: nothing kept is found any more. Records of windows no
-    /// pass has kept lately are let go once they outnumber the kept ones.
+    /// Ends the pass and lets its answers go: nothing kept is found any more,
+    /// and a pass that starts keeps afresh. Records of windows no pass has
+    /// kept lately are let go once they outnumber the kept ones.
     void clear() {
+        open_ = true;
+        stale_ = false;
         if (live_ == 0) return;
         const std::size_t kept = live_;
         live_ = 0;
@@ -95,6 +101,26 @@ public:
         if (entries_.size() > 2 * kept + spareRecords)
             std::erase_if(entries_, [&](const auto& entry) { return entry.second.pass + 1 < pass_; });
     }
+    /// Ends the pass and holds what it kept, found again only after `reopen`;
+    /// answers of a pass that something made stale are let go.
+    void hold() {
+        if (stale_ || live_ == 0) return clear();
+        open_ = false;
+    }
+    /// A later pass finds the held answers again; false when none are held.
+    bool reopen() {
+        if (open_ || live_ == 0) return false;
+        open_ = true;
+        return true;
+    }
+    /// Something may have changed an answer: held answers are let go, and
+    /// those of the running pass serve it to its end and no later pass.
+    void invalidate() {
+        if (open_) stale_ = true;
+        else clear();
+    }
+    /// Answers are held for a later pass.
+    bool holding() const { return !open_ && live_ != 0; }
 
 private:
     static constexpr std::size_t spareRecords = 16;
@@ -108,6 +134,10 @@ private:
     std::unordered_map<WindowNumber, Entry> entries_;
     std::uint64_t pass_ = 1;
     std::size_t live_ = 0;
+    /// Whether a pass runs that finds what is kept (false while answers are held).
+    bool open_ = true;
+    /// The running pass's answers go with it.
+    bool stale_ = false;
     OwnershipReads scratch_;
     bool scratchHeld_ = false;
 };

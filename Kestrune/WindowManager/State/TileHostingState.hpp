@@ -58,7 +58,20 @@ struct TileHostingState {
     std::int64_t tilePendingCleanupAttempts = 0;
     std::int64_t tileCleanupAttempts = 0;
     std::optional<WorkItem> tileCleanupRetry;
-    std::int64_t staleFramesDeferred = 0;
+    /// A stale host's member whose frame could not be checked as it left its
+    /// container: remembered, after it has left, until a retry confirms it.
+    struct DeferredStaleFrame {
+        WindowNumber window = 0;
+        Pid pid = 0;
+        /// The display that held its target Desktop, that Desktop, and the
+        /// container it was handed back from.
+        std::string displayUUID;
+        SpaceId desktop = 0;
+        SpaceId container = 0;
+        friend bool operator==(const DeferredStaleFrame&, const DeferredStaleFrame&) = default;
+    };
+    /// By window.
+    std::map<WindowNumber, DeferredStaleFrame> staleFramesDeferred;
     HandBack lastHandBack;
     std::map<SpaceKey, Cooldown> tileHostCooldown;
     std::map<WindowNumber, Cooldown> tileWindowCooldown;
@@ -119,6 +132,12 @@ struct TileHostingState {
     PassOwnershipReads passOwnershipReads;
     /// On while the upkeep of a layout pass runs: its checks keep their answers.
     bool keepingOwnershipReads = false;
+    /// The desktop whose upkeep answers `passOwnershipReads` holds between
+    /// passes, and the mark of the upkeep that read them while the main
+    /// queue has not yet run the work queued after it (0 once it has).
+    std::optional<SpaceKey> ownershipHeldFor;
+    std::uint64_t ownershipTurnMark = 0;
+    std::uint64_t ownershipMarks = 0;
     /// The canvas slot after the window the last ownership check found: where
     /// the next check, of the next window in canvas order, looks first.
     std::size_t ownershipNextSlot = 0;

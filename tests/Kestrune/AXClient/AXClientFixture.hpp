@@ -67,17 +67,28 @@ public:
             std::fputs(config.c_str(), file);
             std::fclose(file);
         }
-        sim::ClientSetup setup;
-        setup.home = root_ + "/home";
-        setup.environment = environment;
-        setup.environment["KESTRUNE_CONFIG"] = root_ + "/config.toml";
-        host = std::make_unique<sim::LocalHost>(world, setup);
-        ProcessContextOptions options;
-        options.sessionLog = SessionLogSettings::inDirectory(root_);
-        options.sessionLog->installCrashMarker = false;
-        options.stderrFD = nullFD_;
+        setup_.home = root_ + "/home";
+        setup_.environment = environment;
+        setup_.environment["KESTRUNE_CONFIG"] = root_ + "/config.toml";
+        options_.sessionLog = SessionLogSettings::inDirectory(root_);
+        options_.sessionLog->installCrashMarker = false;
+        options_.stderrFD = nullFD_;
+        startProcess();
+    }
+    /// The process dies: its context goes on its lane, handing nothing back,
+    /// and the World is told it crashed; what it made there stays.
+    void crashProcess() {
+        host->mainQueue().async([this] { context.reset(); });
+        world.advance(0);
+        host->disconnect(sim::ClientEnding::crash);
+        host.reset();
+    }
+    /// A new process of the program (after crashProcess), with the same
+    /// home, configuration and environment and a pid of its own.
+    void startProcess() {
+        host = std::make_unique<sim::LocalHost>(world, setup_);
         sim::onLane(*host, [&] {
-            context = std::make_unique<ProcessContext>(*host, options);
+            context = std::make_unique<ProcessContext>(*host, options_);
             return true;
         });
     }
@@ -132,6 +143,8 @@ public:
 private:
     std::string root_;
     int nullFD_ = -1;
+    sim::ClientSetup setup_;
+    ProcessContextOptions options_;
 };
 
 inline sim::FaultRecord axFault(std::string on, sim::FaultSubject match, const char* effect,

@@ -66,7 +66,43 @@ public:
                              std::string_view scenario = tileHostingScenario,
                              const std::map<std::string, std::string>& environment = {},
                              const MainBundle& bundle = {})
-        : world(scenarioFrom(scenario)) {
+        : ownWorld(std::make_unique<sim::World>(scenarioFrom(scenario))), world(*ownWorld) {
+        start(std::move(arguments), config, environment, bundle);
+    }
+    /// Another process of the program on `world` (which outlives it), as a
+    /// recovery instance or a later launch is.
+    DelegateProgram(sim::World& shared, std::vector<std::string> arguments) : world(shared) {
+        start(std::move(arguments), "", {}, {});
+    }
+    DelegateProgram(DelegateProgram& sibling, std::vector<std::string> arguments)
+        : DelegateProgram(sibling.world, std::move(arguments)) {}
+    ~DelegateProgram() {
+        // The warning's watch holds the delegate until it gives up.
+        if (delegate && delegate->stuckWindowsWarning) world.advance(61);
+        // Only the work due now: a started program's timers would otherwise
+        // run their virtual seconds out before the World fell idle.
+        host->mainQueue().async([&] { tearDown(); });
+        world.advance(0);
+        host.reset();
+        for (int fd : watcherInputs) ::close(fd);
+        ::close(nullFD_);
+        std::filesystem::remove_all(root);
+    }
+    DelegateProgram(const DelegateProgram&) = delete;
+    DelegateProgram& operator=(const DelegateProgram&) = delete;
+
+    /// The process dies: nothing of it runs again, and what it made in the
+    /// World (Spaces, memberships, defaults) stays for a later process. Its
+    /// objects, which hand nothing back as they go, are let go first.
+    void crash() {
+        host->mainQueue().async([&] { tearDown(); });
+        world.advance(0);
+        host->disconnect(sim::ClientEnding::crash);
+    }
+
+private:
+    void start(std::vector<std::string> arguments, const std::string& config,
+               const std::map<std::string, std::string>& environment, const MainBundle& bundle) {
         char pattern[] = "/tmp/kestrune-delegate-XXXXXX";
         root = ::mkdtemp(pattern);
         nullFD_ = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -96,28 +132,17 @@ public:
         });
         application = std::make_unique<RecordingApplication>(host->mainQueue());
     }
-    ~DelegateProgram() {
-        // The warning's watch holds the delegate until it gives up.
-        if (delegate && delegate->stuckWindowsWarning) world.advance(61);
-        // Only the work due now: a started program's timers would otherwise
-        // run their virtual seconds out before the World fell idle.
-        host->mainQueue().async([&] {
-            if (delegate) {
-                if (delegate->controlServer().engine()) delegate->controlServer().stop();
-                delegate->windowManager->collaborators = {};
-            }
-            delegate.reset();
-            if (context->crashWatcherPipeFD >= 0) ::close(context->crashWatcherPipeFD);
-            context.reset();
-        });
-        world.advance(0);
-        host.reset();
-        for (int fd : watcherInputs) ::close(fd);
-        ::close(nullFD_);
-        std::filesystem::remove_all(root);
+    void tearDown() {
+        if (delegate) {
+            if (delegate->controlServer().engine()) delegate->controlServer().stop();
+            delegate->windowManager->collaborators = {};
+        }
+        delegate.reset();
+        if (context && context->crashWatcherPipeFD >= 0) ::close(context->crashWatcherPipeFD);
+        context.reset();
     }
-    DelegateProgram(const DelegateProgram&) = delete;
-    DelegateProgram& operator=(const DelegateProgram&) = delete;
+
+public:
 
     /// A first run: no onboarding recorded.
     void firstRun() {
@@ -250,7 +275,9 @@ public:
         return std::string(buffer, static_cast<std::size_t>(n));
     }
 
-    sim::World world;
+    /// The World, when this process made it.
+    std::unique_ptr<sim::World> ownWorld;
+    sim::World& world;
     std::unique_ptr<sim::LocalHost> host;
     std::unique_ptr<ProcessContext> context;
     std::unique_ptr<RecordingApplication> application;

@@ -269,10 +269,6 @@ TEST(SwitcherWiring, SlotsReachTheirOperationWithTheirFixedArguments) {
         {"minimap send", [](AppDelegate& d) { d.minimapSlots.onSend({5}, 1); },
          {"WindowManager.batchSendByDisplayOffset 5 1"}},
         {"minimap close", [](AppDelegate& d) { d.minimapSlots.onCloseWindow({8}); }, {"WindowManager.batchClose 8"}},
-        {"switcher lane drop", [](AppDelegate& d) { (void)d.switcherSlots.onLaneDrop(7, -1); },
-         {"WindowManager.moveFocusedToAdjacentLane switcher 7 -1"}},
-        {"minimap lane drop", [](AppDelegate& d) { (void)d.minimapSlots.onLaneDrop(1); },
-         {"WindowManager.moveFocusedToAdjacentLane minimap 1"}},
         {"minimap send refused", [](AppDelegate& d) { d.minimapSlots.onSendRefused(9); },
          {"WindowManager.refuseGroupLeavingDesktop selectionOrWindow 9"}},
         {"minimap focus index", [](AppDelegate& d) { d.minimapSlots.onFocusWindow(display, 2); },
@@ -331,11 +327,6 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
         {"preview lane rows", [&](AppDelegate& d) {
              EXPECT_TRUE(d.switcherSlots.previewLaneRows({1, 2}, {shown, 3}).empty());
          }, {"WindowManager.laneIndexByWindow 1,2 " + shown + " 3"}},
-        {"switcher lane admission", [](AppDelegate& d) {
-             EXPECT_EQ(d.switcherSlots.laneDropAdmission(7, 1), LaneDropAdmission::refused);
-         }, {"WindowManager.laneDragPreview switcher 7 1 false"}},
-        {"minimap lane admission", [](AppDelegate& d) { (void)d.minimapSlots.laneDropAdmission(7, -1); },
-         {"WindowManager.laneDragPreview minimap 7 -1 true"}},
         {"group presentation", [](AppDelegate& d) { EXPECT_EQ(d.switcherSlots.groupPresentation(), GroupPresentation{}); },
          {"WindowManager.groupPresentation"}},
         {"group location", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.groupLocation(8)); },
@@ -498,7 +489,8 @@ TEST(SwitcherWiring, WithTheDelegateGoneACommitCompletesAndSlotsAnswerNeutrally)
         EXPECT_FALSE(slots.canSendToScratchpad(3));
         EXPECT_EQ(slots.blockOrder({1, 2}), (std::vector<WindowNumber>{1, 2}));
         EXPECT_FALSE(slots.closableWindowCount(display, 1).has_value());
-        EXPECT_EQ(slots.laneDropAdmission(1, 1), LaneDropAdmission::refused);
+        EXPECT_EQ(slots.laneDropAdmission(display, 1, 1, LaneLayout::NewLaneBelow{}, 0), LaneDropAdmission::refused);
+        EXPECT_FALSE(slots.onLaneDrop(display, 1, 1, LaneLayout::NewLaneBelow{}, 0));
         EXPECT_TRUE(slots.previewLaneRows({1}, {display, 1}).empty());
         EXPECT_FALSE(slots.groupLocation(1).has_value());
         return true;

@@ -123,7 +123,9 @@ TEST(RecoverOnly, AnotherInstanceOrDeferredFramesMakeTheStatus1) {
     }
     {
         RecoveryProgram program;
-        program.hosting().staleFramesDeferred = 2;
+        // Deferred members no retry can read: no process of that pid has them.
+        program.hosting().staleFramesDeferred[11] = {11, 999, hostDisplay, 1, 99};
+        program.hosting().staleFramesDeferred[12] = {12, 999, hostDisplay, 1, 99};
         program.finishLaunching();
         EXPECT_TRUE(program.logged("recover-only: exit status 1 (tile hosts unresolved=false, float host "
                                    "unresolved=false, brightness recovered=true, frames recovered=false,"));

@@ -312,13 +312,16 @@ TEST(RecoverWindows, AnswersNoneWhenEverythingCameBackAlsoOnAPausedManager) {
 
 TEST(RecoverWindows, ReportsWhatDidNotComeBack) {
     {
-        // The hand-back deferred a frame: the frame reason, though frame recovery itself succeeded.
+        // The hand-back deferred a frame that its retry cannot read either (no
+        // process of that pid has the window): the frame reason, though frame
+        // recovery itself succeeded.
         TilingProgram program;
         program.start();
         program.now([&](AppDelegate& delegate) {
             WindowManager& manager = *delegate.windowManager;
             manager.collaborators.onStep = [&manager](const std::string& step) {
-                if (step == "handBackForExit true") manager.tileHosting.staleFramesDeferred += 1;
+                if (step == "handBackForExit true")
+                    manager.tileHosting.staleFramesDeferred[11] = {11, 999, hostDisplay, 1, 99};
             };
         });
         std::optional<std::string> result;

@@ -221,7 +221,6 @@ TEST(Dispatcher, StackHeightCommandsAlwaysAnswerFalse) {
 TEST(Dispatcher, AllLanesFullHeightWithLanesOffLeavesTheLanesInactiveNote) {
     CommandsProgram program;
     EXPECT_FALSE(program.perform(K::makeAllLanesFullHeight));
-    EXPECT_TRUE(program.stepped("foldLanes 1"));
     EXPECT_EQ(program.note(), "lanes inactive");
 }
 

@@ -208,29 +208,39 @@ TEST(ChordDrop, AnUnhostedResizeTakesTheTravelIntoItsWidth) {
 TEST(ChordDrop, ACrossStripDropMovesTheWindowWithItsGroupOrFallsBack) {
     const Point besideEndOf13{2466, 300};
     struct Case {
-        std::optional<bool> laneMove;
+        const char* what;
+        bool grouped;
         bool dragReorder;
         const char* expected;
+        const char* lane;
     };
-    for (const Case& c : {Case{true, true, "chord-drag: strip drop wid=12 lane=b slot=1"},
-                          Case{std::nullopt, true, "chord-drag: dropped wid=12"},
-                          Case{false, true, "chord-drag: dropped wid=12"},
-                          Case{true, false, "chord-drag: dropped wid=12"}}) {
+    const std::string refusal = "note: A group moves only between strips of the same height.";
+    for (const Case& c : {Case{"fits", false, true, "chord-drag: strip drop wid=12 lane=b slot=1", "b"},
+                          Case{"the group refused", true, true, "chord-drag: dropped wid=12", "a"},
+                          Case{"drag reorder off", false, false, "chord-drag: dropped wid=12", "a"}}) {
+        SCOPED_TRACE(c.what);
         DropProgram p;
         p.twoStrips();
         p.run([&](WindowManager& wm) {
             wm.settings().defaults()->setBool("dragReorder", c.dragReorder);
-            if (c.laneMove)
-                wm.collaborators.chordLaneMove = [&](WindowNumber, const LaneID&, std::int64_t) { return c.laneMove; };
+            Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+            if (c.grouped) {
+                // Strip "a" is taller than "b": the group may not move between them.
+                canvas.laneHeight[LaneID("a")] = 0.6;
+                canvas.laneHeight[LaneID("b")] = 0.3;
+                canvas.groupOf[11] = GroupID("g");
+                canvas.groupOf[12] = GroupID("g");
+            }
             return true;
         });
         p.start(12, {1200, 300});
         p.mutate([](ChordDragState& drag) { drag.zones = true; });
         p.finish(besideEndOf13);
         EXPECT_TRUE(p.logged(c.expected)) << c.expected;
-        // Without a fitting plan the window is put in the slot on its own.
-        EXPECT_EQ(p.stepsStarting("moveWindowToLane 12 b 1").size(), c.dragReorder && !c.laneMove ? 1u : 0u);
-        EXPECT_EQ(p.stepsStarting("moveGroupBetweenLanes 12 b 1").size(), c.dragReorder && c.laneMove ? 1u : 0u);
+        const LaneID lane = p.run([](WindowManager& wm) { return wm.model.canvases.at(SpaceKey{hostDisplay, 1})->lane(12); });
+        EXPECT_EQ(lane, LaneID(c.lane));
+        // A refused move is explained, and only then.
+        EXPECT_EQ(p.logged(refusal), c.grouped);
         p.expectAtRest(12);
     }
 }

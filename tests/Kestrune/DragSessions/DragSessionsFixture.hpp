@@ -23,16 +23,17 @@ inline constexpr const char* dragOtherUUID = "BBBBBBBB-2222";
 /// over it stops the reorder).
 enum class DragSecondDisplay : std::uint8_t { beside, portraitBeside, none };
 
-inline std::string dragScenario(DragSecondDisplay second) {
+/// `strips`: on macOS 27, where a desktop can hold several strips.
+inline std::string dragScenario(DragSecondDisplay second, bool strips = false) {
     const std::string other = second == DragSecondDisplay::none ? ""
                               : std::string(R"(,
     { "id": 2, "uuid": "BBBBBBBB-2222", "frame": )") +
                                     (second == DragSecondDisplay::portraitBeside ? "[1440, 0, 900, 1440]"
                                                                                 : "[1440, 0, 1440, 900]") +
                                     R"(, "desktops": [2], "current": 2 })";
-    return std::string(R"({ "format": 1, "os": { "major": 15, "minor": 3 },
+    return std::string(R"({ "format": 1, "os": { "major": )") + (strips ? "27" : "15, \"minor\": 3") + R"( },
   "displays": [
-    { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1], "current": 1 })") +
+    { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1], "current": 1 })" +
            other + R"( ],
   "apps": [
     { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
@@ -47,8 +48,8 @@ class DragProgram : public ProgramOnWorld {
 public:
     explicit DragProgram(bool portraitOther = false, const std::string& config = "")
         : DragProgram(portraitOther ? DragSecondDisplay::portraitBeside : DragSecondDisplay::beside, config) {}
-    explicit DragProgram(DragSecondDisplay second, const std::string& config = "")
-        : ProgramOnWorld(dragScenario(second), config) {
+    explicit DragProgram(DragSecondDisplay second, const std::string& config = "", bool strips = false)
+        : ProgramOnWorld(dragScenario(second, strips), config) {
         onLane([&] {
             settings = std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
             manager = WindowManager::create(*context, *settings);

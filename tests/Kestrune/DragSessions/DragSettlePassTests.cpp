@@ -210,7 +210,7 @@ TEST(DragSettlePass, AWindowMovedToTheOtherAxisStartsAsANewWindowThere) {
 TEST(DragSettlePass, PinnedLanesAreClampedIntoTheirBounds) {
     for (const bool stored : {true, false}) {
         SCOPED_TRACE(stored ? "an offset beyond the bounds" : "no offset");
-        DragProgram program;
+        DragProgram program(DragSecondDisplay::beside, "", true);
         // The layout applied after the clamp keeps the focused window in
         // view: focus the window the clamped offset shows.
         focus(program, stored ? 44 : 42);

@@ -12,7 +12,7 @@
 namespace kestrune {
 namespace {
 
-const SpaceKey desktop1{hostDisplay, 1};
+const SpaceKey plainPressDesktop{hostDisplay, 1};
 
 struct PlainProgram : ManualHostsProgram {
     template <class F>
@@ -48,7 +48,7 @@ TEST(PlainPress, ANativePressReportIdentifiesOnlyAPressWithinOnePoint) {
         EXPECT_EQ(press->wid, 11U);
         EXPECT_EQ(press->startSlot, 0);
         EXPECT_EQ(press->prior, std::optional<WindowNumber>(11));
-        EXPECT_EQ(press->key, desktop1);
+        EXPECT_EQ(press->key, plainPressDesktop);
     }
     program.at([&](WindowManager& wm) {
         wm.noteNativePress(11, start);

@@ -84,13 +84,17 @@ TEST(StackDrop, TheCueBesideAFullColumnKeepsTheWindowsWidthAfterTheGap) {
 
 TEST(StackDrop, TheStripCueSaysWhetherTheStripCanHoldTheWindow) {
     StackDropProgram p;
-    EXPECT_EQ(p.cue(ChordDropZone::Strip{13, true}).first, std::optional<std::string>("Strip 2 can't hold this window"));
+    // Grouped with 11 in a strip taller than strip 2, the group may not move there.
     p.run([](WindowManager& wm) {
-        wm.collaborators.chordLaneMove = [](WindowNumber, const LaneID&, std::int64_t) {
-            return std::optional<bool>(true);
-        };
+        Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+        canvas.laneHeight[LaneID("a")] = 0.6;
+        canvas.laneHeight[LaneID("b")] = 0.3;
+        canvas.groupOf[11] = GroupID("g");
+        canvas.groupOf[12] = GroupID("g");
         return true;
     });
+    EXPECT_EQ(p.cue(ChordDropZone::Strip{13, true}).first, std::optional<std::string>("Strip 2 can't hold this window"));
+    p.run([](WindowManager& wm) { return wm.model.canvases.at(SpaceKey{hostDisplay, 1})->groupOf.erase(11); });
     EXPECT_EQ(p.cue(ChordDropZone::Strip{13, true}), (std::pair{std::optional<std::string>("Move to Strip 2 after Title 13"),
                                                                 std::optional<Rect>(Rect{1816, 25, 700, 600})}));
     EXPECT_EQ(p.cue(ChordDropZone::Strip{13, false}).first,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -111,6 +112,130 @@ TEST(FullscreenOwnership, OwnershipFollowsOnlyTheEvidenceAtHand) {
     EXPECT_EQ(fullScreenReads(program, mark), 0u);
     EXPECT_FALSE(update(true));
     EXPECT_EQ(fullScreenReads(program, mark), 1u);
+}
+
+/// One apply of Desktop 1, a scroll tick or in full, with only the work due now.
+void applyNow(NativeFullscreenProgram& program, bool tick, double delta = 0) {
+    program.now([&](WindowManager& wm) {
+        auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+        canvas->setScrollOffset(canvas->scrollOffset() + delta);
+        wm.applyLayout(*canvas, display, {}, tick, !tick, std::nullopt);
+        return true;
+    });
+}
+
+/// Journalled Accessibility calls and window Space reads from `from` on.
+std::pair<std::size_t, std::size_t> ownershipReads(NativeFullscreenProgram& program, std::size_t from) {
+    std::size_t ax = 0;
+    std::size_t spaces = 0;
+    const auto entries = program.world.journal().entries(program.ProgramOnWorld::host->pid());
+    for (std::size_t i = from; i < entries.size(); ++i) {
+        if (entries[i].method.rfind("ax.", 0) == 0) ++ax;
+        if (entries[i].text().find("SLSBridgedCopySpacesForWindows") != std::string::npos) ++spaces;
+    }
+    return {ax, spaces};
+}
+
+TEST(FullscreenOwnership, ATickDecidesOnTheLastUpkeepsAnswersUntilSomethingCouldChangeThem) {
+    NativeFullscreenProgram program;
+    program.refresh();
+    applyNow(program, true);
+    std::size_t from = program.journalSize();
+    applyNow(program, true, 300);
+    EXPECT_EQ(ownershipReads(program, from), (std::pair<std::size_t, std::size_t>(0, 0))) << "no event since";
+
+    // The strip's manager is not started here: each event is handed to the
+    // handler that hears it.
+    struct Row {
+        const char* what;
+        std::function<void(WindowManager&)> hear;
+    };
+    const AXElement element = program.managed(13)->element;
+    const std::vector<Row> rows = {
+        {"a window's notification",
+         [&](WindowManager& wm) { wm.handleWindowEvent(*AXEvent::of("AXWindowMoved", 501, element)); }},
+        {"the display's current Desktop arrived at", [](WindowManager& wm) { wm.currentDesktopEvent(1, true); }},
+        {"the active Desktop changed", [](WindowManager& wm) { wm.activeDesktopChanged(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        program.now([&](WindowManager& wm) {
+            row.hear(wm);
+            return true;
+        });
+        from = program.journalSize();
+        applyNow(program, true, -300);
+        EXPECT_EQ(fullScreenReads(program, from), 4u) << "the upkeep reads every window again";
+        from = program.journalSize();
+        applyNow(program, true, 300);
+        EXPECT_EQ(ownershipReads(program, from).first, 0u) << "and the next tick nothing";
+    }
+
+    // A full pass reads afresh, unless it follows the upkeep within one turn
+    // of the main queue; the desktop-copy repairs of its placement read
+    // afresh either way.
+    std::size_t passes[3] = {};
+    from = program.journalSize();
+    applyNow(program, false);
+    passes[0] = fullScreenReads(program, from);
+    program.now([&](WindowManager& wm) {
+        auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+        for (std::size_t* reads : {&passes[1], &passes[2]}) {
+            from = program.journalSize();
+            wm.applyLayout(*canvas, display, {}, false, false, std::nullopt);
+            *reads = fullScreenReads(program, from);
+        }
+        return true;
+    });
+    EXPECT_GE(passes[0], 4u);
+    EXPECT_EQ(passes[1], passes[0]) << "a later turn";
+    EXPECT_EQ(passes[2], passes[0] - 4) << "the same turn: no upkeep read";
+}
+
+TEST(FullscreenOwnership, AWindowThatEntersFullScreenBetweenTwoTicksIsSuspendedByTheSecond) {
+    struct Row {
+        const char* what;
+        std::function<void(NativeFullscreenProgram&)> enter;
+    };
+    const std::vector<Row> rows = {
+        {"the application's own full screen, the user straight back on the strip",
+         [](NativeFullscreenProgram& program) {
+             program.fullScreen(12, true);
+             ASSERT_TRUE(program.onLane([&] { return program.world.switchDesktop(1); }));
+             program.now([](WindowManager& wm) {
+                 wm.activeDesktopChanged();
+                 return true;
+             });
+         }},
+        {"a full-screen Space joined with only the window's resize heard",
+         [](NativeFullscreenProgram& program) {
+             program.onLane([&] {
+                 const SpaceId space = program.world.addFullscreenSpace(0);
+                 return program.world.addWindowToSpace(12, space, true);
+             });
+             const AXElement element = program.managed(12)->element;
+             program.now([&](WindowManager& wm) {
+                 wm.handleWindowEvent(*AXEvent::of("AXWindowResized", 501, element));
+                 return true;
+             });
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NativeFullscreenProgram program;
+        program.refresh();
+        applyNow(program, true);
+        const auto window = program.managed(12);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(program.host(12));
+        row.enter(program);
+        applyNow(program, true, 300);
+        EXPECT_TRUE(window->nativeFullscreenSuspended);
+        EXPECT_TRUE(window->nativeFullscreenSpace);
+        EXPECT_FALSE(program.host(12)) << "its host is forgotten with a full-screen Space listed";
+        const auto tiled = ids(program.canvas()->tiledWindows());
+        EXPECT_EQ(std::count(tiled.begin(), tiled.end(), 12), 0);
+    }
 }
 
 TEST(FullscreenOwnership, AResumedStackMemberKeepsTheFocusAndTakesItsStacksWidth) {

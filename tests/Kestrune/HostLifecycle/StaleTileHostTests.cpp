@@ -95,6 +95,67 @@ TEST(StaleTileHost, AWindowWhoseHandBackCannotBeEstablishedStaysInItsHiddenConta
     }
 }
 
+// A member in a hidden container is missing from its application's window
+// list; its remote token still reaches it, so its frame is checked (and
+// brought inside its display) as it comes out.
+TEST(StaleTileHost, AMemberItsApplicationDoesNotListIsReadByItsTokenAndComesBackInView) {
+    CleanupProgram program;
+    program.run([&](WindowManager&) {
+        program.world.window(11).window->frame = Rect{1700, 60, 800, 600};
+        return true;
+    });
+    program.leaveHost(hostPrefix + "a", {11});
+    const std::size_t first = program.journalSize();
+    program.pass();
+    EXPECT_FALSE(program.calls("ax.createWithRemoteToken", first).empty()) << "the list did not name it";
+    EXPECT_TRUE(program.lines("frame recovery deferred").empty());
+    EXPECT_TRUE(program.hosting().staleFramesDeferred.empty());
+    EXPECT_EQ(program.spacesOf(11), std::optional(std::vector<SpaceId>{1}));
+    EXPECT_EQ(program.world.window(11).window->frame, (Rect{800, 60, 800, 600}));
+}
+
+// A frame neither the list nor a token could read is remembered with the
+// Desktop its window went to, tried again on request, and forgotten once
+// confirmed; until then it stays remembered.
+TEST(StaleTileHost, AFrameThatCouldNotBeReadIsRememberedUntilARetryConfirmsIt) {
+    CleanupProgram program;
+    program.run([&](WindowManager&) {
+        program.world.window(11).window->frame = Rect{1700, 60, 800, 600};
+        return true;
+    });
+    const SpaceId space = program.leaveHost(hostPrefix + "a", {11});
+    program.fault("ax.createWithRemoteToken", {{"app", "501"}}, "missing");
+    program.pass();
+    EXPECT_EQ(program.lines("WARN  tileHost: stale member wid=11 pid=501; frame recovery deferred reason=AX window "
+                            "unavailable")
+                  .size(),
+              1u);
+    using Deferred = TileHostingState::DeferredStaleFrame;
+    EXPECT_EQ(program.hosting().staleFramesDeferred,
+              (std::map<WindowNumber, Deferred>{{11, Deferred{11, 501, hostDisplay, 1, space}}}));
+    EXPECT_EQ(program.spacesOf(11), std::optional(std::vector<SpaceId>{1})) << "a deferred frame never blocks";
+    const auto retry = [&] {
+        program.now([](WindowManager& wm) {
+            wm.retryDeferredStaleFrames();
+            return true;
+        });
+    };
+    // Back on its Desktop it is in the list again; while that cannot be read either, it stays remembered.
+    program.fault("ax.copyAttribute", {{"app", "501"}, {"attribute", "AXWindows"}}, "error:-25204");
+    retry();
+    EXPECT_EQ(program.hosting().staleFramesDeferred.size(), 1u);
+    EXPECT_TRUE(program.lines("deferred frame recovered").empty());
+    EXPECT_EQ(program.world.window(11).window->frame, (Rect{1700, 60, 800, 600}));
+    program.world.faults().clear();
+    retry();
+    EXPECT_TRUE(program.hosting().staleFramesDeferred.empty());
+    EXPECT_EQ(program.lines("INFO  tileHost: stale member wid=11 pid=501; deferred frame recovered").size(), 1u);
+    EXPECT_EQ(program.world.window(11).window->frame, (Rect{800, 60, 800, 600}));
+    // Nothing is left to try.
+    retry();
+    EXPECT_EQ(program.lines("deferred frame recovered").size(), 1u);
+}
+
 TEST(StaleTileHost, ALookupItCannotTrustLeavesTheSpaceAlone) {
     CleanupProgram program;
     const SpaceId other = program.leaveHost(hostPrefix + "other", {12}, 501, false);

@@ -158,7 +158,11 @@ TEST(MinimapModel, TicksKeepThePreviousTextsAndNavigationsMoveTheFloatMark) {
 }
 
 TEST(MinimapModel, LanesGiveOneRowEachWhileTheStripShowsTheActiveLane) {
-    MinimapModelProgram program(gapsOf10, stripScenario);
+    // Strips are available from macOS 27 on.
+    std::string scenario = stripScenario;
+    const std::string os = R"("major": 15, "minor": 3)";
+    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    MinimapModelProgram program(gapsOf10, scenario);
     onStrip(program, 101, 1, 0, 700);
     onStrip(program, 102, 2, 710, 700);
     onStrip(program, 103, 3, 0, 900);

@@ -32,7 +32,7 @@ inline constexpr const char* minimapRestoreScenario = R"({ "format": 1,
 
 class RestoreProgram : public MinimapProgram {
 public:
-    RestoreProgram() : MinimapProgram("", minimapRestoreScenario) {}
+    explicit RestoreProgram(std::string_view scenario = minimapRestoreScenario) : MinimapProgram("", scenario) {}
 
     /// Runs `f` on the lane and then only the work due now; the clock stays.
     template <class F>

@@ -137,7 +137,10 @@ TEST(MinimapRestore, AGroupWithoutAnotherPresentMemberDoesNotHoldTheWindow) {
 
 // Positions count within the active lane, and the window stays in its own lane.
 TEST(MinimapRestore, WithSeveralLanesPositionsCountWithinTheActiveLane) {
-    RestoreProgram program;
+    // Strips are available from macOS 27 on.
+    std::string scenario = minimapRestoreScenario;
+    scenario.insert(scenario.find('{') + 1, R"( "os": { "major": 27 },)");
+    RestoreProgram program(scenario);
     const LaneID top = LaneID::defaultLane();
     const LaneID bottom("bottom");
     program.withCanvas([&](WindowManager& wm, Canvas& canvas) {

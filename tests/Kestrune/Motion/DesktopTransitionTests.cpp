@@ -131,27 +131,45 @@ TEST(DesktopTransition, ASwipeSlidesByItsProgressAndLandsWhereItEnds) {
 // Every layout pass builds the display a new driver over its hosts' new
 // offsets. The drivers take turns on the display's one thread: the last one
 // runs, sees the hot-key switch and slides the hosts.
-TEST(DesktopTransition, EachPassGetsANewDriverAndTheLastOneSlidesTheHosts) {
+TEST(DesktopTransition, TicksKeepTheIdleDriverWithTheHostsNewOffsetsAndTheLastDriverSlidesThem) {
     TransitionProgram program;
-    const auto first = program.driver();
-    ASSERT_TRUE(first);
-    for (int pass = 0; pass < 3; ++pass) {
-        program.lane([](WindowManager& wm) {
+    const auto scroll = [&](bool tick) {
+        program.lane([&](WindowManager& wm) {
             auto [canvas, display] = *wm.currentCanvas(hostDisplay);
             canvas->setScrollOffset(canvas->scrollOffset() + 100);
-            wm.applyLayout(*canvas, display, {}, true, false, std::nullopt);
+            wm.applyLayout(*canvas, display, {}, tick, !tick, std::nullopt);
             return true;
         });
         program.world.advance(TransitionProgram::frame / 4);
-    }
+    };
+    const auto atRest = [&](const DesktopTransitionDriver& driver) {
+        EXPECT_FALSE(driver.inputs.empty());
+        for (const auto& input : driver.inputs)
+            EXPECT_DOUBLE_EQ(-input.translation.x, program.restingTx(input.window)) << input.window;
+    };
+    const auto first = program.driver();
+    ASSERT_TRUE(first);
+    for (int pass = 0; pass < 3; ++pass) scroll(true);
+    program.world.advance(0.5);
+    EXPECT_EQ(program.driver(), first) << "the ticks only moved its hosts";
+    EXPECT_FALSE(first->stopped());
+    atRest(*first);
+
+    // A Desktop more on the display: the next tick builds a new driver; so does a full pass.
+    program.onLane([&] { return program.world.addDesktop(0); });
+    scroll(true);
+    program.world.advance(0.5);
+    const auto second = program.driver();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(first->stopped());
+    scroll(false);
     program.world.advance(0.5);
     const auto last = program.driver();
     ASSERT_TRUE(last);
-    EXPECT_NE(last, first);
-    EXPECT_TRUE(first->stopped());
-    EXPECT_FALSE(last->inputs.empty());
-    for (const auto& input : last->inputs)
-        EXPECT_DOUBLE_EQ(-input.translation.x, program.restingTx(input.window)) << input.window;
+    EXPECT_NE(last, second);
+    atRest(*last);
+
     program.world.animateSwitch(2);
     program.world.advance(0.6);
     EXPECT_EQ(program.linesWith(std::string(began) + " hosts="), 1u);

@@ -138,7 +138,9 @@ TEST(ChordScroll, StepsAlongTheStripAreOneMoveAcrossItLaneSteps) {
         wm.performChordScrollSteps(0, true);
         return true;
     });
-    EXPECT_EQ(program.stepCount("focusLane -1"), 1u);
+    // Strips are off before macOS 27: the first vertical step says so and ends the run.
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.notes.lastActionNote; }),
+              std::optional<std::string>("lanes inactive"));
     EXPECT_EQ(program.loggedCount("focus index "), 1u);
 }
 

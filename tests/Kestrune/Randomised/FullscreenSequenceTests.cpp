@@ -151,12 +151,14 @@ public:
             // here fails a read, so it must answer success; the manager stays
             // paused until tiling is switched on again.
             recoveryFailure = program.run([](WindowManager& wm) {
-                const std::int64_t deferredBefore = wm.tileHosting.staleFramesDeferred;
+                const auto deferredBefore = wm.tileHosting.staleFramesDeferred;
                 wm.pauseTiling();
                 wm.handBackForExit(true);
                 const auto& handBack = wm.tileHosting.lastHandBack;
-                const bool frames = wm.recoverFrames() && handBack.framesRecovered &&
-                                    wm.tileHosting.staleFramesDeferred == deferredBefore;
+                wm.retryDeferredStaleFrames();
+                bool frames = wm.recoverFrames() && handBack.framesRecovered;
+                for (const auto& [window, entry] : wm.tileHosting.staleFramesDeferred)
+                    frames = frames && deferredBefore.count(window);
                 const bool hosts = handBack.hostsReleased && !wm.tileHosting.tileHostFailed &&
                                    !wm.scratchpadHandBack.scratchpadHandBackPending;
                 return LaunchRecovery::recoverFailure(hosts, handBack.floatsReleased, frames, true, true,

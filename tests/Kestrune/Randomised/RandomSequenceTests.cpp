@@ -96,6 +96,10 @@ enum class StepKind : std::uint8_t {
     appTitleDrag,
     // Some of the remaining waits become one (see randomSteps).
     edgeWarp,
+    // A quarter of the tiling switches become one (see randomSteps).
+    crashAndRecover,
+    // Some of the minimap clicks become one (see randomSteps).
+    laneDrop,
     count
 };
 
@@ -106,7 +110,8 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "toggleAccessories", "switcherChoice", "openUnvended", "scrollCanvas", "minimap", "tearOff",
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
-                                     "edgeResize", "appTitleDrag", "edgeWarp"};
+                                     "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
+                                     "laneDrop"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct RandomStep {
@@ -137,6 +142,7 @@ public:
         : program(scenario), containerChecks(checkContainers), stackChrome(scenario != randomisedScenario) {
         // The journal only observes; nothing here reads it but its print.
         program.world.journal().setEnabled(std::getenv("KESTRUNE_RANDOM_JOURNAL") != nullptr);
+        wire();
     }
 
     RandomisedProgram program;
@@ -153,12 +159,35 @@ public:
     std::uint32_t plugs = 0;
     std::optional<Pid> accessoryPid;
     // The minimap the application shell wires, so its commands have a model to act on.
-    std::shared_ptr<MinimapController> minimap = program.run([](WindowManager& wm) {
-        wm.collaborators.minimap = std::make_shared<MinimapController>(wm.context());
-        return wm.collaborators.minimap;
-    });
+    std::shared_ptr<MinimapController> minimap;
     // Chord scroll with its tap, wired to the manager as the application shell wires it.
-    std::shared_ptr<ChordScrollController> chordScroll = program.run([this](WindowManager& wm) {
+    std::shared_ptr<ChordScrollController> chordScroll;
+    // Edge warp with the manager's gate, its settings on only during an edgeWarp step.
+    std::shared_ptr<EdgeWarpController> edgeWarpController;
+    /// What the last crash and recovery left wrong; empty when nothing.
+    std::string recoveryProblem;
+
+    /// The controllers the application shell wires to the manager.
+    void wire() {
+        minimap = program.run([](WindowManager& wm) {
+            wm.collaborators.minimap = std::make_shared<MinimapController>(wm.context());
+            return wm.collaborators.minimap;
+        });
+        chordScroll = makeChordScroll();
+        edgeWarpController = program.run(
+            [this](WindowManager& wm) { return EdgeWarpController::create(wm.context(), *program.settings, wm.warpGate()); });
+    }
+    /// They go on the main lane, with their taps.
+    void unwire() {
+        program.run([this](WindowManager& wm) {
+            wm.collaborators.onChordInputDisplaysChanged = nullptr;
+            chordScroll.reset();
+            edgeWarpController.reset();
+            minimap.reset();
+            return true;
+        });
+    }
+    std::shared_ptr<ChordScrollController> makeChordScroll() { return program.run([this](WindowManager& wm) {
         auto chord = ChordScrollController::create(wm.context(), *program.settings);
         std::weak_ptr<WindowManager> weak = program.manager;
         chord->onScroll = [weak](const SpaceKey& key, double delta) {
@@ -186,11 +215,8 @@ public:
         wm.publishChordInputDisplays();
         chord->startIfEnabled();
         return chord;
-    });
+    }); }
 
-    // Edge warp with the manager's gate, its settings on only during an edgeWarp step.
-    std::shared_ptr<EdgeWarpController> edgeWarpController = program.run(
-        [this](WindowManager& wm) { return EdgeWarpController::create(wm.context(), *program.settings, wm.warpGate()); });
     /// Pushes against an outer edge, and the warps they gave.
     std::uint32_t edgePushes = 0;
     std::uint32_t edgeWarps = 0;
@@ -203,13 +229,7 @@ public:
             std::cerr << "edge warps: " << edgeWarps << " of " << edgePushes << " pushes" << std::endl;
         if (stackChrome && std::getenv("KESTRUNE_RANDOM_SEED"))
             std::cerr << "stack chrome: " << stackItemsFed << " stack items handed over" << std::endl;
-        // The controllers go on the main lane, with their taps.
-        program.run([this](WindowManager& wm) {
-            wm.collaborators.onChordInputDisplaysChanged = nullptr;
-            chordScroll.reset();
-            edgeWarpController.reset();
-            return true;
-        });
+        unwire();
     }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
@@ -602,6 +622,20 @@ public:
                 return true;
             });
             break;
+        case StepKind::crashAndRecover:
+            // The program's own work settles first, a display change's
+            // included: what an application or the user moves at the very
+            // moment of a crash stays where it is.
+            world.advance(2.0);
+            program.settle();
+            unwire();
+            program.crashAndRecover([&](const RandomisedProgram::Recovery& recovery) {
+                recoveryProblem = recoveryProblemOf(recovery);
+            });
+            wire();
+            // The fresh instance's raise worker counts from the start.
+            deliveredThrough = 0;
+            break;
         case StepKind::click:
             // The user clicks into a window where it shows, or beside it.
             if (auto n = pickWindow()) {
@@ -715,6 +749,9 @@ public:
             break;
         case StepKind::edgeWarp:
             edgeWarp(s);
+            break;
+        case StepKind::laneDrop:
+            laneDrop(s);
             break;
         case StepKind::wait:
         case StepKind::count:
@@ -1134,6 +1171,73 @@ public:
     }
     std::string warpProblem;
 
+    /// A window dragged into a strip in the minimap or the switcher: the
+    /// destination and its index at random, the desktop at times one not shown;
+    /// dropped when the admission allows it, else the refusal explained.
+    void laneDrop(const RandomStep& s) {
+        program.run([&](WindowManager& wm) {
+            const auto current = wm.currentCanvases();
+            if (current.empty()) return false;
+            const auto& [canvas, display] = current[s.a % current.size()];
+            const auto tiled = canvas->tiledWindows();
+            const WindowNumber window = tiled.empty() || s.b % 7 == 0 ? 999'999 : tiled[s.b % tiled.size()]->windowID;
+            const auto occupied = canvas->occupiedLanes();
+            const auto lane = [&](std::uint32_t pick) {
+                return occupied.empty() || pick % 9 == 0 ? LaneID("gone") : occupied[pick % occupied.size()];
+            };
+            LaneLayout::Destination destination;
+            switch (s.c % 4) {
+            case 0: destination = LaneLayout::ToLane{lane(s.c >> 4), 0}; break;
+            case 1: destination = LaneLayout::NewLane{(s.c >> 4) % 2 ? std::optional(lane(s.c >> 5)) : std::nullopt}; break;
+            case 2: destination = LaneLayout::NewLaneBelow{}; break;
+            default: destination = LaneLayout::NewLaneAbove{}; break;
+            }
+            const auto index = static_cast<std::int64_t>((s.c >> 12) % 6) - 1;
+            const bool minimap = (s.b >> 8) % 2 == 0;
+            const SpaceId space = canvas->key.spaceID + ((s.b >> 9) % 4 == 0 ? 1 : 0);
+            if (wm.laneDragPreview(display.uuid, space, minimap, window, destination, index))
+                wm.dropWindowInLane(display.uuid, space, minimap, window, destination, index, minimap);
+            else
+                wm.explainLaneDropRefusal(display.uuid, window, destination, index);
+            return true;
+        });
+    }
+
+    /// Strips: lanes on exactly where they are available, every tiled window
+    /// in a listed strip, the order free of repeats and of planning
+    /// placeholders, and each group in one strip, its members side by side.
+    static std::string laneProblem(WindowManager& wm) {
+        for (const auto& [canvas, display] : wm.currentCanvases()) {
+            const std::string where = " on space " + std::to_string(canvas->key.spaceID);
+            // Tiling paused lays nothing out, so nothing brings the mode in step.
+            if (!wm.tileHosting.tilingPaused && canvas->lanesEnabled != wm.lanesAvailable(display))
+                return std::string("lanes ") + (canvas->lanesEnabled ? "on" : "off") + where + " where strips are " +
+                       (canvas->lanesEnabled ? "not " : "") + "available";
+            if (!canvas->lanesEnabled) continue;
+            const std::set<LaneID> listed(canvas->laneOrder.begin(), canvas->laneOrder.end());
+            if (listed.size() != canvas->laneOrder.size()) return "a strip listed twice" + where;
+            for (const char* placeholder : {"drag-preview", "drag-preflight", "refused"})
+                if (listed.contains(LaneID(placeholder))) return std::string("placeholder strip ") + placeholder + where;
+            const auto tiled = canvas->tiledWindows();
+            for (const auto& window : tiled) {
+                const auto lane = canvas->laneOf.find(window->windowID);
+                if (lane == canvas->laneOf.end() || !listed.contains(lane->second))
+                    return "tiled window " + std::to_string(window->windowID) + " in no listed strip" + where;
+            }
+            std::map<GroupID, std::vector<std::size_t>> places;
+            for (std::size_t i = 0; i < tiled.size(); ++i)
+                if (const auto group = canvas->groupOf.find(tiled[i]->windowID); group != canvas->groupOf.end())
+                    places[group->second].push_back(i);
+            for (const auto& [group, at] : places) {
+                std::set<LaneID> lanes;
+                for (std::size_t i : at) lanes.insert(canvas->lane(tiled[i]->windowID));
+                if (lanes.size() > 1) return "group " + group.raw + " across strips" + where;
+                if (at.back() - at.front() + 1 != at.size()) return "group " + group.raw + " not side by side" + where;
+            }
+        }
+        return {};
+    }
+
     /// A minimap reorder or resize, or a switcher reorder; indices, widths,
     /// windows, Desktops and displays are at times ones that are not there
     /// (the panel's snapshot older than an unplug), and a switcher's order
@@ -1503,9 +1607,62 @@ public:
         });
     }
 
+    /// What a recovery instance must leave: no window in a container, every
+    /// window the dead instance managed on one user Desktop inside its
+    /// display's visible frame or on its full-screen Space, no frame record
+    /// of a live window, and status 0. An application hidden at the crash
+    /// keeps its hosted windows, and a fault set may keep anything; the
+    /// status then says so, as the clean-up and the recovery give it.
+    std::string recoveryProblemOf(const RandomisedProgram::Recovery& recovery) {
+        auto& world = program.world;
+        if (recovery.exits.empty()) return "the recovery instance did not end";
+        bool hidden = false;
+        for (const auto& app : world.state().apps) hidden = hidden || (!app.terminated && app.hidden);
+        if (hidden || !world.faults().empty()) return {};
+        if (recovery.exits != std::vector<std::string>{"exit 0"}) {
+            std::string status;
+            for (const auto& line : recovery.log)
+                if (line.find("recover-only: exit") != std::string::npos || line.find("WARN") != std::string::npos)
+                    status += line;
+            return "the recovery instance ended with " + recovery.exits.front() + ": " + status;
+        }
+        const auto& state = world.state();
+        const auto kindOf = [&](SpaceId space) -> std::pair<const sim::DisplayState*, std::optional<sim::SpaceType>> {
+            for (const auto& display : state.displays)
+                for (const auto& desktop : display.desktops)
+                    if (desktop.id == space) return {&display, desktop.type};
+            return {nullptr, std::nullopt};
+        };
+        for (const auto& app : state.apps) {
+            if (app.terminated) continue;
+            for (const auto& window : app.windows) {
+                const std::string named = "window " + std::to_string(window.id);
+                for (SpaceId space : window.spaces)
+                    if (state.containers.count(space)) return named + " still in a container after the recovery";
+                if (recovery.recorded.count(window.id)) return named + " keeps a frame recovery record";
+                if (!recovery.managed.count(window.id) || window.minimized || recovery.outsideUnrecorded.count(window.id))
+                    continue;
+                std::vector<const sim::DisplayState*> on;
+                bool fullScreen = false;
+                for (SpaceId space : window.spaces) {
+                    const auto [display, type] = kindOf(space);
+                    if (type == sim::SpaceType::fullScreen) fullScreen = true;
+                    if (type == sim::SpaceType::user) on.push_back(display);
+                }
+                if (fullScreen) continue;
+                if (on.size() != 1) return named + " is on " + std::to_string(on.size()) + " user Desktops";
+                for (const DisplayInfo& display : recovery.displays)
+                    if (display.uuid == on.front()->uuid && !display.visibleFrame.contains(window.frame))
+                        return named + " is outside its display after the recovery";
+            }
+        }
+        return {};
+    }
+
     /// The first broken promise, described; empty when all hold.
     std::string check() {
         auto& world = program.world;
+        if (!recoveryProblem.empty()) return recoveryProblem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
         const auto violations = program.violations();
@@ -1599,6 +1756,7 @@ public:
             deliveredThrough = worker.deliveredThrough;
 
             if (auto problem = focusProblem(wm); !problem.empty()) return problem;
+            if (auto problem = laneProblem(wm); !problem.empty()) return problem;
 
             // Once Mission Control has closed and the restore has run, the hosts are the program's again.
             if (wm.tileHosting.tileOverviewHeld && !world.shieldShown() && !wm.missionControl.tileRecoveryTask &&
@@ -1660,11 +1818,15 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
             steps.back().kind = StepKind::chordDrag;
         if (steps.back().kind == StepKind::chordDrag && steps.back().b % 4 == 1) steps.back().kind = StepKind::edgeResize;
         if (kind == StepKind::selfMove && steps.back().b % 2 == 1) steps.back().kind = StepKind::appTitleDrag;
+        // A quarter of the tiling switches are a crash, its recovery and a fresh start.
+        if (kind == StepKind::tilingOffAndOn && steps.back().b % 4 == 3) steps.back().kind = StepKind::crashAndRecover;
         // Half the waits a hosted run gives to faults (in a run without hosting,
         // half the waits left), and half the clicks left, push the pointer into
         // a display edge.
         if ((kind == StepKind::wait && steps.back().c % 8 == 0) || (kind == StepKind::click && steps.back().c % 4 == 1))
             steps.back().kind = StepKind::edgeWarp;
+        // Half of the minimap clicks left drop a window into a strip.
+        if (steps.back().kind == StepKind::minimap && (steps.back().c >> 9) % 2 == 0) steps.back().kind = StepKind::laneDrop;
     }
     return steps;
 }

@@ -6,18 +6,24 @@
 // wired to it as the application shell wires it. Windows' size limits fit the
 // display.
 
+#include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
 
 #include "Kestrune/Control/ControlRouter.hpp"
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/Shell/ControlRouterWiring.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <functional>
+#include <vector>
 
 namespace kestrune {
 
@@ -55,21 +61,7 @@ inline std::string randomisedHostedScenario(std::uint64_t seed) {
 class RandomisedProgram : public ProgramOnWorld {
 public:
     explicit RandomisedProgram(std::string_view scenario = randomisedScenario) : ProgramOnWorld(scenario) {
-        // Not run to idleness: a hosted strip's idle transition drivers poll for
-        // their whole life, and would play out the full limit of such a run.
-        bool created = false;
-        host->mainQueue().async([&] {
-            settings = std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
-            manager = WindowManager::create(*context, *settings);
-            router = std::make_unique<ControlRouter>(context->logger());
-            wireControlRouter(*router, manager);
-            manager->awaitAccessibilityTrust();
-            created = true;
-        });
-        world.advanceUntil([&] { return created && manager->startup.started; }, 60);
-        if (!created || !manager->startup.started) throw std::runtime_error("the window manager did not start");
-        // What the launch set going has run its course before the first step.
-        world.advance(60.0);
+        startManager();
         world.scheduler().setRealWaitLimit(0.01);
     }
     ~RandomisedProgram() {
@@ -116,9 +108,97 @@ public:
         return run([](WindowManager& wm) { return wm.layoutViolations(); });
     }
 
+    /// What a recovery instance left behind it and said.
+    struct Recovery {
+        std::vector<std::string> exits;
+        std::vector<std::string> log;
+        /// The displays as it restores windows into them.
+        std::vector<DisplayInfo> displays;
+        /// The windows of the frame recovery records it left.
+        std::set<WindowNumber> recorded;
+        /// The windows the dead instance managed.
+        std::set<WindowNumber> managed;
+        /// Those it left across its display's edge or on no single user
+        /// Desktop, with no record and no container (a display turned under
+        /// it, say): nothing a crash did, nor a recovery's to mend.
+        std::set<WindowNumber> outsideUnrecorded;
+    };
+    /// The instance dies with everything as it is; a recovery instance of
+    /// its pid runs to its end (at most 120 s); `left` looks at the Mac it
+    /// leaves; then a fresh instance starts and takes the manager's place.
+    void crashAndRecover(const std::function<void(const Recovery&)>& left) {
+        Recovery recovery;
+        run([&](WindowManager& wm) {
+            const auto displays = DisplayInfo::all(wm.context().displayModel());
+            for (const auto& [key, canvas] : wm.model.canvases)
+                for (const auto& window : canvas->windows) {
+                    recovery.managed.insert(window->windowID);
+                    const auto display = std::find_if(displays.begin(), displays.end(),
+                                                      [&](const DisplayInfo& d) { return d.uuid == key.displayUUID; });
+                    const auto ref = world.window(window->windowID);
+                    std::size_t desktops = 0;
+                    if (ref.window)
+                        for (SpaceId space : ref.window->spaces)
+                            for (const auto& each : world.state().displays)
+                                for (const auto& desktop : each.desktops)
+                                    desktops += desktop.id == space && desktop.type == sim::SpaceType::user;
+                    if (display != displays.end() && ref.window &&
+                        (!display->visibleFrame.contains(ref.window->frame) || desktops != 1) &&
+                        !wm.context().windowFrameRecovery().hasRecord(window->windowID) &&
+                        !wm.model.tileHosts.count(window->windowID))
+                        recovery.outsideUnrecorded.insert(window->windowID);
+                }
+            return true;
+        });
+        const Pid dead = host->pid();
+        host->mainQueue().async([&] {
+            router.reset();
+            manager.reset();
+            settings.reset();
+        });
+        world.advance(0);
+        crashProcess();
+        {
+            DelegateProgram recovering(world, {"kestrune", "--recover-only", std::to_string(dead)});
+            recovering.create();
+            recovering.finishLaunching();
+            for (int step = 0; step < 240 && recovering.application->exits.empty(); ++step) world.advance(0.5);
+            recovery.exits = recovering.application->exits;
+            recovery.log = recovering.context->logger().tailSnapshot();
+            recovering.onLaneNow([&] {
+                recovery.displays = DisplayInfo::all(recovering.context->displayModel());
+                for (const auto& [key, record] : recovering.context->windowFrameRecovery().records())
+                    recovery.recorded.insert(record.windowID);
+                return true;
+            });
+            left(recovery);
+        }
+        startProcess();
+        startManager();
+    }
+
     std::unique_ptr<Settings> settings;
     std::shared_ptr<WindowManager> manager;
     std::unique_ptr<ControlRouter> router;
+
+private:
+    /// Not run to idleness: a hosted strip's idle transition drivers poll for
+    /// their whole life, and would play out the full limit of such a run.
+    void startManager() {
+        bool created = false;
+        host->mainQueue().async([&] {
+            settings = std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());
+            manager = WindowManager::create(*context, *settings);
+            router = std::make_unique<ControlRouter>(context->logger());
+            wireControlRouter(*router, manager);
+            manager->awaitAccessibilityTrust();
+            created = true;
+        });
+        world.advanceUntil([&] { return created && manager->startup.started; }, 60);
+        if (!created || !manager->startup.started) throw std::runtime_error("the window manager did not start");
+        // What the launch set going has run its course before the first step.
+        world.advance(60.0);
+    }
 };
 
 }  // namespace kestrune

@@ -19,7 +19,16 @@ inline constexpr const char* relayoutDisplayB = "BBBBBBBB-2222";
 
 class RelayoutProgram : public StartupProgram {
 public:
-    explicit RelayoutProgram(const std::string& config = "") : StartupProgram(true, config) {
+    /// `osMajor`: as the start-up scenario takes it (27 for strips).
+    explicit RelayoutProgram(const std::string& config = "", int osMajor = 0)
+        : StartupProgram(true, config, "", osMajor) {
+        // On a hosting macOS an idle transition driver polls for its whole
+        // life, which the run to idleness below would otherwise play out in full.
+        if (osMajor > 0)
+            run([](WindowManager& wm) {
+                wm.desktopTransition().suspended = true;
+                return true;
+            });
         startNow();
         world.runUntilIdle();
         run([](WindowManager& wm) { return wm.context().host().graphics().warpCursor(Point{100, 100}); });

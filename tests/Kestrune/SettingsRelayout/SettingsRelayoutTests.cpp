@@ -83,7 +83,7 @@ struct Laid {
     bool readBack = false;
 };
 
-TEST(Relayout, OnlyACentringChangeWithLanesOnKeepsTheLaneOffsetsAndReadsBack) {
+TEST(Relayout, OnlyACentringChangeWithLanesOnKeepsTheLaneOffsets) {
     enum class Applied { none, centringOnly, centringAndGap };
     const struct {
         const char* what;
@@ -94,16 +94,18 @@ TEST(Relayout, OnlyACentringChangeWithLanesOnKeepsTheLaneOffsetsAndReadsBack) {
         bool recentred;
         bool readBack;
     } rows[] = {
-        {"centring only, lanes on", "", true, Applied::centringOnly, false, false, true},
+        // Strips need tile hosting, whose layout writes transforms and reads no frame back.
+        {"centring only, lanes on", "", true, Applied::centringOnly, false, false, false},
         {"a gap changed too", "", true, Applied::centringAndGap, false, true, false},
         {"never laid out", "", true, Applied::none, false, true, false},
         {"centring only, lanes off", "", false, Applied::centringOnly, false, true, false},
         {"centring only, but a solo window stretched", "[layout]\nmaximize-solo-window = true\n", true,
-         Applied::centringOnly, false, true, true},
+         Applied::centringOnly, false, true, false},
         {"tiling paused", "", true, Applied::centringAndGap, true, false, false},
     };
     for (const auto& row : rows) {
-        RelayoutProgram program(row.config);
+        // Strips are available from macOS 27 on.
+        RelayoutProgram program(row.config, 27);
         const LaneID second("second");
         const Laid laid = program.run([&](WindowManager& wm) {
             const auto display = *displayInfoForUUID(wm.context().displayModel(), relayoutDisplayA);

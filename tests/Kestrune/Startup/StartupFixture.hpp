@@ -22,8 +22,10 @@ inline constexpr Pid editorPid = 501;
 inline constexpr Pid viewerPid = 502;
 inline constexpr Pid palettePid = 503;
 
-inline std::string startupScenario(bool trusted, const std::string& viewerWindows = "") {
-    return std::string(R"({ "format": 1,
+/// `osMajor` above zero names the macOS the scenario runs (strips need 27).
+inline std::string startupScenario(bool trusted, const std::string& viewerWindows = "", int osMajor = 0) {
+    return std::string(R"({ "format": 1,)") +
+           (osMajor > 0 ? R"( "os": { "major": )" + std::to_string(osMajor) + " }," : std::string()) + R"(
   "displays": [
     { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1, 5], "current": 1 },
     { "id": 2, "uuid": "BBBBBBBB-2222", "frame": [1600, 0, 1600, 1000], "menuBar": 25, "desktops": [2, 4], "current": 2 } ],
@@ -33,7 +35,7 @@ inline std::string startupScenario(bool trusted, const std::string& viewerWindow
         { "id": 11, "element": 1, "title": "notes.md", "frame": [40, 60, 700, 600] },
         { "id": 12, "element": 2, "title": "todo.md", "frame": [800, 60, 700, 600] } ] },
     { "pid": 502, "bundle": "com.example.viewer", "name": "Viewer",
-      "windows": [ )") +
+      "windows": [ )" +
            (viewerWindows.empty()
                 ? R"({ "id": 41, "element": 1, "title": "photo", "frame": [1700, 60, 700, 600], "spaces": [4] })"
                 : viewerWindows) +
@@ -53,8 +55,8 @@ struct StartupStep {
 class StartupProgram : public ProgramOnWorld {
 public:
     explicit StartupProgram(bool trusted = true, const std::string& config = "",
-                            const std::string& viewerWindows = "")
-        : ProgramOnWorld(startupScenario(trusted, viewerWindows), config) {
+                            const std::string& viewerWindows = "", int osMajor = 0)
+        : ProgramOnWorld(startupScenario(trusted, viewerWindows, osMajor), config) {
         onLane([&] {
             settings =
                 std::make_unique<Settings>(context->sharedConfigStore(), host->defaults().userDefaults().standard());

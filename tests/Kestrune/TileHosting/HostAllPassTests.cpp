@@ -90,21 +90,15 @@ TEST(HostAllPass, AScrollTickMovesContainersOnlyAndAnIdenticalTickChangesNothing
     EXPECT_EQ(countCalls(program, first, "ax.setAttribute"), 0u) << "no window moved natively";
     EXPECT_EQ(countCalls(program, first, "\"AXPosition\""), 0u) << "no frame written or read back";
     EXPECT_EQ(countCalls(program, first, "\"AXSize\""), 0u);
-    // The only attribute a tick reads is the full-screen ownership's: one
-    // "AXFullScreen" read a window, each in its messaging-timeout bracket.
-    std::size_t fullScreenReads = 0;
-    std::size_t timeouts = 0;
+    // With no event since the refresh, the tick decides native full-screen
+    // ownership on the refresh's answers: no "AXFullScreen" read, no
+    // messaging time-out. The one Accessibility call is the window-number
+    // check of the focused window's desktop copy, revoked as its host moves.
     const auto entries = program.world.journal().entries(program.ProgramOnWorld::host->pid());
-    for (std::size_t i = first; i < entries.size(); ++i) {
-        if (entries[i].method == "ax.setMessagingTimeout") ++timeouts;
-        if (entries[i].method != "ax.copyAttribute" && entries[i].method != "ax.copyMultipleAttributes") continue;
-        if (entries[i].text().find("\"AXFullScreen\"") != std::string::npos)
-            ++fullScreenReads;
-        else
-            ADD_FAILURE() << "a tick read an attribute: " << entries[i].text();
-    }
-    EXPECT_EQ(fullScreenReads, 4u) << "one ownership check a window";
-    EXPECT_EQ(timeouts, 2 * fullScreenReads);
+    for (std::size_t i = first; i < entries.size(); ++i)
+        if (entries[i].method.rfind("ax.", 0) == 0 && entries[i].method != "ax.windowNumber")
+            ADD_FAILURE() << "a tick asked Accessibility: " << entries[i].text();
+    EXPECT_EQ(countCalls(program, first, "ax.windowNumber"), 1u);
     EXPECT_EQ(program.world.picture(),
               "display 1 space 1\n"
               "window 11 100,25 800x975 space 3 clip 0,0 1600x1000\n"

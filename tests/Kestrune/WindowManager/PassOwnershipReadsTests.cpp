@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 // A pass's kept ownership answers: records outlive their pass for their
-// storage, so nothing an earlier pass kept may be found in a later one.
+// storage, so nothing an earlier pass kept may be found in a later one unless
+// it was held for it and nothing made it stale since.
 
 namespace kestrune {
 namespace pass_ownership_reads_tests {
@@ -63,6 +64,48 @@ TEST(PassOwnershipReads, PassesOfChangingWindowsFindOnlyTheirOwn) {
         pass.clear();
     }
     EXPECT_TRUE(pass.empty());
+}
+
+TEST(PassOwnershipReads, HeldAnswersServeLaterPassesUntilSomethingMakesThemStale) {
+    PassOwnershipReads pass;
+    keep(pass, 11, answered({1}, false));
+    EXPECT_FALSE(pass.holding());
+    pass.hold();
+    EXPECT_TRUE(pass.holding());
+    EXPECT_TRUE(pass.empty());
+    EXPECT_EQ(pass.find(11), nullptr) << "between passes nothing is found";
+    for (int later = 0; later < 2; ++later) {
+        ASSERT_TRUE(pass.reopen()) << later;
+        ASSERT_NE(pass.find(11), nullptr);
+        EXPECT_EQ(*pass.find(11), answered({1}, false));
+        EXPECT_FALSE(pass.reopen()) << "a running pass is open already";
+        pass.hold();
+    }
+    // Made stale while a pass runs: found to its end, and by no later pass.
+    ASSERT_TRUE(pass.reopen());
+    pass.invalidate();
+    EXPECT_NE(pass.find(11), nullptr);
+    pass.hold();
+    EXPECT_FALSE(pass.reopen());
+    EXPECT_EQ(pass.find(11), nullptr);
+    // Made stale while held: gone at once.
+    keep(pass, 12, answered({2}, false));
+    pass.hold();
+    pass.invalidate();
+    EXPECT_FALSE(pass.holding());
+    EXPECT_FALSE(pass.reopen());
+    EXPECT_EQ(pass.find(12), nullptr);
+    // A pass that reads afresh starts with none of what was held.
+    keep(pass, 13, answered({3}, false));
+    pass.hold();
+    pass.clear();
+    keep(pass, 14, answered({4}, false));
+    EXPECT_EQ(pass.find(13), nullptr);
+    EXPECT_NE(pass.find(14), nullptr);
+    // A pass that kept nothing holds nothing.
+    pass.clear();
+    pass.hold();
+    EXPECT_FALSE(pass.reopen());
 }
 
 TEST(PassOwnershipReads, ACheckInsideACheckReadsIntoARecordOfItsOwn) {

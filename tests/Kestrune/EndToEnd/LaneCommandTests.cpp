@@ -1,0 +1,63 @@
+#include "tests/Kestrune/EndToEnd/EndToEndFixture.hpp"
+
+#include "KestruneControl/Wire/CanvasInfo.hpp"
+#include "KestruneControl/Wire/FocusedWindowReply.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Strips on macOS 27: a window moved into a new strip over the control
+// socket, focus back up, and the notes of refused commands in the replies.
+
+namespace kestrune {
+namespace {
+
+std::string laneScenarioOn27() {
+    std::string scenario = endToEndScenario;
+    const std::string os = R"("major": 15, "minor": 3)";
+    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    return scenario;
+}
+
+std::string performLaneCommand(EndToEndProgram& program, const char* command) {
+    return program.call("action.perform", std::string(R"({"command":")") + command + "\"}").value_or("no reply");
+}
+
+TEST(EndToEnd, AWindowMovesIntoANewStripAndFocusComesBackUp) {
+    EndToEndProgram program("", laneScenarioOn27());
+    program.start();
+    program.world.state().pointer = Point{720, 450};
+
+    const auto focused = program.query<FocusedWindowReply>("query.focusedWindow");
+    ASSERT_TRUE(focused.window);
+    const std::uint32_t moved = focused.window->windowID;
+
+    const std::string down = performLaneCommand(program, "moveWindowLaneDown");
+    EXPECT_NE(down.find("\"changed\":true"), std::string::npos) << down;
+
+    const auto canvases = program.query<CanvasList>("query.canvases");
+    ASSERT_EQ(canvases.canvases.size(), 1u);
+    const auto& lanes = canvases.canvases.front().lanes;
+    ASSERT_TRUE(lanes);
+    ASSERT_EQ(lanes->size(), 2u);
+    EXPECT_EQ((*lanes)[1].windowIDs, (std::vector<std::uint32_t>{moved}));
+    EXPECT_EQ((*lanes)[0].windowIDs.size(), 2u);
+
+    const std::string focusUp = performLaneCommand(program, "focusLaneUp");
+    EXPECT_NE(focusUp.find("\"changed\":true"), std::string::npos) << focusUp;
+    const auto after = program.query<FocusedWindowReply>("query.focusedWindow");
+    ASSERT_TRUE(after.window);
+    EXPECT_NE(after.window->windowID, moved);
+    EXPECT_EQ(after.window->laneID, std::optional<std::string>((*lanes)[0].id));
+
+    const std::string refused = performLaneCommand(program, "focusLaneUp");
+    EXPECT_NE(refused.find("\"note\":\"no lane above\""), std::string::npos) << refused;
+    const std::string below = performLaneCommand(program, "laneJumpDown");
+    EXPECT_NE(below.find("\"changed\":true"), std::string::npos) << below;
+    const std::string none = performLaneCommand(program, "focusLaneDown");
+    EXPECT_NE(none.find("\"note\":\"no lane below\""), std::string::npos) << none;
+}
+
+}  // namespace
+}  // namespace kestrune
