@@ -80,6 +80,33 @@ function(kestrune_test_filter out sources)
   set(${out} "${filter}" PARENT_SCOPE)
 endfunction()
 
+# The same for the tests one file defines, by their full names, since the files
+# of an area may share a suite. A declaration whose name is not on its line
+# gives its whole suite, so no test is left out.
+function(kestrune_test_names_filter out source)
+  set(patterns "")
+  file(STRINGS ${source} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)\\([ \t]*[A-Za-z0-9_]+")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*([A-Z_]+)\\(.*$" "\\1" macro "${line}")
+    string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+).*$" "\\1" suite "${line}")
+    if(line MATCHES "^[ \t]*[A-Z_]+\\([ \t]*[A-Za-z0-9_]+[ \t]*,[ \t]*([A-Za-z0-9_]+)")
+      set(name "${CMAKE_MATCH_1}")
+      if(macro STREQUAL "TEST_P")
+        list(APPEND patterns "*/${suite}.${name}/*")
+      elseif(macro STREQUAL "TYPED_TEST")
+        list(APPEND patterns "${suite}/*.${name}")
+      else()
+        list(APPEND patterns "${suite}.${name}")
+      endif()
+    else()
+      list(APPEND patterns "${suite}.*" "*/${suite}.*" "${suite}/*")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES patterns)
+  list(JOIN patterns ":" filter)
+  set(${out} "${filter}" PARENT_SCOPE)
+endfunction()
+
 # One test executable per module: its areas share the fixtures' headers and
 # inline code, which compiled once per area cost more than the tests themselves.
 # CTest still runs each area on its own (`<Module>.<Area>`, through a gtest
@@ -89,6 +116,9 @@ endfunction()
 # Kestrune tests would take about 6 GB), so a name two of its areas define must
 # be the same thing or be renamed.
 set(KESTRUNE_TESTS_UNIT_FILES 36 CACHE STRING "Files in a unity unit of a module's tests")
+
+# Areas run as a CTest test a file (see below).
+set(KESTRUNE_TESTS_SPLIT_AREAS Kestrune.EndToEnd)
 
 set(KESTRUNE_HEAVY_JOBS 0 CACHE STRING "How many test units compile at once (0: no limit of their own)")
 
@@ -161,9 +191,27 @@ function(kestrune_add_tests)
       if(filter STREQUAL "")
         continue()
       endif()
+      string(APPEND every_area ":${filter}")
+      # An area whose tests start real processes runs a CTest test a test
+      # (`<Module>.<Area>.<Suite>.<Test>`), so that no one test holds the run's end.
+      if("${module}.${area}" IN_LIST KESTRUNE_TESTS_SPLIT_AREAS)
+        foreach(source IN LISTS area_sources)
+          kestrune_test_names_filter(file_filter "${source}")
+          string(REPLACE ":" ";" file_patterns "${file_filter}")
+          foreach(pattern IN LISTS file_patterns)
+            string(REGEX REPLACE "[*/]" "" name "${pattern}")
+            string(REGEX REPLACE "\\.$" "" name "${name}")
+            if(name STREQUAL "" OR TEST ${module}.${area}.${name})
+              continue()
+            endif()
+            add_test(NAME ${module}.${area}.${name} COMMAND ${exe} --gtest_filter=${pattern})
+            set_tests_properties(${module}.${area}.${name} PROPERTIES TIMEOUT 600)
+          endforeach()
+        endforeach()
+        continue()
+      endif()
       add_test(NAME ${module}.${area} COMMAND ${exe} --gtest_filter=${filter})
       set_tests_properties(${module}.${area} PROPERTIES TIMEOUT 600)
-      string(APPEND every_area ":${filter}")
     endforeach()
     # A test in no area's suites (a suite the filters above miss) still runs.
     add_test(NAME ${module}.others COMMAND ${exe} --gtest_filter=-${every_area})
