@@ -32,12 +32,12 @@ std::set<WindowNumber> settledWindows(const FloatHostPlan::State& state) {
 
 std::set<WindowNumber> FloatOverlayRules::chromeWindows(bool withZoomOverlay) {
     std::set<WindowNumber> chrome;
-    const auto add = [&chrome](const std::vector<WindowNumber>& windows) {
+    const auto add = [&chrome](const auto& windows) {
         for (WindowNumber wid : windows)
             if (wid > 0) chrome.insert(wid);
     };
     if (manager_.collaborators.border) add(manager_.collaborators.border->windowNumbers());
-    add(manager_.stackBackdrops().windowNumbers());
+    add(manager_.stackBackdrops().chromeWindowNumbers());
     add(manager_.dragCue().windowNumbers());
     if (withZoomOverlay && manager_.zoom)
         if (const auto overlay = manager_.zoom->overlay(); overlay && *overlay > 0) chrome.insert(*overlay);

@@ -123,12 +123,6 @@ public:
     ScrollRequest onScrollTo;
     /// A relative scroll asked for by a scrollbar (stack, display UUID, distance).
     ScrollRequest onScrollBy;
-    /// The window numbers of every chrome panel held, in ascending order.
-    std::vector<WindowNumber> windowNumbers() const {
-        auto held = chromeWindowNumbers();
-        return {held.begin(), held.end()};
-    }
-
     /// The published zones changed; an empty list: there are none.
     std::function<void(const std::vector<StackScrollZone>&)> onZonesChanged;
     /// What covers the stacks may have changed (called by the window events).
