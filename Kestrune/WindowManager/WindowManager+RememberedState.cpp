@@ -186,22 +186,6 @@ LaneBoardRecord::Lane WindowManager::laneBoardLane(const LaneID& lane, const Can
     return out;
 }
 
-void WindowManager::rekeyWindowState(WindowNumber from, WindowNumber to) {
-    WindowStateMemory& memory = stateMemory();
-    if (WindowStateRecord::rekeyMembership(from, to, memory.entries, wallSeconds(), WindowStateMemory::freshSeconds))
-        memory.scheduleFlush();
-    SmartStripState& s = smartStrips;
-    if (const auto member = s.smartMembers.find(from); member != s.smartMembers.end()) {
-        std::string strip = member->second;
-        s.smartMembers.erase(member);
-        s.smartMembers.insert_or_assign(to, std::move(strip));
-    }
-    for (std::set<WindowNumber>* set : {&s.smartBlocked, &s.smartFullscreenReturns, &s.smartRestoredMembers})
-        if (set->erase(from)) set->insert(to);
-    // A reincarnated window is never routed again.
-    const bool decided = s.smartRouteDecided.erase(from) != 0;
-    const bool seen = s.smartRouteFirstSeen.erase(from) != 0;
-    if (decided || seen) s.smartRouteDecided.insert(to);
-}
+void WindowManager::rekeyWindowState(WindowNumber from, WindowNumber to) { rekeySmartRouting(from, to); }
 
 }  // namespace kestrune

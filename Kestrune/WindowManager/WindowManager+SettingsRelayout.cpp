@@ -22,7 +22,7 @@ enum class MinimapToggleAction { close, disable, show };
 }  // namespace
 
 void WindowManager::relayoutAllCanvases() {
-    reevaluateSmartStrips();
+    revalidatePendingSmartRoutes();
     if (!startup.started) return;
     exitZoom("settings");
     applyManagementPolicy();

@@ -169,6 +169,8 @@ public:
     double mediaTime() override;
     std::chrono::system_clock::time_point wallClock() override;
     OSVersion osVersion() override { return os_; }
+    /// The World's host name; without the daemon, none.
+    std::string hostName() override;
     Pid ownPid() override { return pid_; }
     const ProcessEnvironment& environment() override { return environment_; }
     /// The World's boot buffer, a simulated application's start time, and

@@ -216,6 +216,7 @@ DaemonRoutes::DaemonRoutes() {
     route("proc.mediaTime", &ProcessInfo::mediaTime);
     route("proc.wallClock", &ProcessInfo::wallClock);
     route("proc.osVersion", &ProcessInfo::osVersion);
+    route("proc.hostName", &ProcessInfo::hostName);
     route("proc.newUUID", &ProcessInfo::newUUID);
     route("proc.bootSessionUUID", &ProcessInfo::bootSessionUUID);
     route("proc.processStamp", &ProcessInfo::processStamp);

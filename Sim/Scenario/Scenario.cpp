@@ -174,7 +174,7 @@ public:
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
-                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder", "programDefaults"});
+                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder", "programDefaults", "host"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -189,6 +189,7 @@ public:
         if (auto* apps = member(top, "apps")) readApps(*apps, memberPath(path, "apps"), scenario);
         if (auto* system = member(top, "systemWindows"))
             readSystemWindows(*system, memberPath(path, "systemWindows"), scenario);
+        if (auto* host = member(top, "host")) scenario.state.hostName = stringAt(*host, memberPath(path, "host"));
         const auto* finder = member(top, "finder");
         if (!finder || boolAt(*finder, memberPath(path, "finder"))) addDefaultFinder(scenario.state);
         if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));

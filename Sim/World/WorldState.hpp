@@ -319,6 +319,8 @@ struct SystemServicesState {
 
 struct WorldState {
     OSVersion os{15, 0, 0};
+    /// ProcessInfo.hostName; the scenario's "host".
+    std::string hostName = "sim-mac";
     ClockState clock;
     /// The first is the primary display.
     std::vector<DisplayState> displays;
