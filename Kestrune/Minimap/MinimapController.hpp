@@ -238,7 +238,7 @@ private:
     void abandonPanelDrag(Slot& slot);
     /// "minimap.always-show" reads as the Boolean true.
     bool alwaysShowOn() const;
-    /// What 24.106 will fill: the tip offer and the fades.
+    /// The strip-naming tip and the fades; none of them acts yet.
     void offerStripNamingTip(Slot&) {}
     void scheduleFadeOut(Slot&) {}
     void cancelFade(Slot&) {}

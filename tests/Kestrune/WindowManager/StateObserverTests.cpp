@@ -8,6 +8,9 @@ protected:
     void SetUp() override {
         program.run([&](WindowManager& wm) {
             wm.collaborators.minimap = minimap;
+            // Woken as they are made: a hidden minimap takes no publication.
+            minimap->fadeInWhenCreated(displayA);
+            minimap->fadeInWhenCreated(displayB);
             wm.collaborators.border = border;
             wm.collaborators.onResizeSessionCancelled = [this] { ++cancelledUnderButton; };
             border->trackedWindow = 11;
