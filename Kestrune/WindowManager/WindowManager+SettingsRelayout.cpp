@@ -53,7 +53,7 @@ void WindowManager::relayoutAllCanvases() {
     }
 
     if (const auto minimap = collaborators.minimap) {
-        minimap->applyEnabledDisplays();
+        minimap->closeDisabledDisplays();
         minimap->applyAlwaysShow();
     }
     publishMenuBarState();

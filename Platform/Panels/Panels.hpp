@@ -12,6 +12,7 @@
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/OwnWindows.hpp"
 #include "Platform/Panels/PanelContent.hpp"
+#include "Platform/Panels/PanelEvent.hpp"
 #include "Platform/Panels/PopUpMenu.hpp"
 
 #include <cstddef>
@@ -134,6 +135,15 @@ public:
     /// (NSView.resetCursorRects); over the panel, the one holding the pointer
     /// decides the cursor while the process's cursor applies.
     virtual void setCursorRects(PanelId, std::vector<CursorRect>) {}
+    /// The panel's pointer events from now on, run on the main queue: a press
+    /// over it (unless it ignores the mouse), that press's drags and its
+    /// release wherever the pointer goes; moves, entries, exits and cursor
+    /// updates as its tracking asks; scrolls under the pointer. None: dropped.
+    virtual void setEventHandler(PanelId, PanelEventHandler) {}
+    /// The panel's tracking area over its whole content (NSTrackingArea's
+    /// option bits, panelTracking): which moves, entries, exits and cursor
+    /// updates it receives; 0, none.
+    virtual void setTracking(PanelId, std::uint32_t) {}
     /// NSApplication.mainMenu; none before one was set.
     virtual std::optional<MenuSpec> mainMenu() { return mainMenu_; }
 

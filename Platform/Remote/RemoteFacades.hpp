@@ -351,9 +351,17 @@ public:
     /// answer: the last part's is the content's status.
     PanelContentStatus setContent(PanelId panel, const PanelContent& content) override;
     double backingScale(PanelId panel) override;
+    /// Kept here; the daemon is told the panel wants its events, which it
+    /// pushes on the main lane ("panel.event"); the answer stays here.
+    void setEventHandler(PanelId panel, PanelEventHandler handler) override;
+    void setTracking(PanelId panel, std::uint32_t options) override;
+    /// A pushed event, to its panel's handler on the main queue.
+    void deliver(const Json& arguments);
 
 private:
     RemoteLink& link_;
+    std::mutex handlersMutex_;
+    std::map<PanelId, PanelEventHandler> handlers_;
 };
 
 class RemoteKeyboardLayouts final : public KeyboardLayouts {

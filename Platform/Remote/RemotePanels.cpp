@@ -41,6 +41,27 @@ std::vector<OwnWindow> RemotePanels::ownWindows() {
 void RemotePanels::setCursorRects(PanelId panel, std::vector<CursorRect> rects) {
     link_.call(nullptr, "panel.setCursorRects", panel, rects);
 }
+void RemotePanels::setEventHandler(PanelId panel, PanelEventHandler handler) {
+    const bool wanted = static_cast<bool>(handler);
+    {
+        std::lock_guard lock(handlersMutex_);
+        if (wanted) handlers_[panel] = std::move(handler);
+        else handlers_.erase(panel);
+    }
+    link_.call(nullptr, "panel.setEventHandler", panel, wanted);
+}
+void RemotePanels::setTracking(PanelId panel, std::uint32_t options) {
+    link_.call(nullptr, "panel.setTracking", panel, options);
+}
+void RemotePanels::deliver(const Json& arguments) {
+    auto [panel, event] = decodeArguments<PanelId, PanelEvent>(arguments);
+    PanelEventHandler handler;
+    {
+        std::lock_guard lock(handlersMutex_);
+        if (auto found = handlers_.find(panel); found != handlers_.end()) handler = found->second;
+    }
+    if (handler) (void)handler(event);
+}
 void RemotePanels::setCanBecomeKey(PanelId panel, bool canBecomeKey) {
     link_.call(nullptr, "panel.setCanBecomeKey", panel, canBecomeKey);
 }

@@ -349,6 +349,19 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.ownWindows", &Panels::ownWindows);
     route("panel.setCursorRects", &Panels::setCursorRects);
     route("panel.setCanBecomeKey", &Panels::setCanBecomeKey);
+    route("panel.setTracking", &Panels::setTracking);
+    // The events go back on the main lane, in order with its other events; the answer stays in the program.
+    special("panel.setEventHandler", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [panel, wanted] = remote::decodeArguments<PanelId, bool>(arguments);
+        PanelEventHandler forward;
+        if (wanted)
+            forward = [emit = client.emit, panel](const PanelEvent& event) {
+                emit("main", "panel.event", remote::encodeArguments(panel, event));
+                return true;
+            };
+        client.host->panels().setEventHandler(panel, std::move(forward));
+        return nullptr;
+    });
     route("panel.backingScale", &Panels::backingScale);
     // A content comes in parts, applied once the last is in.
     special("panel.setContent", [](DaemonClient& client, const Json& arguments) -> Json {

@@ -185,6 +185,7 @@ void LocalPanels::close(PanelId panel) {
     if (PanelState* state = find(panel)) {
         const WindowNumber number = state->window.id;
         std::erase(world_.state().zOrder, number);
+        world_.setPanelEventHandler(number, nullptr);
         world_.state().panels.erase(number);
         world_.forgetPanelContent(number);
         world_.noteVisibleChange();
@@ -298,6 +299,20 @@ std::vector<OwnWindow> LocalPanels::ownWindows() {
     }
     call.finish(std::to_string(windows.size()) + " windows");
     return windows;
+}
+
+void LocalPanels::setEventHandler(PanelId panel, PanelEventHandler handler) {
+    PlatformCall call(world_, caller_, "panel.setEventHandler", {}, {std::to_string(panel), handler ? "true" : "false"});
+    PanelState* state = find(panel);
+    if (state) world_.setPanelEventHandler(state->window.id, std::move(handler));
+    call.finish(state ? "done" : "gone");
+}
+
+void LocalPanels::setTracking(PanelId panel, std::uint32_t options) {
+    PlatformCall call(world_, caller_, "panel.setTracking", {}, {std::to_string(panel), std::to_string(options)});
+    PanelState* state = find(panel);
+    if (state) state->tracking = options;
+    call.finish(state ? "done" : "gone");
 }
 
 void LocalPanels::setCursorRects(PanelId panel, std::vector<CursorRect> rects) {

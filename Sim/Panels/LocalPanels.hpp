@@ -58,6 +58,10 @@ public:
     std::vector<OwnWindow> ownWindows() override;
     void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;
 
+    /// Kept by the World, which routes the pointer's events to it.
+    void setEventHandler(PanelId panel, PanelEventHandler handler) override;
+    void setTracking(PanelId panel, std::uint32_t options) override;
+
 private:
     /// The panel's state while it exists; nullptr once closed.
     PanelState* find(PanelId panel);

@@ -202,6 +202,10 @@ struct PanelState {
     bool canBecomeKey = true;
     /// It was made accepting mouse-moved events.
     bool acceptsMouseMoved = false;
+    /// Its tracking area's options (panelTracking bits); 0: none.
+    std::uint32_t tracking = 0;
+    /// Its owner takes its pointer events.
+    bool takesEvents = false;
     /// The last content it accepted, its pixels kept by the World beside
     /// (World::panelPixels); absent before the first.
     std::optional<PanelContentInfo> content;
