@@ -22,13 +22,7 @@ std::optional<Rect> movedInto(const std::optional<Rect>& rect, double dx, double
 
 }  // namespace
 
-StackBackdropController::StackBackdropController(ProcessContext& context) : context_(context) {
-    // Panels without an appearance of their own follow the system's: redrawn when it changes.
-    appearance_ = context_.host().workspace().observeDistributed(
-        interfaceThemeChangedNotification, [weak = weakSelf()](const DistributedNotification&) {
-            if (auto self = weak.lock()) self->appearanceChanged();
-        });
-}
+StackBackdropController::StackBackdropController(ProcessContext& context) : context_(context) {}
 
 void StackBackdropController::appearanceChanged() {
     for (const auto& [id, entry] : entries) {
@@ -46,6 +40,13 @@ bool StackBackdropController::transientChrome() const {
 
 StackBackdropController::Entry StackBackdropController::makeEntry(const Item& item) {
     Host& host = context_.host();
+    // The views follow the system's appearance: redrawn when it changes. Observed
+    // from the first entry on, so that nothing is observed before there is chrome.
+    if (!appearance_)
+        appearance_ = host.workspace().observeDistributed(
+            interfaceThemeChangedNotification, [weak = weakSelf()](const DistributedNotification&) {
+                if (auto self = weak.lock()) self->appearanceChanged();
+            });
     Entry entry;
     entry.backdropView = std::make_shared<CardView>();
     entry.backdrop = StackChromePanel::make(host.panels(), host.workspace(), StackChromeKind::backdrop,
