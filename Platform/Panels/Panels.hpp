@@ -86,6 +86,17 @@ public:
     virtual Rect frame(PanelId panel) = 0;
     /// NSWindow.alphaValue, from 0 to 1.
     virtual void setAlpha(PanelId panel, double alpha) = 0;
+    /// The presented alpha (the layer's presentation value): where an
+    /// animation stands now; 0 for a panel that is gone.
+    virtual double alpha(PanelId) { return 1; }
+    /// NSAnimationContext with the window's animator().alphaValue: the
+    /// presented alpha moves linearly from where it stands to `to` over
+    /// `seconds`; a new animation, a setAlpha or one of 0 s stops it where it
+    /// stands first. Not finite: nothing.
+    virtual void animateAlpha(PanelId panel, double to, double) { setAlpha(panel, to); }
+    /// NSView.effectiveAppearance's best match among aqua and dark aqua:
+    /// the panel's own appearance when it has one, else the system's.
+    virtual bool darkAppearance(PanelId) { return false; }
     /// NSWindow.orderFront(_:).
     virtual void orderFront(PanelId panel) = 0;
     /// NSWindow.orderFrontRegardless: to the front even while the program is not active.

@@ -332,6 +332,9 @@ public:
     void setFrame(PanelId panel, Rect frame, bool display) override;
     Rect frame(PanelId panel) override;
     void setAlpha(PanelId panel, double alpha) override;
+    double alpha(PanelId panel) override;
+    void animateAlpha(PanelId panel, double to, double seconds) override;
+    bool darkAppearance(PanelId panel) override;
     void orderFront(PanelId panel) override;
     void orderFrontRegardless(PanelId panel) override;
     void orderOut(PanelId panel) override;

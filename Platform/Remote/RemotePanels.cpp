@@ -18,6 +18,11 @@ void RemotePanels::setFrame(PanelId panel, Rect frame, bool display) {
 }
 Rect RemotePanels::frame(PanelId panel) { return link_.call(Rect{}, "panel.frame", panel); }
 void RemotePanels::setAlpha(PanelId panel, double alpha) { link_.call(nullptr, "panel.setAlpha", panel, alpha); }
+double RemotePanels::alpha(PanelId panel) { return link_.call(0.0, "panel.alpha", panel); }
+void RemotePanels::animateAlpha(PanelId panel, double to, double seconds) {
+    link_.call(nullptr, "panel.animateAlpha", panel, to, seconds);
+}
+bool RemotePanels::darkAppearance(PanelId panel) { return link_.call(false, "panel.darkAppearance", panel); }
 void RemotePanels::orderFront(PanelId panel) { link_.call(nullptr, "panel.orderFront", panel); }
 void RemotePanels::orderFrontRegardless(PanelId panel) { link_.call(nullptr, "panel.orderFrontRegardless", panel); }
 void RemotePanels::orderOut(PanelId panel) { link_.call(nullptr, "panel.orderOut", panel); }

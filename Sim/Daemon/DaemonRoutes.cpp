@@ -335,6 +335,9 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.setFrame", &Panels::setFrame);
     route("panel.frame", &Panels::frame);
     route("panel.setAlpha", &Panels::setAlpha);
+    route("panel.alpha", &Panels::alpha);
+    route("panel.animateAlpha", &Panels::animateAlpha);
+    route("panel.darkAppearance", &Panels::darkAppearance);
     route("panel.orderFront", &Panels::orderFront);
     route("panel.orderFrontRegardless", &Panels::orderFrontRegardless);
     route("panel.orderOut", &Panels::orderOut);

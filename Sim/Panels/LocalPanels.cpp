@@ -52,6 +52,7 @@ PanelId LocalPanels::create(const PanelOptions& options) {
     panel.collection = options.collection;
     panel.nonActivating = options.nonActivating;
     panel.acceptsMouseMoved = options.acceptsMouseMoved;
+    panel.appearance = options.appearance;
     panel.window.id = world_.newWindowNumber();
     panel.window.title = options.title;
     panel.window.frame = isUsableFrame(options.frame) ? world_.flipped(options.frame) : Rect::zero();
@@ -118,10 +119,57 @@ void LocalPanels::orderFront(PanelId panel) { order(panel, PanelOrder::above, 0)
 
 void LocalPanels::orderFrontRegardless(PanelId panel) { order(panel, PanelOrder::above, 0); }
 
+namespace {
+
+double presentedAlpha(const PanelState& panel, double now) {
+    if (panel.alphaSeconds <= 0 || now >= panel.alphaStart + panel.alphaSeconds) return panel.window.alpha;
+    const double t = std::max(0.0, now - panel.alphaStart) / panel.alphaSeconds;
+    return panel.alphaFrom + (panel.window.alpha - panel.alphaFrom) * t;
+}
+
+}  // namespace
+
+double LocalPanels::alpha(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.alpha", {}, {std::to_string(panel)});
+    const PanelState* state = find(panel);
+    const double answer = state ? presentedAlpha(*state, world_.now()) : 0.0;
+    call.finish(numberText(answer));
+    return answer;
+}
+
+void LocalPanels::animateAlpha(PanelId panel, double to, double seconds) {
+    PlatformCall call(world_, caller_, "panel.animateAlpha", {},
+                      {std::to_string(panel), numberText(to), numberText(seconds)});
+    PanelState* state = find(panel);
+    if (state && std::isfinite(to) && std::isfinite(seconds)) {
+        const double now = world_.now();
+        state->alphaFrom = presentedAlpha(*state, now);
+        state->alphaStart = now;
+        state->alphaSeconds = std::max(0.0, seconds);
+        state->window.alpha = std::clamp(to, 0.0, 1.0);
+        if (state->alphaSeconds == 0) state->alphaFrom = state->window.alpha;
+        if (state->visible) world_.noteVisibleChange();
+        world_.noteDidUpdate(caller_.pid);
+    }
+    call.finish(state ? "done" : "gone");
+}
+
+bool LocalPanels::darkAppearance(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.darkAppearance", {}, {std::to_string(panel)});
+    const PanelState* state = find(panel);
+    bool answer = world_.state().power.darkTheme;
+    if (state && !state->appearance.empty())
+        answer = state->appearance.size() >= 8 &&
+                 state->appearance.compare(state->appearance.size() - 8, 8, "DarkAqua") == 0;
+    call.finish(answer ? "dark" : "light");
+    return answer;
+}
+
 void LocalPanels::setAlpha(PanelId panel, double alpha) {
     PlatformCall call(world_, caller_, "panel.setAlpha", {}, {std::to_string(panel), numberText(alpha)});
     PanelState* state = find(panel);
     if (state && std::isfinite(alpha)) {
+        state->alphaSeconds = 0;
         const double clamped = std::clamp(alpha, 0.0, 1.0);
         if (clamped != state->window.alpha) {
             state->window.alpha = clamped;

@@ -26,6 +26,12 @@ public:
     Rect frame(PanelId panel) override;
     /// Not finite: left as it was; else clamped to [0, 1].
     void setAlpha(PanelId panel, double alpha) override;
+    /// Linear on the World's clock.
+    double alpha(PanelId panel) override;
+    void animateAlpha(PanelId panel, double to, double seconds) override;
+    /// "NSAppearanceNameDarkAqua" (or a name ending "DarkAqua") is dark, any
+    /// other name light; none: the World's theme.
+    bool darkAppearance(PanelId panel) override;
     void orderFront(PanelId panel) override;
     /// As orderFront: the simulated client is never kept behind for being inactive.
     void orderFrontRegardless(PanelId panel) override;

@@ -206,6 +206,13 @@ struct PanelState {
     std::uint32_t tracking = 0;
     /// Its owner takes its pointer events.
     bool takesEvents = false;
+    /// The NSAppearance it was made with; empty: it follows the system's.
+    std::string appearance;
+    /// An alpha animation: the presented alpha goes from `alphaFrom` at
+    /// `alphaStart` to the window's alpha over `alphaSeconds`; none at rest.
+    double alphaFrom = 1;
+    double alphaStart = 0;
+    double alphaSeconds = 0;
     /// The last content it accepted, its pixels kept by the World beside
     /// (World::panelPixels); absent before the first.
     std::optional<PanelContentInfo> content;
