@@ -85,6 +85,8 @@ public:
     virtual Rect frame(PanelId panel) = 0;
     /// NSWindow.alphaValue, from 0 to 1.
     virtual void setAlpha(PanelId panel, double alpha) = 0;
+    /// NSWindow.ignoresMouseEvents: clicks go through to what lies behind.
+    virtual void setIgnoresMouse(PanelId panel, bool ignores) = 0;
     /// NSWindow.orderFront(_:).
     virtual void orderFront(PanelId panel) = 0;
     /// NSWindow.orderFrontRegardless: to the front even while the program is not active.

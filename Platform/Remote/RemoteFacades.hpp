@@ -330,6 +330,7 @@ public:
     void setFrame(PanelId panel, Rect frame, bool display) override;
     Rect frame(PanelId panel) override;
     void setAlpha(PanelId panel, double alpha) override;
+    void setIgnoresMouse(PanelId panel, bool ignores) override;
     void orderFront(PanelId panel) override;
     void orderFrontRegardless(PanelId panel) override;
     void orderOut(PanelId panel) override;

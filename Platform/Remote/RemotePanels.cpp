@@ -18,6 +18,9 @@ void RemotePanels::setFrame(PanelId panel, Rect frame, bool display) {
 }
 Rect RemotePanels::frame(PanelId panel) { return link_.call(Rect{}, "panel.frame", panel); }
 void RemotePanels::setAlpha(PanelId panel, double alpha) { link_.call(nullptr, "panel.setAlpha", panel, alpha); }
+void RemotePanels::setIgnoresMouse(PanelId panel, bool ignores) {
+    link_.call(nullptr, "panel.setIgnoresMouse", panel, ignores);
+}
 void RemotePanels::orderFront(PanelId panel) { link_.call(nullptr, "panel.orderFront", panel); }
 void RemotePanels::orderFrontRegardless(PanelId panel) { link_.call(nullptr, "panel.orderFrontRegardless", panel); }
 void RemotePanels::orderOut(PanelId panel) { link_.call(nullptr, "panel.orderOut", panel); }

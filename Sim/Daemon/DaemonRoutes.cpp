@@ -334,6 +334,7 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.setFrame", &Panels::setFrame);
     route("panel.frame", &Panels::frame);
     route("panel.setAlpha", &Panels::setAlpha);
+    route("panel.setIgnoresMouse", &Panels::setIgnoresMouse);
     route("panel.orderFront", &Panels::orderFront);
     route("panel.orderFrontRegardless", &Panels::orderFrontRegardless);
     route("panel.orderOut", &Panels::orderOut);

@@ -26,6 +26,7 @@ public:
     Rect frame(PanelId panel) override;
     /// Not finite: left as it was; else clamped to [0, 1].
     void setAlpha(PanelId panel, double alpha) override;
+    void setIgnoresMouse(PanelId panel, bool ignores) override;
     void orderFront(PanelId panel) override;
     /// As orderFront: the simulated client is never kept behind for being inactive.
     void orderFrontRegardless(PanelId panel) override;
