@@ -23,6 +23,16 @@ TEST(ScratchpadModel, OwnedHostNamesAreTheMembersAndTheHostedBackdrop) {
                             [&](const std::string& n) { return n.rfind(prefix + "backdrop.", 0) == 0; }),
               1);
     for (const auto& name : names) EXPECT_EQ(name.rfind(prefix, 0), 0u) << name;
+    // Persisting the owned names keeps the shelf's and drops what nobody owns.
+    const auto persisted = program.run([](WindowManager& wm) {
+        OwnedTileHostLedger ledger = wm.ownedTileHostLedger();
+        auto recorded = ledger.names();
+        recorded.push_back("left.over");
+        ledger.writeNames(recorded);
+        wm.persistOwnedTileHostNames();
+        return ledger.names();
+    });
+    EXPECT_EQ(std::set<std::string>(persisted.begin(), persisted.end()), names);
 }
 
 TEST(ScratchpadModel, SettersTellOnlyRealChanges) {
