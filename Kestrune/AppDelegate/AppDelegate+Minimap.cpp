@@ -42,12 +42,13 @@ void AppDelegate::toggleScratchpadFromMinimap(const std::string& displayUUID) {
     if (!settings->labsScratchpadEnabled()) return;
     WindowManager& manager = *windowManager;
     manager.syncScratchpad();
-    if (manager.scratchpad().shown) {
-        noteStep("WindowManager.hideScratchpad true true");
+    if (manager.scratchpad().visible()) {
+        manager.hideScratchpad(true, true);
         return;
     }
     if (!manager.currentCanvas(displayUUID)) return;
-    noteStep("WindowManager.showScratchpad " + displayUUID);
+    if (const auto display = displayInfoForUUID(manager.context().displayModel(), displayUUID))
+        (void)manager.showScratchpad(*display, nullptr);
 }
 
 void AppDelegate::wireMinimap() {

@@ -98,7 +98,7 @@ void DesktopTransition::handleDesktopGesture(std::int64_t motion, std::int64_t p
         if (phase == 4 || phase == 8) gestureHeld.clear();
         const auto display = DisplayInfo::underPointer(context.displayModel());
         if (!display || phase != 1 || !syntheticSwitches.empty()) return;
-        if (owner_.scratchpad().shownOnDisplay == display->uuid)
+        if (owner_.scratchpad().displayUUID == display->uuid)
             owner_.scratchpad().lastDesktopSwipeAt = context.host().processInfo().uptime();
         gestureHeld.insert(display->uuid);
         if (!drivers.count(display->uuid)) buildDriver(*display);

@@ -21,6 +21,8 @@ const PlacedNode* findPlaced(const PlacedNode& placed, const std::string& id) {
 void hitPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path) {
     if (!placed.node || !placed.frame.contains(p)) return;
     path.push_back(&placed);
+    // A visual-effect node takes the point itself.
+    if (placed.node->visualEffect) return;
     // The last child drawn is on top.
     for (auto it = placed.children.rbegin(); it != placed.children.rend(); ++it) {
         const auto before = path.size();
@@ -152,6 +154,11 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
                 const ViewNode& node = *(*it)->node;
                 if (node.dragsWindow && !pressedWindow_) pressedWindow_ = node.dragsWindow;
                 if (node.onTap && !captured_ && !node.id.empty()) captured_ = node.id;
+            }
+            if (!path.empty() && path.back()->node->visualEffect && path.back()->node->visualEffect->onMouseDown) {
+                // A copy: the press may rebuild the tree that holds it.
+                auto press = path.back()->node->visualEffect->onMouseDown;
+                press();
             }
             break;
         }

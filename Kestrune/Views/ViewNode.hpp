@@ -6,6 +6,7 @@
 // tree that carry state need ids that differ.
 
 #include "Kestrune/Views/ViewMenu.hpp"
+#include "Kestrune/Views/ViewVisualEffect.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Process/AccentColor.hpp"
 
@@ -116,6 +117,8 @@ struct ViewNode {
     std::optional<ViewText> text;
     /// Text colour, inherited by the node's descendants.
     std::optional<ViewColor> foreground;
+    /// A material under the backgrounds; its hit test answers this node.
+    std::optional<ViewVisualEffect> visualEffect;
     std::vector<ViewShape> backgrounds;
     std::vector<ViewShape> overlays;
     double opacity = 1;

@@ -63,6 +63,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         cairo_translate(cr, -cx, -cy);
     }
     if (grouped) cairo_push_group(cr);
+    if (node.visualEffect) ViewVisualEffect::draw(cr, *node.visualEffect, placed.frame);
     for (const auto& shape : node.backgrounds) drawShape(cr, shape, placed.frame);
     if (node.kind == ViewNode::Kind::text && node.text) {
         const auto metrics = text.measure(*node.text);

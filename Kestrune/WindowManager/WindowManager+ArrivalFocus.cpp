@@ -74,9 +74,9 @@ WindowManager::ArrivalOutcome WindowManager::handleDesktopArrival() {
 
     // The scratchpad shown on this display settles the focus itself.
     Scratchpad& pad = scratchpad();
-    if (pad.shown && pad.shownOnDisplay == arrival.displayUUID) {
+    if (pad.visible() && pad.displayUUID == arrival.displayUUID) {
         pending.reset();
-        if (!attachScratchpadToDesktop(*display)) {
+        if (!attachScratchpadToDesktop()) {
             pad.handBackOwed = true;
             return ArrivalOutcome::idle;
         }
@@ -84,9 +84,9 @@ WindowManager::ArrivalOutcome WindowManager::handleDesktopArrival() {
             pad.redrawOnArrival->until > info.uptime()) {
             const WindowNumber redraw = pad.redrawOnArrival->wid;
             pad.redrawOnArrival.reset();
-            reactivateScratchpadWindow(redraw);
+            reactivateAfterUndoneSwitch(redraw);
         } else if (!focusedID || !isScratchpadMember(*focusedID)) {
-            syncScratchpadFocus();
+            syncScratchpadFocus(nullptr);
         }
         return ArrivalOutcome::idle;
     }

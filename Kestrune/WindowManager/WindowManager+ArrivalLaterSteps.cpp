@@ -9,7 +9,6 @@
 
 namespace kestrune {
 
-void WindowManager::persistOwnedTileHostNames() { noteStep("persistOwnedTileHostNames"); }
 void WindowManager::noteRecoveryDesktopChange() { noteStep("noteRecoveryDesktopChange"); }
 void WindowManager::closeSnoozePicker() { noteStep("closeSnoozePicker"); }
 

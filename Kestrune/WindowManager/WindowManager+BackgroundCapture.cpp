@@ -47,22 +47,12 @@ void WindowManager::applyComputerUseCompatibility() {
     // Switching it on again mutes nothing until a window next leaves the view.
     if (computerUseCompatibilityEnabled()) return;
     const std::set<WindowNumber> scratchpadMuted = scratchpad().occlusionMuted;
-    for (WindowNumber window : scratchpadMuted) restoreScratchpadOcclusion(window);
+    for (WindowNumber window : scratchpadMuted) (void)restoreScratchpadOcclusion(window);
     std::vector<WindowNumber> muted;
     for (const auto& [window, host] : model.tileHosts.all())
         if (host.occlusionMuted) muted.push_back(window);
     for (WindowNumber window : muted)
         if (auto host = model.tileHosts.host(window)) restoreOcclusionNotifications(*host, "compatibility off");
-}
-
-void WindowManager::restoreScratchpadOcclusion(WindowNumber window) {
-    std::set<WindowNumber>& muted = scratchpad().occlusionMuted;
-    if (!muted.count(window)) return;
-    if (setOcclusionNotifications(context_, window, true) || context_.skyLight().isWindowGone(window)) {
-        muted.erase(window);
-        return;
-    }
-    context_.logger().log(LogLevel::warn, "scratchpad: occlusion notifications NOT restored wid=" + std::to_string(window));
 }
 
 bool WindowManager::restoreOcclusionNotifications(TileHost& host, std::string_view reason) {

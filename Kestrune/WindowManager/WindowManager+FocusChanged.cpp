@@ -474,22 +474,6 @@ void WindowManager::renewZoomActivationEcho(WindowNumber window, Pid pid, double
 
 bool WindowManager::scratchpadClaimsFocus(WindowNumber) { return false; }
 
-void WindowManager::yieldScratchpadToExternalFocus(Pid pid) {
-    noteStep("yieldScratchpadToExternalFocus " + std::to_string(pid));
-}
-
-bool WindowManager::attachScratchpadToDesktop(const DisplayInfo& display) {
-    noteStep("attachScratchpadToDesktop " + display.uuid);
-    return true;
-}
-
-void WindowManager::reactivateScratchpadWindow(WindowNumber window) {
-    noteStep("reactivateScratchpadWindow " + std::to_string(window));
-}
-
-bool WindowManager::isScratchpadMember(WindowNumber window) { return scratchpad().canvas->containsWindow(window); }
-
-void WindowManager::syncScratchpadFocus() { noteStep("syncScratchpadFocus"); }
 
 
 void WindowManager::scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay) {

@@ -39,7 +39,7 @@ bool WindowManager::refuseDisabledScratchpadCommand(const CommandIdentity& comma
 }
 
 std::optional<bool> WindowManager::performScratchpadCommand(const CommandIdentity& command, CommandOrigin) {
-    switch (ScratchpadCommandRouting::route(command, scratchpad().shown)) {
+    switch (ScratchpadCommandRouting::route(command, scratchpad().visible())) {
         case ScratchpadCommandRouting::Route::member:
             noteStep("performScratchpadCommand " + command.id());
             return false;
@@ -49,11 +49,6 @@ std::optional<bool> WindowManager::performScratchpadCommand(const CommandIdentit
         case ScratchpadCommandRouting::Route::unhandled: return std::nullopt;
     }
     return std::nullopt;
-}
-
-bool WindowManager::handleScratchpadCommand(const CommandIdentity& command) {
-    noteStep("handleScratchpadCommand " + command.id());
-    return false;
 }
 
 bool WindowManager::performLaneOrStackCommand(const CommandIdentity& command) {

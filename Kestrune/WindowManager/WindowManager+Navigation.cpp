@@ -154,7 +154,7 @@ void WindowManager::performChordScrollSteps(std::int64_t steps, std::optional<bo
     const bool flow = settings().scrollMode() == ScrollMode::flowAcrossMonitors;
     const bool scroll =
         command->kind() == CommandIdentity::Kind::scrollLeft || command->kind() == CommandIdentity::Kind::scrollRight;
-    if (scroll && !scratchpad().shown) {
+    if (scroll && !scratchpad().visible()) {
         if (flow)
             flowFocus(steps);
         else

@@ -1,5 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include <algorithm>
+
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/HostLifecycle/NativeContainerCleanup.hpp"
 #include "Kestrune/HostLifecycle/OrphanTileHostCleanup.hpp"
@@ -73,6 +75,27 @@ std::optional<bool> WindowManager::staleNativeCleanupVerdict(WindowNumber wid, P
 }
 std::map<WindowNumber, bool> WindowManager::onscreenStates(std::span<const WindowNumber> windows) {
     return NativeContainerCleanup(*this).onscreenStates(windows);
+}
+
+// The ledger keeps what this process still owns: its live hosts, the
+// scratchpad's Desktops, those whose destruction is not yet confirmed and
+// the containers handed to native full screen that still await clean-up.
+void WindowManager::persistOwnedTileHostNames() {
+    noteStep("persistOwnedTileHostNames");
+    OwnedTileHostLedger ledger = ownedTileHostLedger();
+    std::vector<std::string> names;
+    const auto add = [&](const std::string& name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    };
+    for (const auto& [window, host] : model.tileHosts.all()) add(host.name);
+    for (const auto& name : scratchpad().ownedHostNames()) add(name);
+    for (const auto& [name, space] : tileHosting.tilePendingDestruction) add(name);
+    const PlistDictionary homes = ledger.homes();
+    for (const auto& name : ledger.names()) {
+        const auto home = homes.find(name);
+        if (home != homes.end() && OwnedTileHostLedger::readHome(home->second).nativeCleanup) add(name);
+    }
+    ledger.writeNames(names);
 }
 
 void WindowManager::destroyStaleZoomOverlaySpace() {

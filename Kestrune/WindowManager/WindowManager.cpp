@@ -25,6 +25,7 @@ void WindowManager::makeSubControllers(const Settings& settings) {
     Host& host = context_.host();
     portraitPeeks_ = std::make_unique<PortraitPeekController>();
     scratchpad_ = std::make_unique<Scratchpad>();
+    scratchpadShelf_ = std::make_unique<ScratchpadShelf>(*this);
     chordDrag_.reset();
     resizeSession_.reset();
     dragCue_ = std::make_unique<DragDestinationCue>();

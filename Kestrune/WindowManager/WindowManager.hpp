@@ -38,6 +38,7 @@
 #include "Kestrune/QuickJumpController/QuickJumpController.hpp"
 #include "Kestrune/Recovery/WindowStateMemory.hpp"
 #include "Kestrune/Scratchpad/Scratchpad.hpp"
+#include "Kestrune/Scratchpad/ScratchpadShelf.hpp"
 #include "Kestrune/Scratchpad/WindowSnoozeController.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "Kestrune/Store/RulesStore.hpp"
@@ -512,9 +513,6 @@ public:
     void applyComputerUseCompatibility();
     /// After a focus report: pins the newly focused window's host when it may be.
     void pinEmptyClipAfterFocus(const std::optional<FocusWindowIdentity>& focused);
-    /// Gives a window the scratchpad muted its occlusion notifications back;
-    /// it leaves the scratchpad's set on success or when it is gone.
-    void restoreScratchpadOcclusion(WindowNumber window);
     /// Drops a temporary shape: the container shows its whole clip again.
     bool restoreDisplayClip(TileHost& host);
     bool refitLaneForWindowHeight(WindowNumber window, const DisplayInfo& display, double height);
@@ -1962,7 +1960,6 @@ public:
     /// Services of later features, at their least: each tells `collaborators.onStep`.
     void renewZoomActivationEcho(WindowNumber window, Pid pid, double now);
     bool scratchpadClaimsFocus(WindowNumber window);
-    void yieldScratchpadToExternalFocus(Pid pid);
 
     // ---- New windows (WindowManager+NewWindows).
     /// Admits, relocates or places each pending create once per refresh.
@@ -1999,11 +1996,52 @@ public:
     void pollTabDragRelease();
     void restoreTabDragExclusiveMembership(const TabDragHold& hold);
     void noteRecoveryMove(WindowNumber window, SpaceId space);
-    /// The scratchpad's services a Desktop arrival calls, at their least.
-    bool attachScratchpadToDesktop(const DisplayInfo& display);
-    void reactivateScratchpadWindow(WindowNumber window);
+
+    // ---- The scratchpad (Kestrune/Scratchpad/; WindowManager+Scratchpad).
+    ScratchpadShelf& scratchpadShelf() { return *scratchpadShelf_; }
     bool isScratchpadMember(WindowNumber window);
-    void syncScratchpadFocus();
+    // Detaching, levels and hiding steps.
+    void detachScratchpadFromDesktop();
+    void applyScratchpadLevels(std::optional<WindowNumber> focused);
+    void hideScratchpadMembers();
+    void hideScratchpadMember(ManagedWindow& window, SpaceId container, const DisplayInfo& display);
+    bool hideScratchpadContainer(WindowNumber window, SpaceId container);
+    bool unpinScratchpadContainer(WindowNumber window, SpaceId container, bool restoreOcclusion);
+    void muteScratchpadOcclusion(WindowNumber window);
+    /// Gives a window the scratchpad muted its occlusion notifications back;
+    /// it leaves the scratchpad's set on success or when it is gone.
+    bool restoreScratchpadOcclusion(WindowNumber window);
+    void muteScratchpadMembersOcclusion();
+    void clearScratchpadState();
+    bool moveWindowToDesktopConfirmed(WindowNumber window, SpaceId owner, SpaceId target);
+    // Showing: backdrop, slide and layout.
+    bool showScratchpad(const DisplayInfo& display, const std::shared_ptr<ManagedWindow>& focus);
+    ScratchpadBackdrop& ensureScratchpadBackdrop(const DisplayInfo& display);
+    void setScratchpadBackdropShown(bool shown);
+    void applyScratchpadBackdropAppearance();
+    double backdropOpacity();
+    void cycleScratchpadBackdropOpacity();
+    void slideScratchpad(double to, double duration);
+    void scratchpadSlideTick(const ScratchpadSlide& slide);
+    void applyScratchpadTransforms();
+    void applyScratchpadTransform(WindowNumber window, SpaceId container);
+    void layoutScratchpad(const DisplayInfo& display);
+    bool attachScratchpadToDesktop();
+    // Hiding and focus on the members.
+    void hideScratchpad(bool refocus, bool animated);
+    void finishHidingScratchpad(bool refocus);
+    void refocusAfterScratchpad(const DisplayInfo& display);
+    void syncScratchpadFocus(const std::shared_ptr<ManagedWindow>& window);
+    void raiseScratchpadMembers(const std::vector<std::shared_ptr<ManagedWindow>>& windows,
+                                std::optional<PanelId> backdrop, const std::set<WindowNumber>& members);
+    void yieldScratchpadToExternalFocus(Pid pid);
+    /// `at` none: now. True when handled.
+    bool scheduleScratchpadFocusSettle(WindowNumber window, std::optional<double> at);
+    void reactivateAfterUndoneSwitch(WindowNumber window);
+    void scratchpadFloatPollTick(const FloatPollTick::WindowList* list, const FloatPollTick::FocusRead& focus);
+    void toggleScratchpadFromBackdrop();
+    /// Sends the command-focus window to the shelf, or back.
+    bool moveToScratchpad();
 
     // ---- Command target and focus commands (WindowManager+CommandTarget, +FocusCommands).
     /// The system's focus once the raise in flight has ended.
@@ -2234,6 +2272,7 @@ private:
 
     std::unique_ptr<PortraitPeekController> portraitPeeks_;
     std::unique_ptr<Scratchpad> scratchpad_;
+    std::unique_ptr<ScratchpadShelf> scratchpadShelf_;
     std::optional<ChordDragState> chordDrag_;
     std::optional<ResizeSession> resizeSession_;
     std::optional<GroupFollow> groupFollow_;

@@ -335,6 +335,7 @@ public:
     double alpha(PanelId panel) override;
     void animateAlpha(PanelId panel, double to, double seconds) override;
     bool darkAppearance(PanelId panel) override;
+    void setIgnoresMouse(PanelId panel, bool ignores) override;
     void orderFront(PanelId panel) override;
     void orderFrontRegardless(PanelId panel) override;
     void orderOut(PanelId panel) override;

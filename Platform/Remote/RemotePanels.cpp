@@ -23,6 +23,9 @@ void RemotePanels::animateAlpha(PanelId panel, double to, double seconds) {
     link_.call(nullptr, "panel.animateAlpha", panel, to, seconds);
 }
 bool RemotePanels::darkAppearance(PanelId panel) { return link_.call(false, "panel.darkAppearance", panel); }
+void RemotePanels::setIgnoresMouse(PanelId panel, bool ignores) {
+    link_.call(nullptr, "panel.setIgnoresMouse", panel, ignores);
+}
 void RemotePanels::orderFront(PanelId panel) { link_.call(nullptr, "panel.orderFront", panel); }
 void RemotePanels::orderFrontRegardless(PanelId panel) { link_.call(nullptr, "panel.orderFrontRegardless", panel); }
 void RemotePanels::orderOut(PanelId panel) { link_.call(nullptr, "panel.orderOut", panel); }

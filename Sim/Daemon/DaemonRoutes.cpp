@@ -338,6 +338,7 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.alpha", &Panels::alpha);
     route("panel.animateAlpha", &Panels::animateAlpha);
     route("panel.darkAppearance", &Panels::darkAppearance);
+    route("panel.setIgnoresMouse", &Panels::setIgnoresMouse);
     route("panel.orderFront", &Panels::orderFront);
     route("panel.orderFrontRegardless", &Panels::orderFrontRegardless);
     route("panel.orderOut", &Panels::orderOut);

@@ -429,12 +429,14 @@ TEST(SwitcherWiring, TheScratchpadFromTheMinimapNeedsTheLab) {
     EXPECT_TRUE(program.stepsOf([](AppDelegate& d) { d.minimapSlots.onToggleScratchpad(display); }).empty());
     EXPECT_TRUE(program.stepsOf([](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.scratchpadSendRefused(3)); }).empty());
     program.now([&](AppDelegate&) { program.standardDefaults().setBool("labsScratchpadEnabled", true); });
-    auto steps = program.stepsOf([](AppDelegate& d) { d.minimapSlots.onToggleScratchpad(display); });
-    EXPECT_NE(std::find(steps.begin(), steps.end(), std::string("WindowManager.showScratchpad ") + display), steps.end());
-    program.now([](AppDelegate& d) { d.windowManager->scratchpad().shown = true; });
-    steps = program.stepsOf([](AppDelegate& d) { d.minimapSlots.onToggleScratchpad(display); });
-    EXPECT_NE(std::find(steps.begin(), steps.end(), "WindowManager.hideScratchpad true true"), steps.end());
-    steps = program.stepsOf([](AppDelegate& d) { (void)d.minimapSlots.scratchpadSendRefused(3); });
+    program.now([](AppDelegate& d) {
+        d.minimapSlots.onToggleScratchpad(display);
+        EXPECT_TRUE(d.windowManager->scratchpad().visible()) << "shown on the minimap's display";
+        EXPECT_EQ(d.windowManager->scratchpad().displayUUID, std::optional<std::string>(display));
+        d.minimapSlots.onToggleScratchpad(display);
+        EXPECT_FALSE(d.windowManager->scratchpad().visible());
+    });
+    auto steps = program.stepsOf([](AppDelegate& d) { (void)d.minimapSlots.scratchpadSendRefused(3); });
     EXPECT_NE(std::find(steps.begin(), steps.end(), "WindowManager.groupForbidsLeavingDesktop 3"), steps.end());
     program.now([](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.scratchpadSendAtCapacity()); });
 }

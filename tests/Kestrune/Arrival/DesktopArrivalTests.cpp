@@ -327,20 +327,23 @@ TEST(ArrivalFocus, TheScratchpadOnTheArrivalsDisplayTakesTheArrivalOver) {
         const auto outcome = arrival.run([&](WindowManager& wm) {
             const double now = wm.context().host().processInfo().uptime();
             Scratchpad& pad = wm.scratchpad();
-            pad.shown = true;
-            pad.shownOnDisplay = arrivalDisplayA;
+            pad.displayUUID = arrivalDisplayA;
+            pad.setVisible(true);
             if (redraw) pad.redrawOnArrival = Scratchpad::Redraw{5, now + 5, 77};
             wm.desktops.pendingArrivalFocus = ArrivalFocus{arrivalDisplayA, 5, 11, now + 2, false, std::nullopt};
             return wm.handleDesktopArrival();
         });
         EXPECT_EQ(outcome, WindowManager::ArrivalOutcome::idle);
-        EXPECT_EQ(arrival.program.stepsStarting("attachScratchpadToDesktop " + std::string(arrivalDisplayA), first).size(),
-                  1u);
-        EXPECT_EQ(arrival.program.stepsStarting("reactivateScratchpadWindow 77", first).size(), redraw ? 1u : 0u);
-        EXPECT_EQ(arrival.program.stepsStarting("syncScratchpadFocus", first).size(), redraw ? 0u : 1u);
+        (void)first;
         arrival.run([&](WindowManager& wm) {
             EXPECT_FALSE(wm.desktops.pendingArrivalFocus.has_value());
             EXPECT_FALSE(wm.scratchpad().redrawOnArrival.has_value());
+            EXPECT_FALSE(wm.scratchpad().handBackOwed) << "the empty shelf attaches at once";
+            if (!redraw) {
+                // The empty shelf's focus: the program itself.
+                Workspace& workspace = wm.context().host().workspace();
+                EXPECT_EQ(workspace.frontmostApplication()->pid, workspace.currentApplication().pid);
+            }
             return true;
         });
     }

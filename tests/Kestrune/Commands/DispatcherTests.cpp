@@ -148,7 +148,8 @@ TEST(Dispatcher, ScratchpadCommandsWhileItIsOffAreRefusedWithANotePanelUnlessFro
 TEST(Dispatcher, AShownScratchpadTakesItsCommandsWithoutReportingThem) {
     CommandsProgram program;
     program.run([](WindowManager& wm) {
-        wm.scratchpad().shown = true;
+        wm.scratchpad().displayUUID = "X";
+        wm.scratchpad().setVisible(true);
         return true;
     });
     EXPECT_FALSE(program.perform(K::scrollLeft));

@@ -29,7 +29,7 @@ TEST(WindowManagerState, AFreshManagerHasNothingInFlightAndTouchedNoWindow) {
         EXPECT_EQ(wm.warpGate().state(), WarpGate::State{});
         EXPECT_EQ(wm.recovery.recoveryReadiness, LayoutRecovery::Readiness{});
         EXPECT_EQ(wm.scratchpad().canvas->key, (SpaceKey{"scratchpad", std::numeric_limits<SpaceId>::max()}));
-        EXPECT_FALSE(wm.scratchpad().shown);
+        EXPECT_FALSE(wm.scratchpad().visible());
         EXPECT_TRUE(wm.portraitPeeks().panels.empty());
         EXPECT_FALSE(wm.portraitPeeks().missionControlOpen);
         EXPECT_NE(&wm.physicalMissionControlCurtain(), &wm.reactiveMissionControlCurtain());

@@ -1,0 +1,121 @@
+#pragma once
+
+// What the scratchpad does with its windows, its containers and its
+// backdrop, one concern a file:
+//   ScratchpadShelf+Hiding  detaching from the Desktop, container levels,
+//                           hiding and clip hiding, occlusion mutes, the
+//                           state's reset and a confirmed move to a Desktop;
+//   ScratchpadShelf+Show    showing on a display, the backdrop's hosting,
+//                           appearance and opacity, the layout pass and the
+//                           attachment to the current Desktop;
+//   ScratchpadShelf+Slide   the slide and the container translations;
+//   ScratchpadShelf+Focus   hiding, and focus while shown and after.
+// The window manager owns one and forwards the members of its own that
+// name these operations. Every window-server step is confirmed by a
+// read-back or logs its warning; nothing blocks. Main thread.
+
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/FloatingWindows/FloatPollTick.hpp"
+#include "Kestrune/Scratchpad/ScratchpadSlide.hpp"
+#include "Platform/Panels/Panels.hpp"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kestrune {
+
+class ManagedWindow;
+class Scratchpad;
+class ScratchpadBackdrop;
+class WindowManager;
+
+class ScratchpadShelf {
+public:
+    /// The strip's sides inside the visible frame.
+    static constexpr double sideInset = 48;
+    static constexpr double defaultGap = 8;
+    /// A member less than this inside the area is parked.
+    static constexpr double minimumInside = 40;
+    static constexpr double yieldAfterDesktopChange = 1.5;
+    static constexpr double focusAgainSeconds = 0.15;
+    static constexpr double reactivateSeconds = 0.4;
+    static constexpr int backdropOrderTries = 3;
+    /// macOS 27 and later clip-hide containers and mute occlusion.
+    static constexpr int clipHidingMajor = 27;
+    static constexpr const char* opacityKey = "scratchpad.backdrop-opacity";
+    static constexpr const char* gapKey = "layout.inner-gap";
+
+    explicit ScratchpadShelf(WindowManager& manager);
+    ScratchpadShelf(const ScratchpadShelf&) = delete;
+    ScratchpadShelf& operator=(const ScratchpadShelf&) = delete;
+
+    // --- Hiding machinery.
+    void detachScratchpadFromDesktop();
+    void applyScratchpadLevels(std::optional<WindowNumber> focused);
+    void hideScratchpadMembers();
+    void hideScratchpadMember(ManagedWindow& window, SpaceId container, const DisplayInfo& display);
+    bool hideScratchpadContainer(WindowNumber window, SpaceId container);
+    bool unpinScratchpadContainer(WindowNumber window, SpaceId container, bool restoreOcclusion);
+    void muteScratchpadOcclusion(WindowNumber window);
+    bool restoreScratchpadOcclusion(WindowNumber window);
+    void muteScratchpadMembersOcclusion();
+    void clearScratchpadState();
+    bool moveWindowToDesktopConfirmed(WindowNumber window, SpaceId owner, SpaceId target);
+
+    // --- Show and layout.
+    bool showScratchpad(const DisplayInfo& display, const std::shared_ptr<ManagedWindow>& focus);
+    ScratchpadBackdrop& ensureScratchpadBackdrop(const DisplayInfo& display);
+    void setScratchpadBackdropShown(bool shown);
+    void applyScratchpadBackdropAppearance();
+    double backdropOpacity() const;
+    void cycleScratchpadBackdropOpacity();
+    void layoutScratchpad(const DisplayInfo& display);
+    bool attachScratchpadToDesktop();
+
+    // --- Slide.
+    void slideScratchpad(double to, double duration);
+    void scratchpadSlideTick(const ScratchpadSlide& slide);
+    void applyScratchpadTransforms();
+    void applyScratchpadTransform(WindowNumber window, SpaceId container);
+
+    // --- Hide and focus.
+    void hideScratchpad(bool refocus, bool animated);
+    void finishHidingScratchpad(bool refocus);
+    void refocusAfterScratchpad(const DisplayInfo& display);
+    void syncScratchpadFocus(const std::shared_ptr<ManagedWindow>& window);
+    void raiseScratchpadMembers(const std::vector<std::shared_ptr<ManagedWindow>>& windows,
+                                std::optional<PanelId> backdrop, const std::set<WindowNumber>& members);
+    void yieldScratchpadToExternalFocus(Pid pid);
+    void reactivateAfterUndoneSwitch(WindowNumber window);
+    /// One float-poll tick's window list (none: the tick carries none) and focus read.
+    void scratchpadFloatPollTick(const FloatPollTick::WindowList* list, const FloatPollTick::FocusRead& focus);
+    /// The backdrop's click: hides the shown shelf, else shows it under the pointer.
+    void toggleScratchpadFromBackdrop();
+
+    /// The explicit "scratchpad.backdrop-opacity" clamped to 0...1; 1 when
+    /// unset, unreadable, of another kind or NaN.
+    double explicitOpacity() const;
+    /// The explicit "layout.inner-gap"; 8 when unset, of another kind or not finite.
+    double innerGap() const;
+    /// macOS 27 or later.
+    bool clipHidingOS() const;
+    /// Unless "system.computer-use-compatibility" is an explicit false.
+    bool computerUseCompatibility() const;
+
+private:
+    Scratchpad& pad() const;
+    /// Writes `frame` through Accessibility (position, size, position and
+    /// size again, enhanced interface kept off) and keeps it.
+    void writeFrame(ManagedWindow& window, const Rect& frame);
+    /// The shelf's tiled then floating windows, visible, members, not parked.
+    std::vector<std::shared_ptr<ManagedWindow>> visibleMembers(bool withParked) const;
+    void activateSelf();
+    /// The first floating window that shows.
+    static std::shared_ptr<ManagedWindow> firstVisibleFloat(const class Canvas& canvas);
+
+    WindowManager& manager_;
+};
+
+}  // namespace kestrune
