@@ -33,7 +33,6 @@ void WindowManager::restoreSmartStripMembership(ManagedWindow&) {}
 void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
     snapshotScroll().discardScenes(window.windowID);
 }
-void WindowManager::releaseFromFloatHost(WindowNumber) {}
 void WindowManager::forgetSmartRouting(WindowNumber) {}
 bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }
 
