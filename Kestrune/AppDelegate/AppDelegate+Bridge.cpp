@@ -169,8 +169,11 @@ void AppDelegate::wireBridge() {
     hooks.onDumpWidth = dump("resolvedWidthDump");
     hooks.onDumpOrder = dump("orderDump");
     hooks.onDumpCanvases = dump("canvasDumpUnderPointer");
-    hooks.onDumpFloatZOrder = dump("floatZOrderDump");
-    hooks.onDumpFloatHost = dump("floatHostDump");
+    hooks.onDumpFloatZOrder = live([](AppDelegate& self) { self.windowManager->floatZOrderDump(); });
+    hooks.onDumpFloatHost = live([](AppDelegate& self) {
+        self.context_.logger().log(LogLevel::info, "bridge dumpFloatHost");
+        self.windowManager->floatHostDump();
+    });
     hooks.onFloatHostToggle = live([](AppDelegate& self, bool on) {
         // On only allows a later creation; it makes no host itself.
         if (on) self.windowManager->floats.floatHostCreateFailed = false;

@@ -68,7 +68,7 @@ void AppDelegate::wireChrome() {
         const auto self = weak.lock();
         if (!self) return;
         self->updateMissionControlDetection();
-        self->noteStep("WindowManager.runFloatPollNow");
+        self->windowManager->refreshFloatDim();
     };
     limelightController->onAppearanceChanged = [weakManager] {
         const auto manager = weakManager.lock();
@@ -82,12 +82,13 @@ void AppDelegate::wireChrome() {
         return manager && manager->isSessionActive() && !manager->tileHosting.tileOverviewHeld &&
                !manager->desktops.isSendingWindow && !manager->snapshotScroll().isActive();
     };
-    limelightController->focusCandidates = [weakManager, steps] {
-        if (weakManager.lock()) steps->note("WindowManager.limelightFocusCandidates");
-        return std::pair<std::set<WindowNumber>, std::vector<WindowNumber>>{};
+    limelightController->focusCandidates = [weakManager] {
+        const auto manager = weakManager.lock();
+        if (!manager) return std::pair<std::set<LimelightFocus::Context>, std::vector<LimelightFocus::Window>>{};
+        return manager->limelightFocusCandidates();
     };
-    limelightController->tearDownFloatScrims = [weakManager, steps] {
-        if (weakManager.lock()) steps->note("WindowManager.tearDownFloatScrims true");
+    limelightController->tearDownFloatScrims = [weakManager] {
+        if (const auto manager = weakManager.lock()) manager->tearDownFloatScrims(true);
     };
     windowManager->portraitPeeks().onActiveChanged = [weak] {
         if (auto self = weak.lock()) self->updateMissionControlDetection();

@@ -2,7 +2,7 @@
 
 namespace kestrune {
 
-FloatDimPanel::FloatDimPanel(Panels& panels) : panels_(panels) {
+FloatDimPanel::FloatDimPanel(Panels& panels, std::uint32_t collection) : panels_(panels) {
     PanelOptions options;
     options.title = "Dim";
     options.nonActivating = true;
@@ -10,6 +10,7 @@ FloatDimPanel::FloatDimPanel(Panels& panels) : panels_(panels) {
     options.opaque = false;
     options.hasShadow = false;
     options.alpha = alpha_;
+    options.collection = collection;
     panel_ = panels_.create(options);
 }
 

@@ -16,7 +16,10 @@ public:
     /// NSWindow.AnimationBehavior: none.
     static constexpr std::int64_t animationNone = 2;
 
-    explicit FloatDimPanel(Panels& panels);
+    /// NSWindow.CollectionBehavior: transient, ignores cycle; what a float's scrim has.
+    static constexpr std::uint32_t scrimCollection = 72;
+
+    explicit FloatDimPanel(Panels& panels, std::uint32_t collection = 0);
     ~FloatDimPanel();
     FloatDimPanel(const FloatDimPanel&) = delete;
     FloatDimPanel& operator=(const FloatDimPanel&) = delete;

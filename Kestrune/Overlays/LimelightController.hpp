@@ -51,6 +51,8 @@ public:
     /// "limelight.intensity" capped at 1, times 0.92; 0 when unset (or not a
     /// positive finite number).
     double configuredDimLevel() const;
+    /// Dims by window-list brightness in place of panels; never until that method comes.
+    bool usesBrightnessMethod() const { return false; }
 
     const Selection& effectiveSelection() const { return selection_; }
     /// Orders a display's panel front when it becomes dimmed and out when it no longer is.
@@ -71,8 +73,9 @@ public:
     std::function<void()> onActiveChanged;
     /// Whether focus may be re-resolved after the anchor window went; false without an owner.
     std::function<bool()> canRefreshAfterAnchorLoss;
-    /// The windows that may take the highlight, as a set and in order.
-    std::function<std::pair<std::set<WindowNumber>, std::vector<WindowNumber>>()> focusCandidates;
+    /// The contexts of the user desktops shown and the windows on them that
+    /// may take the highlight, in order.
+    std::function<std::pair<std::set<LimelightFocus::Context>, std::vector<LimelightFocus::Window>>()> focusCandidates;
 
     /// A desktop gesture of the limelight's tap (its two raw values).
     std::function<void(std::int64_t, std::int64_t)> onDesktopGesture;

@@ -5,6 +5,7 @@
 // process, in its context. Main thread.
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 
 namespace kestrune {
@@ -12,6 +13,9 @@ namespace kestrune {
 struct ProcessWideDeadlines {
     /// The float z-order poll skips its ticks until then.
     double floatPollQuietUntil = 0;
+    /// Float poll ticks skipped in a row, and when the first of the run was.
+    std::int64_t floatQuietSkipped = 0;
+    double floatQuietFirstSkipAt = 0;
     /// Navigation counts as active until then.
     double navigationActiveUntil = 0;
     /// Background window-list work (previews, prewarming, desktop content,

@@ -32,7 +32,6 @@ void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
 void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
     snapshotScroll().discardScenes(window.windowID);
 }
-void WindowManager::releaseFromFloatHost(WindowNumber) {}
 bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }
 
 }  // namespace kestrune

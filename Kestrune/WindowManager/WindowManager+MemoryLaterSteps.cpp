@@ -26,8 +26,5 @@ void WindowManager::rekeyLimelightWindow(WindowNumber from, WindowNumber to) {
 void WindowManager::forgetLimelightWindow(WindowNumber window) {
     noteStep("forgetLimelightWindow " + std::to_string(window));
 }
-void WindowManager::rekeyFloatHost(WindowNumber from, WindowNumber to) {
-    noteStep("rekeyFloatHost " + std::to_string(from) + " " + std::to_string(to));
-}
 
 }  // namespace kestrune

@@ -21,7 +21,6 @@ std::string pidText(std::optional<Pid> pid) { return pid ? std::to_string(*pid) 
 void WindowManager::startStallWatchdog() { noteStep("startStallWatchdog"); }
 void WindowManager::startSnoozeScheduler() { noteStep("startSnoozeScheduler"); }
 void WindowManager::resetScratchpadState() { noteStep("resetScratchpadState"); }
-void WindowManager::floatPollTick() { noteStep("floatPollTick"); }
 void WindowManager::scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks) {
     noteStep("scheduleStackChromeAudit " + std::string(trigger) + " " + std::to_string(after).substr(0, 4) + " " +
              std::to_string(rechecks));

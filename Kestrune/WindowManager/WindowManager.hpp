@@ -21,6 +21,7 @@
 #include "Kestrune/DragSessions/StackDropPlan.hpp"
 #include "Kestrune/DragSessions/ResizeSession.hpp"
 #include "Kestrune/FloatingWindows/FloatPollTick.hpp"
+#include "KestruneRules/Overlays/LimelightFocus.hpp"
 #include "Kestrune/HostLifecycle/StaleTileHostCleanup.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/Onboarding/PracticeContext.hpp"
@@ -2201,6 +2202,37 @@ public:
     /// Moves the program's own panels into or out of the float host's Space.
     void syncFloatHostPanels(const std::vector<FloatPollTick::WindowList::Overlay>& overlays, SpaceId space,
                              bool floatsWanted, bool idle);
+    // Hosting and releasing floats (FloatHostSync, WindowManager+FloatHost).
+    void syncFloatHost(FloatPollTick& tick);
+    /// The verdicts (after an add, after a removal) of the window's bridged
+    /// Spaces read: none where it cannot tell.
+    std::pair<std::optional<bool>, std::optional<bool>> floatHostMembership(WindowNumber window, SpaceId host,
+                                                                            std::optional<SpaceId> home);
+    /// Whether the window's Spaces include `space`; none when the read fails.
+    std::optional<bool> floatHostHolds(WindowNumber window, SpaceId space);
+    /// Takes the window out of the float host before a send from `from`; false cancels the send.
+    bool releaseFromFloatHostForSend(WindowNumber window, const SpaceKey& from);
+    void pruneFloatHostSentAway();
+    /// The desired dialogs' owners, and the focused tile's owner.
+    std::pair<std::map<WindowNumber, Pid>, std::optional<Pid>> floatHostDialogOwners(
+        const std::set<WindowNumber>& desired, std::optional<WindowNumber> focused);
+    void floatHostDump();
+    // Float dimming (FloatDimming, WindowManager+FloatDim).
+    void updateFloatDim(FloatPollTick& tick);
+    /// Brings the scrim's float-host membership in step with its float's; whether it changed.
+    bool hostScrim(FloatDimPanel& scrim, WindowNumber forFloat);
+    void tearDownFloatScrims(bool releaseFromHost);
+    /// A dim pass at once, for a change of the limelight's activity.
+    void refreshFloatDim();
+    std::pair<std::set<LimelightFocus::Context>, std::vector<LimelightFocus::Window>> limelightFocusCandidates();
+    // The float z-order poll (FloatZOrderPoll, WindowManager+FloatOrder).
+    /// Raises floats that tiles stand in front of, on every current canvas; only `only` when given.
+    void raiseFloatsAboveStrip(FloatPollTick& tick, const std::optional<std::set<WindowNumber>>& only);
+    void raiseFloats(const Canvas& canvas, const DisplayInfo& display, FloatPollTick& tick,
+                     const std::optional<std::set<WindowNumber>>& only);
+    void floatZOrderDump();
+    /// The scratchpad's floats, ordered with the tick's reads; recorded until the scratchpad orders them.
+    void orderScratchpadFloats(FloatPollTick& tick);
 
     // ---- Tiling off and on (WindowManager+Tiling).
     /// Stops managing and hands every window back; the model stays. Only on

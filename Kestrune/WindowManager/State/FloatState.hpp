@@ -2,6 +2,8 @@
 
 // Floating windows and the float host.
 
+#include "Kestrune/FloatingWindows/FloatDimPanel.hpp"
+#include "Kestrune/FloatingWindows/FloatHostHold.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "KestruneRules/Floating/FloatHostPlan.hpp"
 #include "Platform/Queue/WorkItem.hpp"
@@ -31,8 +33,12 @@ struct FloatState {
     std::int64_t floatHostFocusFallbackTicks = 0;
     std::set<WindowNumber> floatHostLastBlocked;
     std::int64_t floatHostTickCount = 0;
+    /// Why the last sync held off; none when it did not.
+    std::optional<FloatHostHold> floatHostLastHold;
     bool floatHostCreateFailed = false;
     double lastFloatDimEvalAt = 0;
+    /// The scrim of each dimmed float; dropping one closes its panel.
+    std::map<WindowNumber, std::unique_ptr<FloatDimPanel>> floatDimOverlays;
 };
 
 }  // namespace kestrune

@@ -17,6 +17,7 @@ namespace kestrune {
 inline const std::string floatHostName = "org.kestrune.Kestrune.float-host";
 
 struct FloatHostProgram : TileHostingProgram {
+    using TileHostingProgram::TileHostingProgram;
     FloatState& floats() { return manager->floats; }
     /// A float host an earlier instance left: a Space of the name at level 1.
     SpaceId leaveFloatHost() {

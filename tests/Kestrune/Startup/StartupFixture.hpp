@@ -88,8 +88,13 @@ public:
         host->mainQueue().async([this, f] { f(*manager); });
         world.advance(0);
     }
+    /// The float poll the start begins is stopped: runs to idleness would
+    /// never outlast it. Tests of the poll tick it themselves.
     void startNow() {
-        now([](WindowManager& wm) { wm.awaitAccessibilityTrust(); });
+        now([](WindowManager& wm) {
+            wm.awaitAccessibilityTrust();
+            if (wm.floats.floatPollWork) wm.floats.floatPollWork->cancel();
+        });
     }
 
     std::vector<std::string> stepsStarting(std::string_view prefix, std::size_t first = 0) const {

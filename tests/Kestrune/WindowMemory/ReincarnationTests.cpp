@@ -39,6 +39,8 @@ TEST(Reincarnation, AWindowBackUnderANewNumberKeepsItsRecordAndSlotOnlyWhenItOve
             before->requestedWidth = 612;
             wm.setFlowAnchorID(11);
             wm.smartStrips.smartMembers[11] = "work";
+            wm.floats.floatHostState.confirmed = {11};
+            wm.floats.floatHostSentAway[11] = SpaceKey{displayA, 1};
             return true;
         });
         ASSERT_TRUE(program.world.reincarnate(11, 99));
@@ -60,13 +62,16 @@ TEST(Reincarnation, AWindowBackUnderANewNumberKeepsItsRecordAndSlotOnlyWhenItOve
                 EXPECT_EQ(wm.smartStrips.smartMembers.count(11), 0u);
                 EXPECT_EQ(wm.smartStrips.smartMembers.at(99), "work");
                 EXPECT_EQ(wm.model.removedState.count(11), 0u);
+                // The float host's record moves to the new number as a fresh add.
+                EXPECT_FALSE(wm.floats.floatHostState.isTracked(11));
+                EXPECT_EQ(wm.floats.floatHostState.pending.count(99), 1u);
+                EXPECT_EQ(wm.floats.floatHostSentAway.count(11), 0u);
                 return true;
             });
             const auto texts = program.stepTexts();
             const auto at = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text); };
             EXPECT_LT(at("rekeyLimelightWindow 11 99"), at("forgetLimelightWindow 11"));
-            EXPECT_LT(at("forgetLimelightWindow 11"), at("rekeyFloatHost 11 99"));
-            EXPECT_NE(at("rekeyFloatHost 11 99"), texts.end());
+            EXPECT_NE(at("forgetLimelightWindow 11"), texts.end());
         } else {
             EXPECT_EQ(program.strip(displayA), (Ids{12, 99}));
             EXPECT_NE(managed(program, 99), before);
