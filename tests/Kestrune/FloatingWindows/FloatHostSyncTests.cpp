@@ -154,8 +154,8 @@ TEST(FloatHostSync, AHostedFloatLeavesWhenItIsNoLongerATarget) {
     const std::vector<Case> cases{
         {"the scratchpad shows on its display",
          [](SyncProgram& p) {
-             p.manager->scratchpad().shown = true;
-             p.manager->scratchpad().shownOnDisplay = hostDisplay;
+             p.manager->scratchpad().displayUUID = hostDisplay;
+             p.manager->scratchpad().setVisible(true);
          },
          "quiet=[]"},
         {"snoozed until selected",
