@@ -356,7 +356,9 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.setTracking", &Panels::setTracking);
     // The events go back on the main lane, in order with its other events; the answer stays in the program.
     special("panel.setEventHandler", [](DaemonClient& client, const Json& arguments) -> Json {
-        auto [panel, wanted] = remote::decodeArguments<PanelId, bool>(arguments);
+        const auto [decoded, wanted] = remote::decodeArguments<PanelId, bool>(arguments);
+        // Clang before 16 cannot capture a structured binding.
+        const PanelId panel = decoded;
         PanelEventHandler forward;
         if (wanted)
             forward = [emit = client.emit, panel](const PanelEvent& event) {
