@@ -14,6 +14,7 @@
 #include "KestruneRules/Strip/StripPlacement.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrune {
 
@@ -216,6 +217,14 @@ std::optional<WindowNumber> DragSettlePass::migrateWindow(ManagedWindow& window,
     if (manager_.recoveryHoldsWindow(canvas, wid) && !released) return std::nullopt;
     const auto read = context.axClient().readFrame(window.element);
     if (!read || !NativeMoveObservation::readable(*read)) return std::nullopt;
+    // A window still at the origin the strip gave it was moved by no one, a
+    // change of its size alone included: where the strip lays it (a hosted
+    // tile past its display's edge, clipped by its container) is no display
+    // it was taken to.
+    if (!released && window.lastManagedRect &&
+        std::abs(read->minX() - window.lastManagedRect->minX()) <= NativeMoveObservation::echoTolerance &&
+        std::abs(read->minY() - window.lastManagedRect->minY()) <= NativeMoveObservation::echoTolerance)
+        return std::nullopt;
     Rect drawn = *read;
     if (hosted && !host->second.exclusive)
         drawn = drawn.offsetBy(host->second.presented.minX() - host->second.native.minX(),
