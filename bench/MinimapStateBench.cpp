@@ -13,6 +13,7 @@
 #include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <string>
 
@@ -79,12 +80,17 @@ struct Program : bench::ManagerBenchProcess {
 
 void BM_MinimapState(benchmark::State& state) {
     Program program(static_cast<int>(state.range(0)));
+    // Each round starts the count again, so the profile holds the last round alone.
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         program.now([&](WindowManager& wm) {
             auto canvas = wm.currentCanvas(program.display)->first;
             // Titles stay cached: the build, not the Accessibility reads, is measured.
             for (const auto& window : canvas->windows) window->titleReadAt = wm.context().host().processInfo().uptime();
+            // Counted on the lane, without the hop to it.
+            CALLGRIND_START_INSTRUMENTATION;
             benchmark::DoNotOptimize(wm.buildMinimapModel(*canvas, program.display, false, false));
+            CALLGRIND_STOP_INSTRUMENTATION;
         });
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * windowsPerLane);
@@ -153,8 +159,13 @@ struct Publishing : Program {
 void BM_MinimapPublishUnchanged(benchmark::State& state) {
     Publishing program;
     const MinimapState same = publishedState(windowsPerLane);
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state)
-        program.now([&](WindowManager&) { program.controller->update(same, benchDisplay); });
+        program.now([&](WindowManager&) {
+            CALLGRIND_START_INSTRUMENTATION;
+            program.controller->update(same, benchDisplay);
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
 }
 
 BENCHMARK(minimap_state_bench::BM_MinimapPublishUnchanged)->Unit(benchmark::kMicrosecond);
@@ -163,6 +174,8 @@ void BM_MinimapPublishChanged(benchmark::State& state) {
     Publishing program;
     MinimapState moving = publishedState(windowsPerLane);
     double offset = 0;
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state)
         program.now([&](WindowManager& wm) {
             moving.scrollOffset = (offset += 10);
@@ -170,6 +183,7 @@ void BM_MinimapPublishChanged(benchmark::State& state) {
             // The commit point's work: the root rebuilt, drawn and handed.
             wm.context().viewCommits().commit();
         });
+    CALLGRIND_STOP_INSTRUMENTATION;
 }
 
 BENCHMARK(minimap_state_bench::BM_MinimapPublishChanged)->Unit(benchmark::kMicrosecond);
