@@ -11,11 +11,14 @@
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/OwnWindows.hpp"
+#include "Platform/Panels/PanelAttribute.hpp"
+#include "Platform/Panels/PanelPointerEvent.hpp"
 #include "Platform/Panels/PanelContent.hpp"
 #include "Platform/Panels/PopUpMenu.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +88,19 @@ public:
     virtual Rect frame(PanelId panel) = 0;
     /// NSWindow.alphaValue, from 0 to 1.
     virtual void setAlpha(PanelId panel, double alpha) = 0;
+    /// The NSWindow setter of one attribute (level, collectionBehavior,
+    /// hasShadow, ignoresMouseEvents, acceptsMouseMovedEvents).
+    virtual void set(PanelId panel, PanelAttribute attribute) = 0;
+    /// NSWindow.alphaValue as presented: during an animation, where it stands now.
+    virtual double alpha(PanelId panel) = 0;
+    /// NSAnimationContext with the window's animator alphaValue: linear from
+    /// where it stands to `to` over `seconds`; a new animation, a setAlpha or
+    /// one of 0 s stops the old where it stands. `done` runs on the main
+    /// queue once `seconds` have passed (interrupted or not).
+    virtual void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) = 0;
+    /// The panel's content view's mouse handlers (moved, exited, left down
+    /// and up, right down), on the main queue; none: no handler.
+    virtual void setPointerHandler(PanelId panel, std::function<void(const PanelPointerEvent&)> handler) = 0;
     /// NSWindow.orderFront(_:).
     virtual void orderFront(PanelId panel) = 0;
     /// NSWindow.orderFrontRegardless: to the front even while the program is not active.

@@ -349,9 +349,19 @@ public:
     /// answer: the last part's is the content's status.
     PanelContentStatus setContent(PanelId panel, const PanelContent& content) override;
     double backingScale(PanelId panel) override;
+    void set(PanelId panel, PanelAttribute attribute) override;
+    double alpha(PanelId panel) override;
+    /// The daemon animates; `done` runs on this process's main queue after
+    /// `seconds` of its own clock.
+    void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) override;
+    /// The daemon sends the panel's events once a handler is set ("panel.pointer").
+    void setPointerHandler(PanelId panel, std::function<void(const PanelPointerEvent&)> handler) override;
+    /// A "panel.pointer" event, on the main queue.
+    void deliver(const Json& arguments);
 
 private:
     RemoteLink& link_;
+    std::map<PanelId, std::function<void(const PanelPointerEvent&)>> pointerHandlers_;
 };
 
 class RemoteKeyboardLayouts final : public KeyboardLayouts {

@@ -2,6 +2,8 @@
 
 #include "Platform/Remote/PanelContentWire.hpp"
 
+#include <cmath>
+
 namespace kestrune::remote {
 
 namespace {
@@ -45,6 +47,28 @@ void RemotePanels::setCanBecomeKey(PanelId panel, bool canBecomeKey) {
     link_.call(nullptr, "panel.setCanBecomeKey", panel, canBecomeKey);
 }
 double RemotePanels::backingScale(PanelId panel) { return link_.call(1.0, "panel.backingScale", panel); }
+
+void RemotePanels::set(PanelId panel, PanelAttribute attribute) { link_.call(nullptr, "panel.set", panel, attribute); }
+double RemotePanels::alpha(PanelId panel) { return link_.call(0.0, "panel.alpha", panel); }
+void RemotePanels::animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) {
+    link_.call(nullptr, "panel.animateAlpha", panel, to, seconds);
+    if (!done) return;
+    const double wait = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    if (link_.mainQueue) link_.mainQueue->after(wait, std::move(done));
+}
+void RemotePanels::setPointerHandler(PanelId panel, std::function<void(const PanelPointerEvent&)> handler) {
+    const bool on = static_cast<bool>(handler);
+    if (on) pointerHandlers_[panel] = std::move(handler);
+    else pointerHandlers_.erase(panel);
+    link_.call(nullptr, "panel.watchPointer", panel, on);
+}
+void RemotePanels::deliver(const Json& arguments) {
+    auto [panel, event] = decodeArguments<PanelId, PanelPointerEvent>(arguments);
+    const auto found = pointerHandlers_.find(panel);
+    if (found == pointerHandlers_.end()) return;
+    const auto handler = found->second;
+    handler(event);
+}
 
 PanelContentStatus RemotePanels::setContent(PanelId panel, const PanelContent& content) {
     if (const auto refused = checkPanelContent(content)) return *refused;

@@ -349,6 +349,24 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.setCursorRects", &Panels::setCursorRects);
     route("panel.setCanBecomeKey", &Panels::setCanBecomeKey);
     route("panel.backingScale", &Panels::backingScale);
+    route("panel.set", &Panels::set);
+    route("panel.alpha", &Panels::alpha);
+    // The completion runs in the process, on its own clock.
+    special("panel.animateAlpha", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [panel, to, seconds] = remote::decodeArguments<PanelId, double, double>(arguments);
+        client.host->panels().animateAlpha(panel, to, seconds, {});
+        return nullptr;
+    });
+    special("panel.watchPointer", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [panel, on] = remote::decodeArguments<PanelId, bool>(arguments);
+        std::function<void(const PanelPointerEvent&)> forward;
+        if (on)
+            forward = [emit = client.emit, panel](const PanelPointerEvent& event) {
+                emit("main", "panel.pointer", remote::encodeArguments(panel, event));
+            };
+        client.host->panels().setPointerHandler(panel, std::move(forward));
+        return nullptr;
+    });
     // A content comes in parts, applied once the last is in.
     special("panel.setContent", [](DaemonClient& client, const Json& arguments) -> Json {
         auto [panel, part] = remote::decodeArguments<PanelId, remote::PanelContentPart>(arguments);

@@ -105,6 +105,9 @@ Rect LocalPanels::frame(PanelId panel) {
 }
 
 void LocalPanels::orderIn(PanelState& panel) {
+    // A transient panel (collection bit 8) ordered in again floats to the
+    // active Space rather than the one it was on.
+    if (!panel.visible && !panel.joinsAllSpaces && (panel.collection & 8U) != 0) panel.window.spaces.clear();
     panel.visible = true;
     if (panel.joinsAllSpaces || !panel.window.spaces.empty() || world_.state().displays.empty()) return;
     const Point centre{panel.window.frame.midX(), panel.window.frame.midY()};
@@ -121,6 +124,7 @@ void LocalPanels::orderFrontRegardless(PanelId panel) { order(panel, PanelOrder:
 void LocalPanels::setAlpha(PanelId panel, double alpha) {
     PlatformCall call(world_, caller_, "panel.setAlpha", {}, {std::to_string(panel), numberText(alpha)});
     PanelState* state = find(panel);
+    if (std::isfinite(alpha)) alphaAnimations_.erase(panel);
     if (state && std::isfinite(alpha)) {
         const double clamped = std::clamp(alpha, 0.0, 1.0);
         if (clamped != state->window.alpha) {
@@ -190,6 +194,8 @@ void LocalPanels::close(PanelId panel) {
         world_.noteVisibleChange();
         world_.noteDidUpdate(caller_.pid);
     }
+    if (const auto number = numbers_.find(panel); number != numbers_.end()) pointerHandlers_.erase(number->second);
+    alphaAnimations_.erase(panel);
     numbers_.erase(panel);
     call.finish("done");
 }

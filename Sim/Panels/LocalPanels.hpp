@@ -12,13 +12,16 @@
 #include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace kestrune::sim {
 
 class LocalPanels final : public Panels {
 public:
     LocalPanels(World& world, const ClientSetup& setup);
+    ~LocalPanels() override;
 
     PanelId create(const PanelOptions& options) override;
     WindowNumber windowNumber(PanelId panel) override;
@@ -57,8 +60,32 @@ public:
     /// This client's panels, in window-number order.
     std::vector<OwnWindow> ownWindows() override;
     void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;
+    // LocalPanels+Attributes.cpp.
+    /// Journalled with the attribute's name and value.
+    void set(PanelId panel, PanelAttribute attribute) override;
+    double alpha(PanelId panel) override;
+    /// The presented alpha moves linearly on the World's clock, a frame
+    /// (1/60 s) at a time, on this client's lane; not finite: nothing.
+    void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) override;
+    void setPointerHandler(PanelId panel, std::function<void(const PanelPointerEvent&)> handler) override;
 
 private:
+    struct AlphaAnimation {
+        double from = 1;
+        double to = 1;
+        double start = 0;
+        double seconds = 0;
+        std::uint64_t token = 0;
+    };
+    double presentedAlpha(const AlphaAnimation& animation) const;
+    /// Moves the panel's alpha to where its animation stands; ends it at its end.
+    void stepAlpha(PanelId panel, std::uint64_t token);
+    std::map<PanelId, AlphaAnimation> alphaAnimations_;
+    std::uint64_t nextAnimation_ = 1;
+    std::map<WindowNumber, std::function<void(const PanelPointerEvent&)>> pointerHandlers_;
+    /// Deferred work holds this weakly and does nothing once the facade is gone.
+    std::shared_ptr<LocalPanels*> alive_ = std::make_shared<LocalPanels*>(this);
+
     /// The panel's state while it exists; nullptr once closed.
     PanelState* find(PanelId panel);
     /// Shows the panel, joining a Space when it has none.

@@ -67,6 +67,7 @@ void World::deliverEvent(Pid pid, const Event& event) {
         }
     }
     appDragInput(event, number);
+    panelPointerInput(event.type, event.location, number);
     if (!number) return;
     const WindowRef ref = window(*number);
     // A client's panel takes the event on its main lane.

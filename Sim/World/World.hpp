@@ -16,6 +16,7 @@
 #include "Platform/Accessibility/AXError.hpp"
 #include "Platform/Graphics/SyntheticEvent.hpp"
 #include "Platform/Graphics/EventTaps.hpp"
+#include "Platform/Panels/PanelPointerEvent.hpp"
 #include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Faults/Faults.hpp"
 #include "Sim/Graphics/EventMonitors.hpp"
@@ -835,6 +836,17 @@ public:
     /// however many there were, when the client observes it.
     void noteDidUpdate(Pid owner);
 
+    // --- Pointer events over a client's panels (World+PanelPointer.cpp),
+    // delivered on the owner's main lane in the panel's top-left points: a
+    // move, a left press, drag or release or a right press over the panel
+    // that takes the event, and an exit when the pointer leaves it.
+    using PanelPointerObserver = std::function<void(WindowNumber panel, const PanelPointerEvent& event)>;
+    /// The client's one observer, in place of any other; none: no events.
+    void setPanelPointerObserver(Pid client, PanelPointerObserver observer);
+    /// A pointer event of `type` at a top-left global point reached the window
+    /// `under` (none: no window).
+    void panelPointerInput(std::uint32_t type, Point point, std::optional<WindowNumber> under);
+
     // --- What a client asks of, or is told about, its own process
     // (World+OwnProcess.cpp).
     /// The activation policy the workspace gives a running client from now
@@ -898,6 +910,7 @@ private:
     // Keys.
     void sendHotKeyEvent(const HotKeyRegistration& registration, std::uint32_t kind);
     void modifiersChanged(std::uint16_t keyCode);
+    void keyDownToMonitors(std::uint16_t keyCode, std::uint64_t flags);
     void repeatKey(std::uint16_t keyCode, double delay);
     HotKeyRegistry hotKeys_;
     EventMonitors monitors_;
@@ -1060,6 +1073,11 @@ private:
     };
     /// Under observersMutex_; tokens shared with observers_.
     std::map<std::uint64_t, OwnWindowEntry> ownWindowObservers_;
+    /// Each client's observer of pointer events over its panels, and the
+    /// panel the pointer was last over.
+    std::map<Pid, PanelPointerObserver> panelPointerObservers_;
+    std::optional<WindowNumber> pointerPanel_;
+    std::optional<Point> lastPanelPointer_;
     /// Under observersMutex_: lanes with a "did update" posted and not yet run.
     std::set<LaneId> didUpdatePending_;
     void deliverOwnWindow(LaneId lane, const std::string& name, WindowNumber window);
