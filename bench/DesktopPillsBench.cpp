@@ -24,7 +24,7 @@ struct Pills {
             d.spaceID = static_cast<SpaceId>(100 + i);
             d.windowCount = i % 3;
             if (i % 2 == 0) d.customName = "Desktop " + std::to_string(i + 1);
-            model.state.desktops.push_back(d);
+            model.editState([&](MinimapState& edited) { edited.desktops.push_back(d); });
         }
         panel = std::make_unique<MinimapPillsPanel>(model, text, [] { return 0.0; });
     }

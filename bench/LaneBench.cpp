@@ -1,7 +1,20 @@
-// Planning a desktop with lanes: 1, 4 and 16 lanes of 50 windows each.
+// Planning a desktop with lanes: 1, 4 and 16 lanes of 50 windows each. Then
+// the window manager's strip commands on the simulated Mac (LocalHost, macOS
+// 27, every window hosted, journal off), with the windows in 4 strips:
+// - a lane focus step on 50 windows, held against focus_move_bench's
+//   BM_FocusMove/50 of the same run: at most 2 times;
+// - moving the focused window to the adjacent strip and back, on 500 windows
+//   against 50: at most 12 times;
+// - the drag preview's silent admission (asked on every drag event) on 50
+//   windows, against a full apply of the same board: at most a tenth.
+// Under callgrind with --instr-atstart=no only the timed calls are counted,
+// the last round alone.
 #include "KestruneRules/Lanes/LaneLayout.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <string>
 
@@ -57,5 +70,201 @@ void planLanes(benchmark::State& state) {
 }
 
 BENCHMARK(lane_bench::planLanes)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+constexpr const char* stripsDisplay = "DISPLAY-0";
+constexpr int stripCount = 4;
+
+sim::Scenario hostedDesktop(int windows) {
+    sim::Scenario scenario;
+    scenario.state.os = OSVersion{27, 0, 0};
+    sim::DisplayState display;
+    display.id = 1;
+    display.uuid = stripsDisplay;
+    display.frame = Rect{0, 0, 1440, 900};
+    display.desktops.push_back(sim::DesktopState{1, sim::SpaceType::user, {}});
+    display.current = 1;
+    scenario.state.displays.push_back(display);
+    sim::AppState app;
+    app.pid = 600;
+    app.bundle = "com.example.app";
+    app.name = "App";
+    for (int i = 0; i < windows; ++i) {
+        sim::WindowState window;
+        window.id = static_cast<WindowNumber>(1000 + i);
+        window.element = static_cast<std::uint64_t>(i + 1);
+        window.title = "Window " + std::to_string(i);
+        window.frame = Rect{40, 60, 700, 600};
+        window.spaces = {1};
+        app.windows.push_back(window);
+    }
+    scenario.state.apps.push_back(app);
+    scenario.state.trust.accessibility.insert("org.kestrune.Kestrune");
+    return scenario;
+}
+
+/// The program started on `windows` hosted windows, laid out in four strips of
+/// consecutive windows, the focus in the middle of the second.
+struct StripsProgram : bench::ManagerBenchProcess {
+    explicit StripsProgram(int windows)
+        : ManagerBenchProcess(hostedDesktop(windows), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }),
+          windowCount(windows) {
+        world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
+        world.advance(2.0);
+        now([this](WindowManager& wm) {
+            const auto on = wm.currentCanvases();
+            if (on.empty()) return;
+            auto [canvas, display] = on.front();
+            Canvas& c = *canvas;
+            c.lanesEnabled = true;
+            c.laneOrder.clear();
+            c.laneOf.clear();
+            c.laneSelected.clear();
+            const auto tiled = c.tiledWindows();
+            const std::size_t per = (tiled.size() + stripCount - 1) / stripCount;
+            for (int l = 0; l < stripCount; ++l) c.laneOrder.push_back(LaneID("strip " + std::to_string(l)));
+            for (std::size_t i = 0; i < tiled.size(); ++i) {
+                const LaneID& lane = c.laneOrder[i / per];
+                c.laneOf[tiled[i]->windowID] = lane;
+                if (!c.laneSelected.count(lane)) c.laneSelected[lane] = tiled[i]->windowID;
+            }
+            focused = tiled.size() > per + per / 2 ? tiled[per + per / 2]->windowID : 0;
+            c.focusedIndex = static_cast<std::int64_t>(per + per / 2);
+            c.recordFocusSelection();
+            tiledCount = tiled.size();
+            wm.reconcile(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
+        });
+        // Commands act on the window the system focuses.
+        world.setFocusedWindow(600, focused);
+        world.activate(600);
+        world.advance(1.0);
+    }
+    /// Reconciles the canvas now, so the next call finds it fresh.
+    void reconcile() {
+        now([](WindowManager& wm) {
+            for (const auto& [canvas, display] : wm.currentCanvases())
+                wm.reconcile(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
+        });
+    }
+    std::string activeLane() {
+        std::string out;
+        now([&](WindowManager& wm) { out = wm.currentCanvases().front().first->activeLane().raw; });
+        return out;
+    }
+
+    int windowCount;
+    std::size_t tiledCount = 0;
+    WindowNumber focused = 0;
+};
+
+void BM_FocusLane(benchmark::State& state) {
+    StripsProgram program(static_cast<int>(state.range(0)));
+    if (program.tiledCount != static_cast<std::size_t>(program.windowCount) || program.focused == 0)
+        state.SkipWithError("the windows were not tiled in strips");
+    program.reconcile();
+    const std::string first = program.activeLane();
+    bool moved = false;
+    program.now([&](WindowManager& wm) { moved = wm.focusLane(+1, true); });
+    program.world.advance(0.05);
+    if (!moved || program.activeLane() == first) state.SkipWithError("the lane focus did not move");
+    std::int64_t direction = -1;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.reconcile();
+        state.ResumeTiming();
+        CALLGRIND_START_INSTRUMENTATION;
+        program.now([direction](WindowManager& wm) { wm.focusLane(direction, true); });
+        // The raise is handed to the worker a moment behind, as the focus move's is.
+        program.world.advance(0.05);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        direction = -direction;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(lane_bench::BM_FocusLane)->Arg(50)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_MoveToAdjacentStrip(benchmark::State& state) {
+    StripsProgram program(static_cast<int>(state.range(0)));
+    if (program.tiledCount != static_cast<std::size_t>(program.windowCount) || program.focused == 0)
+        state.SkipWithError("the windows were not tiled in strips");
+    program.reconcile();
+    const auto laneOfFocused = [&] {
+        std::string out;
+        program.now([&](WindowManager& wm) {
+            const Canvas& c = *wm.currentCanvases().front().first;
+            if (const auto lane = c.laneOf.find(program.focused); lane != c.laneOf.end()) out = lane->second.raw;
+        });
+        return out;
+    };
+    const std::string before = laneOfFocused();
+    bool moved = false;
+    program.now([&](WindowManager& wm) { moved = wm.moveFocusedWindowToAdjacentStrip(+1); });
+    program.world.advance(0.05);
+    if (!moved || laneOfFocused() == before) {
+        std::string note;
+        program.now([&](WindowManager& wm) { note = wm.notes.lastActionNote.value_or(""); });
+        state.SkipWithError(("the window did not change strips: " + note).c_str());
+    }
+    std::int64_t direction = -1;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.reconcile();
+        state.ResumeTiming();
+        CALLGRIND_START_INSTRUMENTATION;
+        program.now([direction](WindowManager& wm) { wm.moveFocusedWindowToAdjacentStrip(direction); });
+        program.world.advance(0.05);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        direction = -direction;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(lane_bench::BM_MoveToAdjacentStrip)->Arg(50)->Arg(500)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_LaneDragPreview(benchmark::State& state) {
+    StripsProgram program(static_cast<int>(state.range(0)));
+    if (program.tiledCount != static_cast<std::size_t>(program.windowCount) || program.focused == 0)
+        state.SkipWithError("the windows were not tiled in strips");
+    // The focused window (second strip) dragged over the last strip, at slots across it.
+    const LaneLayout::Destination destination = LaneLayout::ToLane{LaneID("strip 3"), 0};
+    bool admitted = false;
+    program.now([&](WindowManager& wm) {
+        admitted = wm.laneDragPreview(stripsDisplay, 1, true, program.focused, destination, 2);
+    });
+    if (!admitted) state.SkipWithError("the drag preview refused the strip");
+    std::int64_t index = 0;
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        program.now([&](WindowManager& wm) {
+            benchmark::DoNotOptimize(wm.laneDragPreview(stripsDisplay, 1, true, program.focused, destination, index));
+        });
+        index = (index + 1) % 8;
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(lane_bench::BM_LaneDragPreview)->Arg(50)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+/// The board the preview asks about, applied whole as a settle does.
+void BM_LaneFullApply(benchmark::State& state) {
+    StripsProgram program(static_cast<int>(state.range(0)));
+    if (program.tiledCount != static_cast<std::size_t>(program.windowCount) || program.focused == 0)
+        state.SkipWithError("the windows were not tiled in strips");
+    bool forward = true;
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        program.now([forward](WindowManager& wm) {
+            auto [canvas, display] = wm.currentCanvases().front();
+            canvas->setScrollOffset(canvas->scrollOffset() + (forward ? 700 : -700));
+            wm.applyLayout(*canvas, display, {}, false, true, std::nullopt);
+        });
+        forward = !forward;
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(lane_bench::BM_LaneFullApply)->Arg(50)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace lane_bench

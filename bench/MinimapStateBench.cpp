@@ -2,7 +2,14 @@
 // cached) for 1 lane of 25 windows and for 4 lanes of 25: the model is linear
 // in the windows, so 4 lanes may cost at most about 5 times one. Times are the
 // CPU of the whole process; the program's main lane is a thread of its own.
+//
+// Publishing it: the signature of 50 and of 500 tiles (linear, at most 12
+// times); a publication whose signature equals the one on show (the gate and
+// the drag checks, at most a tenth of the build of one lane of 25); and a
+// changed one (gate, model write, root rebuild and the content's hand-off on
+// LocalHost, at most a quarter of a 120 Hz frame).
 
+#include "Kestrune/Minimap/MinimapController.hpp"
 #include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
@@ -84,5 +91,87 @@ void BM_MinimapState(benchmark::State& state) {
 }
 
 BENCHMARK(minimap_state_bench::BM_MinimapState)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// A state of `tiles` tiles with titles, in one lane, and two desktops.
+MinimapState publishedState(int tiles) {
+    MinimapState state;
+    state.spaceKey = SpaceKey{benchDisplay, 1};
+    MinimapLane lane;
+    lane.id = "default";
+    lane.rowHeight = 40;
+    for (int i = 0; i < tiles; ++i) {
+        MinimapItem item;
+        item.id = static_cast<WindowNumber>(1000 + i);
+        item.title = "Window " + std::to_string(i) + " — a document with a long title";
+        item.appName = "App";
+        item.bundleID = "com.example.app";
+        item.canvasX = 710.0 * i;
+        item.width = 700;
+        item.stackShares = {1};
+        state.items.push_back(item);
+        lane.items.push_back(item);
+    }
+    state.lanes = {lane};
+    state.lanesEnabled = true;
+    state.count = tiles;
+    state.contentExtent = 710.0 * tiles;
+    state.viewportWidth = 1400;
+    for (int d = 0; d < 2; ++d) {
+        MinimapDesktop desktop;
+        desktop.index = d;
+        desktop.number = d + 1;
+        desktop.spaceID = static_cast<SpaceId>(d + 1);
+        desktop.isCurrent = d == 0;
+        state.desktops.push_back(desktop);
+    }
+    return state;
+}
+
+void BM_MinimapSignature(benchmark::State& state) {
+    const MinimapState published = publishedState(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(published.signature());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(minimap_state_bench::BM_MinimapSignature)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The program's own controller on LocalHost, the display's panel shown.
+struct Publishing : Program {
+    Publishing() : Program(1) {
+        now([this](WindowManager& wm) {
+            controller = std::make_shared<MinimapController>(wm.context());
+            controller->wakeIfEnabled(benchDisplay);
+            controller->update(publishedState(windowsPerLane), benchDisplay);
+        });
+    }
+    ~Publishing() {
+        now([this](WindowManager&) { controller.reset(); });
+    }
+    std::shared_ptr<MinimapController> controller;
+};
+
+void BM_MinimapPublishUnchanged(benchmark::State& state) {
+    Publishing program;
+    const MinimapState same = publishedState(windowsPerLane);
+    for (auto _ : state)
+        program.now([&](WindowManager&) { program.controller->update(same, benchDisplay); });
+}
+
+BENCHMARK(minimap_state_bench::BM_MinimapPublishUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_MinimapPublishChanged(benchmark::State& state) {
+    Publishing program;
+    MinimapState moving = publishedState(windowsPerLane);
+    double offset = 0;
+    for (auto _ : state)
+        program.now([&](WindowManager& wm) {
+            moving.scrollOffset = (offset += 10);
+            program.controller->update(moving, benchDisplay);
+            // The commit point's work: the root rebuilt, drawn and handed.
+            wm.context().viewCommits().commit();
+        });
+}
+
+BENCHMARK(minimap_state_bench::BM_MinimapPublishChanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace minimap_state_bench

@@ -224,7 +224,7 @@ constexpr Size defaultBar{831.6, 104};
 // The bar's pixels with `current` the current Desktop of two.
 std::shared_ptr<const std::vector<std::uint8_t>> barPixels(const TextSystem& text, std::int64_t current) {
     MinimapModel model;
-    model.state.desktops = desktops(2, current);
+    model.editState([&](MinimapState& edited) { edited.desktops = desktops(2, current); });
     MinimapView view{model, AccentColor(), {}, {}, false};
     ViewHost host(text, [] { return 0.0; });
     host.setRoot([&] { return MinimapRootLeast::build(view, defaultBar); }, defaultBar.width);
@@ -280,7 +280,7 @@ void BM_CommitUnchangedBar(benchmark::State& state) {
     Logger logger{LoggerOptions{std::nullopt, devNull}};
     TextSystem text;
     MinimapModel model;
-    model.state.desktops = desktops(state.range(0), 0);
+    model.editState([&](MinimapState& edited) { edited.desktops = desktops(state.range(0), 0); });
     MinimapView view{model, AccentColor(), {}, {}, false};
     std::unique_ptr<ViewCommits> commits;
     std::unique_ptr<ViewHost> tree;

@@ -355,6 +355,25 @@ public:
     /// absent when it does not parse); any other document unchanged.
     std::optional<std::string> documentFilePath(const AXElement& window);
     TitleAndDocument titleAndDocument(const AXElement& window);
+    /// A text read that tells a missing value ("no value", "attribute
+    /// unsupported") apart from a failed one (a time-out, any other error).
+    struct TextRead {
+        enum class Kind { value, absent, unreadable };
+        Kind kind = Kind::unreadable;
+        std::string text;
+        friend bool operator==(const TextRead&, const TextRead&) = default;
+    };
+    struct TitleAndDocumentRead {
+        TextRead title;
+        TextRead document;
+        friend bool operator==(const TitleAndDocumentRead&, const TitleAndDocumentRead&) = default;
+    };
+    /// The attribute as text, under the element's time-out as it is set.
+    TextRead readText(const AXElement& element, std::string_view attribute);
+    /// "AXDocument" under the short time-out; an empty one is unreadable.
+    TextRead readDocument(const AXElement& window);
+    /// "AXTitle" and "AXDocument" in one batched read under the short time-out.
+    TitleAndDocumentRead readTitleAndDocument(const AXElement& window);
     /// "https://" and the host of text that looks like a typed address.
     static std::optional<std::string> hostURL(std::string_view text);
     /// A tab's title without a trailing "- Audio playing" and the like; trimmed.

@@ -22,9 +22,6 @@ namespace {
 /// Mission Control's and the application windows' symbolic hot keys.
 constexpr std::int32_t missionControlHotKey = 32;
 constexpr std::int32_t applicationWindowsHotKey = 33;
-/// How long a scrollbar shown by a probe stays before it may fade.
-constexpr double scrollbarDragFadeDelay = 0.3;
-constexpr double scrollbarAnnounceSeconds = 1.2;
 
 /// An argument as a recorded stand-in shows it.
 template <class T>
@@ -245,33 +242,14 @@ std::string AppDelegate::keybindingsDump() {
 }
 
 void AppDelegate::stackScrollbarDrag(bool on) {
-    MainQueue& queue = context_.host().mainQueue();
     StackBackdropController& stacks = windowManager->stackBackdrops();
-    for (const auto& [id, view] : stacks.visibleScrollbars()) {
-        const bool changed = view->forcedDrag != on;
-        view->forcedDrag = on;
-        if (!changed || view->frozen) continue;
-        const std::int64_t activity = ++view->activity;
-        view->showNow();
-        queue.after(scrollbarDragFadeDelay, [held = std::weak_ptr<ScrollbarView>(view), activity] {
-            if (auto bar = held.lock()) bar->fadeIfIdle(activity);
-        });
-    }
+    for (const auto& [id, view] : stacks.visibleScrollbars()) view->forceDrag(on);
     stacks.scrollbarDump(on ? "drag=on" : "drag=off");
 }
 
 void AppDelegate::stackScrollbarAnnounce() {
-    MainQueue& queue = context_.host().mainQueue();
     StackBackdropController& stacks = windowManager->stackBackdrops();
-    for (const auto& [id, view] : stacks.visibleScrollbars()) {
-        if (view->frozen) continue;
-        const std::int64_t activity = ++view->activity;
-        view->announcedUntil = uptime() + scrollbarAnnounceSeconds;
-        view->showNow();
-        queue.after(scrollbarAnnounceSeconds, [held = std::weak_ptr<ScrollbarView>(view), activity] {
-            if (auto bar = held.lock()) bar->fadeIfIdle(activity);
-        });
-    }
+    for (const auto& [id, view] : stacks.visibleScrollbars()) view->announce();
     stacks.scrollbarDump("announce");
 }
 

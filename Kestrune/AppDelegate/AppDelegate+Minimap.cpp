@@ -284,6 +284,9 @@ void AppDelegate::wireMinimap() {
     slots.onRenameDesktop = switcherSlots.onRenameDesktop;
     slots.onClearDesktopName = switcherSlots.onClearDesktopName;
     slots.onSuggestName = switcherSlots.onSuggestName;
+    // The controller reaches the window manager through its copy of the table.
+    minimap->callbacks = slots;
+    minimap->windowPreview = preview;
 }
 
 void AppDelegate::wireGroupMenus() {

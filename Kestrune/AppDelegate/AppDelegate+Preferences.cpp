@@ -104,7 +104,7 @@ PreferenceHooks AppDelegate::preferenceHooks() {
         return self && self->setScratchpadLabEnabled(on);
     };
     hooks.onLabsSmartStripsChanged = [weak] {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.applySmartStripsLab");
+        if (auto self = weak.lock(); self && self->windowManager) self->windowManager->smartStripsSwitched();
     };
     return hooks;
 }

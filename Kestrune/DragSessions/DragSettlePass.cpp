@@ -272,9 +272,8 @@ std::optional<WindowNumber> DragSettlePass::migrateWindow(ManagedWindow& window,
     other.windows.insert(other.windows.begin() + static_cast<std::ptrdiff_t>(at), shared);
 
     manager_.endSmartClassification(wid);
-    manager_.smartStrips.smartMembers.erase(wid);
+    manager_.setSmartMembership(wid, std::nullopt);
     manager_.smartStrips.smartBlocked.erase(wid);
-    manager_.stateMemory().setSmartStripID(std::nullopt, wid);
     if (axis == source.mainAxis && canvas.soloStretched.count(wid) && window.savedWidth)
         other.soloStretched.insert(wid);
 

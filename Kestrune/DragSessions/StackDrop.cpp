@@ -162,10 +162,9 @@ bool StackDrop::perform(const ChordDragState& state, WindowNumber target, bool a
 
     // Placed by hand: no Smart Strip claims it any more.
     manager_.endSmartClassification(state.wid);
-    manager_.smartStrips.smartMembers.erase(state.wid);
+    manager_.setSmartMembership(state.wid, std::nullopt);
     manager_.smartStrips.smartBlocked.erase(state.wid);
-    manager_.stateMemory().setSmartStripID(std::nullopt, state.wid);
-    manager_.refreshSmartStrips(canvas, display);
+    manager_.syncSmartMembership(canvas, {});
 
     const auto placed = tiledWindowNamed(canvas, state.wid);
     if (!placed) return false;

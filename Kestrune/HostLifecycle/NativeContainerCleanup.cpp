@@ -1,4 +1,5 @@
 #include "Kestrune/HostLifecycle/NativeContainerCleanup.hpp"
+#include "Kestrune/HostLifecycle/WindowOnscreenStates.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/AXClient/WindowListFields.hpp"
@@ -46,20 +47,7 @@ std::optional<SpaceId> NativeContainerCleanup::firstOfType(const std::vector<Spa
 }
 
 std::map<WindowNumber, bool> NativeContainerCleanup::onscreenStates(std::span<const WindowNumber> windows) {
-    std::map<WindowNumber, bool> states;
-    const auto answer = manager_.context().host().graphics().describeWindows(windows);
-    const PlistArray* entries = answer ? answer->asArray() : nullptr;
-    if (!entries) return states;
-    for (const PlistValue& value : *entries) {
-        const PlistDictionary* entry = value.asDictionary();
-        if (!entry) continue;
-        const auto number = windowListFields::windowNumber(windowListFields::field(*entry, "kCGWindowNumber"));
-        if (!number) continue;
-        const PlistValue* onscreen = windowListFields::field(*entry, "kCGWindowIsOnscreen");
-        const bool* flag = onscreen ? onscreen->asBool() : nullptr;
-        states[*number] = flag ? *flag : false;
-    }
-    return states;
+    return windowOnscreenStates(manager_.context().host().graphics(), windows);
 }
 
 bool NativeContainerCleanup::hasCurrentNewHost(WindowNumber wid, Pid pid, SpaceId space,

@@ -297,13 +297,8 @@ bool LaneMoves::moveGroupBetweenLanes(const LaneLayout::Move& move, std::uint32_
     const auto smart = manager_.smartStripDefinition(move.targetLane);
     for (const std::uint32_t id : moved) {
         manager_.endSmartClassification(id);
-        manager_.smartStrips.smartMembers.erase(id);
-        manager_.stateMemory().setSmartStripID(std::nullopt, id);
         manager_.smartStrips.smartBlocked.erase(id);
-        if (smart) {
-            manager_.smartStrips.smartMembers[id] = smart->id;
-            manager_.stateMemory().setSmartStripID(smart->id, id);
-        }
+        manager_.setSmartMembership(id, smart ? std::optional(smart->id) : std::nullopt);
     }
     manager_.syncSmartMembership(canvas, {});
 

@@ -1,5 +1,6 @@
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/LayoutEngine/StackFitting.hpp"
@@ -7,6 +8,7 @@
 #include "KestruneRules/Stack/StackLayout.hpp"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace kestrune {
@@ -39,11 +41,21 @@ double effectiveVerticalOffset(const Canvas& canvas) {
 }
 
 LaneBoard laneLayoutInputs(const Canvas& canvas) {
+    // One pass sorts the tiled windows into their strips, keeping the canvas's
+    // order; a walk of every window for each strip made a board cost strips × windows.
+    std::map<LaneID, Canvas::WindowList> members;
+    for (const auto& w : canvas.windows) {
+        if (!WindowClass::tiled(*w)) continue;
+        if (const auto found = canvas.laneOf.find(w->windowID); found != canvas.laneOf.end())
+            members[found->second].push_back(w);
+    }
     LaneBoard board;
-    for (const LaneID& lane : canvas.occupiedLanes()) {
+    for (const LaneID& lane : canvas.laneOrder) {
+        const auto held = members.find(lane);
+        if (held == members.end()) continue;
         LaneStrip entry;
         entry.id = lane;
-        entry.strip = laneStrip(canvas, lane);
+        entry.strip = laneStrip(canvas, lane, held->second);
         const auto height = canvas.laneHeight.find(lane);
         entry.heightFraction = height == canvas.laneHeight.end() ? 1 : height->second;
         if (const auto centering = canvas.laneCentering.find(lane); centering != canvas.laneCentering.end())
@@ -57,12 +69,12 @@ LaneBoard laneLayoutInputs(const Canvas& canvas) {
 
 std::optional<Rect> laneBands(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
                               const StripLayout::Configuration& current) {
-    const auto occupied = canvas.occupiedLanes();
-    const auto at = std::find(occupied.begin(), occupied.end(), lane);
-    if (at == occupied.end()) return std::nullopt;
-    const auto bands =
-        LaneLayout::bands(laneLayoutInputs(canvas), stripDisplay(display), current, effectiveVerticalOffset(canvas));
-    const auto index = static_cast<std::size_t>(at - occupied.begin());
+    const LaneBoard board = laneLayoutInputs(canvas);
+    const auto at = std::find_if(board.lanes.begin(), board.lanes.end(),
+                                 [&](const LaneStrip& entry) { return entry.id == lane; });
+    if (at == board.lanes.end()) return std::nullopt;
+    const auto bands = LaneLayout::bands(board, stripDisplay(display), current, effectiveVerticalOffset(canvas));
+    const auto index = static_cast<std::size_t>(at - board.lanes.begin());
     if (index >= bands.size()) return std::nullopt;
     return bands[index];
 }

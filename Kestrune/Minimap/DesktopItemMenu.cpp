@@ -36,7 +36,7 @@ ViewMenu DesktopItemMenu::build(const MinimapDesktop& desktop, MinimapModel& mod
                                   if (m->onCloseAllWindows) m->onCloseAllWindows(space);
                               }});
     }
-    if (model.state.desktops.size() >= 2)
+    if (model.state().desktops.size() >= 2)
         menu.items.push_back({Item::Role::destructive, "Remove Desktop", "trash", [m, space] {
                                   if (m->onRemoveDesktop) m->onRemoveDesktop(space);
                               }});

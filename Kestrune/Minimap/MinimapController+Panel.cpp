@@ -58,6 +58,17 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
         [view](Size size) { return MinimapRootLeast::build(*view, size); });
     hosting->model = model;
     hosting->updateTrackingAreas();
+    // The content host hears every published change, and rebuilds once at the commit point.
+    std::weak_ptr<MinimapHostingView> weakHosting = hosting;
+    const auto willChange = [weakHosting] {
+        if (const auto held = weakHosting.lock()) held->modelWillChange();
+    };
+    model->willChange.push_back(willChange);
+    model->desktopPills.willChange.push_back(willChange);
+    panel->onEvent = [weakHosting](const PanelEvent& event) {
+        const auto held = weakHosting.lock();
+        return held && held->handle(event);
+    };
     return {std::move(panel), std::move(hosting)};
 }
 
@@ -100,8 +111,8 @@ void MinimapController::layoutPanel(Slot& slot, const std::string& displayUUID) 
     const auto screen = screenFrame(displayUUID);
     if (!screen) return;
     const MinimapModel& model = *slot.model;
-    const bool rail = model.state.axis == Axis::vertical;
-    const Size size = panelSize(model.state.axis, model.collapsed, model.state.stripContentHeight(), *screen);
+    const bool rail = model.state().axis == Axis::vertical;
+    const Size size = panelSize(model.state().axis, model.collapsed(), model.state().stripContentHeight(), *screen);
     const Settings settings(context_->sharedConfigStore(), context_->host().defaults().userDefaults().standard());
     std::optional<Point> origin;
     // A saved anchor is the panel's top-left corner; one off the screen is passed over and kept.

@@ -1,8 +1,10 @@
 #include "Kestrune/Minimap/MinimapController.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
 #include "Kestrune/Minimap/ScrollPanel.hpp"
+#include "Kestrune/Store/Settings.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
 #include <algorithm>
@@ -13,6 +15,21 @@ namespace {
 
 std::string enabledKey(const std::string& displayUUID) { return "displays." + displayUUID + ".minimap-enabled"; }
 
+/// Same lane ids in order, and the same row heights (and, asked for, height fractions and item ids).
+bool sameLaneRows(const MinimapState& old, const MinimapState& now, bool fractions, bool items) {
+    if (old.lanes.size() != now.lanes.size()) return false;
+    for (std::size_t i = 0; i < old.lanes.size(); ++i) {
+        const MinimapLane& a = old.lanes[i];
+        const MinimapLane& b = now.lanes[i];
+        if (a.id != b.id || a.rowHeight != b.rowHeight) return false;
+        if (fractions && a.heightFraction != b.heightFraction) return false;
+        if (items && !std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(),
+                                 [](const MinimapItem& x, const MinimapItem& y) { return x.id == y.id; }))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 MinimapController::Slot::Slot(std::shared_ptr<ScrollPanel> panel, std::shared_ptr<MinimapModel> model, std::string uuid)
@@ -20,8 +37,28 @@ MinimapController::Slot::Slot(std::shared_ptr<ScrollPanel> panel, std::shared_pt
 
 MinimapController::Slot::~Slot() = default;
 
-MinimapController::MinimapController(ProcessContext& context)
-    : context_(&context), config_(context.sharedConfigStore()), logger_(&context.logger()) {}
+MinimapController::MinimapController() : self_(std::make_shared<MinimapController*>(this)) {
+    std::weak_ptr<MinimapController*> weak = self_;
+    previewController.onHoverEnd = [weak](const std::string& displayUUID) {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (auto found = (*self)->slots_.find(displayUUID); found != (*self)->slots_.end())
+            (*self)->scheduleFadeOut(*found->second);
+    };
+}
+
+MinimapController::MinimapController(ProcessContext& context) : MinimapController() {
+    context_ = &context;
+    config_ = context.sharedConfigStore();
+    logger_ = &context.logger();
+    std::weak_ptr<MinimapController*> weak = self_;
+    const std::uint64_t mask = (1ULL << eventType::leftMouseDown) | (1ULL << eventType::rightMouseDown);
+    // Never removed: it lives as long as the controller, which lives as long as the application.
+    mouseDownMonitor = context.host().graphics().addLocalMonitor(mask, [weak](const MonitorEvent& event) {
+        if (const auto self = weak.lock()) return std::optional<MonitorEvent>((*self)->readMouseDown(event));
+        return std::optional<MonitorEvent>(event);
+    });
+}
 
 MinimapController::~MinimapController() = default;
 
@@ -29,6 +66,12 @@ bool MinimapController::isEnabled(const std::string& displayUUID) const {
     if (!config_) return true;
     auto read = ConfigKeyPath::get(config_->config, enabledKey(displayUUID));
     return !(read && read->explicit_ && read->value.boolValue() == false);
+}
+
+bool MinimapController::alwaysShowOn() const {
+    if (!config_) return false;
+    const auto read = ConfigKeyPath::get(config_->config, "minimap.always-show");
+    return read && read->explicit_ && read->value.boolValue() == true;
 }
 
 void MinimapController::showPanel(Slot& slot) {
@@ -45,32 +88,201 @@ void MinimapController::setShown(Slot& slot, bool shown) {
     if (slot.shown == shown) return;
     slot.shown = shown;
     showPanel(slot);
+    notifyShownDisplays();
+}
+
+void MinimapController::notifyShownDisplays() {
+    if (!callbacks.onShownDisplaysChanged) return;
+    std::set<std::string> shown;
+    for (const auto& [display, slot] : slots_)
+        if (slot->shown) shown.insert(display);
+    callbacks.onShownDisplaysChanged(shown);
+}
+
+MinimapController::Slot& MinimapController::slot(const std::string& displayUUID) {
+    if (auto found = slots_.find(displayUUID); found != slots_.end()) return *found->second;
+    std::shared_ptr<Slot> made = makeSlot(displayUUID);
+    Slot& slot = *made;
+    MinimapModel& model = *slot.model;
+    std::optional<DisplayInfo> display;
+    if (context_) {
+        for (DisplayInfo& info : DisplayInfo::all(context_->displayModel()))
+            if (info.uuid == displayUUID) display = std::move(info);
+        const Settings settings(context_->sharedConfigStore(), context_->host().defaults().userDefaults().standard());
+        model.setCollapsed(settings.minimapCollapsed(displayUUID));
+    }
+    const bool always = alwaysShowOn();
+    model.setAlwaysShow(always);
+    MinimapState empty;
+    if (display) empty.axis = display->mainAxis;
+    model.setState(std::move(empty));
+    slot.shownSignature = model.state().signature();
+    wireModel(model, displayUUID);
+    if (const auto screen = screenFrame(displayUUID)) slot.displayFrame = *screen;
+
+    std::weak_ptr<MinimapController*> weak = self_;
+    if (slot.panel) {
+        slot.panel->onScrollWheel = [weak, displayUUID](const PanelScrollEvent& event) {
+            if (const auto self = weak.lock()) (*self)->scrollWheel(displayUUID, event);
+        };
+        slot.onMoved = [weak, displayUUID](Point anchor) {
+            const auto self = weak.lock();
+            if (!self || !(*self)->context_) return;
+            ProcessContext& context = *(*self)->context_;
+            Settings(context.sharedConfigStore(), context.host().defaults().userDefaults().standard())
+                .setMinimapAnchor(anchor, displayUUID);
+        };
+    }
+    slots_.emplace(displayUUID, made);
+    layoutPanel(slot, displayUUID);
+    if (slot.panel) slot.panel->setAlphaValue(0);
+
+    if (pendingWake_.erase(displayUUID)) {
+        slot.sessionClosed = false;
+        fadeIn(displayUUID);
+    } else if (isEnabled(displayUUID) && always) {
+        fadeIn(displayUUID);
+    }
+    return slot;
+}
+
+void MinimapController::wireModel(MinimapModel& model, const std::string& displayUUID) {
+    std::weak_ptr<MinimapController*> weak = self_;
+    // Each reaches the delegate's table as it is when called, with this display.
+    const auto table = [weak]() -> const MinimapSlots* {
+        const auto self = weak.lock();
+        return self ? &(*self)->callbacks : nullptr;
+    };
+    model.onSelectDesktop = [table, displayUUID](std::int64_t index) {
+        if (const auto* slots = table(); slots && slots->onSelectDesktop) slots->onSelectDesktop(displayUUID, index);
+    };
+    model.onSelectFullscreen = [table, displayUUID](SpaceId space) {
+        if (const auto* slots = table(); slots && slots->onSelectFullscreen)
+            slots->onSelectFullscreen(displayUUID, space);
+    };
+    model.onCreateDesktop = [table, displayUUID] {
+        if (const auto* slots = table(); slots && slots->onCreateDesktop) slots->onCreateDesktop(displayUUID);
+    };
+    model.onRenameDesktop = [table](SpaceId space, const std::string& name) {
+        if (const auto* slots = table(); slots && slots->onRenameDesktop) slots->onRenameDesktop(space, name);
+    };
+    model.onClearDesktopName = [table](SpaceId space) {
+        if (const auto* slots = table(); slots && slots->onClearDesktopName) slots->onClearDesktopName(space);
+    };
+    model.onSuggestName = [table](SpaceId space) {
+        if (const auto* slots = table(); slots && slots->onSuggestName) slots->onSuggestName(space);
+    };
+    model.onCloseAllWindows = [table, displayUUID](SpaceId space) {
+        if (const auto* slots = table(); slots && slots->onCloseAllWindows) slots->onCloseAllWindows(displayUUID, space);
+    };
+    model.onRemoveDesktop = [table, displayUUID](SpaceId space) {
+        if (const auto* slots = table(); slots && slots->onRemoveDesktop) slots->onRemoveDesktop(displayUUID, space);
+    };
+    model.onSendToDesktop = [table](WindowNumber window, SpaceId space) {
+        if (const auto* slots = table(); slots && slots->onSendToDesktop) slots->onSendToDesktop({window}, space);
+    };
+    model.onShowPreview = [weak, displayUUID](std::int64_t index, Rect frame) {
+        const auto self = weak.lock();
+        if (!self) return;
+        MinimapController& controller = **self;
+        const auto found = controller.slots_.find(displayUUID);
+        if (found == controller.slots_.end()) return;
+        MinimapPreviewController& card = controller.previewController;
+        card.owner = displayUUID;
+        card.anchor = frame;
+        auto pills = std::shared_ptr<const MinimapDesktopPills>(found->second->model, &found->second->model->desktopPills);
+        card.scheduleShow({index, frame, displayUUID, std::move(pills)});
+    };
+    model.onHidePreview = [weak, displayUUID] {
+        if (const auto self = weak.lock()) (*self)->previewController.hide(displayUUID);
+    };
 }
 
 void MinimapController::update(const MinimapState& state, const std::string& displayUUID,
-                               const StripSelection& selection, std::int64_t bandCapacity) {
-    auto found = slots_.find(displayUUID);
-    const bool made = found == slots_.end();
-    if (made) found = slots_.emplace(displayUUID, makeSlot(displayUUID)).first;
-    Slot& slot = *found->second;
-    MinimapModel& model = *slot.model;
-    const Axis oldAxis = model.state.axis;
-    const double oldHeight = model.state.stripContentHeight();
-    model.state = state;
-    model.selectedIDs = std::set<WindowNumber>(selection.ids().begin(), selection.ids().end());
-    model.arrangeCapacity = bandCapacity;
-    if (state.spaceKey) shownDesktops[displayUUID] = *state.spaceKey;
+                               const StripSelection& selection, std::int64_t bandCapacity,
+                               std::int64_t arrangeCount) {
     ++publications;
-    if (made && pendingWake_.erase(displayUUID)) slot.sessionClosed = false;
-    if (slot.panel) {
-        const auto screen = screenFrame(displayUUID);
-        if (screen) slot.displayFrame = *screen;
-        if (made || oldAxis != state.axis || oldHeight != state.stripContentHeight() || slot.lastDisplayFrame != screen)
-            layoutPanel(slot, displayUUID);
-        // Until states are told apart by their signature, every state is drawn again.
-        slot.view->rootChanged();
+    if (state.spaceKey) shownDesktops[displayUUID] = *state.spaceKey;
+    Slot& slot = this->slot(displayUUID);
+    MinimapModel& model = *slot.model;
+    const Rect screen = screenFrame(displayUUID).value_or(slot.displayFrame);
+    slot.displayFrame = screen;
+
+    std::set<WindowNumber> selected(selection.ids().begin(), selection.ids().end());
+    if (model.selectedIDs() != selected) model.setSelectedIDs(std::move(selected));
+    model.arrangeCount = arrangeCount;
+    if (model.scratchpad() != scratchpadState_) model.setScratchpad(scratchpadState_);
+    model.arrangeCapacity = bandCapacity;
+
+    const MinimapState& old = model.state();
+    const bool otherDesktop = old.spaceKey != state.spaceKey;
+    const bool axisChanged = old.axis != state.axis;
+    const bool heightChanged = old.stripContentHeight() != state.stripContentHeight();
+    const bool frameChanged = !slot.lastDisplayFrame || !(*slot.lastDisplayFrame == screen);
+
+    if (otherDesktop) {
+        model.setStripDrag(std::nullopt);
+        model.endLaneHeightDrag();
     }
-    setShown(slot, !slot.sessionClosed && isEnabled(displayUUID));
+    if (model.laneHeightDrag() && !sameLaneRows(old, state, true, false)) model.endLaneHeightDrag();
+    if (axisChanged || heightChanged || frameChanged) {
+        model.setDraggingIndex(std::nullopt);
+        model.setStripDrag(std::nullopt);
+        model.endLaneHeightDrag();
+    }
+
+    const std::int64_t signature = state.signature();
+    const std::int64_t shownSignature = slot.shownSignature.value_or(old.signature());
+    const bool changed = signature != shownSignature;
+    if (changed) {
+        if (model.stripDrag() &&
+            !(sameLaneRows(old, state, false, true) && old.contentExtent == state.contentExtent &&
+              old.viewportWidth == state.viewportWidth))
+            model.setStripDrag(std::nullopt);
+        model.setState(state);
+        slot.shownSignature = signature;
+        offerStripNamingTip(slot);
+
+        MinimapHasher desktops;
+        state.hashDesktops(desktops);
+        const std::int64_t hash = desktops.finish();
+        if (model.desktopPills.signature != hash) {
+            model.desktopPills.setDesktops(state.desktops);
+            model.desktopPills.signature = hash;
+            if (previewController.panelVisible() && previewController.anchor) previewController.show();
+        }
+    }
+
+    // Placement.
+    if (axisChanged) {
+        layoutPanel(slot, displayUUID);
+    } else if (!slot.userMoved) {
+        if (frameChanged || heightChanged) layoutPanel(slot, displayUUID);
+    } else if (frameChanged) {
+        // The re-fit of a moved panel comes with panel dragging; until then it is laid out again.
+        layoutPanel(slot, displayUUID);
+    } else if (heightChanged) {
+        setCollapsed(model.collapsed(), displayUUID);
+    }
+    if (!slot.panel) slot.lastDisplayFrame = screen;
+
+    if (changed && slot.shown) {
+        if (slot.panel) slot.panel->orderFrontRegardless();
+        notifyShownDisplays();
+    }
+}
+
+void MinimapController::setCollapsed(bool collapsed, const std::string& displayUUID) {
+    const auto found = slots_.find(displayUUID);
+    if (found == slots_.end()) return;
+    found->second->model->setCollapsed(collapsed);
+    layoutPanel(*found->second, displayUUID);
+}
+
+void MinimapController::setScratchpadState(std::optional<MinimapScratchpad> state) {
+    scratchpadState_ = std::move(state);
+    for (auto& [display, slot] : slots_)
+        if (slot->model->scratchpad() != scratchpadState_) slot->model->setScratchpad(scratchpadState_);
 }
 
 bool MinimapController::isShown(const std::string& displayUUID) const {
@@ -89,12 +301,10 @@ bool MinimapController::anyShown() const {
     return std::any_of(slots_.begin(), slots_.end(), [](const auto& entry) { return entry.second->shown; });
 }
 
-bool MinimapController::alwaysShow(const std::string& displayUUID) const {
+bool MinimapController::isDormant(const std::string& displayUUID) const {
     auto slot = slots_.find(displayUUID);
     if (slot == slots_.end() || slot->second->shown) return false;
-    if (!config_) return true;
-    auto read = ConfigKeyPath::get(config_->config, "minimap.always-show");
-    return !(read && read->value.boolValue() == true);
+    return !alwaysShowOn();
 }
 
 void MinimapController::wakeIfEnabled(const std::string& displayUUID) {
@@ -111,19 +321,21 @@ void MinimapController::wakeIfEnabled(const std::string& displayUUID) {
 
 void MinimapController::fadeIn(const std::string& displayUUID) {
     auto slot = slots_.find(displayUUID);
-    if (slot == slots_.end() || !isEnabled(displayUUID)) return;
+    if (slot == slots_.end() || !isEnabled(displayUUID) || suspended || gestureHidden) return;
+    const bool newlyShown = !slot->second->shown;
     slot->second->sessionClosed = false;
     setShown(*slot->second, true);
-    log(LogLevel::info, "minimap: fade in " + displayUUID);
+    if (!newlyShown) return;
+    log(LogLevel::info, "minimap: fade in " + displayUUID.substr(0, 8));
+    // A dormant panel's state was not built meanwhile: ask for one now.
+    if (context_) lastShownNudge_ = context_->host().processInfo().uptime();
+    if (callbacks.onNudge) callbacks.onNudge();
 }
 
 void MinimapController::applyAlwaysShow() {
-    bool keepShown = false;
-    if (config_) {
-        const auto read = ConfigKeyPath::get(config_->config, "minimap.always-show");
-        keepShown = read && read->explicit_ && read->value.boolValue() == true;
-    }
+    const bool keepShown = alwaysShowOn();
     for (auto& [display, slot] : slots_) {
+        if (slot->model->alwaysShow() != keepShown) slot->model->setAlwaysShow(keepShown);
         if (!isEnabled(display)) continue;
         if (slot->sessionClosed && !keepShown) continue;
         fadeIn(display);
@@ -135,29 +347,49 @@ void MinimapController::closeForSession(const std::string& displayUUID) {
     if (slot == slots_.end()) return;
     slot->second->sessionClosed = true;
     setShown(*slot->second, false);
-    log(LogLevel::info, "minimap: session close " + displayUUID);
+    log(LogLevel::info, "minimap: session close " + displayUUID.substr(0, 8));
 }
 
 void MinimapController::pruneSlots(const std::set<std::string>& keeping) {
-    for (auto it = slots_.begin(); it != slots_.end();) {
-        if (keeping.contains(it->first)) {
-            ++it;
-            continue;
-        }
-        // Its panel goes with it.
-        if (it->second->panel) it->second->panel->orderOut();
-        it = slots_.erase(it);
+    std::vector<std::string> gone;
+    for (const auto& [display, slot] : slots_)
+        if (!keeping.contains(display)) gone.push_back(display);
+    for (const std::string& display : gone) {
+        const auto found = slots_.find(display);
+        if (found == slots_.end()) continue;
+        // Held: hiding the card may reach back into the controller.
+        const std::shared_ptr<Slot> slot = found->second;
+        previewController.hide(display);
+        if (windowPreview && slot->panel && windowPreview->sourceWindow == slot->panel->windowNumber())
+            windowPreview->hide();
+        abandonPanelDrag(*slot);
+        if (slot->panel) slot->panel->orderOut();
+        slots_.erase(display);
+        if (interactingUUIDs.contains(display)) endInteraction(display);
     }
+    if (!gone.empty()) notifyShownDisplays();
+}
+
+void MinimapController::endInteraction(const std::string& displayUUID) {
+    interactingUUIDs.erase(displayUUID);
+    stripInteracting = !interactingUUIDs.empty();
+    if (interactingUUIDs.empty() && callbacks.onGestureActive) callbacks.onGestureActive(false);
+    const auto found = slots_.find(displayUUID);
+    if (found == slots_.end() || !found->second->interacting) return;
+    found->second->interacting = false;
+    ++found->second->generation;
+    scheduleFadeOut(*found->second);
 }
 
 void MinimapController::setMinimapEnabled(bool enabled, const std::string& displayUUID) {
     if (config_) config_->set(enabledKey(displayUUID), JSONValue(enabled));
-    log(LogLevel::info, "minimap: display " + displayUUID + " enabled=" + (enabled ? "true" : "false"));
+    log(LogLevel::info,
+        "minimap: display " + displayUUID.substr(0, 8) + " enabled=" + (enabled ? "true" : "false"));
     if (enabled) return;
     if (auto slot = slots_.find(displayUUID); slot != slots_.end()) setShown(*slot->second, false);
 }
 
-void MinimapController::applyEnabledDisplays() {
+void MinimapController::closeDisabledDisplays() {
     for (auto& [display, slot] : slots_)
         if (!isEnabled(display)) setShown(*slot, false);
 }

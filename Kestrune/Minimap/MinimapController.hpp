@@ -1,11 +1,12 @@
 #pragma once
 
-// The per-display minimap panels, as far as the window manager drives them so
-// far: one slot per display with its panel, its model (the last state
-// published to it) and whether it is shown or closed by the user for the
-// session; the per-display enabled setting; hiding the panels while a window
-// is dragged or resized. A shown slot's panel is ordered in at full opacity,
-// a hidden one ordered out; the fades come with the minimap's visibility.
+// The per-display minimap panels: one slot per display with its panel, its
+// model and whether it is shown or closed by the user for the session; the
+// publication of each display's state into its model (only when its picture
+// changed); the per-display enabled setting; the mouse-down monitor and
+// wheel scrolling over a panel. A shown slot's panel is ordered in at full
+// opacity, a hidden one ordered out; the fades come with the minimap's
+// visibility.
 //
 // Main thread. Made without a process context (as the window manager's
 // early tests do), every display counts as enabled, nothing is written and
@@ -13,6 +14,11 @@
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/Minimap/MinimapModel.hpp"
+#include "Kestrune/Minimap/MinimapSlots.hpp"
+#include "Kestrune/MinimapPreviewCard/MinimapPreviewController.hpp"
+#include "Kestrune/Previews/WindowPreviewPopoverController.hpp"
+#include "Kestrune/Views/PanelScrollEvent.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
 #include "Kestrune/Minimap/MinimapState.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneRules/Strip/StripSelection.hpp"
@@ -77,6 +83,8 @@ public:
         bool sessionClosed = false;
         /// The panel's content view.
         std::shared_ptr<MinimapHostingView> view;
+        /// The signature of the model's state, as last written by the controller.
+        std::optional<std::int64_t> shownSignature;
 
         /// Moves the panel back inside `displayFrame` when it sticks out by
         /// a point or more; run whenever the panel reports a move.
@@ -93,18 +101,37 @@ public:
         std::shared_ptr<MinimapHostingView> view;
     };
 
-    MinimapController() = default;
+    MinimapController();
+    /// Installs the mouse-down monitor (kept for the controller's life) and
+    /// the preview card's hover end, both holding the controller weakly.
     explicit MinimapController(ProcessContext& context);
     ~MinimapController();
     MinimapController(const MinimapController&) = delete;
     MinimapController& operator=(const MinimapController&) = delete;
 
+    /// The desktop preview card shared by every display; never replaced.
+    MinimapPreviewController previewController;
+    /// The pills the card shows while a window is dragged over another display's desktops.
+    std::shared_ptr<MinimapDesktopPills> dragPreviewPills = std::make_shared<MinimapDesktopPills>();
+    /// The shared window preview; the application assigns it.
+    std::shared_ptr<WindowPreviewPopoverController> windowPreview;
+    /// The callbacks the models' actions reach, by display; the delegate fills them.
+    MinimapSlots callbacks;
+    /// The left and right mouse-down monitor; none when refused or without a process context.
+    std::optional<MonitorId> mouseDownMonitor;
+
     /// Set while tiling is off.
     bool suspended = false;
-    /// The desktop each display's minimap shows, and how many models were handed over.
+    /// All panels are hidden for a gesture or a window drag.
+    bool gestureHidden = false;
+    /// Displays whose minimap has an interaction in progress.
+    std::set<std::string> interactingUUIDs;
+    bool stripInteracting = false;
+    /// The desktop each display's minimap was last given, how many states were
+    /// handed over (also those the signature kept off the model), and the wakes
+    /// asked for per display while enabled, whether a panel was there yet or not.
     std::map<std::string, SpaceKey> shownDesktops;
     int publications = 0;
-    /// Wakes asked for per display while enabled, whether a panel was there yet or not.
     std::map<std::string, int> wakes;
 
     const std::map<std::string, std::shared_ptr<Slot>>& slots() const { return slots_; }
@@ -112,26 +139,33 @@ public:
     std::map<std::string, std::shared_ptr<Slot>> shownSlots() const;
     /// Displays to open once they may.
     const std::set<std::string>& pendingWake() const { return pendingWake_; }
+    /// The scratchpad pill given to every model.
+    const std::optional<MinimapScratchpad>& scratchpadState() const { return scratchpadState_; }
+    /// Stored, and written into each model whose pill differs.
+    void setScratchpadState(std::optional<MinimapScratchpad> state);
 
-    /// Creates or reuses the display's slot and writes the state into its
-    /// model, drawing the panel again; a slot the user closed for the
-    /// session stays hidden, as does a disabled display. The panel is laid
-    /// out when made, and again when its axis, the strip's content height
-    /// or the display's frame changed.
+    /// Publishes a state into the display's slot, made first when there is
+    /// none (hidden until its display is woken, or shown at once with
+    /// always-show on). Drags the new state invalidates end; a state with
+    /// the signature on show leaves the model's state untouched, and the
+    /// pills are written only when the desktops' hash changed. The panel is
+    /// laid out again for a new axis or display frame or a changed strip
+    /// content height; a changed picture on a shown panel brings it to the front.
     void update(const MinimapState& state, const std::string& displayUUID, const StripSelection& selection = {},
-                std::int64_t bandCapacity = 1);
+                std::int64_t bandCapacity = 1, std::int64_t arrangeCount = 0);
     /// Whether the display's panel is shown; false without a slot.
     bool isShown(const std::string& displayUUID) const;
     bool anyShown() const;
-    /// True when the display's minimap is hidden and "minimap.always-show"
-    /// does not keep it visible: false without a slot or while shown; true
-    /// unless the setting reads as the Boolean true.
-    bool alwaysShow(const std::string& displayUUID) const;
+    /// The display's panel is hidden and "minimap.always-show" does not keep
+    /// it visible: false without a slot, while shown, or with always-show on.
+    /// Its state need not be built meanwhile.
+    bool isDormant(const std::string& displayUUID) const;
     /// Reopens the display's panel when its setting allows (clearing the
     /// session-closed mark); without a slot yet, remembers the display.
     void wakeIfEnabled(const std::string& displayUUID);
     /// Shows the display's panel, which is then no longer closed for the
-    /// session; nothing for a disabled display or without a slot.
+    /// session; nothing for a disabled display, without a slot, while
+    /// suspended or hidden for a gesture. Newly shown, it asks for a refresh.
     void fadeIn(const std::string& displayUUID);
     /// Shows every enabled display's panel once; with "minimap.always-show"
     /// on, panels closed for the session too.
@@ -140,21 +174,32 @@ public:
     void fadeInWhenCreated(const std::string& displayUUID) { pendingWake_.insert(displayUUID); }
     /// Hides the panel for the session.
     void closeForSession(const std::string& displayUUID);
-    /// Drops the slot (and closes the panel) of every display not kept.
+    /// Drops the slot of every display not kept: its card and window preview
+    /// are hidden, a panel drag is abandoned, the panel is ordered out, and
+    /// its interaction ends.
     void pruneSlots(const std::set<std::string>& keeping);
     /// Writes "displays.<UUID>.minimap-enabled"; disabling closes the panel.
     void setMinimapEnabled(bool enabled, const std::string& displayUUID);
     /// Closes the panel of every display whose setting is explicitly false.
-    void applyEnabledDisplays();
+    void closeDisabledDisplays();
     /// The display's setting; true unless explicitly false.
     bool isEnabled(const std::string& displayUUID) const;
+    /// Collapses or expands the display's panel and lays it out.
+    void setCollapsed(bool collapsed, const std::string& displayUUID);
+    /// The display's interaction ended; with none left, the gesture is over.
+    void endInteraction(const std::string& displayUUID);
 
-    bool gestureHidden() const { return gestureHidden_; }
-    /// Setting the current value does nothing.
-    void setGestureHidden(bool hidden) {
-        if (hidden == gestureHidden_) return;
-        gestureHidden_ = hidden;
-    }
+    // Input.
+    /// The mouse-down monitor's body: reads the flags and the screen
+    /// location (bottom-left) and hands them on; the event goes on unchanged.
+    MonitorEvent readMouseDown(const MonitorEvent& event);
+    /// A left mouse-down notes the press on every slot; any mouse-down
+    /// dismisses the strip-naming tips.
+    void handleMouseDown(std::uint32_t type, std::uint64_t modifiers, Point location);
+    /// A wheel over the display's minimap scrolls its strip by the canvas
+    /// distance the wheel's minimap points stand for; nothing for a disabled
+    /// display, without a slot, collapsed, or before the strip was laid out.
+    void scrollWheel(const std::string& displayUUID, const PanelScrollEvent& event);
 
     // The panels.
     /// A new panel (not yet on screen) holding the model's views: content
@@ -185,13 +230,28 @@ private:
     /// the display's id, else the first; none without screens.
     std::optional<Rect> screenFrame(const std::string& displayUUID) const;
     std::shared_ptr<Slot> makeSlot(const std::string& displayUUID);
+    /// The display's slot, made and wired first when there is none.
+    Slot& slot(const std::string& displayUUID);
+    void wireModel(MinimapModel& model, const std::string& displayUUID);
+    void notifyShownDisplays();
+    void notePress(std::uint64_t modifiers, Point location);
+    void abandonPanelDrag(Slot& slot);
+    /// "minimap.always-show" reads as the Boolean true.
+    bool alwaysShowOn() const;
+    /// The strip-naming tip and the fades; none of them acts yet.
+    void offerStripNamingTip(Slot&) {}
+    void scheduleFadeOut(Slot&) {}
+    void cancelFade(Slot&) {}
 
     ProcessContext* context_ = nullptr;
     std::shared_ptr<ConfigStore> config_;
     Logger* logger_ = nullptr;
     std::map<std::string, std::shared_ptr<Slot>> slots_;
     std::set<std::string> pendingWake_;
-    bool gestureHidden_ = false;
+    std::optional<MinimapScratchpad> scratchpadState_;
+    double lastShownNudge_ = 0;
+    /// What the closures installed elsewhere hold weakly.
+    std::shared_ptr<MinimapController*> self_;
 };
 
 }  // namespace kestrune

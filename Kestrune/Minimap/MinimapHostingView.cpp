@@ -4,9 +4,15 @@ namespace kestrune {
 
 MinimapHostingView::MinimapHostingView(ViewCommits& commits, Logger& logger, const TextSystem& text, PanelId panel,
                                        Root root)
-    : graphics_(commits.host().graphics()), root_(std::move(root)),
+    : graphics_(commits.host().graphics()), panels_(commits.host().panels()), panel_(panel), root_(std::move(root)),
       host_(text, [&queue = commits.host().mainQueue()] { return queue.now(); }),
-      content_(commits, logger, panel, [this](cairo_t* cr) { host_.draw(cr); }) {
+      content_(commits, logger, panel, [this](cairo_t* cr) {
+          if (rootStale_) {
+              rootStale_ = false;
+              host_.rebuild();
+          }
+          host_.draw(cr);
+      }) {
     content_.setAnimating([this] { return host_.isAnimating(); });
     host_.setRoot([this] { return root_ ? root_(size_) : ViewNode{}; }, std::nullopt);
 }
@@ -20,12 +26,19 @@ void MinimapHostingView::setSize(Size size) {
 }
 
 void MinimapHostingView::rootChanged() {
+    rootStale_ = false;
     host_.rebuild();
+    content_.invalidate();
+}
+
+void MinimapHostingView::modelWillChange() {
+    rootStale_ = true;
     content_.invalidate();
 }
 
 void MinimapHostingView::updateTrackingAreas() {
     cursorArea = TrackingArea{Rect{{0, 0}, size_}, trackingOptions};
+    panels_.setTracking(panel_, trackingOptions);
     if (auto held = model.lock()) {
         std::weak_ptr<MinimapHostingView> weak = weak_from_this();
         held->applyCursorNow = [weak] {
@@ -35,12 +48,36 @@ void MinimapHostingView::updateTrackingAreas() {
 }
 
 void MinimapHostingView::mouseMoved(const PanelPointerEvent& event) {
+    if (rootStale_) {
+        rootStale_ = false;
+        host_.rebuild();
+    }
     host_.handle(event);
     content_.invalidate();
     applyCursor();
 }
 
 void MinimapHostingView::cursorUpdate() { applyCursor(); }
+
+bool MinimapHostingView::handle(const PanelEvent& event) {
+    if (event.kind == PanelEvent::Kind::cursorUpdate) {
+        cursorUpdate();
+        return true;
+    }
+    const auto pointer = viewPointerEvent(event, size_.height);
+    if (!pointer) return false;
+    if (pointer->kind == PanelPointerEvent::Kind::moved) {
+        mouseMoved(*pointer);
+        return true;
+    }
+    if (rootStale_) {
+        rootStale_ = false;
+        host_.rebuild();
+    }
+    host_.handle(*pointer);
+    content_.invalidate();
+    return true;
+}
 
 void MinimapHostingView::applyCursor() {
     CursorKind cursor = CursorKind::arrow;
@@ -50,7 +87,7 @@ void MinimapHostingView::applyCursor() {
         else if (held->laneHeightHovered)
             cursor = CursorKind::resizeUpDown;
         else if (held->resizeEdgeHovered)
-            cursor = held->state.axis == Axis::vertical ? CursorKind::resizeUpDown : CursorKind::resizeLeftRight;
+            cursor = held->state().axis == Axis::vertical ? CursorKind::resizeUpDown : CursorKind::resizeLeftRight;
         else if (held->grabHovered)
             cursor = CursorKind::openHand;
     }

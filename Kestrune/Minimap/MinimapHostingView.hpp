@@ -45,13 +45,20 @@ public:
     void setSize(Size size);
     /// The model changed: the tree is built and drawn again.
     void rootChanged();
+    /// The model is about to change: the tree is built again at the next
+    /// commit point (once, however many writes came first) and drawn.
+    void modelWillChange();
     /// Replaces the tracking area with one over the view's bounds and
     /// installs the model's `applyCursorNow`, holding the view weakly.
     void updateTrackingAreas();
-    /// The views' handling, then the cursor.
+    /// The views' handling (on a tree brought up to date first), then the cursor.
     void mouseMoved(const PanelPointerEvent& event);
     /// The cursor alone; the platform's default cursor handling does not run.
     void cursorUpdate();
+    /// A pointer event of the panel (its window's bottom-left points): moves
+    /// and cursor updates set the cursor, presses, drags, releases and exits
+    /// reach the views. True when the view took it.
+    bool handle(const PanelEvent& event);
     /// Arrow once the model is gone; else the first of: grabbed, closed hand;
     /// over a lane-height handle, up-down; over a resize edge, up-down on a
     /// vertical strip and left-right on a horizontal one; over the grab
@@ -63,8 +70,12 @@ public:
 
 private:
     Graphics& graphics_;
+    Panels& panels_;
+    PanelId panel_;
     Root root_;
     Size size_;
+    /// The model changed since the tree was built.
+    bool rootStale_ = false;
     ViewHost host_;
     PanelContentHost content_;
 };

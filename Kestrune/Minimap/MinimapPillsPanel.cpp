@@ -24,7 +24,7 @@ void MinimapPillsPanel::windowDropped(WindowNumber window, Point location) {
     const auto target = dropTarget(location);
     host_.rebuild();
     if (!target || !model_.onSendToDesktop) return;
-    for (const auto& desktop : model_.state.desktops)
+    for (const auto& desktop : model_.state().desktops)
         if (desktop.index == *target) {
             model_.onSendToDesktop(window, desktop.spaceID);
             return;
@@ -55,7 +55,7 @@ ViewNode MinimapPillsPanel::root() {
 
 std::optional<std::int64_t> MinimapPillsPanel::dropTarget(Point location) const {
     std::optional<std::int64_t> current;
-    for (const auto& desktop : model_.state.desktops)
+    for (const auto& desktop : model_.state().desktops)
         if (desktop.isCurrent) {
             current = desktop.index;
             break;

@@ -2,9 +2,12 @@
 
 #include "Kestrune/Views/UX.hpp"
 
+#include <algorithm>
+
 namespace kestrune {
 
 ViewNode MinimapRootLeast::build(MinimapView& view, Size size, bool reduceTransparency) {
+    view.model.stripSize = Size{std::max(size.width - 20, 0.0), std::max(size.height - headerHeight, 0.0)};
     ViewNode root;
     root.id = rootID;
     root.kind = ViewNode::Kind::zstack;

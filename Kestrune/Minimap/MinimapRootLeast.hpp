@@ -13,9 +13,12 @@ namespace kestrune {
 struct MinimapRootLeast {
     static constexpr const char* rootID = "minimap-root";
     static constexpr double cornerRadius = 12;
+    /// The header's height; the strip area lies under it, 10 in from either side.
+    static constexpr double headerHeight = 44;
 
-    /// The tree for a panel of `size`. The reduce-transparency setting reads
-    /// as off until the appearance reaches the program.
+    /// The tree for a panel of `size`; it reports the strip area under the
+    /// header as the model's `stripSize`. The reduce-transparency setting
+    /// reads as off until the appearance reaches the program.
     static ViewNode build(MinimapView& view, Size size, bool reduceTransparency = false);
 };
 

@@ -8,6 +8,7 @@
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
 #include "Kestrune/Minimap/MinimapDisplayTarget.hpp"
 #include "Kestrune/Minimap/MinimapFloat.hpp"
+#include "Kestrune/Minimap/MinimapHasher.hpp"
 #include "Kestrune/Minimap/MinimapHiddenApp.hpp"
 #include "Kestrune/Minimap/MinimapItem.hpp"
 #include "Kestrune/Minimap/MinimapLane.hpp"
@@ -65,6 +66,14 @@ struct MinimapState {
     /// last lane row with lanes; without, 0 when lanes are on and the strip
     /// is empty, else 50.
     double stripContentHeight() const;
+    /// The hash of everything the minimap draws: states with equal
+    /// signatures are one picture. Icons and a full-screen destination's
+    /// `membersKnown` are left out, so no image is ever compared.
+    std::int64_t signature() const;
+    /// Feeds the desktops as the signature does; a fresh hasher finished
+    /// after it gives the desktop pills' signature.
+    void hashDesktops(MinimapHasher& hasher) const;
+    /// Equal in every field, icons included; publication goes by the signature.
     friend bool operator==(const MinimapState&, const MinimapState&) = default;
 };
 

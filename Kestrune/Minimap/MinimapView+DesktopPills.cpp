@@ -68,7 +68,7 @@ ViewNode MinimapView::desktopPill(const MinimapDesktop& desktop, bool expanded, 
         }
 
     if (desktop.isCurrent) {
-        const double opacity = model.state.isActiveDisplay ? 1.0 : 0.55;
+        const double opacity = model.state().isActiveDisplay ? 1.0 : 0.55;
         pill.backgrounds = {capsule(accentColour, std::nullopt, 0, opacity),
                             capsule(UX::white10Alt, std::nullopt, 0, opacity)};
     } else if (!empty) {
@@ -153,8 +153,8 @@ ViewNode MinimapView::pillRow() {
     row.kind = ViewNode::Kind::hstack;
     row.spacing = 3;
     row.children.push_back(newDesktopPill(false));
-    for (const auto& desktop : model.state.desktops) row.children.push_back(desktopPill(desktop, false, true));
-    for (const auto& destination : model.state.fullscreen) row.children.push_back(fullscreenPill(destination, false));
+    for (const auto& desktop : model.state().desktops) row.children.push_back(desktopPill(desktop, false, true));
+    for (const auto& destination : model.state().fullscreen) row.children.push_back(fullscreenPill(destination, false));
     return row;
 }
 
@@ -164,8 +164,8 @@ ViewNode MinimapView::pillColumn() {
     column.kind = ViewNode::Kind::vstack;
     column.spacing = 3;
     column.fillsWidth = true;
-    for (const auto& desktop : model.state.desktops) column.children.push_back(desktopPill(desktop, true, true));
-    for (const auto& destination : model.state.fullscreen) column.children.push_back(fullscreenPill(destination, true));
+    for (const auto& desktop : model.state().desktops) column.children.push_back(desktopPill(desktop, true, true));
+    for (const auto& destination : model.state().fullscreen) column.children.push_back(fullscreenPill(destination, true));
     column.children.push_back(newDesktopPill(true));
     return column;
 }
@@ -178,28 +178,28 @@ ViewNode MinimapView::pillGrid() {
     grid.gridMinimum = 30;
     grid.fillsWidth = true;
     grid.children.push_back(newDesktopPill(false));
-    for (const auto& desktop : model.state.desktops) grid.children.push_back(desktopPill(desktop, false, false));
-    for (const auto& destination : model.state.fullscreen) grid.children.push_back(fullscreenPill(destination, false));
+    for (const auto& desktop : model.state().desktops) grid.children.push_back(desktopPill(desktop, false, false));
+    for (const auto& destination : model.state().fullscreen) grid.children.push_back(fullscreenPill(destination, false));
     return grid;
 }
 
 std::optional<ViewNode> MinimapView::collapsedPill() {
-    for (const auto& desktop : model.state.desktops)
+    for (const auto& desktop : model.state().desktops)
         if (desktop.isCurrent) return desktopPill(desktop, true, true);
-    for (const auto& destination : model.state.fullscreen)
+    for (const auto& destination : model.state().fullscreen)
         if (destination.isCurrent) return fullscreenPill(destination, true);
     return std::nullopt;
 }
 
 ViewNode MinimapView::pills() {
-    if (model.state.axis == Axis::horizontal) return pillRow();
-    if (model.collapsed) {
+    if (model.state().axis == Axis::horizontal) return pillRow();
+    if (model.collapsed()) {
         if (auto pill = collapsedPill()) return *pill;
         ViewNode none;
         none.kind = ViewNode::Kind::box;
         return none;
     }
-    if (model.state.desktops.size() + model.state.fullscreen.size() < 9) return pillColumn();
+    if (model.state().desktops.size() + model.state().fullscreen.size() < 9) return pillColumn();
     return pillGrid();
 }
 

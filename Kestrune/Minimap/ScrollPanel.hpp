@@ -9,6 +9,7 @@
 #include "Platform/Panels/Panels.hpp"
 
 #include <functional>
+#include <memory>
 
 namespace kestrune {
 
@@ -22,6 +23,8 @@ public:
     ScrollPanel& operator=(const ScrollPanel&) = delete;
 
     std::function<void(const PanelScrollEvent&)> onScrollWheel;
+    /// The panel's other pointer events (its content view's), with their answer.
+    std::function<bool(const PanelEvent&)> onEvent;
 
     bool allowKey() const { return allowKey_; }
     /// The panel may become the key window (-canBecomeKeyWindow answers it).
@@ -44,9 +47,14 @@ public:
     bool isKey() { return panels_.isKey(panel_); }
 
 private:
+    /// A panel event: scrolls to scrollWheel, the others to onEvent.
+    bool dispatch(const PanelEvent& event);
+
     Panels& panels_;
     PanelId panel_ = 0;
     bool allowKey_ = false;
+    /// What the panel's event handler holds weakly: an event on its way finds no panel once it is gone.
+    std::shared_ptr<ScrollPanel*> self_ = std::make_shared<ScrollPanel*>(this);
 };
 
 }  // namespace kestrune

@@ -15,14 +15,25 @@ HUDPanelContent::HUDPanelContent(ProcessContext& context, HUDPanel& panel, ViewH
         const Rect frame = panel_.panels().frame(panel_.id());
         return Point{frame.origin.x + local.x, frame.maxY() - local.y};
     };
-    panel_.panels().setPointerHandler(panel_.id(), [this](const PanelPointerEvent& event) {
-        view_.handle(event);
-        content_.invalidate();
+    Panels& panels = panel_.panels();
+    panels.setTracking(panel_.id(), trackingOptions);
+    std::weak_ptr<HUDPanelContent*> weak = self_;
+    panels.setEventHandler(panel_.id(), [weak](const PanelEvent& event) {
+        const auto self = weak.lock();
+        return self && (*self)->handle(event);
     });
     setRoot(std::move(build), width);
 }
 
-HUDPanelContent::~HUDPanelContent() { panel_.panels().setPointerHandler(panel_.id(), {}); }
+HUDPanelContent::~HUDPanelContent() { panel_.panels().setEventHandler(panel_.id(), {}); }
+
+bool HUDPanelContent::handle(const PanelEvent& event) {
+    const auto pointer = viewPointerEvent(event, panel_.panels().frame(panel_.id()).size.height);
+    if (!pointer) return false;
+    view_.handle(*pointer);
+    content_.invalidate();
+    return true;
+}
 
 void HUDPanelContent::setRoot(ViewHost::Build build, std::optional<double> width) {
     view_.setRoot(std::move(build), width);

@@ -2,12 +2,14 @@
 
 // What a HUD panel draws: a view tree (ViewHost) rendered into the panel
 // through its PanelContentHost, so an unchanged rebuild hands no pixels, and
-// the panel's pointer events handed to the tree. Main thread.
+// the panel's pointer events handed to the tree: its tracking takes moves,
+// entries and exits whether or not the program is active. Main thread.
 
 #include "Kestrune/Overlays/HUDPanel.hpp"
 #include "Kestrune/Views/PanelContentHost.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,9 @@ class ProcessContext;
 
 class HUDPanelContent {
 public:
+    static constexpr std::uint32_t trackingOptions = panelTracking::enteredAndExited | panelTracking::mouseMoved |
+                                                     panelTracking::activeAlways | panelTracking::inVisibleRect;
+
     HUDPanelContent(ProcessContext& context, HUDPanel& panel, ViewHost::Build build,
                     std::optional<double> width = std::nullopt);
     ~HUDPanelContent();
@@ -32,9 +37,14 @@ public:
     PanelContentHost& content() { return content_; }
 
 private:
+    /// A panel event, to the tree in its content's top-left points; true when it took it.
+    bool handle(const PanelEvent& event);
+
     HUDPanel& panel_;
     ViewHost view_;
     PanelContentHost content_;
+    /// What the panel's event handler holds weakly: an event on its way finds nothing once this is gone.
+    std::shared_ptr<HUDPanelContent*> self_ = std::make_shared<HUDPanelContent*>(this);
 };
 
 }  // namespace kestrune

@@ -23,7 +23,16 @@ public:
     /// the main queue; none when it cannot be had.
     std::function<void(WindowNumber, bool, std::function<void(std::optional<Image>)>)> provideImage;
 
-    void hide() { shown = false; }
+    /// The window the preview was shown from (a minimap's panel), while shown.
+    std::optional<WindowNumber> sourceWindow;
+    /// Told when a hide ends the preview.
+    std::function<void()> onHoverEnd;
+
+    void hide() {
+        shown = false;
+        sourceWindow.reset();
+        if (onHoverEnd) onHoverEnd();
+    }
     /// Previews may show: the gate says so.
     bool active() const { return isActive && isActive(); }
 };

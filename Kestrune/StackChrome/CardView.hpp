@@ -5,12 +5,16 @@
 // The panel may show only part of the card. Main thread.
 
 #include "Kestrune/StackChrome/CardEdgeView.hpp"
+#include "Kestrune/Views/ViewNode.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
+
+#include <optional>
 
 namespace kestrune {
 
 struct CardView {
-    /// The frosted material behind the card.
+    /// The frosted material behind the card (`underWindowBackground`,
+    /// behind the window, active, under the radius-20 mask).
     struct Material {
         Rect frame;
         bool hidden = false;
@@ -34,6 +38,13 @@ struct CardView {
         }
         return true;
     }
+
+    /// The layout pass: the rim fills the view's bounds.
+    void layout(const Size& bounds) { edge.frame = Rect{Point{}, bounds}; }
+
+    /// The view's tree at `bounds` in an appearance; `backingScale` is its
+    /// window's, none without a window (a hair is then half a point).
+    ViewNode body(const Size& bounds, bool dark, std::optional<double> backingScale);
 };
 
 }  // namespace kestrune

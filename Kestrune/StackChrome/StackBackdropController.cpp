@@ -3,6 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/StackChrome/StackTrace.hpp"
 #include "KestruneRules/Stack/StackLayout.hpp"
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
 
 #include <cmath>
 
@@ -23,6 +24,14 @@ std::optional<Rect> movedInto(const std::optional<Rect>& rect, double dx, double
 
 StackBackdropController::StackBackdropController(ProcessContext& context) : context_(context) {}
 
+void StackBackdropController::appearanceChanged() {
+    for (const auto& [id, entry] : entries) {
+        entry.backdropView->edge.setNeedsDisplay();
+        if (entry.scrollbar)
+            if (ScrollbarView* view = entry.scrollbar->scrollbarView()) view->viewDidChangeEffectiveAppearance();
+    }
+}
+
 StackBackdropController::~StackBackdropController() = default;
 
 bool StackBackdropController::transientChrome() const {
@@ -31,10 +40,18 @@ bool StackBackdropController::transientChrome() const {
 
 StackBackdropController::Entry StackBackdropController::makeEntry(const Item& item) {
     Host& host = context_.host();
+    // The views follow the system's appearance: redrawn when it changes. Observed
+    // from the first entry on, so that nothing is observed before there is chrome.
+    if (!appearance_)
+        appearance_ = host.workspace().observeDistributed(
+            interfaceThemeChangedNotification, [weak = weakSelf()](const DistributedNotification&) {
+                if (auto self = weak.lock()) self->appearanceChanged();
+            });
     Entry entry;
     entry.backdropView = std::make_shared<CardView>();
     entry.backdrop = StackChromePanel::make(host.panels(), host.workspace(), StackChromeKind::backdrop,
                                             entry.backdropView, transientChrome());
+    entry.backdrop->drawWith(context_.viewCommits(), context_.logger(), context_.textSystem());
     entry.item = item;
     return entry;
 }
@@ -290,30 +307,6 @@ void StackBackdropController::scrollbarDump(const std::string& label) {
     std::string line = "stacks: scrollbar hook " + label + " stacks=[" + shown + "]";
     if (bars.empty()) line += " — no scrollbar shown (no stack overflows on screen)";
     context_.logger().log(LogLevel::info, line);
-}
-
-StackBackdropController::Riders StackBackdropController::riders(const std::map<SpaceId, HostGlide::Span>&) {
-    return {};
-}
-
-void StackBackdropController::endRide(const StackID& stack, bool reshow, bool releaseRiders) {
-    riding.erase(stack);
-    auto found = entries.find(stack);
-    if (found == entries.end()) return;
-    if (releaseRiders) {
-        HostGlide& glide = context_.hostGlide();
-        for (const auto& panel : {found->second.backdrop, found->second.scrollbar}) {
-            if (!panel) continue;
-            auto state = glide.locked();
-            glide.releaseRider(*state, panel->windowNumber());
-        }
-    }
-    if (reshow) place(stack, false, false, 0, 0);
-}
-
-void StackBackdropController::followerTick() {
-    if (follower) follower->pause();
-    publishZones();
 }
 
 }  // namespace kestrune

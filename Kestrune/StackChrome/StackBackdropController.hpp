@@ -29,6 +29,7 @@
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Stack/StackID.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Workspace/WorkspaceSubscription.hpp"
 
 #include <functional>
 #include <map>
@@ -106,6 +107,28 @@ public:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
 
+    /// One stack's chrome as the window server shows it.
+    struct Observed {
+        StackID sid;
+        /// Where the card should be seen (backdrop ∩ bounds); none when less than a point of it.
+        std::optional<Rect> expected;
+        /// None: the window server did not report the card's window.
+        std::optional<bool> cardOnScreen;
+        /// Where the card is drawn; none when it cannot be read.
+        std::optional<Rect> drawn;
+        /// False without a scrollbar panel; none when not reported.
+        std::optional<bool> barOnScreen;
+        /// A scrollbar belongs on screen.
+        bool overflow = false;
+
+        /// "unreadable", "card-missing", "card-misplaced", "bar-missing",
+        /// "bar-extra", or none.
+        std::optional<std::string> problem() const;
+        /// "stacks: chrome observe sid=… problem=…".
+        std::string line() const;
+        friend bool operator==(const Observed&, const Observed&) = default;
+    };
+
     using Riders = std::map<SpaceId, std::vector<HostGlide::Rider>>;
     using ScrollRequest = std::function<void(const StackID&, const std::string&, double)>;
 
@@ -178,13 +201,40 @@ public:
     /// Takes the panel out of its container and destroys the container; the panel stays open.
     void destroyChromeHost(const Hosted& hosted, StackChromePanel& panel, std::string_view label);
 
-    // --- Riding and following, at their least until chrome rides glides.
-    /// No stack's chrome rides yet: none.
+    // --- Riding and following (StackChromeRiding.cpp).
+    /// The riders of every stack whose container is about to glide, by
+    /// container; a frame-based card whose path meets another display
+    /// follows instead and gets none.
     Riders riders(const std::map<SpaceId, HostGlide::Span>& spans);
-    /// Takes the stack out of `riding`; with `reshow`, places it at rest.
+    /// One stack's riders, from `from` to `target` (frame-based or hosted).
+    std::vector<HostGlide::Rider> frameRiders(const StackID& stack, const Item& target, const Item& from,
+                                              const HostGlide::Span& span);
+    std::vector<HostGlide::Rider> hostedRiders(const StackID& stack, const Item& target, const Item& from,
+                                               const HostGlide::Span& span);
+    /// A frame-based panel's rider at `rect` (its full size) while the host stands at `at`.
+    HostGlide::Rider frameRider(StackChromePanel& panel, std::string_view label, const Rect& rect, Point at);
+    /// Takes the stack out of `riding`, puts its panels where the ride left
+    /// them and, with `reshow`, places the chrome at rest.
     void endRide(const StackID& stack, bool reshow, bool releaseRiders);
-    /// Pauses the follower's link and publishes the zones.
+    /// A hosted record after its ride: hidden when its rider failed, moved where the ride left it.
+    void settle(std::optional<Hosted>& hosted, StackChromePanel* panel);
+    /// One frame: ends landed rides, places followed chrome along its glide,
+    /// and with nothing left pauses the link and publishes the zones.
     void followerTick();
+
+    // --- Observation, status and healing (StackChromeHealth.cpp).
+    /// One per entry, in ascending stack id order, from one window-server query.
+    std::vector<Observed> observations();
+    /// Writes the observation report once the chrome settled, trying again
+    /// every 0.05 s at most `retries` times.
+    void observe(int retries);
+    /// One line per hosted panel and one per stack.
+    void chromeStatus();
+    /// None while moving or unreadable; else the problems found ("<sid>:<problem>"),
+    /// after building the chrome again when there were any.
+    std::optional<std::vector<std::string>> heal(const std::string& trigger);
+    /// Removes every stack's chrome and builds it again from the entries' items.
+    void recard();
 
     // --- What covers the stacks, at its least: no chrome covers are
     // computed yet, so none; the windows asked for are kept.
@@ -214,7 +264,19 @@ private:
         return std::shared_ptr<StackBackdropController>(alive_, const_cast<StackBackdropController*>(this));
     }
 
+    Observed observeEntry(const Entry& entry, const std::map<WindowNumber, bool>& onscreen);
+    /// Something follows or rides, or a host glide is under way.
+    bool chromeMoving();
+    /// Retires the window from every glide under the lock; its new epoch.
+    std::int64_t freshEpoch(WindowNumber window);
+    /// Makes the scrollbar panel when needed and hands its view the ride's
+    /// gutter and the starting item shifted with it; `rideGutter` is set.
+    void updateScrollbarForRide(Entry& entry, const Item& from, const Item& target, Rect& rideGutter);
+    /// The system appearance changed: every view is redrawn.
+    void appearanceChanged();
+
     ProcessContext& context_;
+    WorkspaceSubscription appearance_;
     /// Expires with the controller: the scrollbars' closures and the follower's step check it.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

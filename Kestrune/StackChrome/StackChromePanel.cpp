@@ -1,6 +1,9 @@
 #include "Kestrune/StackChrome/StackChromePanel.hpp"
 
 #include "Kestrune/Shell/PrimaryScreenHeight.hpp"
+#include "Kestrune/Views/PanelContentHost.hpp"
+#include "Kestrune/Views/ViewLayout.hpp"
+#include "Kestrune/Views/ViewRenderer.hpp"
 
 namespace kestrune {
 
@@ -29,6 +32,7 @@ std::shared_ptr<StackChromePanel> StackChromePanel::make(Panels& panels, Workspa
     const PanelId id = panels.create(configuration(kind, transient));
     auto panel = std::make_shared<StackChromePanel>(panels, workspace, kind, id, std::move(content));
     if (ScrollbarView* view = panel->scrollbarView()) view->window = panel;
+    if (CardView* view = panel->cardView()) view->edge.window = panel;
     return panel;
 }
 
@@ -57,8 +61,11 @@ void StackChromePanel::orderOut() {
     if (!closed_) panels_.orderOut(id_);
 }
 
+StackChromePanel::~StackChromePanel() = default;
+
 void StackChromePanel::close() {
     if (closed_) return;
+    drawing_.reset();
     panels_.close(id_);
     closed_ = true;
 }
@@ -67,6 +74,48 @@ void StackChromePanel::setAlpha(double alpha) {
     if (closed_) return;
     panels_.setAlpha(id_, alpha);
     alpha_ = alpha;
+}
+
+double StackChromePanel::presentedAlpha() { return closed_ ? 0 : panels_.alpha(id_); }
+
+void StackChromePanel::animateAlpha(double to, double seconds) {
+    if (closed_) return;
+    panels_.animateAlpha(id_, to, seconds, {});
+    alpha_ = to;
+}
+
+bool StackChromePanel::darkAppearance() { return !closed_ && panels_.darkAppearance(id_); }
+
+double StackChromePanel::backingScale() { return closed_ ? 1 : panels_.backingScale(id_); }
+
+void StackChromePanel::drawWith(ViewCommits& commits, Logger& logger, const TextSystem& text) {
+    if (closed_) return;
+    text_ = &text;
+    drawing_ = std::make_unique<PanelContentHost>(commits, logger, id_, [this](cairo_t* cr) {
+        const std::optional<ViewNode> root = contentBody();
+        if (!root || !text_) return;
+        const Rect bounds{Point{}, frame().size};
+        ViewRenderer::draw(cr, ViewLayout::place(*root, bounds, *text_), *text_);
+    });
+}
+
+void StackChromePanel::setNeedsDisplay() {
+    if (drawing_) drawing_->invalidate();
+}
+
+void StackChromePanel::display() {
+    if (!drawing_) return;
+    drawing_->invalidate();
+    drawing_->commit();
+}
+
+std::optional<ViewNode> StackChromePanel::contentBody() {
+    if (closed_) return std::nullopt;
+    const Size size = frame().size;
+    const bool dark = darkAppearance();
+    if (CardView* card = cardView()) return card->body(size, dark, backingScale());
+    if (ScrollbarView* bar = scrollbarView()) return bar->body(dark, bar->uptime());
+    return std::nullopt;
 }
 
 CardView* StackChromePanel::cardView() const {

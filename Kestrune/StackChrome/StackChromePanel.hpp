@@ -13,12 +13,22 @@
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
+#include <memory>
+
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string_view>
 #include <variant>
 
+typedef struct _cairo cairo_t;
+
 namespace kestrune {
+
+class Logger;
+class PanelContentHost;
+class TextSystem;
+class ViewCommits;
 
 /// The two pieces of chrome, as hosting and trace lines name them.
 enum class StackChromeKind { backdrop, scrollbar };
@@ -69,6 +79,24 @@ public:
     /// The alpha last given to the window.
     double alpha() const { return alpha_; }
     void setAlpha(double alpha);
+    /// Where the window's alpha stands now, an animation included.
+    double presentedAlpha();
+    /// Moves the alpha linearly to `to` over `seconds` (0: at once).
+    void animateAlpha(double to, double seconds);
+    /// The panel's effective appearance is dark.
+    bool darkAppearance();
+    double backingScale();
+
+    /// From now on its content view draws into the panel's surface.
+    ~StackChromePanel();
+    void drawWith(ViewCommits& commits, Logger& logger, const TextSystem& text);
+    /// Drawn at the next commit point (the next turn of the main queue).
+    void setNeedsDisplay();
+    /// Drawn now.
+    void display();
+    /// Its content's tree as drawn now, at the panel's size; none while closed.
+    std::optional<ViewNode> contentBody();
+    const PanelContentHost* contentHost() const { return drawing_.get(); }
 
     const Content& content() const { return content_; }
     CardView* cardView() const;
@@ -83,6 +111,8 @@ private:
     Content content_;
     double alpha_ = 1;
     bool closed_ = false;
+    const TextSystem* text_ = nullptr;
+    std::unique_ptr<PanelContentHost> drawing_;
 };
 
 }  // namespace kestrune

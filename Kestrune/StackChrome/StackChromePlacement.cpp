@@ -64,8 +64,12 @@ std::shared_ptr<StackChromePanel> StackBackdropController::makeScrollbarPanel(co
         if (auto self = weak.lock()) self->scrollBy(stack, distance);
     };
     Host& host = context_.host();
-    return StackChromePanel::make(host.panels(), host.workspace(), StackChromeKind::scrollbar, std::move(view),
-                                  transientChrome());
+    view->mainQueue = &host.mainQueue();
+    view->processInfo = &host.processInfo();
+    auto panel = StackChromePanel::make(host.panels(), host.workspace(), StackChromeKind::scrollbar, std::move(view),
+                                        transientChrome());
+    panel->drawWith(context_.viewCommits(), context_.logger(), context_.textSystem());
+    return panel;
 }
 
 void StackBackdropController::place(const StackID& stack, bool moved, bool announce, double dx, double dy) {

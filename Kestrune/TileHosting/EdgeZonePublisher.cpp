@@ -7,6 +7,7 @@
 #include "KestruneRules/Pointer/ResizeEdgeZone.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace kestrune {
@@ -108,12 +109,18 @@ void EdgeZonePublisher::publish() {
                                          TileHostingState::FloatInput{window, window->lastManagedRect});
 
         const bool banded = canvas.lanesEnabled && canvas.laneOrder.size() >= 2;
+        // A band reads the whole board, so each strip's is worked out once a pass.
+        std::map<LaneID, std::optional<Rect>> bands;
         const auto inBand = [&](const ManagedWindow& window, Rect rect) {
             if (!banded) return rect;
             const auto lane = canvas.laneOf.find(window.windowID);
             const LaneID id = lane == canvas.laneOf.end() ? LaneID::defaultLane() : lane->second;
-            if (!layout) layout = currentLayoutConfiguration(manager.settings());
-            if (const auto band = laneBands(canvas, id, *display, *layout)) rect = rect.intersection(*band);
+            auto known = bands.find(id);
+            if (known == bands.end()) {
+                if (!layout) layout = currentLayoutConfiguration(manager.settings());
+                known = bands.emplace(id, laneBands(canvas, id, *display, *layout)).first;
+            }
+            if (known->second) rect = rect.intersection(*known->second);
             return rect;
         };
         const bool titlesShown =

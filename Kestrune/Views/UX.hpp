@@ -77,6 +77,26 @@ inline TextStyle textStyle(TextLevel level, int osMajor) {
     return level == TextLevel::primary ? textPrimary : level == TextLevel::secondary ? textSecondary : textTertiary;
 }
 
+/// The system label colour of an appearance (black in light, white in
+/// dark) at `alpha`, which replaces its own.
+inline constexpr ViewColor labelColor(bool dark, double alpha) {
+    return dark ? ViewColor{1, 1, 1, alpha} : ViewColor{0, 0, 0, alpha};
+}
+
+/// One device pixel in points: 1 / the window's backing scale, 2 without a window.
+inline double hairline(std::optional<double> backingScale) {
+    const double scale = backingScale.value_or(2);
+    return scale > 0 ? 1 / scale : 0.5;
+}
+
+/// The under-window material's placeholder: the frosting cannot be drawn
+/// here, so a translucent fill (the panel tint in dark, light grey in light)
+/// under its rounded mask.
+inline constexpr ViewColor underWindowBackgroundFill(bool dark) {
+    return dark ? panelTint : ViewColor{0.93, 0.93, 0.94, 0.8};
+}
+inline constexpr double underWindowBackgroundRadius = 20;
+
 /// The platform's blur materials, as far as panels use them.
 enum class Material { ultraThin };
 

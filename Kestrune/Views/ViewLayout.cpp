@@ -57,6 +57,7 @@ Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSy
             return size;
         case ViewNode::Kind::zstack:
             for (const auto& child : node.children) {
+                if (child.placedAt) continue;
                 const auto s = ViewLayout::measure(child, inner, text);
                 size.width = std::max(size.width, s.width);
                 size.height = std::max(size.height, s.height);
@@ -149,6 +150,10 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
         case ViewNode::Kind::zstack: {
             const bool centred = node.alignment == ViewNode::Alignment::center;
             for (const auto& child : node.children) {
+                if (child.placedAt) {
+                    placed.children.push_back(place(child, child.placedAt->offsetBy(inner.origin.x, inner.origin.y), text));
+                    continue;
+                }
                 const auto s = measure(child, inner.size.width, text);
                 const double x = centred ? inner.origin.x + (inner.size.width - s.width) / 2 : inner.origin.x;
                 const double y = centred ? inner.origin.y + (inner.size.height - s.height) / 2 : inner.origin.y;

@@ -141,6 +141,10 @@ struct ViewNode {
     Alignment alignment = Alignment::center;
     /// Moves the node down (points) without changing its layout.
     double offsetY = 0;
+    /// In a z-stack: placed at this frame from the parent's top-left corner
+    /// instead of by the alignment, and left out of the parent's size. It may
+    /// reach past the parent; the panel clips.
+    std::optional<Rect> placedAt;
     std::optional<ViewText> text;
     /// Text colour, inherited by the node's descendants.
     std::optional<ViewColor> foreground;

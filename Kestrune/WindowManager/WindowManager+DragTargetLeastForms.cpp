@@ -56,10 +56,6 @@ void WindowManager::noteStackRefusal(WindowNumber dragged, WindowNumber target, 
     noteStep("noteStackRefusal " + std::to_string(dragged) + " " + std::to_string(target));
 }
 
-void WindowManager::refreshSmartStrips(Canvas& canvas, const DisplayInfo&) {
-    noteStep("refreshSmartStrips " + std::to_string(canvas.key.spaceID));
-}
-
 bool WindowManager::groupForbidsLeavingDesktop(const std::set<WindowNumber>&) { return false; }
 
 std::optional<StackDropPlan> WindowManager::planStackDrop(WindowNumber dragged, WindowNumber target, bool above,

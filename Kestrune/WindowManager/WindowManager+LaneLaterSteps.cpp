@@ -2,9 +2,8 @@
 
 #include <string>
 
-// Services of the stacks and the Smart Strips that the lanes call, at their
-// least until those features land: stack steps do nothing, a stack is entered
-// on the window itself, and every strip is plain.
+// Services of the stacks that the lanes call, at their least until stacks
+// land: stack steps do nothing and a stack is entered on the window itself.
 
 namespace kestrune {
 
@@ -18,14 +17,6 @@ bool WindowManager::moveWithinStack(WindowNumber, std::int64_t, Canvas&, const D
 
 WindowNumber WindowManager::laneCrossingLanding(WindowNumber window, const Canvas&, const DisplayInfo&) {
     return window;
-}
-
-void WindowManager::placeSmartStripMembers(Canvas&, const DisplayInfo&) {}
-
-void WindowManager::syncSmartMembership(Canvas&, const std::set<WindowNumber>&) {}
-
-std::optional<SmartStripConfig::Strip> WindowManager::smartStripDefinition(const LaneID&) const {
-    return std::nullopt;
 }
 
 }  // namespace kestrune

@@ -31,12 +31,10 @@ void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
     noteStep("restoreNativeStacks " + std::to_string(canvas.key.spaceID));
 }
-void WindowManager::restoreSmartStripMembership(ManagedWindow&) {}
 void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
     snapshotScroll().discardScenes(window.windowID);
 }
 void WindowManager::releaseFromFloatHost(WindowNumber) {}
-void WindowManager::forgetSmartRouting(WindowNumber) {}
 bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }
 
 }  // namespace kestrune

@@ -78,7 +78,7 @@ std::vector<MinimapLane> WindowManager::minimapLanes(Canvas& canvas, const Displ
         lane.defaultName = tag.defaultName;
         lane.accessibleName = tag.accessibleName;
         lane.tagMode = tag.mode;
-        if (const auto smart = smartStripConfig(id)) {
+        if (const auto smart = smartStripDefinition(id)) {
             lane.isSmart = true;
             if (!smart->icon.empty()) lane.icon = smart->icon;
         }

@@ -19,17 +19,11 @@ std::vector<MinimapItem> WindowManager::decorateMinimapItems(std::vector<Minimap
 LaneName::Tag WindowManager::laneTag(const LaneID& lane, const Canvas& canvas) const {
     const auto occupied = canvas.occupiedLanes();
     const auto position = std::find(occupied.begin(), occupied.end(), lane) - occupied.begin() + 1;
-    const auto smart = smartStripConfig(lane);
+    const auto smart = smartStripDefinition(lane);
     const auto stored = canvas.laneNames.find(lane);
     return LaneName::tag(smart.has_value(), smart ? std::optional<std::string>(smart->name) : std::nullopt,
                          stored == canvas.laneNames.end() ? std::nullopt : std::optional<std::string>(stored->second),
                          position);
-}
-
-std::optional<SmartStripConfig::Strip> WindowManager::smartStripConfig(const LaneID& lane) const {
-    for (const auto& strip : SmartStripConfig::effective(context_.configStore().config).strips)
-        if (strip.id == lane.raw) return strip;
-    return std::nullopt;
 }
 
 StripArrangement::Band WindowManager::arrangementBand(const DisplayInfo& display) const {

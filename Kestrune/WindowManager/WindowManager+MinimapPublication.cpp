@@ -37,7 +37,7 @@ void WindowManager::requestMinimapPublish(Canvas& canvas, const DisplayInfo& dis
 
     // Whatever cannot be seen goes straight to the gate, which drops it.
     if (desktopTransition().isRunning(display.uuid) || !collaborators.minimap ||
-        !settings().minimapEnabled(display.uuid) || collaborators.minimap->alwaysShow(display.uuid))
+        !settings().minimapEnabled(display.uuid) || collaborators.minimap->isDormant(display.uuid))
         return publishMinimap(canvas, display, false, false);
     if (switches.isOn(BenchSwitch::minimapdefer)) return deferMinimapPublish(display.uuid);
     context_.skyLight().withManagedDisplaySpacesSnapshot([&] { publishMinimap(canvas, display, false, false); });
@@ -146,7 +146,7 @@ void WindowManager::publishDeferredMinimapsWith(const std::shared_ptr<const Disp
 void WindowManager::publishMinimap(Canvas& canvas, const DisplayInfo& display, bool tick, bool navigation) {
     const std::shared_ptr<MinimapController> minimap = collaborators.minimap;
     if (desktopTransition().isRunning(display.uuid) || !minimap || !settings().minimapEnabled(display.uuid) ||
-        minimap->alwaysShow(display.uuid))
+        minimap->isDormant(display.uuid))
         return;
     MinimapState state = buildMinimapModel(canvas, display, tick, navigation);
     minimapPublication.lastMinimapState.insert_or_assign(display.uuid, std::pair{canvas.key, state});

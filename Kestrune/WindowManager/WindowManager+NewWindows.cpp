@@ -89,21 +89,6 @@ void WindowManager::captureNewWindow(Pid pid, const AXElement& window) {
     scheduleRefresh(false, false, newWindowRefreshDelay);
 }
 
-bool WindowManager::smartRoutesApplication(const std::optional<std::string>& bundleID) {
-    if (!bundleID || !settings().labsSmartStripsEnabled()) return false;
-    for (const auto& rule : SmartStripConfig::effective(context_.configStore().config).rules) {
-        if (!rule.enabled || rule.inert) continue;
-        for (const auto& row : rule.rows) {
-            if (row.inertReason) continue;
-            const bool matches = std::all_of(row.conditions.begin(), row.conditions.end(), [&](const auto& condition) {
-                return condition.kind != SmartRoute::Condition::Kind::bundleID || condition.text == *bundleID;
-            });
-            if (matches) return true;
-        }
-    }
-    return false;
-}
-
 void WindowManager::processPendingCreates() {
     if (model.pendingCreates.empty() || desktops.isSendingWindow || tileHosting.tileOverviewHeld) return;
     const std::vector<PendingCreate> entries = std::exchange(model.pendingCreates, {});
@@ -254,12 +239,12 @@ bool WindowManager::admitPendingCreate(const PendingCreate& entry) {
         case Tileability::eligible: break;
     }
 
-    if (settings().labsSmartStripsEnabled()) {
-        switch (placeBySmartStripRules(wid, *element, *app)) {
-            case SmartStripPlacement::undecided: return keep(newWindowSmartUndecidedDelay);
-            case SmartStripPlacement::placed: return false;
-            case SmartStripPlacement::noRuleApplies: break;
-        }
+    const auto intake = SmartRoute::intake(settings().labsSmartStripsEnabled(),
+                                           [&] { return placeBySmartStripRules(wid, *element, *app); });
+    switch (intake) {
+        case SmartRoute::Intake::hold: return keep(newWindowSmartUndecidedDelay);
+        case SmartRoute::Intake::routed: return false;
+        case SmartRoute::Intake::ordinary: break;
     }
 
     const auto display = displayInfoForUUID(context_.displayModel(), key.displayUUID);
@@ -454,11 +439,6 @@ void WindowManager::dropPendingCreate(WindowNumber window) {
         const auto element = pendingCreateElement(entry);
         return element && axWindowNumber(ax, *element) == std::optional(window);
     });
-}
-
-WindowManager::SmartStripPlacement WindowManager::placeBySmartStripRules(WindowNumber, const AXElement&,
-                                                                         const RunningApp&) {
-    return SmartStripPlacement::noRuleApplies;
 }
 
 void WindowManager::noteRecoveryMove(WindowNumber window, SpaceId space) {

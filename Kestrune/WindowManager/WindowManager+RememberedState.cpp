@@ -1,11 +1,13 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
 #include "KestruneRules/Admission/WindowStateMemoryPolicy.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 // Records are stamped and aged on the wall clock, not on uptime: they outlive
 // the process and are read back by later runs of the same login session.
@@ -42,6 +44,17 @@ void WindowManager::rememberWindowState(Canvas& canvas) {
     const std::string key = canvas.key.text();
     const bool placesKnown = !canvas.storedHeldGroup && canvas.laneHeld.empty();
     const double now = wallSeconds();
+    // Each window's index among its strip's members, found once for the pass
+    // (asked per window, the members' walk made the pass quadratic).
+    std::map<WindowNumber, std::int64_t> laneIndexOf;
+    if (canvas.lanesEnabled && memory.defaults()) {
+        std::map<LaneID, std::int64_t> nextIndex;
+        for (const auto& member : canvas.windows) {
+            if (!WindowClass::arranged(*member)) continue;
+            if (const auto found = canvas.laneOf.find(member->windowID); found != canvas.laneOf.end())
+                laneIndexOf.emplace(member->windowID, nextIndex[found->second]++);
+        }
+    }
 
     for (std::size_t i = 0; i < canvas.windows.size(); ++i) {
         const ManagedWindow& window = *canvas.windows[i];
@@ -65,10 +78,7 @@ void WindowManager::rememberWindowState(Canvas& canvas) {
         if (canvas.lanesEnabled) {
             if (const auto found = canvas.laneOf.find(wid); found != canvas.laneOf.end()) {
                 lane = &found->second.raw;
-                const auto members = canvas.laneMembers(found->second);
-                const auto at = std::find_if(members.begin(), members.end(),
-                                             [&](const auto& member) { return member->windowID == wid; });
-                if (at != members.end()) laneIndex = at - members.begin();
+                if (const auto at = laneIndexOf.find(wid); at != laneIndexOf.end()) laneIndex = at->second;
             }
         }
         const auto groupOf = canvas.groupOf.find(wid);
@@ -176,22 +186,6 @@ LaneBoardRecord::Lane WindowManager::laneBoardLane(const LaneID& lane, const Can
     return out;
 }
 
-void WindowManager::rekeyWindowState(WindowNumber from, WindowNumber to) {
-    WindowStateMemory& memory = stateMemory();
-    if (WindowStateRecord::rekeyMembership(from, to, memory.entries, wallSeconds(), WindowStateMemory::freshSeconds))
-        memory.scheduleFlush();
-    SmartStripState& s = smartStrips;
-    if (const auto member = s.smartMembers.find(from); member != s.smartMembers.end()) {
-        std::string strip = member->second;
-        s.smartMembers.erase(member);
-        s.smartMembers.insert_or_assign(to, std::move(strip));
-    }
-    for (std::set<WindowNumber>* set : {&s.smartBlocked, &s.smartFullscreenReturns, &s.smartRestoredMembers})
-        if (set->erase(from)) set->insert(to);
-    // A reincarnated window is never routed again.
-    const bool decided = s.smartRouteDecided.erase(from) != 0;
-    const bool seen = s.smartRouteFirstSeen.erase(from) != 0;
-    if (decided || seen) s.smartRouteDecided.insert(to);
-}
+void WindowManager::rekeyWindowState(WindowNumber from, WindowNumber to) { rekeySmartRouting(from, to); }
 
 }  // namespace kestrune

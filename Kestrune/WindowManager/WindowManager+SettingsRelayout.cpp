@@ -22,7 +22,7 @@ enum class MinimapToggleAction { close, disable, show };
 }  // namespace
 
 void WindowManager::relayoutAllCanvases() {
-    reevaluateSmartStrips();
+    revalidatePendingSmartRoutes();
     if (!startup.started) return;
     exitZoom("settings");
     applyManagementPolicy();
@@ -53,7 +53,7 @@ void WindowManager::relayoutAllCanvases() {
     }
 
     if (const auto minimap = collaborators.minimap) {
-        minimap->applyEnabledDisplays();
+        minimap->closeDisabledDisplays();
         minimap->applyAlwaysShow();
     }
     publishMenuBarState();

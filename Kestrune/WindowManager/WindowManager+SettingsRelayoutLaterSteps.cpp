@@ -5,7 +5,6 @@
 
 namespace kestrune {
 
-void WindowManager::reevaluateSmartStrips() { noteStep("reevaluateSmartStrips"); }
 void WindowManager::cancelCaptureTasks() { noteStep("cancelCaptureTasks"); }
 void WindowManager::applyMissionControlLabelConfiguration() { noteStep("applyMissionControlLabelConfiguration"); }
 void WindowManager::applyLimelightConfiguration() { noteStep("applyLimelightConfiguration"); }

@@ -50,7 +50,7 @@ void WindowManager::start() {
     context_.hostGlide().onLanding = [weak](SpaceId hostSpace) {
         if (auto self = weak.lock()) self->hostGlideLanded(hostSpace);
     };
-    pruneSmartStripMemberships();
+    reconcileSmartStripDefinitions();
     startup.started = true;
     startStallWatchdog();
 

@@ -18,7 +18,6 @@ std::string pidText(std::optional<Pid> pid) { return pid ? std::to_string(*pid) 
 
 }  // namespace
 
-void WindowManager::pruneSmartStripMemberships() { noteStep("pruneSmartStripMemberships"); }
 void WindowManager::startStallWatchdog() { noteStep("startStallWatchdog"); }
 void WindowManager::startSnoozeScheduler() { noteStep("startSnoozeScheduler"); }
 void WindowManager::resetScratchpadState() { noteStep("resetScratchpadState"); }

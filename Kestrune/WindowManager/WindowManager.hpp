@@ -93,6 +93,7 @@
 #include "KestruneRules/Admission/LayoutInvariant.hpp"
 #include "KestruneRules/Admission/WindowRetention.hpp"
 #include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
+#include "KestruneRules/SmartStrips/SmartStripReturn.hpp"
 #include "KestruneRules/Groups/GroupID.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Lanes/LaneMembership.hpp"
@@ -792,12 +793,10 @@ public:
                                           const DisplayInfo& display);
     void rememberWindowState(Canvas& canvas);
     std::optional<GroupID> restoreGroupMembership(ManagedWindow& window, Canvas& canvas, double mainExtent);
-    void restoreSmartStripMembership(ManagedWindow& window);
     void centerFloatingWindow(ManagedWindow& window, const DisplayInfo& display);
     void discardWindowPreviewState(const ManagedWindow& window);
     void forgetTileHost(WindowNumber window, std::string_view reason);
     void releaseFromFloatHost(WindowNumber window);
-    void forgetSmartRouting(WindowNumber window);
     bool recoveryPinsWindow(WindowNumber window, const Canvas& holder);
     /// Takes a suspended window's renewed Accessibility element once the
     /// window server confirms it is the same window of the same process.
@@ -982,7 +981,6 @@ public:
     bool sendToDisplay(WindowNumber window, const DisplayInfo& display);
     /// The group note when stacking there would split a group.
     void noteStackRefusal(WindowNumber dragged, WindowNumber target, const Canvas& canvas);
-    void refreshSmartStrips(Canvas& canvas, const DisplayInfo& display);
     std::vector<std::vector<WindowNumber>> stripColumnIDs(const Canvas& canvas, const LaneID& lane);
     void resizeLane(const LaneID& lane, const SpaceKey& key, double distance, bool final, double fraction,
                     double startingFraction);
@@ -1051,13 +1049,10 @@ public:
                           const DisplayInfo& display);
     /// Services of later features the lanes call, at their least: the stack
     /// steps tell `collaborators.onStep` and do nothing, a stack is entered on
-    /// the window itself, and every strip is plain.
+    /// the window itself.
     bool focusStackMember(WindowNumber window, Canvas& canvas, const DisplayInfo& display, std::int64_t direction);
     bool moveWithinStack(WindowNumber window, std::int64_t direction, Canvas& canvas, const DisplayInfo& display);
     WindowNumber laneCrossingLanding(WindowNumber window, const Canvas& canvas, const DisplayInfo& display);
-    void placeSmartStripMembers(Canvas& canvas, const DisplayInfo& display);
-    void syncSmartMembership(Canvas& canvas, const std::set<WindowNumber>& excluding);
-    std::optional<SmartStripConfig::Strip> smartStripDefinition(const LaneID& lane) const;
 
     // ---- Navigation and focus moves (see WindowManager+PendingHandlers.cpp
     // for those whose bodies are not written yet).
@@ -1147,7 +1142,6 @@ public:
     void displaysChanged();
 
     // ---- Services start and the application handlers call, at their least.
-    void pruneSmartStripMemberships();
     void startStallWatchdog();
     /// The orphan tile-host cleanup pass (HostLifecycle/OrphanTileHostCleanup).
     void adoptOrphanTileHosts(bool forceScratchpadCleanup);
@@ -1798,7 +1792,6 @@ public:
     /// The icon fields of a minimap state; `reuseLast` keeps the last state's icons of the same desktop.
     void minimapAppIcons(MinimapState& state, const Canvas& canvas, const DisplayInfo& display, bool reuseLast);
     LaneName::Tag laneTag(const LaneID& lane, const Canvas& canvas) const;
-    std::optional<SmartStripConfig::Strip> smartStripConfig(const LaneID& lane) const;
     StripArrangement::Band arrangementBand(const DisplayInfo& display) const;
 
     // ---- Desktop creation and removal, and the Desktop lists the minimap and the menu bar ask for.
@@ -1836,8 +1829,6 @@ public:
     /// lanes, solo width), then the chrome that depends on settings. Before
     /// start only the Smart Strip rules are applied again.
     void relayoutAllCanvases();
-    /// Services of later features, at their least: each tells `collaborators.onStep`.
-    void reevaluateSmartStrips();
     /// Cancels every window capture in flight; the captures stay listed.
     void cancelCaptureTasks();
     void applyMissionControlLabelConfiguration();
@@ -1862,8 +1853,6 @@ public:
     /// strip. False when nothing changed.
     bool reorderTile(Canvas& canvas, const DisplayInfo& display, std::int64_t from, std::int64_t to, bool focusMoved,
                      bool recomputeScroll, bool apply, bool arrival);
-    /// Services of later features, at their least: each tells `collaborators.onStep`.
-    void endSmartClassification(WindowNumber window);
 
     // ---- Steps several features share.
     /// The application of `pid` while it runs and a title-sensitive ignore rule covers it.
@@ -1993,11 +1982,6 @@ public:
     void dropPendingCreate(WindowNumber window);
     /// The element of a pending create: its own, else its application's first manageable window.
     std::optional<AXElement> pendingCreateElement(const PendingCreate& entry);
-    /// Smart Strips route windows of this application.
-    bool smartRoutesApplication(const std::optional<std::string>& bundleID);
-    /// Services of later features, at their least: each tells `collaborators.onStep`.
-    enum class SmartStripPlacement { undecided, placed, noRuleApplies };
-    SmartStripPlacement placeBySmartStripRules(WindowNumber window, const AXElement& element, const RunningApp& app);
     void engageTabDrag(Pid pid, WindowNumber window, std::string_view reason, bool flag, std::optional<Rect> frame);
     // ---- Tab-drag holds (WindowManager+TabDrag): entry points into TabDrag.
     /// For each focused-window change: engages "tear-off" for a window no canvas knows while the button is down.
@@ -2205,6 +2189,32 @@ public:
     void refreshQuickJumpLabels();
     /// Switches the scratchpad lab ("labsScratchpadEnabled"); whether it took effect.
     bool setScratchpadLabEnabled(bool on);
+
+    // ---- Smart Strips: routing new windows, membership, seating and returns
+    // (Kestrune/SmartStrips/; entry points in WindowManager+SmartStrips).
+    using SmartRoutePending = kestrune::SmartRoutePending;
+    /// With the Labs switch on, the application has candidate routing rules.
+    bool smartRoutesApplication(const std::optional<std::string>& bundleID);
+    SmartRoute::Intake placeBySmartStripRules(WindowNumber window, const AXElement& element, const RunningApp& app);
+    /// The user placed the window by hand: it is never routed afterwards.
+    void endSmartClassification(WindowNumber window);
+    void forgetSmartRouting(WindowNumber window);
+    void rekeySmartRouting(WindowNumber from, WindowNumber to);
+    void revalidatePendingSmartRoutes();
+    /// The Labs switch changed.
+    void smartStripsSwitched();
+    /// Sets or clears a membership, mirrored into the remembered window state.
+    void setSmartMembership(WindowNumber window, const std::optional<std::string>& strip);
+    std::optional<SmartStripConfig::Strip> smartStripDefinition(const LaneID& lane) const;
+    void restoreSmartStripMembership(ManagedWindow& window);
+    void reconcileSmartStripDefinitions();
+    void syncSmartMembership(Canvas& canvas, const std::set<WindowNumber>& excluding);
+    void placeSmartStripMembers(Canvas& canvas, const DisplayInfo& display);
+    void seatInSmartStrip(ManagedWindow& window, const std::string& lane, Canvas& canvas);
+    SmartStripReturn::Plan smartReturnPlan(const ManagedWindow& window, const std::string& lane,
+                                           const SmartStripConfig::Strip& definition, const Canvas& canvas,
+                                           const DisplayInfo& display) const;
+    bool withdrawSmartReturns(WindowNumber window, Canvas& canvas);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

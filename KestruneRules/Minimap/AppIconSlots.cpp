@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <utility>
 
@@ -167,6 +168,61 @@ const std::vector<AppIconWindow>& AppIconSlots::SourceHold::withoutCanvas(const 
     lastCanvas_.reset();
     expiresAt_.reset();
     return catalog;
+}
+
+std::string AppIconSlot::accessibilityLabel() const {
+    std::string label = representative.appName;
+    if (!representative.title.empty() && representative.title != representative.appName)
+        label.append(", ").append(representative.title);
+    if (isStack || isGroup) label.append(", ").append(std::to_string(members.size())).append(" windows");
+    if (parked) label.append(", outside view");
+    return label;
+}
+
+double AppIconSlots::leadingSpace(const AppIconSlot& slot, std::int64_t index) {
+    if (index <= 0) return 0;
+    return (slot.floatStart ? 9 : gap) + (slot.divider ? 3 : 0);
+}
+
+std::int64_t AppIconSlots::clampMax(std::int64_t maxIcons) { return std::clamp<std::int64_t>(maxIcons, 1, 8); }
+
+AppIconSlots::Fit AppIconSlots::leadingFit(std::int64_t maxIcons, double available, OverflowWidth overflowWidth) const {
+    const auto count = static_cast<std::int64_t>(slots.size());
+    const std::int64_t n = std::min(clampMax(maxIcons), count);
+    // The icons' widths from the start: at most 8 of them.
+    std::array<double, 9> drawn{};
+    for (std::int64_t k = 0; k < n; ++k)
+        drawn[static_cast<std::size_t>(k + 1)] =
+            drawn[static_cast<std::size_t>(k)] + leadingSpace(slots[static_cast<std::size_t>(k)], k) + glyphWidth;
+    const auto windowsFrom = [&](std::int64_t first) {
+        std::int64_t total = 0;
+        for (auto at = slots.begin() + first; at != slots.end(); ++at) total += static_cast<std::int64_t>(at->members.size());
+        return total;
+    };
+    for (std::int64_t v = n; v >= 0; --v) {
+        const std::int64_t hidden = count - v;
+        double width = drawn[static_cast<std::size_t>(v)];
+        if (hidden > 0) width += (v >= 1 ? gap : 0) + overflowWidth(hidden);
+        if (width <= available) return {v, hidden, windowsFrom(v), width};
+    }
+    return {0, count, windowsFrom(0), 0};
+}
+
+std::vector<AppIconSlots::Fit> AppIconSlots::menuBarFits(std::span<const MenuBarRun> runs, double baseWidth,
+                                                         std::int64_t maxIcons, OverflowWidth overflowWidth) {
+    std::vector<Fit> fits(runs.size());
+    // Written so that a base width of no number leaves nothing.
+    const double left = menuBarCap - baseWidth;
+    double budget = left > 0 ? left : 0;
+    for (const bool current : {true, false}) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const MenuBarRun& run = runs[i];
+            if (run.isCurrent != current) continue;
+            fits[i] = run.content.leadingFit(maxIcons, budget - run.labelCost, overflowWidth);
+            if (fits[i].width > 0) budget -= run.labelCost + fits[i].width;
+        }
+    }
+    return fits;
 }
 
 // The extension of the last path component, a trailing slash aside; a

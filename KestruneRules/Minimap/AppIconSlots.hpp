@@ -2,11 +2,16 @@
 
 // The application-icon strip of one desktop: its windows become a row of
 // icons, one per window, per strip column (a vertical stack) or per
-// application, floating windows after the tiled ones.
+// application, floating windows after the tiled ones; a row is fitted into a
+// width with an overflow mark, and the rows of several desktops into the
+// menu bar, the current desktop's first.
+
+#include "KestruneRules/Support/FunctionRef.hpp"
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,11 @@ struct AppIconSlot {
     /// `parked` differs from the slot before.
     bool divider = false;
     friend bool operator==(const AppIconSlot&, const AppIconSlot&) = default;
+
+    /// The spoken label: the application, the window's own title, the
+    /// number of windows of a stack or group, and whether it is out of view
+    /// ("Editor, notes.md, 3 windows, outside view").
+    std::string accessibilityLabel() const;
 };
 
 struct AppIconSlots {
@@ -53,6 +63,47 @@ struct AppIconSlots {
     /// Every window that entered a slot.
     std::map<std::uint32_t, AppIconWindow> windows;
     friend bool operator==(const AppIconSlots&, const AppIconSlots&) = default;
+
+    /// The width the menu bar allows for all its icon runs.
+    static constexpr double menuBarCap = 640;
+    /// The width of one icon.
+    static constexpr double glyphWidth = 14;
+    /// The space before every icon but the first, and before the overflow mark.
+    static constexpr double gap = 4;
+
+    /// A run fitted into a width: the first `visible` slots are drawn, the
+    /// rest stand behind the overflow mark.
+    struct Fit {
+        std::int64_t visible = 0;
+        std::int64_t hidden = 0;
+        /// The windows of the hidden slots.
+        std::int64_t omittedWindows = 0;
+        /// The drawn icons and the overflow mark.
+        double width = 0;
+        bool showsOverflow() const { return width > 0 && hidden > 0; }
+        friend bool operator==(const Fit&, const Fit&) = default;
+    };
+    /// One desktop's run in the menu bar.
+    struct MenuBarRun;
+    /// The width of the overflow mark for a number of hidden slots (at least 1).
+    using OverflowWidth = FunctionRef<double(std::int64_t)>;
+
+    /// The space before a slot: none first; else the gap, 9 before the first
+    /// float, 3 more at a parked/visible boundary.
+    static double leadingSpace(const AppIconSlot& slot, std::int64_t index);
+    /// An icon limit held to 1 … 8.
+    static std::int64_t clampMax(std::int64_t maxIcons);
+    /// The most slots from the start, at most `clampMax(maxIcons)`, that fit
+    /// `available` with the overflow mark for the rest; nothing drawn (width
+    /// 0) when not even the mark fits. `overflowWidth` is asked once for each
+    /// count tried that hides a slot.
+    Fit leadingFit(std::int64_t maxIcons, double available, OverflowWidth overflowWidth) const;
+    /// One fit per run at the run's index: the current desktops' runs take
+    /// their share of the menu bar first, then the others, each in order,
+    /// from what `baseWidth` leaves of the cap. A run that draws nothing
+    /// spends nothing, not even its label.
+    static std::vector<Fit> menuBarFits(std::span<const MenuBarRun> runs, double baseWidth, std::int64_t maxIcons,
+                                        OverflowWidth overflowWidth);
 
     /// Whether a bundle path names an application bundle: its extension is
     /// "app" in any case ("/Applications/Editor.app", "/Apps/Tool.APP/").
@@ -84,6 +135,14 @@ struct AppIconSlots {
         std::optional<std::vector<AppIconWindow>> lastCanvas_;
         std::optional<double> expiresAt_;
     };
+};
+
+struct AppIconSlots::MenuBarRun {
+    AppIconSlots content;
+    /// The width already spent on the desktop's label.
+    double labelCost = 0;
+    bool isCurrent = false;
+    friend bool operator==(const MenuBarRun&, const MenuBarRun&) = default;
 };
 
 }  // namespace kestrune

@@ -12,8 +12,8 @@
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/OwnWindows.hpp"
 #include "Platform/Panels/PanelAttribute.hpp"
-#include "Platform/Panels/PanelPointerEvent.hpp"
 #include "Platform/Panels/PanelContent.hpp"
+#include "Platform/Panels/PanelEvent.hpp"
 #include "Platform/Panels/PopUpMenu.hpp"
 
 #include <cstddef>
@@ -91,16 +91,18 @@ public:
     /// The NSWindow setter of one attribute (level, collectionBehavior,
     /// hasShadow, ignoresMouseEvents, acceptsMouseMovedEvents).
     virtual void set(PanelId panel, PanelAttribute attribute) = 0;
-    /// NSWindow.alphaValue as presented: during an animation, where it stands now.
+    /// NSWindow.alphaValue as presented (the layer's presentation value):
+    /// during an animation, where it stands now; 0 for a panel that is gone.
     virtual double alpha(PanelId panel) = 0;
-    /// NSAnimationContext with the window's animator alphaValue: linear from
-    /// where it stands to `to` over `seconds`; a new animation, a setAlpha or
-    /// one of 0 s stops the old where it stands. `done` runs on the main
-    /// queue once `seconds` have passed (interrupted or not).
+    /// NSAnimationContext with the window's animator().alphaValue: linear
+    /// from where it stands to `to` over `seconds`; a new animation, a
+    /// setAlpha or one of 0 s stops the old where it stands. Not finite:
+    /// nothing. `done`, when given, runs on the main queue once `seconds`
+    /// have passed (interrupted or not).
     virtual void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) = 0;
-    /// The panel's content view's mouse handlers (moved, exited, left down
-    /// and up, right down), on the main queue; none: no handler.
-    virtual void setPointerHandler(PanelId panel, std::function<void(const PanelPointerEvent&)> handler) = 0;
+    /// NSView.effectiveAppearance's best match among aqua and dark aqua:
+    /// the panel's own appearance when it has one, else the system's.
+    virtual bool darkAppearance(PanelId) { return false; }
     /// NSWindow.orderFront(_:).
     virtual void orderFront(PanelId panel) = 0;
     /// NSWindow.orderFrontRegardless: to the front even while the program is not active.
@@ -150,6 +152,15 @@ public:
     /// (NSView.resetCursorRects); over the panel, the one holding the pointer
     /// decides the cursor while the process's cursor applies.
     virtual void setCursorRects(PanelId, std::vector<CursorRect>) {}
+    /// The panel's pointer events from now on, run on the main queue: a press
+    /// over it (unless it ignores the mouse), that press's drags and its
+    /// release wherever the pointer goes; moves, entries, exits and cursor
+    /// updates as its tracking asks; scrolls under the pointer. None: dropped.
+    virtual void setEventHandler(PanelId, PanelEventHandler) {}
+    /// The panel's tracking area over its whole content (NSTrackingArea's
+    /// option bits, panelTracking): which moves, entries, exits and cursor
+    /// updates it receives; 0, none.
+    virtual void setTracking(PanelId, std::uint32_t) {}
     /// NSApplication.mainMenu; none before one was set.
     virtual std::optional<MenuSpec> mainMenu() { return mainMenu_; }
 

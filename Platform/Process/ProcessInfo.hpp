@@ -49,6 +49,9 @@ public:
     virtual double mediaTime() = 0;
     /// Date(): the wall clock.
     virtual std::chrono::system_clock::time_point wallClock() = 0;
+    /// ProcessInfo.hostName: this computer's network name; a platform that
+    /// does not know it answers the empty name.
+    virtual std::string hostName() { return {}; }
     /// ProcessInfo.operatingSystemVersion.
     virtual OSVersion osVersion() = 0;
     /// getpid().

@@ -97,6 +97,11 @@ template <> struct Codec<MonitorEvent>
     : FieldsCodec<MonitorEvent, &MonitorEvent::type, &MonitorEvent::modifierFlags, &MonitorEvent::timestamp,
                   &MonitorEvent::windowNumber, &MonitorEvent::keyCode, &MonitorEvent::characters,
                   &MonitorEvent::location> {};
+template <> struct Codec<PanelEvent>
+    : FieldsCodec<PanelEvent, &PanelEvent::kind, &PanelEvent::location, &PanelEvent::screenLocation,
+                  &PanelEvent::modifierFlags, &PanelEvent::clickCount, &PanelEvent::timestamp,
+                  &PanelEvent::scrollingDeltaX, &PanelEvent::scrollingDeltaY,
+                  &PanelEvent::hasPreciseScrollingDeltas> {};
 template <> struct Codec<Event>
     : FieldsCodec<Event, &Event::type, &Event::flags, &Event::location, &Event::timestamp, &Event::keyCode,
                   &Event::sourceState, &Event::integerFields, &Event::doubleFields, &Event::appended> {};
@@ -139,8 +144,6 @@ template <> struct Codec<OwnWindow>
     : FieldsCodec<OwnWindow, &OwnWindow::number, &OwnWindow::level, &OwnWindow::frame, &OwnWindow::visible,
                   &OwnWindow::ignoresMouse, &OwnWindow::key> {};
 template <> struct Codec<PanelAttribute> : FieldsCodec<PanelAttribute, &PanelAttribute::kind, &PanelAttribute::value> {};
-template <> struct Codec<PanelPointerEvent>
-    : FieldsCodec<PanelPointerEvent, &PanelPointerEvent::kind, &PanelPointerEvent::location> {};
 template <> struct Codec<CursorRect> : FieldsCodec<CursorRect, &CursorRect::rect, &CursorRect::cursor> {};
 template <> struct Codec<AlertSpec>
     : FieldsCodec<AlertSpec, &AlertSpec::style, &AlertSpec::message, &AlertSpec::informativeText, &AlertSpec::buttons> {};

@@ -169,6 +169,8 @@ public:
     double mediaTime() override;
     std::chrono::system_clock::time_point wallClock() override;
     OSVersion osVersion() override { return os_; }
+    /// The World's host name; without the daemon, none.
+    std::string hostName() override;
     Pid ownPid() override { return pid_; }
     const ProcessEnvironment& environment() override { return environment_; }
     /// The World's boot buffer, a simulated application's start time, and
@@ -330,6 +332,11 @@ public:
     void setFrame(PanelId panel, Rect frame, bool display) override;
     Rect frame(PanelId panel) override;
     void setAlpha(PanelId panel, double alpha) override;
+    double alpha(PanelId panel) override;
+    /// The daemon animates; `done` runs on this process's main queue after
+    /// `seconds` of its own clock.
+    void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) override;
+    bool darkAppearance(PanelId panel) override;
     void orderFront(PanelId panel) override;
     void orderFrontRegardless(PanelId panel) override;
     void orderOut(PanelId panel) override;
@@ -350,18 +357,17 @@ public:
     PanelContentStatus setContent(PanelId panel, const PanelContent& content) override;
     double backingScale(PanelId panel) override;
     void set(PanelId panel, PanelAttribute attribute) override;
-    double alpha(PanelId panel) override;
-    /// The daemon animates; `done` runs on this process's main queue after
-    /// `seconds` of its own clock.
-    void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) override;
-    /// The daemon sends the panel's events once a handler is set ("panel.pointer").
-    void setPointerHandler(PanelId panel, std::function<void(const PanelPointerEvent&)> handler) override;
-    /// A "panel.pointer" event, on the main queue.
+    /// Kept here; the daemon is told the panel wants its events, which it
+    /// pushes on the main lane ("panel.event"); the answer stays here.
+    void setEventHandler(PanelId panel, PanelEventHandler handler) override;
+    void setTracking(PanelId panel, std::uint32_t options) override;
+    /// A pushed event, to its panel's handler on the main queue.
     void deliver(const Json& arguments);
 
 private:
     RemoteLink& link_;
-    std::map<PanelId, std::function<void(const PanelPointerEvent&)>> pointerHandlers_;
+    std::mutex handlersMutex_;
+    std::map<PanelId, PanelEventHandler> handlers_;
 };
 
 class RemoteKeyboardLayouts final : public KeyboardLayouts {

@@ -86,7 +86,7 @@ void RemoteHost::event(const std::string& lane, const std::string& method, const
             else if (method == "wk.distributed") workspace_.notify(arguments, true);
             else if (method == "hk.event") hotKeys_.deliver(arguments);
             else if (method == "cg.monitor") graphics_.deliver(arguments);
-            else if (method == "panel.pointer") panels_.deliver(arguments);
+            else if (method == "panel.event") panels_.deliver(arguments);
         } catch (const CodecError& error) {
             log_(std::string("simulated Mac sent a bad event: ") + error.what());
         }

@@ -20,6 +20,14 @@ void RemotePanels::setFrame(PanelId panel, Rect frame, bool display) {
 }
 Rect RemotePanels::frame(PanelId panel) { return link_.call(Rect{}, "panel.frame", panel); }
 void RemotePanels::setAlpha(PanelId panel, double alpha) { link_.call(nullptr, "panel.setAlpha", panel, alpha); }
+double RemotePanels::alpha(PanelId panel) { return link_.call(0.0, "panel.alpha", panel); }
+void RemotePanels::animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) {
+    link_.call(nullptr, "panel.animateAlpha", panel, to, seconds);
+    if (!done) return;
+    const double wait = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    if (link_.mainQueue) link_.mainQueue->after(wait, std::move(done));
+}
+bool RemotePanels::darkAppearance(PanelId panel) { return link_.call(false, "panel.darkAppearance", panel); }
 void RemotePanels::orderFront(PanelId panel) { link_.call(nullptr, "panel.orderFront", panel); }
 void RemotePanels::orderFrontRegardless(PanelId panel) { link_.call(nullptr, "panel.orderFrontRegardless", panel); }
 void RemotePanels::orderOut(PanelId panel) { link_.call(nullptr, "panel.orderOut", panel); }
@@ -43,33 +51,33 @@ std::vector<OwnWindow> RemotePanels::ownWindows() {
 void RemotePanels::setCursorRects(PanelId panel, std::vector<CursorRect> rects) {
     link_.call(nullptr, "panel.setCursorRects", panel, rects);
 }
+void RemotePanels::setEventHandler(PanelId panel, PanelEventHandler handler) {
+    const bool wanted = static_cast<bool>(handler);
+    {
+        std::lock_guard lock(handlersMutex_);
+        if (wanted) handlers_[panel] = std::move(handler);
+        else handlers_.erase(panel);
+    }
+    link_.call(nullptr, "panel.setEventHandler", panel, wanted);
+}
+void RemotePanels::setTracking(PanelId panel, std::uint32_t options) {
+    link_.call(nullptr, "panel.setTracking", panel, options);
+}
+void RemotePanels::deliver(const Json& arguments) {
+    auto [panel, event] = decodeArguments<PanelId, PanelEvent>(arguments);
+    PanelEventHandler handler;
+    {
+        std::lock_guard lock(handlersMutex_);
+        if (auto found = handlers_.find(panel); found != handlers_.end()) handler = found->second;
+    }
+    if (handler) (void)handler(event);
+}
 void RemotePanels::setCanBecomeKey(PanelId panel, bool canBecomeKey) {
     link_.call(nullptr, "panel.setCanBecomeKey", panel, canBecomeKey);
 }
 double RemotePanels::backingScale(PanelId panel) { return link_.call(1.0, "panel.backingScale", panel); }
 
 void RemotePanels::set(PanelId panel, PanelAttribute attribute) { link_.call(nullptr, "panel.set", panel, attribute); }
-double RemotePanels::alpha(PanelId panel) { return link_.call(0.0, "panel.alpha", panel); }
-void RemotePanels::animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) {
-    link_.call(nullptr, "panel.animateAlpha", panel, to, seconds);
-    if (!done) return;
-    const double wait = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
-    if (link_.mainQueue) link_.mainQueue->after(wait, std::move(done));
-}
-void RemotePanels::setPointerHandler(PanelId panel, std::function<void(const PanelPointerEvent&)> handler) {
-    const bool on = static_cast<bool>(handler);
-    if (on) pointerHandlers_[panel] = std::move(handler);
-    else pointerHandlers_.erase(panel);
-    link_.call(nullptr, "panel.watchPointer", panel, on);
-}
-void RemotePanels::deliver(const Json& arguments) {
-    auto [panel, event] = decodeArguments<PanelId, PanelPointerEvent>(arguments);
-    const auto found = pointerHandlers_.find(panel);
-    if (found == pointerHandlers_.end()) return;
-    const auto handler = found->second;
-    handler(event);
-}
-
 PanelContentStatus RemotePanels::setContent(PanelId panel, const PanelContent& content) {
     if (const auto refused = checkPanelContent(content)) return *refused;
     PanelContentStatus status = PanelContentStatus::unavailable;

@@ -13,6 +13,7 @@ double RemoteProcessInfo::mediaTime() { return link_.call(uptime(), "proc.mediaT
 std::chrono::system_clock::time_point RemoteProcessInfo::wallClock() {
     return link_.call(std::chrono::system_clock::now(), "proc.wallClock");
 }
+std::string RemoteProcessInfo::hostName() { return link_.call(std::string(), "proc.hostName"); }
 UUID RemoteProcessInfo::newUUID() {
     if (!seeded_) return UUID::random();
     return link_.call(UUID::random(), "proc.newUUID");

@@ -19,7 +19,7 @@ namespace {
 using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
-                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.scroll", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
+                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
                                               "sim.defaultsWrite", "sim.defaultsRead"};
 
 Json rectJson(const Rect& rect) {
@@ -320,6 +320,13 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y))
             throw DaemonCommandError("a point is not finite");
         world.drag(from, to, modifiers);
+        return nullptr;
+    }
+    if (method == "sim.move") {
+        auto [to, frames] = remote::decodeArguments<Point, std::int64_t>(arguments);
+        if (!std::isfinite(to.x) || !std::isfinite(to.y)) throw DaemonCommandError("the point is not finite");
+        if (frames < 1 || frames > 600) throw DaemonCommandError("frames " + std::to_string(frames) + " is not 1 to 600");
+        world.userMove(to, static_cast<int>(frames));
         return nullptr;
     }
     if (method == "sim.scroll") {

@@ -216,6 +216,7 @@ DaemonRoutes::DaemonRoutes() {
     route("proc.mediaTime", &ProcessInfo::mediaTime);
     route("proc.wallClock", &ProcessInfo::wallClock);
     route("proc.osVersion", &ProcessInfo::osVersion);
+    route("proc.hostName", &ProcessInfo::hostName);
     route("proc.newUUID", &ProcessInfo::newUUID);
     route("proc.bootSessionUUID", &ProcessInfo::bootSessionUUID);
     route("proc.processStamp", &ProcessInfo::processStamp);
@@ -334,6 +335,14 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.setFrame", &Panels::setFrame);
     route("panel.frame", &Panels::frame);
     route("panel.setAlpha", &Panels::setAlpha);
+    route("panel.alpha", &Panels::alpha);
+    // The completion runs in the process, on its own clock.
+    special("panel.animateAlpha", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [panel, to, seconds] = remote::decodeArguments<PanelId, double, double>(arguments);
+        client.host->panels().animateAlpha(panel, to, seconds, {});
+        return nullptr;
+    });
+    route("panel.darkAppearance", &Panels::darkAppearance);
     route("panel.orderFront", &Panels::orderFront);
     route("panel.orderFrontRegardless", &Panels::orderFrontRegardless);
     route("panel.orderOut", &Panels::orderOut);
@@ -348,25 +357,21 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.ownWindows", &Panels::ownWindows);
     route("panel.setCursorRects", &Panels::setCursorRects);
     route("panel.setCanBecomeKey", &Panels::setCanBecomeKey);
+    route("panel.setTracking", &Panels::setTracking);
+    // The events go back on the main lane, in order with its other events; the answer stays in the program.
+    special("panel.setEventHandler", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [panel, wanted] = remote::decodeArguments<PanelId, bool>(arguments);
+        PanelEventHandler forward;
+        if (wanted)
+            forward = [emit = client.emit, panel](const PanelEvent& event) {
+                emit("main", "panel.event", remote::encodeArguments(panel, event));
+                return true;
+            };
+        client.host->panels().setEventHandler(panel, std::move(forward));
+        return nullptr;
+    });
     route("panel.backingScale", &Panels::backingScale);
     route("panel.set", &Panels::set);
-    route("panel.alpha", &Panels::alpha);
-    // The completion runs in the process, on its own clock.
-    special("panel.animateAlpha", [](DaemonClient& client, const Json& arguments) -> Json {
-        auto [panel, to, seconds] = remote::decodeArguments<PanelId, double, double>(arguments);
-        client.host->panels().animateAlpha(panel, to, seconds, {});
-        return nullptr;
-    });
-    special("panel.watchPointer", [](DaemonClient& client, const Json& arguments) -> Json {
-        auto [panel, on] = remote::decodeArguments<PanelId, bool>(arguments);
-        std::function<void(const PanelPointerEvent&)> forward;
-        if (on)
-            forward = [emit = client.emit, panel](const PanelPointerEvent& event) {
-                emit("main", "panel.pointer", remote::encodeArguments(panel, event));
-            };
-        client.host->panels().setPointerHandler(panel, std::move(forward));
-        return nullptr;
-    });
     // A content comes in parts, applied once the last is in.
     special("panel.setContent", [](DaemonClient& client, const Json& arguments) -> Json {
         auto [panel, part] = remote::decodeArguments<PanelId, remote::PanelContentPart>(arguments);

@@ -39,8 +39,9 @@ std::vector<FaultOperation> accessibilityFaultOperations();
 std::vector<FaultOperation> workspaceFaultOperations();
 /// "graphics.*": every Graphics call; window lists and descriptions `null` or
 /// `notArray`; "graphics.windowListEntry" takes one key ("kCGWindowNumber",
-/// "kCGWindowLayer", "kCGWindowBounds", or "X", "Y", "Width", "Height" of
-/// the bounds) out of matching windows' entries; a `null` display UUID; a
+/// "kCGWindowLayer", "kCGWindowBounds", "kCGWindowIsOnscreen" (a shown
+/// window then reads as off screen), or "X", "Y", "Width", "Height" of the
+/// bounds) out of matching windows' entries; a `null` display UUID; a
 /// display list failing with `error`; no session dictionary with `missing`;
 /// a refused monitor ("graphics.addMonitor" `null`, match "scope" "global" or
 /// "local").

@@ -49,6 +49,25 @@ std::vector<MonitorId> EventMonitors::watching(Pid owner, bool frontmost, std::u
     return out;
 }
 
+std::vector<MonitorId> EventMonitors::localWatching(Pid owner, std::uint32_t type) const {
+    std::lock_guard lock(mutex_);
+    std::vector<MonitorId> out;
+    for (const auto& [id, entry] : entries_)
+        if (entry.owner == owner && (entry.mask & (1ULL << type)) && entry.local) out.push_back({id});
+    return out;
+}
+
+std::optional<MonitorEvent> EventMonitors::callLocal(MonitorId monitor, const MonitorEvent& event) const {
+    LocalMonitor local;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = entries_.find(monitor.value);
+        if (found == entries_.end() || !found->second.local) return event;
+        local = found->second.local;
+    }
+    return local(event);
+}
+
 std::vector<Pid> EventMonitors::owners() const {
     std::lock_guard lock(mutex_);
     std::set<Pid> owners;

@@ -23,6 +23,11 @@ public:
     void call(MonitorId monitor, const MonitorEvent& event) const;
     /// The monitors that see an event of `type` for `owner`, oldest first.
     std::vector<MonitorId> watching(Pid owner, bool frontmost, std::uint32_t type) const;
+    /// The owner's local monitors that take events of `type`, oldest first, frontmost or not.
+    std::vector<MonitorId> localWatching(Pid owner, std::uint32_t type) const;
+    /// Calls a local monitor and answers what it answered; the event itself
+    /// when the monitor is gone or is not a local one.
+    std::optional<MonitorEvent> callLocal(MonitorId monitor, const MonitorEvent& event) const;
     /// The processes with a monitor, in pid order.
     std::vector<Pid> owners() const;
     void endProcess(Pid owner);

@@ -80,7 +80,7 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref,
     PlistDictionary out;
     out.emplace_hint(out.end(), "kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
     if (bounded) out.emplace_hint(out.end(), "kCGWindowBounds", std::move(bounds));
-    if (world_.isOnScreen(ref)) out.emplace_hint(out.end(), "kCGWindowIsOnscreen", true);
+    if (kept("kCGWindowIsOnscreen") && world_.isOnScreen(ref)) out.emplace_hint(out.end(), "kCGWindowIsOnscreen", true);
     if (layered) out.emplace_hint(out.end(), "kCGWindowLayer", std::int64_t{window.layer});
     // A process reads its own windows' titles without screen-capture permission.
     if (showsTitles || owner == caller_.pid) out.emplace_hint(out.end(), "kCGWindowName", window.title);

@@ -58,6 +58,14 @@ std::chrono::system_clock::time_point LocalProcessInfo::wallClock() {
     return answer;
 }
 
+std::string LocalProcessInfo::hostName() {
+    if (PlatformCall::unobserved(world_)) return world_.state().hostName;
+    PlatformCall call(world_, caller_, "process.hostName", noFields);
+    std::string answer = world_.state().hostName;
+    call.finish(answer);
+    return answer;
+}
+
 OSVersion LocalProcessInfo::osVersion() {
     if (PlatformCall::unobserved(world_)) return world_.state().os;
     PlatformCall call(world_, caller_, "process.osVersion", noFields);

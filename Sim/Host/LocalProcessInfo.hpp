@@ -23,6 +23,7 @@ public:
     double mediaTime() override;
     std::chrono::system_clock::time_point wallClock() override;
     OSVersion osVersion() override;
+    std::string hostName() override;
     Pid ownPid() override;
     const ProcessEnvironment& environment() override { return environment_; }
     // LocalProcessInfo+Session.cpp.

@@ -25,10 +25,6 @@ const char* panelAttributeName(PanelAttribute::Kind kind) {
 
 }  // namespace
 
-LocalPanels::~LocalPanels() {
-    if (!pointerHandlers_.empty()) world_.setPanelPointerObserver(caller_.pid, {});
-}
-
 void LocalPanels::set(PanelId panel, PanelAttribute attribute) {
     PlatformCall call(world_, caller_, "panel.set", {},
                       {std::to_string(panel), std::string(panelAttributeName(attribute.kind)),
@@ -53,45 +49,39 @@ void LocalPanels::set(PanelId panel, PanelAttribute attribute) {
     call.finish(state ? "done" : "gone");
 }
 
-double LocalPanels::presentedAlpha(const AlphaAnimation& animation) const {
-    const double t = animation.seconds <= 0 ? 1 : std::clamp((world_.now() - animation.start) / animation.seconds, 0.0, 1.0);
-    return animation.from + (animation.to - animation.from) * t;
+namespace {
+
+double presentedAlpha(const PanelState& panel, double now) {
+    if (panel.alphaSeconds <= 0) return panel.window.alpha;
+    const double t = std::clamp((now - panel.alphaStart) / panel.alphaSeconds, 0.0, 1.0);
+    return panel.alphaFrom + (panel.alphaTo - panel.alphaFrom) * t;
 }
+
+}  // namespace
 
 double LocalPanels::alpha(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.alpha", {}, {std::to_string(panel)});
     const PanelState* state = find(panel);
-    double answer = 0;
-    if (state) {
-        const auto animation = alphaAnimations_.find(panel);
-        answer = animation != alphaAnimations_.end() ? presentedAlpha(animation->second) : state->window.alpha;
-    }
+    const double answer = state ? presentedAlpha(*state, world_.now()) : 0.0;
     call.finish(numberText(answer));
     return answer;
 }
 
-void LocalPanels::stepAlpha(PanelId panel, std::uint64_t token) {
-    const auto animation = alphaAnimations_.find(panel);
-    if (animation == alphaAnimations_.end() || animation->second.token != token) return;
+void LocalPanels::stepAlpha(PanelId panel, std::uint64_t ramp) {
     PanelState* state = find(panel);
-    if (!state) {
-        alphaAnimations_.erase(animation);
-        return;
-    }
-    const double value = presentedAlpha(animation->second);
-    const bool ended = world_.now() >= animation->second.start + animation->second.seconds;
+    if (!state || state->alphaRamp != ramp || state->alphaSeconds <= 0) return;
+    const double now = world_.now();
+    const double value = presentedAlpha(*state, now);
+    const double end = state->alphaStart + state->alphaSeconds;
+    if (now >= end) state->alphaSeconds = 0;
     if (value != state->window.alpha) {
         state->window.alpha = value;
         if (state->visible) world_.noteVisibleChange();
     }
-    if (ended) {
-        alphaAnimations_.erase(animation);
-        return;
-    }
-    const double left = animation->second.start + animation->second.seconds - world_.now();
-    world_.scheduler().post(world_.client(caller_.pid).lane, std::min(alphaFrameSeconds, left),
-                            [weak = std::weak_ptr<LocalPanels*>(alive_), panel, token] {
-                                if (auto self = weak.lock()) (*self)->stepAlpha(panel, token);
+    if (now >= end) return;
+    world_.scheduler().post(world_.client(caller_.pid).lane, std::min(alphaFrameSeconds, end - now),
+                            [weak = std::weak_ptr<LocalPanels*>(alive_), panel, ramp] {
+                                if (auto self = weak.lock()) (*self)->stepAlpha(panel, ramp);
                             });
 }
 
@@ -101,36 +91,21 @@ void LocalPanels::animateAlpha(PanelId panel, double to, double seconds, std::fu
     PanelState* state = find(panel);
     const bool usable = std::isfinite(to) && std::isfinite(seconds);
     if (state && usable) {
-        const auto running = alphaAnimations_.find(panel);
-        const double from = running != alphaAnimations_.end() ? presentedAlpha(running->second) : state->window.alpha;
-        const double target = std::clamp(to, 0.0, 1.0);
-        const double length = std::max(0.0, seconds);
-        const std::uint64_t token = nextAnimation_++;
-        alphaAnimations_[panel] = AlphaAnimation{from, target, world_.now(), length, token};
-        stepAlpha(panel, token);
+        const double now = world_.now();
+        state->alphaFrom = presentedAlpha(*state, now);
+        state->alphaTo = std::clamp(to, 0.0, 1.0);
+        state->alphaStart = now;
+        state->alphaSeconds = std::max(0.0, seconds);
+        ++state->alphaRamp;
+        if (state->alphaSeconds == 0 && state->alphaTo != state->window.alpha) {
+            state->window.alpha = state->alphaTo;
+            if (state->visible) world_.noteVisibleChange();
+        }
+        stepAlpha(panel, state->alphaRamp);
+        world_.noteDidUpdate(caller_.pid);
     }
     const LaneId lane = world_.client(caller_.pid).lane;
     if (done) world_.scheduler().post(lane, usable ? std::max(0.0, seconds) : 0, std::move(done));
-    call.finish(state ? "done" : "gone");
-}
-
-void LocalPanels::setPointerHandler(PanelId panel, std::function<void(const PanelPointerEvent&)> handler) {
-    PlatformCall call(world_, caller_, "panel.setPointerHandler", {},
-                      {std::to_string(panel), handler ? "set" : "none"});
-    const PanelState* state = find(panel);
-    if (state) {
-        if (handler) pointerHandlers_[state->window.id] = std::move(handler);
-        else pointerHandlers_.erase(state->window.id);
-        world_.setPanelPointerObserver(
-            caller_.pid, [weak = std::weak_ptr<LocalPanels*>(alive_)](WindowNumber number, const PanelPointerEvent& event) {
-                auto self = weak.lock();
-                if (!self) return;
-                const auto found = (*self)->pointerHandlers_.find(number);
-                if (found == (*self)->pointerHandlers_.end()) return;
-                const auto handler = found->second;  // a handler may replace itself
-                handler(event);
-            });
-    }
     call.finish(state ? "done" : "gone");
 }
 

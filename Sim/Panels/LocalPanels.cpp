@@ -52,6 +52,7 @@ PanelId LocalPanels::create(const PanelOptions& options) {
     panel.collection = options.collection;
     panel.nonActivating = options.nonActivating;
     panel.acceptsMouseMoved = options.acceptsMouseMoved;
+    panel.appearance = options.appearance;
     panel.window.id = world_.newWindowNumber();
     panel.window.title = options.title;
     panel.window.frame = isUsableFrame(options.frame) ? world_.flipped(options.frame) : Rect::zero();
@@ -121,11 +122,22 @@ void LocalPanels::orderFront(PanelId panel) { order(panel, PanelOrder::above, 0)
 
 void LocalPanels::orderFrontRegardless(PanelId panel) { order(panel, PanelOrder::above, 0); }
 
+bool LocalPanels::darkAppearance(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.darkAppearance", {}, {std::to_string(panel)});
+    const PanelState* state = find(panel);
+    bool answer = world_.state().power.darkTheme;
+    if (state && !state->appearance.empty())
+        answer = state->appearance.size() >= 8 &&
+                 state->appearance.compare(state->appearance.size() - 8, 8, "DarkAqua") == 0;
+    call.finish(answer ? "dark" : "light");
+    return answer;
+}
+
 void LocalPanels::setAlpha(PanelId panel, double alpha) {
     PlatformCall call(world_, caller_, "panel.setAlpha", {}, {std::to_string(panel), numberText(alpha)});
     PanelState* state = find(panel);
-    if (std::isfinite(alpha)) alphaAnimations_.erase(panel);
     if (state && std::isfinite(alpha)) {
+        state->alphaSeconds = 0;  // stops an animation where it stands
         const double clamped = std::clamp(alpha, 0.0, 1.0);
         if (clamped != state->window.alpha) {
             state->window.alpha = clamped;
@@ -189,13 +201,12 @@ void LocalPanels::close(PanelId panel) {
     if (PanelState* state = find(panel)) {
         const WindowNumber number = state->window.id;
         std::erase(world_.state().zOrder, number);
+        world_.setPanelEventHandler(number, nullptr);
         world_.state().panels.erase(number);
         world_.forgetPanelContent(number);
         world_.noteVisibleChange();
         world_.noteDidUpdate(caller_.pid);
     }
-    if (const auto number = numbers_.find(panel); number != numbers_.end()) pointerHandlers_.erase(number->second);
-    alphaAnimations_.erase(panel);
     numbers_.erase(panel);
     call.finish("done");
 }
@@ -304,6 +315,20 @@ std::vector<OwnWindow> LocalPanels::ownWindows() {
     }
     call.finish(std::to_string(windows.size()) + " windows");
     return windows;
+}
+
+void LocalPanels::setEventHandler(PanelId panel, PanelEventHandler handler) {
+    PlatformCall call(world_, caller_, "panel.setEventHandler", {}, {std::to_string(panel), handler ? "true" : "false"});
+    PanelState* state = find(panel);
+    if (state) world_.setPanelEventHandler(state->window.id, std::move(handler));
+    call.finish(state ? "done" : "gone");
+}
+
+void LocalPanels::setTracking(PanelId panel, std::uint32_t options) {
+    PlatformCall call(world_, caller_, "panel.setTracking", {}, {std::to_string(panel), std::to_string(options)});
+    PanelState* state = find(panel);
+    if (state) state->tracking = options;
+    call.finish(state ? "done" : "gone");
 }
 
 void LocalPanels::setCursorRects(PanelId panel, std::vector<CursorRect> rects) {

@@ -21,7 +21,6 @@ namespace kestrune::sim {
 class LocalPanels final : public Panels {
 public:
     LocalPanels(World& world, const ClientSetup& setup);
-    ~LocalPanels() override;
 
     PanelId create(const PanelOptions& options) override;
     WindowNumber windowNumber(PanelId panel) override;
@@ -29,6 +28,9 @@ public:
     Rect frame(PanelId panel) override;
     /// Not finite: left as it was; else clamped to [0, 1].
     void setAlpha(PanelId panel, double alpha) override;
+    /// "NSAppearanceNameDarkAqua" (or a name ending "DarkAqua") is dark, any
+    /// other name light; none: the World's theme.
+    bool darkAppearance(PanelId panel) override;
     void orderFront(PanelId panel) override;
     /// As orderFront: the simulated client is never kept behind for being inactive.
     void orderFrontRegardless(PanelId panel) override;
@@ -63,26 +65,21 @@ public:
     // LocalPanels+Attributes.cpp.
     /// Journalled with the attribute's name and value.
     void set(PanelId panel, PanelAttribute attribute) override;
+    /// Where the panel's animation stands on the World's clock.
     double alpha(PanelId panel) override;
-    /// The presented alpha moves linearly on the World's clock, a frame
-    /// (1/60 s) at a time, on this client's lane; not finite: nothing.
+    /// Kept in the panel's state; the window's alpha (what window lists and
+    /// the screen show) follows a frame (1/60 s) at a time, on this client's
+    /// lane; not finite: nothing.
     void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) override;
-    void setPointerHandler(PanelId panel, std::function<void(const PanelPointerEvent&)> handler) override;
+
+    /// Kept by the World, which routes the pointer's events to it.
+    void setEventHandler(PanelId panel, PanelEventHandler handler) override;
+    void setTracking(PanelId panel, std::uint32_t options) override;
 
 private:
-    struct AlphaAnimation {
-        double from = 1;
-        double to = 1;
-        double start = 0;
-        double seconds = 0;
-        std::uint64_t token = 0;
-    };
-    double presentedAlpha(const AlphaAnimation& animation) const;
-    /// Moves the panel's alpha to where its animation stands; ends it at its end.
-    void stepAlpha(PanelId panel, std::uint64_t token);
-    std::map<PanelId, AlphaAnimation> alphaAnimations_;
-    std::uint64_t nextAnimation_ = 1;
-    std::map<WindowNumber, std::function<void(const PanelPointerEvent&)>> pointerHandlers_;
+    /// Moves the window's alpha to where animation `ramp` stands, and on
+    /// to the next frame until its end.
+    void stepAlpha(PanelId panel, std::uint64_t ramp);
     /// Deferred work holds this weakly and does nothing once the facade is gone.
     std::shared_ptr<LocalPanels*> alive_ = std::make_shared<LocalPanels*>(this);
 

@@ -174,13 +174,19 @@ public:
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
-                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder", "programDefaults"});
+                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder", "programDefaults", "host", "appearance"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
 
         Scenario scenario;
         if (auto* os = member(top, "os")) scenario.state.os = readOS(*os, memberPath(path, "os"));
+        if (auto* appearance = member(top, "appearance")) {
+            const std::string name = stringAt(*appearance, memberPath(path, "appearance"));
+            if (name != "light" && name != "dark")
+                failScenario(memberPath(path, "appearance"), "expected \"light\" or \"dark\", found \"" + name + "\"");
+            scenario.state.power.darkTheme = name == "dark";
+        }
         if (auto* clock = member(top, "clock")) scenario.state.clock = readClock(*clock, memberPath(path, "clock"));
         if (auto* spaces = member(top, "spaces")) readSpaces(*spaces, memberPath(path, "spaces"), scenario);
         if (auto* displays = member(top, "displays")) readDisplays(*displays, memberPath(path, "displays"), scenario);
@@ -189,6 +195,7 @@ public:
         if (auto* apps = member(top, "apps")) readApps(*apps, memberPath(path, "apps"), scenario);
         if (auto* system = member(top, "systemWindows"))
             readSystemWindows(*system, memberPath(path, "systemWindows"), scenario);
+        if (auto* host = member(top, "host")) scenario.state.hostName = stringAt(*host, memberPath(path, "host"));
         const auto* finder = member(top, "finder");
         if (!finder || boolAt(*finder, memberPath(path, "finder"))) addDefaultFinder(scenario.state);
         if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));

@@ -53,12 +53,15 @@ void World::deliverEvent(Pid pid, const Event& event) {
                               (event.type >= cgEventType::otherMouseDown && event.type <= cgEventType::otherMouseDragged);
     if (!pointerEvent) return;
     const auto number = windowAt(event.location);
+    const bool toPanel = routePanelEvent(event, number);
+    const Pid panelOwner = toPanel && number && state_.panels.count(*number) ? state_.panels.at(*number).owner : 0;
     if (event.type == cgEventType::mouseMoved || event.type == cgEventType::leftMouseDown ||
         event.type == cgEventType::rightMouseDown || event.type == cgEventType::otherMouseDown) {
         const MonitorEvent seen{event.type, event.flags, now(), number.value_or(0), 0, std::nullopt, event.location};
         for (Pid owner : monitors_.owners()) {
             Client* client = runningClient(owner);
-            if (!client) continue;
+            // A press on its own panel was shown to its local monitors already.
+            if (!client || (owner == panelOwner && event.type != cgEventType::mouseMoved)) continue;
             for (MonitorId monitor : monitors_.watching(owner, state_.frontmost == owner, event.type))
                 scheduler_.post(client->lane, 0, [this, monitor, seen, owner] {
                     monitors_.call(monitor, seen);
@@ -67,7 +70,6 @@ void World::deliverEvent(Pid pid, const Event& event) {
         }
     }
     appDragInput(event, number);
-    panelPointerInput(event.type, event.location, number);
     if (!number) return;
     const WindowRef ref = window(*number);
     // A client's panel takes the event on its main lane.

@@ -47,6 +47,18 @@ void World::drag(Point from, Point to, std::uint32_t carbonModifiers) {
     });
 }
 
+void World::userMove(Point to, int frames) {
+    if (!finitePoint(to)) return;
+    frames = std::clamp(frames, 1, 600);
+    const Point from = state_.pointer;
+    for (int step = 1; step <= frames; ++step) {
+        const double t = static_cast<double>(step) / frames;
+        const Point at{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        if (step == 1) mouseInput(cgEventType::mouseMoved, at);
+        else scheduler_.post(worldLane_, (step - 1) * userFrameSeconds, [this, at] { mouseInput(cgEventType::mouseMoved, at); });
+    }
+}
+
 void World::userScroll(double horizontal, double vertical, bool lines, bool phases, bool momentum) {
     if (!std::isfinite(horizontal) || !std::isfinite(vertical)) return;
     if (lines) {

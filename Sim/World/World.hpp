@@ -16,7 +16,7 @@
 #include "Platform/Accessibility/AXError.hpp"
 #include "Platform/Graphics/SyntheticEvent.hpp"
 #include "Platform/Graphics/EventTaps.hpp"
-#include "Platform/Panels/PanelPointerEvent.hpp"
+#include "Platform/Panels/PanelEvent.hpp"
 #include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Faults/Faults.hpp"
 #include "Sim/Graphics/EventMonitors.hpp"
@@ -387,6 +387,9 @@ public:
     bool isOnScreen(const WindowRef& ref) const;
     /// A client's panel by window number; nullptr for none.
     PanelState* panel(WindowNumber number);
+    /// The handler of a panel's pointer events, run on its owner's main lane
+    /// (World+PanelEvents.cpp); none: it takes none.
+    void setPanelEventHandler(WindowNumber panel, PanelEventHandler handler);
 
     // --- What the program's panels draw (World+PanelContent.cpp).
     /// The pixels a panel last accepted, its content's pixel width × height
@@ -674,6 +677,10 @@ public:
     /// throughout. Nothing for a point that is not finite.
     void drag(Point from, Point to, std::uint32_t carbonModifiers);
     static constexpr int userDragSteps = 8;
+    /// The user moves the mouse from where the pointer is to a point: a
+    /// mouse move each frame (1/60 s) along the line, `frames` of them (1 to
+    /// 600), the first now. Nothing for a point that is not finite.
+    void userMove(Point to, int frames = userDragSteps);
     /// The user scrolls at the pointer by (horizontal, vertical): in lines,
     /// as equal wheel notches, one for each line begun on the larger axis
     /// (at most 1000), or in points as
@@ -836,17 +843,6 @@ public:
     /// however many there were, when the client observes it.
     void noteDidUpdate(Pid owner);
 
-    // --- Pointer events over a client's panels (World+PanelPointer.cpp),
-    // delivered on the owner's main lane in the panel's top-left points: a
-    // move, a left press, drag or release or a right press over the panel
-    // that takes the event, and an exit when the pointer leaves it.
-    using PanelPointerObserver = std::function<void(WindowNumber panel, const PanelPointerEvent& event)>;
-    /// The client's one observer, in place of any other; none: no events.
-    void setPanelPointerObserver(Pid client, PanelPointerObserver observer);
-    /// A pointer event of `type` at a top-left global point reached the window
-    /// `under` (none: no window).
-    void panelPointerInput(std::uint32_t type, Point point, std::optional<WindowNumber> under);
-
     // --- What a client asks of, or is told about, its own process
     // (World+OwnProcess.cpp).
     /// The activation policy the workspace gives a running client from now
@@ -952,6 +948,23 @@ private:
     void tapAnswered(std::uint64_t number, std::optional<Event> answer);
     void tapTimedOut(std::uint64_t number);
     void deliverEvent(Pid pid, const Event& event);
+    /// A pointer event reaches the program's panels (World+PanelEvents.cpp):
+    /// a press, its drags and release to the panel pressed, moves, entries,
+    /// exits and cursor updates as the panels track them, a scroll to the
+    /// panel under the pointer. True when a panel's owner took the event, so
+    /// its monitors are not told it again.
+    bool routePanelEvent(const Event& event, std::optional<WindowNumber> under);
+    /// Posts one event to a panel's handler on its owner's lane; a press is
+    /// shown to the owner's local monitors first, which may swallow it.
+    void sendPanelEvent(WindowNumber panel, PanelEvent event, std::optional<MonitorEvent> monitored);
+    std::map<WindowNumber, PanelEventHandler> panelHandlers_;
+    /// The panel a press went to, until its release.
+    std::optional<WindowNumber> pressedPanel_;
+    /// The panel under the pointer as last routed.
+    std::optional<WindowNumber> hoveredPanel_;
+    /// Where the last routed event was: a tracking panel shown under it since
+    /// holds the pointer, so the next move out of it is an exit.
+    std::optional<Point> routedPointer_;
     /// An application's own drag of its window, from a press on its edge
     /// margin or its title bar until the button comes up (World+AppDrags.cpp).
     struct AppDrag {
@@ -1073,11 +1086,6 @@ private:
     };
     /// Under observersMutex_; tokens shared with observers_.
     std::map<std::uint64_t, OwnWindowEntry> ownWindowObservers_;
-    /// Each client's observer of pointer events over its panels, and the
-    /// panel the pointer was last over.
-    std::map<Pid, PanelPointerObserver> panelPointerObservers_;
-    std::optional<WindowNumber> pointerPanel_;
-    std::optional<Point> lastPanelPointer_;
     /// Under observersMutex_: lanes with a "did update" posted and not yet run.
     std::set<LaneId> didUpdatePending_;
     void deliverOwnWindow(LaneId lane, const std::string& name, WindowNumber window);

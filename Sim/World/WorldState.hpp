@@ -202,6 +202,21 @@ struct PanelState {
     bool canBecomeKey = true;
     /// It was made accepting mouse-moved events.
     bool acceptsMouseMoved = false;
+    /// Its tracking area's options (panelTracking bits); 0: none.
+    std::uint32_t tracking = 0;
+    /// Its owner takes its pointer events.
+    bool takesEvents = false;
+    /// The NSAppearance it was made with; empty: it follows the system's.
+    std::string appearance;
+    /// An alpha animation: the presented alpha goes from `alphaFrom` at
+    /// `alphaStart` to `alphaTo` over `alphaSeconds`, the window's alpha
+    /// following it a frame at a time; 0 s: none running.
+    double alphaFrom = 1;
+    double alphaTo = 1;
+    double alphaStart = 0;
+    double alphaSeconds = 0;
+    /// Counts the animations begun, so the frames of one stopped do nothing.
+    std::uint64_t alphaRamp = 0;
     /// The last content it accepted, its pixels kept by the World beside
     /// (World::panelPixels); absent before the first.
     std::optional<PanelContentInfo> content;
@@ -319,6 +334,8 @@ struct SystemServicesState {
 
 struct WorldState {
     OSVersion os{15, 0, 0};
+    /// ProcessInfo.hostName; the scenario's "host".
+    std::string hostName = "sim-mac";
     ClockState clock;
     /// The first is the primary display.
     std::vector<DisplayState> displays;

@@ -46,7 +46,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   app launch|quit|hide|unhide BUNDLE
   press CHORD [--hold S]          CHORD: "alt-cmd-right" or "key:CODE:MODS"
   click X,Y [--right] [--mods M] [--count N] | drag X,Y X,Y [--mods M]
-  scroll DX,DY [--lines] [--phases] [--momentum]
+  move X,Y [--frames N] | scroll DX,DY [--lines] [--phases] [--momentum]
   list [--json]
   fault set|clear NAME [JSON]
   screenshot OUT.png [--display UUID] [--scale S] [--window WID] | content WID OUT.png
@@ -70,6 +70,8 @@ const std::map<std::string, std::string> verbHelp = {
     {"drag", "usage: kestrune-sim drag X,Y X,Y [--mods M]\n"
              "Presses the left button at the first point, drags to the second over eight frames and releases,\n"
              "holding the modifiers M as click takes them.\n"},
+    {"move", "usage: kestrune-sim move X,Y [--frames N]\n"
+             "Moves the pointer to X,Y as the user's mouse does: mouse moves over N frames (1 to 600, default 8).\n"},
     {"scroll", "usage: kestrune-sim scroll DX,DY [--lines] [--phases] [--momentum]\n"
                "Scrolls at the pointer by DX,DY points of a trackpad, or lines of a wheel with --lines; --phases\n"
                "makes it a gesture that begins, changes and ends, --momentum adds a momentum tail.\n"},
@@ -365,6 +367,7 @@ int run(std::vector<std::string> argv) {
     }
     if (verb == "drag") valued.insert("--mods");
     if (verb == "scroll") flags.insert({"--lines", "--phases", "--momentum"});
+    if (verb == "move") valued.insert("--frames");
     if (verb == "screenshot") valued.insert({"--display", "--scale", "--window"});
     if (verb == "list" || verb == "state") flags.insert("--json");
     Arguments args = parse(argv, valued, flags);
@@ -447,6 +450,15 @@ int run(std::vector<std::string> argv) {
                             Json::array({kestrune::remote::encode(pointOf(pos[0], "drag")),
                                          kestrune::remote::encode(pointOf(pos[1], "drag")), modifiers}),
                             result);
+    } else if (verb == "move") {
+        expect(1);
+        std::uint64_t frames = 8;
+        if (args.options.count("--frames")) {
+            frames = whole(args.options["--frames"], "--frames", 600);
+            if (frames < 1) throw UsageError{"--frames: expected 1 to 600"};
+        }
+        status = callDaemon(socket, "sim.move",
+                            Json::array({kestrune::remote::encode(pointOf(pos[0], "move")), frames}), result);
     } else if (verb == "scroll") {
         expect(1);
         const bool lines = args.flags.count("--lines") > 0;

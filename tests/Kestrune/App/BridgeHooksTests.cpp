@@ -193,8 +193,10 @@ TEST(BridgeHooks, AScrollbarProbeShowsOnlyWhatChangedAndAlwaysDumps) {
     program.world.advance(0.31);
     EXPECT_DOUBLE_EQ(plain->alpha(), 1) << "held by the forced drag";
     program.now([](AppDelegate& d) { d.bridge->onStackScrollbarDrag(false); });
-    program.world.advance(0.31);
-    EXPECT_DOUBLE_EQ(plain->alpha(), 0.65) << "let go and idle for 0.3 s: back at rest";
+    program.world.advance(0.31 + 0.5);
+    EXPECT_NEAR(plain->alpha(), 0.825, 0.01) << "let go and idle for 0.3 s: half-way through the fade";
+    program.world.advance(0.5);
+    EXPECT_DOUBLE_EQ(plain->alpha(), 0.65) << "back at rest";
 
     program.now([](AppDelegate& d) { d.bridge->onStackScrollbarAnnounce(); });
     EXPECT_DOUBLE_EQ(plain->alpha(), 1);
@@ -205,7 +207,7 @@ TEST(BridgeHooks, AScrollbarProbeShowsOnlyWhatChangedAndAlwaysDumps) {
     program.now([](AppDelegate& d) { d.bridge->onStackScrollbarAnnounce(); });
     program.world.advance(0.3);
     EXPECT_DOUBLE_EQ(plain->alpha(), 1);
-    program.world.advance(1.0);
+    program.world.advance(1.0 + 1.0);
     EXPECT_DOUBLE_EQ(plain->alpha(), 0.65);
     EXPECT_TRUE(program.logged("stacks: scrollbar hook announce stacks=[s1("));
 }

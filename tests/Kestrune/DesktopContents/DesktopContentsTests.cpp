@@ -177,6 +177,7 @@ TEST(DesktopContents, NothingIsBuiltWithoutAConsumerAndAutomaticNamesGo) {
             if (row.minimapShown) {
                 auto minimap = std::make_shared<MinimapController>();
                 minimap->update(MinimapState{}, displayA);
+                minimap->wakeIfEnabled(displayA);
                 wm.collaborators.minimap = minimap;
             }
             wm.model.spaceContent[5] = DesktopContent{};

@@ -297,6 +297,7 @@ TEST(DesktopOrderPoll, MenuBarDesktopsOffSilenceItUnlessAMinimapShows) {
         auto minimap = std::make_shared<MinimapController>();
         MinimapState state;
         minimap->update(state, deskA);
+        minimap->wakeIfEnabled(deskA);
         wm.collaborators.minimap = minimap;
         wm.checkDesktopOrder();
     });

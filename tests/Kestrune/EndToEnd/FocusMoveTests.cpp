@@ -210,7 +210,7 @@ void aHotKeyMovesFocusOneColumnToTheRight(std::string_view scenario, bool hosted
 
     // The display's minimap model followed the move.
     EXPECT_GT(minimap->publications, published);
-    const MinimapState shown = program.onLane([&] { return minimap->slots().at(endToEndDisplay)->model->state; });
+    const MinimapState shown = program.onLane([&] { return minimap->slots().at(endToEndDisplay)->model->state(); });
     EXPECT_EQ(shown.focusedID, std::optional<WindowNumber>(before.order[1]));
     ASSERT_EQ(shown.items.size(), 3u);
     for (const MinimapItem& item : shown.items) EXPECT_EQ(item.isFocused, item.id == before.order[1]) << item.id;

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -132,6 +133,11 @@ std::vector<std::uint32_t> pixelsOf(const std::string& png, int& width, int& hei
 }
 
 TEST_F(MinimapEndToEnd, EachDisplaysMinimapShowsWhatItsViewTreeDraws) {
+    // A new minimap stays hidden until its display is woken; always-show wakes both.
+    {
+        std::ofstream config(dir() + "/config.toml");
+        config << "[minimap]\nalways-show = true\n";
+    }
     startApp();
     ASSERT_TRUE(waitUntil([&] { return log().find("Kestrune launched (LSUIElement accessory).") != std::string::npos; }))
         << log();
@@ -191,9 +197,9 @@ TEST_F(MinimapEndToEnd, EachDisplaysMinimapShowsWhatItsViewTreeDraws) {
         desktop.isCurrent = space.value("isCurrent", false);
         desktop.spaceID = space.value("spaceID", 0ull);
         desktop.windowCount = space.value("windowCount", 0);
-        model.state.desktops.push_back(desktop);
+        model.editState([&](MinimapState& edited) { edited.desktops.push_back(desktop); });
     }
-    ASSERT_EQ(model.state.desktops.size(), 2u) << spacesText;
+    ASSERT_EQ(model.state().desktops.size(), 2u) << spacesText;
     TextSystem text;
     MinimapView view{model, AccentColor(), {}, {}, false};
     ViewHost host(text, [] { return 0.0; });

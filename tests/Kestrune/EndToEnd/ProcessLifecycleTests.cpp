@@ -362,16 +362,29 @@ protected:
     /// The Desktop the program holds each window on, by window, read from a
     /// list of the World and the homes of its host Spaces: a window on a user
     /// Desktop is on that one (a hosted window may be on its Desktop and in
-    /// its host Space at once), one only in a host Space on the Desktop its
-    /// host was recorded for.
+    /// its host Space at once), one only in a host Space on the Desktop that
+    /// host was recorded for. A host whose window has moved on to another
+    /// keeps its record until its destruction is confirmed, so a home counts
+    /// only for the host Space the window is in.
     std::map<std::uint64_t, std::uint64_t> heldDesktops(const Json& list) const {
         std::map<std::uint64_t, std::uint64_t> out;
         const auto read = daemon_->tool({"defaults", "read", "org.kestrune.Kestrune", "tileHostOwnedHomes"});
         const Json homes = Json::parse(read.out, nullptr, false);
+        std::map<std::string, std::uint64_t> hostSpaces;
+        if (list.contains("containers"))
+            for (const Json& container : list["containers"])
+                hostSpaces[container.value("name", "")] = container.value("id", 0ull);
+        std::map<std::uint64_t, std::set<std::uint64_t>> spacesOf;
+        for (const Json& window : list["windows"])
+            for (const Json& space : window["spaces"]) spacesOf[window.value("id", 0ull)].insert(space.get<std::uint64_t>());
         if (homes.is_object())
-            for (const auto& [name, home] : homes.items())
-                if (home.is_object() && home.contains("window") && home.contains("space"))
-                    out[home["window"].get<std::uint64_t>()] = home["space"].get<std::uint64_t>();
+            for (const auto& [name, home] : homes.items()) {
+                if (!home.is_object() || !home.contains("window") || !home.contains("space")) continue;
+                const auto window = home["window"].get<std::uint64_t>();
+                const auto host = hostSpaces.find(name);
+                if (host != hostSpaces.end() && spacesOf[window].count(host->second))
+                    out[window] = home["space"].get<std::uint64_t>();
+            }
         std::set<std::uint64_t> desktops;
         for (const Json& display : list["displays"])
             for (const Json& desktop : display["desktops"]) desktops.insert(desktop.get<std::uint64_t>());
@@ -830,16 +843,18 @@ TEST_F(ProcessLifecycle, ASigkillAtAnyMomentOfASessionLeavesEveryWindowOnItsDesk
                 EXPECT_TRUE(sameSize || homeSize) << before.dump();
             }
         }
-        // Every other process ended by itself, none by a signal. On a loaded
-        // machine one of them has been seen to exit with status 1 after the
-        // recovery instance reported status 0; which one is still open, so the
-        // status is printed but not held to 0 here.
+        // Every other process (the watcher, the recovery instance) ended by
+        // itself with status 0. A sanitizer's report ends a process with
+        // status 1 and lands in this seed's directory, which the next seed's
+        // daemon removes: read here, it names the process and the fault.
         const auto others = reapOthers({app}, 3.0);
-        for (const auto& [pid, result] : others) {
-            EXPECT_NE(result.rfind("signal ", 0), 0u) << pid << " " << result;
-            if (result != "status 0")
-                std::fprintf(stderr, "process %d ended with %s\n", static_cast<int>(pid), result.c_str());
-        }
+        std::string reports;
+        for (const std::string& report : sanitizerReports()) reports += report + "\n";
+        const auto watcher = watcherPid(log);
+        for (const auto& [pid, result] : others)
+            EXPECT_EQ(result, "status 0") << (watcher == std::optional(pid) ? "watcher " : "recovery instance ") << pid
+                                          << "\n" << reports;
+        EXPECT_EQ(reports, "");
         for (pid_t pid : livingChildren())
             if (pid != daemonPid()) ::kill(pid, SIGKILL);
         for (pid_t pid : livingChildren())

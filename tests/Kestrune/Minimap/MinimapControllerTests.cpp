@@ -31,14 +31,16 @@ TEST(MinimapController, SlotsKeepTheLastStateAndStayClosedForTheSession) {
     program.run([](MinimapController& minimap) {
         EXPECT_FALSE(minimap.isShown(left)) << "no slot yet";
         minimap.update(showing(1), left);
+        EXPECT_FALSE(minimap.isShown(left)) << "hidden until its display is woken";
+        minimap.wakeIfEnabled(left);
         minimap.update(showing(2), left);
         EXPECT_TRUE(minimap.isShown(left));
-        EXPECT_EQ(minimap.slots().at(left)->model->state.spaceKey, (SpaceKey{left, 2}));
+        EXPECT_EQ(minimap.slots().at(left)->model->state().spaceKey, (SpaceKey{left, 2}));
 
         minimap.closeForSession(left);
         minimap.update(showing(3), left);
         EXPECT_FALSE(minimap.isShown(left)) << "a closed panel stays closed";
-        EXPECT_EQ(minimap.slots().at(left)->model->state.spaceKey, (SpaceKey{left, 3}));
+        EXPECT_EQ(minimap.slots().at(left)->model->state().spaceKey, (SpaceKey{left, 3}));
         minimap.wakeIfEnabled(left);
         EXPECT_TRUE(minimap.isShown(left));
 
@@ -67,7 +69,7 @@ TEST(MinimapController, AlwaysShowAnswersWhetherAHiddenMinimapStaysHidden) {
     };
     const Row rows[] = {
         {"no slot", "", false, false, false},
-        {"shown", "", true, false, false},
+        {"new, not woken", "", true, false, true},
         {"hidden, setting unset", "", true, true, true},
         {"hidden, setting false", "[minimap]\nalways-show = false\n", true, true, true},
         {"hidden, kept visible", "[minimap]\nalways-show = true\n", true, true, false},
@@ -76,8 +78,12 @@ TEST(MinimapController, AlwaysShowAnswersWhetherAHiddenMinimapStaysHidden) {
         Minimaps program(row.config);
         EXPECT_EQ(program.run([&](MinimapController& minimap) {
                       if (row.makeSlot) minimap.update(showing(1), left);
-                      if (row.close) minimap.closeForSession(left);
-                      return minimap.alwaysShow(left);
+                      if (row.close) {
+                          minimap.wakeIfEnabled(left);
+                          EXPECT_FALSE(minimap.isDormant(left)) << "shown";
+                          minimap.closeForSession(left);
+                      }
+                      return minimap.isDormant(left);
                   }),
                   row.answer)
             << row.shows;
@@ -102,6 +108,7 @@ TEST(MinimapController, ThePerDisplaySettingIsWrittenReadAndApplied) {
         EXPECT_FALSE(minimap.isShown(left));
 
         minimap.setMinimapEnabled(true, left);
+        EXPECT_FALSE(minimap.isShown(left)) << "enabling shows it at the next wake";
         minimap.wakeIfEnabled(left);
         EXPECT_TRUE(minimap.isShown(left));
         return true;
@@ -112,7 +119,7 @@ TEST(MinimapController, ThePerDisplaySettingIsWrittenReadAndApplied) {
     program.run([&](MinimapController& minimap) {
         program.context->configStore().set(std::string("displays.") + left + ".minimap-enabled", JSONValue(false));
         EXPECT_TRUE(minimap.isShown(left));
-        minimap.applyEnabledDisplays();
+        minimap.closeDisabledDisplays();
         EXPECT_FALSE(minimap.isShown(left));
         return true;
     });
@@ -153,8 +160,9 @@ TEST(MinimapController, WithoutAConfigurationEveryDisplayIsEnabled) {
     MinimapController minimap;
     minimap.update(showing(1), left);
     minimap.setMinimapEnabled(true, left);
+    minimap.wakeIfEnabled(left);
     EXPECT_TRUE(minimap.isShown(left));
-    EXPECT_TRUE(minimap.alwaysShow(left) == false);
+    EXPECT_TRUE(minimap.isDormant(left) == false);
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ void expectFrame(const Rect& got, const Rect& want, const char* shows) {
 
 TEST(MinimapPanel, EachDisplaysBarSitsAtTheBottomCentreOfItsScreenAndShows) {
     MinimapPanels program;
+    program.run([&](MinimapController& minimap) {
+        minimap.wakeIfEnabled(primaryUUID);
+        minimap.wakeIfEnabled(studioUUID);
+        return true;
+    });
     program.publish(primaryUUID);
     program.publish(studioUUID);
     expectFrame(program.frame(primaryUUID), {340.2, 24, 831.6, 104}, "the primary display's bar");
@@ -253,7 +258,7 @@ TEST(MinimapPanel, TheCursorFollowsTheModelsFlags) {
             model.laneHeightHovered = row.laneHeightHovered;
             model.resizeEdgeHovered = row.resizeEdgeHovered;
             model.grabHovered = row.grabHovered;
-            model.state.axis = row.axis;
+            model.editState([&](MinimapState& edited) { edited.axis = row.axis; });
             minimap.slots().at(primaryUUID)->view->mouseMoved({PanelPointerEvent::Kind::moved, {400, 50}});
             return true;
         });

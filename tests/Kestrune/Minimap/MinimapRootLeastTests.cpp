@@ -45,7 +45,7 @@ constexpr Size defaultBar{831.6, 104};
 TEST(MinimapRootLeast, APanelShapedRootWithThePillsAtItsTopLeadingCorner) {
     TextSystem text;
     MinimapModel model;
-    model.state.desktops = twoDesktops();
+    model.editState([&](MinimapState& edited) { edited.desktops = twoDesktops(); });
     MinimapView view{model, AccentColor(), {}, {}, false};
     const ViewNode root = MinimapRootLeast::build(view, defaultBar);
     EXPECT_EQ(root.id, "minimap-root");
@@ -90,7 +90,7 @@ TEST(MinimapRootLeast, TheBarsKeptPixelsAreTheRootAsRenderedAndMatchTheGoldenPic
 
     TextSystem text;
     MinimapModel model;
-    model.state.desktops = twoDesktops();
+    model.editState([&](MinimapState& edited) { edited.desktops = twoDesktops(); });
     MinimapView view{model, AccentColor(), {}, {}, false};
     ViewHost host(text, [] { return 0.0; });
     host.setRoot([&] { return MinimapRootLeast::build(view, defaultBar); }, defaultBar.width);

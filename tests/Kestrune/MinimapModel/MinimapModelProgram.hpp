@@ -19,6 +19,9 @@ public:
         run([&](WindowManager& wm) {
             minimap = std::make_shared<MinimapController>(*context);
             wm.collaborators.minimap = minimap;
+            // Woken as they are made: a hidden minimap takes no publication.
+            for (const DisplayInfo& display : DisplayInfo::all(wm.context().displayModel()))
+                minimap->fadeInWhenCreated(display.uuid);
             return true;
         });
     }

@@ -222,7 +222,7 @@ TEST(MinimapPublication, ADisplayInFullScreenListsItsDesktopsWithoutWindows) {
         const auto& slots = program.minimap->slots();
         ASSERT_EQ(slots.count("AAAAAAAA-1111"), 1u) << c.config;
         EXPECT_EQ(slots.count("BBBBBBBB-2222"), 0u) << "a Desktop is the ordinary publish's";
-        const MinimapState& state = slots.at("AAAAAAAA-1111")->model->state;
+        const MinimapState& state = slots.at("AAAAAAAA-1111")->model->state();
         EXPECT_FALSE(state.spaceKey);
         EXPECT_TRUE(state.items.empty());
         EXPECT_EQ(state.axis, c.axis) << c.config;

@@ -26,7 +26,7 @@ TEST(DesktopPillsOnTheManager, TheSecondDisplaysPillsAreThreeAndFourAndSwitchIt)
     MinimapProgram program("", twoByTwoScenario);
     const std::string second = "5E6F7A8B-6666";
     PillsScene s({});
-    s.model.state.desktops = program.run([&](WindowManager& wm) { return wm.minimapDesktopList(second); });
+    s.model.editState([&](MinimapState& edited) { edited.desktops = program.run([&](WindowManager& wm) { return wm.minimapDesktopList(second); }); });
     s.model.onSelectDesktop = [&](std::int64_t index) {
         program.run([&](WindowManager& wm) {
             wm.minimapSelectDesktop(second, index);
@@ -34,7 +34,7 @@ TEST(DesktopPillsOnTheManager, TheSecondDisplaysPillsAreThreeAndFourAndSwitchIt)
         });
     };
     s.panel->modelChanged();
-    ASSERT_EQ(s.model.state.desktops.size(), 2u);
+    ASSERT_EQ(s.model.state().desktops.size(), 2u);
     // The list's positions count from 1, as the command's numbers do.
     EXPECT_EQ(PillsScene::texts(s.pill(1)).at(0), "3|1");
     EXPECT_EQ(PillsScene::texts(s.pill(2)).at(0), "4");

@@ -53,7 +53,7 @@ TEST(DesktopPills, LookAndHelpTextByKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PillsScene s({c.desktop});
-        s.model.state.isActiveDisplay = c.activeDisplay;
+        s.model.editState([&](MinimapState& edited) { edited.isActiveDisplay = c.activeDisplay; });
         s.panel->modelChanged();
         const ViewNode& pill = *s.pill(0).node;
         EXPECT_EQ(pill.foreground, c.foreground);
@@ -99,8 +99,8 @@ TEST(DesktopPills, HoverFollowsThePointerAcrossPills) {
 
     // The same two pills' handlers, called with B's enter before A's exit.
     MinimapView& view = s.panel->view();
-    const auto a = view.desktopPill(s.model.state.desktops[1], false, true);
-    const auto b = view.desktopPill(s.model.state.desktops[2], false, true);
+    const auto a = view.desktopPill(s.model.state().desktops[1], false, true);
+    const auto b = view.desktopPill(s.model.state().desktops[2], false, true);
     a.onHover(true);
     b.onHover(true);
     a.onHover(false);
@@ -202,9 +202,9 @@ TEST(DesktopPills, EachArrangementShowsItsPillsInItsForm) {
         for (std::size_t i = 0; i < c.desktops; ++i)
             desktops.push_back(pillsDesktop(static_cast<std::int64_t>(i), static_cast<std::int64_t>(i + 1), 1, i == 0, "Name"));
         PillsScene s(desktops, 200);
-        s.model.state.axis = c.axis;
-        s.model.collapsed = c.collapsed;
-        for (std::size_t i = 0; i < c.fullscreen; ++i) s.model.state.fullscreen.push_back({900, {}, {}, false, true});
+        s.model.editState([&](MinimapState& edited) { edited.axis = c.axis; });
+        s.model.setCollapsed(c.collapsed);
+        for (std::size_t i = 0; i < c.fullscreen; ++i) s.model.editState([&](MinimapState& edited) { edited.fullscreen.push_back({900, {}, {}, false, true}); });
         s.panel->modelChanged();
         const auto& shown = s.panel->host().tree().children.at(0);
         const auto& pills = c.container.empty() ? s.panel->host().tree().children : shown.children;
@@ -238,9 +238,9 @@ TEST(DesktopPills, FullScreenPillTitlesAndTheSymbolWithoutApps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.help);
         PillsScene s({});
-        s.model.state.fullscreen.push_back({900, {}, c.apps, true, true});
-        s.model.state.axis = Axis::vertical;
-        s.model.collapsed = true;
+        s.model.editState([&](MinimapState& edited) { edited.fullscreen.push_back({900, {}, c.apps, true, true}); });
+        s.model.editState([&](MinimapState& edited) { edited.axis = Axis::vertical; });
+        s.model.setCollapsed(true);
         s.panel->modelChanged();
         const auto& pill = s.panel->host().tree().children.at(0);
         EXPECT_EQ(pill.node->helpText, c.help);

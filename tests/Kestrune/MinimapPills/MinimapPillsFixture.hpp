@@ -33,7 +33,7 @@ struct PillsScene {
     std::unique_ptr<MinimapPillsPanel> panel;
 
     explicit PillsScene(std::vector<MinimapDesktop> desktops, std::optional<double> width = std::nullopt) {
-        model.state.desktops = std::move(desktops);
+        model.editState([&](MinimapState& edited) { edited.desktops = std::move(desktops); });
         model.onSelectDesktop = [this](std::int64_t i) { calls.push_back("select " + std::to_string(i)); };
         model.onSelectFullscreen = [this](SpaceId s) { calls.push_back("fullscreen " + std::to_string(s)); };
         model.onCreateDesktop = [this] { calls.push_back("create"); };

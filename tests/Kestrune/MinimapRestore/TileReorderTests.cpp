@@ -107,15 +107,16 @@ TEST(TileReorder, OnlyAUsersMoveEndsTheSmartStripClaim) {
     for (const bool arrival : {false, true}) {
         SCOPED_TRACE(arrival);
         RestoreProgram program;
-        program.withCanvas([&](WindowManager& wm, Canvas& canvas) {
+        const auto decided = program.withCanvas([&](WindowManager& wm, Canvas& canvas) {
             canvas.groupOf[102] = GroupID("pair");
             canvas.groupOf[103] = GroupID("pair");
             const auto display = displayInfoForUUID(wm.context().displayModel(), minimapDisplay);
-            return wm.reorderTile(canvas, *display, 1, 4, true, true, true, arrival);
+            wm.reorderTile(canvas, *display, 1, 4, true, true, true, arrival);
+            return wm.smartStrips.smartRouteDecided;
         });
-        EXPECT_EQ(program.stepped("endSmartClassification 102"), !arrival);
-        EXPECT_EQ(program.stepped("endSmartClassification 103"), !arrival);
-        EXPECT_FALSE(program.stepped("endSmartClassification 101")) << "only the moved group";
+        EXPECT_EQ(decided.contains(102), !arrival);
+        EXPECT_EQ(decided.contains(103), !arrival);
+        EXPECT_FALSE(decided.contains(101)) << "only the moved group";
     }
 }
 

@@ -1476,6 +1476,15 @@ public:
         if (seen != expected)
             return std::to_string(seen) + " chrome panels open for " + std::to_string(chrome.entries.size()) +
                    " entries that hold " + std::to_string(expected);
+        // With no glide under way, one follower frame rests every stack's chrome, which then heals to nothing.
+        if (!wm.context().hostGlide().isActive()) {
+            chrome.followerTick();
+            if (!chrome.following.empty() || !chrome.riding.empty())
+                return std::string("stack chrome still follows or rides after the glides and a follower frame");
+            const auto healed = chrome.heal("randomised");
+            if (!healed) return std::string("stack chrome is unreadable at rest");
+            if (!healed->empty()) return "stack chrome healed " + std::to_string(healed->size()) + " problems at rest";
+        }
         return {};
     }
 

@@ -63,6 +63,9 @@ TEST(ToggleMinimap, TheDecisionOnThePointersDisplayFollowsAlwaysShowAndTheEnable
             if (row.slots) {
                 minimap->update(MinimapState{}, relayoutDisplayA);
                 minimap->update(MinimapState{}, relayoutDisplayB);
+                // New panels are hidden until woken.
+                minimap->wakeIfEnabled(relayoutDisplayA);
+                minimap->wakeIfEnabled(relayoutDisplayB);
             }
             if (row.closedA) minimap->closeForSession(relayoutDisplayA);
             const auto before = wm.model.contentWork;

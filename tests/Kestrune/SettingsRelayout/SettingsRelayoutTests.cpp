@@ -155,11 +155,14 @@ TEST(Relayout, TheDesktopListsAreRefreshedAFifthOfASecondLater) {
 
 TEST(Relayout, BeforeStartOnlyTheSmartStripRulesAreAppliedAgain) {
     StartupProgram program;
-    program.run([](WindowManager& wm) {
+    const bool heldWindowDecided = program.run([](WindowManager& wm) {
+        // A window held for rules that the settings no longer hold.
+        wm.smartStrips.smartRoutePending[7].rules.push_back(SmartRoute::Rule{"gone", true, {}, std::nullopt});
         wm.relayoutAllCanvases();
-        return true;
+        return wm.smartStrips.smartRouteDecided.contains(7) && wm.smartStrips.smartRoutePending.empty();
     });
-    EXPECT_EQ(program.stepsStarting(""), std::vector<std::string>{"reevaluateSmartStrips"});
+    EXPECT_TRUE(heldWindowDecided);
+    EXPECT_TRUE(program.stepsStarting("").empty());
 }
 
 TEST(Relayout, AnOpenSwitcherIsRefreshedUnlessACardIsBeingDragged) {

@@ -3,6 +3,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "Sim/Screenshot/Screenshot.hpp"
 
 // The manager's stack chrome, fed by a test item source on the tile-hosting
 // Mac (display H, 1600 × 1000): what the containers hold, the layout apply
@@ -121,6 +122,34 @@ TEST(StackChromeOnTheManager, TheCanvasQueryReportsAStackedWindowsChrome) {
     EXPECT_EQ(chrome->backdrop, dto(item.backdrop));
     EXPECT_EQ(chrome->track, dto(*item.track));
     EXPECT_EQ(chrome->thumb, dto(*item.thumb));
+}
+
+TEST(StackChromeOnTheManager, DrawnChromeIsObservedInPlaceAndACardOffScreenIsHealed) {
+    TileHostingProgram program;
+    const auto entry = program.now([&](WindowManager& wm) {
+        wm.stackBackdrops().update({stackOnH(40)}, hostDisplay);
+        return wm.stackBackdrops().entries.at(StackID("S"));
+    });
+    program.world.advance(0.05);
+    for (const WindowNumber window : {entry.backdrop->windowNumber(), entry.scrollbar->windowNumber()}) {
+        const sim::Screenshot drawn = sim::renderPanelContent(program.world, window);
+        EXPECT_TRUE(drawn.error.empty()) << drawn.error;
+        EXPECT_FALSE(drawn.png.empty());
+    }
+    EXPECT_TRUE(sim::renderScreenshot(program.world, {}).error.empty());
+    program.now([&](WindowManager& wm) {
+        wm.stackBackdrops().observe(0);
+        return true;
+    });
+    EXPECT_TRUE(program.logged("stacks: chrome observe sid=S"));
+    EXPECT_TRUE(program.logged("overflow=1 problem=none"));
+
+    program.addFault(axFault("graphics.windowListEntry",
+                             {{"window", std::to_string(entry.backdrop->windowNumber())}, {"key", "kCGWindowIsOnscreen"}},
+                             "missing"));
+    const auto healed = program.now([&](WindowManager& wm) { return wm.stackBackdrops().heal("audit"); });
+    EXPECT_EQ(healed, std::vector<std::string>{"S:card-missing"});
+    EXPECT_TRUE(program.logged("stacks: chrome healed trigger=audit was=[S:card-missing]"));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <set>
+
 namespace app_icon_slots_tests {
 
 using namespace kestrune;
@@ -144,6 +147,115 @@ TEST(AppIconSlots, TheHoldBridgesOneSecondWithoutTheCanvas) {
     EXPECT_TRUE(hold.canvasList() == canvas) << "the canvas back: its list again";
     EXPECT_EQ(hold.expiresAt(), std::nullopt) << "and held no longer";
     EXPECT_EQ(hold.withoutCanvas(catalog, 30.5), canvas) << "a new second from the next miss";
+}
+
+TEST(AppIconSlots, TheSpokenLabelNamesTheApplicationTitleCountAndView) {
+    const auto slot = [](std::string app, std::string title, std::size_t members, bool stack, bool group, bool parked) {
+        AppIconSlot s;
+        s.representative.appName = std::move(app);
+        s.representative.title = std::move(title);
+        s.members.assign(members, 1);
+        s.isStack = stack;
+        s.isGroup = group;
+        s.parked = parked;
+        return s;
+    };
+    struct Case {
+        AppIconSlot slot;
+        std::string label;
+    };
+    const Case cases[] = {
+        {slot("Editor", "", 1, false, false, false), "Editor"},
+        {slot("Editor", "Editor", 1, false, false, false), "Editor"},
+        {slot("Editor", "notes.md", 1, false, false, false), "Editor, notes.md"},
+        {slot("Editor", "notes.md", 3, true, false, false), "Editor, notes.md, 3 windows"},
+        {slot("Editor", "", 3, false, true, false), "Editor, 3 windows"},
+        {slot("Editor", "notes.md", 3, true, false, true), "Editor, notes.md, 3 windows, outside view"},
+        {slot("Editor", "Editor", 1, false, false, true), "Editor, outside view"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.slot.accessibilityLabel(), c.label);
+}
+
+TEST(AppIconSlots, TheSpaceBeforeASlotAndTheIconLimit) {
+    const auto slot = [](bool floatStart, bool divider) {
+        AppIconSlot s;
+        s.floatStart = floatStart;
+        s.divider = divider;
+        return s;
+    };
+    EXPECT_EQ(AppIconSlots::leadingSpace(slot(true, true), 0), 0) << "never before the first";
+    EXPECT_EQ(AppIconSlots::leadingSpace(slot(false, false), 1), 4);
+    EXPECT_EQ(AppIconSlots::leadingSpace(slot(true, false), 2), 9);
+    EXPECT_EQ(AppIconSlots::leadingSpace(slot(false, true), 2), 7);
+    EXPECT_EQ(AppIconSlots::leadingSpace(slot(true, true), 3), 12);
+    const std::pair<std::int64_t, std::int64_t> limits[] = {{-5, 1}, {0, 1}, {1, 1}, {5, 5}, {8, 8}, {20, 8}};
+    for (const auto& [given, held] : limits)
+        EXPECT_EQ(AppIconSlots::clampMax(given), held) << given;
+}
+
+// Slots in view of `membersEach` windows; a float starts at each index of `floatStarts`.
+AppIconSlots run(std::size_t count, std::set<std::size_t> floatStarts = {}, std::size_t membersEach = 1) {
+    AppIconSlots slots;
+    for (std::size_t i = 0; i < count; ++i) {
+        AppIconSlot slot;
+        slot.members.assign(membersEach, static_cast<std::uint32_t>(i));
+        slot.floatStart = floatStarts.contains(i);
+        slots.slots.push_back(slot);
+    }
+    return slots;
+}
+
+TEST(AppIconSlots, LeadingFitTakesTheMostIconsThatFitWithTheOverflowMark) {
+    using Fit = AppIconSlots::Fit;
+    std::vector<std::int64_t> asked;
+    const auto mark = [&](std::int64_t hidden) {
+        asked.push_back(hidden);
+        return 20.0;
+    };
+    EXPECT_EQ(run(10).leadingFit(20, 1000, mark), (Fit{8, 2, 2, 164})) << "8 × 14 + 7 × 4 + 4 + 20";
+    EXPECT_EQ(asked, std::vector<std::int64_t>{2}) << "asked once, for the count tried";
+
+    asked.clear();
+    const Fit none = run(3, {}, 2).leadingFit(8, 15, mark);
+    EXPECT_EQ(none, (Fit{0, 3, 6, 0})) << "not even the mark alone fits";
+    EXPECT_FALSE(none.showsOverflow());
+    EXPECT_EQ(asked, (std::vector<std::int64_t>{1, 2, 3})) << "3 fits no mark; then 2, 1 and 0 visible";
+
+    asked.clear();
+    EXPECT_EQ(run(3).leadingFit(8, 50, mark), (Fit{3, 0, 0, 50})) << "all fit: no mark";
+    EXPECT_TRUE(asked.empty());
+    const Fit marked = run(3).leadingFit(8, 49, mark);
+    EXPECT_EQ(marked, (Fit{1, 2, 2, 38})) << "14 + 4 + 20; two icons and the mark would take 56";
+    EXPECT_TRUE(marked.showsOverflow());
+    EXPECT_EQ(run(3).leadingFit(8, 20, mark), (Fit{0, 3, 3, 20})) << "the mark alone";
+    EXPECT_EQ(run(3).leadingFit(0, 1000, mark), (Fit{1, 2, 2, 38})) << "a limit of 0 still tries one icon";
+    EXPECT_EQ(run(3, {2}).leadingFit(8, 55, mark), (Fit{3, 0, 0, 55})) << "the break before the first float";
+    EXPECT_EQ(run(0).leadingFit(8, 100, mark), (Fit{0, 0, 0, 0}));
+    EXPECT_EQ(run(0).leadingFit(8, -5, mark), (Fit{0, 0, 0, 0}));
+    EXPECT_EQ(run(3).leadingFit(8, std::numeric_limits<double>::quiet_NaN(), mark), (Fit{0, 3, 3, 0}));
+}
+
+TEST(AppIconSlots, TheMenuBarFitsTheCurrentRunsFirst) {
+    using Fit = AppIconSlots::Fit;
+    using Run = AppIconSlots::MenuBarRun;
+    const auto mark = [](std::int64_t) { return 20.0; };
+    // Three icons take 50; with the label 10, a run spends 60.
+    const std::vector<Run> runs{{run(3), 10, false}, {run(3), 10, true}, {run(0), 10, false}, {run(3), 10, true}};
+    const auto fits = AppIconSlots::menuBarFits(runs, 640 - 150, 8, mark);
+    ASSERT_EQ(fits.size(), 4u);
+    EXPECT_EQ(fits[1], (Fit{3, 0, 0, 50})) << "the first current run";
+    EXPECT_EQ(fits[3], (Fit{3, 0, 0, 50})) << "the second: 90 left, 80 for its icons";
+    EXPECT_EQ(fits[0], (Fit{0, 3, 3, 20})) << "the others after: 30 left, 20 for the mark";
+    EXPECT_EQ(fits[2], (Fit{0, 0, 0, 0})) << "an empty run, at its own index";
+
+    // A run that draws nothing spends nothing, not even its label.
+    const std::vector<Run> spare{{run(3), 200, true}, {run(3), 10, false}};
+    const auto spent = AppIconSlots::menuBarFits(spare, 640 - 60, 8, mark);
+    EXPECT_EQ(spent[0], (Fit{0, 3, 3, 0}));
+    EXPECT_EQ(spent[1], (Fit{3, 0, 0, 50}));
+
+    for (const Fit& fit : AppIconSlots::menuBarFits(runs, 700, 8, mark)) EXPECT_EQ(fit.visible, 0) << "no room at all";
+    EXPECT_TRUE(AppIconSlots::menuBarFits({}, 0, 8, mark).empty());
 }
 
 }  // namespace app_icon_slots_tests

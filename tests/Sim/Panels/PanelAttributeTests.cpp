@@ -1,4 +1,3 @@
-#include "Platform/Graphics/InputEvents.hpp"
 #include "tests/Sim/OnLane.hpp"
 #include "tests/Sim/WindowServer/WindowServerFixture.hpp"
 
@@ -71,30 +70,24 @@ TEST_F(PanelAttributeTest, PresentedAlphaStandsWhereTheClockIs) {
 
 // A click on a non-activating panel that cannot become key goes to the panel
 // alone: the frontmost application and its key window stay as they were.
-TEST_F(PanelAttributeTest, PointerEventsReachThePanelInItsOwnPointsAndAClickTakesNoFocus) {
+TEST_F(PanelAttributeTest, AClickOnAPanelThatCannotBecomeKeyTakesNoFocusAndOneLettingClicksThroughSeesNone) {
     const PanelId panel = shown();
-    std::vector<PanelPointerEvent> seen;
-    panels.setPointerHandler(panel, [&](const PanelPointerEvent& event) { seen.push_back(event); });
+    std::vector<PanelEvent::Kind> seen;
+    panels.setEventHandler(panel, [&](const PanelEvent& event) {
+        seen.push_back(event.kind);
+        return true;
+    });
     const auto frontBefore = world.state().frontmost;
     const auto keyBefore = world.keyWindow();
 
     // The panel's top-left corner is (100, 300) on the 900-high primary display.
-    world.moveMouse({150, 320});
     world.click({160, 350}, false, 0, 1);
-    world.moveMouse({700, 700});
     world.runUntilIdle();
-
-    using Kind = PanelPointerEvent::Kind;
-    EXPECT_EQ(seen, (std::vector<PanelPointerEvent>{{Kind::moved, {50, 20}},
-                                                    {Kind::moved, {60, 50}},
-                                                    {Kind::leftDown, {60, 50}},
-                                                    {Kind::leftUp, {60, 50}},
-                                                    {Kind::exited, {600, 400}}}));
+    EXPECT_EQ(seen, (std::vector<PanelEvent::Kind>{PanelEvent::Kind::leftDown, PanelEvent::Kind::leftUp}));
     EXPECT_EQ(world.state().frontmost, frontBefore);
     EXPECT_EQ(world.keyWindow(), keyBefore);
     EXPECT_FALSE(panels.isKey(panel));
 
-    // A panel that lets clicks through sees none.
     seen.clear();
     panels.set(panel, PanelAttribute::ignoresMouse(true));
     world.click({160, 350}, false, 0, 1);

@@ -1,4 +1,5 @@
 #include "tests/Sim/WindowServer/WindowServerFixture.hpp"
+#include <limits>
 
 namespace kestrune::sim {
 namespace {
@@ -123,6 +124,39 @@ TEST_F(PanelsTest, FrameChangesAreMovesAndTheClientsEndTakesItsPanels) {
     host.disconnect(ClientEnding::crash);
     EXPECT_EQ(world.panel(number), nullptr);
     EXPECT_EQ(std::count(world.state().zOrder.begin(), world.state().zOrder.end(), number), 0);
+}
+
+}  // namespace
+}  // namespace kestrune::sim
+
+namespace kestrune::sim {
+namespace {
+
+TEST_F(PanelsTest, AnAlphaAnimationMovesThePresentedAlphaOnTheClockAndAnyNewOneStopsItWhereItStands) {
+    const PanelId panel = make(0);
+    panels.setAlpha(panel, 0.2);
+    panels.animateAlpha(panel, 1.0, 1.0, {});
+    world.advance(0.5);
+    EXPECT_NEAR(panels.alpha(panel), 0.6, 1e-9);
+    panels.animateAlpha(panel, 0.0, 2.0, {});
+    world.advance(1.0);
+    EXPECT_NEAR(panels.alpha(panel), 0.3, 1e-9) << "from where the first stood";
+    panels.animateAlpha(panel, panels.alpha(panel), 0, {});
+    world.advance(5);
+    EXPECT_NEAR(panels.alpha(panel), 0.3, 1e-9) << "stopped";
+    panels.animateAlpha(panel, std::numeric_limits<double>::quiet_NaN(), 1, {});
+    EXPECT_NEAR(panels.alpha(panel), 0.3, 1e-9);
+}
+
+TEST_F(PanelsTest, APanelFollowsTheSystemAppearanceUnlessItHasItsOwn) {
+    const PanelId plain = make(0);
+    PanelOptions own{"Own", {100, 500, 200, 100}, 0, 1, false};
+    own.appearance = "NSAppearanceNameAqua";
+    const PanelId aqua = panels.create(own);
+    EXPECT_FALSE(panels.darkAppearance(plain));
+    world.setDarkTheme(true);
+    EXPECT_TRUE(panels.darkAppearance(plain));
+    EXPECT_FALSE(panels.darkAppearance(aqua));
 }
 
 }  // namespace

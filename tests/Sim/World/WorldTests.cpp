@@ -225,6 +225,18 @@ FaultRecord fault(std::string on, FaultSubject match, const std::string& effect,
 
 std::string optionalText(const std::optional<PlistValue>& value) { return value ? plistText(*value) : "absent"; }
 
+// A "file://" document's host is local when it is this computer's name.
+TEST(World, TheHostNameIsTheScenariosOrSimMac) {
+    for (const auto& [text, name] : {std::pair{R"({ "format": 1 })", "sim-mac"},
+                                     std::pair{R"({ "format": 1, "host": "studio.local" })", "studio.local"}}) {
+        auto scenario = Scenario::decode(text, "test.json");
+        ASSERT_TRUE(scenario) << scenario.error().text();
+        World world(std::move(*scenario));
+        LocalHost host(world, client());
+        EXPECT_EQ(onLane(host, [&] { return host.processInfo().hostName(); }), name);
+    }
+}
+
 TEST(World, ProcessInfoAndDefaultsAnswerFromTheScenarioUnlessAFaultHits) {
     const auto uptime = [](LocalHost& h) { return numberText(h.processInfo().uptime() - 86400); };
     const auto os = [](LocalHost& h) {

@@ -1,0 +1,17 @@
+#pragma once
+
+// The window server's on-screen flags of some windows, in one window-list
+// query: a window it reported without "kCGWindowIsOnscreen" is off screen,
+// one it did not report is left out.
+
+#include "Platform/Graphics/Graphics.hpp"
+#include "Platform/Host/Identifiers.hpp"
+
+#include <map>
+#include <span>
+
+namespace kestrune {
+
+std::map<WindowNumber, bool> windowOnscreenStates(Graphics& graphics, std::span<const WindowNumber> windows);
+
+}  // namespace kestrune

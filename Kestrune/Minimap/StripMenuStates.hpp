@@ -1,0 +1,25 @@
+#pragma once
+
+// What a strip's menu and its order, centring and height submenus show for
+// a window. The menu, order and height ones are the shapes the window
+// manager answers today; the centring one is the mode in force and the
+// strip's own override.
+
+#include "Kestrune/Switcher/SwitcherStripModels.hpp"
+#include "KestruneRules/Strip/CenteringMode.hpp"
+
+#include <optional>
+
+namespace kestrune {
+
+using StripMenuState = StripMenuModel;
+using StripOrderMenuState = StripOrderModel;
+using StripHeightMenuState = StripHeightInfo;
+
+struct StripCenteringMenuState {
+    CenteringMode effective = CenteringMode::alwaysCenter;
+    std::optional<CenteringMode> override_;
+    friend bool operator==(const StripCenteringMenuState&, const StripCenteringMenuState&) = default;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,142 @@
+// The minimap's per-draw and per-event rules, each timed at two sizes, the
+// goal a ratio of one run:
+// - BM_TitleResolve: `MinimapTitle.fit` of every tile's title and then
+//   `resolve` over them, the measure a cached table look-up, titles sharing
+//   their prefixes as real ones do (a tenth of them alike), 500 tiles against
+//   50: within 12x;
+// - BM_LaneDrag: one pointer event of a tile drag, `MinimapLanes.drop` with an
+//   offered band and `magneticShift` for every tile, 500 tiles in 10 rows
+//   against 50 in 1: within 12x;
+// - BM_AppIconRun: `AppIconSlots.build` and `leadingFit` of one desktop,
+//   500 windows against 50: within 12x;
+// - BM_MenuBarFits: `menuBarFits` over 16 desktops' runs against 4: within 5x.
+// Each timed loop is marked for callgrind (`--instr-atstart=no`), whose
+// instructions divided by the iterations hold on a loaded machine.
+
+#include "KestruneRules/Minimap/AppIconSlots.hpp"
+#include "KestruneRules/Minimap/MinimapLanes.hpp"
+#include "KestruneRules/Minimap/MinimapTitle.hpp"
+
+#include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace minimap_rules_bench {
+
+using namespace kestrune;
+
+// The minimap's own measure: widths kept by text, 7 points a byte here.
+class WidthCache {
+public:
+    double operator()(std::string_view text) {
+        auto at = widths_.find(std::string(text));
+        if (at == widths_.end()) at = widths_.emplace(std::string(text), 7.0 * static_cast<double>(text.size())).first;
+        return at->second;
+    }
+
+private:
+    std::unordered_map<std::string, double> widths_;
+};
+
+std::string titleOf(int i) {
+    static const char* const heads[] = {"Quarterly Report ", "Untitled ", "Meeting notes - ", "main.cpp - kestrune - ",
+                                        "Inbox (", "Budget 2025 final "};
+    if (i % 10 == 0) return "Untitled document";  // alike: no tail tells them apart
+    return std::string(heads[i % 6]) + std::to_string(i) + (i % 3 == 0 ? ".pdf" : "");
+}
+
+void BM_TitleResolve(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    WidthCache cache;
+    std::vector<std::string> titles;
+    for (int i = 0; i < count; ++i) titles.push_back(titleOf(i));
+    for (const std::string& title : titles) MinimapTitle::fit(title, 90, MinimapTitle::minChars, cache);  // warm the cache
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        std::map<int, MinimapTitle::Tile> tiles;
+        for (int i = 0; i < count; ++i) {
+            const auto& title = titles[static_cast<std::size_t>(i)];
+            tiles.emplace(i, MinimapTitle::Tile{title, 90, MinimapTitle::fit(title, 90, MinimapTitle::minChars, cache).value_or("")});
+        }
+        auto resolved = MinimapTitle::resolve(tiles, MinimapTitle::minChars, cache);
+        benchmark::DoNotOptimize(resolved);
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+BENCHMARK(minimap_rules_bench::BM_TitleResolve)->Arg(50)->Arg(500);
+
+void BM_LaneDrag(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int rowCount = count >= 500 ? 10 : 1;
+    const int perRow = count / rowCount;
+    std::vector<MinimapLanes::Row> rows;
+    for (int r = 0; r < rowCount; ++r) {
+        std::vector<MinimapLanes::Row::Item> items;
+        for (int p = 0; p < perRow; ++p)
+            items.push_back({static_cast<std::uint32_t>(r * perRow + p + 1), 10.0 + 20.0 * p});
+        rows.emplace_back(r * 53.0, r * 53.0 + 50, std::nullopt, std::move(items));
+    }
+    const auto band = MinimapLanes::Preview::init(rowCount / 2, rows);
+    const MinimapLanes::Position source{0, perRow / 2};
+    // Over the last row, away from its boundaries, across its tiles.
+    const double y = rows.back().minY + 16 + 25;
+    double x = 0;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        x = x > perRow * 20.0 ? 0 : x + 7;
+        const auto drop = MinimapLanes::drop(x, y, rows, 1, 30, band);
+        double total = 0;
+        for (int r = 0; r < rowCount; ++r)
+            for (int p = 0; p < perRow; ++p) total += MinimapLanes::magneticShift(r, p, source, drop, 20);
+        benchmark::DoNotOptimize(total);
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+BENCHMARK(minimap_rules_bench::BM_LaneDrag)->Arg(50)->Arg(500);
+
+std::vector<AppIconWindow> desktopWindows(int count) {
+    std::vector<AppIconWindow> windows;
+    for (int i = 0; i < count; ++i) {
+        AppIconWindow window;
+        window.id = static_cast<std::uint32_t>(i + 1);
+        window.appKey = "app." + std::to_string(i % 12);
+        window.appName = "App " + std::to_string(i % 12);
+        window.title = "Window " + std::to_string(i);
+        // Every third column a stack of two; the last tenth floats.
+        window.columnID = static_cast<std::uint32_t>(i - (i % 3 == 1 ? 1 : 0));
+        window.isFloating = i >= count - count / 10;
+        window.inView = i < count / 4 ? std::optional<bool>(false) : std::optional<bool>(true);
+        windows.push_back(window);
+    }
+    return windows;
+}
+
+void BM_AppIconRun(benchmark::State& state) {
+    const auto windows = desktopWindows(static_cast<int>(state.range(0)));
+    const auto mark = [](std::int64_t hidden) { return hidden < 10 ? 18.0 : 24.0; };
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        const auto slots = AppIconSlots::build(windows, 7, false, true);
+        benchmark::DoNotOptimize(slots.leadingFit(8, 120, mark));
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+BENCHMARK(minimap_rules_bench::BM_AppIconRun)->Arg(50)->Arg(500);
+
+void BM_MenuBarFits(benchmark::State& state) {
+    const int desktops = static_cast<int>(state.range(0));
+    std::vector<AppIconSlots::MenuBarRun> runs;
+    for (int d = 0; d < desktops; ++d)
+        runs.push_back({AppIconSlots::build(desktopWindows(12), std::nullopt, false, true), 16, d == 1});
+    const auto mark = [](std::int64_t hidden) { return hidden < 10 ? 18.0 : 24.0; };
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) benchmark::DoNotOptimize(AppIconSlots::menuBarFits(runs, 120, 6, mark));
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+BENCHMARK(minimap_rules_bench::BM_MenuBarFits)->Arg(4)->Arg(16);
+
+}  // namespace minimap_rules_bench
