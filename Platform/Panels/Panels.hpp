@@ -103,8 +103,6 @@ public:
     /// NSView.effectiveAppearance's best match among aqua and dark aqua:
     /// the panel's own appearance when it has one, else the system's.
     virtual bool darkAppearance(PanelId) { return false; }
-    /// NSWindow.ignoresMouseEvents: clicks go through to what lies behind.
-    virtual void setIgnoresMouse(PanelId panel, bool ignores) = 0;
     /// NSWindow.orderFront(_:).
     virtual void orderFront(PanelId panel) = 0;
     /// NSWindow.orderFrontRegardless: to the front even while the program is not active.

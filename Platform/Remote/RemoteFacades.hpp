@@ -337,7 +337,6 @@ public:
     /// `seconds` of its own clock.
     void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) override;
     bool darkAppearance(PanelId panel) override;
-    void setIgnoresMouse(PanelId panel, bool ignores) override;
     void orderFront(PanelId panel) override;
     void orderFrontRegardless(PanelId panel) override;
     void orderOut(PanelId panel) override;

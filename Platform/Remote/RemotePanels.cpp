@@ -28,9 +28,6 @@ void RemotePanels::animateAlpha(PanelId panel, double to, double seconds, std::f
     if (link_.mainQueue) link_.mainQueue->after(wait, std::move(done));
 }
 bool RemotePanels::darkAppearance(PanelId panel) { return link_.call(false, "panel.darkAppearance", panel); }
-void RemotePanels::setIgnoresMouse(PanelId panel, bool ignores) {
-    link_.call(nullptr, "panel.setIgnoresMouse", panel, ignores);
-}
 void RemotePanels::orderFront(PanelId panel) { link_.call(nullptr, "panel.orderFront", panel); }
 void RemotePanels::orderFrontRegardless(PanelId panel) { link_.call(nullptr, "panel.orderFrontRegardless", panel); }
 void RemotePanels::orderOut(PanelId panel) { link_.call(nullptr, "panel.orderOut", panel); }

@@ -343,7 +343,6 @@ DaemonRoutes::DaemonRoutes() {
         return nullptr;
     });
     route("panel.darkAppearance", &Panels::darkAppearance);
-    route("panel.setIgnoresMouse", &Panels::setIgnoresMouse);
     route("panel.orderFront", &Panels::orderFront);
     route("panel.orderFrontRegardless", &Panels::orderFrontRegardless);
     route("panel.orderOut", &Panels::orderOut);

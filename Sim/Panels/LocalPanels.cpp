@@ -148,13 +148,6 @@ void LocalPanels::setAlpha(PanelId panel, double alpha) {
     call.finish(state ? "done" : "gone");
 }
 
-void LocalPanels::setIgnoresMouse(PanelId panel, bool ignores) {
-    PlatformCall call(world_, caller_, "panel.setIgnoresMouse", {}, {std::to_string(panel), ignores ? "true" : "false"});
-    PanelState* state = find(panel);
-    if (state) state->ignoresMouse = ignores;
-    call.finish(state ? "done" : "gone");
-}
-
 void LocalPanels::orderOut(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.orderOut", {}, {std::to_string(panel)});
     PanelState* state = find(panel);

@@ -31,7 +31,6 @@ public:
     /// "NSAppearanceNameDarkAqua" (or a name ending "DarkAqua") is dark, any
     /// other name light; none: the World's theme.
     bool darkAppearance(PanelId panel) override;
-    void setIgnoresMouse(PanelId panel, bool ignores) override;
     void orderFront(PanelId panel) override;
     /// As orderFront: the simulated client is never kept behind for being inactive.
     void orderFrontRegardless(PanelId panel) override;
