@@ -107,8 +107,13 @@ Rect LocalPanels::frame(PanelId panel) {
 
 void LocalPanels::orderIn(PanelState& panel) {
     // A transient panel (collection bit 8) ordered in again floats to the
-    // active Space rather than the one it was on.
-    if (!panel.visible && !panel.joinsAllSpaces && (panel.collection & 8U) != 0) panel.window.spaces.clear();
+    // active Space rather than the one it was on; one the program moved into
+    // a container of its own stays there.
+    const auto& containers = world_.state().containers;
+    const bool contained = std::any_of(panel.window.spaces.begin(), panel.window.spaces.end(),
+                                       [&](SpaceId space) { return containers.count(space) != 0; });
+    if (!panel.visible && !panel.joinsAllSpaces && (panel.collection & 8U) != 0 && !contained)
+        panel.window.spaces.clear();
     panel.visible = true;
     if (panel.joinsAllSpaces || !panel.window.spaces.empty() || world_.state().displays.empty()) return;
     const Point centre{panel.window.frame.midX(), panel.window.frame.midY()};
