@@ -1,5 +1,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 
+#include "Kestrune/Overlays/ActionNotePanel.hpp"
+
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
@@ -147,6 +149,18 @@ const std::set<WindowNumber>& ProcessContext::jqx246FixtureIDs() {
                                 : std::set<WindowNumber>{};
     }
     return *jqx246FixtureIDs_;
+}
+
+}  // namespace kestrune
+
+namespace kestrune {
+
+ActionNotePanel& ProcessContext::actionNotePanel() {
+    if (!actionNotePanel_) {
+        actionNotePanel_ = std::make_shared<ActionNotePanel>(*this);
+        actionNotePanel_->observe();
+    }
+    return *actionNotePanel_;
 }
 
 }  // namespace kestrune

@@ -54,6 +54,8 @@
 
 namespace kestrune {
 
+class ActionNotePanel;
+
 struct ProcessContextOptions {
     /// Where the session log goes; absent: the launch's own files, chosen by
     /// the process's arguments.
@@ -187,6 +189,8 @@ public:
         if (!viewCommits_) viewCommits_ = std::make_unique<ViewCommits>(host_);
         return *viewCommits_;
     }
+    /// The one action note of the process, made on first use. Main thread.
+    ActionNotePanel& actionNotePanel();
     /// The limelight's brightness ledger, made (and loaded) on first use. Main thread.
     BrightnessLedgerStore& brightnessLedgerStore();
     /// The same once made, else null. Any thread.
@@ -232,6 +236,8 @@ private:
     std::unique_ptr<AppIconCache> appIconCache_;
     std::unique_ptr<TextSystem> textSystem_;
     std::unique_ptr<ViewCommits> viewCommits_;
+    /// After the commits: its content host goes first.
+    std::shared_ptr<ActionNotePanel> actionNotePanel_;
     std::atomic<BrightnessLedgerStore*> brightnessLedgerStoreMade_{nullptr};
     // Last, so it goes first: its crash guard is given up while everything it reads lives.
     std::unique_ptr<BrightnessLedgerStore> brightnessLedgerStore_;

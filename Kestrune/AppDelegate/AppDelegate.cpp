@@ -71,9 +71,9 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     whatsNew = std::make_shared<WhatsNewWindowController>(host.panels(), host.workspace());
     switcher = std::make_shared<SwitcherController>();
     minimap = std::make_shared<MinimapController>(context_);
-    desktopSwitchOverlay = std::make_shared<DesktopSwitchOverlayController>();
+    desktopSwitchOverlay = std::make_shared<DesktopSwitchOverlayController>(context_);
     preview = std::make_shared<WindowPreviewPopoverController>();
-    ghostKeys = std::make_shared<GhostKeysController>();
+    ghostKeys = std::make_shared<GhostKeysController>(context_);
     ghostKeys->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
 }
 

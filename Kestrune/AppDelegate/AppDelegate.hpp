@@ -34,7 +34,7 @@
 #include "Kestrune/Onboarding/WelcomeWindowController.hpp"
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"
 #include "Kestrune/Previews/WindowPreviewPopoverController.hpp"
-#include "Kestrune/Overlays/DesktopSwitchOverlayController.hpp"
+#include "Kestrune/Overlays/DesktopSwitchOverlay.hpp"
 #include "Kestrune/Pointer/ChordDragInput.hpp"
 #include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/EdgeScrollController.hpp"

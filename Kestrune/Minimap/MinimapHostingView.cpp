@@ -60,26 +60,23 @@ void MinimapHostingView::mouseMoved(const PanelPointerEvent& event) {
 void MinimapHostingView::cursorUpdate() { applyCursor(); }
 
 bool MinimapHostingView::handle(const PanelEvent& event) {
-    const Point at{event.location.x, size_.height - event.location.y};
-    const auto toViews = [&](PanelPointerEvent::Kind kind) {
-        if (rootStale_) {
-            rootStale_ = false;
-            host_.rebuild();
-        }
-        host_.handle(PanelPointerEvent{kind, at});
-        content_.invalidate();
+    if (event.kind == PanelEvent::Kind::cursorUpdate) {
+        cursorUpdate();
         return true;
-    };
-    switch (event.kind) {
-        case PanelEvent::Kind::moved: mouseMoved(PanelPointerEvent{PanelPointerEvent::Kind::moved, at}); return true;
-        case PanelEvent::Kind::cursorUpdate: cursorUpdate(); return true;
-        case PanelEvent::Kind::exited: return toViews(PanelPointerEvent::Kind::exited);
-        case PanelEvent::Kind::leftDown: return toViews(PanelPointerEvent::Kind::leftDown);
-        case PanelEvent::Kind::leftDragged: return toViews(PanelPointerEvent::Kind::leftDragged);
-        case PanelEvent::Kind::leftUp: return toViews(PanelPointerEvent::Kind::leftUp);
-        case PanelEvent::Kind::rightDown: return toViews(PanelPointerEvent::Kind::rightDown);
-        default: return false;
     }
+    const auto pointer = viewPointerEvent(event, size_.height);
+    if (!pointer) return false;
+    if (pointer->kind == PanelPointerEvent::Kind::moved) {
+        mouseMoved(*pointer);
+        return true;
+    }
+    if (rootStale_) {
+        rootStale_ = false;
+        host_.rebuild();
+    }
+    host_.handle(*pointer);
+    content_.invalidate();
+    return true;
 }
 
 void MinimapHostingView::applyCursor() {

@@ -171,7 +171,7 @@ void ScratchpadShelf::setScratchpadBackdropShown(bool shown) {
     SpaceMover& mover = manager_.context().spaceMover();
     backdrop.setEmptyStateHidden(!pad.members().empty());
     if (shown) {
-        panels.setIgnoresMouse(backdrop.panel, backdropOpacity() == 0);
+        panels.set(backdrop.panel, PanelAttribute::ignoresMouse(backdropOpacity() == 0));
         panels.orderFrontRegardless(backdrop.panel);
         if (backdrop.space) {
             const SpaceId one[] = {*backdrop.space};
@@ -179,7 +179,7 @@ void ScratchpadShelf::setScratchpadBackdropShown(bool shown) {
         }
         return;
     }
-    panels.setIgnoresMouse(backdrop.panel, true);
+    panels.set(backdrop.panel, PanelAttribute::ignoresMouse(true));
     panels.setAlpha(backdrop.panel, 0);
     if (backdrop.space) {
         const SpaceId one[] = {*backdrop.space};
@@ -195,7 +195,7 @@ void ScratchpadShelf::applyScratchpadBackdropAppearance() {
     Panels& panels = manager_.context().host().panels();
     const double opacity = backdropOpacity();
     panels.setAlpha(pad.backdrop->panel, opacity);
-    panels.setIgnoresMouse(pad.backdrop->panel, opacity == 0);
+    panels.set(pad.backdrop->panel, PanelAttribute::ignoresMouse(opacity == 0));
 }
 
 void ScratchpadShelf::cycleScratchpadBackdropOpacity() {

@@ -80,7 +80,7 @@ double StackChromePanel::presentedAlpha() { return closed_ ? 0 : panels_.alpha(i
 
 void StackChromePanel::animateAlpha(double to, double seconds) {
     if (closed_) return;
-    panels_.animateAlpha(id_, to, seconds);
+    panels_.animateAlpha(id_, to, seconds, {});
     alpha_ = to;
 }
 

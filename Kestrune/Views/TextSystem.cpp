@@ -44,6 +44,7 @@ namespace {
 int textWeight(FontWeight weight) {
     switch (weight) {
         case FontWeight::regular: return PANGO_WEIGHT_NORMAL;
+        case FontWeight::medium: return PANGO_WEIGHT_MEDIUM;
         case FontWeight::semibold: return PANGO_WEIGHT_SEMIBOLD;
         case FontWeight::bold: return PANGO_WEIGHT_BOLD;
     }
@@ -84,7 +85,14 @@ PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
-    if (text.maxWidth && std::isfinite(*text.maxWidth)) {
+    if (text.wraps && text.maxWidth && std::isfinite(*text.maxWidth)) {
+        pango_layout_set_width(layout, pangoUnits(std::max(0.0, *text.maxWidth)));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        if (text.lineLimit && *text.lineLimit > 0) {
+            pango_layout_set_height(layout, -*text.lineLimit);
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        }
+    } else if (text.maxWidth && std::isfinite(*text.maxWidth)) {
         pango_layout_set_width(layout, pangoUnits(std::max(0.0, *text.maxWidth)));
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
@@ -106,6 +114,7 @@ std::string measuredKey(const ViewText& text) {
                std::to_string(static_cast<int>(run.weight)) + "/" + std::to_string(run.baselineOffset) + ";";
     }
     if (text.maxWidth) key += "w" + std::to_string(*text.maxWidth);
+    if (text.wraps) key += "+wrap" + std::to_string(text.lineLimit.value_or(0));
     return key;
 }
 

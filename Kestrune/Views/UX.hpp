@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace kestrune::UX {
 
@@ -122,4 +123,27 @@ struct PanelBackground {
     friend bool operator==(const PanelBackground&, const PanelBackground&) = default;
 };
 
+/// The colour a text style draws with: the hierarchical levels as the fixed
+/// whites on the panels' dark appearance.
+inline ViewColor resolvedColor(const TextStyle& style) {
+    if (const auto* colour = std::get_if<ViewColor>(&style)) return *colour;
+    const TextLevel level = std::get<HierarchicalStyle>(style).level;
+    return level == TextLevel::primary ? textPrimary : level == TextLevel::secondary ? textSecondary : textTertiary;
+}
+
 }  // namespace kestrune::UX
+
+namespace kestrune {
+
+/// The shared selected-card background of a rounded rectangle, bottom first:
+/// the accent at 0.92, `UX.white10Alt`, and a 0.75-point inside stroke of
+/// white at 0.16.
+inline std::vector<ViewShape> selectionHighlight(double cornerRadius, ViewColor accent) {
+    return {
+        ViewShape{ShapeKind::roundedRect, cornerRadius, withOpacity(accent, 0.92), std::nullopt, 0, {}},
+        ViewShape{ShapeKind::roundedRect, cornerRadius, UX::white10Alt, std::nullopt, 0, {}},
+        ViewShape{ShapeKind::roundedRect, cornerRadius, std::nullopt, withOpacity(UX::white, 0.16), 0.75, {}},
+    };
+}
+
+}  // namespace kestrune

@@ -18,17 +18,62 @@ const PlacedNode* findPlaced(const PlacedNode& placed, const std::string& id) {
     return nullptr;
 }
 
-void hitPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path) {
+// `clicks`: a node that lets clicks through takes none, nor do its children.
+void hitPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path, bool clicks) {
     if (!placed.node || !placed.frame.contains(p)) return;
+    if (clicks && !placed.node->allowsHitTesting) return;
     path.push_back(&placed);
     // A visual-effect node takes the point itself.
     if (placed.node->visualEffect) return;
     // The last child drawn is on top.
     for (auto it = placed.children.rbegin(); it != placed.children.rend(); ++it) {
         const auto before = path.size();
-        hitPath(*it, p, path);
+        hitPath(*it, p, path, clicks);
         if (path.size() != before) return;
     }
+}
+
+// Every node under the pointer, whatever lies in front of it.
+void hoverPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path) {
+    if (!placed.node || !placed.frame.contains(p)) return;
+    path.push_back(&placed);
+    for (const auto& child : placed.children) hoverPath(child, p, path);
+}
+
+// The fraction of the way a curve has come after `elapsed` seconds (past its
+// delay); a spring may overshoot 1.
+double curveFraction(const ViewAnimation& timing, double elapsed) {
+    if (elapsed <= 0) return 0;
+    switch (timing.curve) {
+        case ViewAnimation::Curve::linear: return timing.duration <= 0 ? 1 : std::min(1.0, elapsed / timing.duration);
+        case ViewAnimation::Curve::easeOut: {
+            const double t = timing.duration <= 0 ? 1 : std::min(1.0, elapsed / timing.duration);
+            return 1 - (1 - t) * (1 - t) * (1 - t);
+        }
+        case ViewAnimation::Curve::spring: {
+            if (timing.duration <= 0) return 1;
+            const double omega = 2 * M_PI / timing.duration;
+            const double zeta = std::max(0.0, timing.dampingFraction);
+            if (zeta >= 1) return 1 - std::exp(-omega * elapsed) * (1 + omega * elapsed);
+            const double damped = omega * std::sqrt(1 - zeta * zeta);
+            return 1 - std::exp(-zeta * omega * elapsed) *
+                           (std::cos(damped * elapsed) + zeta * omega / damped * std::sin(damped * elapsed));
+        }
+    }
+    return 1;
+}
+
+// How long a curve runs over a distance of `amplitude`: a spring until it
+// stays within 0.001 of its target.
+double curveLength(const ViewAnimation& timing, double amplitude) {
+    if (timing.curve != ViewAnimation::Curve::spring) return std::max(0.0, timing.duration);
+    if (timing.duration <= 0 || amplitude <= 0.001) return 0;
+    const double omega = 2 * M_PI / timing.duration;
+    const double zeta = std::max(0.0, timing.dampingFraction);
+    if (zeta <= 0) return 3600;
+    const double damped = zeta < 1 ? omega * std::sqrt(1 - zeta * zeta) : omega;
+    const double bound = amplitude * std::sqrt(1 + (zeta * omega / damped) * (zeta * omega / damped));
+    return std::max(0.0, std::log(bound / 0.001) / (zeta * omega));
 }
 
 }  // namespace
@@ -57,6 +102,17 @@ void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
             else
                 animation = {node.scale, node.scale, now_(), {}};
         }
+        if (node.phasePop) {
+            const auto pop = pops_.find(node.id);
+            if (pop == pops_.end()) {
+                pops_[node.id] = PopRun{node.phasePop->tick, 1, now_(), false, *node.phasePop};
+            } else if (pop->second.tick != node.phasePop->tick) {
+                const double from = presentedPop(pop->second);
+                pop->second = PopRun{node.phasePop->tick, from, now_(), true, *node.phasePop};
+            } else {
+                pop->second.pop.active = node.phasePop->active;
+            }
+        }
         auto& values = watched_[node.id];
         for (const auto& watch : node.watches) {
             const auto old = values.find(watch.key);
@@ -79,30 +135,93 @@ void ViewHost::rebuild() {
     // State of nodes that left the tree goes with them: one that comes back starts anew.
     std::erase_if(scales_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(watched_, [&](const auto& entry) { return !seen.contains(entry.first); });
+    std::erase_if(pops_, [&](const auto& entry) { return !seen.contains(entry.first); });
+    std::erase_if(lastInside_, [&](const auto& entry) { return !seen.contains(entry.first); });
+    std::erase_if(trackedFrames_, [&](const auto& entry) { return !seen.contains(entry.first); });
+    retestHover(fired);
     for (const auto& action : fired) action();
+}
+
+void ViewHost::setPointer(std::optional<Point> location) {
+    pointer_ = location;
+    std::vector<std::function<void()>> calls;
+    retestHover(calls);
+    for (const auto& call : calls) call();
+}
+
+namespace {
+
+void collectTracked(const PlacedNode& placed, std::vector<const PlacedNode*>& out) {
+    if (placed.node && placed.node->hoverTracksLayout && placed.node->onHover && !placed.node->id.empty())
+        out.push_back(&placed);
+    for (const auto& child : placed.children) collectTracked(child, out);
+}
+
+}  // namespace
+
+// As a tracking area rebuilt with the layout: a node whose frame changed
+// forgets that the pointer entered it, so the next move enters it again.
+void ViewHost::retestHover(std::vector<std::function<void()>>& calls) {
+    std::vector<const PlacedNode*> tracked;
+    collectTracked(placed_, tracked);
+    for (const PlacedNode* placed : tracked) {
+        const std::string& id = placed->node->id;
+        const auto frame = trackedFrames_.find(id);
+        if (frame != trackedFrames_.end() && !(frame->second == placed->frame)) hovered_.erase(id);
+        trackedFrames_[id] = placed->frame;
+        const bool inside = pointer_ && placed->frame.contains(*pointer_);
+        const auto last = lastInside_.find(id);
+        if (last != lastInside_.end() && last->second == inside) continue;
+        lastInside_[id] = inside;
+        calls.push_back([f = placed->node->onHover, inside] { f(inside); });
+    }
+}
+
+double ViewHost::presentedPop(const PopRun& run) const {
+    if (!run.running) return 1;
+    const double target = run.pop.active ? run.pop.popScale : 1;
+    const double t = now_() - run.start - std::max(0.0, run.pop.into.delay);
+    if (t < 0) return run.from;
+    const double into = curveLength(run.pop.into, std::abs(target - run.from));
+    if (t < into) return run.from + (target - run.from) * curveFraction(run.pop.into, t);
+    const double back = t - into;
+    if (back < run.pop.back.duration) return target + (1 - target) * curveFraction(run.pop.back, back);
+    return 1;
+}
+
+bool ViewHost::popRunning(const PopRun& run) const {
+    if (!run.running) return false;
+    const double target = run.pop.active ? run.pop.popScale : 1;
+    const double end = run.start + std::max(0.0, run.pop.into.delay) +
+                       curveLength(run.pop.into, std::abs(target - run.from)) + std::max(0.0, run.pop.back.duration);
+    return now_() < end;
 }
 
 const PlacedNode* ViewHost::find(const std::string& id) const { return findPlaced(placed_, id); }
 
 double ViewHost::presented(const ScaleAnimation& animation) const {
     if (animation.from == animation.to || animation.timing.duration <= 0) return animation.to;
-    const double t = std::clamp((now_() - animation.start) / animation.timing.duration, 0.0, 1.0);
-    const double eased = animation.timing.curve == ViewAnimation::Curve::linear ? t : 1 - (1 - t) * (1 - t) * (1 - t);
-    return animation.from + (animation.to - animation.from) * eased;
+    const double elapsed = now_() - animation.start - std::max(0.0, animation.timing.delay);
+    if (elapsed >= curveLength(animation.timing, std::abs(animation.to - animation.from))) return animation.to;
+    return animation.from + (animation.to - animation.from) * curveFraction(animation.timing, elapsed);
 }
 
 double ViewHost::presentedScale(const std::string& id) const {
+    const auto pop = pops_.find(id);
+    const double popped = pop != pops_.end() ? presentedPop(pop->second) : 1;
     const auto found = scales_.find(id);
-    if (found != scales_.end()) return presented(found->second);
+    if (found != scales_.end()) return presented(found->second) * popped;
     const auto* placed = find(id);
-    return placed ? placed->node->scale : 1;
+    return (placed ? placed->node->scale : 1) * popped;
 }
 
 bool ViewHost::isAnimating() const {
-    return std::any_of(scales_.begin(), scales_.end(), [&](const auto& entry) {
+    const bool scaling = std::any_of(scales_.begin(), scales_.end(), [&](const auto& entry) {
         const auto& a = entry.second;
-        return a.from != a.to && now_() < a.start + a.timing.duration;
+        return a.from != a.to &&
+               now_() < a.start + std::max(0.0, a.timing.delay) + curveLength(a.timing, std::abs(a.to - a.from));
     });
+    return scaling || std::any_of(pops_.begin(), pops_.end(), [&](const auto& entry) { return popRunning(entry.second); });
 }
 
 void ViewHost::render(ViewSurface& surface) const {
@@ -119,22 +238,52 @@ void ViewHost::draw(cairo_t* cr) const {
 
 std::vector<const PlacedNode*> ViewHost::pathAt(Point location) const {
     std::vector<const PlacedNode*> path;
-    hitPath(placed_, location, path);
+    hitPath(placed_, location, path, true);
     return path;
 }
 
 void ViewHost::updateHover(std::optional<Point> location) {
+    pointer_ = location;
     std::set<std::string> now;
-    if (location)
-        for (const auto* placed : pathAt(*location))
-            if (placed->node->onHover && !placed->node->id.empty()) now.insert(placed->node->id);
+    // The front-most branch under the pointer, and the trackers (hover
+    // reporters, move handlers) under it wherever they lie, as tracking areas.
+    std::vector<const PlacedNode*> path;
+    if (location) {
+        hitPath(placed_, *location, path, false);
+        std::vector<const PlacedNode*> all;
+        hoverPath(placed_, *location, all);
+        for (const auto* placed : all)
+            if ((placed->node->hoverTracksLayout || placed->node->onMove) &&
+                std::find(path.begin(), path.end(), placed) == path.end())
+                path.push_back(placed);
+    }
+    for (const auto* placed : path)
+        if (placed->node->onHover && !placed->node->id.empty()) now.insert(placed->node->id);
     std::vector<std::function<void()>> calls;
     for (const auto& id : hovered_)
         if (!now.contains(id))
-            if (const auto* placed = find(id)) calls.push_back([f = placed->node->onHover] { f(false); });
+            if (const auto* placed = find(id)) {
+                if (placed->node->hoverTracksLayout) lastInside_[id] = false;
+                calls.push_back([f = placed->node->onHover] { f(false); });
+            }
     for (const auto& id : now)
-        if (!hovered_.contains(id)) calls.push_back([f = find(id)->node->onHover] { f(true); });
+        if (!hovered_.contains(id)) {
+            const auto* placed = find(id);
+            if (placed->node->hoverTracksLayout) lastInside_[id] = true;
+            calls.push_back([f = placed->node->onHover] { f(true); });
+        }
     hovered_ = std::move(now);
+    // Moves go to the nodes that ask for them, with the distance to their nearer edge.
+    if (location)
+        for (const auto* placed : path) {
+            if (!placed->node->onMove) continue;
+            const Rect& f = placed->frame;
+            const double along = placed->node->moveHorizontal ? location->x - f.origin.x : location->y - f.origin.y;
+            const double extent = placed->node->moveHorizontal ? f.size.width : f.size.height;
+            const double distance = std::min(std::max(along, 0.0), std::max(extent - along, 0.0));
+            const Point screen = toScreen ? toScreen(*location) : *location;
+            calls.push_back([m = placed->node->onMove, screen, distance] { m(screen, distance); });
+        }
     for (const auto& call : calls) call();
 }
 

@@ -12,6 +12,7 @@
 
 #include "Kestrune/Views/PanelPointerEvent.hpp"
 #include "Kestrune/Views/TextSystem.hpp"
+#include "Kestrune/Views/ViewPhasePop.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 
@@ -59,8 +60,25 @@ public:
 
     DragMoved onDragMoved;
     DragMoved onDragEnded;
+    /// A point of the tree to the screen (bottom-left), for onMove; none: the point itself.
+    std::function<Point(Point)> toScreen;
+    /// Where the pointer rests, in the tree's points (none: not over it), as
+    /// the panel's owner knows it before any move; re-tested after each layout.
+    void setPointer(std::optional<Point> location);
 
 private:
+    struct PopRun {
+        std::int64_t tick = 0;
+        /// The scale the run started from, when, and what it animates.
+        double from = 1;
+        double start = 0;
+        bool running = false;
+        ViewPhasePop pop;
+    };
+    double presentedPop(const PopRun& run) const;
+    bool popRunning(const PopRun& run) const;
+    /// Tells the layout-tracking hover nodes whether the pointer rests on them.
+    void retestHover(std::vector<std::function<void()>>& calls);
     struct ScaleAnimation {
         double from = 1;
         double to = 1;
@@ -83,6 +101,11 @@ private:
     PlacedNode placed_;
     ViewPreferences preferences_;
     std::map<std::string, ScaleAnimation> scales_;
+    std::map<std::string, PopRun> pops_;
+    std::optional<Point> pointer_;
+    /// What each layout-tracking hover node was told last, and its frame then.
+    std::map<std::string, bool> lastInside_;
+    std::map<std::string, Rect> trackedFrames_;
     std::map<std::string, std::map<std::string, std::string>> watched_;
     std::set<std::string> hovered_;
     /// The node that took the last left press, and where.

@@ -1,5 +1,7 @@
 #include "Kestrune/Views/ViewLayout.hpp"
 
+#include "Kestrune/Views/ViewSymbols.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,7 +32,13 @@ Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSy
             const auto metrics = text.measure(*node.text);
             return {metrics.width, metrics.height};
         }
-        case ViewNode::Kind::box: return {};
+        case ViewNode::Kind::box:
+        case ViewNode::Kind::image:
+        case ViewNode::Kind::spacer: return {};
+        case ViewNode::Kind::symbol: {
+            const auto metrics = text.measure(ViewSymbols::text(node));
+            return {metrics.width, metrics.height};
+        }
         case ViewNode::Kind::hstack:
             for (const auto& child : node.children) {
                 const auto s = ViewLayout::measure(child, std::nullopt, text);
@@ -93,6 +101,9 @@ Size ViewLayout::measure(const ViewNode& node, std::optional<double> offeredWidt
     size.width = std::max(size.width, node.minWidth);
     size.height = std::max(size.height, node.minHeight);
     if (node.fillsWidth && offeredWidth) size.width = std::max(size.width, *offeredWidth);
+    if (node.maxWidth) size.width = std::min(size.width, std::max(0.0, *node.maxWidth));
+    if (node.fixedWidth) size.width = std::max(0.0, *node.fixedWidth);
+    if (node.fixedHeight) size.height = std::max(0.0, *node.fixedHeight);
     return size;
 }
 
@@ -105,11 +116,20 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
     const Size content = contentSize(node, inner.size.width, text);
     switch (node.kind) {
         case ViewNode::Kind::text:
-        case ViewNode::Kind::box: break;
+        case ViewNode::Kind::box:
+        case ViewNode::Kind::symbol:
+        case ViewNode::Kind::image:
+        case ViewNode::Kind::spacer: break;
         case ViewNode::Kind::hstack: {
-            double x = node.fillsWidth ? inner.origin.x : inner.origin.x + (inner.size.width - content.width) / 2;
+            // Spacers share what the row leaves over.
+            const auto spacers = std::count_if(node.children.begin(), node.children.end(),
+                                               [](const ViewNode& c) { return c.kind == ViewNode::Kind::spacer; });
+            const double leftOver = std::max(0.0, inner.size.width - content.width);
+            const double perSpacer = spacers > 0 ? leftOver / static_cast<double>(spacers) : 0;
+            double x = node.fillsWidth || spacers > 0 ? inner.origin.x : inner.origin.x + (inner.size.width - content.width) / 2;
             for (const auto& child : node.children) {
-                const auto s = measure(child, std::nullopt, text);
+                auto s = measure(child, std::nullopt, text);
+                if (child.kind == ViewNode::Kind::spacer) s.width += perSpacer;
                 placed.children.push_back(
                     place(child, {x, inner.origin.y + (inner.size.height - s.height) / 2, s.width, s.height}, text));
                 x += s.width + node.spacing;

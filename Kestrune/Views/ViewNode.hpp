@@ -5,6 +5,7 @@
 // capture, animations and change watches are keyed on it, so two nodes of one
 // tree that carry state need ids that differ.
 
+#include "Kestrune/Views/ViewAccessibility.hpp"
 #include "Kestrune/Views/ViewMenu.hpp"
 #include "Kestrune/Views/ViewVisualEffect.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +29,11 @@ inline ViewColor withOpacity(ViewColor colour, double opacity) {
     return colour;
 }
 
-enum class FontWeight { regular, semibold, bold };
+enum class FontWeight { regular, medium, semibold, bold };
+
+/// The system font's design, kept in the tree; drawn with the one family
+/// TextSystem has.
+enum class TextDesign { standard, rounded, monospaced };
 
 /// One run of a text: runs are laid out as one line, each in its own font.
 struct TextRun {
@@ -36,17 +42,28 @@ struct TextRun {
     FontWeight weight = FontWeight::regular;
     /// Raises the run above the baseline (points).
     double baselineOffset = 0;
+    TextDesign design = TextDesign::standard;
+    /// Digits of equal width.
+    bool monospacedDigits = false;
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
-/// A one-line text, cut at the tail with an ellipsis when wider than `maxWidth`.
+/// A one-line text, cut at the tail with an ellipsis when wider than `maxWidth`;
+/// with `wraps`, broken into lines `maxWidth` wide instead, at most `lineLimit`
+/// of them (none: as many as it takes), the last cut with an ellipsis.
 struct ViewText {
     std::vector<TextRun> runs;
     std::optional<double> maxWidth;
+    bool wraps = false;
+    std::optional<int> lineLimit = std::nullopt;
     friend bool operator==(const ViewText&, const ViewText&) = default;
 };
 
 enum class ShapeKind { capsule, roundedRect };
+
+/// The platform's materials and glass, drawn here as the shape's translucent
+/// fill over what the panel shows (no blur).
+enum class ViewMaterial { ultraThin, regular, glass };
 
 /// A background or overlay shape filling the node's frame.
 struct ViewShape {
@@ -58,6 +75,8 @@ struct ViewShape {
     double strokeWidth = 0;
     std::vector<double> dash;
     double opacity = 1;
+    /// Drawn under `fill`.
+    std::optional<ViewMaterial> material = std::nullopt;
     friend bool operator==(const ViewShape&, const ViewShape&) = default;
 };
 
@@ -71,8 +90,13 @@ struct EdgeInsets {
 
 /// A timing curve for a value-keyed animation.
 struct ViewAnimation {
-    enum class Curve { linear, easeOut } curve = Curve::easeOut;
+    enum class Curve { linear, easeOut, spring } curve = Curve::easeOut;
+    /// The curve's length; for a spring, its response.
     double duration = 0.12;
+    /// A spring's damping fraction (1: no overshoot).
+    double dampingFraction = 1;
+    /// Seconds before the animation starts.
+    double delay = 0;
     friend bool operator==(const ViewAnimation&, const ViewAnimation&) = default;
 };
 
@@ -84,6 +108,8 @@ struct ChangeWatch {
     std::function<void()> action;
 };
 
+struct ViewPhasePop;
+
 struct ViewNode {
     enum class Kind {
         hstack,
@@ -94,6 +120,12 @@ struct ViewNode {
         text,
         /// A fixed-size empty box (`minWidth` × `minHeight`).
         box,
+        /// A system symbol (`symbol`) of `symbolSize` points, as a glyph.
+        symbol,
+        /// An image (`image`), `minWidth` × `minHeight`.
+        image,
+        /// Takes what a stack leaves over, at least `minWidth` (or `minHeight`).
+        spacer,
     };
     Kind kind = Kind::hstack;
     std::string id;
@@ -138,6 +170,32 @@ struct ViewNode {
     /// Publishes the node's frame upwards under a preference key, at an integer key.
     std::optional<std::pair<std::string, std::int64_t>> publishesBounds;
     std::vector<ChangeWatch> watches;
+
+    // Overlays: frames, symbols, images, accessibility, hover moves and phases.
+    /// Fixed frame sizes, the content centred in them; a maximum width.
+    std::optional<double> fixedWidth;
+    std::optional<double> fixedHeight;
+    std::optional<double> maxWidth;
+    /// Takes its ideal height whatever it is offered.
+    bool fixedVerticalSize = false;
+    std::string symbol;
+    double symbolSize = 13;
+    /// Premultiplied ARGB words, `imageWidth` × `imageHeight` pixels.
+    std::shared_ptr<const std::vector<std::uint32_t>> image;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    ViewAccessibility accessibility;
+    /// False: clicks pass through the node and its children to what lies behind.
+    bool allowsHitTesting = true;
+    /// Every pointer move over the node: the screen location (bottom-left) and
+    /// the distance to its nearer edge, left and right with `moveHorizontal`,
+    /// else top and bottom.
+    std::function<void(Point screen, double distance)> onMove;
+    bool moveHorizontal = true;
+    /// onHover is also told, after each layout, whether the pointer rests on
+    /// the node (when that differs from what it was told last).
+    bool hoverTracksLayout = false;
+    std::shared_ptr<const ViewPhasePop> phasePop;
 };
 
 /// A node placed by the layout, with its frame in the root's coordinates

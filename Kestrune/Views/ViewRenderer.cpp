@@ -1,5 +1,7 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 
+#include "Kestrune/Views/ViewSymbols.hpp"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -26,7 +28,22 @@ void setColour(cairo_t* cr, const ViewColor& c, double opacity) {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * opacity);
 }
 
+// The translucent fill a material stands for over the panel.
+ViewColor materialFill(ViewMaterial material) {
+    switch (material) {
+        case ViewMaterial::ultraThin: return {0.16, 0.16, 0.18, 0.55};
+        case ViewMaterial::regular: return {0.13, 0.13, 0.15, 0.78};
+        case ViewMaterial::glass: return {0.20, 0.20, 0.23, 0.62};
+    }
+    return {0, 0, 0, 0};
+}
+
 void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
+    if (shape.material) {
+        shapePath(cr, shape, frame);
+        setColour(cr, materialFill(*shape.material), shape.opacity);
+        cairo_fill(cr);
+    }
     if (shape.fill) {
         shapePath(cr, shape, frame);
         setColour(cr, *shape.fill, shape.opacity);
@@ -69,6 +86,33 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         const auto metrics = text.measure(*node.text);
         text.draw(cr, *node.text, placed.frame.origin.x,
                   placed.frame.origin.y + (placed.frame.size.height - metrics.height) / 2, foreground);
+    }
+    if (node.kind == ViewNode::Kind::symbol) {
+        const ViewText glyph = ViewSymbols::text(node);
+        const auto metrics = text.measure(glyph);
+        const double x = placed.frame.origin.x + (placed.frame.size.width - metrics.width) / 2;
+        const double y = placed.frame.origin.y + (placed.frame.size.height - metrics.height) / 2;
+        if (!ViewSymbols::glyph(node.symbol)) {
+            const double side = std::max(metrics.width, metrics.height);
+            ViewShape square{ShapeKind::roundedRect, side / 4, std::nullopt, foreground, 1, {}, 1, std::nullopt};
+            drawShape(cr, square,
+                      {placed.frame.origin.x + (placed.frame.size.width - side) / 2,
+                       placed.frame.origin.y + (placed.frame.size.height - side) / 2, side, side});
+        }
+        text.draw(cr, glyph, x, y, foreground);
+    }
+    if (node.kind == ViewNode::Kind::image && node.image && node.imageWidth > 0 && node.imageHeight > 0 &&
+        node.image->size() >= static_cast<std::size_t>(node.imageWidth) * static_cast<std::size_t>(node.imageHeight)) {
+        cairo_surface_t* image = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(node.image->data())), CAIRO_FORMAT_ARGB32,
+            node.imageWidth, node.imageHeight, node.imageWidth * 4);
+        cairo_save(cr);
+        cairo_translate(cr, placed.frame.origin.x, placed.frame.origin.y);
+        cairo_scale(cr, placed.frame.size.width / node.imageWidth, placed.frame.size.height / node.imageHeight);
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(image);
     }
     for (const auto& child : placed.children) drawNode(cr, child, text, scaleOf, foreground);
     for (const auto& shape : node.overlays) drawShape(cr, shape, placed.frame);

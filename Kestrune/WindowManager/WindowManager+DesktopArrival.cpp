@@ -188,18 +188,12 @@ void WindowManager::updateDesktopSwitchOverlay() {
             if (shown != desktops.lastOverlayDesktop.end() && shown->second == number->second) continue;
             desktops.lastOverlayDesktop[display.uuid] = number->second;
             overlay->show(number->second, desktopNames ? desktopNames->displayName(*space) : std::nullopt,
-                          display.nativeVisibleFrame);
+                          display.screen);
             continue;
         }
         if (shown == desktops.lastOverlayDesktop.end()) continue;
         desktops.lastOverlayDesktop.erase(shown);
-        if (!overlay->panelExists) continue;
-        const std::uint64_t generation = ++overlay->generation;
-        if (overlay->onFade) overlay->onFade(overlayFadeSeconds);
-        std::weak_ptr<DesktopSwitchOverlayController> weakOverlay = overlay;
-        context_.host().mainQueue().after(overlayFadeSeconds, [weakOverlay, generation] {
-            if (auto controller = weakOverlay.lock()) controller->finishHide(generation);
-        });
+        overlay->hide();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include "Kestrune/Overlays/ActionNotePanel.hpp"
+
 #include "Kestrune/App/ProcessContext.hpp"
 #include "KestruneControl/Commands/ScratchpadCommandRouting.hpp"
 
@@ -82,6 +84,7 @@ bool WindowManager::performLaneOrStackCommand(const CommandIdentity& command) {
 
 void WindowManager::showNotePanel(std::string_view text, const DisplayInfo& display) {
     noteStep("showNotePanel " + display.uuid + " " + std::string(text));
+    context_.actionNotePanel().show(std::string(text), "Dismiss note", display);
 }
 
 bool WindowManager::sendToAdjacentSpace(std::int64_t delta, bool follow) {

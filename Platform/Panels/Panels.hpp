@@ -11,12 +11,14 @@
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/OwnWindows.hpp"
+#include "Platform/Panels/PanelAttribute.hpp"
 #include "Platform/Panels/PanelContent.hpp"
 #include "Platform/Panels/PanelEvent.hpp"
 #include "Platform/Panels/PopUpMenu.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,19 +88,21 @@ public:
     virtual Rect frame(PanelId panel) = 0;
     /// NSWindow.alphaValue, from 0 to 1.
     virtual void setAlpha(PanelId panel, double alpha) = 0;
-    /// The presented alpha (the layer's presentation value): where an
-    /// animation stands now; 0 for a panel that is gone.
-    virtual double alpha(PanelId) { return 1; }
-    /// NSAnimationContext with the window's animator().alphaValue: the
-    /// presented alpha moves linearly from where it stands to `to` over
-    /// `seconds`; a new animation, a setAlpha or one of 0 s stops it where it
-    /// stands first. Not finite: nothing.
-    virtual void animateAlpha(PanelId panel, double to, double) { setAlpha(panel, to); }
+    /// The NSWindow setter of one attribute (level, collectionBehavior,
+    /// hasShadow, ignoresMouseEvents, acceptsMouseMovedEvents).
+    virtual void set(PanelId panel, PanelAttribute attribute) = 0;
+    /// NSWindow.alphaValue as presented (the layer's presentation value):
+    /// during an animation, where it stands now; 0 for a panel that is gone.
+    virtual double alpha(PanelId panel) = 0;
+    /// NSAnimationContext with the window's animator().alphaValue: linear
+    /// from where it stands to `to` over `seconds`; a new animation, a
+    /// setAlpha or one of 0 s stops the old where it stands. Not finite:
+    /// nothing. `done`, when given, runs on the main queue once `seconds`
+    /// have passed (interrupted or not).
+    virtual void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) = 0;
     /// NSView.effectiveAppearance's best match among aqua and dark aqua:
     /// the panel's own appearance when it has one, else the system's.
     virtual bool darkAppearance(PanelId) { return false; }
-    /// NSWindow.ignoresMouseEvents: clicks go through to what lies behind.
-    virtual void setIgnoresMouse(PanelId panel, bool ignores) = 0;
     /// NSWindow.orderFront(_:).
     virtual void orderFront(PanelId panel) = 0;
     /// NSWindow.orderFrontRegardless: to the front even while the program is not active.

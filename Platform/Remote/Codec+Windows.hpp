@@ -143,6 +143,7 @@ template <> struct Codec<PanelOptions>
 template <> struct Codec<OwnWindow>
     : FieldsCodec<OwnWindow, &OwnWindow::number, &OwnWindow::level, &OwnWindow::frame, &OwnWindow::visible,
                   &OwnWindow::ignoresMouse, &OwnWindow::key> {};
+template <> struct Codec<PanelAttribute> : FieldsCodec<PanelAttribute, &PanelAttribute::kind, &PanelAttribute::value> {};
 template <> struct Codec<CursorRect> : FieldsCodec<CursorRect, &CursorRect::rect, &CursorRect::cursor> {};
 template <> struct Codec<AlertSpec>
     : FieldsCodec<AlertSpec, &AlertSpec::style, &AlertSpec::message, &AlertSpec::informativeText, &AlertSpec::buttons> {};

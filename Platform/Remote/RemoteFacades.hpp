@@ -333,9 +333,10 @@ public:
     Rect frame(PanelId panel) override;
     void setAlpha(PanelId panel, double alpha) override;
     double alpha(PanelId panel) override;
-    void animateAlpha(PanelId panel, double to, double seconds) override;
+    /// The daemon animates; `done` runs on this process's main queue after
+    /// `seconds` of its own clock.
+    void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) override;
     bool darkAppearance(PanelId panel) override;
-    void setIgnoresMouse(PanelId panel, bool ignores) override;
     void orderFront(PanelId panel) override;
     void orderFrontRegardless(PanelId panel) override;
     void orderOut(PanelId panel) override;
@@ -355,6 +356,7 @@ public:
     /// answer: the last part's is the content's status.
     PanelContentStatus setContent(PanelId panel, const PanelContent& content) override;
     double backingScale(PanelId panel) override;
+    void set(PanelId panel, PanelAttribute attribute) override;
     /// Kept here; the daemon is told the panel wants its events, which it
     /// pushes on the main lane ("panel.event"); the answer stays here.
     void setEventHandler(PanelId panel, PanelEventHandler handler) override;

@@ -2,6 +2,8 @@
 
 #include "Platform/Remote/PanelContentWire.hpp"
 
+#include <cmath>
+
 namespace kestrune::remote {
 
 namespace {
@@ -19,13 +21,13 @@ void RemotePanels::setFrame(PanelId panel, Rect frame, bool display) {
 Rect RemotePanels::frame(PanelId panel) { return link_.call(Rect{}, "panel.frame", panel); }
 void RemotePanels::setAlpha(PanelId panel, double alpha) { link_.call(nullptr, "panel.setAlpha", panel, alpha); }
 double RemotePanels::alpha(PanelId panel) { return link_.call(0.0, "panel.alpha", panel); }
-void RemotePanels::animateAlpha(PanelId panel, double to, double seconds) {
+void RemotePanels::animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) {
     link_.call(nullptr, "panel.animateAlpha", panel, to, seconds);
+    if (!done) return;
+    const double wait = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    if (link_.mainQueue) link_.mainQueue->after(wait, std::move(done));
 }
 bool RemotePanels::darkAppearance(PanelId panel) { return link_.call(false, "panel.darkAppearance", panel); }
-void RemotePanels::setIgnoresMouse(PanelId panel, bool ignores) {
-    link_.call(nullptr, "panel.setIgnoresMouse", panel, ignores);
-}
 void RemotePanels::orderFront(PanelId panel) { link_.call(nullptr, "panel.orderFront", panel); }
 void RemotePanels::orderFrontRegardless(PanelId panel) { link_.call(nullptr, "panel.orderFrontRegardless", panel); }
 void RemotePanels::orderOut(PanelId panel) { link_.call(nullptr, "panel.orderOut", panel); }
@@ -75,6 +77,7 @@ void RemotePanels::setCanBecomeKey(PanelId panel, bool canBecomeKey) {
 }
 double RemotePanels::backingScale(PanelId panel) { return link_.call(1.0, "panel.backingScale", panel); }
 
+void RemotePanels::set(PanelId panel, PanelAttribute attribute) { link_.call(nullptr, "panel.set", panel, attribute); }
 PanelContentStatus RemotePanels::setContent(PanelId panel, const PanelContent& content) {
     if (const auto refused = checkPanelContent(content)) return *refused;
     PanelContentStatus status = PanelContentStatus::unavailable;

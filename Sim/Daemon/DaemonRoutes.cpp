@@ -336,9 +336,13 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.frame", &Panels::frame);
     route("panel.setAlpha", &Panels::setAlpha);
     route("panel.alpha", &Panels::alpha);
-    route("panel.animateAlpha", &Panels::animateAlpha);
+    // The completion runs in the process, on its own clock.
+    special("panel.animateAlpha", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [panel, to, seconds] = remote::decodeArguments<PanelId, double, double>(arguments);
+        client.host->panels().animateAlpha(panel, to, seconds, {});
+        return nullptr;
+    });
     route("panel.darkAppearance", &Panels::darkAppearance);
-    route("panel.setIgnoresMouse", &Panels::setIgnoresMouse);
     route("panel.orderFront", &Panels::orderFront);
     route("panel.orderFrontRegardless", &Panels::orderFrontRegardless);
     route("panel.orderOut", &Panels::orderOut);
@@ -369,6 +373,7 @@ DaemonRoutes::DaemonRoutes() {
         return nullptr;
     });
     route("panel.backingScale", &Panels::backingScale);
+    route("panel.set", &Panels::set);
     // A content comes in parts, applied once the last is in.
     special("panel.setContent", [](DaemonClient& client, const Json& arguments) -> Json {
         auto [panel, part] = remote::decodeArguments<PanelId, remote::PanelContentPart>(arguments);

@@ -106,6 +106,14 @@ Rect LocalPanels::frame(PanelId panel) {
 }
 
 void LocalPanels::orderIn(PanelState& panel) {
+    // A transient panel (collection bit 8) ordered in again floats to the
+    // active Space rather than the one it was on; one the program moved into
+    // a container of its own stays there.
+    const auto& containers = world_.state().containers;
+    const bool contained = std::any_of(panel.window.spaces.begin(), panel.window.spaces.end(),
+                                       [&](SpaceId space) { return containers.count(space) != 0; });
+    if (!panel.visible && !panel.joinsAllSpaces && (panel.collection & 8U) != 0 && !contained)
+        panel.window.spaces.clear();
     panel.visible = true;
     if (panel.joinsAllSpaces || !panel.window.spaces.empty() || world_.state().displays.empty()) return;
     const Point centre{panel.window.frame.midX(), panel.window.frame.midY()};
@@ -118,41 +126,6 @@ void LocalPanels::orderIn(PanelState& panel) {
 void LocalPanels::orderFront(PanelId panel) { order(panel, PanelOrder::above, 0); }
 
 void LocalPanels::orderFrontRegardless(PanelId panel) { order(panel, PanelOrder::above, 0); }
-
-namespace {
-
-double presentedAlpha(const PanelState& panel, double now) {
-    if (panel.alphaSeconds <= 0 || now >= panel.alphaStart + panel.alphaSeconds) return panel.window.alpha;
-    const double t = std::max(0.0, now - panel.alphaStart) / panel.alphaSeconds;
-    return panel.alphaFrom + (panel.window.alpha - panel.alphaFrom) * t;
-}
-
-}  // namespace
-
-double LocalPanels::alpha(PanelId panel) {
-    PlatformCall call(world_, caller_, "panel.alpha", {}, {std::to_string(panel)});
-    const PanelState* state = find(panel);
-    const double answer = state ? presentedAlpha(*state, world_.now()) : 0.0;
-    call.finish(numberText(answer));
-    return answer;
-}
-
-void LocalPanels::animateAlpha(PanelId panel, double to, double seconds) {
-    PlatformCall call(world_, caller_, "panel.animateAlpha", {},
-                      {std::to_string(panel), numberText(to), numberText(seconds)});
-    PanelState* state = find(panel);
-    if (state && std::isfinite(to) && std::isfinite(seconds)) {
-        const double now = world_.now();
-        state->alphaFrom = presentedAlpha(*state, now);
-        state->alphaStart = now;
-        state->alphaSeconds = std::max(0.0, seconds);
-        state->window.alpha = std::clamp(to, 0.0, 1.0);
-        if (state->alphaSeconds == 0) state->alphaFrom = state->window.alpha;
-        if (state->visible) world_.noteVisibleChange();
-        world_.noteDidUpdate(caller_.pid);
-    }
-    call.finish(state ? "done" : "gone");
-}
 
 bool LocalPanels::darkAppearance(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.darkAppearance", {}, {std::to_string(panel)});
@@ -169,7 +142,7 @@ void LocalPanels::setAlpha(PanelId panel, double alpha) {
     PlatformCall call(world_, caller_, "panel.setAlpha", {}, {std::to_string(panel), numberText(alpha)});
     PanelState* state = find(panel);
     if (state && std::isfinite(alpha)) {
-        state->alphaSeconds = 0;
+        state->alphaSeconds = 0;  // stops an animation where it stands
         const double clamped = std::clamp(alpha, 0.0, 1.0);
         if (clamped != state->window.alpha) {
             state->window.alpha = clamped;
@@ -177,13 +150,6 @@ void LocalPanels::setAlpha(PanelId panel, double alpha) {
             world_.noteDidUpdate(caller_.pid);
         }
     }
-    call.finish(state ? "done" : "gone");
-}
-
-void LocalPanels::setIgnoresMouse(PanelId panel, bool ignores) {
-    PlatformCall call(world_, caller_, "panel.setIgnoresMouse", {}, {std::to_string(panel), ignores ? "true" : "false"});
-    PanelState* state = find(panel);
-    if (state) state->ignoresMouse = ignores;
     call.finish(state ? "done" : "gone");
 }
 

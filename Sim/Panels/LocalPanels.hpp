@@ -12,7 +12,9 @@
 #include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace kestrune::sim {
 
@@ -26,13 +28,9 @@ public:
     Rect frame(PanelId panel) override;
     /// Not finite: left as it was; else clamped to [0, 1].
     void setAlpha(PanelId panel, double alpha) override;
-    /// Linear on the World's clock.
-    double alpha(PanelId panel) override;
-    void animateAlpha(PanelId panel, double to, double seconds) override;
     /// "NSAppearanceNameDarkAqua" (or a name ending "DarkAqua") is dark, any
     /// other name light; none: the World's theme.
     bool darkAppearance(PanelId panel) override;
-    void setIgnoresMouse(PanelId panel, bool ignores) override;
     void orderFront(PanelId panel) override;
     /// As orderFront: the simulated client is never kept behind for being inactive.
     void orderFrontRegardless(PanelId panel) override;
@@ -64,12 +62,27 @@ public:
     /// This client's panels, in window-number order.
     std::vector<OwnWindow> ownWindows() override;
     void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;
+    // LocalPanels+Attributes.cpp.
+    /// Journalled with the attribute's name and value.
+    void set(PanelId panel, PanelAttribute attribute) override;
+    /// Where the panel's animation stands on the World's clock.
+    double alpha(PanelId panel) override;
+    /// Kept in the panel's state; the window's alpha (what window lists and
+    /// the screen show) follows a frame (1/60 s) at a time, on this client's
+    /// lane; not finite: nothing.
+    void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) override;
 
     /// Kept by the World, which routes the pointer's events to it.
     void setEventHandler(PanelId panel, PanelEventHandler handler) override;
     void setTracking(PanelId panel, std::uint32_t options) override;
 
 private:
+    /// Moves the window's alpha to where animation `ramp` stands, and on
+    /// to the next frame until its end.
+    void stepAlpha(PanelId panel, std::uint64_t ramp);
+    /// Deferred work holds this weakly and does nothing once the facade is gone.
+    std::shared_ptr<LocalPanels*> alive_ = std::make_shared<LocalPanels*>(this);
+
     /// The panel's state while it exists; nullptr once closed.
     PanelState* find(PanelId panel);
     /// Shows the panel, joining a Space when it has none.

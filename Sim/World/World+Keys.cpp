@@ -108,6 +108,7 @@ void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat) {
 void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags) {
     const HotKeyChord chord{keyCode, carbonModifiers(flags)};
     if (down) state_.keyboard.lastKeyDownAt = now();
+    if (down) keyDownToMonitors(keyCode, flags);
     // Escape closes an open overview and is consumed, its release too.
     constexpr std::uint16_t escapeKey = 53;
     if (down && !autorepeat && keyCode == escapeKey && state_.missionControlOpen) {
@@ -187,6 +188,24 @@ void World::sendHotKeyEvent(const HotKeyRegistration& registration, std::uint32_
 
 // Flags-changed events go to the local monitors of the frontmost process and
 // the global monitors of every other.
+// Every key press reaches the key-down monitors before it is routed: a
+// process's global ones while another is frontmost, unless secure input
+// holds the keyboard; its local ones while it is frontmost.
+void World::keyDownToMonitors(std::uint16_t keyCode, std::uint64_t flags) {
+    const MonitorEvent event{eventType::keyDown, flags, now(), 0, keyCode, std::nullopt, state_.pointer};
+    for (Pid pid : monitors_.owners()) {
+        Client* client = runningClient(pid);
+        if (!client) continue;
+        const bool frontmost = state_.frontmost == pid;
+        if (!frontmost && state_.keyboard.secureInput) continue;
+        for (MonitorId monitor : monitors_.watching(pid, frontmost, eventType::keyDown))
+            scheduler_.post(client->lane, 0, [this, monitor, event, pid] {
+                monitors_.call(monitor, event);
+                noteDidUpdate(pid);
+            });
+    }
+}
+
 void World::modifiersChanged(std::uint16_t keyCode) {
     std::uint64_t flags = 0;
     for (const ModifierKey& key : modifierKeys)

@@ -1,6 +1,7 @@
 #include "Sim/World/World.hpp"
 
 #include <cmath>
+#include <utility>
 
 namespace kestrune::sim {
 
@@ -52,6 +53,7 @@ void World::sendPanelEvent(WindowNumber number, PanelEvent event, std::optional<
 
 bool World::routePanelEvent(const Event& event, std::optional<WindowNumber> under) {
     if (!std::isfinite(event.location.x) || !std::isfinite(event.location.y)) return false;
+    const std::optional<Point> before = std::exchange(routedPointer_, event.location);
     PanelEvent base;
     base.location = event.location;
     base.modifierFlags = event.flags;
@@ -114,10 +116,16 @@ bool World::routePanelEvent(const Event& event, std::optional<WindowNumber> unde
     // Crossing into or out of a panel, and moves over it.
     const bool moving = event.type == cgEventType::mouseMoved || event.type == cgEventType::leftMouseDragged;
     if (!moving) return false;
-    std::optional<WindowNumber> tracked;
-    if (under)
-        if (const PanelState* state = panel(*under); state && state->takesEvents && (state->tracking & anyPointerTracking))
-            tracked = under;
+    const auto tracking = [&](std::optional<WindowNumber> number) -> std::optional<WindowNumber> {
+        if (!number) return std::nullopt;
+        const PanelState* state = panel(*number);
+        if (!state || !state->takesEvents || !(state->tracking & anyPointerTracking)) return std::nullopt;
+        return number;
+    };
+    // A tracking panel that came under the resting pointer holds it without
+    // an entry: leaving it is an exit (a tracking area made with the pointer inside).
+    if (!hoveredPanel_ && before) hoveredPanel_ = tracking(windowAt(*before));
+    const std::optional<WindowNumber> tracked = tracking(under);
     if (tracked != hoveredPanel_) {
         if (hoveredPanel_ && tracks(*hoveredPanel_, panelTracking::enteredAndExited))
             sendPanelEvent(*hoveredPanel_, kindOf(PanelEvent::Kind::exited, base), std::nullopt);

@@ -906,6 +906,7 @@ private:
     // Keys.
     void sendHotKeyEvent(const HotKeyRegistration& registration, std::uint32_t kind);
     void modifiersChanged(std::uint16_t keyCode);
+    void keyDownToMonitors(std::uint16_t keyCode, std::uint64_t flags);
     void repeatKey(std::uint16_t keyCode, double delay);
     HotKeyRegistry hotKeys_;
     EventMonitors monitors_;
@@ -961,6 +962,9 @@ private:
     std::optional<WindowNumber> pressedPanel_;
     /// The panel under the pointer as last routed.
     std::optional<WindowNumber> hoveredPanel_;
+    /// Where the last routed event was: a tracking panel shown under it since
+    /// holds the pointer, so the next move out of it is an exit.
+    std::optional<Point> routedPointer_;
     /// An application's own drag of its window, from a press on its edge
     /// margin or its title bar until the button comes up (World+AppDrags.cpp).
     struct AppDrag {

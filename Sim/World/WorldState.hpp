@@ -209,10 +209,14 @@ struct PanelState {
     /// The NSAppearance it was made with; empty: it follows the system's.
     std::string appearance;
     /// An alpha animation: the presented alpha goes from `alphaFrom` at
-    /// `alphaStart` to the window's alpha over `alphaSeconds`; none at rest.
+    /// `alphaStart` to `alphaTo` over `alphaSeconds`, the window's alpha
+    /// following it a frame at a time; 0 s: none running.
     double alphaFrom = 1;
+    double alphaTo = 1;
     double alphaStart = 0;
     double alphaSeconds = 0;
+    /// Counts the animations begun, so the frames of one stopped do nothing.
+    std::uint64_t alphaRamp = 0;
     /// The last content it accepted, its pixels kept by the World beside
     /// (World::panelPixels); absent before the first.
     std::optional<PanelContentInfo> content;

@@ -11,7 +11,7 @@
 #include "Kestrune/QuickJumpController/QuickJumpSnapshot.hpp"
 #include "KestruneRules/Minimap/MenuBarStrip.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
-#include "Kestrune/Overlays/DesktopSwitchOverlayController.hpp"
+#include "Kestrune/Overlays/DesktopSwitchOverlay.hpp"
 #include "Kestrune/Overlays/LimelightController.hpp"
 #include "Kestrune/Shell/KestruneUtilityWindow.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"

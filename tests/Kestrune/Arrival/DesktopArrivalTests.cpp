@@ -20,15 +20,11 @@ constexpr const char* viewerWindows =
     R"({ "id": 41, "element": 1, "title": "photo", "frame": [1700, 60, 700, 600], "spaces": [4] },
        { "id": 42, "element": 2, "title": "sketch", "frame": [300, 100, 500, 400], "spaces": [5] })";
 
-// A started manager on the two displays, with a recording overlay.
+// A started manager on the two displays, with its own overlay.
 struct Arrival {
     explicit Arrival(const std::string& config = "") : program(true, config, viewerWindows) {
         program.run([&](WindowManager& wm) {
-            auto controller = std::make_shared<DesktopSwitchOverlayController>();
-            controller->onShow = [this](std::int64_t number, const std::optional<std::string>&, const Rect&) {
-                shown.push_back(number);
-            };
-            controller->onFade = [this](double seconds) { fades.push_back(seconds); };
+            auto controller = std::make_shared<DesktopSwitchOverlayController>(wm.context());
             wm.collaborators.desktopSwitchOverlay = controller;
             overlay = controller;
             return true;
@@ -41,11 +37,20 @@ struct Arrival {
         return program.run(f);
     }
     bool logged(std::string_view text) const { return program.logged(text); }
+    /// The number the card shows last; none before the first show.
+    std::optional<std::int64_t> shownNumber() const {
+        return overlay->shown() ? std::optional(overlay->shown()->number) : std::nullopt;
+    }
+    /// Read from the World as it stands, without running it.
+    bool panelShown() const {
+        if (!overlay->panel()) return false;
+        for (const auto& [number, panel] : program.world.state().panels)
+            if (panel.id == overlay->panel()->id()) return panel.visible;
+        return false;
+    }
 
     StartupProgram program;
     std::shared_ptr<DesktopSwitchOverlayController> overlay;
-    std::vector<std::int64_t> shown;
-    std::vector<double> fades;
 };
 
 TEST(DesktopArrival, ANativeChangeRemembersTheLeftFocusAndArmsAnArrival) {
@@ -68,7 +73,8 @@ TEST(DesktopArrival, ANativeChangeRemembersTheLeftFocusAndArmsAnArrival) {
         EXPECT_TRUE(wm.desktops.pendingArrivalFocus && wm.desktops.pendingArrivalFocus->native);
         return true;
     });
-    EXPECT_EQ(arrival.shown, (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(arrival.shownNumber(), 2);
+    EXPECT_EQ(arrival.overlay->generation(), 1u);
 }
 
 TEST(DesktopArrival, AnExplicitFocusStandsUnlessTheUserActedSinceItsRaise) {
@@ -126,23 +132,24 @@ TEST(DesktopArrival, AFullScreenSpaceIsSkippedAndFadesTheNumberOutOnce) {
     const SpaceId fullScreen = arrival.program.world.addFullscreenSpace(0);
     arrival.program.world.switchDesktop(5);
     arrival.program.world.advance(0.1);
-    ASSERT_EQ(arrival.shown, (std::vector<std::int64_t>{2}));
+    ASSERT_EQ(arrival.shownNumber(), 2);
 
     // A change on the other display leaves A's number as it is.
     arrival.program.world.switchDesktop(4);
     arrival.program.world.advance(0.1);
-    EXPECT_EQ(arrival.shown, (std::vector<std::int64_t>{2, 4}));
+    EXPECT_EQ(arrival.shownNumber(), 4);
+    EXPECT_EQ(arrival.overlay->generation(), 2u);
 
     arrival.program.world.switchDesktop(fullScreen);
     arrival.program.world.advance(0);
     EXPECT_TRUE(arrival.logged("native space arrival → skip non-user space=" + std::to_string(fullScreen) +
                                " on AAAAAAAA"));
-    EXPECT_EQ(arrival.fades, (std::vector<double>{0.45}));
-    EXPECT_TRUE(arrival.overlay->panelShown);
+    EXPECT_EQ(arrival.overlay->generation(), 3u);
+    EXPECT_TRUE(arrival.panelShown());
     arrival.program.world.advance(0.44);
-    EXPECT_TRUE(arrival.overlay->panelShown);
+    EXPECT_TRUE(arrival.panelShown());
     arrival.program.world.advance(0.02);
-    EXPECT_FALSE(arrival.overlay->panelShown);
+    EXPECT_FALSE(arrival.panelShown());
     arrival.run([](WindowManager& wm) {
         EXPECT_FALSE(wm.desktops.pendingArrivalFocus.has_value());
         return true;
@@ -151,14 +158,14 @@ TEST(DesktopArrival, AFullScreenSpaceIsSkippedAndFadesTheNumberOutOnce) {
     // Already faded for this display: another non-user change fades nothing more.
     arrival.program.world.switchDesktop(4);
     arrival.program.world.advance(1);
-    EXPECT_EQ(arrival.fades.size(), 1u);
+    EXPECT_EQ(arrival.overlay->generation(), 3u);
 }
 
 TEST(DesktopArrival, TheOverlayStaysOffWhenTheSettingIsExplicitlyFalse) {
     Arrival arrival("[desktops]\nswitch-overlay = false\n");
     arrival.program.world.switchDesktop(5);
     arrival.program.world.advance(1);
-    EXPECT_TRUE(arrival.shown.empty());
+    EXPECT_FALSE(arrival.shownNumber());
 }
 
 TEST(DesktopArrival, ADesktopPassedThroughWithinHalfASecondIsNotRecordedAsVisited) {
@@ -223,7 +230,7 @@ TEST(DesktopArrival, WithTilingOffOnlyOwedWindowsAreReturnedAndCounted) {
         }
         EXPECT_EQ(arrival.program.stepsStarting("publishMenuBarState", first).size(), 1u);
         EXPECT_TRUE(arrival.program.stepsStarting("refresh ", first).empty());
-        EXPECT_TRUE(arrival.shown.empty());
+        EXPECT_FALSE(arrival.shownNumber());
         EXPECT_FALSE(arrival.logged("native space arrival"));
     }
 }

@@ -150,7 +150,9 @@ TEST(MinimapInput, AWheelScrollsTheStripByTheDistanceAMinimapPointStandsFor) {
             return asked;
         });
         ASSERT_EQ(asked.has_value(), row.asked.has_value()) << row.shows;
-        if (asked) EXPECT_DOUBLE_EQ(*asked, *row.asked) << row.shows;
+        if (asked) {
+            EXPECT_DOUBLE_EQ(*asked, *row.asked) << row.shows;
+        }
     }
 }
 

@@ -141,12 +141,15 @@ TEST(GroupRejoin, AWindowBackAfterAFalseRemovalIsInItsGroupAgain) {
 TEST(GroupRejoin, WindowsLeavingALiveGroupShowOneNoteEveryTwoSeconds) {
     RecordingProgram program;
     for (const WindowNumber id : {11u, 12u, 13u, 14u}) program.place(id, id, displayA);
+    // On the lane with the clock held: a note's dismissal timer would carry
+    // a run-until-idle past the two seconds.
     const auto leave = [&](WindowNumber id) {
-        program.run([&](WindowManager& wm) {
+        program.host->mainQueue().async([&] {
+            WindowManager& wm = *program.manager;
             const auto canvas = wm.model.canvases.at(keyA);
             wm.leaveOldCanvas(id, *canvas, *displayInfoForUUID(wm.context().displayModel(), displayA));
-            return true;
         });
+        program.world.advance(0);
     };
     program.run([](WindowManager& wm) {
         wm.model.canvases.at(keyA)->groupOf = {{11, g}, {12, g}, {13, g}};

@@ -66,6 +66,16 @@ TEST_F(PanelEvents, MovesEntriesAndExitsFollowTheTracking) {
     EXPECT_TRUE(heard.empty());
 }
 
+TEST_F(PanelEvents, APanelShownUnderTheRestingPointerIsLeftByTheNextMoveOut) {
+    panels.setTracking(panel, panelTracking::enteredAndExited | panelTracking::mouseMoved | panelTracking::activeAlways);
+    panels.orderOut(panel);
+    input(cgEventType::mouseMoved, {150, 350});
+    panels.orderFront(panel);
+    input(cgEventType::mouseMoved, {700, 700});
+    input(cgEventType::mouseMoved, {150, 350});
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::exited, Kind::entered, Kind::moved}));
+}
+
 TEST_F(PanelEvents, AScrollGoesToThePanelUnderThePointer) {
     input(cgEventType::mouseMoved, {150, 350});
     world.scroll(-3, 0, false);

@@ -135,16 +135,16 @@ namespace {
 TEST_F(PanelsTest, AnAlphaAnimationMovesThePresentedAlphaOnTheClockAndAnyNewOneStopsItWhereItStands) {
     const PanelId panel = make(0);
     panels.setAlpha(panel, 0.2);
-    panels.animateAlpha(panel, 1.0, 1.0);
+    panels.animateAlpha(panel, 1.0, 1.0, {});
     world.advance(0.5);
     EXPECT_NEAR(panels.alpha(panel), 0.6, 1e-9);
-    panels.animateAlpha(panel, 0.0, 2.0);
+    panels.animateAlpha(panel, 0.0, 2.0, {});
     world.advance(1.0);
     EXPECT_NEAR(panels.alpha(panel), 0.3, 1e-9) << "from where the first stood";
-    panels.animateAlpha(panel, panels.alpha(panel), 0);
+    panels.animateAlpha(panel, panels.alpha(panel), 0, {});
     world.advance(5);
     EXPECT_NEAR(panels.alpha(panel), 0.3, 1e-9) << "stopped";
-    panels.animateAlpha(panel, std::numeric_limits<double>::quiet_NaN(), 1);
+    panels.animateAlpha(panel, std::numeric_limits<double>::quiet_NaN(), 1, {});
     EXPECT_NEAR(panels.alpha(panel), 0.3, 1e-9);
 }
 

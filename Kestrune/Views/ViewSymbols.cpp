@@ -1,0 +1,26 @@
+#include "Kestrune/Views/ViewSymbols.hpp"
+
+#include <cctype>
+#include <map>
+
+namespace kestrune::ViewSymbols {
+
+std::optional<std::string> glyph(const std::string& name) {
+    static const std::map<std::string, std::string> table{
+        {"xmark", "\u2715"},          {"checkmark", "\u2713"},  {"plus", "+"},         {"minus", "\u2212"},
+        {"chevron.right", "\u203A"}, {"chevron.left", "\u2039"}, {"command", "\u2318"}, {"option", "\u2325"},
+        {"shift", "\u21E7"},         {"control", "\u2303"},
+    };
+    const auto found = table.find(name);
+    if (found == table.end()) return std::nullopt;
+    return found->second;
+}
+
+ViewText text(const ViewNode& node) {
+    std::string shown = glyph(node.symbol).value_or("");
+    if (shown.empty() && !node.symbol.empty())
+        shown = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(node.symbol.front()))));
+    return ViewText{{TextRun{shown, node.symbolSize, FontWeight::medium}}, std::nullopt};
+}
+
+}  // namespace kestrune::ViewSymbols

@@ -1,0 +1,112 @@
+#include "Sim/Panels/LocalPanels.hpp"
+
+#include "Sim/World/LineText.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kestrune::sim {
+
+namespace {
+
+constexpr double alphaFrameSeconds = 1.0 / 60;
+
+const char* panelAttributeName(PanelAttribute::Kind kind) {
+    switch (kind) {
+        case PanelAttribute::Kind::level: return "level";
+        case PanelAttribute::Kind::collection: return "collection";
+        case PanelAttribute::Kind::shadow: return "shadow";
+        case PanelAttribute::Kind::ignoresMouse: return "ignoresMouse";
+        case PanelAttribute::Kind::acceptsMouseMoved: return "acceptsMouseMoved";
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+void LocalPanels::set(PanelId panel, PanelAttribute attribute) {
+    PlatformCall call(world_, caller_, "panel.set", {},
+                      {std::to_string(panel), std::string(panelAttributeName(attribute.kind)),
+                       std::to_string(attribute.value)});
+    PanelState* state = find(panel);
+    if (state) {
+        switch (attribute.kind) {
+            case PanelAttribute::Kind::level:
+                state->window.layer = static_cast<std::int32_t>(
+                    std::clamp<std::int64_t>(attribute.value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+                break;
+            case PanelAttribute::Kind::collection:
+                state->collection = static_cast<std::uint32_t>(attribute.value);
+                state->joinsAllSpaces = (state->collection & 1U) != 0;
+                break;
+            case PanelAttribute::Kind::shadow: break;  // drawn the same either way
+            case PanelAttribute::Kind::ignoresMouse: state->ignoresMouse = attribute.value != 0; break;
+            case PanelAttribute::Kind::acceptsMouseMoved: state->acceptsMouseMoved = attribute.value != 0; break;
+        }
+        if (state->visible) world_.noteVisibleChange();
+    }
+    call.finish(state ? "done" : "gone");
+}
+
+namespace {
+
+double presentedAlpha(const PanelState& panel, double now) {
+    if (panel.alphaSeconds <= 0) return panel.window.alpha;
+    const double t = std::clamp((now - panel.alphaStart) / panel.alphaSeconds, 0.0, 1.0);
+    return panel.alphaFrom + (panel.alphaTo - panel.alphaFrom) * t;
+}
+
+}  // namespace
+
+double LocalPanels::alpha(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.alpha", {}, {std::to_string(panel)});
+    const PanelState* state = find(panel);
+    const double answer = state ? presentedAlpha(*state, world_.now()) : 0.0;
+    call.finish(numberText(answer));
+    return answer;
+}
+
+void LocalPanels::stepAlpha(PanelId panel, std::uint64_t ramp) {
+    PanelState* state = find(panel);
+    if (!state || state->alphaRamp != ramp || state->alphaSeconds <= 0) return;
+    const double now = world_.now();
+    const double value = presentedAlpha(*state, now);
+    const double end = state->alphaStart + state->alphaSeconds;
+    if (now >= end) state->alphaSeconds = 0;
+    if (value != state->window.alpha) {
+        state->window.alpha = value;
+        if (state->visible) world_.noteVisibleChange();
+    }
+    if (now >= end) return;
+    world_.scheduler().post(world_.client(caller_.pid).lane, std::min(alphaFrameSeconds, end - now),
+                            [weak = std::weak_ptr<LocalPanels*>(alive_), panel, ramp] {
+                                if (auto self = weak.lock()) (*self)->stepAlpha(panel, ramp);
+                            });
+}
+
+void LocalPanels::animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) {
+    PlatformCall call(world_, caller_, "panel.animateAlpha", {},
+                      {std::to_string(panel), numberText(to), numberText(seconds)});
+    PanelState* state = find(panel);
+    const bool usable = std::isfinite(to) && std::isfinite(seconds);
+    if (state && usable) {
+        const double now = world_.now();
+        state->alphaFrom = presentedAlpha(*state, now);
+        state->alphaTo = std::clamp(to, 0.0, 1.0);
+        state->alphaStart = now;
+        state->alphaSeconds = std::max(0.0, seconds);
+        ++state->alphaRamp;
+        if (state->alphaSeconds == 0 && state->alphaTo != state->window.alpha) {
+            state->window.alpha = state->alphaTo;
+            if (state->visible) world_.noteVisibleChange();
+        }
+        stepAlpha(panel, state->alphaRamp);
+        world_.noteDidUpdate(caller_.pid);
+    }
+    const LaneId lane = world_.client(caller_.pid).lane;
+    if (done) world_.scheduler().post(lane, usable ? std::max(0.0, seconds) : 0, std::move(done));
+    call.finish(state ? "done" : "gone");
+}
+
+}  // namespace kestrune::sim

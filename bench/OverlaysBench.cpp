@@ -1,0 +1,65 @@
+// The overlays on the views' own tree, each drawn at 2× as its panel would:
+// one modifier change of the shortcut-keys HUD (publish, rebuild, layout,
+// draw), a note shown (content built, laid out and drawn) and the
+// desktop-switch card shown. Compared with the Desktop pills' render of 4
+// Desktops (desktop_pills_bench::RenderPillsAt2x/4) in the same run.
+#include "Kestrune/Overlays/ActionNotePanel.hpp"
+#include "Kestrune/Overlays/DesktopSwitchOverlay.hpp"
+#include "Kestrune/Overlays/GhostKeysHUD.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
+
+#include <benchmark/benchmark.h>
+
+namespace overlays_bench {
+
+using namespace kestrune;
+
+void GhostKeysModifierChange(benchmark::State& state) {
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    GhostKeysView view;
+    view.mods = GhostKeysView::standardMods();
+    view.lastKeyCode = 0;
+    host.setRoot([&] { return view.build(); }, GhostKeysView::panelWidth);
+    ViewSurface surface({GhostKeysView::panelWidth, GhostKeysView::panelHeight}, 2);
+    bool held = false;
+    for (auto _ : state) {
+        held = !held;
+        view.held = held ? KeyModifiers{KeyModifiers::option, KeyModifiers::command} : KeyModifiers::command;
+        host.rebuild();
+        host.render(surface);
+        benchmark::DoNotOptimize(surface.cairo());
+    }
+}
+BENCHMARK(overlays_bench::GhostKeysModifierChange)->Unit(benchmark::kMicrosecond);
+
+void ShowNote(benchmark::State& state) {
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    ViewSurface surface({ActionNotePanel::width, ActionNotePanel::height}, 2);
+    int n = 0;
+    for (auto _ : state) {
+        const std::string message = "A group stays on its Desktop. Ungroup it to move these windows. " + std::to_string(++n % 8);
+        host.setRoot([&] { return ActionNotePanel::content(message, "Dismiss note", [](bool) {}, [] {}); },
+                     ActionNotePanel::width);
+        host.render(surface);
+        benchmark::DoNotOptimize(surface.cairo());
+    }
+}
+BENCHMARK(overlays_bench::ShowNote)->Unit(benchmark::kMicrosecond);
+
+void ShowDesktopSwitchCard(benchmark::State& state) {
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    std::int64_t number = 0;
+    for (auto _ : state) {
+        DesktopSwitchOverlayView view{++number % 8 + 1, "Mail", 560};
+        host.setRoot([&] { return view.build(); });
+        ViewSurface surface(host.tree().frame.size, 2);
+        host.render(surface);
+        benchmark::DoNotOptimize(surface.cairo());
+    }
+}
+BENCHMARK(overlays_bench::ShowDesktopSwitchCard)->Unit(benchmark::kMicrosecond);
+
+}  // namespace overlays_bench
