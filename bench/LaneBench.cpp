@@ -74,39 +74,12 @@ BENCHMARK(lane_bench::planLanes)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicr
 constexpr const char* stripsDisplay = "DISPLAY-0";
 constexpr int stripCount = 4;
 
-sim::Scenario hostedDesktop(int windows) {
-    sim::Scenario scenario;
-    scenario.state.os = OSVersion{27, 0, 0};
-    sim::DisplayState display;
-    display.id = 1;
-    display.uuid = stripsDisplay;
-    display.frame = Rect{0, 0, 1440, 900};
-    display.desktops.push_back(sim::DesktopState{1, sim::SpaceType::user, {}});
-    display.current = 1;
-    scenario.state.displays.push_back(display);
-    sim::AppState app;
-    app.pid = 600;
-    app.bundle = "com.example.app";
-    app.name = "App";
-    for (int i = 0; i < windows; ++i) {
-        sim::WindowState window;
-        window.id = static_cast<WindowNumber>(1000 + i);
-        window.element = static_cast<std::uint64_t>(i + 1);
-        window.title = "Window " + std::to_string(i);
-        window.frame = Rect{40, 60, 700, 600};
-        window.spaces = {1};
-        app.windows.push_back(window);
-    }
-    scenario.state.apps.push_back(app);
-    scenario.state.trust.accessibility.insert("org.kestrune.Kestrune");
-    return scenario;
-}
-
 /// The program started on `windows` hosted windows, laid out in four strips of
 /// consecutive windows, the focus in the middle of the second.
 struct StripsProgram : bench::ManagerBenchProcess {
     explicit StripsProgram(int windows)
-        : ManagerBenchProcess(hostedDesktop(windows), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }),
+        : ManagerBenchProcess(bench::oneDesktopScenario(windows, OSVersion{27, 0, 0}),
+                              [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }),
           windowCount(windows) {
         world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
         world.advance(2.0);

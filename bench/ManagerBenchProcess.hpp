@@ -16,12 +16,44 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace kestrune::bench {
+
+/// One display (1440 × 900, "DISPLAY-0") showing its one Desktop, and one
+/// application (pid 600) with `windows` windows on it, numbered from 1000;
+/// on `os` when given (macOS 27 hosts every tile).
+inline sim::Scenario oneDesktopScenario(int windows, std::optional<OSVersion> os = std::nullopt) {
+    sim::Scenario scenario;
+    if (os) scenario.state.os = *os;
+    sim::DisplayState display;
+    display.id = 1;
+    display.uuid = "DISPLAY-0";
+    display.frame = Rect{0, 0, 1440, 900};
+    display.desktops.push_back(sim::DesktopState{1, sim::SpaceType::user, {}});
+    display.current = 1;
+    scenario.state.displays.push_back(display);
+    sim::AppState app;
+    app.pid = 600;
+    app.bundle = "com.example.app";
+    app.name = "App";
+    for (int i = 0; i < windows; ++i) {
+        sim::WindowState window;
+        window.id = static_cast<WindowNumber>(1000 + i);
+        window.element = static_cast<std::uint64_t>(i + 1);
+        window.title = "Window " + std::to_string(i);
+        window.frame = Rect{40, 60, 700, 600};
+        window.spaces = {1};
+        app.windows.push_back(window);
+    }
+    scenario.state.apps.push_back(app);
+    scenario.state.trust.accessibility.insert("org.kestrune.Kestrune");
+    return scenario;
+}
 
 struct ManagerBenchProcess {
     /// `made` runs on the lane right after the manager is made.

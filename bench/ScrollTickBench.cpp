@@ -24,37 +24,10 @@ namespace scroll_tick_bench {
 using namespace kestrune;
 using namespace kestrune::sim;
 
-Scenario fortyWindows(bool hosted) {
-    Scenario scenario;
-    if (hosted) scenario.state.os = OSVersion{27, 0, 0};
-    DisplayState display;
-    display.id = 1;
-    display.uuid = "DISPLAY-0";
-    display.frame = Rect{0, 0, 1440, 900};
-    display.desktops.push_back(sim::DesktopState{1, sim::SpaceType::user, {}});
-    display.current = 1;
-    scenario.state.displays.push_back(display);
-    AppState app;
-    app.pid = 600;
-    app.bundle = "com.example.app";
-    app.name = "App";
-    for (int i = 0; i < 40; ++i) {
-        WindowState window;
-        window.id = static_cast<WindowNumber>(1000 + i);
-        window.element = static_cast<std::uint64_t>(i + 1);
-        window.title = "Window " + std::to_string(i);
-        window.frame = Rect{40, 60, 700, 600};
-        window.spaces = {1};
-        app.windows.push_back(window);
-    }
-    scenario.state.apps.push_back(app);
-    scenario.state.trust.accessibility.insert("org.kestrune.Kestrune");
-    return scenario;
-}
-
 struct Program : bench::ManagerBenchProcess {
     explicit Program(bool hosted)
-        : ManagerBenchProcess(fortyWindows(hosted), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
+        : ManagerBenchProcess(bench::oneDesktopScenario(40, hosted ? std::optional(OSVersion{27, 0, 0}) : std::nullopt),
+                              [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
         world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
         world.advance(2.0);
     }
