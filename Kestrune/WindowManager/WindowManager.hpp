@@ -1360,7 +1360,6 @@ public:
     /// Shows each display's new Desktop number once; fades the number out on
     /// a Space that has none.
     void updateDesktopSwitchOverlay();
-    static constexpr double overlayFadeSeconds = 0.45;
     /// Input this soon after a raise belongs to the raise, not to the user.
     static constexpr double inputGraceSeconds = 0.05;
     // Services of later features, at their least: each tells `collaborators.onStep`.

@@ -6,6 +6,7 @@
 #include "Kestrune/Views/ViewLayout.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
 #include "tests/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -109,28 +110,9 @@ TEST(MinimapRootLeast, TheBarsKeptPixelsAreTheRootAsRenderedAndMatchTheGoldenPic
     EXPECT_LE(keptWorst, 1) << "the panel shows what the root draws";
 
     const auto golden = std::filesystem::path(testSourceDir()) / "tests/Kestrune/Minimap/golden/minimap-bar@2x.png";
-    if (std::getenv("KESTRUNE_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(surface.writePNG(golden.string()));
-    }
-    int width = 0, height = 0;
-    const auto expected = ViewSurface::readPNG(golden.string(), width, height);
-    ASSERT_TRUE(expected) << golden;
-    ASSERT_EQ(width, 1664);
-    ASSERT_EQ(height, 208);
-    // The pills' tolerance: font rasterisation may move a few pixels a little.
-    const auto got = surface.pixels();
-    std::size_t differing = 0;
-    int worst = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        int pixelWorst = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            pixelWorst = std::max(pixelWorst, std::abs(int((got[i] >> shift) & 0xff) - int(((*expected)[i] >> shift) & 0xff)));
-        worst = std::max(worst, pixelWorst);
-        differing += pixelWorst > 8;
-    }
-    EXPECT_LE(worst, 48);
-    EXPECT_LE(differing, got.size() / 50);
+    ASSERT_EQ(surface.pixelWidth(), 1664);
+    ASSERT_EQ(surface.pixelHeight(), 208);
+    expectLikeGolden(surface, golden);
     program.onLane([&] {
         minimap.reset();
         return true;

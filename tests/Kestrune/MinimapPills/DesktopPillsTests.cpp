@@ -1,6 +1,7 @@
 #include "tests/Kestrune/MinimapPills/MinimapPillsFixture.hpp"
 
 #include "Kestrune/Views/UX.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
 #include "tests/TestPaths.hpp"
 
 #include <filesystem>
@@ -286,25 +287,7 @@ TEST(DesktopPills, SameScenarioSamePixelsAndTheGoldenPicture) {
     if (std::getenv("KESTRUNE_UPDATE_GOLDEN")) {
         ASSERT_TRUE(a.writePNG(golden.string()));
     }
-    int width = 0, height = 0;
-    const auto expected = ViewSurface::readPNG(golden.string(), width, height);
-    ASSERT_TRUE(expected) << golden;
-    ASSERT_EQ(width, a.pixelWidth());
-    ASSERT_EQ(height, a.pixelHeight());
-    // Font rasterisation may differ by a little from one FreeType to another:
-    // channels within 48 of the picture, and few pixels differing at all.
-    const auto got = a.pixels();
-    std::size_t differing = 0;
-    int worst = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        int pixelWorst = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            pixelWorst = std::max(pixelWorst, std::abs(int((got[i] >> shift) & 0xff) - int(((*expected)[i] >> shift) & 0xff)));
-        worst = std::max(worst, pixelWorst);
-        differing += pixelWorst > 8;
-    }
-    EXPECT_LE(worst, 48);
-    EXPECT_LE(differing, got.size() / 50);
+    expectLikeGolden(a.pixels(), a.pixelWidth(), a.pixelHeight(), golden, a.pixels().size() / 50);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Kestrune/Overlays/GhostKeysHUD.hpp"
 #include "Kestrune/Overlays/Keycap.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
 #include "tests/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,7 @@
 namespace kestrune {
 namespace {
 
-// The picture of a tree at 2×, against its golden file within the pills'
-// tolerance: font rasterisation may differ a little between FreeTypes.
+// The picture of a tree at 2×, against its golden file.
 void expectGolden(const ViewNode& root, std::optional<double> width, const std::string& name) {
     TextSystem text;
     ViewHost host(text, [] { return 0.0; });
@@ -23,27 +23,7 @@ void expectGolden(const ViewNode& root, std::optional<double> width, const std::
     ViewSurface surface(host.tree().frame.size, 2);
     host.render(surface);
     const auto golden = std::filesystem::path(testSourceDir()) / "tests/Kestrune/Overlays/golden" / (name + "@2x.png");
-    if (std::getenv("KESTRUNE_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(surface.writePNG(golden.string()));
-    }
-    int w = 0, h = 0;
-    const auto expected = ViewSurface::readPNG(golden.string(), w, h);
-    ASSERT_TRUE(expected) << golden;
-    ASSERT_EQ(w, surface.pixelWidth());
-    ASSERT_EQ(h, surface.pixelHeight());
-    const auto got = surface.pixels();
-    std::size_t differing = 0;
-    int worst = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        int pixelWorst = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            pixelWorst = std::max(pixelWorst, std::abs(int((got[i] >> shift) & 0xff) - int(((*expected)[i] >> shift) & 0xff)));
-        worst = std::max(worst, pixelWorst);
-        differing += pixelWorst > 8;
-    }
-    EXPECT_LE(worst, 48) << name;
-    EXPECT_LE(differing, got.size() / 50) << name;
+    expectLikeGolden(surface, golden);
 }
 
 TEST(OverlayPictures, EachViewLooksAsItsGoldenPicture) {

@@ -2,6 +2,7 @@
 
 #include "Kestrune/Scratchpad/ScratchpadBackdrop.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
 #include "tests/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -141,23 +142,7 @@ TEST(ScratchpadBackdrop, TheEmptyShelfsGoldenPicture) {
     if (std::getenv("KESTRUNE_UPDATE_GOLDEN"))
         std::filesystem::copy_file(std::filesystem::temp_directory_path() / "kestrune-empty-shelf@2x.png", golden,
                                    std::filesystem::copy_options::overwrite_existing);
-    int width = 0, height = 0;
-    const auto expected = ViewSurface::readPNG(golden.string(), width, height);
-    ASSERT_TRUE(expected) << golden;
-    ASSERT_EQ(width, 2880);
-    ASSERT_EQ(height, 1800);
-    // Text rasterises a little differently from one FreeType to another.
-    std::size_t differing = 0;
-    int worst = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        int pixelWorst = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            pixelWorst = std::max(pixelWorst, std::abs(int((pixels[i] >> shift) & 0xff) - int(((*expected)[i] >> shift) & 0xff)));
-        worst = std::max(worst, pixelWorst);
-        differing += pixelWorst > 8;
-    }
-    EXPECT_LE(worst, 48);
-    EXPECT_LE(differing, pixels.size() / 200);
+    expectLikeGolden(pixels, 2880, 1800, golden, pixels.size() / 200);
 }
 
 }  // namespace

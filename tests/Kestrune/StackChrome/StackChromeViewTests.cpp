@@ -6,6 +6,7 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "tests/Kestrune/StackChrome/StackChromeItems.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
 #include "tests/TestPaths.hpp"
 
 #include <gtest/gtest.h>
@@ -196,28 +197,8 @@ TEST(StackChromeViews, InputWithoutItsUnderlyingEventThumbOrDeltaDoesNothing) {
     EXPECT_TRUE(ScrollbarView::acceptsFirstMouse);
 }
 
-void expectLikeGolden(const ViewSurface& surface, const std::string& name) {
-    const auto golden = std::filesystem::path(testSourceDir()) / "tests/Kestrune/StackChrome/golden" / name;
-    if (std::getenv("KESTRUNE_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(surface.writePNG(golden.string()));
-    }
-    int width = 0, height = 0;
-    const auto expected = ViewSurface::readPNG(golden.string(), width, height);
-    ASSERT_TRUE(expected) << golden;
-    ASSERT_EQ(width, surface.pixelWidth());
-    ASSERT_EQ(height, surface.pixelHeight());
-    const auto got = surface.pixels();
-    int worst = 0;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        int pixelWorst = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            pixelWorst = std::max(pixelWorst, std::abs(int((got[i] >> shift) & 0xff) - int(((*expected)[i] >> shift) & 0xff)));
-        worst = std::max(worst, pixelWorst);
-        differing += pixelWorst > 8;
-    }
-    EXPECT_LE(worst, 48);
-    EXPECT_LE(differing, got.size() / 50);
+void expectLikeChromeGolden(const ViewSurface& surface, const std::string& name) {
+    kestrune::expectLikeGolden(surface, std::filesystem::path(testSourceDir()) / "tests/Kestrune/StackChrome/golden" / name);
 }
 
 TEST(StackChromeViews, TheLightCardAndTheDarkWideScrollbarLookAsTheirPictures) {
@@ -228,7 +209,7 @@ TEST(StackChromeViews, TheLightCardAndTheDarkWideScrollbarLookAsTheirPictures) {
     ViewSurface cardSurface(cardSize, 2);
     ViewRenderer::render(cardSurface, ViewLayout::place(card.body(cardSize, false, 2.0), Rect{Point{}, cardSize}, text),
                          text);
-    expectLikeGolden(cardSurface, "stack-card-light@2x.png");
+    expectLikeChromeGolden(cardSurface, "stack-card-light@2x.png");
 
     BarScene s;
     s.item = overflowingStackItem("s", "A", Rect{100, 40, 200, 160}, Rect{0, 0, 1600, 1000}, 300);
@@ -238,7 +219,7 @@ TEST(StackChromeViews, TheLightCardAndTheDarkWideScrollbarLookAsTheirPictures) {
     ViewSurface barSurface(s.item.gutter.size, 2);
     ViewRenderer::render(barSurface,
                          ViewLayout::place(s.view->body(true, 0), Rect{Point{}, s.item.gutter.size}, text), text);
-    expectLikeGolden(barSurface, "stack-scrollbar-dark-wide@2x.png");
+    expectLikeChromeGolden(barSurface, "stack-scrollbar-dark-wide@2x.png");
 }
 
 }  // namespace
