@@ -232,7 +232,8 @@ void MinimapController::update(const MinimapState& state, const std::string& dis
     }
 
     const std::int64_t signature = state.signature();
-    const std::int64_t shownSignature = slot.shownSignature.value_or(old.signature());
+    // The shown state's signature is kept; hashing the shown state again would double the gate's cost.
+    const std::int64_t shownSignature = slot.shownSignature ? *slot.shownSignature : old.signature();
     const bool changed = signature != shownSignature;
     if (changed) {
         if (model.stripDrag() &&
@@ -243,7 +244,7 @@ void MinimapController::update(const MinimapState& state, const std::string& dis
         slot.shownSignature = signature;
         offerStripNamingTip(slot);
 
-        MinimapHasher desktops;
+        Hasher desktops;
         state.hashDesktops(desktops);
         const std::int64_t hash = desktops.finish();
         if (model.desktopPills.signature != hash) {

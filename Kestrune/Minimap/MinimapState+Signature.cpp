@@ -25,15 +25,15 @@ std::string_view tagModeName(LaneName::TagMode mode) {
     return "hidden";
 }
 
-void hashOptionalText(MinimapHasher& hasher, const std::optional<std::string>& value) {
+void hashOptionalText(Hasher& hasher, const std::optional<std::string>& value) {
     hasher.optional(value, [&](const std::string& held) { hasher.text(held); });
 }
 
-void hashOptionalWindow(MinimapHasher& hasher, const std::optional<WindowNumber>& value) {
+void hashOptionalWindow(Hasher& hasher, const std::optional<WindowNumber>& value) {
     hasher.optional(value, [&](WindowNumber held) { hasher.unsignedInteger(held); });
 }
 
-void hashIconWindow(MinimapHasher& hasher, const AppIconWindow& window) {
+void hashIconWindow(Hasher& hasher, const AppIconWindow& window) {
     hasher.unsignedInteger(window.id);
     hasher.text(window.appKey);
     hasher.text(window.appName);
@@ -45,7 +45,7 @@ void hashIconWindow(MinimapHasher& hasher, const AppIconWindow& window) {
     hasher.optional(window.inView, [&](bool held) { hasher.boolean(held); });
 }
 
-void hashIconSlots(MinimapHasher& hasher, const AppIconSlots& slots) {
+void hashIconSlots(Hasher& hasher, const AppIconSlots& slots) {
     hasher.unsignedInteger(slots.slots.size());
     for (const AppIconSlot& slot : slots.slots) {
         hashIconWindow(hasher, slot.representative);
@@ -65,7 +65,7 @@ void hashIconSlots(MinimapHasher& hasher, const AppIconSlots& slots) {
     }
 }
 
-void hashItem(MinimapHasher& hasher, const MinimapItem& item) {
+void hashItem(Hasher& hasher, const MinimapItem& item) {
     hasher.unsignedInteger(item.id);
     hasher.text(item.title);
     hasher.text(item.appName);
@@ -94,7 +94,7 @@ void hashItem(MinimapHasher& hasher, const MinimapItem& item) {
 
 }  // namespace
 
-void MinimapState::hashDesktops(MinimapHasher& hasher) const {
+void MinimapState::hashDesktops(Hasher& hasher) const {
     for (const MinimapDesktop& desktop : desktops) {
         hasher.integer(desktop.index);
         hasher.integer(desktop.number);
@@ -118,7 +118,7 @@ void MinimapState::hashDesktops(MinimapHasher& hasher) const {
 }
 
 std::int64_t MinimapState::signature() const {
-    MinimapHasher hasher;
+    Hasher hasher;
     hasher.optional(spaceKey, [&](const SpaceKey& key) {
         hasher.text(key.displayUUID);
         hasher.unsignedInteger(key.spaceID);
