@@ -47,7 +47,7 @@ void WindowManager::exitZoom(std::string_view reason) { exitZoom(reason, {}); }
 void WindowManager::exitZoom(std::string_view reason, std::function<void()> completion) {
     noteStep("exitZoom " + std::string(reason));
     zoom.reset();
-    zoomActivationPending = false;
+    zoomOverview.activation.pendingZoomActivation.reset();
     if (completion) context_.host().mainQueue().async(std::move(completion));
 }
 void WindowManager::zoomJump(WindowNumber window) { noteStep("zoomJump " + std::to_string(window)); }

@@ -84,9 +84,10 @@
 #include "Kestrune/WindowManager/State/SmartStripState.hpp"
 #include "Kestrune/WindowManager/State/StartupState.hpp"
 #include "Kestrune/WindowManager/State/TileHostingState.hpp"
-#include "Kestrune/WindowManager/State/ZoomSession.hpp"
 #include "Kestrune/WindowManager/State/AppIconState.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
+#include "Kestrune/ZoomOverview/ZoomOverviewState.hpp"
+#include "Kestrune/ZoomOverview/ZoomSession.hpp"
 #include "KestruneControl/Wire/CanvasInfo.hpp"
 #include "KestruneControl/Wire/FocusedWindowReply.hpp"
 #include "KestruneControl/Wire/MonitorInfo.hpp"
@@ -118,6 +119,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -197,9 +199,10 @@ public:
     NotesState notes;
     PreviewsState previews;
     GlidePassState glidePass;
-    /// The zoom overview in progress (see ZoomSession.hpp), and whether one is asked for.
+    /// The zoom overview in progress (see ZoomSession.hpp); none while closed.
     std::optional<ZoomSession> zoom;
-    bool zoomActivationPending = false;
+    /// What the overview keeps between sessions (Kestrune/ZoomOverview/).
+    ZoomOverviewState zoomOverview;
     AppIconState appIcons;
 
     // ---- Sub-controllers, kept for the manager's lifetime.
@@ -2284,6 +2287,30 @@ public:
                                            const SmartStripConfig::Strip& definition, const Canvas& canvas,
                                            const DisplayInfo& display) const;
     bool withdrawSmartReturns(WindowNumber window, Canvas& canvas);
+
+    // ---- Zoom overview: the overlay and its Space, the re-hide of hidden
+    // containers (Kestrune/ZoomOverview/; WindowManager+ZoomOverview).
+    /// The overlay Space, a leftover of that name destroyed first; none when
+    /// the query gate is shut, the lookup fails or the level does not take.
+    std::optional<SpaceId> createZoomOverlaySpace();
+    /// The kept overlay when it fits the display, else a new one in a new
+    /// Space; the panel is null when there is no overlay Space.
+    std::pair<SpaceId, std::shared_ptr<ZoomOverlayPanel>> makeZoomOverlay(const DisplayInfo& display,
+                                                                          const ZoomOverview::Layout& layout);
+    /// Whether the panel is now shown in that Space alone.
+    bool hostZoomOverlay(ZoomOverlayPanel& panel, SpaceId space);
+    /// Kept for reuse with "zoomkeep" on, else closed with its Space destroyed.
+    void releaseZoomOverlay(const std::shared_ptr<ZoomOverlayPanel>& panel, SpaceId space, const Rect& frame);
+    /// Closes the kept overlay and destroys its Space ("zoomkeep" off, hand-back).
+    void discardKeptZoomOverlay();
+    void updateZoomOverlay(const ZoomOverview::Layout& layout, std::optional<std::uint32_t> selection,
+                           ZoomOverlayPanel& panel);
+    /// The selection ring follows the window's rectangle, or goes.
+    void showZoomSelection(std::optional<std::uint32_t> window, ZoomOverlayPanel& panel);
+    /// Hides the windows' containers again, up to three rounds; the windows still on screen.
+    std::set<std::uint32_t> rehideRevealedSpaces(std::span<const ZoomSession::Saved> saved);
+    /// The process's badge caches, made on first use.
+    ZoomBadges& zoomBadges();
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

@@ -957,6 +957,10 @@ private:
     /// Posts one event to a panel's handler on its owner's lane; a press is
     /// shown to the owner's local monitors first, which may swallow it.
     void sendPanelEvent(WindowNumber panel, PanelEvent event, std::optional<MonitorEvent> monitored);
+    /// A key reaches the key panel of the frontmost process, if it takes
+    /// events: its local key-up monitors first (the key-down ones saw it
+    /// already); whether a panel took it.
+    bool keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags);
     std::map<WindowNumber, PanelEventHandler> panelHandlers_;
     /// The panel a press went to, until its release.
     std::optional<WindowNumber> pressedPanel_;
