@@ -139,13 +139,14 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     EXPECT_EQ(at, order.size()) << "steps out of order";
     EXPECT_TRUE(program.logged("chord-scroll: snapshot chord=")) << "chord scroll applied its setting";
     EXPECT_EQ(program.border->configurations, borderBefore + 1);
-    EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 1);
+    // The shell's re-application and the manager's settings relayout each apply it.
+    EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 2);
 
     const std::size_t quiet = program.stepTexts().size();
     program.now([](AppDelegate& delegate) { delegate.reapplySettings(true); });
     EXPECT_EQ(program.stepTexts().size(), quiet);
     EXPECT_EQ(program.border->configurations, borderBefore + 1);
-    EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 2);
+    EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 3);
 }
 
 TEST(ControlWiring, AChangeAppliesTheSystemTweaks) {
