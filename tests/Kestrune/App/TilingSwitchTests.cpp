@@ -145,7 +145,7 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
     });
     EXPECT_EQ(tapWait, 1.0);
     EXPECT_TRUE(program.limelight->suspended);
-    EXPECT_EQ(program.limelight->spotlightResets, 1u);
+    EXPECT_EQ(program.limelight->effectiveSelection(), LimelightController::Selection{}) << "the dim cleared";
     EXPECT_TRUE(program.border->suspended);
     EXPECT_EQ(program.border->cornerRadii.interruptions, 1u);
     EXPECT_EQ(program.border->hides, 1u);
@@ -160,7 +160,8 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
     program.setTiling(false);
     const std::size_t first = program.stepTexts().size();
     // The manager's start applied both once already.
-    const std::size_t limelightBefore = program.limelight->forcedConfigurations;
+    // Each configuration's remembered intensity is scheduled, or dropped, once.
+    const std::uint64_t limelightBefore = program.limelight->rememberToken;
     const std::size_t borderBefore = program.border->configurations;
     program.setTiling(true);
     EXPECT_TRUE(program.logged("INFO  tiling: on"));
@@ -178,7 +179,7 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
                              "JQX246PhysicalOverviewTap.start", "MenuBarController.refreshStatusItem"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
     EXPECT_FALSE(program.limelight->suspended);
-    EXPECT_EQ(program.limelight->forcedConfigurations, limelightBefore + 1);
+    EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 1);
     EXPECT_FALSE(program.border->suspended);
     EXPECT_EQ(program.border->configurations, borderBefore + 1);
     EXPECT_FALSE(program.minimap->suspended);
