@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Glides, NavigationRepublish,
                                            std::pair{"[scrolling]\nnavigation-animation = \"off\"\n", 0.0}));
 
 TEST(MinimapPublication, ANavigationAfterTheFloatsChangedTakesTheOrdinaryPath) {
-    MinimapModelProgram program;
+    // Kept on screen past the fade delay: a hidden minimap takes no publication.
+    MinimapModelProgram program("[minimap]\nalways-show = true\n");
     program.place(11, 1, displayA);
     program.run([](WindowManager& wm) {
         MinimapModelProgram::request(wm, displayA);
