@@ -124,7 +124,8 @@ class NavigationRepublish : public ::testing::TestWithParam<std::pair<const char
 
 TEST_P(NavigationRepublish, TwoNavigationsLeaveOneRepublishAfterTheSecondGlide) {
     const auto [config, glideSeconds] = GetParam();
-    MinimapModelProgram program(config);
+    // Kept on screen past the fade delay: a hidden minimap takes no publication.
+    MinimapModelProgram program(std::string(config) + "[minimap]\nalways-show = true\n");
     program.run([](WindowManager& wm) {
         MinimapModelProgram::request(wm, displayA);
         return true;
