@@ -60,9 +60,6 @@ void WindowManager::showSplitNote(std::string_view text, const DisplayInfo&) {
 void WindowManager::refreshPortraitPeeks(Canvas& canvas, const DisplayInfo&) {
     noteStep("refreshPortraitPeeks " + std::to_string(canvas.key.spaceID));
 }
-void WindowManager::avoidFocusedWindow(const Rect&, std::optional<Rect> avoid, const std::string& displayUUID) {
-    noteStep("avoidFocusedWindow " + displayUUID + (avoid ? " rect" : " none"));
-}
 void WindowManager::moveFocusRing(WindowNumber window, const Rect&) {
     noteStep("moveFocusRing " + std::to_string(window));
 }

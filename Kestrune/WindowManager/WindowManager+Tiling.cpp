@@ -30,7 +30,7 @@ void WindowManager::pauseTiling() {
     clearFocusIntent(true);
     endDragsForPause();
     startup.sessionActiveCache.reset();
-    if (collaborators.minimap) collaborators.minimap->suspended = true;
+    if (collaborators.minimap) collaborators.minimap->setSuspended(true);
     dismissPortraitPeeks();
     removeAllStackChrome();
 
@@ -85,7 +85,7 @@ void WindowManager::resumeTiling() {
     for (const RunningApp& app : context_.axClient().candidateApplications().apps) observers().observeApp(app);
     applyManagementPolicy();
 
-    if (collaborators.minimap) collaborators.minimap->suspended = false;
+    if (collaborators.minimap) collaborators.minimap->setSuspended(false);
     refresh(false, false, std::nullopt);
     if (collaborators.minimap) collaborators.minimap->applyAlwaysShow();
     // While tiling was off no focus or window event reached the strips: a

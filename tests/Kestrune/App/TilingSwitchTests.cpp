@@ -149,7 +149,7 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
     EXPECT_TRUE(program.border->suspended);
     EXPECT_EQ(program.border->cornerRadii.interruptions, 1u);
     EXPECT_EQ(program.border->hides, 1u);
-    EXPECT_TRUE(program.minimap->suspended);
+    EXPECT_TRUE(program.minimap->suspended());
     EXPECT_FALSE(program.admitted(11)) << "the window left its container";
 }
 
@@ -182,7 +182,7 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
     EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 1);
     EXPECT_FALSE(program.border->suspended);
     EXPECT_EQ(program.border->configurations, borderBefore + 1);
-    EXPECT_FALSE(program.minimap->suspended);
+    EXPECT_FALSE(program.minimap->suspended());
     program.world.advance(1.0);
     EXPECT_TRUE(program.admitted(11)) << "hosted again";
 }
