@@ -457,7 +457,7 @@ void WindowManager::rememberHideFocus(const AXClient::FocusedWindow& read) {
     // A hidden application's window stays remembered for its return.
     if (remembered) {
         const auto app = context_.host().workspace().application(remembered->pid);
-        if (app && app->hidden) return;
+        if (app && !app->terminated && app->hidden) return;
     }
     remembered.reset();
 }

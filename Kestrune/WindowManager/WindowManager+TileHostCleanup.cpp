@@ -113,6 +113,12 @@ void WindowManager::destroyStaleChromeContainers() {
     }
 }
 
-void WindowManager::retireDragCueSpace() { noteStep("DragDestinationCue.retireSpace"); }
+void WindowManager::retireDragCueSpace(std::optional<SpaceId> space) {
+    noteStep("DragDestinationCue.retireSpace");
+    if (!space) return;
+    // Destroyed only once nothing is left on it; a later clean-up finds it otherwise.
+    const auto listed = context_.skyLight().windowsOnSpace(*space, true);
+    if (listed && listed->empty()) context_.spaceMover().destroySpace(*space);
+}
 
 }  // namespace kestrune

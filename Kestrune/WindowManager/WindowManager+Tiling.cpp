@@ -35,7 +35,6 @@ void WindowManager::pauseTiling() {
     removeAllStackChrome();
 
     tileHosting.pausedReleaseAttempts = 0;
-    // Paused already, so only a forced hand-back gives the canvases' windows back.
     if (!handBackForExit(true)) schedulePausedReleaseRetry();
     // Every window of every canvas, whatever the hand-back answered: the
     // retry warnings tell a failure.
@@ -59,8 +58,8 @@ void WindowManager::schedulePausedReleaseRetry() {
 void WindowManager::runPausedReleaseRetry() {
     if (!tileHosting.tilingPaused) return;
     const bool floatHostGone = tearDownFloatHost();
-    const std::vector<WindowNumber> unresolved = handBackHiddenApps(floatHostGone);
-    const std::vector<WindowNumber> held = teardownTileHosts(std::set<WindowNumber>(unresolved.begin(), unresolved.end()));
+    const std::set<WindowNumber> unresolved = handBackHiddenApps(floatHostGone);
+    const std::vector<WindowNumber> held = teardownTileHosts(unresolved);
     tileHosting.pausedReleaseRetry.reset();
     if (floatHostGone && unresolved.empty() && held.empty()) return;
     context_.logger().log(LogLevel::warn, "tiling: release unresolved after retry " +
@@ -110,11 +109,6 @@ bool WindowManager::keyboardWindowLeftUnfocused(WindowNumber keyboard) {
                 return !stripFocus || stripFocus->windowID != keyboard;
             }
     return false;
-}
-
-std::vector<WindowNumber> WindowManager::handBackHiddenApps(bool floatHostGone) {
-    noteStep(std::string("handBackHiddenApps ") + (floatHostGone ? "true" : "false"));
-    return {};
 }
 
 void WindowManager::refreshQuickJumpLabels() { noteStep("refreshQuickJumpLabels"); }

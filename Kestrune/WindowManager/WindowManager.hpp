@@ -476,11 +476,10 @@ public:
     /// Releases every tile host but those of `keepingHidden`; the windows still
     /// held in containers afterwards (none: nothing is left in any).
     std::vector<WindowNumber> teardownTileHosts(const std::set<WindowNumber>& keepingHidden);
-    /// Hands every hosted window back before the process ends: tears the
-    /// float host and the tile hosts down, then recovers frames; records `lastHandBack` and
-    /// answers whether everything came back. At its least until the orderly
-    /// hand-back comes: `force` is not read yet.
-    bool handBackForExit(bool force);
+    /// Hands every hosted, hidden and floating window back (on quit, tiling
+    /// off and the recover request; `keepRunning` false only on quit);
+    /// records `lastHandBack` and answers whether everything came back.
+    bool handBackForExit(bool keepRunning);
     /// A new host's container Space, its name recorded in the ledger first;
     /// none when it could not be made (hosting pauses on the canvas).
     std::optional<SpaceId> createHostSpace(const std::string& name, const ManagedWindow& window, const Canvas& canvas,
@@ -660,8 +659,9 @@ public:
     /// Leftovers of an earlier launch that the orphan pass clears.
     void destroyStaleZoomOverlaySpace();
     void destroyStaleChromeContainers();
-    /// At its least until the cue's behaviour comes: tells `collaborators.onStep`.
-    void retireDragCueSpace();
+    /// Tells `collaborators.onStep`; given the cue's Space, destroys it once
+    /// the Space lists no window (else it stays for a later clean-up).
+    void retireDragCueSpace(std::optional<SpaceId> space = std::nullopt);
     void schedulePausedReleaseRetry();
     void clearDesktopCopy(WindowNumber window, std::string_view reason);
     /// Moves a window back inside `visible` (or keeps an acceptable frame) and
@@ -1350,7 +1350,8 @@ public:
         std::int64_t returned = 0;
         /// Written but not confirmed on screen.
         std::int64_t unconfirmed = 0;
-        std::int64_t skipped = 0;
+        /// Not moved: the window's own Desktop could not be told.
+        std::int64_t leftInPlace = 0;
         friend bool operator==(const HandBackCount&, const HandBackCount&) = default;
     };
     /// The displays whose current desktop changed since the last reading;
@@ -1372,9 +1373,6 @@ public:
     void closeSnoozePicker();
     /// With `raising`, the window (0 for the application itself) is the expected next focus.
     void noteFocusIntent(WindowNumber window, Pid pid, bool raising);
-    /// Owed windows of the canvases back on screen; the counts of the result.
-    HandBackCount exitHandBackFrames(const std::vector<std::shared_ptr<Canvas>>& canvases, bool recordOwed,
-                                     bool onlyOwed);
 
     // ---- Returning windows and remembered state.
     /// Seconds since 1970: what remembered records are stamped and aged with.
@@ -2256,11 +2254,23 @@ public:
     /// drag state cleared.
     void endDragsForPause();
     /// Services of later features, at their least: each tells `collaborators.onStep`.
-    /// Hands hidden applications' windows back; the windows still unresolved.
-    std::vector<WindowNumber> handBackHiddenApps(bool floatHostGone);
     void refreshQuickJumpLabels();
     /// Switches the scratchpad lab ("labsScratchpadEnabled"); whether it took effect.
     bool setScratchpadLabEnabled(bool on);
+
+    // ---- Hand-back of hidden applications and on exit (Kestrune/Recovery/:
+    // HiddenAppHandBack, ExitHandBack; WindowManager+HiddenHandBack, +Exit).
+    /// Returns hidden applications' hosted windows to their own Desktops; the
+    /// windows whose containers must stay (kept hidden).
+    std::set<WindowNumber> handBackHiddenApps(bool floatsReleased);
+    /// Brings the canvases' windows that stand outside their display back into
+    /// its visible frame; `markPending` records each handled window as owed,
+    /// `onlyPending` handles owed windows only.
+    HandBackCount exitHandBackFrames(const std::vector<std::shared_ptr<Canvas>>& canvases, bool markPending,
+                                     bool onlyPending);
+    /// Whether every scratchpad member went back to a Desktop; at its least
+    /// until windows can be sent to the scratchpad: true while it has none.
+    bool releaseScratchpadForQuit();
 
     // ---- Smart Strips: routing new windows, membership, seating and returns
     // (Kestrune/SmartStrips/; entry points in WindowManager+SmartStrips).

@@ -346,6 +346,22 @@ TEST(RecoverWindows, ReportsWhatDidNotComeBack) {
     }
 }
 
+TEST(RecoverWindows, WithTheExitReleaseFailingTheHostedWindowsAreNamedAndNoCleanByteIsWritten) {
+    TilingProgram program(std::map<std::string, std::string>{{"KESTRUNE_FAIL_EXIT_RELEASE", "1"}});
+    program.start();
+    ASSERT_TRUE(program.admitted(11));
+    std::optional<std::string> result;
+    program.now([&](AppDelegate& delegate) { result = delegate.recoverWindows(); });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->rfind("recovery unconfirmed: ", 0), 0u) << *result;
+    EXPECT_NE(result->find(" window(s) still hosted"), std::string::npos) << *result;
+    EXPECT_TRUE(program.admitted(11)) << "nothing released";
+    EXPECT_TRUE(program.logged("WARN  exit: container release FAILED for 11 '"));
+    program.application->terminate();
+    program.world.advance(0);
+    EXPECT_EQ(program.watcherPipeReads(), "nothing") << "no clean-exit byte: the pipe stays open";
+}
+
 TEST(TilingControl, TheCommandLineTogglesHostingAndRecoverAnswersSuccess) {
     TilingProgram program;
     // Before the manager's start the toggle changes nothing and answers false.
