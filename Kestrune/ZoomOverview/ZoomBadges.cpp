@@ -1,10 +1,10 @@
 #include "Kestrune/ZoomOverview/ZoomBadges.hpp"
 
+#include "Kestrune/Views/RoundedRectPath.hpp"
 #include "Kestrune/Views/TextSystem.hpp"
 
 #include <cairo.h>
 
-#include <algorithm>
 #include <algorithm>
 #include <cmath>
 
@@ -21,17 +21,6 @@ struct BadgeLook {
 BadgeLook badgeLook(bool dark) {
     if (dark) return {ViewColor{0.12, 0.12, 0.12, 0.88}, ViewColor{1, 1, 1, 0.25}, ViewColor{1, 1, 1, 1}};
     return {ViewColor{1, 1, 1, 0.92}, ViewColor{0, 0, 0, 0.18}, ViewColor{0, 0, 0, 1}};
-}
-
-void badgeRoundedRect(cairo_t* cr, const Rect& rect, double radius) {
-    const double x = rect.minX(), y = rect.minY(), w = rect.width(), h = rect.height();
-    const double r = std::min({radius, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
 }
 
 void setBadgeColour(cairo_t* cr, const ViewColor& colour) {
@@ -86,7 +75,7 @@ std::shared_ptr<const ZoomBadgeImage> ZoomBadges::zoomBadgeImage(const std::stri
 void ZoomBadges::drawZoomBadge(cairo_t* cr, const std::string& label, const Rect& rect, bool dark) const {
     const BadgeLook look = badgeLook(dark);
     cairo_save(cr);
-    badgeRoundedRect(cr, rect.insetBy(inset, inset), cornerRadius);
+    roundedRectPath(cr, rect.insetBy(inset, inset), cornerRadius);
     setBadgeColour(cr, look.fill);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1);

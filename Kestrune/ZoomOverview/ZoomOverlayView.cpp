@@ -1,6 +1,7 @@
 #include "Kestrune/ZoomOverview/ZoomOverlayView.hpp"
 
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Kestrune/Views/RoundedRectPath.hpp"
 #include "Kestrune/ZoomOverview/ZoomBadges.hpp"
 #include "KestruneRules/Zoom/ZoomOverview.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
@@ -13,17 +14,6 @@
 namespace kestrune {
 
 namespace {
-
-void overlayRoundedRect(cairo_t* cr, const Rect& rect, double radius) {
-    const double x = rect.minX(), y = rect.minY(), w = rect.width(), h = rect.height();
-    const double r = std::min({radius, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 Rect zoomGrown(const Rect& rect, double by) { return rect.insetBy(-by, -by); }
 
@@ -141,7 +131,7 @@ void ZoomOverlayView::drawRect(cairo_t* cr, const Rect& dirty) {
             cairo_fill(cr);
         }
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        overlayRoundedRect(cr, zoomGrown(s, 3), 8);
+        roundedRectPath(cr, zoomGrown(s, 3), 8);
         const SRGBColor colour = accent.current();
         cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
         cairo_set_line_width(cr, 3);
