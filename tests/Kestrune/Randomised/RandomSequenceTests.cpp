@@ -48,6 +48,29 @@
 namespace kestrune {
 namespace {
 
+/// Where a window of the simulated Mac stands: the displays of the user
+/// Desktops it is on, and whether one of its Spaces is a full-screen Space or
+/// a container.
+struct WindowPlaces {
+    std::vector<const sim::DisplayState*> userDisplays;
+    bool fullScreen = false;
+    bool contained = false;
+};
+
+WindowPlaces placesOf(const sim::WorldState& state, const sim::WindowState& window) {
+    WindowPlaces places;
+    for (SpaceId space : window.spaces) {
+        places.contained = places.contained || state.containers.count(space) != 0;
+        for (const auto& display : state.displays)
+            for (const auto& desktop : display.desktops)
+                if (desktop.id == space) {
+                    if (desktop.type == sim::SpaceType::fullScreen) places.fullScreen = true;
+                    if (desktop.type == sim::SpaceType::user) places.userDisplays.push_back(&display);
+                }
+    }
+    return places;
+}
+
 enum class StepKind : std::uint8_t {
     command,
     open,
@@ -1652,12 +1675,6 @@ public:
             return "the recovery instance ended with " + recovery.exits.front() + ": " + status;
         }
         const auto& state = world.state();
-        const auto kindOf = [&](SpaceId space) -> std::pair<const sim::DisplayState*, std::optional<sim::SpaceType>> {
-            for (const auto& display : state.displays)
-                for (const auto& desktop : display.desktops)
-                    if (desktop.id == space) return {&display, desktop.type};
-            return {nullptr, std::nullopt};
-        };
         for (const auto& app : state.apps) {
             if (app.terminated) continue;
             for (const auto& window : app.windows) {
@@ -1667,17 +1684,12 @@ public:
                 if (recovery.recorded.count(window.id)) return named + " keeps a frame recovery record";
                 if (!recovery.managed.count(window.id) || window.minimized || recovery.outsideUnrecorded.count(window.id))
                     continue;
-                std::vector<const sim::DisplayState*> on;
-                bool fullScreen = false;
-                for (SpaceId space : window.spaces) {
-                    const auto [display, type] = kindOf(space);
-                    if (type == sim::SpaceType::fullScreen) fullScreen = true;
-                    if (type == sim::SpaceType::user) on.push_back(display);
-                }
-                if (fullScreen) continue;
-                if (on.size() != 1) return named + " is on " + std::to_string(on.size()) + " user Desktops";
+                const WindowPlaces places = placesOf(state, window);
+                if (places.fullScreen) continue;
+                if (places.userDisplays.size() != 1)
+                    return named + " is on " + std::to_string(places.userDisplays.size()) + " user Desktops";
                 for (const DisplayInfo& display : recovery.displays)
-                    if (display.uuid == on.front()->uuid && !display.visibleFrame.contains(window.frame))
+                    if (display.uuid == places.userDisplays.front()->uuid && !display.visibleFrame.contains(window.frame))
                         return named + " is outside its display after the recovery";
             }
         }
@@ -1700,12 +1712,6 @@ public:
             for (const auto& window : canvas->windows)
                 if (!window->isFloating()) managed.insert(window->windowID);
         const auto displays = DisplayInfo::all(wm.context().displayModel());
-        const auto kindOf = [&](SpaceId space) -> std::pair<const sim::DisplayState*, std::optional<sim::SpaceType>> {
-            for (const auto& display : state.displays)
-                for (const auto& desktop : display.desktops)
-                    if (desktop.id == space) return {&display, desktop.type};
-            return {nullptr, std::nullopt};
-        };
         for (const auto& app : state.apps) {
             if (app.terminated) continue;
             for (const auto& window : app.windows) {
@@ -1714,19 +1720,12 @@ public:
                     if (state.containers.count(space) && (last.hostsReleased || !wm.model.tileHosts.count(window.id)))
                         return named + " is in a container the hand-back did not report";
                 if (!managed.count(window.id) || window.minimized || app.hidden || !last.framesRecovered) continue;
-                std::vector<const sim::DisplayState*> on;
-                bool fullScreen = false;
-                bool contained = false;
-                for (SpaceId space : window.spaces) {
-                    const auto [display, type] = kindOf(space);
-                    if (type == sim::SpaceType::fullScreen) fullScreen = true;
-                    if (type == sim::SpaceType::user) on.push_back(display);
-                    contained = contained || state.containers.count(space);
-                }
-                if (fullScreen || contained) continue;
-                if (on.size() != 1) return named + " is on " + std::to_string(on.size()) + " user Desktops";
+                const WindowPlaces places = placesOf(state, window);
+                if (places.fullScreen || places.contained) continue;
+                if (places.userDisplays.size() != 1)
+                    return named + " is on " + std::to_string(places.userDisplays.size()) + " user Desktops";
                 for (const DisplayInfo& display : displays)
-                    if (display.uuid == on.front()->uuid && !display.visibleFrame.contains(window.frame))
+                    if (display.uuid == places.userDisplays.front()->uuid && !display.visibleFrame.contains(window.frame))
                         return named + " is outside its display";
             }
         }
