@@ -25,10 +25,6 @@ std::string_view tagModeName(LaneName::TagMode mode) {
     return "hidden";
 }
 
-void hashOptionalText(Hasher& hasher, const std::optional<std::string>& value) {
-    hasher.optional(value, [&](const std::string& held) { hasher.text(held); });
-}
-
 void hashOptionalWindow(Hasher& hasher, const std::optional<WindowNumber>& value) {
     hasher.optional(value, [&](WindowNumber held) { hasher.unsignedInteger(held); });
 }
@@ -69,7 +65,7 @@ void hashItem(Hasher& hasher, const MinimapItem& item) {
     hasher.unsignedInteger(item.id);
     hasher.text(item.title);
     hasher.text(item.appName);
-    hashOptionalText(hasher, item.bundleID);
+    hasher.optionalText(item.bundleID);
     hasher.number(item.canvasX);
     hasher.number(item.width);
     hasher.boolean(item.isFocused);
@@ -82,13 +78,13 @@ void hashItem(Hasher& hasher, const MinimapItem& item) {
     hasher.number(item.stackContent);
     // The stack's scroll bar is sized by it, so it is part of the picture.
     hasher.number(item.stackViewport);
-    hashOptionalText(hasher, item.groupID);
+    hasher.optionalText(item.groupID);
     hashOptionalWindow(hasher, item.columnID);
     hashOptionalWindow(hasher, item.nextGroupColumnID);
     hasher.optional(item.groupLocation, [&](const WindowGroups::Location& location) {
         hasher.text(location.displayUUID);
         hasher.unsignedInteger(location.spaceID);
-        hashOptionalText(hasher, location.lane);
+        hasher.optionalText(location.lane);
     });
 }
 
@@ -102,9 +98,9 @@ void MinimapState::hashDesktops(Hasher& hasher) const {
         hasher.unsignedInteger(desktop.spaceID);
         hasher.integer(desktop.windowCount);
         hasher.integer(desktop.closableWindowCount);
-        hashOptionalText(hasher, desktop.customName);
+        hasher.optionalText(desktop.customName);
         hasher.boolean(desktop.nameIsAI);
-        hashOptionalText(hasher, desktop.summary);
+        hasher.optionalText(desktop.summary);
         for (const MinimapPreviewWindow& window : desktop.previewWindows) {
             hasher.unsignedInteger(window.id);
             hasher.text(window.title);
@@ -147,8 +143,8 @@ std::int64_t MinimapState::signature() const {
         hasher.number(lane.rowHeight);
         hasher.text(lane.name);
         hasher.boolean(lane.isSmart);
-        hashOptionalText(hasher, lane.icon);
-        hashOptionalText(hasher, lane.storedName);
+        hasher.optionalText(lane.icon);
+        hasher.optionalText(lane.storedName);
         hasher.text(lane.defaultName);
         hasher.text(lane.accessibleName);
         hasher.text(tagModeName(lane.tagMode));
@@ -161,14 +157,14 @@ std::int64_t MinimapState::signature() const {
     for (const MinimapFloat& chip : floats) {
         hasher.unsignedInteger(chip.id);
         hasher.text(chip.title);
-        hashOptionalText(hasher, chip.bundleID);
+        hasher.optionalText(chip.bundleID);
         hasher.boolean(chip.isFocused);
         hasher.boolean(chip.isUtility);
     }
     for (const MinimapMinimized& chip : minimized) {
         hasher.unsignedInteger(chip.id);
         hasher.text(chip.title);
-        hashOptionalText(hasher, chip.bundleID);
+        hasher.optionalText(chip.bundleID);
         hasher.boolean(chip.isFloating);
         // The Snoozed chip's tooltip shows when the window comes back.
         hasher.optional(chip.snoozedUntil, [&](std::chrono::system_clock::time_point until) {
