@@ -1792,6 +1792,12 @@ public:
     void minimapAppIcons(MinimapState& state, const Canvas& canvas, const DisplayInfo& display, bool reuseLast);
     LaneName::Tag laneTag(const LaneID& lane, const Canvas& canvas) const;
     StripArrangement::Band arrangementBand(const DisplayInfo& display) const;
+    /// The columns an arrange of the canvas's selection would take; none when a group forbids it.
+    std::optional<std::int64_t> arrangeCount(const Canvas& canvas) const;
+    /// Every window of each column holding a selected window, columns in order.
+    static std::vector<std::uint32_t> arrangeColumnIDs(const std::vector<Canvas::WindowList>& columns,
+                                                       const Canvas& canvas);
+    static std::vector<StripArrangement::Window> arrangeWindows(const std::vector<Canvas::WindowList>& columns);
 
     // ---- Desktop creation and removal, and the Desktop lists the minimap and the menu bar ask for.
     /// Wakes the display's minimap unless "minimap.wake-on-navigation" is explicitly false.

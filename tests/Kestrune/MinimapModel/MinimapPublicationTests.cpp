@@ -194,6 +194,50 @@ TEST(MinimapPublication, PublishingEveryDisplayRequestsEachCurrentCanvas) {
     EXPECT_EQ(program.minimap->publications, 2) << "no display shows a full-screen Space";
 }
 
+// The count is of columns, not windows: a stack is one; a group that an
+// arrange would change refuses it, and the model then offers no arrange.
+TEST(MinimapPublication, ThePublishedModelCarriesTheArrangeCountAndTheBandsCapacity) {
+    struct Row {
+        const char* name;
+        std::set<std::uint32_t> selected;
+        bool stacked;
+        bool grouped;
+        std::optional<std::int64_t> count;
+    };
+    for (const Row& row : {
+             Row{"nothing selected: every column", {}, false, false, 2},
+             Row{"one selected", {11}, false, false, 1},
+             Row{"a stack is one column", {}, true, false, 1},
+             Row{"a selected group member", {11}, false, true, std::nullopt},
+         }) {
+        SCOPED_TRACE(row.name);
+        // Kept on screen past the fade delay: a hidden minimap takes no publication.
+        MinimapModelProgram program("[minimap]\nalways-show = true\n");
+        program.refresh();
+        const auto [count, band] = program.run([&](WindowManager& wm) {
+            auto [canvas, info] = *wm.currentCanvas(*displayInfoForUUID(wm.context().displayModel(), displayA));
+            for (const std::uint32_t id : row.selected) canvas->selection.toggle(id);
+            if (row.stacked) {
+                canvas->lanesEnabled = true;  // stacks stand in strips
+                canvas->stackOf[11] = canvas->stackOf[12] = StackID("s");
+            }
+            if (row.grouped) canvas->groupOf[11] = canvas->groupOf[12] = GroupID("g");
+            return std::pair(wm.arrangeCount(*canvas), wm.arrangementBand(info).maxMembers());
+        });
+        const auto before = program.minimap->publications;
+        program.now([](WindowManager& wm) { MinimapModelProgram::request(wm, displayA); });
+        program.world.advance(0.1);
+        ASSERT_GT(program.minimap->publications, before);
+        const auto& model = *program.minimap->slots().at(displayA)->model;
+        const auto published = model.arrangeCount;
+        const auto capacity = model.arrangeCapacity;
+        EXPECT_EQ(count, row.count);
+        EXPECT_EQ(published, row.count.value_or(0));
+        EXPECT_EQ(capacity, band);
+        EXPECT_GT(capacity, 1) << "a 1600-point display holds several columns of 240";
+    }
+}
+
 }  // namespace
 }  // namespace kestrune
 
