@@ -1,98 +1,130 @@
-// Smart Strip rules against the size of their input: explaining a window
-// against 50 rules of three rows each against 5 (goal: at most 12x, each
-// distinct title pattern compiled once per matcher), and planning "Sort This
-// Desktop" of 500 windows in 4 lanes against 50 (goal: at most 12x). Under
-// callgrind with --instr-atstart=no only the timed calls of the last round
-// are counted.
-#include "KestruneRules/SmartStrips/SmartRoute.hpp"
-#include "KestruneRules/SmartStrips/SmartStripSort.hpp"
+// Smart Strips on the simulated Mac (LocalHost, macOS 27, journal off), one
+// Desktop in four strips, the first of them the Smart Strip "Inbox" holding a
+// tenth of the windows as members:
+// - keeping memberships in step with the strips (`syncSmartMembership`) and
+//   seating the members (`placeSmartStripMembers`), each as one reconcile
+//   pass asks them, on 500 windows (50 members) against 50 (5): at most 12
+//   times;
+// - one held ask of the routing (the probe, one read of an application
+//   without latency, 20 routes, then the decision to hold), against
+//   refresh_bench's BM_UnchangedRefresh/40 of the same run: at most a fifth.
+// Under callgrind with --instr-atstart=no only the timed calls are counted.
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
-
-#include <string>
-
 #include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <string>
 
 namespace smart_strip_bench {
 
 using namespace kestrune;
-using C = SmartRoute::Condition;
-using Title = SmartRoute::Observed<std::string>;
 
-/// Rule k sends "app.k" windows to strip k by title, by title pattern or by
-/// document folder: three rows, two conditions each.
-std::vector<SmartRoute::Rule> rules(int count) {
-    std::vector<SmartRoute::Rule> out;
-    for (int k = 0; k < count; ++k) {
-        // Two digits at every size, so that 5 rules and 50 cost alike each.
-        const std::string n = (k < 10 ? "0" : "") + std::to_string(k);
-        const std::string app = "app." + n;
-        out.push_back({"strip-" + std::to_string(k % 4),
-                       true,
-                       {{{C::bundleID(app), C::titleContains("Inbox " + n)}, std::nullopt},
-                        {{C::bundleID(app), C::titleRegex("^Report [0-9]+ " + n + "$")}, std::nullopt},
-                        {{C::bundleID(app), C::documentFolder("~/Projects/" + n)}, std::nullopt}},
-                       std::nullopt});
-    }
-    return out;
+constexpr const char* inbox = "0f9e8d7c-1111-4222-8333-444455556661";
+constexpr int stripCount = 4;
+
+/// Twenty routes of the benchmark's application, none of whose titles match.
+std::string configuration() {
+    std::string text = std::string("[[smart-strips]]\nid = \"") + inbox + "\"\nname = \"Inbox\"\n";
+    for (int r = 0; r < 20; ++r)
+        text += std::string("[[smart-strip-routes]]\nstrip = \"") + inbox +
+                "\"\n[[smart-strip-routes.match]]\nbundle-id = \"com.example.app\"\ntitle-contains = \"Inbox " +
+                std::to_string(r) + "\"\n";
+    return text;
 }
 
-void BM_Explain(benchmark::State& state) {
-    const auto list = rules(static_cast<int>(state.range(0)));
-    // A window no rule takes: every rule is traced to the end.
-    const SmartRoute::Observation window{"app.other", Title::of("Report 12 draft"),
-                                         Title::of("file:///Users/a/Documents/x.txt")};
-    // ICU builds its static sets at the first compile of the process.
-    benchmark::DoNotOptimize(SmartRoute::explain(list, window, true, "/Users/a", "mac.local"));
-    CALLGRIND_ZERO_STATS;
-    for (auto _ : state) {
+struct SmartProgram : bench::ManagerBenchProcess {
+    explicit SmartProgram(int windows)
+        : ManagerBenchProcess(bench::oneDesktopScenario(windows, OSVersion{27, 0, 0}), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
+        world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
+        world.advance(2.0);
+        now([this](WindowManager& wm) {
+            FILE* file = std::fopen((root + "/config.toml").c_str(), "w");
+            std::fputs(configuration().c_str(), file);
+            std::fclose(file);
+            wm.context().configStore().reload();
+            host->defaults().userDefaults().standard()->setBool("labsSmartStripsEnabled", true);
+            wm.smartStripsSwitched();
+
+            const auto on = wm.currentCanvases();
+            if (on.empty()) return;
+            Canvas& c = *on.front().first;
+            c.lanesEnabled = true;
+            c.laneOrder.clear();
+            c.laneOf.clear();
+            c.laneOrder.push_back(LaneID(inbox));
+            for (int l = 1; l < stripCount; ++l) c.laneOrder.push_back(LaneID("strip " + std::to_string(l)));
+            const auto tiled = c.tiledWindows();
+            for (std::size_t i = 0; i < tiled.size(); ++i) {
+                // Every tenth window is a member, seated in the Smart Strip; the rest fill the others in turn.
+                const bool member = i % 10 == 0;
+                c.laneOf[tiled[i]->windowID] = member ? c.laneOrder[0] : c.laneOrder[1 + i % (stripCount - 1)];
+                if (member) wm.smartStrips.smartMembers[tiled[i]->windowID] = inbox;
+            }
+            tiledCount = tiled.size();
+            members = wm.smartStrips.smartMembers.size();
+        });
+    }
+    std::size_t tiledCount = 0;
+    std::size_t members = 0;
+};
+
+void checked(benchmark::State& state, const SmartProgram& program, std::size_t windows) {
+    if (program.tiledCount != windows || program.members == 0)
+        state.SkipWithError("the windows were not tiled in strips with members");
+    state.counters["members"] = static_cast<double>(program.members);
+}
+
+void BM_SyncSmartMembership(benchmark::State& state) {
+    SmartProgram program(static_cast<int>(state.range(0)));
+    checked(state, program, static_cast<std::size_t>(state.range(0)));
+    program.now([&](WindowManager& wm) {
+        auto [canvas, display] = wm.currentCanvases().front();
+        CALLGRIND_ZERO_STATS;
         CALLGRIND_START_INSTRUMENTATION;
-        auto explanation = SmartRoute::explain(list, window, true, "/Users/a", "mac.local");
+        for (auto _ : state) wm.syncSmartMembership(*canvas, {});
         CALLGRIND_STOP_INSTRUMENTATION;
-        benchmark::DoNotOptimize(explanation);
-    }
-    state.counters["rules"] = static_cast<double>(list.size());
+        if (wm.smartStrips.smartMembers.size() != program.members) state.SkipWithError("a membership changed");
+    });
 }
+BENCHMARK(smart_strip_bench::BM_SyncSmartMembership)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-void BM_SortPlan(benchmark::State& state) {
-    const auto count = static_cast<uint32_t>(state.range(0));
-    const auto list = rules(8);
-    const std::map<std::string, ReturnPosition> edges{{"strip-0", ReturnPosition::bottom},
-                                                      {"strip-1", ReturnPosition::top},
-                                                      {"strip-2", ReturnPosition::bottom},
-                                                      {"strip-3", ReturnPosition::bottom}};
-    // Four lanes, two of them Smart Strip lanes already; windows of ten
-    // applications, eight of which a rule routes, dealt round the lanes.
-    LaneMembership membership;
-    for (const char* lane : {"default", "strip-0", "work", "strip-2"}) membership.order.emplace_back(lane);
-    std::vector<SmartStripSort::Window> windows;
-    std::map<uint32_t, double> minCross;
-    for (uint32_t w = 1; w <= count; ++w) {
-        const std::string app = "0" + std::to_string(w % 10);
-        membership.members[membership.order[w % 4]].push_back(w);
-        windows.push_back({w,
-                           {"app." + app, Title::of("Inbox " + app), Title::absent()},
-                           w % 17 == 0 ? std::optional(SmartStripSort::Exclusion::floating) : std::nullopt});
-        minCross[w] = 300;
-    }
-    for (const LaneID& lane : membership.order) membership.selected[lane] = membership.members[lane].front();
-
-    std::size_t moved = 0;
-    benchmark::DoNotOptimize(SmartRoute::explain(list, windows.front().observation, true, "/Users/a", "mac.local"));
-    CALLGRIND_ZERO_STATS;
-    for (auto _ : state) {
+void BM_PlaceSmartStripMembers(benchmark::State& state) {
+    SmartProgram program(static_cast<int>(state.range(0)));
+    checked(state, program, static_cast<std::size_t>(state.range(0)));
+    program.now([&](WindowManager& wm) {
+        auto [canvas, display] = wm.currentCanvases().front();
+        wm.placeSmartStripMembers(*canvas, display);  // seated once; every later pass finds them in place
+        CALLGRIND_ZERO_STATS;
         CALLGRIND_START_INSTRUMENTATION;
-        auto plan = SmartStripSort::plan(windows, list, membership, edges, {}, minCross, 800,
-                                         StripPlacement::PlacementMode::afterFocused, "/Users/a", "mac.local");
+        for (auto _ : state) wm.placeSmartStripMembers(*canvas, display);
         CALLGRIND_STOP_INSTRUMENTATION;
-        if (const auto* ready = std::get_if<SmartStripSort::Ready>(&plan)) moved = ready->assignments.size();
-        benchmark::DoNotOptimize(plan);
-    }
-    state.counters["windows"] = count;
-    state.counters["assigned"] = static_cast<double>(moved);
+    });
 }
+BENCHMARK(smart_strip_bench::BM_PlaceSmartStripMembers)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_HeldAsk(benchmark::State& state) {
+    SmartProgram program(40);
+    checked(state, program, 40);
+    program.now([&](WindowManager& wm) {
+        const auto located = wm.locateWindow(1001);
+        if (!located || !located->window) return state.SkipWithError("no window 1001");
+        const ManagedWindow& window = *located->window;
+        SmartRoute::Intake intake = SmartRoute::Intake::ordinary;
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+        for (auto _ : state) {
+            // A window never asked about before: its first ask probes and holds.
+            wm.smartStrips.smartRouteFirstSeen.erase(1001);
+            wm.smartStrips.smartRoutePending.erase(1001);
+            intake = wm.placeBySmartStripRules(1001, window.element, window.app);
+        }
+        CALLGRIND_STOP_INSTRUMENTATION;
+        if (intake != SmartRoute::Intake::hold) state.SkipWithError("the ask did not hold the window");
+    });
+}
+BENCHMARK(smart_strip_bench::BM_HeldAsk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace smart_strip_bench
-
-BENCHMARK(smart_strip_bench::BM_Explain)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(smart_strip_bench::BM_SortPlan)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
