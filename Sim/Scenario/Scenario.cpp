@@ -754,6 +754,30 @@ private:
                 if (auto* size = member(object, "size")) move.size = sizeAt(*size, memberPath(at, "size"));
                 if (!move.position && !move.size) failScenario(at, "a self-move has a \"position\" or a \"size\"");
                 step.action = move;
+            } else if (action == "set") {
+                onlyKeys(object, at, {"at", "do", "window", "title", "attribute", "value", "error", "for"});
+                SetAttribute set{window("window"), "AXTitle", {}, {}, {}, {}};
+                const JSONValue* title = member(object, "title");
+                const JSONValue* attribute = member(object, "attribute");
+                const JSONValue* value = member(object, "value");
+                const JSONValue* error = member(object, "error");
+                const JSONValue* lasting = member(object, "for");
+                if (title) {
+                    if (attribute || value || error || lasting)
+                        failScenario(at, "\"title\" stands alone: the attribute, its value, error and time are for other attributes");
+                    set.title = stringAt(*title, memberPath(at, "title"));
+                } else {
+                    if (!attribute) failScenario(at, "a set needs \"title\" or \"attribute\"");
+                    set.attribute = stringAt(*attribute, memberPath(at, "attribute"));
+                    if (set.attribute.empty()) failScenario(memberPath(at, "attribute"), "an attribute is named");
+                    if ((value != nullptr) == (error != nullptr)) failScenario(at, "a set of an attribute needs one of \"value\" or \"error\"");
+                    if (lasting && !error) failScenario(memberPath(at, "for"), "only an error lasts for a time");
+                    if (value) set.value = *value;
+                    if (error)
+                        set.error = integerAt<std::int32_t>(*error, memberPath(at, "error"), -99999, -1);
+                    if (lasting) set.seconds = numberAt(*lasting, memberPath(at, "for"), 0, latestUptime);
+                }
+                step.action = std::move(set);
             } else if (action == "close" || action == "stale-element") {
                 onlyKeys(object, at, {"at", "do", "window"});
                 if (action == "close") step.action = CloseWindow{window("window")};

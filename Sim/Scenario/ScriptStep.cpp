@@ -5,6 +5,7 @@ namespace kestrune::sim {
 std::string_view actionName(const ScriptAction& action) {
     struct Name {
         std::string_view operator()(const SelfMove&) const { return "self-move"; }
+        std::string_view operator()(const SetAttribute&) const { return "set"; }
         std::string_view operator()(const CloseWindow&) const { return "close"; }
         std::string_view operator()(const Reincarnate&) const { return "reincarnate"; }
         std::string_view operator()(const StaleElement&) const { return "stale-element"; }

@@ -6,6 +6,9 @@
 //
 //   {"at": s, "do": "self-move", "window": n, "position": [x, y], "size": [w, h]}
 //   {"at": s, "do": "close", "window": n}
+//   {"at": s, "do": "set", "window": n, "title": t}
+//   {"at": s, "do": "set", "window": n, "attribute": name, "value": json}
+//   {"at": s, "do": "set", "window": n, "attribute": name, "error": code, "for": s}   (reads fail, for ever without "for")
 //   {"at": s, "do": "reincarnate", "window": n, "as": m, "gap": s}
 //   {"at": s, "do": "stale-element", "window": n}
 //   {"at": s, "do": "tear-off", "window": n, "id": m, "frame": [x, y, w, h], "title": t, "to": [x, y], "seconds": s}
@@ -44,6 +47,18 @@ struct SelfMove {
     std::optional<Point> position;
     std::optional<Size> size;
     friend bool operator==(const SelfMove&, const SelfMove&) = default;
+};
+
+/// The app changes its window's title or an attribute by itself, or reads of
+/// an attribute start failing with `error` (for `seconds`, absent: for ever).
+struct SetAttribute {
+    WindowNumber window = 0;
+    std::string attribute;
+    std::optional<std::string> title;
+    std::optional<JSONValue> value;
+    std::optional<std::int32_t> error;
+    std::optional<double> seconds;
+    friend bool operator==(const SetAttribute&, const SetAttribute&) = default;
 };
 
 /// The app closes its window.
@@ -178,7 +193,7 @@ struct ScrollStep {
 };
 
 using ScriptAction =
-    std::variant<SelfMove, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp, QuitApp, OpenWindow,
+    std::variant<SelfMove, SetAttribute, CloseWindow, Reincarnate, StaleElement, TearOff, StealFocus, LaunchApp, QuitApp, OpenWindow,
                  PressKey, DesktopChange, DisplayChange, MissionControlStep, ClickStep, DragStep, ScrollStep>;
 
 struct ScriptStep {

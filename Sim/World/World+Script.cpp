@@ -18,6 +18,28 @@ void World::runScriptStep(const ScriptStep& step) {
             if (move.size) frame.size = *move.size;
             world.selfMove(move.window, frame);
         }
+        void operator()(const SetAttribute& set) const {
+            const WindowRef ref = world.window(set.window);
+            if (!ref.window) {
+                world.journalApp(0, "app.setAttribute", {std::to_string(set.window), set.attribute}, "no such window");
+                return;
+            }
+            if (set.title) {
+                ref.window->title = *set.title;
+                world.noteVisibleChange();
+            } else if (set.value) {
+                ref.window->attributes[set.attribute] = *set.value;
+            } else if (set.error) {
+                FaultRecord failing{"ax.copyAttribute",
+                                    {{"window", std::to_string(set.window)}, {"attribute", set.attribute}},
+                                    FaultEffect::error(*set.error),
+                                    std::nullopt,
+                                    0,
+                                    set.seconds};
+                if (auto added = world.addFault(std::move(failing)); !added)
+                    world.journalApp(ref.app ? ref.app->pid : 0, "app.setAttribute", {set.attribute}, added.error());
+            }
+        }
         void operator()(const CloseWindow& close) const { world.closeWindow(close.window); }
         void operator()(const Reincarnate& again) const { world.reincarnate(again.window, again.as, again.gap); }
         void operator()(const StaleElement& stale) const { world.renewElement(stale.window); }

@@ -207,6 +207,34 @@ TEST_F(AppBehaviours, AScriptedSelfMoveIsSeenAsTheAppsOwnMove) {
     EXPECT_EQ(journalOf(0), (std::vector<std::string>{"1004 pid 0 app.selfMove(99, 0,0 0x0) -> refused"}));
 }
 
+// A title settles late, an attribute appears, then reads of the title fail
+// for a second; a step about a window that is not there changes nothing.
+TEST_F(AppBehaviours, AScriptedSetChangesATitleOrAnAttributeOrMakesItsReadsFail) {
+    start("{}", R"([ { "at": 2, "do": "set", "window": 11, "title": "Inbox" },
+                     { "at": 3, "do": "set", "window": 11, "attribute": "AXDocument", "value": "file:///tmp/a.md" },
+                     { "at": 4, "do": "set", "window": 11, "attribute": "AXTitle", "error": -25204, "for": 1 },
+                     { "at": 4, "do": "set", "window": 99, "title": "gone" } ])");
+    const AXElement notes = listedWindow(*ax, 501, 11);
+    const auto read = [&](const char* name) { return onLaneNow([&] { return ax->copyAttribute(notes, name); }); };
+    const auto text = [&](const char* name) -> std::string {
+        const AXResult answer = read(name);
+        if (answer.error) return "error " + std::to_string(answer.error);
+        return answer.value && answer.value->string() ? *answer.value->string() : "no text";
+    };
+    const std::string first = text("AXTitle");
+    world->advance(2.5 - (world->now() - 1000));
+    EXPECT_NE(first, "Inbox");
+    EXPECT_EQ(text("AXTitle"), "Inbox");
+    world->advance(1);
+    EXPECT_EQ(text("AXDocument"), "file:///tmp/a.md");
+    world->advance(1);
+    EXPECT_EQ(text("AXTitle"), "error -25204");
+    EXPECT_EQ(text("AXDocument"), "file:///tmp/a.md") << "only the title fails";
+    world->advance(1);
+    EXPECT_EQ(text("AXTitle"), "Inbox") << "the failure lasted its second";
+    EXPECT_EQ(journalOf(0), (std::vector<std::string>{"1004 pid 0 app.setAttribute(99, AXTitle) -> no such window"}));
+}
+
 // Closing, reincarnating and rebuilding a window's element all leave the
 // element the program holds answering -25202; they differ in what is listed
 // and focused afterwards.
