@@ -208,8 +208,12 @@ TEST(DragPress, AStripBoundaryDoubleClickResetsTheHeightAndAPressStartsAHeightDr
     EXPECT_FALSE(program.chordDrag());
     EXPECT_EQ(program.strip->laneHeight.at(program.lower), 1.0);
 
+    // The reset laid the strips out in order: focus back on 11, where the press is.
     program.run([&](WindowManager&) {
         program.strip->laneHeight[program.lower] = 0.6;
+        const auto tiled = program.strip->tiledWindows();
+        for (std::size_t i = 0; i < tiled.size(); ++i)
+            if (tiled[i]->windowID == 11) program.strip->focusedIndex = static_cast<std::int64_t>(i);
         return true;
     });
     program.press(false);
