@@ -153,7 +153,7 @@ TEST(LaneBoardReplay, ABoardThatPlacesTooLittleIsDroppedWithItsLine) {
 
 TEST(LaneBoardReplay, TheOverviewOrAPendingArrangementKeepsTheBoardPending) {
     const std::vector<std::pair<const char*, std::function<void(WindowManager&)>>> holds = {
-        {"overview on the desktop", [](WindowManager& wm) { wm.zoom = ZoomSession{replayKey}; }},
+        {"overview on the desktop", [](WindowManager& wm) { wm.zoom = openOverview(replayKey); }},
         {"arrangement pending", [](WindowManager& wm) { wm.refreshing.pendingArrangement[replayKey] = {11, 12}; }},
     };
     for (const auto& [what, hold] : holds) {

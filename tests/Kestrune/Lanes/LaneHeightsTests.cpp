@@ -140,8 +140,8 @@ TEST(LaneHeights, AReleaseAppliesEvenUnchangedAndLogsOnlyAChangeFromTheStart) {
 
 TEST(LaneHeights, ARefusedReleaseStillEndsTheDrag) {
     const std::vector<std::pair<const char*, std::function<void(WindowManager&)>>> refusals = {
-        {"overview requested", [](WindowManager& wm) { wm.zoomActivationPending = true; }},
-        {"overview open", [](WindowManager& wm) { wm.zoom = ZoomSession{heightKey}; }},
+        {"overview requested", [](WindowManager& wm) { wm.zoomOverview.activation.pendingZoomActivation = ZoomActivationRequest{}; }},
+        {"overview open", [](WindowManager& wm) { wm.zoom = openOverview(heightKey); }},
         {"tiling paused", [](WindowManager& wm) { wm.tileHosting.tilingPaused = true; }},
     };
     for (const auto& [what, refuse] : refusals) {
@@ -192,7 +192,7 @@ TEST(LaneHeights, SettingAHeightLeavesTheOverviewRevealsTheStripAndKeepsTheSaved
 
     LanesProgram program;
     twoStrips(program, 13);
-    program.run([](WindowManager& wm) { return (wm.zoom = ZoomSession{heightKey}, true); });
+    program.run([](WindowManager& wm) { return (wm.zoom = openOverview(heightKey), true); });
     const double before = program.canvas()->verticalOffset;
     EXPECT_TRUE(program.run([&](WindowManager& wm) { return wm.setStripHeight(0.5, top, heightKey); }));
     EXPECT_EQ(program.stepCount("exitZoom Strip height"), 1u);

@@ -117,7 +117,7 @@ TEST(LanePresets, AllStripsFullHeightKeepsTheHeightsToReturnToAndAlwaysLeavesThe
     program.hideByApp(14);  // a member that does not tile still counts
     setHeights(program, {{LaneID("top"), 0.5}, {LaneID("bottom"), 1.2}, {LaneID("third"), 0.4}},
                {{LaneID("bottom"), 0.6}});
-    program.run([](WindowManager& wm) { return (wm.zoom = ZoomSession{presetKey}, true); });
+    program.run([](WindowManager& wm) { return (wm.zoom = openOverview(presetKey), true); });
     EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.makeAllStripsFullHeight(presetKey); }));
     EXPECT_EQ(program.stepCount("exitZoom All Strips full height"), 1u);
     EXPECT_EQ(std::pair(heightOf(program, "top"), savedOf(program, "top")), std::pair(1.0, std::optional(0.5)));
@@ -126,7 +126,7 @@ TEST(LanePresets, AllStripsFullHeightKeepsTheHeightsToReturnToAndAlwaysLeavesThe
     EXPECT_EQ(std::pair(heightOf(program, "third"), savedOf(program, "third")), std::pair(1.0, std::optional(0.4)));
     EXPECT_EQ(program.logLines("lanes: all strips full height").size(), 1u);
 
-    program.run([](WindowManager& wm) { return (wm.zoom = ZoomSession{presetKey}, true); });
+    program.run([](WindowManager& wm) { return (wm.zoom = openOverview(presetKey), true); });
     EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.makeAllStripsFullHeight(presetKey); }));
     EXPECT_EQ(program.takeNote(), std::optional<std::string>("already full height"));
     EXPECT_EQ(program.stepCount("exitZoom All Strips full height"), 2u) << "left though nothing changed";
@@ -149,7 +149,7 @@ TEST(StripCentering, AStripTakesAModeOfItsOwnOnlyForOneOfItsTiledWindows) {
     EXPECT_FALSE(centre(program, std::nullopt, "top", 11)) << "no override to remove";
     EXPECT_TRUE(program.canvas()->laneCentering.empty());
 
-    program.run([](WindowManager& wm) { return (wm.zoom = ZoomSession{presetKey}, true); });
+    program.run([](WindowManager& wm) { return (wm.zoom = openOverview(presetKey), true); });
     EXPECT_TRUE(centre(program, CenteringMode::edgePacked, "top", 11));
     EXPECT_EQ(program.stepCount("exitZoom Strip centering"), 1u);
     EXPECT_EQ(program.canvas()->laneCentering,

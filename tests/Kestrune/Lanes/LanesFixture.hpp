@@ -35,6 +35,13 @@ inline constexpr const char* lanesScenario = R"({ "format": 1, "os": { "major": 
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
 /// The scenario with its "os" major version replaced.
+/// An overview session open on the desktop, its board left empty.
+inline ZoomSession openOverview(const SpaceKey& key) {
+    ZoomSession session;
+    session.key = key;
+    return session;
+}
+
 inline std::string lanesScenarioOn(int major) {
     std::string scenario = lanesScenario;
     const std::string os = R"("major": 27)";

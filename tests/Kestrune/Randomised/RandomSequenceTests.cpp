@@ -1377,9 +1377,9 @@ public:
                 const SpaceKey key = located->canvas->key;
                 located->canvas->laneHeightDragOffset = located->canvas->verticalOffset;
                 wm.resizeLane(*lane, key, std::nullopt, false, fraction, 1);
-                if (s.c % 3 == 0) wm.zoomActivationPending = true;
+                if (s.c % 3 == 0) wm.zoomOverview.activation.pendingZoomActivation = ZoomActivationRequest{};
                 wm.resizeLane(*lane, key, static_cast<double>(s.c % 20), true, fraction, 1);
-                wm.zoomActivationPending = false;
+                wm.zoomOverview.activation.pendingZoomActivation.reset();
                 break;
             }
             default: {
