@@ -755,7 +755,7 @@ TEST_F(ProcessLifecycle, StripsComeBackWithTheirWindowsAndHeightsAfterARelaunch)
     const std::uint64_t half = made[1].second.front(), most = made[2].second.front();
     const auto heights = [&] { return std::pair(heightOf(half), heightOf(most)); };
     const auto before = heights();
-    EXPECT_LE(before.first, before.second);
+    EXPECT_LT(before.first, before.second) << "the half-height strip holds the shorter window";
     ASSERT_EQ(::kill(first, SIGTERM), 0);
     EXPECT_EQ(reap(first), "status 0");
     ASSERT_TRUE(waitFor([&] { return logOf("first").find("exited cleanly") != std::string::npos; }));
