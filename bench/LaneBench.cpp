@@ -89,7 +89,7 @@ struct StripsProgram : bench::ManagerBenchProcess {
           windowCount(windows) {
         world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
         world.advance(2.0);
-        now([this](WindowManager& wm) {
+        now([this, strips](WindowManager& wm) {
             const auto on = wm.currentCanvases();
             if (on.empty()) return;
             auto [canvas, display] = on.front();
@@ -308,10 +308,12 @@ BENCHMARK(lane_bench::BM_ReplayLaneBoard)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
-/// One pointer event of a strip-height drag, past the throttle, so each event
-/// packs the canvas and moves the strips on screen.
+/// One pointer event of a strip-height drag. Past the throttle (second
+/// argument 1) each event packs the canvas and moves the strips on screen;
+/// inside it (0) an event packs and marks the trailing reflow only.
 void BM_LaneHeightDragEvent(benchmark::State& state) {
     StripsProgram program(static_cast<int>(state.range(0)));
+    const bool pastThrottle = state.range(1) != 0;
     if (program.tiledCount != static_cast<std::size_t>(program.windowCount) || program.focused == 0)
         state.SkipWithError("the windows were not tiled in strips");
     const LaneID lane("strip 1");
@@ -327,9 +329,11 @@ void BM_LaneHeightDragEvent(benchmark::State& state) {
     bool shorter = false;
     CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
-        state.PauseTiming();
-        program.world.advance(0.03);
-        state.ResumeTiming();
+        if (pastThrottle) {
+            state.PauseTiming();
+            program.world.advance(0.03);
+            state.ResumeTiming();
+        }
         CALLGRIND_START_INSTRUMENTATION;
         program.now([&](WindowManager& wm) {
             benchmark::DoNotOptimize(wm.resizeLane(lane, key, std::nullopt, false, shorter ? 0.6 : 0.64, 1.0));
@@ -339,6 +343,9 @@ void BM_LaneHeightDragEvent(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(lane_bench::BM_LaneHeightDragEvent)->Arg(50)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(lane_bench::BM_LaneHeightDragEvent)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace lane_bench
