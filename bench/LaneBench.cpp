@@ -6,16 +6,22 @@
 // - moving the focused window to the adjacent strip and back, on 500 windows
 //   against 50: at most 12 times;
 // - the drag preview's silent admission (asked on every drag event) on 50
-//   windows, against a full apply of the same board: at most a tenth.
+//   windows, against a full apply of the same board: at most a tenth;
+// - replaying a saved board after a relaunch, 16 strips of 480 windows
+//   against 4 strips of 48: at most 12 times;
+// - one live event of a strip-height drag (pack and the throttled reflow)
+//   on 50 windows, against a full apply of the same board: at most a quarter.
 // Under callgrind with --instr-atstart=no only the timed calls are counted,
 // the last round alone.
 #include "KestruneRules/Lanes/LaneLayout.hpp"
+#include "Kestrune/Recovery/WindowStateMemory.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <string>
 
 namespace lane_bench {
@@ -77,13 +83,13 @@ constexpr int stripCount = 4;
 /// The program started on `windows` hosted windows, laid out in four strips of
 /// consecutive windows, the focus in the middle of the second.
 struct StripsProgram : bench::ManagerBenchProcess {
-    explicit StripsProgram(int windows)
+    explicit StripsProgram(int windows, int strips = stripCount)
         : ManagerBenchProcess(bench::oneDesktopScenario(windows, OSVersion{27, 0, 0}),
                               [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }),
           windowCount(windows) {
         world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
         world.advance(2.0);
-        now([this](WindowManager& wm) {
+        now([this, strips](WindowManager& wm) {
             const auto on = wm.currentCanvases();
             if (on.empty()) return;
             auto [canvas, display] = on.front();
@@ -93,8 +99,8 @@ struct StripsProgram : bench::ManagerBenchProcess {
             c.laneOf.clear();
             c.laneSelected.clear();
             const auto tiled = c.tiledWindows();
-            const std::size_t per = (tiled.size() + stripCount - 1) / stripCount;
-            for (int l = 0; l < stripCount; ++l) c.laneOrder.push_back(LaneID("strip " + std::to_string(l)));
+            const std::size_t per = (tiled.size() + strips - 1) / strips;
+            for (int l = 0; l < strips; ++l) c.laneOrder.push_back(LaneID("strip " + std::to_string(l)));
             for (std::size_t i = 0; i < tiled.size(); ++i) {
                 const LaneID& lane = c.laneOrder[i / per];
                 c.laneOf[tiled[i]->windowID] = lane;
@@ -239,5 +245,107 @@ void BM_LaneFullApply(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(lane_bench::BM_LaneFullApply)->Arg(50)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+/// The board of the program's strips as a relaunch finds it saved: every
+/// window vouched for by a fresh state record of its application, every
+/// strip's first two windows stacked.
+LaneBoardRecord savedBoard(WindowManager& wm, const Canvas& canvas, double now) {
+    LaneBoardRecord board;
+    for (const LaneID& id : canvas.laneOrder) {
+        LaneBoardRecord::Lane lane;
+        lane.id = id.raw;
+        lane.heightFraction = 0.75;
+        for (const auto& window : canvas.laneMembers(id)) {
+            const std::string bundle = window->app.bundleIdentifier.value_or("");
+            lane.windowIDs.push_back(window->windowID);
+            lane.bundleIDs.push_back(bundle);
+            WindowStateRecord record;
+            record.bundleID = bundle;
+            record.updatedAt = now - 10;
+            wm.stateMemory().entries[window->windowID] = record;
+        }
+        if (lane.windowIDs.size() >= 2)
+            lane.stacks = std::vector<LaneBoardRecord::Stack>{
+                {"stack " + id.raw, {lane.windowIDs[0], lane.windowIDs[1]}, {0.5, 0.5}, 0, std::nullopt}};
+        board.lanes.push_back(std::move(lane));
+    }
+    return board;
+}
+
+void BM_ReplayLaneBoard(benchmark::State& state) {
+    const int strips = static_cast<int>(state.range(0));
+    StripsProgram program(static_cast<int>(state.range(1)), strips);
+    if (program.tiledCount != static_cast<std::size_t>(program.windowCount))
+        state.SkipWithError("the windows were not tiled in strips");
+    LaneBoardRecord board;
+    std::size_t replayed = 0;
+    program.now([&](WindowManager& wm) {
+        Canvas& canvas = *wm.currentCanvases().front().first;
+        board = savedBoard(wm, canvas, wm.wallSeconds());
+        // Shuffled first, so the replay has an order to restore.
+        std::reverse(canvas.laneOrder.begin(), canvas.laneOrder.end());
+        wm.replayLaneBoard(board, canvas);
+        replayed = canvas.laneOrder.size() == static_cast<std::size_t>(strips) ? canvas.stackOf.size() : 0;
+    });
+    if (replayed != 2 * static_cast<std::size_t>(strips)) state.SkipWithError("the board was not replayed");
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.now([](WindowManager& wm) {
+            Canvas& canvas = *wm.currentCanvases().front().first;
+            std::reverse(canvas.laneOrder.begin(), canvas.laneOrder.end());
+        });
+        state.ResumeTiming();
+        CALLGRIND_START_INSTRUMENTATION;
+        program.now([&](WindowManager& wm) { wm.replayLaneBoard(board, *wm.currentCanvases().front().first); });
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(lane_bench::BM_ReplayLaneBoard)
+    ->Args({4, 48})
+    ->Args({16, 480})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+
+/// One pointer event of a strip-height drag. Past the throttle (second
+/// argument 1) each event packs the canvas and moves the strips on screen;
+/// inside it (0) an event packs and marks the trailing reflow only.
+void BM_LaneHeightDragEvent(benchmark::State& state) {
+    StripsProgram program(static_cast<int>(state.range(0)));
+    const bool pastThrottle = state.range(1) != 0;
+    if (program.tiledCount != static_cast<std::size_t>(program.windowCount) || program.focused == 0)
+        state.SkipWithError("the windows were not tiled in strips");
+    const LaneID lane("strip 1");
+    SpaceKey key;
+    bool moved = false;
+    program.now([&](WindowManager& wm) {
+        Canvas& canvas = *wm.currentCanvases().front().first;
+        key = canvas.key;
+        canvas.laneHeightDragOffset = canvas.verticalOffset;
+        moved = wm.resizeLane(lane, key, std::nullopt, false, 0.6, 1.0);
+    });
+    if (!moved) state.SkipWithError("the strip's height did not move");
+    bool shorter = false;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        if (pastThrottle) {
+            state.PauseTiming();
+            program.world.advance(0.03);
+            state.ResumeTiming();
+        }
+        CALLGRIND_START_INSTRUMENTATION;
+        program.now([&](WindowManager& wm) {
+            benchmark::DoNotOptimize(wm.resizeLane(lane, key, std::nullopt, false, shorter ? 0.6 : 0.64, 1.0));
+        });
+        CALLGRIND_STOP_INSTRUMENTATION;
+        shorter = !shorter;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(lane_bench::BM_LaneHeightDragEvent)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace lane_bench

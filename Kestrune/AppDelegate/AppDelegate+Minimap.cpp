@@ -7,24 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 // The minimaps' and the group menus' callbacks: gestures, the scratchpad,
 // selection, and locking a group. Each holds the delegate weakly and answers
 // its neutral value once it is gone; the window manager's operations not
 // built yet are told to the step recorder with their arguments.
 
 namespace kestrune {
-namespace {
-
-/// A number as the step recorder shows it: shortest form, no trailing zeros.
-std::string minimapStepNumber(double value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
-
-}  // namespace
-
 void AppDelegate::minimapGestureActive(bool active) {
     ProcessWideDeadlines& deadlines = context_.deadlines();
     const double now = uptime();
@@ -204,20 +192,26 @@ void AppDelegate::wireMinimap() {
         if (auto self = weak.lock()) self->noteStep("WindowManager.refuseGroupLeavingDesktop selectionOrWindow " + std::to_string(window));
     };
     slots.onLaneRefused = switcherSlots.onLaneRefused;
-    slots.stripHeight = [weak](const LaneID& lane, const std::string& displayUUID) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.stripHeightInfo " + lane.raw + " " + displayUUID);
-        return StripHeightInfo{};
+    slots.stripHeight = [weak](WindowNumber window) {
+        const auto self = weak.lock();
+        return self ? self->windowManager->stripHeightMenuState(window) : StripHeightMenuState{};
     };
     slots.canEditLaneHeight = [weak](const LaneID& lane, const std::string& displayUUID) {
         if (auto self = weak.lock())
             self->noteStep("WindowManager.canEditLaneHeight " + lane.raw + " " + displayUUID);
         return false;
     };
-    slots.onLaneHeight = [weak](const LaneID& lane, const std::string& displayUUID, double distance,
-                                double fraction) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.resizeLane " + lane.raw + " " + displayUUID + " " + minimapStepNumber(distance) +
-                           " " + minimapStepNumber(fraction) + " false true true");
+    // The minimap previews its own drag: the strip still has its height from
+    // the start, and the release alone reaches the strip, with no edge to snap to.
+    slots.onLaneHeight = [weak](const LaneID& lane, const std::string& displayUUID, double, double fraction) {
+        auto self = weak.lock();
+        if (!self) return;
+        const auto current = self->windowManager->currentCanvas(displayUUID);
+        if (!current) return;
+        const Canvas& canvas = *current->first;
+        const auto height = canvas.laneHeight.find(lane);
+        self->windowManager->resizeLane(lane, canvas.key, std::nullopt, true, fraction,
+                                        height != canvas.laneHeight.end() ? height->second : 1.0);
     };
     slots.onLaneFullHeight = [weak](const LaneID& lane, const std::string& displayUUID) {
         auto self = weak.lock();

@@ -6,6 +6,7 @@
 // value when what it reaches is gone.
 
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
+#include "Kestrune/MenuBar/StripHeightMenuState.hpp"
 #include "Kestrune/Minimap/MinimapDisplayTarget.hpp"
 #include "Kestrune/Switcher/SwitcherSlots.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
@@ -78,7 +79,7 @@ struct MinimapSlots {
     std::function<void(WindowNumber)> onSendRefused;
     /// A refused strip drop: display, window, destination and its index.
     std::function<void(const std::string&, WindowNumber, const LaneLayout::Destination&, std::int64_t)> onLaneRefused;
-    std::function<StripHeightInfo(const LaneID&, const std::string&)> stripHeight;
+    std::function<StripHeightMenuState(WindowNumber)> stripHeight;
     std::function<bool(const LaneID&, const std::string&)> canEditLaneHeight;
     /// Lane and display, the dragged distance and the fraction it reaches.
     std::function<void(const LaneID&, const std::string&, double, double)> onLaneHeight;

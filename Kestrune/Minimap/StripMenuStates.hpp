@@ -1,10 +1,11 @@
 #pragma once
 
 // What a strip's menu and its order, centring and height submenus show for
-// a window. The menu, order and height ones are the shapes the window
+// a window. The menu and order ones are the shapes the window
 // manager answers today; the centring one is the mode in force and the
 // strip's own override.
 
+#include "Kestrune/MenuBar/StripHeightMenuState.hpp"
 #include "Kestrune/Switcher/SwitcherStripModels.hpp"
 #include "KestruneRules/Strip/CenteringMode.hpp"
 
@@ -14,7 +15,6 @@ namespace kestrune {
 
 using StripMenuState = StripMenuModel;
 using StripOrderMenuState = StripOrderModel;
-using StripHeightMenuState = StripHeightInfo;
 
 struct StripCenteringMenuState {
     CenteringMode effective = CenteringMode::alwaysCenter;

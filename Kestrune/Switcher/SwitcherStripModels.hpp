@@ -70,13 +70,4 @@ struct SwitcherCanvasLane {
 /// Whether a dragged window may step into the next lane.
 enum class LaneDropAdmission { allowed, refused };
 
-/// A lane's height as three pairs of numbers: its fraction and points now,
-/// the least and the most it may take.
-struct StripHeightInfo {
-    std::pair<double, double> current{0, 0};
-    std::pair<double, double> minimum{0, 0};
-    std::pair<double, double> maximum{0, 0};
-    friend bool operator==(const StripHeightInfo&, const StripHeightInfo&) = default;
-};
-
 }  // namespace kestrune

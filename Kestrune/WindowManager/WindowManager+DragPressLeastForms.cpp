@@ -14,8 +14,6 @@ namespace {
 /// A settle asked for while a button is held waits this long for the release.
 constexpr double dragSettlePollSeconds = 0.025;
 
-std::string keyText(const SpaceKey& key) { return key.displayUUID + " " + std::to_string(key.spaceID); }
-
 }  // namespace
 
 std::optional<WindowManager::LocatedWindow> WindowManager::locateWindow(WindowNumber window) {
@@ -27,12 +25,6 @@ std::optional<WindowManager::LocatedWindow> WindowManager::locateWindow(WindowNu
             return LocatedWindow{canvas, *display, static_cast<std::int64_t>(i), canvas->windows[i]};
         }
     return std::nullopt;
-}
-
-void WindowManager::setStripHeight(double fraction, const LaneID& lane, const SpaceKey& key) {
-    if (const auto canvas = model.canvases.find(key); canvas != model.canvases.end())
-        canvas->second->laneHeight[lane] = fraction;
-    noteStep("setStripHeight " + keyText(key) + " " + std::to_string(fraction));
 }
 
 void WindowManager::recordMissionControlPress(Point point) {

@@ -9,12 +9,6 @@
 
 namespace kestrune {
 
-namespace {
-
-std::string standInNumber(double value) { return std::to_string(static_cast<long long>(value)); }
-
-}  // namespace
-
 // Where the window is seen: its host's presented frame.
 std::optional<Rect> WindowManager::visibleTileFrame(WindowNumber window, const Canvas&, const DisplayInfo&) {
     const auto host = model.tileHosts.host(window);
@@ -30,12 +24,6 @@ std::vector<std::vector<WindowNumber>> WindowManager::stripColumnIDs(const Canva
         out.push_back(std::move(ids));
     }
     return out;
-}
-
-void WindowManager::resizeLane(const LaneID& lane, const SpaceKey& key, double distance, bool final, double fraction,
-                               double) {
-    noteStep("resizeLane " + lane.raw + " " + std::to_string(key.spaceID) + " " + standInNumber(distance) +
-             (final ? " final" : "") + " " + std::to_string(fraction));
 }
 
 bool WindowManager::sendToDisplay(WindowNumber window, const DisplayInfo& display) {

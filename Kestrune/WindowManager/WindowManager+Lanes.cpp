@@ -2,10 +2,14 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Lanes/LaneAvailability.hpp"
+#include "Kestrune/Lanes/LaneBoardReplay.hpp"
 #include "Kestrune/Lanes/LaneDrops.hpp"
 #include "Kestrune/Lanes/LaneFocus.hpp"
+#include "Kestrune/Lanes/LaneHeights.hpp"
 #include "Kestrune/Lanes/LaneMode.hpp"
 #include "Kestrune/Lanes/LaneMoves.hpp"
+#include "Kestrune/Lanes/LanePresets.hpp"
+#include "Kestrune/Lanes/StripCentering.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 
 // The lanes' entry points: each hands its call to its type in Kestrune/Lanes/.
@@ -112,6 +116,46 @@ bool WindowManager::moveGroupBetweenLanes(WindowNumber window, const LaneID& lan
 void WindowManager::moveWindowToLane(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas& canvas,
                                      const DisplayInfo& display) {
     LaneDrops(*this).chordFallback(window, lane, slot, canvas, display);
+}
+
+void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo& display) {
+    LaneBoardReplay(*this).laneStep(canvas, display);
+}
+
+void WindowManager::replayLaneBoard(const LaneBoardRecord& board, Canvas& canvas) {
+    LaneBoardReplay(*this).replay(board, canvas);
+}
+
+bool WindowManager::resizeLane(const LaneID& lane, const SpaceKey& key, std::optional<double> edgeDistance,
+                               bool final, double fraction, double startingFraction) {
+    // Copies: callers hand over ids that live in the canvas's tables, which a pack rewrites.
+    return LaneHeights(*this).resizeLane(LaneID(lane), SpaceKey(key), edgeDistance, final, fraction,
+                                         startingFraction);
+}
+
+bool WindowManager::setStripHeight(double fraction, const LaneID& lane, const SpaceKey& key) {
+    return LaneHeights(*this).setStripHeight(fraction, LaneID(lane), SpaceKey(key));
+}
+
+StripHeightMenuState WindowManager::stripHeightMenuState(WindowNumber window) {
+    return LaneHeights(*this).menuState(window);
+}
+
+bool WindowManager::cycleStripHeightPreset(WindowSizePresetCycler::Direction direction) {
+    return LanePresets(*this).cycle(direction);
+}
+
+bool WindowManager::toggleStripFullHeight() { return LanePresets(*this).toggleFullHeight(); }
+
+bool WindowManager::makeStripFullHeight() { return LanePresets(*this).makeStripFullHeight(); }
+
+bool WindowManager::makeAllStripsFullHeight(const SpaceKey& key) {
+    return LanePresets(*this).makeAllStripsFullHeight(SpaceKey(key));
+}
+
+bool WindowManager::setStripCentering(std::optional<CenteringMode> mode, const LaneID& lane, WindowNumber window,
+                                      const SpaceKey& key) {
+    return StripCentering(*this).setStripCentering(mode, LaneID(lane), window, SpaceKey(key));
 }
 
 }  // namespace kestrune

@@ -62,6 +62,11 @@ bool WindowManager::performLaneOrStackCommand(const CommandIdentity& command) {
         case K::laneJumpDown: return focusLane(+1, false);
         case K::moveWindowLaneUp: return moveFocusedWindowToAdjacentStrip(-1);
         case K::moveWindowLaneDown: return moveFocusedWindowToAdjacentStrip(+1);
+        case K::cycleLanePresetUp: return cycleStripHeightPreset(WindowSizePresetCycler::Direction::up);
+        case K::cycleLanePresetDown: return cycleStripHeightPreset(WindowSizePresetCycler::Direction::down);
+        case K::cycleLanePresetNext: return cycleStripHeightPreset(WindowSizePresetCycler::Direction::next);
+        case K::toggleFullHeightLane: return toggleStripFullHeight();
+        case K::makeLaneFullHeight: return makeStripFullHeight();
         default: break;
     }
     if (command.kind() != K::makeAllLanesFullHeight) {
@@ -74,10 +79,7 @@ bool WindowManager::performLaneOrStackCommand(const CommandIdentity& command) {
     if (!current) return false;
     auto& [canvas, canvasDisplay] = *current;
     foldLanes(*canvas, canvasDisplay);
-    if (canvas->lanesEnabled) {
-        noteStep("makeAllStripsFullHeight " + canvasDisplay.uuid);
-        return false;
-    }
+    if (canvas->lanesEnabled) return makeAllStripsFullHeight(canvas->key);
     notes.lastActionNote = "lanes inactive";
     return false;
 }

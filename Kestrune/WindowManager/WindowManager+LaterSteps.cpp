@@ -28,9 +28,6 @@ void WindowManager::verifyLayoutRecovery() { noteStep("verifyLayoutRecovery"); }
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 
-void WindowManager::restoreNativeStacks(Canvas& canvas, const DisplayInfo&) {
-    noteStep("restoreNativeStacks " + std::to_string(canvas.key.spaceID));
-}
 void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
     snapshotScroll().discardScenes(window.windowID);
 }
@@ -51,9 +48,6 @@ void WindowManager::exitZoom(std::string_view reason, std::function<void()> comp
     if (completion) context_.host().mainQueue().async(std::move(completion));
 }
 void WindowManager::zoomJump(WindowNumber window) { noteStep("zoomJump " + std::to_string(window)); }
-void WindowManager::realignLaneScroll(Canvas& canvas, const DisplayInfo&) {
-    noteStep("realignLaneScroll " + std::to_string(canvas.key.spaceID));
-}
 void WindowManager::showSplitNote(std::string_view text, const DisplayInfo&) {
     noteStep("showSplitNote " + std::string(text));
 }

@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Lanes/StripCentering.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
@@ -97,7 +98,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
         return;
     }
     if (sceneFirst) upkeep();
-    realignLaneScroll(canvas, display);
+    adoptLayoutConfiguration(canvas, display, settings());
 
     PhaseTimeLedger& phases = context_.phaseTimes();
     ProcessInfo& info = context_.host().processInfo();

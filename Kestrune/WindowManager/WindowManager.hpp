@@ -27,6 +27,7 @@
 #include "Kestrune/Onboarding/PracticeContext.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/MenuBar/MenuBarDesktopPreviewData.hpp"
+#include "Kestrune/MenuBar/StripHeightMenuState.hpp"
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
 #include "Kestrune/Minimap/MinimapPreviewWindow.hpp"
 #include "Kestrune/Minimap/MinimapState.hpp"
@@ -107,6 +108,7 @@
 #include "KestruneRules/Membership/DesktopList.hpp"
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
 #include "KestruneRules/Strip/StripPlacement.hpp"
+#include "KestruneRules/Strip/WindowSizePresetCycler.hpp"
 #include "KestruneRules/Support/Result.hpp"
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Panels/Panels.hpp"
@@ -809,7 +811,6 @@ public:
     void exitZoom(std::string_view reason);
     /// The window to raise after an unhide; none.
     std::shared_ptr<ManagedWindow> restoreAppHideView(Canvas& canvas, const DisplayInfo& display);
-    void realignLaneScroll(Canvas& canvas, const DisplayInfo& display);
     void followMovedWindow(Canvas& canvas, const DisplayInfo& display);
     void showSplitNote(std::string_view text, const DisplayInfo& display);
     void refreshPortraitPeeks(Canvas& canvas, const DisplayInfo& display);
@@ -884,7 +885,6 @@ public:
     void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping);
     void dragReflow(const SpaceKey& key);
     void armReflowThrottle(const SpaceKey& key);
-    void setStripHeight(double fraction, const LaneID& lane, const SpaceKey& key);
     void recordMissionControlPress(Point point);
     /// A cover with the drag's cursor over each display whose current Space
     /// is an ordinary desktop or cannot be read; the spare covers go out.
@@ -984,8 +984,6 @@ public:
     /// The group note when stacking there would split a group.
     void noteStackRefusal(WindowNumber dragged, WindowNumber target, const Canvas& canvas);
     std::vector<std::vector<WindowNumber>> stripColumnIDs(const Canvas& canvas, const LaneID& lane);
-    void resizeLane(const LaneID& lane, const SpaceKey& key, double distance, bool final, double fraction,
-                    double startingFraction);
     bool groupForbidsLeavingDesktop(const std::set<WindowNumber>& windows);
     std::optional<StackDropPlan> planStackDrop(WindowNumber dragged, WindowNumber target, bool above,
                                                const Canvas& canvas, const DisplayInfo& display,
@@ -1055,6 +1053,28 @@ public:
     bool focusStackMember(WindowNumber window, Canvas& canvas, const DisplayInfo& display, std::int64_t direction);
     bool moveWithinStack(WindowNumber window, std::int64_t direction, Canvas& canvas, const DisplayInfo& display);
     WindowNumber laneCrossingLanding(WindowNumber window, const Canvas& canvas, const DisplayInfo& display);
+
+    // ---- Lanes: board replay, strip heights, presets and centering
+    // (Kestrune/Lanes/LaneBoardReplay, LaneHeights, LanePresets, StripCentering;
+    // entry points in WindowManager+Lanes).
+    /// Writes a saved board's strips onto the live windows it vouches for.
+    void replayLaneBoard(const LaneBoardRecord& board, Canvas& canvas);
+    /// A strip's lower edge dragged to `fraction` (snapped); `final` on release.
+    /// True when the height or saved height changed.
+    bool resizeLane(const LaneID& lane, const SpaceKey& key, std::optional<double> edgeDistance, bool final,
+                    double fraction, double startingFraction);
+    /// True when the strip's height changed.
+    bool setStripHeight(double fraction, const LaneID& lane, const SpaceKey& key);
+    /// The empty state unless the window tiles in an occupied strip of a shown desktop with two or more.
+    StripHeightMenuState stripHeightMenuState(WindowNumber window);
+    /// The height commands, on the desktop under the pointer; true when the layout changed.
+    bool cycleStripHeightPreset(WindowSizePresetCycler::Direction direction);
+    bool toggleStripFullHeight();
+    bool makeStripFullHeight();
+    bool makeAllStripsFullHeight(const SpaceKey& key);
+    /// None: the strip follows the global centring mode. True when it changed.
+    bool setStripCentering(std::optional<CenteringMode> mode, const LaneID& lane, WindowNumber window,
+                           const SpaceKey& key);
 
     // ---- Navigation and focus moves (see WindowManager+PendingHandlers.cpp
     // for those whose bodies are not written yet).

@@ -331,12 +331,9 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
          {"WindowManager.groupPresentation"}},
         {"group location", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.groupLocation(8)); },
          {"WindowManager.groupLocation 8"}},
-        {"strip height", [&](AppDelegate& d) { EXPECT_EQ(d.minimapSlots.stripHeight(lane, shown), StripHeightInfo{}); },
-         {"WindowManager.stripHeightInfo top " + shown}},
+        {"strip height, no strips", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.stripHeight(5).empty()); }, {}},
         {"can edit lane height", [&](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.canEditLaneHeight(lane, shown)); },
          {"WindowManager.canEditLaneHeight top " + shown}},
-        {"lane height, fixed flags", [&](AppDelegate& d) { d.minimapSlots.onLaneHeight(lane, shown, 40, 0.5); },
-         {"WindowManager.resizeLane top " + shown + " 40 0.5 false true true"}},
         {"lane action", [&](AppDelegate& d) { d.minimapSlots.onLaneAction(shown, lane, "rename"); },
          {"WindowManager.performLaneAction " + shown + " top rename"}},
         {"drag targets", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.dragTargets(shown).empty()); },
@@ -368,13 +365,15 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
     }
 }
 
-TEST(SwitcherWiring, FullHeightSetsTheLaneOnTheDisplaysCurrentDesktopOnly) {
+TEST(SwitcherWiring, StripHeightSlotsLeaveADesktopWithoutStripsAlone) {
     SwitcherProgram program;
     const auto canvas = program.addCanvas({5});
-    program.now([](AppDelegate& d) { d.minimapSlots.onLaneFullHeight(LaneID("top"), display); });
-    EXPECT_EQ(canvas->laneHeight[LaneID("top")], 1.0);
-    program.now([](AppDelegate& d) { d.minimapSlots.onLaneFullHeight(LaneID("top"), "another-display"); });
-    EXPECT_EQ(canvas->laneHeight.size(), 1U);
+    program.now([](AppDelegate& d) {
+        d.minimapSlots.onLaneFullHeight(LaneID("top"), display);
+        d.minimapSlots.onLaneHeight(LaneID("top"), display, 40, 0.5);
+        d.minimapSlots.onLaneHeight(LaneID("top"), "another-display", 40, 0.5);
+    });
+    EXPECT_TRUE(canvas->laneHeight.empty());
 }
 
 TEST(SwitcherWiring, TheSwitcherAndTheBridgesDragCommandsReachTheManager) {

@@ -80,7 +80,7 @@ public:
     /// The layout was applied to Desktop `space` since step `from`.
     bool laidOut(SpaceId space, std::size_t from) const {
         for (std::size_t i = from; i < steps.size(); ++i)
-            if (steps[i].text == "realignLaneScroll " + std::to_string(space)) return true;
+            if (steps[i].text == "refreshPortraitPeeks " + std::to_string(space)) return true;
         return false;
     }
 };

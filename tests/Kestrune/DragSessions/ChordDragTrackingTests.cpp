@@ -1,5 +1,7 @@
 #include "tests/Kestrune/DragSessions/ChordDragFixture.hpp"
 
+#include "KestruneRules/Lanes/LaneResizeZone.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -224,7 +226,10 @@ TEST(ChordDragTracking, AStripHeightDragEngagesAtFourPointsAndEndsWhenItsChecksF
     state.key = SpaceKey{hostDisplay, 1};
     state.start = {700, 600};
     state.laneResize = ChordDragState::LaneResize{LaneID("a"), 25, {0, 25, 1600, 975}, 0.5, std::nullopt, false};
-    const std::size_t steps = p.steps.size();
+    const LaneID a("a");
+    const auto height = [&] {
+        return p.run([&](WindowManager& wm) { return wm.model.canvases.at(SpaceKey{hostDisplay, 1})->laneHeight; });
+    };
     p.run([&](WindowManager& wm) {
         wm.setChordDrag(state);
         wm.laneResizeUpdate(state, false, {700, 603.5});
@@ -233,15 +238,13 @@ TEST(ChordDragTracking, AStripHeightDragEngagesAtFourPointsAndEndsWhenItsChecksF
         EXPECT_TRUE(wm.chordDrag()->laneResize->engaged);
         return true;
     });
-    EXPECT_EQ(p.stepsStarting("resizeLane", steps).size(), 1u);
+    EXPECT_FALSE(height().count(a)) << "lanes off: no strip takes the height";
     // Lanes off on the desktop: the next move ends the drag.
     p.moveTo({700, 650});
     EXPECT_FALSE(p.drag());
-    EXPECT_EQ(p.stepsStarting("resizeLane", steps).size(), 1u);
 
     // Two strips: moves go on moving the height until the window is stacked,
     // then the next move ends the drag with the starting height back.
-    const LaneID a("a");
     p.run([&](WindowManager& wm) {
         Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
         canvas.lanesEnabled = true;
@@ -254,10 +257,12 @@ TEST(ChordDragTracking, AStripHeightDragEngagesAtFourPointsAndEndsWhenItsChecksF
         return true;
     });
     p.moveTo({700, 660});
-    EXPECT_EQ(p.stepsStarting("resizeLane", steps).size(), 2u);
-    const auto height = [&] {
-        return p.run([&](WindowManager& wm) { return wm.model.canvases.at(SpaceKey{hostDisplay, 1})->laneHeight; });
-    };
+    ASSERT_TRUE(height().count(a));
+    const double raw = p.run([&](WindowManager& wm) {
+        return LaneResizeZone::drag({700, 660}, 25, {0, 25, 1600, 975}, currentLayoutConfiguration(wm.settings()))
+            .rawFraction;
+    });
+    EXPECT_EQ(height().at(a), raw) << "the height follows the pointer, unsnapped";
     p.run([&](WindowManager& wm) {
         Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
         canvas.laneHeight[a] = 0.7;
@@ -267,7 +272,6 @@ TEST(ChordDragTracking, AStripHeightDragEngagesAtFourPointsAndEndsWhenItsChecksF
     });
     p.moveTo({700, 670});
     EXPECT_FALSE(p.drag());
-    EXPECT_EQ(p.stepsStarting("resizeLane", steps).size(), 2u);
     EXPECT_EQ(height().at(a), 0.5);
 }
 

@@ -179,12 +179,13 @@ TEST(DragPress, ThePendingSettleOfADesktopIsReplacedByTheNewest) {
 
 struct LanesProgram : PressProgram {
     LanesProgram() {
-        // Window 11 leads the lower strip and is focused.
+        // Window 11 leads the lower strip and is focused; the others fill the top one.
         run([&](WindowManager& wm) {
             Canvas& canvas = *strip;
             canvas.lanesEnabled = true;
             canvas.laneOrder = {LaneID::defaultLane(), lower};
             canvas.laneOf[11] = lower;
+            for (const WindowNumber top : {12, 13, 14}) canvas.laneOf[top] = LaneID::defaultLane();
             canvas.verticalOffset = 40;
             canvas.laneHeight[lower] = 0.6;
             canvas.focusedIndex = 0;
@@ -208,8 +209,10 @@ TEST(DragPress, AStripBoundaryDoubleClickResetsTheHeightAndAPressStartsAHeightDr
     EXPECT_FALSE(program.chordDrag());
     EXPECT_EQ(program.strip->laneHeight.at(program.lower), 1.0);
 
+    // The reset revealed the lower strip; scroll back to where the fixture had it.
     program.run([&](WindowManager&) {
         program.strip->laneHeight[program.lower] = 0.6;
+        program.strip->verticalOffset = 40;
         return true;
     });
     program.press(false);

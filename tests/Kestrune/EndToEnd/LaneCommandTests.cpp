@@ -8,7 +8,8 @@
 #include <string>
 
 // Strips on macOS 27: a window moved into a new strip over the control
-// socket, focus back up, and the notes of refused commands in the replies.
+// socket, focus back up, and the notes of refused commands in the replies;
+// the strip heights the height commands give the World's windows.
 
 namespace kestrune {
 namespace {
@@ -57,6 +58,29 @@ TEST(EndToEnd, AWindowMovesIntoANewStripAndFocusComesBackUp) {
     EXPECT_NE(below.find("\"changed\":true"), std::string::npos) << below;
     const std::string none = performLaneCommand(program, "focusLaneDown");
     EXPECT_NE(none.find("\"note\":\"no lane below\""), std::string::npos) << none;
+}
+
+TEST(EndToEnd, HeightCommandsMakeTheActiveStripShorterAndBringItBack) {
+    EndToEndProgram program("", laneScenarioOn27());
+    program.start();
+    program.world.state().pointer = Point{720, 450};
+    const auto focused = program.query<FocusedWindowReply>("query.focusedWindow");
+    ASSERT_TRUE(focused.window);
+    const std::uint32_t moved = focused.window->windowID;
+    ASSERT_NE(performLaneCommand(program, "moveWindowLaneDown").find("\"changed\":true"), std::string::npos);
+    const auto height = [&] {
+        return program.onLane([&] { return program.world.window(moved).window->frame.height(); });
+    };
+    const double full = height();
+
+    const std::string down = performLaneCommand(program, "cycleLanePresetDown");
+    EXPECT_NE(down.find("\"changed\":true"), std::string::npos) << down;
+    EXPECT_NEAR(height() / full, 0.75, 0.05) << "about three quarters as tall";
+    const std::string back = performLaneCommand(program, "toggleFullHeightLane");
+    EXPECT_NE(back.find("\"changed\":true"), std::string::npos) << back;
+    EXPECT_NEAR(height(), full, 1);
+    const std::string again = performLaneCommand(program, "makeLaneFullHeight");
+    EXPECT_NE(again.find("\"note\":\"already full height\""), std::string::npos) << again;
 }
 
 }  // namespace

@@ -702,6 +702,78 @@ TEST_F(ProcessLifecycle, LaunchRecoveryResetsTheWindowsAStoredLedgerOfThisSessio
     }
 }
 
+/// The strips of display 1's current Desktop as `kestrune canvas list` gives
+/// them: each strip's id and windows, in order; empty without an answer.
+std::vector<std::pair<std::string, std::vector<std::uint64_t>>> stripsOf(const Json& reply) {
+    std::vector<std::pair<std::string, std::vector<std::uint64_t>>> out;
+    if (!reply.is_object() || !reply.contains("data") || !reply["data"].contains("canvases")) return out;
+    for (const Json& canvas : reply["data"]["canvases"]) {
+        if (!canvas.value("isCurrentSpace", false) || canvas.value("spaceID", 0ull) != 3 || !canvas.contains("lanes"))
+            continue;
+        for (const Json& lane : canvas["lanes"])
+            out.emplace_back(lane.value("id", ""), lane.value("windowIDs", std::vector<std::uint64_t>{}));
+    }
+    return out;
+}
+
+// Three strips with heights of their own, made over the control socket,
+// come back with the same windows and heights in the next instance after a
+// quit in order.
+TEST_F(ProcessLifecycle, StripsComeBackWithTheirWindowsAndHeightsAfterARelaunch) {
+    const pid_t first = startApp("first");
+    ASSERT_FALSE(awaitSettled("first").empty());
+    const auto canvases = [&] {
+        const std::string command = testBinaryDir() + "/kestrune --json --socket '" + dir() +
+                                    "/data/Kestrune/control.sock' canvas list 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::string text;
+        if (pipe) {
+            char chunk[4096];
+            while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
+            ::pclose(pipe);
+        }
+        return stripsOf(Json::parse(text, nullptr, false));
+    };
+    // One window into a strip below, a second after it and on into a third;
+    // the third three quarters as tall, the second half.
+    const std::vector<std::vector<std::string>> steps = {
+        {"window", "move-down"}, {"window", "focus-up"},  {"window", "move-down"}, {"window", "move-down"},
+        {"lane", "preset-down"}, {"window", "focus-up"},  {"lane", "preset-down"}, {"lane", "preset-down"}};
+    for (const auto& words : steps) kestrune(words);
+    const auto made = canvases();
+    ASSERT_EQ(made.size(), 3u) << logOf("first");
+    ASSERT_EQ(made[1].second.size(), 1u);
+    ASSERT_EQ(made[2].second.size(), 1u);
+    const auto heightOf = [&](std::uint64_t window) {
+        const Json list = listed();
+        for (const Json& each : list["windows"])
+            if (each.value("id", 0ull) == window) return each["frame"][3].get<double>();
+        return 0.0;
+    };
+    // Each moved window's height as its strip gives it (a window of fixed
+    // size keeps its own): the same after the relaunch.
+    const std::uint64_t half = made[1].second.front(), most = made[2].second.front();
+    const auto heights = [&] { return std::pair(heightOf(half), heightOf(most)); };
+    const auto before = heights();
+    EXPECT_LT(before.first, before.second) << "the half-height strip holds the shorter window";
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+    EXPECT_EQ(reap(first), "status 0");
+    ASSERT_TRUE(waitFor([&] { return logOf("first").find("exited cleanly") != std::string::npos; }));
+    reapOthers({first}, 2.0);
+
+    const pid_t second = startApp("second");
+    ASSERT_FALSE(awaitSettled("second").empty());
+    ASSERT_TRUE(waitFor([&] { return canvases() == made; })) << logOf("second");
+    EXPECT_NE(logOf("second").find("lanes: replayed 3 lanes on "), std::string::npos);
+    ASSERT_TRUE(waitFor([&] {
+        const auto after = heights();
+        return std::abs(after.first - before.first) <= 1 && std::abs(after.second - before.second) <= 1;
+    })) << heights().first << " " << heights().second;
+    ASSERT_EQ(::kill(second, SIGTERM), 0);
+    EXPECT_EQ(reap(second), "status 0");
+    reapOthers({second}, 2.0);
+}
+
 // On the daemon the login-session epoch is known: window state memory loads
 // under it, and a window the native layout parks (macOS 26) gets its frame
 // recovery record.

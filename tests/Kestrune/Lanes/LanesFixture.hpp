@@ -34,6 +34,13 @@ inline constexpr const char* lanesScenario = R"({ "format": 1, "os": { "major": 
         { "id": 14, "element": 4, "title": "four.md", "frame": [160, 120, 700, 600], "spaces": [1] } ] } ],
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
+/// An overview session open on the desktop, its board left empty.
+inline ZoomSession openOverview(const SpaceKey& key) {
+    ZoomSession session;
+    session.key = key;
+    return session;
+}
+
 /// The scenario with its "os" major version replaced.
 inline std::string lanesScenarioOn(int major) {
     std::string scenario = lanesScenario;

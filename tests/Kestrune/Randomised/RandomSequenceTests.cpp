@@ -1288,7 +1288,8 @@ public:
         const std::string uuid = s.c % 11 == 5 ? std::string("PLUGGED-UNPLUGGED") : display.uuid;
         const auto picked = pickWindow();
         const WindowNumber window = picked && s.b % 5 ? *picked : 999'999;
-        switch (s.a % 3) {
+        switch (s.a % 4) {
+        case 3: return stripHeightEdit(s, window);
         case 0: {
             const auto key = program.world.keyWindow();
             const bool refocused = program.run([&](WindowManager& wm) {
@@ -1349,6 +1350,48 @@ public:
             break;
         }
         }
+    }
+
+    /// A strip's height from its menu, a strip-edge drag released at a
+    /// fraction (some with the overview asked for meanwhile), or a strip's
+    /// own centring; fractions at times ones no strip can have.
+    void stripHeightEdit(const RandomStep& s, WindowNumber window) {
+        const double fractions[] = {std::numeric_limits<double>::quiet_NaN(), 0, 1.7, 1, 0.5,
+                                    0.2 + static_cast<double>(s.c % 80) / 100};
+        const double fraction = fractions[(s.b / 2) % std::size(fractions)];
+        program.run([&](WindowManager& wm) {
+            const auto located = wm.locateWindow(window);
+            std::optional<LaneID> lane;
+            if (located)
+                if (const auto found = located->canvas->laneOf.find(window); found != located->canvas->laneOf.end())
+                    lane = found->second;
+            switch (s.b % 3) {
+            case 0: {
+                const StripHeightMenuState menu = wm.stripHeightMenuState(window);
+                if (menu.commit) menu.commit(fraction);
+                if (s.c % 5 == 0 && menu.makeAllFullHeight) menu.makeAllFullHeight();
+                break;
+            }
+            case 1: {
+                if (!lane) break;
+                const SpaceKey key = located->canvas->key;
+                located->canvas->laneHeightDragOffset = located->canvas->verticalOffset;
+                wm.resizeLane(*lane, key, std::nullopt, false, fraction, 1);
+                if (s.c % 3 == 0) wm.zoomOverview.activation.pendingZoomActivation = ZoomActivationRequest{};
+                wm.resizeLane(*lane, key, static_cast<double>(s.c % 20), true, fraction, 1);
+                wm.zoomOverview.activation.pendingZoomActivation.reset();
+                break;
+            }
+            default: {
+                if (!lane) break;
+                const std::optional<CenteringMode> modes[] = {std::nullopt, CenteringMode::alwaysCenter,
+                                                              CenteringMode::fillToEdges, CenteringMode::edgePacked};
+                wm.setStripCentering(modes[s.c % 4], *lane, window, located->canvas->key);
+                break;
+            }
+            }
+            return true;
+        });
     }
 
     /// Mission Control opened by the Dock's notification, the overview-key
@@ -1754,6 +1797,18 @@ public:
             for (const auto& [key, canvas] : wm.model.canvases)
                 if (!std::isfinite(canvas->scrollOffset()))
                     return "canvas of space " + std::to_string(key.spaceID) + " scrolled to a non-finite offset";
+            for (const auto& [key, canvas] : wm.model.canvases) {
+                const std::string space = std::to_string(key.spaceID);
+                for (const auto& [lane, height] : canvas->laneHeight)
+                    if (!(height > 0 && height <= 1))
+                        return "strip " + lane.raw + " of space " + space + " at height " + std::to_string(height);
+                for (const auto& [lane, saved] : canvas->laneSavedHeight)
+                    if (const auto height = canvas->laneHeight.find(lane);
+                        height != canvas->laneHeight.end() && std::abs(height->second - 1) > 1e-4)
+                        return "strip " + lane.raw + " of space " + space + " keeps a saved height below full";
+                if (canvas->laneHeightDragOffset && !(wm.chordDrag() && wm.chordDrag()->key == key))
+                    return "the strip-height drag offset of space " + space + " outlived its drag";
+            }
 
             // Only canvases of current Desktops: another canvas is reconciled, and
             // its closed windows forgotten, when its Desktop comes back.

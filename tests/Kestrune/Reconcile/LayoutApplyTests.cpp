@@ -25,7 +25,7 @@ TEST(LayoutApply, RunsItsStepsInOrderAndTracesWhenAsked) {
         return true;
     });
     EXPECT_EQ(program.stepTexts(),
-              (std::vector<std::string>{"realignLaneScroll 1", "refreshPortraitPeeks 1",
+              (std::vector<std::string>{"refreshPortraitPeeks 1",
                                         "minimap request", "updateRecoveryCheckpoint 1"}));
     EXPECT_TRUE(program.logged("layout-probe begin kind=apply"));
     EXPECT_TRUE(program.logged("layout-probe end kind=apply"));
@@ -49,7 +49,7 @@ TEST(LayoutApply, DeferralReasonsGoByPrecedenceIntoTheGlidePassLine) {
             wm.tileHosting.tilingPaused = false;
             return true;
         });
-        EXPECT_TRUE(program.stepsStarting("realignLaneScroll").empty()) << row.reason;
+        EXPECT_TRUE(program.stepsStarting("refreshPortraitPeeks").empty()) << row.reason;
         EXPECT_TRUE(program.logged(std::string("glide: pass space=1 staged=0 moved=0 strip=0 reasons=[") + row.reason + "]"))
             << row.reason;
     }

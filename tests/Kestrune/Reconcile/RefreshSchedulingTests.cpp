@@ -151,13 +151,13 @@ TEST(RefreshScheduling, TheHealRefreshRunByItsOwnItemOnlyPublishesAfterASettledS
         program.world.advance(1);
         ASSERT_EQ(program.refreshes().size(), 1u);
     };
-    // The apply's first step of its own that tells is realigning the lanes' scroll.
+    // The apply's first step of its own that tells is refreshing the portrait peeks.
     healRun(true);
     EXPECT_EQ(program.manager->minimapPublication.lastMinimapState.at(displayA).first, (SpaceKey{displayA, 1}))
         << "published all the same";
-    EXPECT_TRUE(program.stepsStarting("realignLaneScroll 1").empty());
+    EXPECT_TRUE(program.stepsStarting("refreshPortraitPeeks 1").empty());
     healRun(false);
-    EXPECT_EQ(program.stepsStarting("realignLaneScroll 1").size(), 1u);
+    EXPECT_EQ(program.stepsStarting("refreshPortraitPeeks 1").size(), 1u);
 }
 
 TEST(SettleSweep, ThreePassesRefreshThreeTimesThenTheSeriesEnds) {

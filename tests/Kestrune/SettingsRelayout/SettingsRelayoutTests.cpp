@@ -83,7 +83,7 @@ struct Laid {
     bool readBack = false;
 };
 
-TEST(Relayout, OnlyACentringChangeWithLanesOnKeepsTheLaneOffsets) {
+TEST(Relayout, OnlyACentringChangeWithLanesOnLeavesTheLaneOffsetsToTheApply) {
     enum class Applied { none, centringOnly, centringAndGap };
     const struct {
         const char* what;
@@ -93,15 +93,17 @@ TEST(Relayout, OnlyACentringChangeWithLanesOnKeepsTheLaneOffsets) {
         bool paused;
         bool recentred;
         bool readBack;
+        /// The apply refocuses every lane that follows the changed centring.
+        bool adopted;
     } rows[] = {
         // Strips need tile hosting, whose layout writes transforms and reads no frame back.
-        {"centring only, lanes on", "", true, Applied::centringOnly, false, false, false},
-        {"a gap changed too", "", true, Applied::centringAndGap, false, true, false},
-        {"never laid out", "", true, Applied::none, false, true, false},
-        {"centring only, lanes off", "", false, Applied::centringOnly, false, true, false},
+        {"centring only, lanes on", "", true, Applied::centringOnly, false, true, false, true},
+        {"a gap changed too", "", true, Applied::centringAndGap, false, true, false, true},
+        {"never laid out", "", true, Applied::none, false, true, false, false},
+        {"centring only, lanes off", "", false, Applied::centringOnly, false, true, false, false},
         {"centring only, but a solo window stretched", "[layout]\nmaximize-solo-window = true\n", true,
-         Applied::centringOnly, false, true, false},
-        {"tiling paused", "", true, Applied::centringAndGap, true, false, false},
+         Applied::centringOnly, false, true, false, true},
+        {"tiling paused", "", true, Applied::centringAndGap, true, false, false, false},
     };
     for (const auto& row : rows) {
         // Strips are available from macOS 27 on.
@@ -136,7 +138,9 @@ TEST(Relayout, OnlyACentringChangeWithLanesOnKeepsTheLaneOffsets) {
                         wm.context().phaseTimes().phaseTimeLedger().count("read") != 0};
         });
         EXPECT_EQ(laid.activeOffset != keptOffset, row.recentred) << row.what << ": " << laid.activeOffset;
-        EXPECT_EQ(laid.otherOffset, otherLaneOffset) << row.what << ": the other lane is never recentred";
+        if (!row.adopted) {
+            EXPECT_EQ(laid.otherOffset, otherLaneOffset) << row.what << ": the relayout leaves the other lane alone";
+        }
         EXPECT_EQ(laid.readBack, row.readBack) << row.what;
         // The chrome follows the settings whether the canvases were laid out or not.
         EXPECT_EQ(program.stepsStarting("applyLimelightConfiguration").size(), 1u) << row.what;

@@ -1,0 +1,231 @@
+#include "tests/Kestrune/Lanes/LanesFixture.hpp"
+
+#include "Kestrune/DragSessions/DragSuppressionKey.hpp"
+#include "Kestrune/Lanes/LaneHeights.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace kestrune {
+namespace {
+
+const SpaceKey heightKey{laneDisplay, 1};
+const LaneID top("top");
+
+struct HeightState {
+    double height;
+    std::optional<double> saved;
+    friend bool operator==(const HeightState&, const HeightState&) = default;
+};
+
+HeightState heightOf(LanesProgram& program, const LaneID& lane = top) {
+    return program.now([&](WindowManager& wm) {
+        const Canvas& c = *LanesProgram::canvasIn(wm);
+        const auto saved = c.laneSavedHeight.find(lane);
+        return HeightState{LaneHeights::height(c, lane),
+                           saved == c.laneSavedHeight.end() ? std::nullopt : std::optional(saved->second)};
+    });
+}
+
+bool dragOffset(LanesProgram& program) {
+    return program.now([](WindowManager& wm) { return LanesProgram::canvasIn(wm)->laneHeightDragOffset.has_value(); });
+}
+
+void setHeight(LanesProgram& program, HeightState state, const LaneID& lane = top) {
+    program.run([&](WindowManager& wm) {
+        Canvas& c = *LanesProgram::canvasIn(wm);
+        c.laneHeight[lane] = state.height;
+        if (state.saved)
+            c.laneSavedHeight[lane] = *state.saved;
+        else
+            c.laneSavedHeight.erase(lane);
+        return true;
+    });
+}
+
+void twoStrips(LanesProgram& program, WindowNumber focused = 11) {
+    program.strips({{"top", {11, 12}}, {"bottom", {13, 14}}}, focused);
+}
+
+/// With only the work due now: the throttle's timer waits for the clock.
+bool resize(LanesProgram& program, double raw, bool final, double start, std::optional<double> edge = std::nullopt) {
+    return program.now([&](WindowManager& wm) { return wm.resizeLane(top, heightKey, edge, final, raw, start); });
+}
+
+bool dragSuppressed(LanesProgram& program) {
+    return program.now(
+        [](WindowManager& wm) { return wm.scrolling.gestureEUISession.count(dragSuppressionKey(heightKey)) != 0; });
+}
+
+bool trailing(LanesProgram& program) {
+    return program.now([](WindowManager& wm) { return wm.drag.reflowTrailing.count(heightKey) != 0; });
+}
+
+TEST(LaneHeights, AReleasedDragSnapsAndKeepsTheHeightToReturnTo) {
+    struct Case {
+        const char* what;
+        HeightState before;
+        double raw;
+        std::optional<double> edge;
+        double start;
+        HeightState after;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"past 0.85: full, the start remembered", {0.5, std::nullopt}, 0.9, std::nullopt, 0.5, {1, 0.5}},
+        {"within 8 pt of the band's bottom: full", {0.5, std::nullopt}, 0.6, 5.0, 0.5, {1, 0.5}},
+        {"9 pt from the bottom: as dragged", {0.5, std::nullopt}, 0.6, 9.0, 0.5, {0.6, std::nullopt}},
+        {"near a preset: the preset", {0.7, std::nullopt}, 0.52, std::nullopt, 0.7, {0.5, std::nullopt}},
+        {"back from full: the saved height goes", {1, 0.5}, 0.5, std::nullopt, 1, {0.5, std::nullopt}},
+        {"full from full keeps the saved height", {1, 0.4}, 0.95, std::nullopt, 1, {1, 0.4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LanesProgram program;
+        twoStrips(program);
+        setHeight(program, c.before);
+        resize(program, c.raw, true, c.start, c.edge);
+        EXPECT_EQ(heightOf(program), c.after);
+    }
+
+    LanesProgram program;
+    twoStrips(program);
+    resize(program, nan, true, 1);
+    const double stored = heightOf(program).height;
+    EXPECT_TRUE(std::isfinite(stored) && stored > 0 && stored <= 1) << "a point that is no number stores no height";
+}
+
+TEST(LaneHeights, ALiveDragPacksAtOnceAndMovesTheStripsThrottled) {
+    LanesProgram program;
+    twoStrips(program);
+    setHeight(program, {0.5, std::nullopt});
+    program.run([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->laneHeightDragOffset = 0.0, true); });
+    const auto throttle = [&] {
+        return program.now([](WindowManager& wm) {
+            return std::pair(wm.drag.reflowThrottled.count(heightKey) != 0, wm.drag.reflowTrailing.count(heightKey) != 0);
+        });
+    };
+    const auto suppressed = [&] { return dragSuppressed(program); };
+
+    EXPECT_TRUE(resize(program, 0.6, false, 0.5));
+    EXPECT_EQ(heightOf(program), (HeightState{0.6, std::nullopt}));
+    EXPECT_EQ(throttle(), std::pair(true, false)) << "the strips moved and the throttle runs";
+    EXPECT_TRUE(suppressed());
+    EXPECT_TRUE(resize(program, 0.62, false, 0.5));
+    EXPECT_EQ(heightOf(program).height, 0.62) << "packed at once";
+    EXPECT_EQ(throttle(), std::pair(true, true)) << "inside the throttle: one trailing reflow";
+    EXPECT_FALSE(resize(program, 0.62, false, 0.5)) << "an unchanged event";
+    program.world.advance(0.03);
+    EXPECT_EQ(throttle(), std::pair(true, false)) << "the trailing reflow ran and rearmed";
+
+    EXPECT_TRUE(resize(program, 0.7, true, 0.5));
+    EXPECT_EQ(throttle().second, false);
+    EXPECT_FALSE(dragOffset(program));
+    EXPECT_FALSE(suppressed()) << "the applications' interfaces come back";
+    EXPECT_EQ(program.logLines("lanes: height lane 'top' \u2192 0.7").size(), 1u);
+}
+
+TEST(LaneHeights, AReleaseAppliesEvenUnchangedAndLogsOnlyAChangeFromTheStart) {
+    LanesProgram program;
+    twoStrips(program);
+    setHeight(program, {0.6, std::nullopt});
+    const std::size_t applied = program.stepCount("refreshPortraitPeeks 1");
+    EXPECT_FALSE(resize(program, 0.6, true, 0.6));
+    EXPECT_EQ(program.stepCount("refreshPortraitPeeks 1"), applied + 1) << "the layout applied";
+    EXPECT_TRUE(program.logLines("lanes: height lane").empty());
+    // The live events already took the height: the release changes nothing but tells the move.
+    EXPECT_FALSE(resize(program, 0.6, true, 0.5));
+    EXPECT_EQ(program.logLines("lanes: height lane 'top' \u2192 0.6").size(), 1u);
+}
+
+TEST(LaneHeights, ARefusedReleaseStillEndsTheDrag) {
+    const std::vector<std::pair<const char*, std::function<void(WindowManager&)>>> refusals = {
+        {"overview requested", [](WindowManager& wm) { wm.zoomOverview.activation.pendingZoomActivation = ZoomActivationRequest{}; }},
+        {"overview open", [](WindowManager& wm) { wm.zoom = openOverview(heightKey); }},
+        {"tiling paused", [](WindowManager& wm) { wm.tileHosting.tilingPaused = true; }},
+    };
+    for (const auto& [what, refuse] : refusals) {
+        SCOPED_TRACE(what);
+        LanesProgram program;
+        twoStrips(program);
+        setHeight(program, {0.5, std::nullopt});
+        program.run([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->laneHeightDragOffset = 0.0, true); });
+        EXPECT_TRUE(resize(program, 0.6, false, 0.5));
+        EXPECT_TRUE(resize(program, 0.65, false, 0.5));
+        ASSERT_TRUE(trailing(program) && dragSuppressed(program));
+        program.now([&](WindowManager& wm) { return (refuse(wm), true); });
+        EXPECT_FALSE(resize(program, 0.7, true, 0.5));
+        EXPECT_EQ(heightOf(program).height, 0.65) << "the height is not changed";
+        EXPECT_FALSE(dragOffset(program));
+        EXPECT_FALSE(trailing(program));
+        EXPECT_FALSE(dragSuppressed(program));
+    }
+}
+
+TEST(LaneHeights, SettingAHeightLeavesTheOverviewRevealsTheStripAndKeepsTheSavedHeightRight) {
+    struct Case {
+        const char* what;
+        HeightState before;
+        double fraction;
+        bool answer;
+        HeightState after;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"full to full", {1, std::nullopt}, 1, false, {1, std::nullopt}},
+        {"within the tolerance", {0.5, std::nullopt}, 0.50005, false, {0.5, std::nullopt}},
+        {"full to half: no saved height", {1, 0.3}, 0.5, true, {0.5, std::nullopt}},
+        {"half to full: half saved", {0.5, std::nullopt}, 1, true, {1, 0.5}},
+        {"no number", {0.5, std::nullopt}, nan, false, {0.5, std::nullopt}},
+        {"zero", {0.5, std::nullopt}, 0, false, {0.5, std::nullopt}},
+        {"above full", {0.5, std::nullopt}, 1.5, false, {0.5, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LanesProgram program;
+        twoStrips(program, 13);
+        setHeight(program, c.before);
+        EXPECT_EQ(program.run([&](WindowManager& wm) { return wm.setStripHeight(c.fraction, top, heightKey); }),
+                  c.answer);
+        EXPECT_EQ(heightOf(program), c.after);
+    }
+
+    LanesProgram program;
+    twoStrips(program, 13);
+    program.run([](WindowManager& wm) { return (wm.zoom = openOverview(heightKey), true); });
+    const double before = program.canvas()->verticalOffset;
+    EXPECT_TRUE(program.run([&](WindowManager& wm) { return wm.setStripHeight(0.5, top, heightKey); }));
+    EXPECT_EQ(program.stepCount("exitZoom Strip height"), 1u);
+    EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.zoom.has_value(); }));
+    EXPECT_LT(program.canvas()->verticalOffset, before) << "the lower, active strip comes up with the shorter top one";
+    EXPECT_EQ(program.focusedID(), 13u);
+    EXPECT_EQ(program.logLines("lanes: height lane 'top' \u2192 0.5").size(), 1u);
+    EXPECT_EQ(program.stepCount("beginLayoutEdit"), program.stepCount("endLayoutEdit"));
+}
+
+TEST(LaneHeights, TheMenuStateIsEmptyUnlessTheWindowTilesInOneOfSeveralStrips) {
+    LanesProgram single;
+    single.strips({{"only", {11, 12, 13, 14}}}, 11);
+    EXPECT_TRUE(single.run([](WindowManager& wm) { return wm.stripHeightMenuState(11).empty(); }));
+
+    LanesProgram program;
+    twoStrips(program);
+    setHeight(program, {0.75, std::nullopt});
+    auto state = program.run([](WindowManager& wm) { return wm.stripHeightMenuState(12); });
+    EXPECT_EQ(state.fraction, 0.75);
+    EXPECT_EQ(state.presets, (std::vector<double>{0.5, 0.75, 1.0}));
+    ASSERT_TRUE(state.commit && state.makeAllFullHeight);
+    EXPECT_TRUE(program.run([&](WindowManager&) { return state.commit(0.5); }));
+    EXPECT_EQ(heightOf(program).height, 0.5);
+
+    program.run([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->laneOf[12] = LaneID("bottom"), true); });
+    EXPECT_FALSE(program.run([&](WindowManager&) { return state.commit(1.0); })) << "the window left the strip";
+    EXPECT_EQ(heightOf(program).height, 0.5);
+    EXPECT_TRUE(program.run([&](WindowManager&) { return state.makeAllFullHeight(); }));
+
+    program.run([](WindowManager& wm) { return wm.tileHosting.tilingPaused = true; });
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.stripHeightMenuState(11).empty(); })) << "paused";
+}
+
+}  // namespace
+}  // namespace kestrune
