@@ -158,7 +158,7 @@ void WindowManager::followRaisedAnchor(const FocusRaiseResult& result) {
     if (!managed) return;
     const auto& border = collaborators.border;
     if (!snapshotScroll().isActive() && border && !border->isRingVisible(*id))
-        border->update(BorderController::FocusSource{*id, front->window, std::nullopt});
+        border->update(BorderController::WindowFocus{*id, front->window, std::nullopt});
     mouseFollowsFocus(*managed);
 }
 
