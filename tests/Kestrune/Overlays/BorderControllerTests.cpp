@@ -273,3 +273,56 @@ TEST(BorderController, ACornerSampleRedrawsTheRingedWindowInPlaceAndIsIgnoredOnc
 
 }  // namespace
 }  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+TEST(BorderPanel, IsMadeInOrderAndHandsOnlyWhatChanged) {
+    BorderProgram p;
+    const std::size_t mark = p.journalSize();
+    p.update();
+    const auto made = p.calls("panel.create", mark);
+    ASSERT_EQ(made.size(), 1u);
+    for (const char* option : {"nonActivating=true", "opaque=false", "shadow=false", "ignoresMouse=true",
+                               "collection=72"})
+        EXPECT_NE(made.front().find(option), std::string::npos) << option << " in " << made.front();
+    std::vector<std::string> attributes;
+    for (const std::string& set : p.calls("panel.set", mark))
+        for (const char* name : {"shadow", "animationBehavior", "ignoresMouse", "level", "collection"})
+            if (set.find(name) != std::string::npos) attributes.push_back(set);
+    ASSERT_GE(attributes.size(), 6u);
+    for (std::size_t i = 0; const char* name : {"shadow", "animationBehavior", "ignoresMouse", "level", "collection"})
+        EXPECT_NE(attributes[i++].find(name), std::string::npos) << name << " in its place";
+    EXPECT_NE(attributes[5].find("level"), std::string::npos) << "then lowered to the normal level";
+    EXPECT_FALSE(p.calls("ws.setWindowProperty", mark).empty())
+        << "kept out of the screenshot picker";
+    EXPECT_FALSE(p.now([](B& b) { return b.panels.at(borderDisplayA)->canBecomeKeyWindow(); }));
+    EXPECT_FALSE(p.now([](B& b) { return b.panels.at(borderDisplayA)->canBecomeMainWindow(); }));
+    EXPECT_FALSE(p.calls("panel.setContent", mark).empty()) << "the first ring is handed whole";
+
+    // The same ring elsewhere: the panel moves, nothing is handed; a new size hands a new surface.
+    const std::size_t moved = p.journalSize();
+    p.now([](B& b) {
+        b.trackMove(4, {150, 130, 400, 300});
+        return true;
+    });
+    EXPECT_EQ(p.ring(), ringAround({150, 130, 400, 300}));
+    EXPECT_TRUE(p.calls("panel.setContent", moved).empty());
+    const std::size_t resized = p.journalSize();
+    const auto layer = p.now([](B& b) { return b.panels.at(borderDisplayA)->ring().layerChanges(); });
+    p.now([](B& b) {
+        b.trackMove(4, {150, 130, 400, 300});
+        return true;
+    });
+    EXPECT_EQ(p.now([](B& b) { return b.panels.at(borderDisplayA)->ring().layerChanges(); }), layer)
+        << "an identical placement touches neither the layer nor the panel";
+    EXPECT_TRUE(p.calls("panel.setFrame", resized).empty());
+    p.now([](B& b) {
+        b.trackMove(4, {150, 130, 500, 300});
+        return true;
+    });
+    EXPECT_EQ(p.calls("panel.setContent", resized).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrune
