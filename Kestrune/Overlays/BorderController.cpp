@@ -247,6 +247,11 @@ void BorderController::moveRing(WindowNumber window, const Rect& frame) {
     if (BorderPanel* panel = spotlitPanel()) placeRing(*panel, window, false, frame);
 }
 
+void BorderController::windowRaised(WindowNumber window) {
+    if (trackedWID != window || (carried && carried->wid == window)) return;
+    if (BorderPanel* panel = spotlitPanel(); panel && panel->isVisible()) panel->orderAbove(window);
+}
+
 void BorderController::windowMoved(WindowNumber window) {
     if (!isRingVisible(window)) return;
     if (suppressesMoveEcho && suppressesMoveEcho(window)) return;

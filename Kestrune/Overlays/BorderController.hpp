@@ -94,6 +94,9 @@ public:
     void trackMove(WindowNumber window, const Rect& frame);
     /// Places the ring at `frame` when `window` is the tracked one.
     void moveRing(WindowNumber window, const Rect& frame);
+    /// The ringed window was raised after its ring was ordered: the ring goes
+    /// directly above it again, so the raise does not bury it.
+    void windowRaised(WindowNumber window);
     /// The window numbers of every display panel and of the carried panel.
     std::set<WindowNumber> ownWindowNumbers();
 

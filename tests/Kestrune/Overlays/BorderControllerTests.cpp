@@ -326,3 +326,25 @@ TEST(BorderPanel, IsMadeInOrderAndHandsOnlyWhatChanged) {
 
 }  // namespace
 }  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+TEST(BorderController, ARaiseAfterTheRingWasOrderedPutsTheRingBackDirectlyAboveTheWindow) {
+    BorderProgram p;
+    p.world.click({650, 400});
+    p.focus(4);
+    p.update();
+    const WindowNumber ring = p.shown().at(0).second;
+    p.world.click({110, 110});
+    ASSERT_GT(p.place(ring), p.place(4)) << "the raise buried the ring";
+    p.now([](B& b) {
+        b.windowRaised(7);
+        b.windowRaised(4);
+        return true;
+    });
+    EXPECT_EQ(p.place(ring), p.place(4) - 1);
+}
+
+}  // namespace
+}  // namespace kestrune
