@@ -191,3 +191,44 @@ TEST(BorderCarrying, EndingARidePutsEachPanelWhereTheGlideLastWroteIt) {
 
 }  // namespace
 }  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+constexpr SpaceId hostOf7 = 77;
+
+TEST(BorderCarrying, ANavigationThatFlowsToAnotherWindowRidesWithThatWindowsHostFromTheStart) {
+    BorderProgram p;
+    p.now([](B& b) {
+        b.presentationForWindow = [](WindowNumber window) -> std::optional<BorderPresentation> {
+            if (window != 7) return std::nullopt;
+            return BorderPresentation{{300, 150, 400, 300}, {0, 0, 1600, 1000}, std::nullopt};
+        };
+        b.glideSpaceForWindow = [](WindowNumber window) -> std::optional<SpaceId> {
+            return window == 7 ? std::optional(hostOf7) : std::nullopt;
+        };
+        b.navigationTarget = [] { return std::optional<WindowNumber>(7); };
+        return true;
+    });
+    p.update();
+    ASSERT_TRUE(p.visible(4));
+    struct Started {
+        std::size_t riders = 0;
+        std::optional<WindowNumber> tracked;
+        Rect frame;
+    };
+    const Started started = p.now([](B& b) {
+        const auto riders = b.glideRiders({{hostOf7, HostGlide::Span{{0, 0}, {-100, 0}}}});
+        Started out;
+        out.riders = riders.count(hostOf7) ? riders.at(hostOf7).size() : 0;
+        out.tracked = b.trackedWID;
+        out.frame = b.panels.at(borderDisplayA)->frame();
+        return out;
+    });
+    EXPECT_EQ(started.riders, 1u);
+    EXPECT_EQ(started.tracked, std::optional<WindowNumber>(7)) << "the ring moves to the target at the start";
+    EXPECT_EQ(started.frame, ringAround({400, 150, 400, 300})) << "where 7 is before its host glides";
+}
+
+}  // namespace
+}  // namespace kestrune
