@@ -113,13 +113,12 @@ void AppDelegate::ownKeyWindowGeometryChanged(const WorkspaceNotification& notif
             return;
         }
     }
-    border->update(std::nullopt);
+    border->update(BorderController::reread);
 }
 
 AppDelegate::GlideRiders AppDelegate::glideRiders(const std::map<SpaceId, HostGlide::Span>& spans) {
     if (!windowManager) return {};
-    // The ring has no panel that rides a glide yet.
-    return mergeGlideRiders(windowManager->stackBackdrops().riders(spans), {});
+    return mergeGlideRiders(windowManager->stackBackdrops().riders(spans), border->glideRiders(spans));
 }
 
 AppDelegate::GlideRiders AppDelegate::mergeGlideRiders(GlideRiders stackChrome, GlideRiders border) {
@@ -148,7 +147,7 @@ void AppDelegate::missionControlOpenChanged(bool open) {
     limelightController->setMissionControlOpen(open);
     border->missionControlOpen = open;
     if (open) border->hideAll();
-    else border->update(std::nullopt);
+    else border->update(BorderController::reread);
     windowManager->portraitPeeks().setMissionControlOpen(open, context_.host().panels());
 }
 

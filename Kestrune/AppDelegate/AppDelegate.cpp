@@ -65,7 +65,7 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     diagnostics.onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     missionControlLabels = std::make_unique<MissionControlLabelOverlay>(context_);
     limelightController = std::make_shared<LimelightController>(context_);
-    border = std::make_shared<BorderController>();
+    border = std::make_shared<BorderController>(context_);
     onboardingBackdrop->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     whatsNewStore = std::make_unique<WhatsNewStore>(settings->defaults(), host.processInfo().bundle(), context_.logger());
     whatsNew = std::make_shared<WhatsNewWindowController>(host.panels(), host.workspace());

@@ -247,7 +247,7 @@ void ChordDragTracking::bodyMove(const ChordDragState& state, ManagedWindow& win
     if (other && cue.moverSpace == host->space) {
         skyLight.withNestedUpdateHold([&] { presentDragOverDisplay(*host, other, drawn); });
     } else if (manager_.groupFollow() ||
-               (border && border->trackedWindow != std::optional<WindowNumber>(state.wid) &&
+               (border && border->trackedWID != std::optional<WindowNumber>(state.wid) &&
                 border->isRingVisible(state.wid))) {
         skyLight.withNestedUpdateHold([&] {
             presentHost(*host, drawn);

@@ -64,7 +64,7 @@ void GroupFollowDriver::update(const Rect& frame) {
         if (!mover.setTransform(host->space, transform)) continue;
         host->presented = moved;
         manager_.model.tileHosts.store(*host);
-        if (border && border->trackedWindow == std::optional<WindowNumber>(window)) border->moveRing(window, moved);
+        if (border && border->trackedWID == std::optional<WindowNumber>(window)) border->moveRing(window, moved);
     }
 }
 

@@ -283,7 +283,7 @@ void NativeMoveObservation::floatMoved(Pass& pass) {
     }
     if (const auto& border = manager_.collaborators.border) {
         if (border->isRingVisible(pass.wid)) border->trackMove(pass.wid, pass.frame);
-        else border->update(std::nullopt);
+        else border->update(BorderController::reread);
     }
     manager_.migrateFloatToDisplay(*pass.window, *pass.canvas, pass.frame);
     manager_.publishEdgeZones();

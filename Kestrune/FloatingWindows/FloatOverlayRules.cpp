@@ -36,7 +36,7 @@ std::set<WindowNumber> FloatOverlayRules::chromeWindows(bool withZoomOverlay) {
         for (WindowNumber wid : windows)
             if (wid > 0) chrome.insert(wid);
     };
-    if (manager_.collaborators.border) add(manager_.collaborators.border->windowNumbers());
+    if (manager_.collaborators.border) add(manager_.collaborators.border->ownWindowNumbers());
     add(manager_.stackBackdrops().chromeWindowNumbers());
     add(manager_.dragCue().windowNumbers());
     if (withZoomOverlay && manager_.zoom)

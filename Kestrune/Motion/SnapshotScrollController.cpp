@@ -283,7 +283,7 @@ void SnapshotScrollController::abandonActiveScenes() {
 void SnapshotScrollController::refreshChromeAfterAbandon() {
     const auto manager = owner();
     if (!manager) return;
-    if (manager->collaborators.border) manager->collaborators.border->update(std::nullopt);
+    if (manager->collaborators.border) manager->collaborators.border->update(BorderController::reread);
     std::vector<WindowNumber> hosted;
     for (const auto& [wid, host] : manager->model.tileHosts) hosted.push_back(wid);
     for (WindowNumber wid : hosted) manager->updateHostDimPanel(wid);

@@ -197,7 +197,7 @@ void OverviewEpisode::finishOverviewRestore() {
         Task<> fade = WindowManager::physicalExitFadeRun(manager_.weak_from_this(), owner->tapGeneration);
         fade.start(queue);
     }
-    if (manager_.collaborators.border) manager_.collaborators.border->update(std::nullopt);
+    if (manager_.collaborators.border) manager_.collaborators.border->update(BorderController::reread);
     if (auto& pending = manager_.desktops.pendingActivationFollow) {
         logger.log(LogLevel::info,
                    "tileHost: dropping activation follow deferred across Mission Control pid=" + std::to_string(*pending));

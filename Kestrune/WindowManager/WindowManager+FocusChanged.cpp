@@ -423,7 +423,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
 }
 
 void WindowManager::refreshFocusChrome() {
-    if (collaborators.border) collaborators.border->update(std::nullopt);
+    if (collaborators.border) collaborators.border->update(BorderController::reread);
     if (collaborators.limelight) collaborators.limelight->refresh(LimelightController::askAccessibility(), false);
     for (const auto& [window, host] : model.tileHosts) updateHostDimPanel(window);
 }
@@ -431,7 +431,8 @@ void WindowManager::refreshFocusChrome() {
 void WindowManager::refreshFocusChrome(const FocusChrome& chrome) {
     if (snapshotScroll().isActive()) return;
     if (const auto& border = collaborators.border) {
-        if (chrome.element) border->update(BorderController::FocusSource{chrome.windowID, *chrome.element, chrome.frame});
+        if (chrome.element) border->update(BorderController::WindowFocus{
+                chrome.windowID ? std::optional<WindowNumber>(chrome.windowID) : std::nullopt, *chrome.element, chrome.frame});
         else border->hideAll();
     }
     if (const auto& limelight = collaborators.limelight) {

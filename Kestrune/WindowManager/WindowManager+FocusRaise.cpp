@@ -157,8 +157,10 @@ void WindowManager::followRaisedAnchor(const FocusRaiseResult& result) {
             if (!managed && window->windowID == *id) managed = window;
     if (!managed) return;
     const auto& border = collaborators.border;
-    if (!snapshotScroll().isActive() && border && !border->isRingVisible(*id))
-        border->update(BorderController::FocusSource{*id, front->window, std::nullopt});
+    if (!snapshotScroll().isActive() && border) {
+        if (!border->isRingVisible(*id)) border->update(BorderController::WindowFocus{*id, front->window, std::nullopt});
+        else border->windowRaised(*id);
+    }
     mouseFollowsFocus(*managed);
 }
 

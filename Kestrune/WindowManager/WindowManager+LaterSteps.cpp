@@ -54,10 +54,12 @@ void WindowManager::showSplitNote(std::string_view text, const DisplayInfo&) {
 void WindowManager::refreshPortraitPeeks(Canvas& canvas, const DisplayInfo&) {
     noteStep("refreshPortraitPeeks " + std::to_string(canvas.key.spaceID));
 }
-void WindowManager::moveFocusRing(WindowNumber window, const Rect&) {
-    noteStep("moveFocusRing " + std::to_string(window));
+void WindowManager::moveFocusRing(WindowNumber window, const Rect& frame) {
+    if (collaborators.border) collaborators.border->moveRing(window, frame);
 }
-void WindowManager::updateFocusRing() { noteStep("updateFocusRing"); }
+void WindowManager::updateFocusRing() {
+    if (collaborators.border) collaborators.border->update(BorderController::reread);
+}
 void WindowManager::showActionNote(std::string_view message, const DisplayInfo& display) {
     context_.logger().log(LogLevel::info, "note: " + std::string(message));
     notes.lastActionNote = std::string(message);

@@ -53,11 +53,11 @@ void WindowManager::resizeSessionChanged() { updateMinimapGestureHidden(); }
 
 void WindowManager::chordDragChanged(const std::optional<ChordDragState>& old) {
     updateMinimapGestureHidden();
-    if (old && !chordDrag_ && collaborators.border) collaborators.border->refreshPlacement();
+    if (old && !chordDrag_ && collaborators.border) collaborators.border->settleCarried();
 }
 
 void WindowManager::groupFollowChanged(const std::optional<GroupFollow>& old) {
-    if (old && !groupFollow_ && collaborators.border) collaborators.border->refreshPlacement();
+    if (old && !groupFollow_ && collaborators.border) collaborators.border->settleCarried();
 }
 
 void WindowManager::tileSpaceSwitchesChanged(const TileSpaceSwitches& old) {

@@ -17,4 +17,10 @@ bool BorderRide::staysOnDisplay(std::span<const Rect> displays, const Rect& fram
     return true;
 }
 
+Rect BorderRide::ringFrame(const Rect& presented, Point from, Point to, double width) {
+    const Rect shifted = presented.offsetBy(from.x - to.x, from.y - to.y);
+    return Rect{shifted.origin.x - width, shifted.origin.y - width, shifted.size.width + 2 * width,
+                shifted.size.height + 2 * width};
+}
+
 }  // namespace kestrune

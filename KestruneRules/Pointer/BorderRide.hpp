@@ -28,6 +28,10 @@ struct BorderRide {
     /// False when the area swept from `frame` to `frame` moved by `offset`
     /// meets a display other than `home` (a frame equal to home never counts).
     static bool staysOnDisplay(std::span<const Rect> displays, const Rect& frame, Point offset, const Rect& home);
+    /// Where the ring of a window presented at `presented` stands while its
+    /// host is still at `from` on the way to `to`: shifted back by the
+    /// distance left to travel, then grown by `width` on every side.
+    static Rect ringFrame(const Rect& presented, Point from, Point to, double width);
 };
 
 }  // namespace kestrune

@@ -1,5 +1,8 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
+#include "Kestrune/Store/ConfigStore.hpp"
+#include "KestruneRules/JSON/JSONValue.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +38,25 @@ public:
         world.advance(1.0);
     }
     BorderController& border() { return *delegate->border; }
+    void enableBorder() {
+        now([&](AppDelegate&) { context->configStore().set("border.enabled", JSONValue(true)); });
+    }
+    /// A ring panel is on screen.
+    bool ringShown() {
+        return onLane([&] {
+            for (const auto& [uuid, panel] : delegate->border->panels)
+                if (panel->isVisible()) return true;
+            return false;
+        });
+    }
+    /// The shown ring panel's frame (bottom-left); none without one.
+    std::optional<Rect> ringFrame() {
+        return onLane([&]() -> std::optional<Rect> {
+            for (const auto& [uuid, panel] : delegate->border->panels)
+                if (panel->isVisible()) return panel->frame();
+            return std::nullopt;
+        });
+    }
     Panels& panels() { return host->panels(); }
     /// An own window shown and made key; its panel.
     PanelId keyWindow(Rect frame) {
@@ -113,25 +135,26 @@ TEST(ChromeWiring, WithoutTheBridgeTheMeterStopsAndNothingListens) {
 TEST(ChromeWiring, TheRingFollowsTheProgramsOwnKeyWindow) {
     ChromeProgram program;
     BorderController& border = program.border();
-    const std::size_t before = border.updates.size();
+    program.enableBorder();
     const PanelId settings = program.keyWindow({100, 100, 920, 720});
     const WindowNumber number = program.number(settings);
-    EXPECT_EQ(border.updates.size(), before + 1) << "becoming key redraws the ring";
-    EXPECT_EQ(border.updates.back(), std::nullopt);
+    EXPECT_FALSE(program.onLane([&] { return border.isRingVisible(number); }))
+        << "becoming key re-reads the focus: the frontmost application's window";
 
-    // With its ring shown, a move carries the ring along, in top-left coordinates.
-    border.trackedWindow = number;
-    border.panelFrame = Rect{100, 180, 920, 720};
+    // With its ring shown, a move carries the ring along, read in top-left coordinates.
+    program.now([&](AppDelegate&) {
+        border.update(BorderController::WindowFocus{number, AXElement{}, Rect{100, 1000 - 100 - 720, 920, 720}});
+    });
+    ASSERT_TRUE(program.onLane([&] { return border.isRingVisible(number); }));
     program.now([&](AppDelegate&) { program.panels().setFrame(settings, {200, 150, 920, 720}, true); });
-    EXPECT_EQ(border.panelFrame, (Rect{200, 1000 - 150 - 720, 920, 720}));
-    EXPECT_EQ(border.updates.size(), before + 1);
+    EXPECT_EQ(program.ringFrame(), (Rect{197, 147, 926, 726}));
 
-    // Another own window becoming key redraws; the first one moving no longer counts.
+    // Another own window becoming key re-reads; the first one moving no longer counts.
     program.keyWindow({300, 300, 400, 300});
-    EXPECT_EQ(border.updates.size(), before + 2);
+    EXPECT_FALSE(program.onLane([&] { return border.isRingVisible(number); }));
+    const auto before = program.ringFrame();
     program.now([&](AppDelegate&) { program.panels().setFrame(settings, {0, 0, 920, 720}, true); });
-    EXPECT_EQ(border.updates.size(), before + 2);
-    EXPECT_EQ(border.panelFrame, (Rect{200, 130, 920, 720}));
+    EXPECT_EQ(program.ringFrame(), before);
 }
 
 TEST(ChromeWiring, BridgeCloseRequestPressesAManagedWindowsButtonAndWarnsOtherwise) {
@@ -156,10 +179,11 @@ TEST(ChromeWiring, MissionControlHidesRingsAndPeeksAndClosingBringsThemBack) {
         program.panels().orderFront(peek);
         delegate.windowManager->portraitPeeks().panels[21] = PortraitPeekController::Shown{peek, {}};
     });
-    const std::size_t hides = delegate.border->hides;
-    const std::size_t updates = delegate.border->updates.size();
+    program.enableBorder();
+    program.now([&](AppDelegate&) { delegate.border->update(BorderController::reread); });
+    ASSERT_TRUE(program.ringShown());
     program.now([&](AppDelegate&) { delegate.missionControlLabels->onMissionControlOpenChanged(true); });
-    EXPECT_EQ(delegate.border->hides, hides + 1);
+    EXPECT_FALSE(program.ringShown());
     EXPECT_TRUE(delegate.border->missionControlOpen);
     EXPECT_TRUE(delegate.limelightController->missionControlOpen);
     EXPECT_TRUE(delegate.windowManager->portraitPeeks().missionControlOpen);
@@ -168,8 +192,7 @@ TEST(ChromeWiring, MissionControlHidesRingsAndPeeksAndClosingBringsThemBack) {
 
     program.now([&](AppDelegate&) { delegate.missionControlLabels->onMissionControlOpenChanged(false); });
     EXPECT_FALSE(delegate.border->missionControlOpen);
-    EXPECT_GT(delegate.border->updates.size(), updates) << "closing redraws the rings";
-    EXPECT_EQ(delegate.border->updates.back(), std::nullopt);
+    EXPECT_TRUE(program.ringShown()) << "closing re-reads the focus and rings it";
     EXPECT_FALSE(delegate.limelightController->missionControlOpen);
     EXPECT_TRUE(program.onLane([&] { return program.panels().isVisible(peek); }));
     EXPECT_GE(program.stepIndex("WindowManager.missionControlObservationChanged false"), 0);

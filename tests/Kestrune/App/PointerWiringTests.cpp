@@ -187,7 +187,7 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
         at = std::find(at, steps.end(), step);
         EXPECT_NE(at, steps.end()) << step << " missing or out of order";
     }
-    EXPECT_EQ(program.delegate->border->configurations, 1);
+    EXPECT_EQ(program.delegate->border->cornerRadii.interruptions, 1);
     EXPECT_TRUE(program.onLaneNow([&] { return program.delegate->edgeScroll().heartbeatRunning(); }));
     EXPECT_TRUE(program.delegate->chordScroll->threadStarted()) << "chord scroll is on unless the file turns it off";
     program.now([](AppDelegate& d) {

@@ -112,6 +112,7 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
     ASSERT_TRUE(program.admitted(11));
     const std::size_t windows = program.canvasWindows();
     const std::size_t first = program.stepTexts().size();
+    const std::size_t interruptions = program.border->cornerRadii.interruptions;
     double tapWait = 0;
     program.now([&](AppDelegate& delegate) {
         delegate.physicalOverviewTap().threadStarted = true;
@@ -147,8 +148,8 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
     EXPECT_TRUE(program.limelight->suspended);
     EXPECT_EQ(program.limelight->effectiveSelection(), LimelightController::Selection{}) << "the dim cleared";
     EXPECT_TRUE(program.border->suspended);
-    EXPECT_EQ(program.border->cornerRadii.interruptions, 1u);
-    EXPECT_EQ(program.border->hides, 1u);
+    EXPECT_EQ(program.border->cornerRadii.interruptions, interruptions + 1);
+    EXPECT_FALSE(program.border->trackedWID);
     EXPECT_TRUE(program.minimap->suspended());
     EXPECT_FALSE(program.admitted(11)) << "the window left its container";
 }
@@ -162,7 +163,7 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
     // The manager's start applied both once already.
     // Each configuration's remembered intensity is scheduled, or dropped, once.
     const std::uint64_t limelightBefore = program.limelight->rememberToken;
-    const std::size_t borderBefore = program.border->configurations;
+    const std::size_t borderBefore = program.border->cornerRadii.interruptions;
     program.setTiling(true);
     EXPECT_TRUE(program.logged("INFO  tiling: on"));
     program.now([&](AppDelegate& delegate) {
@@ -181,7 +182,7 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
     EXPECT_FALSE(program.limelight->suspended);
     EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 1);
     EXPECT_FALSE(program.border->suspended);
-    EXPECT_EQ(program.border->configurations, borderBefore + 1);
+    EXPECT_EQ(program.border->cornerRadii.interruptions, borderBefore + 1);
     EXPECT_FALSE(program.minimap->suspended());
     program.world.advance(1.0);
     EXPECT_TRUE(program.admitted(11)) << "hosted again";

@@ -1,5 +1,8 @@
 #include "tests/Kestrune/Navigation/NavigationFixture.hpp"
 
+#include "Kestrune/Store/ConfigStore.hpp"
+#include "KestruneRules/JSON/JSONValue.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,7 +24,8 @@ public:
         // Past the echo of the focus the start-up followed.
         world.advance(1);
         run([](WindowManager& wm) {
-            wm.collaborators.border = std::make_shared<BorderController>();
+            wm.context().configStore().set("border.enabled", JSONValue(true));
+            wm.collaborators.border = std::make_shared<BorderController>(wm.context());
             return true;
         });
     }
@@ -266,8 +270,7 @@ TEST(FocusChanged, NothingHappensWhileTilingIsOffTheOverviewHeldOrATabDragHeld) 
             hold(wm, true);
             EXPECT_FALSE(wm.handleFocusChanged(true));
             hold(wm, false);
-            EXPECT_TRUE(wm.collaborators.border->updates.empty());
-            EXPECT_EQ(wm.collaborators.border->hides, 0u);
+            EXPECT_FALSE(wm.collaborators.border->trackedWID) << "the ring was not placed";
             EXPECT_FALSE(wm.focus.lastFocusSyncRead) << "the previous read is taken all the same";
             return true;
         });
@@ -279,10 +282,15 @@ TEST(FocusChanged, NothingHappensWhileTilingIsOffTheOverviewHeldOrATabDragHeld) 
 // without touching the strip, and the same report again re-affirms it.
 TEST(FocusChanged, NoFocusHidesTheRingAndAFloatingWindowIsOnlyRecorded) {
     ReportProgram program;
+    program.systemFocus(11);
+    ASSERT_TRUE(program.run([](WindowManager& wm) {
+        wm.collaborators.border->update(BorderController::reread);
+        return wm.collaborators.border->isRingVisible(11);
+    }));
     program.world.state().frontmost.reset();
     program.run([](WindowManager& wm) {
         EXPECT_FALSE(wm.handleFocusChanged(true));
-        EXPECT_EQ(wm.collaborators.border->hides, 1u);
+        EXPECT_FALSE(wm.collaborators.border->isRingVisible(11));
         return true;
     });
 
@@ -302,8 +310,8 @@ TEST(FocusChanged, NoFocusHidesTheRingAndAFloatingWindowIsOnlyRecorded) {
             if (window->windowID == 12) {
                 EXPECT_TRUE(window->lastFloatFocus);
             }
-        const auto& update = wm.collaborators.border->updates.back();
-        EXPECT_TRUE(update && update->windowID == 12);
+        // Focus went to the float, parked almost off screen: no ring, and none left on 11.
+        EXPECT_FALSE(wm.collaborators.border->trackedWID);
         return true;
     });
     // The same report again only re-affirms the float.

@@ -11,10 +11,9 @@ protected:
             // Woken as they are made: a hidden minimap takes no publication.
             minimap->fadeInWhenCreated(displayA);
             minimap->fadeInWhenCreated(displayB);
+            border = std::make_shared<BorderController>(wm.context());
             wm.collaborators.border = border;
             wm.collaborators.onResizeSessionCancelled = [this] { ++cancelledUnderButton; };
-            border->trackedWindow = 11;
-            border->frameProvider = [](WindowNumber) { return Rect{10, 20, 300, 200}; };
             return true;
         });
     }
@@ -25,11 +24,9 @@ protected:
             return true;
         });
     }
-    void armBorder() {
-        border->pendingSuppression = true;
-        border->panelFrame = Rect{};
-    }
-    bool borderRefreshed() const { return !border->pendingSuppression && border->panelFrame == Rect{10, 20, 300, 200}; }
+    /// A lift refused earlier: settling the carried ring forgets it.
+    void armBorder() { border->refusedLift = 5; }
+    bool borderRefreshed() const { return !border->refusedLift; }
 
     static ChordDragState chord(const char* display, bool edgeResize) {
         ChordDragState drag;
@@ -54,7 +51,7 @@ protected:
 
     ManagerProgram program;
     std::shared_ptr<MinimapController> minimap = std::make_shared<MinimapController>();
-    std::shared_ptr<BorderController> border = std::make_shared<BorderController>();
+    std::shared_ptr<BorderController> border;
     int cancelledUnderButton = 0;
 };
 
@@ -91,7 +88,7 @@ TEST_F(Observed, TheBorderComesBackWhenADragOrAGroupMoveEnds) {
         armBorder();
         wm.setGroupFollow(GroupFollow{{displayA, 1}, 11, {}, {{12, Rect{}}}, {11, 12}});
         wm.setChordDrag(chord(displayA, false));
-        EXPECT_TRUE(border->pendingSuppression) << "starting touches nothing";
+        EXPECT_FALSE(borderRefreshed()) << "starting touches nothing";
         wm.setGroupFollow(std::nullopt);
         EXPECT_TRUE(borderRefreshed()) << "group move ended";
         armBorder();
@@ -99,7 +96,7 @@ TEST_F(Observed, TheBorderComesBackWhenADragOrAGroupMoveEnds) {
         EXPECT_TRUE(borderRefreshed()) << "chord drag ended";
         armBorder();
         wm.setChordDrag(std::nullopt);
-        EXPECT_TRUE(border->pendingSuppression) << "nothing ended";
+        EXPECT_FALSE(borderRefreshed()) << "nothing ended";
     });
 }
 

@@ -47,3 +47,13 @@ TEST(BorderRide, TheSweptPathMustMeetNoOtherDisplay) {
 }
 
 }  // namespace border_ride_tests
+
+namespace border_ride_tests {
+
+TEST(BorderRide, TheRingStartsBackByTheDistanceLeftAndGrownByItsWidth) {
+    // Presented at x 1000 once the host lands at -600 from -200: 400 to the right now.
+    EXPECT_EQ(BorderRide::ringFrame({1000, 100, 300, 200}, {-200, 0}, {-600, 0}, 3), (Rect{1397, 97, 306, 206}));
+    EXPECT_EQ(BorderRide::ringFrame({10, 20, 30, 40}, {5, 5}, {5, 5}, 0), (Rect{10, 20, 30, 40}));
+}
+
+}  // namespace border_ride_tests
