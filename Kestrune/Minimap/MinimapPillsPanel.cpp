@@ -4,7 +4,7 @@ namespace kestrune {
 
 MinimapPillsPanel::MinimapPillsPanel(MinimapModel& model, const TextSystem& text, std::function<double()> now,
                                      AccentColor accent, std::optional<double> width)
-    : model_(model), view_{model, std::move(accent), {}, {}, false}, host_(text, std::move(now)) {
+    : model_(model), view_(model, MinimapViewEnvironment{false, false, false, std::move(accent)}), host_(text, std::move(now)) {
     host_.onDragMoved = [this](std::uint32_t window, Point location) { windowDragged(window, location); };
     host_.onDragEnded = [this](std::uint32_t window, Point location) { windowDropped(window, location); };
     host_.setRoot([this] { return root(); }, width);
@@ -13,14 +13,14 @@ MinimapPillsPanel::MinimapPillsPanel(MinimapModel& model, const TextSystem& text
 void MinimapPillsPanel::windowDragged(WindowNumber, Point location) {
     const auto target = dropTarget(location);
     if (target)
-        view_.boxZone = MinimapView::DragZone::Desktop{*target};
+        view_.state.boxZone = MinimapView::DragZone::Desktop{*target};
     else
-        view_.boxZone.reset();
+        view_.state.boxZone = MinimapView::DragZone::Reorder{};
     host_.rebuild();
 }
 
 void MinimapPillsPanel::windowDropped(WindowNumber window, Point location) {
-    view_.boxZone.reset();
+    view_.state.boxZone = MinimapView::DragZone::Reorder{};
     const auto target = dropTarget(location);
     host_.rebuild();
     if (!target || !model_.onSendToDesktop) return;
@@ -37,7 +37,7 @@ ViewNode MinimapPillsPanel::root() {
     root.kind = ViewNode::Kind::zstack;
     root.fillsWidth = true;
     root.children.push_back(view_.pills());
-    const auto hovered = view_.hoveredDesktopID;
+    const auto hovered = view_.state.hoveredDesktopID;
     root.watches.push_back({"hoveredDesktopID", hovered ? std::to_string(*hovered) : "none", [this, hovered] {
                                 if (!hovered) {
                                     if (model_.onHidePreview) model_.onHidePreview();

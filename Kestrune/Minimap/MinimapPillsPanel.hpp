@@ -5,10 +5,10 @@
 // the drag of a window onto a pill, and the pills' picture. It stands for the
 // header's pill interactions until the header and root views come; it
 // reports the hovered pill to the model's preview callbacks as the root view
-// will. The panel itself draws the pills through its root (MinimapRootLeast)
-// and its content host. Main thread.
+// will. The panel itself draws the pills through its root (MinimapView's
+// body) and its content host. Main thread.
 
-#include "Kestrune/Minimap/MinimapView.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 
 #include <functional>

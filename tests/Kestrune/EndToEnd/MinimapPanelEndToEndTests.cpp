@@ -1,7 +1,7 @@
 #include "tests/TestPaths.hpp"
 #include "tests/Sim/Daemon/DaemonProcess.hpp"
 
-#include "Kestrune/Minimap/MinimapRootLeast.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 
 #include <gtest/gtest.h>
@@ -201,9 +201,10 @@ TEST_F(MinimapEndToEnd, EachDisplaysMinimapShowsWhatItsViewTreeDraws) {
     }
     ASSERT_EQ(model.state().desktops.size(), 2u) << spacesText;
     TextSystem text;
-    MinimapView view{model, AccentColor(), {}, {}, false};
+    MinimapView view(model);
     ViewHost host(text, [] { return 0.0; });
-    host.setRoot([&] { return MinimapRootLeast::build(view, Size{831.6, 104}); }, 831.6);
+    host.onPreferences = [&](const ViewPreferences& found, bool initial) { return view.preferencesChanged(found, initial); };
+    host.setRoot([&] { return view.body(Size{831.6, 104}); }, 831.6);
     ViewSurface drawn(Size{831.6, 104}, 2);
     host.render(drawn);
     const auto expected = drawn.pixels();

@@ -1,6 +1,6 @@
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
-#include "Kestrune/Minimap/MinimapView.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Minimap/ScrollPanel.hpp"
 #include "Platform/Graphics/EventTaps.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
@@ -156,7 +156,7 @@ TEST(MinimapInput, AWheelScrollsTheStripByTheDistanceAMinimapPointStandsFor) {
     }
 }
 
-TEST(MinimapInput, TheStripSizeIsTheAreaUnderTheHeader) {
+TEST(MinimapInput, TheStripSizeIsTheBoardsSize) {
     Minimaps program;
     program.run([](MinimapController& minimap) {
         minimap.update(bar(4000), primary);
@@ -164,7 +164,7 @@ TEST(MinimapInput, TheStripSizeIsTheAreaUnderTheHeader) {
     });
     // Drawn at the commit point.
     const Size size = program.run([](MinimapController& minimap) { return minimap.slots().at(primary)->model->stripSize; });
-    EXPECT_EQ(size, (Size{831.6 - 20, 104 - 44}));
+    EXPECT_EQ(size, (Size{831.6 - 24, 50})) << "the board, 12 in from either side";
 }
 
 // The pointer over the primary display's bar, through the World as the user's mouse.
@@ -220,12 +220,32 @@ TEST(MinimapInput, ClicksMovesAndScrollsReachTheBarThroughItsPanel) {
     program.run([](MinimapController&) { return true; });
     EXPECT_EQ(program.world.cursorShown(), CursorKind::openHand);
 
-    // A wheel line over the bar: 16 points of a strip 811.6 wide standing for 4000.
+    // A wheel line over the bar: 16 points of a board 807.6 wide standing for 4000.
     program.world.scroll(1, 0, false);
     program.world.advance(0.01);
     program.run([](MinimapController&) { return true; });
     ASSERT_EQ(scrolled.size(), 1u);
-    EXPECT_NEAR(scrolled[0], -16 * 4000 / (831.6 - 20), 1e-9);
+    EXPECT_NEAR(scrolled[0], -16 * 4000 / (831.6 - 24), 1e-9);
+
+    // A drag along the scrub bar scrolls by what the bar's points stand for.
+    std::vector<double> scrubbed;
+    const Rect scrubBar = program.run([&](MinimapController& minimap) {
+        minimap.callbacks.onScrub = [&](const std::string& display, double offset) {
+            EXPECT_EQ(display, primary);
+            scrubbed.push_back(offset);
+        };
+        const PlacedNode* placed = minimap.slots().at(primary)->view->host().find(MinimapView::scrubBarID);
+        return placed ? placed->frame : Rect{};
+    });
+    ASSERT_EQ(scrubBar.width(), 831.6 - 24);
+    const Point onBar{topLeft.x + scrubBar.minX() + 100, topLeft.y + scrubBar.midY()};
+    program.world.drag(onBar, Point{onBar.x + 40, onBar.y + 30}, 0);
+    program.world.advance(0.5);
+    program.run([](MinimapController&) { return true; });
+    ASSERT_FALSE(scrubbed.empty());
+    EXPECT_EQ(scrubbed.front(), 0) << "the press scrolls to where the strip is";
+    EXPECT_NEAR(scrubbed.back(), 40 * 4000 / (831.6 - 24), 1e-6);
+    EXPECT_FALSE(program.run([](MinimapController& minimap) { return minimap.slots().at(primary)->model->grabDragging; }));
 }
 
 }  // namespace

@@ -91,11 +91,11 @@ TEST(DesktopPills, HoverFollowsThePointerAcrossPills) {
     PillsScene s({pillsDesktop(0, 1, 2, true), pillsDesktop(1, 2, 1), pillsDesktop(2, 3, 0)});
     EXPECT_TRUE(s.calls.empty());
     s.panel->handle({PillPointer::moved, s.centre(1)});
-    EXPECT_EQ(s.panel->view().hoveredDesktopID, 1);
+    EXPECT_EQ(s.panel->view().state.hoveredDesktopID, 1);
     s.panel->handle({PillPointer::moved, s.centre(2)});
-    EXPECT_EQ(s.panel->view().hoveredDesktopID, 2);
+    EXPECT_EQ(s.panel->view().state.hoveredDesktopID, 2);
     s.panel->handle({PillPointer::exited, {}});
-    EXPECT_EQ(s.panel->view().hoveredDesktopID, std::nullopt);
+    EXPECT_EQ(s.panel->view().state.hoveredDesktopID, std::nullopt);
     EXPECT_EQ(s.calls, (std::vector<std::string>{"preview 1", "preview 2", "hide preview"}));
 
     // The same two pills' handlers, called with B's enter before A's exit.
@@ -105,9 +105,9 @@ TEST(DesktopPills, HoverFollowsThePointerAcrossPills) {
     a.onHover(true);
     b.onHover(true);
     a.onHover(false);
-    EXPECT_EQ(view.hoveredDesktopID, 2);
+    EXPECT_EQ(view.state.hoveredDesktopID, 2);
     b.onHover(false);
-    EXPECT_EQ(view.hoveredDesktopID, std::nullopt);
+    EXPECT_EQ(view.state.hoveredDesktopID, std::nullopt);
 }
 
 // A window dragged over a pill highlights it, growing on the virtual clock
@@ -116,12 +116,12 @@ TEST(DesktopPills, AWindowDraggedOntoAPillHighlightsItAndIsSentThere) {
     for (bool reduceMotion : {false, true}) {
         SCOPED_TRACE(reduceMotion);
         PillsScene s({pillsDesktop(0, 1, 2, true), pillsDesktop(1, 2, 1)});
-        s.panel->view().reduceMotion = reduceMotion;
+        s.panel->view().environment.reduceMotion = reduceMotion;
         s.panel->modelChanged();
         const std::string id = MinimapView::desktopPillID(1);
         EXPECT_EQ(s.panel->dropTarget(s.centre(0)), std::nullopt) << "the current pill takes no drop";
         s.panel->windowDragged(42, s.centre(1));
-        EXPECT_TRUE((s.panel->view().boxZone == MinimapView::DragZone::Value{MinimapView::DragZone::Desktop{1}}));
+        EXPECT_TRUE((s.panel->view().state.boxZone == MinimapView::DragZone::Value{MinimapView::DragZone::Desktop{1}}));
         const ViewNode& pill = *s.pill(1).node;
         ASSERT_EQ(pill.overlays.size(), 2u);
         EXPECT_EQ(pill.overlays[1].stroke, AccentColor::systemBlue);
@@ -139,7 +139,7 @@ TEST(DesktopPills, AWindowDraggedOntoAPillHighlightsItAndIsSentThere) {
             EXPECT_DOUBLE_EQ(s.panel->host().presentedScale(id), 1.12);
         }
         s.panel->windowDragged(42, {-50, -50});
-        EXPECT_EQ(s.panel->view().boxZone, std::nullopt);
+        EXPECT_TRUE((s.panel->view().state.boxZone == MinimapView::DragZone::Value{MinimapView::DragZone::Reorder{}}));
         s.panel->windowDropped(42, s.centre(0));
         s.panel->windowDropped(42, s.centre(1));
         EXPECT_EQ(s.calls, std::vector<std::string>{"send 42 102"});
