@@ -249,6 +249,64 @@ TEST(MinimapInput, ClicksMovesAndScrollsReachTheBarThroughItsPanel) {
     EXPECT_FALSE(program.run([](MinimapController& minimap) { return minimap.slots().at(primary)->model->grabDragging; }));
 }
 
+// A panel closed, suspended or pruned mid-scrub: the scrub ends through its
+// cancel handler, so the grab cursor and the interaction are at rest and the
+// release that follows scrolls nothing.
+TEST(MinimapInput, APanelHiddenMidScrubEndsTheScrubAtRest) {
+    const std::vector<std::pair<const char*, std::function<void(MinimapController&)>>> hidings = {
+        {"closed for the session", [](MinimapController& minimap) { minimap.closeForSession(primary); }},
+        {"suspended", [](MinimapController& minimap) { minimap.setSuspended(true); }},
+        {"its display gone", [](MinimapController& minimap) { minimap.pruneSlots({studio}); }},
+    };
+    for (const auto& hiding : hidings) {
+        SCOPED_TRACE(hiding.first);
+        Minimaps program("[minimap]\nalways-show = true\n");
+        std::vector<double> scrubbed;
+        int ended = 0;
+        program.run([&](MinimapController& minimap) {
+            minimap.callbacks.onScrub = [&](const std::string&, double offset) { scrubbed.push_back(offset); };
+            minimap.wakeIfEnabled(primary);
+            minimap.update(bar(4000), primary);
+            return true;
+        });
+        program.world.advance(0.5);
+        const Rect scrubBar = program.run([&](MinimapController& minimap) {
+            EXPECT_TRUE(minimap.isShown(primary));
+            const PlacedNode* placed = minimap.slots().at(primary)->view->host().find(MinimapView::scrubBarID);
+            return placed ? placed->frame : Rect{};
+        });
+        ASSERT_GT(scrubBar.width(), 0);
+        const Point start{scrubBar.minX() + 50, scrubBar.midY()};
+        program.run([&](MinimapController& minimap) {
+            auto& slot = *minimap.slots().at(primary);
+            const auto interactionEnded = slot.model->onInteractionEnded;
+            slot.model->onInteractionEnded = [&ended, interactionEnded] {
+                ++ended;
+                if (interactionEnded) interactionEnded();
+            };
+            ViewHost& host = slot.view->host();
+            host.handle({PanelPointerEvent::Kind::leftDown, start});
+            host.handle({PanelPointerEvent::Kind::leftDragged, {start.x + 30, start.y}});
+            EXPECT_TRUE(slot.model->grabDragging);
+            return true;
+        });
+        ASSERT_EQ(scrubbed.size(), 2u) << "the press and the move";
+        const auto model = program.run([&](MinimapController& minimap) {
+            auto held = minimap.slots().at(primary)->model;
+            auto view = minimap.slots().at(primary)->view;
+            hiding.second(minimap);
+            // At rest before any release reaches the panel.
+            EXPECT_FALSE(held->grabDragging);
+            EXPECT_EQ(ended, 1) << "the scrub ended through its cancel";
+            view->host().handle({PanelPointerEvent::Kind::leftUp, {start.x + 60, start.y}});
+            return held;
+        });
+        EXPECT_FALSE(model->grabDragging);
+        EXPECT_EQ(ended, 1) << "the scrub's end ran once";
+        EXPECT_EQ(scrubbed.size(), 2u) << "the release after the cancel scrolls nothing";
+    }
+}
+
 }  // namespace
 }  // namespace minimap_input_tests
 }  // namespace kestrune
