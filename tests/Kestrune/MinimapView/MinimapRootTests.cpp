@@ -74,6 +74,53 @@ TEST(MinimapRoot, AVerticalBodyTakesTheHeightWithTheBarBesideTheBoardOnlyWhenThe
     }
 }
 
+// A vertical panel offers the drag-target strip over the top of its body only
+// while a window is dragged and there is something to drop on: another
+// display's desktops, or the scratchpad whose pill hides while empty.
+TEST(MinimapRoot, TheDragTargetStripShowsOnAVerticalPanelOnlyDuringADragWithTargets) {
+    const MinimapDragTargets::Group other{"OTHER", 1, "Studio", {}};
+    struct Row {
+        const char* what;
+        bool dragging;
+        bool groups;
+        std::optional<MinimapScratchpad> scratchpad;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"no drag", false, true, std::nullopt, false},
+        {"a drag with another display", true, true, std::nullopt, true},
+        {"a drag, nothing to offer", true, false, std::nullopt, false},
+        {"a drag, the scratchpad hidden while empty", true, false, MinimapScratchpad{0, false, true}, true},
+        {"a drag, the scratchpad's pill in the header", true, false, MinimapScratchpad{2, false, true}, false},
+        {"a drag, the scratchpad always shown", true, false, MinimapScratchpad{0, false, false}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MinimapViewScene s;
+        s.size = {130, 500};
+        s.model.editState([](MinimapState& state) { state.axis = Axis::vertical; });
+        s.model.setScratchpad(row.scratchpad);
+        if (row.dragging) s.view->state.draggingFloatID = 7;
+        if (row.groups) s.view->state.dragGroups = {other};
+        s.rebuild();
+        const auto* strip = s.find(MinimapView::dragTargetStripID);
+        ASSERT_EQ(strip != nullptr, row.shown);
+        if (!strip) continue;
+        EXPECT_EQ(strip->node->maxWidth, std::optional<double>(130 - 24)) << "the panel's width less its padding";
+        EXPECT_EQ(strip->frame.minY(), s.node(MinimapView::headerID).frame.maxY() + 6) << "over the top of the body";
+    }
+    // A narrow panel still gives the strip 60 points.
+    MinimapViewScene narrow;
+    narrow.size = {70, 500};
+    narrow.model.editState([](MinimapState& state) { state.axis = Axis::vertical; });
+    narrow.view->state.draggingFloatID = 7;
+    narrow.view->state.dragGroups = {other};
+    narrow.rebuild();
+    const auto* strip = narrow.find(MinimapView::dragTargetStripID);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->node->maxWidth, std::optional<double>(60));
+}
+
 TEST(MinimapRoot, APressOnAnEmptyAreaMovesThePanelByTheSystemPointer) {
     MinimapViewScene s;
     const Point empty{300, 100};
