@@ -1,6 +1,7 @@
-// The minimap's desktop pills on the views' own tree: a model change (rebuild,
-// layout, drawing at 2×) and one hover event, across Desktop counts.
-#include "Kestrune/Minimap/MinimapPillsPanel.hpp"
+// The minimap's desktop pills in the panel's root view: a model change
+// (rebuild, layout, drawing at 2×) and one hover event, across Desktop counts.
+#include "Kestrune/MinimapView/MinimapView.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,10 @@ using namespace kestrune;
 struct Pills {
     TextSystem text;
     MinimapModel model;
-    std::unique_ptr<MinimapPillsPanel> panel;
+    /// The controller's horizontal panel.
+    Size size{600, 104};
+    std::unique_ptr<MinimapView> view;
+    std::unique_ptr<ViewHost> host;
 
     explicit Pills(std::int64_t count) {
         for (std::int64_t i = 0; i < count; ++i) {
@@ -26,16 +30,21 @@ struct Pills {
             if (i % 2 == 0) d.customName = "Desktop " + std::to_string(i + 1);
             model.editState([&](MinimapState& edited) { edited.desktops.push_back(d); });
         }
-        panel = std::make_unique<MinimapPillsPanel>(model, text, [] { return 0.0; });
+        view = std::make_unique<MinimapView>(model);
+        host = std::make_unique<ViewHost>(text, [] { return 0.0; });
+        host->onPreferences = [this](const ViewPreferences& found, bool initial) {
+            return view->preferencesChanged(found, initial);
+        };
+        host->setRoot([this] { return view->body(size); }, size.width);
     }
 };
 
 void RenderPillsAt2x(benchmark::State& state) {
     Pills pills(state.range(0));
-    ViewSurface surface(pills.panel->size(), 2);
+    ViewSurface surface(pills.size, 2);
     for (auto _ : state) {
-        pills.panel->modelChanged();
-        pills.panel->render(surface);
+        pills.host->rebuild();
+        pills.host->render(surface);
         benchmark::DoNotOptimize(surface.cairo());
     }
     state.counters["desktops"] = double(state.range(0));
@@ -44,12 +53,12 @@ BENCHMARK(desktop_pills_bench::RenderPillsAt2x)->Arg(4)->Arg(16)->Unit(benchmark
 
 void HoverEvent(benchmark::State& state) {
     Pills pills(state.range(0));
-    const auto& bounds = pills.panel->host().preferences().at(MinimapView::desktopPillBounds);
+    const auto& bounds = pills.host->preferences().at(MinimapView::desktopPillBounds);
     const Point a{bounds.at(1).midX(), bounds.at(1).midY()};
     const Point b{bounds.at(2).midX(), bounds.at(2).midY()};
     bool first = true;
     for (auto _ : state) {
-        pills.panel->handle({PanelPointerEvent::Kind::moved, first ? a : b});
+        pills.host->handle({PanelPointerEvent::Kind::moved, first ? a : b});
         first = !first;
     }
     state.counters["desktops"] = double(state.range(0));

@@ -14,7 +14,7 @@
 //   the wire of each reported.
 
 #include "Kestrune/App/ProcessContext.hpp"
-#include "Kestrune/Minimap/MinimapRootLeast.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/Views/PanelContentHost.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
@@ -225,9 +225,10 @@ constexpr Size defaultBar{831.6, 104};
 std::shared_ptr<const std::vector<std::uint8_t>> barPixels(const TextSystem& text, std::int64_t current) {
     MinimapModel model;
     model.editState([&](MinimapState& edited) { edited.desktops = desktops(2, current); });
-    MinimapView view{model, AccentColor(), {}, {}, false};
+    MinimapView view(model);
     ViewHost host(text, [] { return 0.0; });
-    host.setRoot([&] { return MinimapRootLeast::build(view, defaultBar); }, defaultBar.width);
+    host.onPreferences = [&](const ViewPreferences& found, bool initial) { return view.preferencesChanged(found, initial); };
+    host.setRoot([&] { return view.body(defaultBar); }, defaultBar.width);
     ViewSurface surface(defaultBar, 2);
     host.render(surface);
     const auto words = surface.pixels();
@@ -281,7 +282,7 @@ void BM_CommitUnchangedBar(benchmark::State& state) {
     TextSystem text;
     MinimapModel model;
     model.editState([&](MinimapState& edited) { edited.desktops = desktops(state.range(0), 0); });
-    MinimapView view{model, AccentColor(), {}, {}, false};
+    MinimapView view(model);
     std::unique_ptr<ViewCommits> commits;
     std::unique_ptr<ViewHost> tree;
     std::unique_ptr<PanelContentHost> content;
@@ -294,7 +295,8 @@ void BM_CommitUnchangedBar(benchmark::State& state) {
         const PanelId panel = host.panels().create(PanelOptions{"Bar", {340.2, 24, 831.6, 104}, 3, 1, false});
         host.panels().orderFront(panel);
         tree = std::make_unique<ViewHost>(text, [] { return 0.0; });
-        tree->setRoot([&] { return MinimapRootLeast::build(view, defaultBar); }, defaultBar.width);
+        tree->onPreferences = [&](const ViewPreferences& found, bool initial) { return view.preferencesChanged(found, initial); };
+        tree->setRoot([&] { return view.body(defaultBar); }, defaultBar.width);
         content = std::make_unique<PanelContentHost>(*commits, logger, panel, [&](cairo_t* cr) { tree->draw(cr); });
         content->invalidate();
         commits->commit();

@@ -1,6 +1,7 @@
 #include "Kestrune/Minimap/MinimapController.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Minimap/MinimapHostingView.hpp"
 #include "Kestrune/Shell/PrimaryScreenHeight.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
@@ -42,6 +43,8 @@ void MinimapController::notePress(std::uint64_t modifiers, Point location) {
 }
 
 void MinimapController::abandonPanelDrag(Slot& slot) {
+    // A drag of the content (the scrub bar's, the panel move's) ends through its cancel handler.
+    if (slot.view) slot.view->host().cancelGestures();
     if (!slot.dragAnchor) return;
     MinimapModel& model = *slot.model;
     model.panelMoveAbandoned = true;

@@ -3,7 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
-#include "Kestrune/Minimap/MinimapRootLeast.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Minimap/ScrollPanel.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "KestruneRules/Minimap/MinimapPlacement.hpp"
@@ -52,10 +52,18 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
     auto panel = std::make_shared<ScrollPanel>(context_->host().panels(), options);
     context_->skyLight().enableCursorInBackground();
 
-    auto view = std::make_shared<MinimapView>(MinimapView{*model, AccentColor(), {}, {}, false});
-    auto hosting = std::make_shared<MinimapHostingView>(
-        context_->viewCommits(), context_->logger(), context_->textSystem(), panel->id(),
-        [view](Size size) { return MinimapRootLeast::build(*view, size); });
+    Host& host = context_->host();
+    MinimapViewEnvironment environment;
+    environment.osMajor = host.processInfo().osVersion().major;
+    environment.increasedContrast = host.workspace().accessibilityDisplayShouldIncreaseContrast();
+    auto view = std::make_shared<MinimapView>(*model, std::move(environment), &context_->logger());
+    view->mouseLocation = [&graphics = host.graphics()] { return graphics.mouseLocationBottomLeft(); };
+    auto hosting = std::make_shared<MinimapHostingView>(context_->viewCommits(), context_->logger(),
+                                                        context_->textSystem(), panel->id(),
+                                                        [view](Size size) { return view->body(size); });
+    hosting->host().onPreferences = [view](const ViewPreferences& preferences, bool initial) {
+        return view->preferencesChanged(preferences, initial);
+    };
     hosting->model = model;
     hosting->updateTrackingAreas();
     // The content host hears every published change, and rebuilds once at the commit point.

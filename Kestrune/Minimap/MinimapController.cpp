@@ -172,6 +172,9 @@ void MinimapController::wireModel(MinimapModel& model, const std::string& displa
     model.onHidePreview = [weak, displayUUID] {
         if (const auto self = weak.lock()) (*self)->previewController.hide(displayUUID);
     };
+    model.onScrub = [table, displayUUID](double offset) {
+        if (const auto* slots = table(); slots && slots->onScrub) slots->onScrub(displayUUID, offset);
+    };
 }
 
 void MinimapController::update(const MinimapState& state, const std::string& displayUUID,

@@ -66,6 +66,7 @@ public:
     void applyCursor();
 
     const ViewHost& host() const { return host_; }
+    ViewHost& host() { return host_; }
     PanelContentHost& content() { return content_; }
 
 private:

@@ -58,6 +58,7 @@ struct InterpolatingSpring {
 };
 
 inline constexpr InterpolatingSpring quickSpring{1, 310, 26, 0};
+inline constexpr InterpolatingSpring spring{1, 312, 26, 0};
 
 enum class TextLevel { primary, secondary, tertiary };
 
@@ -98,7 +99,7 @@ inline constexpr ViewColor underWindowBackgroundFill(bool dark) {
 inline constexpr double underWindowBackgroundRadius = 20;
 
 /// The platform's blur materials, as far as panels use them.
-enum class Material { ultraThin };
+enum class Material { ultraThin, glass };
 
 /// What a panel background draws, back to front.
 struct PanelLayers {

@@ -113,6 +113,7 @@ void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
                 pop->second.pop.active = node.phasePop->active;
             }
         }
+        if (node.onAppear && !present_.contains(node.id)) fired.push_back(node.onAppear);
         auto& values = watched_[node.id];
         for (const auto& watch : node.watches) {
             const auto old = values.find(watch.key);
@@ -125,12 +126,41 @@ void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
 
 void ViewHost::rebuild() {
     if (!build_) return;
+    std::vector<std::function<void()>> fired;
+    pass(fired);
+    // Frames published upwards may change what the tree shows: build again
+    // until they settle, a few passes at most.
+    for (int passes = 1; onPreferences && passes <= 4; ++passes) {
+        const bool initial = !lastPreferences_;
+        if (!initial && *lastPreferences_ == preferences_) break;
+        lastPreferences_ = preferences_;
+        if (!onPreferences(preferences_, initial) || passes == 4) break;
+        pass(fired);
+    }
+    // A drag whose node left the tree is cancelled.
+    if (gesture_ && !find(gesture_->id)) cancelGestures();
+    for (const auto& action : fired) action();
+}
+
+void ViewHost::cancelGestures() {
+    const auto gesture = std::exchange(gesture_, std::nullopt);
+    if (!gesture || !gesture->started) return;
+    if (const auto* placed = find(gesture->id); placed && placed->node->drag && placed->node->drag->onCancelled) {
+        auto cancel = placed->node->drag->onCancelled;
+        cancel();
+    } else if (cancelHandler_) {
+        auto cancel = std::exchange(cancelHandler_, nullptr);
+        cancel();
+    }
+    cancelHandler_ = nullptr;
+}
+
+void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     auto root = std::make_unique<ViewNode>(build_());
     placed_ = ViewLayout::layout(*root, width_, text_);
     root_ = std::move(root);
     preferences_ = ViewLayout::preferences(placed_);
     std::set<std::string> seen;
-    std::vector<std::function<void()>> fired;
     noteNode(placed_, seen, fired);
     // State of nodes that left the tree goes with them: one that comes back starts anew.
     std::erase_if(scales_, [&](const auto& entry) { return !seen.contains(entry.first); });
@@ -138,8 +168,16 @@ void ViewHost::rebuild() {
     std::erase_if(pops_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(lastInside_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(trackedFrames_, [&](const auto& entry) { return !seen.contains(entry.first); });
+    present_ = std::move(seen);
+    if (gesture_)
+        if (const auto* placed = find(gesture_->id); placed && placed->node->drag)
+            cancelHandler_ = placed->node->drag->onCancelled;
     retestHover(fired);
-    for (const auto& action : fired) action();
+}
+
+ViewDragValue ViewHost::dragValue(const Gesture& gesture, Point location) const {
+    const Point at{location.x - gesture.origin.x, location.y - gesture.origin.y};
+    return {gesture.start, at, {at.x - gesture.start.x, at.y - gesture.start.y}};
 }
 
 void ViewHost::setPointer(std::optional<Point> location) {
@@ -298,11 +336,30 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
             pressedWindow_.reset();
             dragging_ = false;
             pressedAt_ = p;
+            gesture_.reset();
+            cancelHandler_ = nullptr;
             const auto path = pathAt(p);
+            bool handled = false;
             for (auto it = path.rbegin(); it != path.rend(); ++it) {
                 const ViewNode& node = *(*it)->node;
+                // The innermost handler takes the press; a drag beside a tap on one node arms both.
+                if (node.drag && !handled && !node.id.empty()) {
+                    const Point origin = node.drag->space == CoordinateSpace::local ? (*it)->frame.origin : Point{};
+                    gesture_ = Gesture{node.id, {p.x - origin.x, p.y - origin.y}, origin, false};
+                    cancelHandler_ = node.drag->onCancelled;
+                }
+                if (node.drag || node.onTap || node.dragsWindow) handled = true;
                 if (node.dragsWindow && !pressedWindow_) pressedWindow_ = node.dragsWindow;
                 if (node.onTap && !captured_ && !node.id.empty()) captured_ = node.id;
+            }
+            if (gesture_) {
+                const auto* placed = find(gesture_->id);
+                if (placed->node->drag->minimumDistance <= 0) {
+                    gesture_->started = true;
+                    captured_.reset();
+                    auto changed = placed->node->drag->onChanged;
+                    if (changed) changed(dragValue(*gesture_, p));
+                }
             }
             if (!path.empty() && path.back()->node->visualEffect && path.back()->node->visualEffect->onMouseDown) {
                 // A copy: the press may rebuild the tree that holds it.
@@ -312,13 +369,33 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
             break;
         }
         case PanelPointerEvent::Kind::leftDragged:
+            if (gesture_) {
+                const auto* placed = find(gesture_->id);
+                if (!placed || !placed->node->drag) break;
+                const ViewDragValue value = dragValue(*gesture_, p);
+                if (!gesture_->started &&
+                    std::hypot(value.translation.width, value.translation.height) < placed->node->drag->minimumDistance)
+                    break;
+                gesture_->started = true;
+                captured_.reset();
+                auto changed = placed->node->drag->onChanged;
+                if (changed) changed(value);
+                break;
+            }
             if (pressedWindow_ && !dragging_ && std::hypot(p.x - pressedAt_.x, p.y - pressedAt_.y) >= dragThreshold)
                 dragging_ = true;
             if (dragging_ && onDragMoved) onDragMoved(*pressedWindow_, p);
             break;
         case PanelPointerEvent::Kind::leftUp: {
             const auto captured = std::exchange(captured_, std::nullopt);
-            if (dragging_) {
+            if (const auto gesture = std::exchange(gesture_, std::nullopt); gesture && gesture->started) {
+                cancelHandler_ = nullptr;
+                const auto* placed = find(gesture->id);
+                if (placed && placed->node->drag && placed->node->drag->onEnded) {
+                    auto ended = placed->node->drag->onEnded;
+                    ended(dragValue(*gesture, p));
+                }
+            } else if (dragging_) {
                 dragging_ = false;
                 if (onDragEnded) onDragEnded(*pressedWindow_, p);
             } else if (captured) {

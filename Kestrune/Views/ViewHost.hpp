@@ -60,6 +60,15 @@ public:
 
     DragMoved onDragMoved;
     DragMoved onDragEnded;
+    /// After each layout whose published frames differ from the last one's
+    /// (`initial`: the first layout); answering true builds and lays the tree
+    /// out again, at most four passes an update, the rest waiting for the next.
+    std::function<bool(const ViewPreferences&, bool initial)> onPreferences;
+    /// Cancels the drag under way, if any: its cancel handler runs, not its end
+    /// (the panel was hidden or closed).
+    void cancelGestures();
+    /// A drag gesture holds the pointer.
+    bool isDragging() const { return gesture_.has_value(); }
     /// A point of the tree to the screen (bottom-left), for onMove; none: the point itself.
     std::function<Point(Point)> toScreen;
     /// Where the pointer rests, in the tree's points (none: not over it), as
@@ -113,6 +122,23 @@ private:
     Point pressedAt_;
     std::optional<std::uint32_t> pressedWindow_;
     bool dragging_ = false;
+    /// The drag gesture a press armed: its node, where it was pressed (in the
+    /// gesture's space), the node's origin then, and whether it has changed yet.
+    struct Gesture {
+        std::string id;
+        Point start;
+        Point origin;
+        bool started = false;
+    };
+    std::optional<Gesture> gesture_;
+    /// The armed drag's cancel handler as of the last update, for a node gone since.
+    std::function<void()> cancelHandler_;
+    /// The ids in the tree after the last update, for onAppear.
+    std::set<std::string> present_;
+    std::optional<ViewPreferences> lastPreferences_;
+    ViewDragValue dragValue(const Gesture& gesture, Point location) const;
+    /// Builds and lays out once; the change watches and appearances it fires are added to `fired`.
+    void pass(std::vector<std::function<void()>>& fired);
 };
 
 }  // namespace kestrune

@@ -130,6 +130,7 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
             for (const auto& child : node.children) {
                 auto s = measure(child, std::nullopt, text);
                 if (child.kind == ViewNode::Kind::spacer) s.width += perSpacer;
+                if (child.fillsHeight) s.height = inner.size.height;
                 placed.children.push_back(
                     place(child, {x, inner.origin.y + (inner.size.height - s.height) / 2, s.width, s.height}, text));
                 x += s.width + node.spacing;
@@ -137,12 +138,19 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
             break;
         }
         case ViewNode::Kind::vstack: {
-            double y = inner.origin.y + (inner.size.height - content.height) / 2;
+            // Children that fill the height share what the column leaves over.
+            const auto fills = std::count_if(node.children.begin(), node.children.end(),
+                                             [](const ViewNode& c) { return c.fillsHeight; });
+            const double spare = std::max(0.0, inner.size.height - content.height);
+            const double perFill = fills > 0 ? spare / static_cast<double>(fills) : 0;
+            const bool leading = node.alignment == ViewNode::Alignment::topLeading;
+            double y = fills > 0 || leading ? inner.origin.y : inner.origin.y + (inner.size.height - content.height) / 2;
             for (const auto& child : node.children) {
-                const auto s = measure(child, inner.size.width, text);
+                auto s = measure(child, inner.size.width, text);
+                if (child.fillsHeight) s.height += perFill;
                 const double width = child.fillsWidth ? inner.size.width : s.width;
-                placed.children.push_back(
-                    place(child, {inner.origin.x + (inner.size.width - width) / 2, y, width, s.height}, text));
+                const double x = leading ? inner.origin.x : inner.origin.x + (inner.size.width - width) / 2;
+                placed.children.push_back(place(child, {x, y, width, s.height}, text));
                 y += s.height + node.spacing;
             }
             break;
@@ -154,7 +162,8 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
                     placed.children.push_back(place(child, child.placedAt->offsetBy(inner.origin.x, inner.origin.y), text));
                     continue;
                 }
-                const auto s = measure(child, inner.size.width, text);
+                auto s = measure(child, inner.size.width, text);
+                if (child.fillsHeight) s.height = std::max(s.height, inner.size.height);
                 const double x = centred ? inner.origin.x + (inner.size.width - s.width) / 2 : inner.origin.x;
                 const double y = centred ? inner.origin.y + (inner.size.height - s.height) / 2 : inner.origin.y;
                 placed.children.push_back(place(child, {x, y, s.width, s.height}, text));

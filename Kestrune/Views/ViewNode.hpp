@@ -110,6 +110,30 @@ struct ChangeWatch {
 
 struct ViewPhasePop;
 
+/// Where a drag's locations are measured: from the node's own top-left
+/// corner, or from the panel content's.
+enum class CoordinateSpace { local, global };
+
+/// A drag's reports, in its coordinate space.
+struct ViewDragValue {
+    Point startLocation;
+    Point location;
+    Size translation;
+    friend bool operator==(const ViewDragValue&, const ViewDragValue&) = default;
+};
+
+/// A drag gesture. It keeps the pointer from the press to the release, also
+/// outside the panel; it is cancelled (`onCancelled` in place of `onEnded`)
+/// when its node leaves the tree or its host cancels gestures.
+struct ViewDrag {
+    /// How far the pointer moves before the first change; 0: at the press.
+    double minimumDistance = 0;
+    CoordinateSpace space = CoordinateSpace::local;
+    std::function<void(const ViewDragValue&)> onChanged;
+    std::function<void(const ViewDragValue&)> onEnded;
+    std::function<void()> onCancelled;
+};
+
 struct ViewNode {
     enum class Kind {
         hstack,
@@ -137,7 +161,12 @@ struct ViewNode {
     double minHeight = 0;
     /// Takes the full width offered, its content leading-aligned.
     bool fillsWidth = false;
-    /// Where a z-stack places its children: centred, or at its top-leading corner.
+    /// In a stack or z-stack: takes the height its parent leaves over (a
+    /// vertical stack shares it among such children).
+    bool fillsHeight = false;
+    /// Where a z-stack places its children: centred, or at its top-leading
+    /// corner; a vertical stack aligned top-leading puts its children at its
+    /// leading edge.
     enum class Alignment { center, topLeading };
     Alignment alignment = Alignment::center;
     /// Moves the node down (points) without changing its layout.
@@ -153,6 +182,9 @@ struct ViewNode {
     std::optional<ViewVisualEffect> visualEffect;
     std::vector<ViewShape> backgrounds;
     std::vector<ViewShape> overlays;
+    /// Clips the node's drawing (backgrounds and overlays included) to this
+    /// shape over its frame, antialiased.
+    std::optional<ViewShape> clipShape;
     double opacity = 1;
     /// Scale around the frame's centre; drawing only, the layout keeps the frame.
     double scale = 1;
@@ -165,6 +197,11 @@ struct ViewNode {
     std::function<void(bool)> onHover;
     /// Built when the menu opens, from the model as it is then.
     std::function<ViewMenu()> contextMenu;
+    /// The innermost node under a press with a drag, a tap or a window drag
+    /// takes it: an ancestor's drag runs only from where no child handles one.
+    std::optional<ViewDrag> drag;
+    /// Runs after the update in which a node of this id came into the tree.
+    std::function<void()> onAppear;
     /// A press here that moves starts dragging this window (a window chip).
     std::optional<std::uint32_t> dragsWindow;
     /// Publishes the node's frame upwards under a preference key, at an integer key.

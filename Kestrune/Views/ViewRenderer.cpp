@@ -71,6 +71,10 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -cx, -cy);
     }
+    if (node.clipShape) {
+        shapePath(cr, *node.clipShape, placed.frame);
+        cairo_clip(cr);
+    }
     if (grouped) cairo_push_group(cr);
     if (node.visualEffect) ViewVisualEffect::draw(cr, *node.visualEffect, placed.frame);
     for (const auto& shape : node.backgrounds) drawShape(cr, shape, placed.frame);

@@ -1,7 +1,7 @@
 #include "tests/TestPaths.hpp"
 #include "tests/Sim/Daemon/DaemonProcess.hpp"
 
-#include "Kestrune/Minimap/MinimapRootLeast.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,9 @@ extern char** environ;
 // kestrune-app on the daemon as a user runs it: one minimap panel per display
 // with content at its display's scale; the picture of the panel alone is the
 // content it handed, and that content is the minimap's root as the view
-// renderer draws it from the Desktops the program reports.
+// renderer draws it from what the program publishes: the Desktops it reports,
+// the appearance the scenario gives, and the strip's scroll as its scrub bar
+// shows it.
 
 namespace kestrune::minimap_end_to_end {
 namespace {
@@ -138,6 +140,8 @@ TEST_F(MinimapEndToEnd, EachDisplaysMinimapShowsWhatItsViewTreeDraws) {
         std::ofstream config(dir() + "/config.toml");
         config << "[minimap]\nalways-show = true\n";
     }
+    // The strip-naming tip was shown before: the bar lies clear for reading its thumb.
+    ASSERT_EQ(daemon_->tool({"defaults", "write", "org.kestrune.Kestrune", "minimapStripNamingTipShown", "true"}).status, 0);
     startApp();
     ASSERT_TRUE(waitUntil([&] { return log().find("Kestrune launched (LSUIElement accessory).") != std::string::npos; }))
         << log();
@@ -200,10 +204,59 @@ TEST_F(MinimapEndToEnd, EachDisplaysMinimapShowsWhatItsViewTreeDraws) {
         model.editState([&](MinimapState& edited) { edited.desktops.push_back(desktop); });
     }
     ASSERT_EQ(model.state().desktops.size(), 2u) << spacesText;
+    // The panel reads its appearance from the system: the scenario's macOS.
+    std::ifstream scenarioFile(testSourceDir() + "/Sim/Scenarios/default.json");
+    const Json scenario = Json::parse(scenarioFile, nullptr, false);
+    ASSERT_TRUE(scenario.is_object() && scenario.contains("os"));
+    MinimapViewEnvironment environment;
+    environment.osMajor = scenario["os"].value("major", 15);
     TextSystem text;
-    MinimapView view{model, AccentColor(), {}, {}, false};
+    MinimapView view(model, environment);
     ViewHost host(text, [] { return 0.0; });
-    host.setRoot([&] { return MinimapRootLeast::build(view, Size{831.6, 104}); }, 831.6);
+    host.onPreferences = [&](const ViewPreferences& found, bool initial) { return view.preferencesChanged(found, initial); };
+    host.setRoot([&] { return view.body(Size{831.6, 104}); }, 831.6);
+    host.rebuild();
+
+    // Where the program's thumb stands along the track: the run of the thumb's
+    // colour across the bar's middle row, told from the track's by a render of
+    // this view with the thumb at the track's start.
+    const PlacedNode* barNode = host.find(MinimapView::scrubBarID);
+    const PlacedNode* thumbNode = host.find(MinimapView::scrubThumbID);
+    ASSERT_TRUE(barNode && thumbNode);
+    const Rect barFrame = barNode->frame;
+    const int row = static_cast<int>(thumbNode->frame.midY() * 2);
+    const auto brightness = [](std::uint32_t pixel) {
+        return int((pixel >> 16) & 0xff) + int((pixel >> 8) & 0xff) + int(pixel & 0xff);
+    };
+    int threshold = 0;
+    {
+        ViewSurface probe(Size{831.6, 104}, 2);
+        host.render(probe);
+        const auto probed = probe.pixels();
+        const auto at = [&](double x) { return probed[static_cast<std::size_t>(row) * 1664 + static_cast<std::size_t>(x * 2)]; };
+        threshold = (brightness(at(thumbNode->frame.midX())) + brightness(at(barFrame.maxX() - 4))) / 2;
+    }
+    int first = -1, last = -1;
+    for (int x = static_cast<int>(barFrame.minX() * 2); x < static_cast<int>(barFrame.maxX() * 2); ++x)
+        if (brightness(keptPixels[static_cast<std::size_t>(row) * 1664 + x]) > threshold) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    ASSERT_GE(first, 0) << "no scrub thumb drawn";
+    const double track = barFrame.width();
+    const double thumbStart = first / 2.0 - barFrame.minX();
+    const double thumbLength = (last + 1 - first) / 2.0;
+    EXPECT_GE(thumbLength, 28 - 0.5);
+    EXPECT_GE(thumbStart, -0.5);
+    EXPECT_LE(thumbStart + thumbLength, track + 0.5);
+    // The same thumb at one point of canvas per point of track.
+    model.editState([&](MinimapState& edited) {
+        edited.contentOrigin = 0;
+        edited.contentExtent = track;
+        edited.viewportWidth = thumbLength;
+        edited.scrollOffset = thumbStart;
+    });
+    host.rebuild();
     ViewSurface drawn(Size{831.6, 104}, 2);
     host.render(drawn);
     const auto expected = drawn.pixels();

@@ -1,6 +1,6 @@
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
-#include "Kestrune/Minimap/MinimapView.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Minimap/ScrollPanel.hpp"
 #include "Platform/Graphics/EventTaps.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
@@ -156,7 +156,7 @@ TEST(MinimapInput, AWheelScrollsTheStripByTheDistanceAMinimapPointStandsFor) {
     }
 }
 
-TEST(MinimapInput, TheStripSizeIsTheAreaUnderTheHeader) {
+TEST(MinimapInput, TheStripSizeIsTheBoardsSize) {
     Minimaps program;
     program.run([](MinimapController& minimap) {
         minimap.update(bar(4000), primary);
@@ -164,7 +164,7 @@ TEST(MinimapInput, TheStripSizeIsTheAreaUnderTheHeader) {
     });
     // Drawn at the commit point.
     const Size size = program.run([](MinimapController& minimap) { return minimap.slots().at(primary)->model->stripSize; });
-    EXPECT_EQ(size, (Size{831.6 - 20, 104 - 44}));
+    EXPECT_EQ(size, (Size{831.6 - 24, 50})) << "the board, 12 in from either side";
 }
 
 // The pointer over the primary display's bar, through the World as the user's mouse.
@@ -221,12 +221,90 @@ TEST(MinimapInput, ClicksMovesAndScrollsReachTheBarThroughItsPanel) {
     program.run([](MinimapController&) { return true; });
     EXPECT_EQ(program.world.cursorShown(), CursorKind::openHand);
 
-    // A wheel line over the bar: 16 points of a strip 811.6 wide standing for 4000.
+    // A wheel line over the bar: 16 points of a board 807.6 wide standing for 4000.
     program.world.scroll(1, 0, false);
     program.world.advance(0.01);
     program.run([](MinimapController&) { return true; });
     ASSERT_EQ(scrolled.size(), 1u);
-    EXPECT_NEAR(scrolled[0], -16 * 4000 / (831.6 - 20), 1e-9);
+    EXPECT_NEAR(scrolled[0], -16 * 4000 / (831.6 - 24), 1e-9);
+
+    // A drag along the scrub bar scrolls by what the bar's points stand for.
+    std::vector<double> scrubbed;
+    const Rect scrubBar = program.run([&](MinimapController& minimap) {
+        minimap.callbacks.onScrub = [&](const std::string& display, double offset) {
+            EXPECT_EQ(display, primary);
+            scrubbed.push_back(offset);
+        };
+        const PlacedNode* placed = minimap.slots().at(primary)->view->host().find(MinimapView::scrubBarID);
+        return placed ? placed->frame : Rect{};
+    });
+    ASSERT_EQ(scrubBar.width(), 831.6 - 24);
+    const Point onBar{topLeft.x + scrubBar.minX() + 100, topLeft.y + scrubBar.midY()};
+    program.world.drag(onBar, Point{onBar.x + 40, onBar.y + 30}, 0);
+    program.world.advance(0.5);
+    program.run([](MinimapController&) { return true; });
+    ASSERT_FALSE(scrubbed.empty());
+    EXPECT_EQ(scrubbed.front(), 0) << "the press scrolls to where the strip is";
+    EXPECT_NEAR(scrubbed.back(), 40 * 4000 / (831.6 - 24), 1e-6);
+    EXPECT_FALSE(program.run([](MinimapController& minimap) { return minimap.slots().at(primary)->model->grabDragging; }));
+}
+
+// A panel closed, suspended or pruned mid-scrub: the scrub ends through its
+// cancel handler, so the grab cursor and the interaction are at rest and the
+// release that follows scrolls nothing.
+TEST(MinimapInput, APanelHiddenMidScrubEndsTheScrubAtRest) {
+    const std::vector<std::pair<const char*, std::function<void(MinimapController&)>>> hidings = {
+        {"closed for the session", [](MinimapController& minimap) { minimap.closeForSession(primary); }},
+        {"suspended", [](MinimapController& minimap) { minimap.setSuspended(true); }},
+        {"its display gone", [](MinimapController& minimap) { minimap.pruneSlots({studio}); }},
+    };
+    for (const auto& hiding : hidings) {
+        SCOPED_TRACE(hiding.first);
+        Minimaps program("[minimap]\nalways-show = true\n");
+        std::vector<double> scrubbed;
+        int ended = 0;
+        program.run([&](MinimapController& minimap) {
+            minimap.callbacks.onScrub = [&](const std::string&, double offset) { scrubbed.push_back(offset); };
+            minimap.wakeIfEnabled(primary);
+            minimap.update(bar(4000), primary);
+            return true;
+        });
+        program.world.advance(0.5);
+        const Rect scrubBar = program.run([&](MinimapController& minimap) {
+            EXPECT_TRUE(minimap.isShown(primary));
+            const PlacedNode* placed = minimap.slots().at(primary)->view->host().find(MinimapView::scrubBarID);
+            return placed ? placed->frame : Rect{};
+        });
+        ASSERT_GT(scrubBar.width(), 0);
+        const Point start{scrubBar.minX() + 50, scrubBar.midY()};
+        program.run([&](MinimapController& minimap) {
+            auto& slot = *minimap.slots().at(primary);
+            const auto interactionEnded = slot.model->onInteractionEnded;
+            slot.model->onInteractionEnded = [&ended, interactionEnded] {
+                ++ended;
+                if (interactionEnded) interactionEnded();
+            };
+            ViewHost& host = slot.view->host();
+            host.handle({PanelPointerEvent::Kind::leftDown, start});
+            host.handle({PanelPointerEvent::Kind::leftDragged, {start.x + 30, start.y}});
+            EXPECT_TRUE(slot.model->grabDragging);
+            return true;
+        });
+        ASSERT_EQ(scrubbed.size(), 2u) << "the press and the move";
+        const auto model = program.run([&](MinimapController& minimap) {
+            auto held = minimap.slots().at(primary)->model;
+            auto view = minimap.slots().at(primary)->view;
+            hiding.second(minimap);
+            // At rest before any release reaches the panel.
+            EXPECT_FALSE(held->grabDragging);
+            EXPECT_EQ(ended, 1) << "the scrub ended through its cancel";
+            view->host().handle({PanelPointerEvent::Kind::leftUp, {start.x + 60, start.y}});
+            return held;
+        });
+        EXPECT_FALSE(model->grabDragging);
+        EXPECT_EQ(ended, 1) << "the scrub's end ran once";
+        EXPECT_EQ(scrubbed.size(), 2u) << "the release after the cancel scrolls nothing";
+    }
 }
 
 }  // namespace

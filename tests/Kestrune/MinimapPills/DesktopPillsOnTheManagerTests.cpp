@@ -33,7 +33,7 @@ TEST(DesktopPillsOnTheManager, TheSecondDisplaysPillsAreThreeAndFourAndSwitchIt)
             return true;
         });
     };
-    s.panel->modelChanged();
+    s.modelChanged();
     ASSERT_EQ(s.model.state().desktops.size(), 2u);
     // The list's positions count from 1, as the command's numbers do.
     EXPECT_EQ(PillsScene::texts(s.pill(1)).at(0), "3|1");

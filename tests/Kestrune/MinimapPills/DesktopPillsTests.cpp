@@ -13,7 +13,7 @@ using PillPointer = PanelPointerEvent::Kind;
 
 TEST(DesktopPills, TheRowShowsTheNewDesktopPillThenEachDesktopInOrder) {
     PillsScene s({pillsDesktop(0, 3, 2, true, "  Mail  "), pillsDesktop(1, 4, 0, false, " \n ")});
-    const auto& row = s.panel->host().tree().children.at(0);
+    const auto& row = s.header().children.at(0);
     ASSERT_EQ(row.node->id, "pill-row");
     std::vector<std::string> ids;
     for (const auto& child : row.children) ids.push_back(child.node->id);
@@ -55,7 +55,7 @@ TEST(DesktopPills, LookAndHelpTextByKind) {
         SCOPED_TRACE(c.what);
         PillsScene s({c.desktop});
         s.model.editState([&](MinimapState& edited) { edited.isActiveDisplay = c.activeDisplay; });
-        s.panel->modelChanged();
+        s.modelChanged();
         const ViewNode& pill = *s.pill(0).node;
         EXPECT_EQ(pill.foreground, c.foreground);
         std::vector<ViewColor> fills;
@@ -67,7 +67,7 @@ TEST(DesktopPills, LookAndHelpTextByKind) {
         const bool border = !pill.overlays.empty() && pill.overlays[0].stroke == UX::white14 && pill.overlays[0].strokeWidth == 0.5;
         EXPECT_EQ(border, c.border);
         EXPECT_EQ(pill.helpText, c.help);
-        EXPECT_EQ(s.panel->host().helpText(s.centre(0)), c.help);
+        EXPECT_EQ(s.host->helpText(s.centre(0)), c.help);
         EXPECT_EQ(PillsScene::texts(s.pill(0)).at(0), std::to_string(c.desktop.number) +
                                                           (c.desktop.windowCount ? "|" + std::to_string(c.desktop.windowCount) : ""));
     }
@@ -80,7 +80,7 @@ TEST(DesktopPills, AClickSwitchesToAnotherDesktopAndTheCurrentPillDoesNothing) {
     s.click(s.centre("new-desktop-pill"));
     EXPECT_EQ(s.calls, (std::vector<std::string>{"select 1", "create"}));
     s.model.onSelectDesktop = nullptr;
-    s.panel->modelChanged();
+    s.modelChanged();
     s.click(s.centre(1));  // no callback: nothing
     EXPECT_EQ(s.calls.size(), 2u);
 }
@@ -90,24 +90,24 @@ TEST(DesktopPills, AClickSwitchesToAnotherDesktopAndTheCurrentPillDoesNothing) {
 TEST(DesktopPills, HoverFollowsThePointerAcrossPills) {
     PillsScene s({pillsDesktop(0, 1, 2, true), pillsDesktop(1, 2, 1), pillsDesktop(2, 3, 0)});
     EXPECT_TRUE(s.calls.empty());
-    s.panel->handle({PillPointer::moved, s.centre(1)});
-    EXPECT_EQ(s.panel->view().hoveredDesktopID, 1);
-    s.panel->handle({PillPointer::moved, s.centre(2)});
-    EXPECT_EQ(s.panel->view().hoveredDesktopID, 2);
-    s.panel->handle({PillPointer::exited, {}});
-    EXPECT_EQ(s.panel->view().hoveredDesktopID, std::nullopt);
+    s.handle({PillPointer::moved, s.centre(1)});
+    EXPECT_EQ(s.view().state.hoveredDesktopID, 1);
+    s.handle({PillPointer::moved, s.centre(2)});
+    EXPECT_EQ(s.view().state.hoveredDesktopID, 2);
+    s.handle({PillPointer::exited, {}});
+    EXPECT_EQ(s.view().state.hoveredDesktopID, std::nullopt);
     EXPECT_EQ(s.calls, (std::vector<std::string>{"preview 1", "preview 2", "hide preview"}));
 
     // The same two pills' handlers, called with B's enter before A's exit.
-    MinimapView& view = s.panel->view();
+    MinimapView& view = s.view();
     const auto a = view.desktopPill(s.model.state().desktops[1], false, true);
     const auto b = view.desktopPill(s.model.state().desktops[2], false, true);
     a.onHover(true);
     b.onHover(true);
     a.onHover(false);
-    EXPECT_EQ(view.hoveredDesktopID, 2);
+    EXPECT_EQ(view.state.hoveredDesktopID, 2);
     b.onHover(false);
-    EXPECT_EQ(view.hoveredDesktopID, std::nullopt);
+    EXPECT_EQ(view.state.hoveredDesktopID, std::nullopt);
 }
 
 // A window dragged over a pill highlights it, growing on the virtual clock
@@ -116,32 +116,32 @@ TEST(DesktopPills, AWindowDraggedOntoAPillHighlightsItAndIsSentThere) {
     for (bool reduceMotion : {false, true}) {
         SCOPED_TRACE(reduceMotion);
         PillsScene s({pillsDesktop(0, 1, 2, true), pillsDesktop(1, 2, 1)});
-        s.panel->view().reduceMotion = reduceMotion;
-        s.panel->modelChanged();
+        s.view().environment.reduceMotion = reduceMotion;
+        s.modelChanged();
         const std::string id = MinimapView::desktopPillID(1);
-        EXPECT_EQ(s.panel->dropTarget(s.centre(0)), std::nullopt) << "the current pill takes no drop";
-        s.panel->windowDragged(42, s.centre(1));
-        EXPECT_TRUE((s.panel->view().boxZone == MinimapView::DragZone::Value{MinimapView::DragZone::Desktop{1}}));
+        EXPECT_EQ(s.dropTarget(s.centre(0)), std::nullopt) << "the current pill takes no drop";
+        s.windowDragged(42, s.centre(1));
+        EXPECT_TRUE((s.view().state.boxZone == MinimapView::DragZone::Value{MinimapView::DragZone::Desktop{1}}));
         const ViewNode& pill = *s.pill(1).node;
         ASSERT_EQ(pill.overlays.size(), 2u);
         EXPECT_EQ(pill.overlays[1].stroke, AccentColor::systemBlue);
         EXPECT_EQ(pill.overlays[1].strokeWidth, 2);
         EXPECT_EQ(pill.scale, 1.12);
         if (reduceMotion) {
-            EXPECT_EQ(s.panel->host().presentedScale(id), 1.12);
+            EXPECT_EQ(s.host->presentedScale(id), 1.12);
         } else {
-            EXPECT_EQ(s.panel->host().presentedScale(id), 1.0);
+            EXPECT_EQ(s.host->presentedScale(id), 1.0);
             s.now += 0.06;
-            const double half = s.panel->host().presentedScale(id);
+            const double half = s.host->presentedScale(id);
             EXPECT_GT(half, 1.06) << "ease-out: past half-way at half the time";
             EXPECT_LT(half, 1.12);
             s.now += 0.06;
-            EXPECT_DOUBLE_EQ(s.panel->host().presentedScale(id), 1.12);
+            EXPECT_DOUBLE_EQ(s.host->presentedScale(id), 1.12);
         }
-        s.panel->windowDragged(42, {-50, -50});
-        EXPECT_EQ(s.panel->view().boxZone, std::nullopt);
-        s.panel->windowDropped(42, s.centre(0));
-        s.panel->windowDropped(42, s.centre(1));
+        s.windowDragged(42, {-50, -50});
+        EXPECT_TRUE((s.view().state.boxZone == MinimapView::DragZone::Value{MinimapView::DragZone::Reorder{}}));
+        s.windowDropped(42, s.centre(0));
+        s.windowDropped(42, s.centre(1));
         EXPECT_EQ(s.calls, std::vector<std::string>{"send 42 102"});
         EXPECT_EQ(s.pill(1).node->scale, 1.0);
     }
@@ -168,12 +168,12 @@ TEST(DesktopPills, TheContextMenuListsTheDesktopsActions) {
         if (c.desktops == 2) desktops.push_back(pillsDesktop(c.desktop.index == 0 ? 1 : 0, 9, 0));
         std::sort(desktops.begin(), desktops.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
         PillsScene s(desktops);
-        const auto menu = s.panel->handle({PillPointer::rightDown, s.centre(c.desktop.index)});
+        const auto menu = s.handle({PillPointer::rightDown, s.centre(c.desktop.index)});
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->titles(), c.titles);
     }
     PillsScene s({pillsDesktop(0, 3, 2, true), pillsDesktop(1, 4, 3, false, "Mail")});
-    const auto menu = s.panel->handle({PillPointer::rightDown, s.centre(1)});
+    const auto menu = s.handle({PillPointer::rightDown, s.centre(1)});
     for (const char* title : {"Switch to Desktop 4", "Rename Desktop…", "Suggest Name", "Clear Custom Name",
                               "Close All 3 Windows", "Remove Desktop"})
         EXPECT_TRUE(menu->choose(title)) << title;
@@ -206,9 +206,9 @@ TEST(DesktopPills, EachArrangementShowsItsPillsInItsForm) {
         s.model.editState([&](MinimapState& edited) { edited.axis = c.axis; });
         s.model.setCollapsed(c.collapsed);
         for (std::size_t i = 0; i < c.fullscreen; ++i) s.model.editState([&](MinimapState& edited) { edited.fullscreen.push_back({900, {}, {}, false, true}); });
-        s.panel->modelChanged();
-        const auto& shown = s.panel->host().tree().children.at(0);
-        const auto& pills = c.container.empty() ? s.panel->host().tree().children : shown.children;
+        s.modelChanged();
+        const auto& shown = s.header().children.at(0);
+        const auto& pills = c.container.empty() ? s.header().children : shown.children;
         if (!c.container.empty()) {
             EXPECT_EQ(shown.node->id, c.container);
         }
@@ -242,8 +242,8 @@ TEST(DesktopPills, FullScreenPillTitlesAndTheSymbolWithoutApps) {
         s.model.editState([&](MinimapState& edited) { edited.fullscreen.push_back({900, {}, c.apps, true, true}); });
         s.model.editState([&](MinimapState& edited) { edited.axis = Axis::vertical; });
         s.model.setCollapsed(true);
-        s.panel->modelChanged();
-        const auto& pill = s.panel->host().tree().children.at(0);
+        s.modelChanged();
+        const auto& pill = s.header().children.at(0);
         EXPECT_EQ(pill.node->helpText, c.help);
         EXPECT_EQ(PillsScene::texts(pill), c.texts);
         s.click(s.centre("fullscreen-pill-900"));
@@ -263,8 +263,8 @@ TEST(DesktopPills, OutsideNamesAreCutToTheirWidth) {
         ASSERT_EQ(pill.children.size(), 2u);
         EXPECT_LE(pill.children[1].frame.size.width, 110);
         EXPECT_LE(pill.frame.size.width, 5 + 30 + 3 + 110 + 5);
-        ViewSurface surface(s.panel->size(), 2);
-        s.panel->render(surface);
+        ViewSurface surface(s.size, 2);
+        s.render(surface);
     }
 }
 
@@ -272,15 +272,15 @@ TEST(DesktopPills, OutsideNamesAreCutToTheirWidth) {
 TEST(DesktopPills, SameScenarioSamePixelsAndTheGoldenPicture) {
     auto scene = [] {
         auto s = std::make_unique<PillsScene>(std::vector<MinimapDesktop>{pillsDesktop(0, 3, 2, true, "Mail"), pillsDesktop(1, 4, 0)});
-        s->panel->windowDragged(7, s->centre(1));
+        s->windowDragged(7, s->centre(1));
         s->now += 0.06;  // half-way through the highlight
         return s;
     };
     auto first = scene();
     auto second = scene();
-    ViewSurface a(first->panel->size(), 2), b(second->panel->size(), 2);
-    first->panel->render(a);
-    second->panel->render(b);
+    ViewSurface a(first->size, 2), b(second->size, 2);
+    first->render(a);
+    second->render(b);
     ASSERT_EQ(a.pixels(), b.pixels());
 
     const auto golden = std::filesystem::path(testSourceDir()) / "tests/Kestrune/MinimapPills/golden/desktop-pills@2x.png";

@@ -1,9 +1,12 @@
 #pragma once
 
-// A minimap model with its pills hosted on a clock the test moves, and the
-// callbacks the pills call recorded as text.
+// A minimap model with its panel's root view hosted on a clock the test
+// moves, the callbacks the pills call recorded as text, and a window dragged
+// over the pills as a tile drag does it: the drop pill found, admitted and
+// sent to through the root's drop-target operations.
 
-#include "Kestrune/Minimap/MinimapPillsPanel.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +33,13 @@ struct PillsScene {
     double now = 10;
     MinimapModel model;
     std::vector<std::string> calls;
-    std::unique_ptr<MinimapPillsPanel> panel;
+    /// The panel: the controller's horizontal one, or a vertical one whose header offers the pills `width`.
+    Size size{600, 104};
+    std::unique_ptr<MinimapView> root;
+    std::unique_ptr<ViewHost> host;
 
     explicit PillsScene(std::vector<MinimapDesktop> desktops, std::optional<double> width = std::nullopt) {
+        if (width) size = Size{*width + 24, 400};
         model.editState([&](MinimapState& edited) { edited.desktops = std::move(desktops); });
         model.onSelectDesktop = [this](std::int64_t i) { calls.push_back("select " + std::to_string(i)); };
         model.onSelectFullscreen = [this](SpaceId s) { calls.push_back("fullscreen " + std::to_string(s)); };
@@ -46,23 +53,58 @@ struct PillsScene {
         model.onShowPreview = [this](std::int64_t i, Rect) { calls.push_back("preview " + std::to_string(i)); };
         model.onHidePreview = [this] { calls.push_back("hide preview"); };
         model.askDesktopName = [](SpaceId, const std::optional<std::string>&) { return std::optional<std::string>("Mail"); };
-        panel = std::make_unique<MinimapPillsPanel>(model, text, [this] { return now; }, AccentColor(), width);
+        root = std::make_unique<MinimapView>(model);
+        host = std::make_unique<ViewHost>(text, [this] { return now; });
+        host->onPreferences = [this](const ViewPreferences& found, bool initial) {
+            return root->preferencesChanged(found, initial);
+        };
+        host->setRoot([this] { return root->body(size); }, size.width);
+    }
+
+    MinimapView& view() { return *root; }
+    /// Rebuilds after the model published a new state or collapsed flag.
+    void modelChanged() { host->rebuild(); }
+    std::optional<ViewMenu> handle(const PanelPointerEvent& event) { return host->handle(event); }
+    /// The admitted drop pill under a point.
+    std::optional<MinimapView::PillKey::Value> dropTarget(Point p) const { return root->admittedDropZone(root->dropTarget(p)); }
+    /// A tile of the strip dragged there: the pill it would drop on is highlighted.
+    void windowDragged(WindowNumber window, Point p) {
+        root->prepareDragTargets(window);
+        root->state.dragPillHit = dropTarget(p);
+        const auto* own = root->state.dragPillHit ? std::get_if<MinimapView::PillKey::Own>(&*root->state.dragPillHit) : nullptr;
+        root->state.boxZone = own ? MinimapView::DragZone::Value{MinimapView::DragZone::Desktop{own->index}}
+                                  : MinimapView::DragZone::Value{MinimapView::DragZone::Reorder{}};
+        host->rebuild();
+    }
+    /// The tile dropped there: sent to that pill's desktop, and the drag at rest.
+    void windowDropped(WindowNumber window, Point p) {
+        if (const auto pill = dropTarget(p)) root->performDrop(window, *pill);
+        root->resetDragState();
+        root->state.boxZone = MinimapView::DragZone::Reorder{};
+        host->rebuild();
+    }
+    void render(ViewSurface& surface) const { host->render(surface); }
+    /// The header's pill arrangement: a row, column or grid, or a collapsed header's one pill.
+    const PlacedNode& header() const {
+        const auto* placed = host->find(MinimapView::headerID);
+        if (!placed) throw std::runtime_error("no header");
+        return *placed;
     }
 
     const PlacedNode& pill(std::int64_t index) const {
-        const auto* placed = panel->host().find(MinimapView::desktopPillID(index));
+        const auto* placed = host->find(MinimapView::desktopPillID(index));
         if (!placed) throw std::runtime_error("no pill " + std::to_string(index));
         return *placed;
     }
     Point centre(const std::string& id) const {
-        const auto* placed = panel->host().find(id);
+        const auto* placed = host->find(id);
         if (!placed) throw std::runtime_error("no node " + id);
         return {placed->frame.midX(), placed->frame.midY()};
     }
     Point centre(std::int64_t index) const { return centre(MinimapView::desktopPillID(index)); }
     void click(Point p) {
-        panel->handle({PanelPointerEvent::Kind::leftDown, p});
-        panel->handle({PanelPointerEvent::Kind::leftUp, p});
+        host->handle({PanelPointerEvent::Kind::leftDown, p});
+        host->handle({PanelPointerEvent::Kind::leftUp, p});
     }
     /// The texts of a node's text children, each its runs joined by "|".
     static std::vector<std::string> texts(const PlacedNode& placed) {

@@ -1,6 +1,6 @@
 #include "Kestrune/DesktopNaming/DesktopLabel.hpp"
 #include "Kestrune/Minimap/DesktopItemMenu.hpp"
-#include "Kestrune/Minimap/MinimapView.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/UX.hpp"
 
 namespace kestrune {
@@ -49,7 +49,7 @@ std::string MinimapView::desktopPillID(std::int64_t index) { return "desktop-pil
 
 ViewNode MinimapView::desktopPill(const MinimapDesktop& desktop, bool expanded, bool showsName) {
     const bool empty = desktop.windowCount <= 0;
-    const ViewColor accentColour = accent.current();
+    const ViewColor accentColour = environment.accent.current();
     ViewNode pill;
     capsuleGeometry(pill, expanded, 3);
     pill.id = desktopPillID(desktop.index);
@@ -77,10 +77,10 @@ ViewNode MinimapView::desktopPill(const MinimapDesktop& desktop, bool expanded, 
     // The border is clear on the current pill.
     if (!desktop.isCurrent) pill.overlays.push_back(capsule(std::nullopt, UX::white14, 0.5));
 
-    const bool dropTarget = boxZone && *boxZone == DragZone::Value{DragZone::Desktop{desktop.index}};
+    const bool dropTarget = state.boxZone == DragZone::Value{DragZone::Desktop{desktop.index}};
     if (dropTarget) pill.overlays.push_back(capsule(std::nullopt, accentColour, 2));
     pill.scale = dropTarget ? 1.12 : 1.0;
-    if (!reduceMotion) pill.scaleAnimation = UX::quickEaseOut;
+    if (!environment.reduceMotion) pill.scaleAnimation = UX::quickEaseOut;
 
     pill.publishesBounds = std::pair<std::string, std::int64_t>(desktopPillBounds, desktop.index);
     pill.helpText = pillHelp(desktop);
@@ -92,12 +92,12 @@ ViewNode MinimapView::desktopPill(const MinimapDesktop& desktop, bool expanded, 
         };
     else
         pill.onTap = [] {};
-    pill.onHover = [this, index](bool inside) {
+    pill.onHover = guarded([index](MinimapView& view, bool inside) {
         if (inside)
-            hoveredDesktopID = index;
-        else if (hoveredDesktopID == index)
-            hoveredDesktopID.reset();
-    };
+            view.state.hoveredDesktopID = index;
+        else if (view.state.hoveredDesktopID == index)
+            view.state.hoveredDesktopID.reset();
+    });
     pill.contextMenu = [m, desktop] { return DesktopItemMenu::build(desktop, *m); };
     return pill;
 }
@@ -119,7 +119,7 @@ ViewNode MinimapView::fullscreenPill(const NativeFullscreenDestination& destinat
     ViewShape background;
     background.kind = ShapeKind::roundedRect;
     background.cornerRadius = 5;
-    background.fill = destination.isCurrent ? withOpacity(accent.current(), 0.25) : withOpacity(UX::primary, 0.08);
+    background.fill = destination.isCurrent ? withOpacity(environment.accent.current(), 0.25) : withOpacity(UX::primary, 0.08);
     pill.backgrounds = {background};
     pill.helpText = title;
     MinimapModel* m = &model;

@@ -1,0 +1,241 @@
+#pragma once
+
+// The root view of one display's minimap panel. The controller builds one per
+// panel slot with the panel's model and keeps it for the slot's life; every
+// part of the minimap (root, pills, board, scrub bar, drags) is a part of this
+// one view and shares its view-local state, which survives new published
+// states. Build functions return view trees; their handlers hold the view
+// through a handle that does nothing once the view is gone. Main thread.
+
+#include "Kestrune/MenuBar/WindowMenuActions.hpp"
+#include "Kestrune/Minimap/MinimapModel.hpp"
+#include "Kestrune/Minimap/StripReorderDrag.hpp"
+#include "Kestrune/Views/ViewNode.hpp"
+#include "KestruneRules/Lanes/LaneLayout.hpp"
+#include "KestruneRules/Minimap/MinimapDragTargets.hpp"
+#include "KestruneRules/Minimap/MinimapLanes.hpp"
+#include "Platform/Process/AccentColor.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kestrune {
+
+class Logger;
+
+/// The measured parts of the minimap's header.
+enum class MinimapHeaderPart { title, desktops, timeline, minimized, snoozed, hidden, floating };
+
+/// The lane situation a tile drag captured when it began.
+struct LaneDragContext {
+    std::vector<MinimapLanes::Row> rows;
+    std::vector<std::string> laneIDs;
+    std::int64_t sourceRow = 0;
+    std::int64_t sourcePosition = 0;
+    bool sourceActive = false;
+    friend bool operator==(const LaneDragContext&, const LaneDragContext&) = default;
+};
+
+/// Where a tile drag reads the pointer: the lane area's frame in the panel
+/// content, once the area has been laid out.
+struct LaneDragPointer {
+    std::optional<Rect> view;
+    friend bool operator==(const LaneDragPointer&, const LaneDragPointer&) = default;
+};
+
+/// What the panel's appearance says, read when the panel is made and on each
+/// appearance change.
+struct MinimapViewEnvironment {
+    bool reduceMotion = false;
+    bool reduceTransparency = false;
+    bool increasedContrast = false;
+    AccentColor accent = AccentColor();
+    int osMajor = 15;
+    /// The minimap always draws dark.
+    bool dark = true;
+};
+
+class MinimapView {
+public:
+    /// Where a dragged window would go.
+    struct DragZone {
+        struct Send { std::int64_t index = 0; friend bool operator==(const Send&, const Send&) = default; };
+        struct Desktop { std::int64_t index = 0; friend bool operator==(const Desktop&, const Desktop&) = default; };
+        struct DisplayDesktop { SpaceId spaceID = 0; friend bool operator==(const DisplayDesktop&, const DisplayDesktop&) = default; };
+        struct Reorder { friend bool operator==(const Reorder&, const Reorder&) = default; };
+        struct Float { friend bool operator==(const Float&, const Float&) = default; };
+        struct Minimize { friend bool operator==(const Minimize&, const Minimize&) = default; };
+        struct Scratchpad { friend bool operator==(const Scratchpad&, const Scratchpad&) = default; };
+        using Value = std::variant<Send, Desktop, DisplayDesktop, Reorder, Float, Minimize, Scratchpad>;
+    };
+    /// The drop pill under a dragged window; ordered, so candidates sit in a map.
+    struct PillKey {
+        struct Own { std::int64_t index = 0; friend auto operator<=>(const Own&, const Own&) = default; };
+        struct Other { SpaceId spaceID = 0; friend auto operator<=>(const Other&, const Other&) = default; };
+        struct Scratchpad { friend auto operator<=>(const Scratchpad&, const Scratchpad&) = default; };
+        using Value = std::variant<Own, Other, Scratchpad>;
+    };
+
+    /// The view-local state, each member at its initial value.
+    struct State {
+        std::optional<std::int64_t> hoveredDesktopID;
+        double headerWidth = 0;
+        std::map<MinimapHeaderPart, Rect> headerFrames;
+        double panelWidth = 0;
+        double pillsContentWidth = 0;
+        double iconTimelineWidth = 0;
+        std::optional<double> dragStartOffset;
+        double scrubThumbTranslation = 0;
+        double dragMain = 0;
+        double dragCross = 0;
+        std::optional<MinimapLanes::Drop> laneDrop;
+        std::optional<MinimapLanes::Preview> lanePreview;
+        std::optional<StripReorderDrag> stripDragSnapshot;
+        std::optional<LaneDragContext> laneDragSnapshot;
+        LaneDragPointer lanePointer;
+        Point dragStartPoint;
+        Point dragStartMouse;
+        Size dragInitialTranslation;
+        bool boxDragActive = false;
+        std::optional<WindowNumber> draggingFloatID;
+        Size floatDragOffset;
+        std::optional<WindowNumber> draggingMinimizedID;
+        Size minimizedDragOffset;
+        Rect stripFrame;
+        Rect floatZoneFrame;
+        Rect minimizeZoneFrame;
+        std::map<std::int64_t, Rect> desktopPillFrames;
+        std::vector<MinimapDragTargets::Group> dragGroups;
+        std::optional<Rect> scratchpadPillFrame;
+        std::optional<Rect> desktopPillViewport;
+        std::map<SpaceId, Rect> dragTargetFrames;
+        std::optional<PillKey::Value> dragPillHit;
+        bool scratchpadGroupRefused = false;
+        bool sendsRefused = false;
+        bool scratchpadDropRefused = false;
+        bool sendDropRefused = false;
+        std::optional<LaneLayout::Destination> refusedLane;
+        std::set<SpaceId> loggedDragTargetKeys;
+        DragZone::Value boxZone = DragZone::Reorder{};
+        std::optional<std::int64_t> resizingIndex;
+        std::optional<double> resizeStartExtent;
+        std::optional<double> resizePreviewExtent;
+        bool resizeLeading = false;
+    };
+
+    // Preference keys: the frames parts of the view publish for the root.
+    static constexpr const char* panelWidthKey = "PanelWidthKey";
+    static constexpr const char* desktopPillViewportKey = "DesktopPillViewport";
+    static constexpr const char* scratchpadPillBounds = "ScratchpadPillBounds";
+    static constexpr const char* desktopPillBounds = "DesktopPillBounds";
+    static constexpr const char* dragTargetPillBounds = "DragTargetPillBounds";
+    /// The strip board's frame.
+    static constexpr const char* stripBoardBounds = "StripBoardBounds";
+
+    // Node ids of the root's parts.
+    static constexpr const char* rootID = "minimap-root";
+    static constexpr const char* panelID = "minimap-panel";
+    static constexpr const char* contentID = "minimap-content";
+    static constexpr const char* headerID = "minimap-header";
+    static constexpr const char* boardID = "minimap-board";
+    static constexpr const char* scrubBarID = "minimap-scrub-bar";
+    static constexpr const char* scrubThumbID = "minimap-scrub-thumb";
+    static constexpr const char* tipID = "minimap-strip-naming-tip";
+    static constexpr const char* dragTargetStripID = "minimap-drag-target-strip";
+    static constexpr const char* stripNamingTip = "Right-click a strip to name it or make it Smart.";
+
+    explicit MinimapView(MinimapModel& model, MinimapViewEnvironment environment = {}, Logger* logger = nullptr);
+    MinimapView(const MinimapView&) = delete;
+    MinimapView& operator=(const MinimapView&) = delete;
+
+    MinimapModel& model;
+    State state;
+    MinimapViewEnvironment environment;
+    /// The panel's outline, clip and border.
+    ViewShape panelShape;
+    /// The system pointer in screen coordinates (bottom-left); the panel move reads it.
+    std::function<Point()> mouseLocation;
+    Logger* logger = nullptr;
+
+    // The root.
+    /// The whole panel's tree for a panel of `size`.
+    ViewNode body(Size size);
+    /// Stores what the parts published after a layout; true when the view
+    /// state changed, so the tree is built again.
+    bool preferencesChanged(const ViewPreferences& preferences, bool initial);
+    /// The drag-target pills' frames changed: stored, and logged when the set of desktops changed.
+    void dragTargetFramesChanged(std::map<SpaceId, Rect> frames);
+    /// The drop pill under a drag changed: the preview card follows it.
+    void dragPillHitChanged();
+    /// The panel move's reports.
+    void panelMoveChanged();
+    void panelMoveEnded();
+
+    // Window drags and their drop targets.
+    bool isDraggingWindow() const;
+    void prepareDragTargets(WindowNumber window);
+    std::optional<PillKey::Value> dropTarget(Point point) const;
+    std::optional<PillKey::Value> admittedDropZone(const std::optional<PillKey::Value>& pill) const;
+    void performDrop(WindowNumber window, const PillKey::Value& pill);
+    void resetDragState();
+    bool isNearFloatOrMinimizeZone(Point point) const;
+    WindowMenuActions windowMenuActions();
+
+    // The scrub bar.
+    ViewNode scrubBar(Size size);
+    double scrubThumbPosition(double scale, double track, double thumb) const;
+    void scrubChanged(Size translation, bool horizontal, double scale);
+    void scrubEnded();
+    void scrubHoverChanged(bool inside);
+
+    // The header's pills.
+    ViewNode desktopPill(const MinimapDesktop& desktop, bool expanded, bool showsName);
+    ViewNode fullscreenPill(const NativeFullscreenDestination& destination, bool expanded);
+    ViewNode newDesktopPill(bool expanded);
+    /// The pills of a horizontal strip's header.
+    ViewNode pillRow();
+    /// The pills of a vertical strip's header, fewer than 9.
+    ViewNode pillColumn();
+    /// The pills of a vertical strip's header, 9 or more.
+    ViewNode pillGrid();
+    /// The pills of a collapsed vertical header: the current desktop's or full-screen space's; none without.
+    std::optional<ViewNode> collapsedPill();
+    /// The arrangement the header shows for the model's axis, collapsed flag and pill count.
+    ViewNode pills();
+
+    /// The id of a desktop pill's node.
+    static std::string desktopPillID(std::int64_t index);
+
+private:
+    /// A handler's hold on the view: runs `f` on it while it lives.
+    template <class F>
+    auto guarded(F f) {
+        return [alive = std::weak_ptr<int>(alive_), this, f](auto&&... args) {
+            if (alive.lock()) f(*this, std::forward<decltype(args)>(args)...);
+        };
+    }
+    ViewNode header();
+    ViewNode horizontalBody(double width);
+    ViewNode verticalBody();
+    ViewNode board(std::optional<double> height);
+    ViewNode backdrop(Size size);
+    ViewNode tip();
+    /// The scrub bar's geometry for a track of length `track`: scale, thumb length, thumb position.
+    struct ScrubGeometry {
+        double scale = 0;
+        double thumb = 0;
+        double position = 0;
+    };
+    ScrubGeometry scrubGeometry(double track) const;
+
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace kestrune

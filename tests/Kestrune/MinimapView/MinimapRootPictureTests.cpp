@@ -1,0 +1,114 @@
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/Minimap/ScrollPanel.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
+#include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
+#include "tests/TestPaths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace kestrune {
+namespace {
+
+std::vector<MinimapDesktop> pictureDesktops(std::int64_t count) {
+    std::vector<MinimapDesktop> desktops;
+    for (std::int64_t i = 0; i < count; ++i) {
+        MinimapDesktop d;
+        d.index = i;
+        d.number = i + 1;
+        d.spaceID = static_cast<SpaceId>(3 + 4 * i);
+        d.isCurrent = i == 0;
+        d.windowCount = (3 - i) > 0 ? 3 - i : 0;
+        desktops.push_back(d);
+    }
+    return desktops;
+}
+
+/// The view for the model at `size`, its frames settled, drawn at 2×.
+std::unique_ptr<ViewSurface> pictureOf(MinimapModel& model, MinimapViewEnvironment environment, Size size) {
+    static const TextSystem text;
+    MinimapView view(model, std::move(environment));
+    ViewHost host(text, [] { return 0.0; });
+    host.onPreferences = [&](const ViewPreferences& found, bool initial) { return view.preferencesChanged(found, initial); };
+    host.setRoot([&] { return view.body(size); }, size.width);
+    auto surface = std::make_unique<ViewSurface>(size, 2);
+    host.render(*surface);
+    return surface;
+}
+
+std::filesystem::path pictureGolden(const char* name) {
+    return std::filesystem::path(testSourceDir()) / "tests/Kestrune/MinimapView/golden" / name;
+}
+
+TEST(MinimapRootPicture, TheHorizontalPanelOnMacOS15) {
+    MinimapModel model;
+    model.editState([](MinimapState& state) {
+        state.desktops = pictureDesktops(3);
+        state.contentExtent = 2000;
+        state.viewportWidth = 1440;
+        state.scrollOffset = 280;
+    });
+    MinimapViewEnvironment environment;
+    environment.osMajor = 15;
+    expectLikeGolden(*pictureOf(model, environment, {600, 104}), pictureGolden("minimap-horizontal-15@2x.png"));
+}
+
+TEST(MinimapRootPicture, TheVerticalPanelOnMacOS26) {
+    MinimapModel model;
+    model.editState([](MinimapState& state) {
+        state.axis = Axis::vertical;
+        state.desktops = pictureDesktops(3);
+        state.contentExtent = 3000;
+        state.viewportWidth = 900;
+        state.scrollOffset = 1200;
+    });
+    MinimapViewEnvironment environment;
+    environment.osMajor = 26;
+    expectLikeGolden(*pictureOf(model, environment, {128, 420}), pictureGolden("minimap-vertical-26@2x.png"));
+}
+
+// What the World keeps of the default display's bar is the view as the renderer draws it.
+TEST(MinimapRootPicture, TheBarsKeptPixelsAreTheViewAsRendered) {
+    std::ifstream in(testSourceDir() + "/Sim/Scenarios/default.json");
+    const std::string scenario((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ProgramOnWorld program(scenario);
+    auto minimap = program.onLane([&] { return std::make_shared<MinimapController>(*program.context); });
+    const WindowNumber window = program.onLane([&] {
+        MinimapState state;
+        state.desktops = pictureDesktops(2);
+        minimap->update(state, "37D8832A-2D66-02CA-B9F7-8F30A301B230");
+        return minimap->slots().begin()->second->panel->windowNumber();
+    });
+    const int osMajor = program.onLane([&] { return program.context->host().processInfo().osVersion().major; });
+    const auto* kept = program.world.panelPixels(window);
+    ASSERT_NE(kept, nullptr);
+
+    MinimapModel model;
+    model.editState([](MinimapState& edited) { edited.desktops = pictureDesktops(2); });
+    MinimapViewEnvironment environment;
+    environment.osMajor = osMajor;
+    const auto drawn = pictureOf(model, environment, {831.6, 104})->pixels();
+    ASSERT_EQ(kept->size(), drawn.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int(((*kept)[i] >> shift) & 0xff) - int((drawn[i] >> shift) & 0xff)));
+    // A fresh surface rounds an edge a unit apart from one drawn over.
+    EXPECT_LE(worst, 1);
+    program.onLane([&] {
+        minimap.reset();
+        return true;
+    });
+}
+
+}  // namespace
+}  // namespace kestrune
