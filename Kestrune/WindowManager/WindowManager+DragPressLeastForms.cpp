@@ -18,17 +18,6 @@ std::string keyText(const SpaceKey& key) { return key.displayUUID + " " + std::t
 
 }  // namespace
 
-std::optional<WindowManager::LocatedWindow> WindowManager::locateWindow(WindowNumber window) {
-    for (const auto& [key, canvas] : model.canvases)
-        for (std::size_t i = 0; i < canvas->windows.size(); ++i) {
-            if (canvas->windows[i]->windowID != window) continue;
-            const auto display = displayInfoForUUID(context_.displayModel(), key.displayUUID);
-            if (!display) return std::nullopt;
-            return LocatedWindow{canvas, *display, static_cast<std::int64_t>(i), canvas->windows[i]};
-        }
-    return std::nullopt;
-}
-
 void WindowManager::setStripHeight(double fraction, const LaneID& lane, const SpaceKey& key) {
     if (const auto canvas = model.canvases.find(key); canvas != model.canvases.end())
         canvas->second->laneHeight[lane] = fraction;

@@ -67,12 +67,6 @@ void WindowManager::moveFocusRing(WindowNumber window, const Rect&) {
     noteStep("moveFocusRing " + std::to_string(window));
 }
 void WindowManager::updateFocusRing() { noteStep("updateFocusRing"); }
-void WindowManager::showActionNote(std::string_view message, const DisplayInfo& display) {
-    context_.logger().log(LogLevel::info, "note: " + std::string(message));
-    notes.lastActionNote = std::string(message);
-    noteStep("showActionNote " + std::string(message));
-    context_.actionNotePanel().show(std::string(message), "Dismiss note", display);
-}
 
 
 // Desktop switching's calls into later features.

@@ -100,6 +100,8 @@ enum class StepKind : std::uint8_t {
     crashAndRecover,
     // Some of the minimap clicks become one (see randomSteps).
     laneDrop,
+    // Some of the minimap clicks become one (see randomSteps).
+    windowAction,
     count
 };
 
@@ -111,7 +113,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
-                                     "laneDrop"};
+                                     "laneDrop",    "windowAction"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct RandomStep {
@@ -166,6 +168,8 @@ public:
     std::shared_ptr<EdgeWarpController> edgeWarpController;
     /// What the last crash and recovery left wrong; empty when nothing.
     std::string recoveryProblem;
+    /// A window a window action switched that is left a tile flagged parked; empty when none.
+    std::string switchProblem;
 
     /// The controllers the application shell wires to the manager.
     void wire() {
@@ -753,6 +757,9 @@ public:
         case StepKind::laneDrop:
             laneDrop(s);
             break;
+        case StepKind::windowAction:
+            windowAction(s, pickWindow());
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -1199,6 +1206,46 @@ public:
                 wm.dropWindowInLane(display.uuid, space, minimap, window, destination, index, minimap);
             else
                 wm.explainLaneDropRefusal(display.uuid, window, destination, index);
+            return true;
+        });
+    }
+
+    /// One window from the minimap or its menu: float to tile at a slot, tile
+    /// to float, minimize, the menu's toggle, close and quit (of the
+    /// applications the run launched), and a float rule for its title.
+    /// Windows and displays are at times ones that are not there.
+    void windowAction(const RandomStep& s, std::optional<WindowNumber> picked) {
+        const WindowNumber window = picked && s.b % 6 ? *picked : 999'999;
+        const auto& displays = program.world.state().displays;
+        const std::string uuid = displays[s.c % displays.size()].uuid;
+        program.run([&](WindowManager& wm) {
+            const auto slot = static_cast<std::int64_t>(s.b % 7) - 2;
+            switch (s.a % 7) {
+            case 0: wm.minimapFloatToTile(uuid, window, slot); break;
+            case 1: wm.minimapTileToFloat(uuid, window); break;
+            case 2: wm.minimapMinimize(uuid, window); break;
+            case 3: wm.menuToggleFloat(window); break;
+            case 4: wm.menuCloseWindow(window); break;
+            case 5: {
+                const auto located = wm.locateWindow(window);
+                const auto bundle = located ? located->window->app.bundleIdentifier : std::nullopt;
+                if (bundle && bundle->rfind("com.example.app", 0) == 0) wm.menuQuitApp(window);
+                break;
+            }
+            default: {
+                const auto located = wm.locateWindow(window);
+                if (!located || !located->window->app.bundleIdentifier) break;
+                const ManagedWindow& w = *located->window;
+                wm.applyRuleOverride({w.windowID, *w.app.bundleIdentifier, w.app.localizedName.value_or(""),
+                                      w.lastKnownTitle, RuleLevel::window, RuleOverride::Dimension::float_,
+                                      s.b % 3 != 0});
+                break;
+            }
+            }
+            // The focused tile is in view: the layout parks only tiles out of it.
+            if (const auto located = wm.locateWindow(window);
+                located && located->window->parked && located->canvas->focusedWindow() == located->window)
+                switchProblem = "window " + std::to_string(window) + " is a tile still flagged parked after a switch";
             return true;
         });
     }
@@ -1672,6 +1719,7 @@ public:
     std::string check() {
         auto& world = program.world;
         if (!recoveryProblem.empty()) return recoveryProblem;
+        if (!switchProblem.empty()) return switchProblem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
         const auto violations = program.violations();
@@ -1836,6 +1884,9 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
             steps.back().kind = StepKind::edgeWarp;
         // Half of the minimap clicks left drop a window into a strip.
         if (steps.back().kind == StepKind::minimap && (steps.back().c >> 9) % 2 == 0) steps.back().kind = StepKind::laneDrop;
+        // And half of the rest act on one window from the minimap or its menu.
+        if (steps.back().kind == StepKind::minimap && (steps.back().c >> 10) % 2 == 0)
+            steps.back().kind = StepKind::windowAction;
     }
     return steps;
 }
