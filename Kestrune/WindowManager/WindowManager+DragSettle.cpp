@@ -14,6 +14,5 @@ bool WindowManager::recoveryObservationHolds(const SpaceKey&, WindowNumber) { re
 
 bool WindowManager::recoveryHoldsWindow(const Canvas&, WindowNumber) { return false; }
 
-void WindowManager::refreshLimelight() { noteStep("LimelightController.refresh"); }
 
 }  // namespace kestrune

@@ -19,7 +19,7 @@ namespace {
 using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
-                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
+                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
                                               "sim.defaultsWrite", "sim.defaultsRead"};
 
 Json rectJson(const Rect& rect) {
@@ -168,12 +168,16 @@ Json listWorld(World& world) {
     for (const auto& [id, container] : world.state().containers)
         containers.push_back({{"id", id}, {"name", container.name}, {"level", container.level}, {"shown", container.shown}});
     Json windows = Json::array();
+    // "order": the place front to back among the windows on screen, 0 the front.
+    std::int64_t order = 0;
     for (const auto& ref : world.windowsFrontToBack()) {
         if (!ref.window) continue;
         Json spaces = Json::array();
         for (SpaceId space : world.spacesOfWindow(ref)) spaces.push_back(space);
+        const bool onScreen = world.isOnScreen(ref);
         Json entry = {{"id", ref.window->id}, {"title", ref.window->title}, {"frame", rectJson(ref.window->frame)},
-                      {"spaces", spaces}, {"onScreen", world.isOnScreen(ref)}};
+                      {"spaces", spaces}, {"onScreen", onScreen}};
+        if (onScreen) entry["order"] = order++;
         if (ref.app) {
             entry["pid"] = ref.app->pid;
             entry["owner"] = ref.app->name;
@@ -335,6 +339,23 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         if (!std::isfinite(dx) || !std::isfinite(dy)) throw DaemonCommandError("the delta is not finite");
         if (lines && (phases || momentum)) throw DaemonCommandError("a scroll in lines has no phases or momentum");
         world.userScroll(dx, dy, lines, phases, momentum);
+        return nullptr;
+    }
+    if (method == "sim.swipe") {
+        auto [direction, display] = remote::decodeArguments<std::string, std::optional<std::string>>(arguments);
+        using Direction = World::SwipeDirection;
+        const std::optional<Direction> chosen = direction == "left"    ? std::optional(Direction::left)
+                                                : direction == "right" ? std::optional(Direction::right)
+                                                : direction == "up"    ? std::optional(Direction::up)
+                                                                       : std::nullopt;
+        if (!chosen) throw DaemonCommandError("swipe " + direction + ": expected left, right or up");
+        if (!world.userSwipe(*chosen, display)) throw DaemonCommandError("no display " + display.value_or(""));
+        return nullptr;
+    }
+    if (method == "sim.missionControl") {
+        auto [open] = remote::decodeArguments<bool>(arguments);
+        if (open && !world.state().missionControlOpen) world.exposeAwake();
+        if (!open && world.state().missionControlOpen) world.setMissionControlOpen(false);
         return nullptr;
     }
     if (method == "sim.fault") return faultCommand(world, arguments);

@@ -75,6 +75,10 @@ const std::map<std::string, std::string> verbHelp = {
     {"scroll", "usage: kestrune-sim scroll DX,DY [--lines] [--phases] [--momentum]\n"
                "Scrolls at the pointer by DX,DY points of a trackpad, or lines of a wheel with --lines; --phases\n"
                "makes it a gesture that begins, changes and ends, --momentum adds a momentum tail.\n"},
+    {"swipe", "usage: kestrune-sim swipe left|right|up [--display UUID]\n"
+              "The user's three-finger dock swipe at the pointer's display (or the one named): left and right\n"
+              "move its Desktop, up opens Mission Control.\n"},
+    {"mission-control", "usage: kestrune-sim mission-control open|close\n"},
     {"list", "usage: kestrune-sim list [--json]\nLists displays, containers and windows.\n"},
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
     {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S] [--window WID]\n"
@@ -368,6 +372,7 @@ int run(std::vector<std::string> argv) {
     if (verb == "drag") valued.insert("--mods");
     if (verb == "scroll") flags.insert({"--lines", "--phases", "--momentum"});
     if (verb == "move") valued.insert("--frames");
+    if (verb == "swipe") valued.insert("--display");
     if (verb == "screenshot") valued.insert({"--display", "--scale", "--window"});
     if (verb == "list" || verb == "state") flags.insert("--json");
     Arguments args = parse(argv, valued, flags);
@@ -466,6 +471,16 @@ int run(std::vector<std::string> argv) {
         if (lines && (phases || momentum)) throw UsageError{"scroll: --lines takes no --phases or --momentum"};
         const kestrune::Point delta = pointOf(pos[0], "scroll");
         status = callDaemon(socket, "sim.scroll", Json::array({delta.x, delta.y, lines, phases, momentum}), result);
+    } else if (verb == "swipe") {
+        expect(1);
+        if (pos[0] != "left" && pos[0] != "right" && pos[0] != "up")
+            throw UsageError{"swipe: expected left, right or up"};
+        const Json display = args.options.count("--display") ? Json(args.options["--display"]) : Json();
+        status = callDaemon(socket, "sim.swipe", Json::array({pos[0], display}), result);
+    } else if (verb == "mission-control") {
+        expect(1);
+        if (pos[0] != "open" && pos[0] != "close") throw UsageError{"mission-control: expected open or close"};
+        status = callDaemon(socket, "sim.missionControl", Json::array({pos[0] == "open"}), result);
     } else if (verb == "list") {
         expect(0);
         status = callDaemon(socket, "sim.list", Json::array(), result);
