@@ -5,8 +5,8 @@
 // - the same at 500 windows against 50: at most 12×;
 // - `locateWindow` of the last window over 16 desktops of 50 windows, against
 //   4 desktops: at most 5×;
-// - `groupForbidsLeavingDesktop` of 10 ungrouped ids on canvases of 500
-//   windows, every other pair a group, against 50: at most 12×.
+// - `groupForbidsLeavingDesktop` of 10 ids, each alone in its group, on
+//   canvases of 500 windows, every other pair a group, against 50: at most 12×.
 // Under callgrind with --instr-atstart=no only the timed calls are counted,
 // the last round alone.
 #include "Kestrune/WindowManager/WindowManager.hpp"
@@ -74,7 +74,8 @@ void BM_ApplyLayout(benchmark::State& state) {
 BENCHMARK(float_switch_bench::BM_ApplyLayout)->Arg(50)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 /// Canvases of `perDesktop` records each on "DISPLAY-0", keyed by Spaces from 1,
-/// with every other pair of windows a group when asked.
+/// with every other pair of windows a group when asked (the windows between
+/// them each alone in a group of its own).
 void fillCanvases(WindowManager& wm, int desktops, int perDesktop, bool grouped) {
     auto app = wm.context().host().workspace().application(600);
     WindowNumber next = 50'000;
@@ -85,7 +86,8 @@ void fillCanvases(WindowManager& wm, int desktops, int perDesktop, bool grouped)
         for (int i = 0; i < perDesktop; ++i) {
             const WindowNumber id = next++;
             canvas->windows.push_back(ManagedWindow::create(*app, AXElement{600, id, 0}, id, "w", 700));
-            if (grouped && i % 4 < 2) canvas->groupOf[id] = GroupID("g" + std::to_string(id - (i % 4)));
+            // Pairs, and between them windows left alone in groups of their own.
+            if (grouped) canvas->groupOf[id] = GroupID("g" + std::to_string(i % 4 < 2 ? id - (i % 4) : id));
         }
         wm.model.canvases[key] = canvas;
     }
@@ -112,7 +114,7 @@ void BM_GroupForbidsLeaving(benchmark::State& state) {
     StartedProgram program(1);
     const int windows = static_cast<int>(state.range(0));
     program.now([&](WindowManager& wm) { fillCanvases(wm, 1, windows, true); });
-    // Ungrouped windows: every id is checked in full.
+    // Windows alone in their groups: every id is checked in full.
     std::vector<WindowNumber> ids;
     for (int i = 0; static_cast<int>(ids.size()) < 10; ++i)
         if (i % 4 >= 2) ids.push_back(50'000 + static_cast<WindowNumber>(i % windows));
@@ -123,7 +125,7 @@ void BM_GroupForbidsLeaving(benchmark::State& state) {
         program.now([&](WindowManager& wm) { forbidden = wm.groupForbidsLeavingDesktop(ids) || forbidden; });
         CALLGRIND_STOP_INSTRUMENTATION;
     }
-    if (forbidden) state.SkipWithError("an ungrouped window was held");
+    if (forbidden) state.SkipWithError("a window alone in its group was held");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(float_switch_bench::BM_GroupForbidsLeaving)->Arg(50)->Arg(500)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

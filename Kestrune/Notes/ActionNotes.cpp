@@ -17,6 +17,12 @@ void ActionNotes::show(std::string_view message, const DisplayInfo& display) {
 }
 
 bool ActionNotes::groupForbidsLeavingDesktop(const std::vector<WindowNumber>& windows) {
+    // A window may not leave while it is a live member of a group (a group
+    // with another member present), tested for each window alone. The
+    // windows of a send share a canvas, mostly: its live members are
+    // gathered once.
+    const Canvas* gathered = nullptr;
+    WindowGroups::WindowSet live;
     for (const WindowNumber id : windows) {
         const auto located = manager_.locateWindow(id);
         if (!located) {
@@ -25,11 +31,14 @@ bool ActionNotes::groupForbidsLeavingDesktop(const std::vector<WindowNumber>& wi
             continue;
         }
         const Canvas& canvas = *located->canvas;
-        if (canvas.groupOf.empty()) continue;
-        WindowGroups::WindowSet present;
-        for (const auto& window : canvas.windows) present.insert(window->windowID);
-        const WindowGroups::Action leave{WindowGroups::Action::Kind::leave, {id}};
-        if (WindowGroups::refusal(leave, canvas.groupOf, present)) return true;
+        if (!canvas.groupOf.contains(id)) continue;
+        if (gathered != &canvas) {
+            WindowGroups::WindowSet present;
+            for (const auto& window : canvas.windows) present.insert(window->windowID);
+            live = WindowGroups::liveMembers(canvas.groupOf, present);
+            gathered = &canvas;
+        }
+        if (live.contains(id)) return true;
     }
     return false;
 }
