@@ -106,26 +106,31 @@ void AppDelegate::wireBridge() {
     hooks.onSimOverride = live([](AppDelegate& self, const std::string& bundleID, const std::string& title,
                                   const std::string& scope, const std::string& action, bool on) {
         // A rule override of no particular window: the bundle id names the application too.
-        self.noteStep("WindowManager.applyRuleOverride windowID=0 bundleID=" + bundleID + " appName=" + bundleID +
-                      " title=" + title + " level=" + (scope == "window" ? "window" : "app") +
-                      " dimension=" + (action == "ignore" ? "ignore" : "float") + " on=" + (on ? "true" : "false"));
+        self.windowManager->applyRuleOverride(
+            {0, bundleID, bundleID, title, scope == "window" ? RuleLevel::window : RuleLevel::app,
+             action == "ignore" ? RuleOverride::Dimension::ignore : RuleOverride::Dimension::float_, on});
     });
     hooks.onReconcileNow = live([](AppDelegate& self) { self.windowManager->refresh(false, false, std::nullopt); });
     hooks.onFocusedLaneCentering = stand("setFocusedLaneCentering");
     hooks.onMinimapRaiseFloat = live([](AppDelegate& self, const std::string& display, WindowNumber window) {
         self.windowManager->minimapFocusFloat(display, window, nullptr);
     });
-    hooks.onMinimapFloatToTile = stand("minimapFloatToTile");
+    // The bridge names no slot: the window joins the start of its strip.
+    hooks.onMinimapFloatToTile = live([](AppDelegate& self, const std::string& display, WindowNumber window) {
+        self.windowManager->minimapFloatToTile(display, window, 0);
+    });
     hooks.onMinimapMinimizedToTile =
         live([](AppDelegate& self, const std::string& display, WindowNumber window, std::int64_t slot) {
             self.windowManager->minimapRestoreMinimized(display, window, slot, false);
         });
     hooks.onMinimapUnsnooze = stand("unsnooze");
-    hooks.onMinimapTileToFloat = stand("minimapTileToFloat");
-    hooks.onWindowToggleFloat = stand("toggleFloatFromMenu");
+    hooks.onMinimapTileToFloat = live([](AppDelegate& self, const std::string& display, WindowNumber window) {
+        self.windowManager->minimapTileToFloat(display, window);
+    });
+    hooks.onWindowToggleFloat = live([](AppDelegate& self, WindowNumber window) { self.windowManager->menuToggleFloat(window); });
     hooks.onFocusWid = live([](AppDelegate& self, WindowNumber window) { (void)self.windowManager->focusWindow(window); });
-    hooks.onWindowClose = stand("menuCloseWindow");
-    hooks.onWindowQuit = stand("menuQuitApp");
+    hooks.onWindowClose = live([](AppDelegate& self, WindowNumber window) { self.windowManager->menuCloseWindow(window); });
+    hooks.onWindowQuit = live([](AppDelegate& self, WindowNumber window) { self.windowManager->menuQuitApp(window); });
     hooks.onWindowSnooze = stand("snoozeWindow");
     hooks.onSnoozeDump = live([](AppDelegate& self) { self.noteStep("dump WindowSnoozeController.dump"); });
     hooks.onWindowSnoozePicker = stand("snoozeSelectedWindow");

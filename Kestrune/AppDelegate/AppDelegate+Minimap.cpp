@@ -153,20 +153,15 @@ void AppDelegate::wireMinimap() {
     slots.onMinimizedToTile = [weak](const std::string& displayUUID, WindowNumber window, std::int64_t slot) {
         if (auto self = weak.lock()) self->windowManager->minimapRestoreMinimized(displayUUID, window, slot, false);
     };
-    const auto windowOnDisplay = [weak](const char* operation) {
-        return [weak, operation](const std::string& displayUUID, WindowNumber window) {
-            if (auto self = weak.lock())
-                self->noteStep(std::string("WindowManager.") + operation + " " + displayUUID + " " +
-                               std::to_string(window));
-        };
-    };
     slots.onFloatToTile = [weak](const std::string& displayUUID, WindowNumber window, std::int64_t slot) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.minimapFloatToTile " + displayUUID + " " + std::to_string(window) + " " +
-                           std::to_string(slot));
+        if (auto self = weak.lock()) self->windowManager->minimapFloatToTile(displayUUID, window, slot);
     };
-    slots.onTileToFloat = windowOnDisplay("minimapTileToFloat");
-    slots.onTileToMinimize = windowOnDisplay("minimapMinimizeWindow");
+    slots.onTileToFloat = [weak](const std::string& displayUUID, WindowNumber window) {
+        if (auto self = weak.lock()) self->windowManager->minimapTileToFloat(displayUUID, window);
+    };
+    slots.onTileToMinimize = [weak](const std::string& displayUUID, WindowNumber window) {
+        if (auto self = weak.lock()) self->windowManager->minimapMinimize(displayUUID, window);
+    };
     // Snoozing is not built yet, so nothing can refuse the wake; a refusal
     // will be shown as an alert once it can.
     slots.onUnsnooze = [weak](const std::string&, WindowNumber window) {

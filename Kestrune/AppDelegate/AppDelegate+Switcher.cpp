@@ -79,12 +79,8 @@ void AppDelegate::wireSwitcher() {
         };
     };
     slots.onToggleFloat = batch("batchFloat");
-    slots.onOverride = [weak](const RuleOverrideRequest& request) {
-        if (auto self = weak.lock())
-            self->noteStep(std::string("WindowManager.applyRuleOverride ") +
-                           (request.dimension == RuleOverride::Dimension::float_ ? "float " : "ignore ") +
-                           (request.on ? "on " : "off ") + request.bundleID + " " +
-                           request.titleRegex.value_or("(app)"));
+    slots.onOverride = [weak](const RuleOverrideCommand& command) {
+        if (auto self = weak.lock()) self->windowManager->applyRuleOverride(command);
     };
     // The strip and rule questions the manager does not answer yet: each is
     // told to the step recorder and answers its neutral value.
@@ -107,8 +103,8 @@ void AppDelegate::wireSwitcher() {
         return std::nullopt;
     };
     slots.ruleState = [weak](const std::string& bundleID, const std::string& title) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.ruleState " + bundleID + " " + title);
-        return RuleState{};
+        auto self = weak.lock();
+        return self ? self->windowManager->ruleState(bundleID, title) : WindowRuleState{};
     };
     slots.onEditRules = [weak] {
         if (auto self = weak.lock()) self->openSettings(PreferencesWindowController::Tab::rules);

@@ -36,9 +36,6 @@
 
 namespace kestrune {
 
-/// A window-override choice of the window menu, passed on unchanged.
-using RuleOverrideCommand = RuleOverrideRequest;
-
 class MinimapModel {
 public:
     MinimapModel() = default;

@@ -64,11 +64,11 @@ struct MinimapSlots {
     /// Display and window.
     std::function<void(const std::string&, WindowNumber)> onUnsnooze;
     std::function<void(const WindowIDs&)> onToggleFloat;
-    std::function<void(const RuleOverrideRequest&)> onOverride;
+    std::function<void(const RuleOverrideCommand&)> onOverride;
     std::function<std::optional<StripMenuModel>(WindowNumber)> stripMenu;
     std::function<std::optional<StripOrderModel>(WindowNumber)> stripOrder;
     std::function<std::optional<CenteringMode>(WindowNumber)> stripCentering;
-    std::function<RuleState(const std::string&, const std::string&)> ruleState;
+    std::function<WindowRuleState(const std::string&, const std::string&)> ruleState;
     std::function<void()> onEditRules;
     std::function<void(const WindowIDs&)> onCloseWindow;
     std::function<void(const WindowIDs&)> onQuitApp;

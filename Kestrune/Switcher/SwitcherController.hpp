@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace kestrune {
 
@@ -48,12 +49,30 @@ public:
     void step(std::int64_t /*direction*/) {}
     /// Jump mode is the first flag, the board of all Desktops the last.
     void show(bool, bool, bool) {}
+    /// While set, the switcher lists only the windows it answers, asked
+    /// afresh whenever the switcher reads it.
+    std::function<std::set<WindowNumber>()> floatScope;
+    /// Steps of the selection through the float-scoped list since it opened;
+    /// the panel's list comes with the panels.
+    std::int64_t floatSelection = 0;
+    /// Opens the switcher on `scope`, re-opens an unscoped open one on it, or
+    /// moves the selection of a scoped one (forward for a step of 0 or more).
+    void cycleFloats(std::int64_t step, std::function<std::set<WindowNumber>()> scope) {
+        if (visible && floatScope) {
+            floatSelection += step >= 0 ? 1 : -1;
+            return;
+        }
+        floatScope = std::move(scope);
+        floatSelection = 0;
+        visible = true;
+    }
     void toggleInfiniteCanvas() {}
     /// Closes the panel; without `restoreFocus` the previous application is
     /// not handed focus back.
     void hide(bool restoreFocus) {
         if (!visible) return;
         visible = false;
+        floatScope = nullptr;
         lastHideRestoredFocus = restoreFocus;
     }
     /// Whether the last `hide` handed focus back.

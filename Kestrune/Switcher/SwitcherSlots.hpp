@@ -80,12 +80,12 @@ struct SwitcherSlots {
     std::function<bool(WindowNumber)> onRaiseUtilityWindow;
     std::function<std::optional<std::int64_t>(const std::string&, SpaceId)> closableWindowCount;
     std::function<void(const WindowIDs&)> onToggleFloat;
-    std::function<void(const RuleOverrideRequest&)> onOverride;
+    std::function<void(const RuleOverrideCommand&)> onOverride;
     std::function<std::optional<StripMenuModel>(WindowNumber)> stripMenu;
     std::function<std::optional<StripOrderModel>(WindowNumber)> stripOrder;
     /// The centering the window's strip uses; none without a strip.
     std::function<std::optional<CenteringMode>(WindowNumber)> stripCentering;
-    std::function<RuleState(const std::string&, const std::string&)> ruleState;
+    std::function<WindowRuleState(const std::string&, const std::string&)> ruleState;
     std::function<void()> onEditRules;
     std::function<void(const WindowIDs&)> onCloseWindow;
     std::function<void(const WindowIDs&)> onQuitApp;

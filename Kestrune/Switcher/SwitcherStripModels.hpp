@@ -4,7 +4,8 @@
 // and group menus ask the window manager: plain values, filled in once the
 // manager answers these questions itself.
 
-#include "KestruneRules/AppRules/RuleOverride.hpp"
+#include "Kestrune/Minimap/WindowRuleState.hpp"
+#include "Kestrune/WindowActions/RuleOverrideCommand.hpp"
 #include "KestruneRules/Strip/CenteringMode.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
@@ -15,23 +16,6 @@
 #include <vector>
 
 namespace kestrune {
-
-/// A float or ignore toggle chosen in a window's menu.
-struct RuleOverrideRequest {
-    RuleOverride::Dimension dimension = RuleOverride::Dimension::float_;
-    bool on = false;
-    std::string bundleID;
-    /// Absent for the whole application.
-    std::optional<std::string> titleRegex;
-    friend bool operator==(const RuleOverrideRequest&, const RuleOverrideRequest&) = default;
-};
-
-/// Whether the rules float or ignore a window.
-struct RuleState {
-    bool floats = false;
-    bool ignored = false;
-    friend bool operator==(const RuleState&, const RuleState&) = default;
-};
 
 /// The lanes a window's strip menu offers to move it to.
 struct StripMenuModel {

@@ -23,10 +23,10 @@ CommandRoute CommandRoute::of(const CommandIdentity& command, bool flow) {
         case K::cycleSizePresetDown: return {H::cycleSizePreset, 1};
         case K::cycleSizePresetNext: return {H::cycleSizePreset, 2};
         case K::toggleFullWidth: return {H::toggleFullWidth};
-        case K::toggleFloat: return {H::toggleFloat};
+        case K::toggleFloat: return {H::toggleFloatCommand};
         case K::recallFloat: return {H::recallFloat};
-        case K::cycleFloatSwitcher: return {H::cycleFloatFocus, +1};
-        case K::cycleFloatSwitcherPrev: return {H::cycleFloatFocus, -1};
+        case K::cycleFloatSwitcher: return {H::cycleFloatSwitcher, +1};
+        case K::cycleFloatSwitcherPrev: return {H::cycleFloatSwitcher, -1};
         case K::arrangeSelectedEvenly: return {H::arrangeStrip};
         case K::toggleMinimap: return {H::toggleMinimap};
         case K::toggleLimelight: return {H::toggleLimelight};

@@ -13,8 +13,8 @@ namespace kestrune {
 struct CommandRoute {
     enum class Handler : std::uint8_t {
         gotoSpace, focusMonitor, focusWindowAtIndex, sendToAdjacentSpace, sendToSpace, flowFocus, focusByIndex,
-        moveWindowInStrip, resizeFocusedColumn, cycleSizePreset, toggleFullWidth, toggleFloat, recallFloat,
-        cycleFloatFocus, arrangeStrip, toggleMinimap, toggleLimelight, toggleBorder, stepLimelightIntensity,
+        moveWindowInStrip, resizeFocusedColumn, cycleSizePreset, toggleFullWidth, toggleFloatCommand, recallFloat,
+        cycleFloatSwitcher, arrangeStrip, toggleMinimap, toggleLimelight, toggleBorder, stepLimelightIntensity,
         switcherStep, switcherJump, togglePreviousApp, cycleCentering, switchSpaceByOffset, createDesktop,
         removeDesktop, jumpBackToDesktop, retile, handleScratchpadCommand, focusAdjacentMonitor,
         performLaneOrStackCommand, toggleZoomOverview, zoomToTarget, toggleInfiniteCanvas,

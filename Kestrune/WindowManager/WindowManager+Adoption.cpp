@@ -171,7 +171,7 @@ bool WindowManager::adoptNewWindow(const LiveEntry& entry, const ReconcilePassCo
     if (floatByRule) {
         window->setFloating(true);
         logger.log(LogLevel::info, "float-rule wid=" + idText + " bundle=" + bundle.value_or("?") + " '" + shownTitle + "'");
-        centerFloatingWindow(*window, context.display);
+        centerFloatingWindow(*window, context.display, 0);
         window->isDialogFloat = false;
     } else {
         window->isDialogFloat = entry.tileability == Tileability::floatOnly && entry.isDialog;

@@ -76,9 +76,9 @@ bool WindowManager::performRoute(const CommandRoute& route, const CommandIdentit
             return resizeFocusedColumn(static_cast<double>(n));
         case H::cycleSizePreset: return cycleSizePreset(n);
         case H::toggleFullWidth: return toggleFullWidth();
-        case H::toggleFloat: return toggleFloat();
+        case H::toggleFloatCommand: return toggleFloatCommand();
         case H::recallFloat: return recallFloat();
-        case H::cycleFloatFocus: return cycleFloatFocus(n);
+        case H::cycleFloatSwitcher: return cycleFloatSwitcher(n);
         case H::arrangeStrip: {
             const auto display = underPointer();
             const auto current = display ? currentCanvas(*display) : std::nullopt;

@@ -44,8 +44,6 @@ void WindowManager::noteStackRefusal(WindowNumber dragged, WindowNumber target, 
     noteStep("noteStackRefusal " + std::to_string(dragged) + " " + std::to_string(target));
 }
 
-bool WindowManager::groupForbidsLeavingDesktop(const std::set<WindowNumber>&) { return false; }
-
 std::optional<StackDropPlan> WindowManager::planStackDrop(WindowNumber dragged, WindowNumber target, bool above,
                                                           const Canvas&, const DisplayInfo&,
                                                           const std::vector<std::vector<WindowNumber>>&) {

@@ -119,21 +119,6 @@ bool WindowManager::toggleFullWidth() {
     return false;
 }
 
-bool WindowManager::toggleFloat() {
-    noteStep("toggleFloat");
-    return false;
-}
-
-bool WindowManager::recallFloat() {
-    noteStep("recallFloat");
-    return false;
-}
-
-bool WindowManager::cycleFloatFocus(std::int64_t delta) {
-    noteStep("cycleFloatFocus " + signedText(delta));
-    return false;
-}
-
 bool WindowManager::arrangeStrip(Canvas& canvas, const DisplayInfo&) {
     noteStep("arrangeStrip " + std::to_string(canvas.key.spaceID));
     return false;

@@ -60,12 +60,6 @@ void WindowManager::moveFocusRing(WindowNumber window, const Rect& frame) {
 void WindowManager::updateFocusRing() {
     if (collaborators.border) collaborators.border->update(BorderController::reread);
 }
-void WindowManager::showActionNote(std::string_view message, const DisplayInfo& display) {
-    context_.logger().log(LogLevel::info, "note: " + std::string(message));
-    notes.lastActionNote = std::string(message);
-    noteStep("showActionNote " + std::string(message));
-    context_.actionNotePanel().show(std::string(message), "Dismiss note", display);
-}
 
 
 // Desktop switching's calls into later features.

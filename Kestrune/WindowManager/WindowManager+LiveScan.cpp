@@ -26,7 +26,11 @@ auto entryOf(const Map& map, const Key& key) -> std::optional<typename Map::mapp
 std::vector<SpaceId> WindowManager::scanSpacesOf(WindowNumber wid, Pid pid, const AXElement& element,
                                                  const ApplicationScan& enumeration) {
     const auto listed = [&] {
-        return entryOf(enumeration.spacesByWindow, wid).value_or(std::vector<SpaceId>{});
+        auto spaces = entryOf(enumeration.spacesByWindow, wid).value_or(std::vector<SpaceId>{});
+        // A float held in front by the float host is on it beside its own
+        // desktop: that is not a window on two desktops.
+        if (const auto floatHost = floats.floatHostSpace) std::erase(spaces, *floatHost);
+        return spaces;
     };
     const auto host = model.tileHosts.host(wid);
     if (!host || !host->admitted || host->pid != pid || !(host->element == element)) return listed();

@@ -44,7 +44,7 @@ void WindowManager::releaseManagedWindows(const std::set<WindowNumber>& windows,
             forgetLimelightWindow(wid);
             canvas.dropWindowReferences(wid, true);
             // A parked window would otherwise stay off-screen.
-            if (window.parked && !suspended && display != displays.end()) centerFloatingWindow(window, *display);
+            if (window.parked && !suspended && display != displays.end()) centerFloatingWindow(window, *display, 0);
             std::string line = "release ";
             line += reason;
             line += " wid=" + std::to_string(wid) + " parked=" + (window.parked ? "true" : "false") + " '";

@@ -31,6 +31,7 @@
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
 #include "Kestrune/Minimap/MinimapPreviewWindow.hpp"
 #include "Kestrune/Minimap/MinimapState.hpp"
+#include "Kestrune/Minimap/WindowRuleState.hpp"
 #include "Kestrune/Motion/SnapshotScrollController.hpp"
 #include "Kestrune/Overlays/DragDestinationCue.hpp"
 #include "Kestrune/Pointer/WarpGate.hpp"
@@ -48,6 +49,7 @@
 #include "Kestrune/Switcher/SwitcherReorder.hpp"
 #include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
+#include "Kestrune/WindowActions/RuleOverrideCommand.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/AXPrivate/RemoteToken.hpp"
 #include "Kestrune/TileHosting/HostedNativeWrite.hpp"
@@ -797,7 +799,6 @@ public:
                                           const DisplayInfo& display);
     void rememberWindowState(Canvas& canvas);
     std::optional<GroupID> restoreGroupMembership(ManagedWindow& window, Canvas& canvas, double mainExtent);
-    void centerFloatingWindow(ManagedWindow& window, const DisplayInfo& display);
     void discardWindowPreviewState(const ManagedWindow& window);
     void forgetTileHost(WindowNumber window, std::string_view reason);
     void releaseFromFloatHost(WindowNumber window);
@@ -984,15 +985,11 @@ public:
     /// The group note when stacking there would split a group.
     void noteStackRefusal(WindowNumber dragged, WindowNumber target, const Canvas& canvas);
     std::vector<std::vector<WindowNumber>> stripColumnIDs(const Canvas& canvas, const LaneID& lane);
-    bool groupForbidsLeavingDesktop(const std::set<WindowNumber>& windows);
     std::optional<StackDropPlan> planStackDrop(WindowNumber dragged, WindowNumber target, bool above,
                                                const Canvas& canvas, const DisplayInfo& display,
                                                const std::vector<std::vector<WindowNumber>>& columns);
     /// Republishes the minimap of every display's current canvas.
     void publishAllMinimaps();
-    /// Logs the note and keeps it as the last action note; the note panel
-    /// that shows it comes with the overlays.
-    void showActionNote(std::string_view message, const DisplayInfo& display);
 
     // ---- Lanes: several strips on one desktop (Kestrune/Lanes/; entry points
     // in WindowManager+Lanes, services of later features in +LaneLaterSteps).
@@ -1215,9 +1212,6 @@ public:
     /// 0 up, 1 down, 2 next.
     bool cycleSizePreset(std::int64_t preset);
     bool toggleFullWidth();
-    bool toggleFloat();
-    bool recallFloat();
-    bool cycleFloatFocus(std::int64_t delta);
     bool arrangeStrip(Canvas& canvas, const DisplayInfo& display);
     void toggleMinimap();
     void togglePreviousApp();
@@ -2259,6 +2253,42 @@ public:
     void floatZOrderDump();
     /// The scratchpad's floats, ordered with the tick's reads; recorded until the scratchpad orders them.
     void orderScratchpadFloats(FloatPollTick& tick);
+
+    // ---- The float switch, float recall, window actions and action notes
+    // (Kestrune/FloatingWindows/FloatSwitch, FloatRecallCommands; Kestrune/WindowActions/;
+    // Kestrune/Notes/; entry points in WindowManager+FloatCentering, +FloatRecall,
+    // +WindowActions, +Selection).
+    /// Whether a float may become a tile; logs why not.
+    bool canTile(ManagedWindow& window);
+    /// Switches one window between float and tile and lays its canvas out
+    /// again; false, with nothing changed, when refused.
+    bool setFloating(ManagedWindow& window, bool floating, Canvas& canvas, const DisplayInfo& display,
+                     bool focusTiled);
+    /// Centres a float on its display, clear of the focused window;
+    /// `cascade` steps it right and down (0 for a single window).
+    void centerFloatingWindow(ManagedWindow& window, const DisplayInfo& display, std::int64_t cascade);
+    bool toggleFloatCommand();
+    /// The canvas's floats that recall may bring back, most recently used first.
+    std::vector<std::shared_ptr<ManagedWindow>> recallCandidates(Canvas& canvas);
+    bool recallFloat();
+    bool cycleFloatSwitcher(std::int64_t step);
+    void minimapFloatToTile(const std::string& displayUUID, WindowNumber window, std::int64_t slot);
+    void minimapTileToFloat(const std::string& displayUUID, WindowNumber window);
+    void minimapMinimize(const std::string& displayUUID, WindowNumber window);
+    void applyRuleOverride(const RuleOverrideCommand& command);
+    WindowRuleState ruleState(const std::string& bundleID, const std::string& title);
+    void menuToggleFloat(WindowNumber window);
+    void menuCloseWindow(WindowNumber window);
+    void menuQuitApp(WindowNumber window);
+    /// Tells the snooze controller that the user acted on the window.
+    void snoozeSelectionNoted(const ManagedWindow& window);
+    /// Logs the note and keeps it as the last action note; outside a
+    /// command-line command it also shows the note panel on `display`.
+    void showActionNote(std::string_view message, const DisplayInfo& display);
+    /// Whether group rules keep one of the windows on its desktop.
+    bool groupForbidsLeavingDesktop(const std::vector<WindowNumber>& windows);
+    /// True, with the group note shown, when group rules refuse the move.
+    bool refuseGroupLeavingDesktop(const std::vector<WindowNumber>& windows);
 
     // ---- Tiling off and on (WindowManager+Tiling).
     /// Stops managing and hands every window back; the model stays. Only on

@@ -58,6 +58,8 @@ public:
     virtual bool hide(Pid pid) = 0;
     /// NSRunningApplication.unhide(): false when refused.
     virtual bool unhide(Pid pid) = 0;
+    /// NSRunningApplication.terminate(): asks the application to quit; false when refused.
+    virtual bool terminate(Pid pid) = 0;
     /// NSApplication.setActivationPolicy for this process: the policy its
     /// entry among the running applications has from now on.
     virtual void setActivationPolicy(ActivationPolicy policy) = 0;

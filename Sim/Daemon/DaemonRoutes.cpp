@@ -147,6 +147,7 @@ DaemonRoutes::DaemonRoutes() {
     route("wk.activate", &Workspace::activate);
     route("wk.hide", &Workspace::hide);
     route("wk.unhide", &Workspace::unhide);
+    route("wk.terminate", &Workspace::terminate);
     route("wk.setActivationPolicy", &Workspace::setActivationPolicy);
     route("wk.post", &Workspace::post);
     route("wk.postDistributed", &Workspace::postDistributed);

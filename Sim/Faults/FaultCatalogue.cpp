@@ -81,6 +81,7 @@ std::vector<FaultOperation> workspaceFaultOperations() {
         {"workspace.activate", target, {latency, error}},
         {"workspace.hide", target, {latency, error}},
         {"workspace.unhide", target, {latency, error}},
+        {"workspace.terminate", target, {latency, error}},
         {"workspace.setActivationPolicy", process, {latency}},
         {"workspace.observe", process, {latency}},
         {"workspace.screens", process, {latency}},

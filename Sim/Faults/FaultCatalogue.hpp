@@ -34,7 +34,7 @@ std::vector<FaultOperation> defaultsFaultOperations();
 /// `latency`, or come one byte `short`.
 std::vector<FaultOperation> accessibilityFaultOperations();
 
-/// "workspace.*": every Workspace call; activate, hide and unhide refused
+/// "workspace.*": every Workspace call; activate, hide, unhide and terminate refused
 /// with `error`, no main screen with `null`.
 std::vector<FaultOperation> workspaceFaultOperations();
 /// "graphics.*": every Graphics call; window lists and descriptions `null` or

@@ -83,6 +83,13 @@ bool LocalWorkspace::unhide(Pid pid) {
     return answer;
 }
 
+bool LocalWorkspace::terminate(Pid pid) {
+    PlatformCall call(world_, caller_, "workspace.terminate", {{"app", std::to_string(pid)}}, {std::to_string(pid)});
+    const bool answer = !call.hit(FaultEffectKind::error) && world_.quit(pid);
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
 void LocalWorkspace::setActivationPolicy(ActivationPolicy policy) {
     const char* text = policy == ActivationPolicy::regular      ? "regular"
                        : policy == ActivationPolicy::accessory  ? "accessory"

@@ -23,6 +23,8 @@ public:
     bool activate(Pid pid, std::uint32_t options = 0) override;
     bool hide(Pid pid) override;
     bool unhide(Pid pid) override;
+    /// Quits the application as a user's quit would.
+    bool terminate(Pid pid) override;
     /// Changes this client's entry; a value outside the three policies is ignored.
     void setActivationPolicy(ActivationPolicy policy) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;

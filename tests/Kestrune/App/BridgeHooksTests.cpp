@@ -223,12 +223,6 @@ TEST(BridgeHooks, HooksReachTheirOperationWithTheirFixedArguments) {
         {"send to a slot", [](CommandBridge& b) { b.onWindowSendSpace(12, 7, {3}); }, {"WindowManager.dropAtSlot 12 7 3"}},
         {"send without a slot", [](CommandBridge& b) { b.onWindowSendSpace(12, 7, {}); },
          {"WindowManager.sendToSpace 12 7"}},
-        {"override a window", [](CommandBridge& b) { b.onSimOverride("com.a", "T", "window", "ignore", true); },
-         {"WindowManager.applyRuleOverride windowID=0 bundleID=com.a appName=com.a title=T level=window "
-          "dimension=ignore on=true"}},
-        {"override an application", [](CommandBridge& b) { b.onSimOverride("com.a", "", "app", "x", false); },
-         {"WindowManager.applyRuleOverride windowID=0 bundleID=com.a appName=com.a title= level=app "
-          "dimension=float on=false"}},
         {"send to a display", [](CommandBridge& b) { b.onWindowSend(12, -1); },
          {"WindowManager.sendToAdjacentDisplay 12 -1"}},
         {"switcher select", [](CommandBridge& b) { b.onSwitcherSelect(2); }, {"SwitcherController.debugSelect 2"}},
@@ -248,6 +242,21 @@ TEST(BridgeHooks, HooksReachTheirOperationWithTheirFixedArguments) {
         d.bridge->onFloatHostRefuseRelease(true);
         EXPECT_TRUE(d.windowManager->floats.floatHostDebugRefuseRelease);
     });
+}
+
+// The simulated override names no window: the rule is written and nothing is switched.
+TEST(BridgeHooks, TheSimulatedOverrideWritesTheRuleOnly) {
+    BridgeProgram program;
+    program.now([](AppDelegate& d) {
+        d.bridge->onSimOverride("com.a", "T", "window", "ignore", true);
+        d.bridge->onSimOverride("com.a", "", "app", "x", true);
+        const WindowRuleState state = d.windowManager->ruleState("com.a", "T");
+        EXPECT_TRUE(state.windowIgnore);
+        EXPECT_TRUE(state.appFloat);
+    });
+    EXPECT_TRUE(program.logged("menu override ignore window on bundle=com.a title='T' app='com.a'"));
+    EXPECT_TRUE(program.logged("menu override float app on bundle=com.a app='com.a'"));
+    EXPECT_FALSE(program.logged("float wid="));
 }
 
 TEST(BridgeHooks, TheFloatHostSwitchTearsTheHostDownAtOnceAndOnAllowsTheNextOne) {

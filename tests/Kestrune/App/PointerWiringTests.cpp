@@ -306,20 +306,12 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
         std::function<void(AppDelegate&)> act;
         std::vector<std::string> steps;
     } cases[] = {
-        {"rule override", [](AppDelegate& d) {
-             d.switcherSlots.onOverride({RuleOverride::Dimension::ignore, true, "com.example.app", "^Mail$"});
-         }, {"WindowManager.applyRuleOverride ignore on com.example.app ^Mail$"}},
-        {"minimap rule override, whole app", [](AppDelegate& d) {
-             d.minimapSlots.onOverride({RuleOverride::Dimension::float_, false, "com.example.app", std::nullopt});
-         }, {"WindowManager.applyRuleOverride float off com.example.app (app)"}},
         {"strip menu", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripMenu(5)); },
          {"WindowManager.stripMenuModel 5"}},
         {"strip order", [](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.stripOrder(5)); },
          {"WindowManager.stepLaneOrder 5"}},
         {"strip centering", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripCentering(5)); },
          {"WindowManager.stripCentering 5"}},
-        {"rule state", [](AppDelegate& d) { EXPECT_EQ(d.minimapSlots.ruleState("com.a", "T"), RuleState{}); },
-         {"WindowManager.ruleState com.a T"}},
         {"window group", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.windowGroup(6)); },
          {"WindowManager.windowGroupInfo 6"}},
         {"canvas lanes", [&](AppDelegate& d) { EXPECT_TRUE(d.switcherSlots.canvasLanes({shown, 3}).empty()); },
@@ -350,12 +342,6 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
          {"WindowManager.batchSendToOtherDisplay 3,4 " + shown}},
         {"send to a desktop", [](AppDelegate& d) { d.minimapSlots.onSendToDesktop({3}, 9); },
          {"WindowManager.batchSendToSpace 3 9"}},
-        {"tile to minimised", [&](AppDelegate& d) { d.minimapSlots.onTileToMinimize(shown, 3); },
-         {"WindowManager.minimapMinimizeWindow " + shown + " 3"}},
-        {"float to tile", [&](AppDelegate& d) { d.minimapSlots.onFloatToTile(shown, 3, 1); },
-         {"WindowManager.minimapFloatToTile " + shown + " 3 1"}},
-        {"tile to float", [&](AppDelegate& d) { d.minimapSlots.onTileToFloat(shown, 3); },
-         {"WindowManager.minimapTileToFloat " + shown + " 3"}},
         {"unsnooze", [&](AppDelegate& d) { d.minimapSlots.onUnsnooze(shown, 3); }, {"WindowManager.unsnooze 3"}},
     };
     SwitcherProgram program;
@@ -363,6 +349,24 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
         SCOPED_TRACE(c.name);
         EXPECT_EQ(program.stepsOf(c.act), c.steps);
     }
+}
+
+// The window menu's rule items and the minimap's window actions reach the manager itself.
+TEST(SwitcherWiring, WindowMenuSlotsReachTheManager) {
+    SwitcherProgram program;
+    program.addCanvas({5});
+    program.now([](AppDelegate& d) {
+        d.switcherSlots.onOverride(
+            {0, "com.example.app", "Example", "Mail", RuleLevel::window, RuleOverride::Dimension::float_, true});
+        EXPECT_EQ(d.minimapSlots.ruleState("com.example.app", "Mail"), (WindowRuleState{false, false, true, false}));
+        d.minimapSlots.onTileToFloat(display, 3);
+        d.minimapSlots.onFloatToTile(display, 5, 1);
+        d.minimapSlots.onTileToMinimize(display, 3);
+    });
+    const std::string uuid8 = std::string(display).substr(0, 8);
+    EXPECT_TRUE(program.logged("minimap tileToFloat: wid=3 not a tiled window on display " + uuid8));
+    EXPECT_TRUE(program.logged("minimap floatToTile: wid=5 not a float on display " + uuid8));
+    EXPECT_TRUE(program.logged("minimap minimizeWindow: wid=3 not a visible tiled window on display " + uuid8));
 }
 
 TEST(SwitcherWiring, StripHeightSlotsLeaveADesktopWithoutStripsAlone) {

@@ -55,7 +55,6 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
         {CommandIdentity::sendToSpace(5, false), "sendToSpace 5 false"},
         {K::growWidth, "resizeFocusedColumn +1"},
         {K::cycleSizePresetNext, "cycleSizePreset 2"},
-        {K::cycleFloatSwitcherPrev, "cycleFloatFocus -1"},
         {K::arrangeSelectedEvenly, "arrangeStrip 1"},
         {K::toggleZoomOverview, "enterZoom"},
         {K::zoomOut, "zoomToTarget false"},

@@ -204,7 +204,7 @@ TEST(CanvasRekeying, TheGroupDepartureNoteComesAtMostOnceInTwoSeconds) {
         auto canvas = canvasWith(wm, key, {first, first + 1});
         canvas->groupOf = {{first, GroupID("g")}, {first + 1, GroupID("g")}};
     };
-    const auto notes = [&] { return program.stepsStarting("showActionNote").size(); };
+    const auto notes = [&] { return program.stepsStarting("showNotePanel").size(); };
     program.run([&](WindowManager& wm) {
         staleGroup(wm, SpaceKey{displayA, 2}, 31);
         staleGroup(wm, SpaceKey{displayB, 1}, 41);
@@ -222,8 +222,7 @@ TEST(CanvasRekeying, TheGroupDepartureNoteComesAtMostOnceInTwoSeconds) {
         return true;
     });
     ASSERT_EQ(notes(), 2u);
-    EXPECT_EQ(program.stepsStarting("showActionNote").back().text,
-              "showActionNote A window moved away and left its group.");
+    EXPECT_TRUE(program.stepsStarting("showNotePanel").back().text.ends_with(" A window moved away and left its group."));
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST(ChordDrop, ACrossStripDropMovesTheWindowWithItsGroupOrFallsBack) {
         const char* expected;
         const char* lane;
     };
-    const std::string refusal = "note: A group moves only between strips of the same height.";
+    const std::string refusal = "group: A group moves only between strips of the same height.";
     for (const Case& c : {Case{"fits", false, true, "chord-drag: strip drop wid=12 lane=b slot=1", "b"},
                           Case{"the group refused", true, true, "chord-drag: dropped wid=12", "a"},
                           Case{"drag reorder off", false, false, "chord-drag: dropped wid=12", "a"}}) {

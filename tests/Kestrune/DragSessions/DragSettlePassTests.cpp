@@ -184,7 +184,7 @@ TEST(DragSettlePass, WindowsThatMayNotLeaveStay) {
         program.world.advance(0.15);
         EXPECT_FALSE(program.logged("migrate wid="));
         EXPECT_EQ(program.order(program.other()), std::vector<WindowNumber>{});
-        EXPECT_EQ(program.logged("note: A group stays on its Desktop. Ungroup it to move these windows."), c.grouped);
+        EXPECT_EQ(program.logged("group: A group stays on its Desktop. Ungroup it to move these windows."), c.grouped);
         EXPECT_EQ(program.logged("title-drag: native drop"), !c.restore) << "a restore only lays out";
         EXPECT_TRUE(program.logged("resize settled:"));
     }

@@ -71,6 +71,19 @@ TEST(FloatHostSync, AnIdleTickMakesNothingAndAVisibleFloatIsHostedAndConfirmedOn
     EXPECT_EQ(program.adds(), 1u);
 }
 
+// The float host is a Space beside the float's own desktop: the reconcile
+// pass must not take the hosted float for a window on two desktops, which
+// it would let go of as untileable a second later.
+TEST(FloatHostSync, AHostedFloatStaysLiveOnItsOwnDesktop) {
+    SyncProgram program;
+    program.sync();
+    ASSERT_EQ(program.floats().floatHostState.confirmed, (FloatIds{21}));
+    const LiveScan scan =
+        program.run([](WindowManager& wm) { return wm.scanLiveWindows(1, {11, 12, 21}, nullptr, nullptr); });
+    EXPECT_FALSE(scan.stickyCandidateIDs.contains(21));
+    EXPECT_TRUE(std::any_of(scan.live.begin(), scan.live.end(), [](const auto& e) { return e.wid == 21; }));
+}
+
 TEST(FloatHostSync, HoldsSendNothingAndShowInTheDump) {
     struct Case {
         const char* hold;

@@ -135,7 +135,7 @@ TEST(LaneDrops, AGroupRefusalIsShownOnceOnTheDropOnly) {
     });
     program.run([&](WindowManager& wm) { return (LanesProgram::windowIn(wm, 12)->minCross = h + 5, true); });
     const LaneDrop down{.window = 11, .destination = intoLane("bottom")};
-    const std::string shown = std::string("note: ") + dropHeightNote;
+    const std::string shown = std::string("group: ") + dropHeightNote;
     EXPECT_FALSE(laneAdmits(program, down));
     EXPECT_TRUE(program.logLines(shown).empty()) << "the admission is silent";
     EXPECT_FALSE(laneDropNow(program, down));

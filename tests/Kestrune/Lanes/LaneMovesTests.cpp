@@ -137,7 +137,7 @@ TEST(LaneMoves, AGroupMovesOnlyBetweenStripsOfOneHeight) {
         } else {
             EXPECT_EQ(program.membership(), before);
             EXPECT_EQ(program.takeNote(), std::optional<std::string>(moveHeightNote));
-            EXPECT_EQ(program.logLines(std::string("note: ") + moveHeightNote).size(), 1u) << "shown as a note";
+            EXPECT_EQ(program.logLines(std::string("group: ") + moveHeightNote).size(), 1u) << "shown as a note";
         }
     }
 }
@@ -183,10 +183,10 @@ TEST(LaneMoves, TallWindowsStayOutOfMiddleStrips) {
         LanesProgram single;
         single.strips({{"top", {11}}, {"middle", {12}}, {"bottom", {13, 14}}}, 13);
         setLaneMinCross(single, 13, c.minCross);
-        const std::size_t shown = single.logLines("note: ").size();
+        const std::size_t shown = single.logLines("group: ").size();
         EXPECT_FALSE(moveLaneOnce(single, -1));
         EXPECT_EQ(single.takeNote(), std::optional<std::string>(c.note));
-        EXPECT_EQ(single.logLines("note: ").size(), shown) << "a single window gets no panel";
+        EXPECT_EQ(single.logLines("group: ").size(), shown) << "a single window gets no panel";
         EXPECT_EQ(single.canvas()->lane(13), LaneID("bottom"));
     }
 }

@@ -123,6 +123,8 @@ enum class StepKind : std::uint8_t {
     crashAndRecover,
     // Some of the minimap clicks become one (see randomSteps).
     laneDrop,
+    // Some of the minimap clicks become one (see randomSteps).
+    windowAction,
     // A quarter of the tiling switches become one (see randomSteps).
     orderlyQuit,
     count
@@ -136,7 +138,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
-                                     "laneDrop", "orderlyQuit"};
+                                     "laneDrop",    "windowAction", "orderlyQuit"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct RandomStep {
@@ -178,6 +180,8 @@ public:
     /// chrome to its containers and panels (`stackChromeProblem`).
     bool stackChrome = false;
     std::map<WindowNumber, double> missingSince;
+    /// Since when each float has been shown behind a tile of its strip.
+    std::map<WindowNumber, double> behindSince;
     /// The application whose tab the user drags out, and when the drop comes.
     std::optional<std::pair<Pid, double>> tearingOff;
     std::uint32_t launches = 0;
@@ -191,6 +195,8 @@ public:
     std::shared_ptr<EdgeWarpController> edgeWarpController;
     /// What the last crash and recovery left wrong; empty when nothing.
     std::string recoveryProblem;
+    /// A window a window action switched that is left a tile flagged parked; empty when none.
+    std::string switchProblem;
 
     /// The controllers the application shell wires to the manager.
     void wire() {
@@ -792,6 +798,9 @@ public:
         case StepKind::laneDrop:
             laneDrop(s);
             break;
+        case StepKind::windowAction:
+            windowAction(s, pickWindow());
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -1240,6 +1249,91 @@ public:
                 wm.explainLaneDropRefusal(display.uuid, window, destination, index);
             return true;
         });
+    }
+
+    /// One window from the minimap or its menu: float to tile at a slot, tile
+    /// to float, minimize, the menu's toggle, close and quit (of the
+    /// applications the run launched), and a float rule for its title.
+    /// Windows and displays are at times ones that are not there.
+    void windowAction(const RandomStep& s, std::optional<WindowNumber> picked) {
+        const WindowNumber window = picked && s.b % 6 ? *picked : 999'999;
+        const auto& displays = program.world.state().displays;
+        const std::string uuid = displays[s.c % displays.size()].uuid;
+        program.run([&](WindowManager& wm) {
+            const auto slot = static_cast<std::int64_t>(s.b % 7) - 2;
+            switch (s.a % 7) {
+            case 0: wm.minimapFloatToTile(uuid, window, slot); break;
+            case 1: wm.minimapTileToFloat(uuid, window); break;
+            case 2: wm.minimapMinimize(uuid, window); break;
+            case 3: wm.menuToggleFloat(window); break;
+            case 4: wm.menuCloseWindow(window); break;
+            case 5: {
+                const auto located = wm.locateWindow(window);
+                const auto bundle = located ? located->window->app.bundleIdentifier : std::nullopt;
+                if (bundle && bundle->rfind("com.example.app", 0) == 0) wm.menuQuitApp(window);
+                break;
+            }
+            default: {
+                const auto located = wm.locateWindow(window);
+                if (!located || !located->window->app.bundleIdentifier) break;
+                const ManagedWindow& w = *located->window;
+                wm.applyRuleOverride({w.windowID, *w.app.bundleIdentifier, w.app.localizedName.value_or(""),
+                                      w.lastKnownTitle, RuleLevel::window, RuleOverride::Dimension::float_,
+                                      s.b % 3 != 0});
+                break;
+            }
+            }
+            // The focused tile is in view: the layout parks only tiles out of it.
+            if (const auto located = wm.locateWindow(window);
+                located && located->window->parked && located->canvas->focusedWindow() == located->window)
+                switchProblem = "window " + std::to_string(window) + " is a tile still flagged parked after a switch";
+            return true;
+        });
+    }
+
+    /// A float shown behind a shown tile of its own strip for longer than the
+    /// float poll needs to raise it, while nothing holds the poll back.
+    std::string floatProblem(WindowManager& wm, double now) {
+        auto& world = program.world;
+        const bool held = !wm.startup.started || wm.tileHosting.tilingPaused || world.shieldShown() ||
+                          (world.state().mouseButtons & 1U) != 0 || wm.desktops.isSendingWindow ||
+                          !wm.drag.liveDragReorder.empty() || wm.scratchpad().visible();
+        std::map<WindowNumber, std::size_t> rank;
+        if (!held)
+            for (const auto& ref : world.windowsFrontToBack())
+                if (ref.app && world.isOnScreen(ref)) rank.emplace(ref.window->id, rank.size());
+        std::map<WindowNumber, WindowNumber> behind;
+        for (const auto& [canvas, display] : wm.currentCanvases()) {
+            std::optional<std::size_t> frontTile;
+            WindowNumber frontTileID = 0;
+            for (const auto& tile : canvas->tiledWindows()) {
+                // The frontmost application's tiles may stand over a float: the
+                // poll raises nothing over the window the user works in.
+                if (tile->pid == world.state().frontmost) continue;
+                if (const auto at = rank.find(tile->windowID);
+                    at != rank.end() && at->second < frontTile.value_or(rank.size())) {
+                    frontTile = at->second;
+                    frontTileID = tile->windowID;
+                }
+            }
+            if (!frontTile) continue;
+            for (const auto& window : canvas->windows) {
+                if (!window->isFloating() || window->minimized || window->hiddenByApp ||
+                    window->nativeFullscreenSuspended)
+                    continue;
+                // Snoozed until chosen again: left where it is by design.
+                if (const auto record = wm.snoozes().record(window->element); record && record->quietUntilSelected)
+                    continue;
+                if (const auto at = rank.find(window->windowID); at != rank.end() && at->second > *frontTile)
+                    behind.emplace(window->windowID, frontTileID);
+            }
+        }
+        std::erase_if(behindSince, [&](const auto& entry) { return !behind.contains(entry.first); });
+        for (const auto& [id, tile] : behind)
+            if (now - behindSince.emplace(id, now).first->second > 1.0)
+                return "float " + std::to_string(id) + " behind the strip (tile " + std::to_string(tile) +
+                       " in front)";
+        return {};
     }
 
     /// Strips: lanes on exactly where they are available, every tiled window
@@ -1779,6 +1873,7 @@ public:
     std::string check() {
         auto& world = program.world;
         if (!recoveryProblem.empty()) return recoveryProblem;
+        if (!switchProblem.empty()) return switchProblem;
         if (!handBackProblem.empty()) return handBackProblem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
@@ -1886,6 +1981,7 @@ public:
 
             if (auto problem = focusProblem(wm); !problem.empty()) return problem;
             if (auto problem = laneProblem(wm); !problem.empty()) return problem;
+            if (auto problem = floatProblem(wm, now); !problem.empty()) return problem;
 
             // Once Mission Control has closed and the restore has run, the hosts are the program's again.
             if (wm.tileHosting.tileOverviewHeld && !world.shieldShown() && !wm.missionControl.tileRecoveryTask &&
@@ -1958,6 +2054,9 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
             steps.back().kind = StepKind::edgeWarp;
         // Half of the minimap clicks left drop a window into a strip.
         if (steps.back().kind == StepKind::minimap && (steps.back().c >> 9) % 2 == 0) steps.back().kind = StepKind::laneDrop;
+        // And half of the rest act on one window from the minimap or its menu.
+        if (steps.back().kind == StepKind::minimap && (steps.back().c >> 10) % 2 == 0)
+            steps.back().kind = StepKind::windowAction;
     }
     return steps;
 }

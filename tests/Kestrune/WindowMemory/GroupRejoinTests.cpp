@@ -155,7 +155,7 @@ TEST(GroupRejoin, WindowsLeavingALiveGroupShowOneNoteEveryTwoSeconds) {
         wm.model.canvases.at(keyA)->groupOf = {{11, g}, {12, g}, {13, g}};
         return true;
     });
-    const char* note = "note: A window moved away and left its group.";
+    const char* note = "group: A window moved away and left its group.";
     leave(14);  // in no group
     EXPECT_EQ(program.loggedCount(note), 0u);
     leave(11);

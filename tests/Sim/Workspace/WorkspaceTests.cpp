@@ -132,7 +132,11 @@ TEST(Workspace, RunningApplicationsFollowTheWorldsLifecycleAndNotificationsCarry
     EXPECT_TRUE(front->active);
     EXPECT_TRUE(workspace.application(10)->hidden);
 
-    world.quit(20);
+    // Asked to terminate, the application quits as a user's quit would.
+    host.mainQueue().async([&] {
+        EXPECT_TRUE(workspace.terminate(20));
+        EXPECT_FALSE(workspace.terminate(999));
+    });
     world.runUntilIdle();
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[0].name, didActivateApplicationNotification);
