@@ -64,7 +64,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
         tileHosting.ownershipFreshFor = canvas.key;
     };
     if (!sceneFirst) upkeep();
-    // The zoom overview ends on a membership change once it exists.
+    checkZoomMembership(canvas);
 
     const bool bracket = beginGlidePass(canvas, tick);
     const auto endPass = [&] {
