@@ -269,7 +269,21 @@ void ZoomOverviewDriver::installActivationObservers() {
                                          if (notification.application->pid ==
                                              self->context().host().workspace().currentApplication().pid)
                                              self->zoomActivationArrived();
+                                         else
+                                             ZoomOverviewDriver(*self).handoffArrived(notification.application->pid);
                                      });
+}
+
+void ZoomOverviewDriver::handoffArrived(Pid pid) {
+    auto& act = manager_.zoomOverview.activation;
+    if (!act.zoomHandoff || act.zoomHandoff->pid != pid) return;
+    act.zoomHandoff.reset();
+    if (!act.pendingZoomActivation || !act.pendingZoomActivation->waitForHandback) return;
+    // The entry waited for focus to reach the window it handed to; now this program's turn.
+    act.pendingZoomActivation->waitForHandback = false;
+    act.zoomReactivatePending = true;
+    Workspace& workspace = manager_.context().host().workspace();
+    workspace.activate(workspace.currentApplication().pid, zoomIgnoringOtherApps);
 }
 
 void ZoomOverviewDriver::reserveChords() {

@@ -102,6 +102,8 @@ public:
     void activationArrived();
     void cancelPendingActivation();
     void installActivationObservers();
+    /// Another application became active: the hand-off to it, if it was one, is over.
+    void handoffArrived(Pid pid);
     void reserveChords();
 
 private:

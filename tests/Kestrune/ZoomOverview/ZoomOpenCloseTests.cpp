@@ -289,6 +289,11 @@ TEST(ZoomOverview, AClickOnAWindowFliesToItAndLeavesFocusingItUnscaledWhereItWas
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_NE(exits[0].find("focus=" + std::to_string(item.id) + " handoff=1"), std::string::npos) << exits[0];
     for (const auto& [window, t] : program.transforms()) EXPECT_EQ(t.a, 1) << window;
+    // Focus went to the editor: the next toggle asks for the program's activation and opens once it comes.
+    program.resuspend();
+    EXPECT_TRUE(program.enter());
+    program.advance(0.1);
+    EXPECT_TRUE(program.open());
 }
 
 TEST(ZoomExit, AHandOffLeavesEachWindowUnscaledWhereTheLastFrameShowedIt) {
