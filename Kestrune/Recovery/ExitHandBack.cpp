@@ -37,8 +37,8 @@ bool ExitHandBack::handBackForExit(bool keepRunning) {
     // Deferred landings of windows coming back from the Dock stop at this.
     wm.model.minimizedLandingGeneration += 1;
 
+    // The overview's exit closes its overlay; a kept one goes with the tile hosts' teardown.
     wm.exitZoom("exit");
-    // The zoom overview records no overlay panel of its own yet: none to close.
     closeDragCue();
     note("StackBackdropController.removeAll");
     wm.removeAllStackChrome();

@@ -111,8 +111,7 @@ bool WindowManager::performRoute(const CommandRoute& route, const CommandIdentit
         case H::focusAdjacentMonitor: focusAdjacentMonitor(n); return true;
         case H::performLaneOrStackCommand: return performLaneOrStackCommand(command);
         case H::toggleZoomOverview:
-            if (!zoomOverviewActive()) return enterZoom();
-            // The wait for held keys to be released comes with the overview's exit.
+            if (!zoomOverviewActive()) return enterZoom(true);
             exitZoom("toggle");
             return true;
         case H::zoomToTarget: return zoomToTarget(n != 0);

@@ -126,11 +126,6 @@ bool WindowManager::arrangeStrip(Canvas& canvas, const DisplayInfo&) {
 
 bool WindowManager::zoomOverviewActive() const { return zoom.has_value() || zoomOverview.activation.pendingZoomActivation.has_value(); }
 
-bool WindowManager::enterZoom() {
-    noteStep("enterZoom");
-    return false;
-}
-
 bool WindowManager::zoomToTarget(bool zoomIn) {
     noteStep("zoomToTarget " + truthText(zoomIn));
     return false;

@@ -37,16 +37,6 @@ bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return fal
 
 namespace kestrune {
 
-void WindowManager::exitZoom(std::string_view reason) { exitZoom(reason, {}); }
-
-// The overview comes later: leaving it drops the record of one in progress,
-// and the completion follows on the main queue as it would after the exit.
-void WindowManager::exitZoom(std::string_view reason, std::function<void()> completion) {
-    noteStep("exitZoom " + std::string(reason));
-    zoom.reset();
-    zoomOverview.activation.pendingZoomActivation.reset();
-    if (completion) context_.host().mainQueue().async(std::move(completion));
-}
 void WindowManager::zoomJump(WindowNumber window) { noteStep("zoomJump " + std::to_string(window)); }
 void WindowManager::showSplitNote(std::string_view text, const DisplayInfo&) {
     noteStep("showSplitNote " + std::string(text));

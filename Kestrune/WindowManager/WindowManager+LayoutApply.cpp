@@ -65,7 +65,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
         tileHosting.ownershipFreshFor = canvas.key;
     };
     if (!sceneFirst) upkeep();
-    // The zoom overview ends on a membership change once it exists.
+    checkZoomMembership(canvas);
 
     const bool bracket = beginGlidePass(canvas, tick);
     const auto endPass = [&] {
@@ -79,6 +79,9 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
         deferral = "overview-held";
     else if (desktopTransition().isRunning(display.uuid))
         deferral = "desktop-transition";
+    else if (zoomShowsDesktop(canvas.key))
+        // The open overview owns the desktop's containers; its exit lays the desktop out again.
+        deferral = "zoom-overview";
     if (deferral) {
         if (sceneFirst) upkeep();
         glidePass.glidePassReasons.push_back(*deferral);

@@ -23,6 +23,8 @@ ExitHandBackWarning::HostRead WindowManager::readOwnedTileHost(const std::string
 }
 
 std::vector<WindowNumber> WindowManager::teardownTileHosts(const std::set<WindowNumber>& keepingHidden) {
+    // A zoom overlay kept for the next overview goes with its Space.
+    discardKeptZoomOverlay();
     // What is running of Mission Control, prewarming and transitions ends first.
     if (prewarm.prewarmWork) prewarm.prewarmWork->cancel();
     prewarm.prewarmWork.reset();

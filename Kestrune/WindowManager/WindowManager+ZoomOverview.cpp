@@ -1,5 +1,6 @@
 // The zoom overview's overlay and its Space, the re-hide of containers that
-// were hidden before the overview, and the stale overlay of an earlier run.
+// were hidden before the overview, the stale overlay of an earlier run, and
+// the entry points into the overview's frame loop, entry, exit and hand-back.
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
@@ -7,6 +8,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "Kestrune/ZoomOverview/ZoomBadges.hpp"
 #include "Kestrune/ZoomOverview/ZoomOverlayPanel.hpp"
+#include "Kestrune/ZoomOverview/ZoomOverviewDriver.hpp"
 
 #include <utility>
 #include <vector>
@@ -159,6 +161,57 @@ std::set<std::uint32_t> WindowManager::rehideRevealedSpaces(std::span<const Zoom
     std::set<std::uint32_t> left;
     for (const auto& entry : pending) left.insert(entry.wid);
     return left;
+}
+
+// The open overview's life: entry points into ZoomOverviewDriver.
+void WindowManager::zoomTick() { ZoomOverviewDriver(*this).tick(); }
+void WindowManager::applyZoomLayout(ZoomSession& session) { ZoomOverviewDriver(*this).apply(session); }
+std::optional<ZoomOverview::Board> WindowManager::zoomBoard(std::vector<ZoomOverview::Item> items, const Rect& visible) {
+    return ZoomOverviewDriver(*this).board(std::move(items), visible);
+}
+double WindowManager::zoomLaneScroll(const LaneID& lane, const Canvas& canvas) {
+    return ZoomOverviewDriver::laneScroll(lane, canvas);
+}
+void WindowManager::scheduleZoomWatchdog(int generation, double after) {
+    ZoomOverviewDriver(*this).scheduleWatchdog(generation, after);
+}
+void WindowManager::zoomWatchdogFired(int generation) { ZoomOverviewDriver(*this).watchdogFired(generation); }
+bool WindowManager::zoomRestoreMismatched(const ZoomSession::Saved& saved, const std::set<std::uint32_t>& skip,
+                                          const std::map<std::uint32_t, AffineTransform>& overrides) {
+    return ZoomOverviewDriver(*this).restoreMismatched(saved, skip, overrides);
+}
+bool WindowManager::zoomStillHosted(const ZoomSession::Saved& saved) { return ZoomOverviewDriver(*this).stillHosted(saved); }
+bool WindowManager::enterZoom(bool fitAll, std::optional<ZoomRestoreTarget> target, std::function<void()> after) {
+    return ZoomOverviewDriver(*this).enter(fitAll, std::move(target), std::move(after));
+}
+void WindowManager::exitZoom(std::string_view reason) { exitZoom(reason, ZoomExitOptions::forReason(reason)); }
+void WindowManager::exitZoom(std::string_view reason, std::function<void()> completion) {
+    auto options = ZoomExitOptions::forReason(reason);
+    options.completion = std::move(completion);
+    exitZoom(reason, std::move(options));
+}
+void WindowManager::exitZoom(std::string_view reason, ZoomExitOptions options) {
+    ZoomOverviewDriver(*this).exit(reason, std::move(options));
+}
+void WindowManager::checkZoomMembership(const Canvas& canvas) { ZoomOverviewDriver(*this).checkMembership(canvas); }
+void WindowManager::zoomClick(Point at) { ZoomOverviewDriver(*this).click(at); }
+bool WindowManager::abandonZoomEntry(const std::string& note, SpaceId space,
+                                     const std::shared_ptr<ZoomOverlayPanel>& overlay, const DisplayInfo& display,
+                                     const std::optional<RunningApp>& previousApp,
+                                     std::optional<std::uint32_t> previousWindow) {
+    return ZoomOverviewDriver(*this).abandonEntry(note, space, overlay, display, previousApp, previousWindow);
+}
+void WindowManager::stopZoomHandbackObservers() { ZoomOverviewDriver(*this).stopHandbackObservers(); }
+void WindowManager::requestZoomActivation(bool fitAll, const SpaceKey& key, std::optional<ZoomRestoreTarget> target,
+                                          std::function<void()> after) {
+    ZoomOverviewDriver(*this).requestActivation(fitAll, key, std::move(target), std::move(after));
+}
+void WindowManager::zoomActivationArrived() { ZoomOverviewDriver(*this).activationArrived(); }
+void WindowManager::cancelPendingZoomActivation() { ZoomOverviewDriver(*this).cancelPendingActivation(); }
+void WindowManager::installZoomActivationObservers() { ZoomOverviewDriver(*this).installActivationObservers(); }
+void WindowManager::reserveZoomChords() { ZoomOverviewDriver(*this).reserveChords(); }
+void WindowManager::hideCopiedHosts(const std::string& displayUUID) {
+    ZoomOverviewDriver(*this).hideCopiedHosts(displayUUID);
 }
 
 }  // namespace kestrune

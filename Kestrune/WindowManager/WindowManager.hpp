@@ -89,6 +89,7 @@
 #include "Kestrune/WindowManager/State/TileHostingState.hpp"
 #include "Kestrune/WindowManager/State/AppIconState.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
+#include "Kestrune/ZoomOverview/ZoomExitOptions.hpp"
 #include "Kestrune/ZoomOverview/ZoomOverviewState.hpp"
 #include "Kestrune/ZoomOverview/ZoomSession.hpp"
 #include "KestruneControl/Wire/CanvasInfo.hpp"
@@ -1221,7 +1222,6 @@ public:
     void jumpBackToDesktop();
     /// A zoom overview is open or being opened.
     bool zoomOverviewActive() const;
-    bool enterZoom();
     bool zoomToTarget(bool zoomIn);
 
     // ---- Desktop switching: the queue behind a switch in flight and the Desktop-order check.
@@ -2377,6 +2377,41 @@ public:
     std::set<std::uint32_t> rehideRevealedSpaces(std::span<const ZoomSession::Saved> saved);
     /// The process's badge caches, made on first use.
     ZoomBadges& zoomBadges();
+
+    // ---- Zoom overview: the frame loop, entry, exit, clicks and the focus
+    // hand-back (Kestrune/ZoomOverview/ZoomOverviewDriver; WindowManager+ZoomOverview).
+    /// One display refresh of the open overview.
+    void zoomTick();
+    /// Places the board at the session's camera and writes every container and the overlay.
+    void applyZoomLayout(ZoomSession& session);
+    /// The entry's board on a visible frame; none when it cannot be built.
+    std::optional<ZoomOverview::Board> zoomBoard(std::vector<ZoomOverview::Item> items, const Rect& visible);
+    static double zoomLaneScroll(const LaneID& lane, const Canvas& canvas);
+    void scheduleZoomWatchdog(int generation, double after);
+    void zoomWatchdogFired(int generation);
+    bool zoomRestoreMismatched(const ZoomSession::Saved& saved, const std::set<std::uint32_t>& skip,
+                               const std::map<std::uint32_t, AffineTransform>& overrides);
+    bool zoomStillHosted(const ZoomSession::Saved& saved);
+    /// Opens the overview on the display under the pointer, or files an
+    /// activation request; false with the refusal in `notes.lastActionNote`.
+    bool enterZoom(bool fitAll, std::optional<ZoomRestoreTarget> target = std::nullopt,
+                   std::function<void()> after = {});
+    void exitZoom(std::string_view reason, ZoomExitOptions options);
+    /// Ends the overview when the canvas's tiled windows are no longer the session's.
+    void checkZoomMembership(const Canvas& canvas);
+    void zoomClick(Point at);
+    bool abandonZoomEntry(const std::string& note, SpaceId space, const std::shared_ptr<ZoomOverlayPanel>& overlay,
+                          const DisplayInfo& display, const std::optional<RunningApp>& previousApp,
+                          std::optional<std::uint32_t> previousWindow);
+    void stopZoomHandbackObservers();
+    void requestZoomActivation(bool fitAll, const SpaceKey& key, std::optional<ZoomRestoreTarget> target,
+                               std::function<void()> after);
+    void zoomActivationArrived();
+    void cancelPendingZoomActivation();
+    void installZoomActivationObservers();
+    void reserveZoomChords();
+    /// Hides the containers of the display's hosts holding a desktop copy (or a pending one).
+    void hideCopiedHosts(const std::string& displayUUID);
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

@@ -27,6 +27,8 @@ struct ZoomOverviewState {
     };
 
     ZoomActivationState activation;
+    /// Bumped by every overview that opens; a watchdog of an older one does nothing.
+    int zoomGeneration = 0;
     std::optional<KeptOverlay> keptZoomOverlay;
     /// Made on first use, never pruned.
     std::shared_ptr<ZoomBadges> badges;

@@ -165,8 +165,16 @@ Json listWorld(World& world) {
                             {"current", display.current}});
     }
     Json containers = Json::array();
-    for (const auto& [id, container] : world.state().containers)
-        containers.push_back({{"id", id}, {"name", container.name}, {"level", container.level}, {"shown", container.shown}});
+    for (const auto& [id, container] : world.state().containers) {
+        const AffineTransform& t = container.transform;
+        // A scaled container (the zoom overview's) shows in its transform; no shape: unclipped.
+        containers.push_back({{"id", id},
+                              {"name", container.name},
+                              {"level", container.level},
+                              {"shown", container.shown},
+                              {"transform", {t.a, t.b, t.c, t.d, t.tx, t.ty}},
+                              {"shape", container.shape ? rectJson(*container.shape) : Json(nullptr)}});
+    }
     Json windows = Json::array();
     // "order": the place front to back among the windows on screen, 0 the front.
     std::int64_t order = 0;

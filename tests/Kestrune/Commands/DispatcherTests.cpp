@@ -56,7 +56,6 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
         {K::growWidth, "resizeFocusedColumn +1"},
         {K::cycleSizePresetNext, "cycleSizePreset 2"},
         {K::arrangeSelectedEvenly, "arrangeStrip 1"},
-        {K::toggleZoomOverview, "enterZoom"},
         {K::zoomOut, "zoomToTarget false"},
         {K::unstack, "performLaneOrStackCommand unstack"},
     };
@@ -65,6 +64,10 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
         program.perform(row.command);
         EXPECT_TRUE(program.stepped(row.step)) << row.command.id();
     }
+    // The toggle asks for the overview, which this Mac refuses for want of container hosting.
+    EXPECT_FALSE(program.perform(K::toggleZoomOverview));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.notes.lastActionNote; }),
+              "zoom needs container hosting (macOS 27)");
 }
 
 // Without the Dock no Desktop is made; the only Desktop of a display is never removed.

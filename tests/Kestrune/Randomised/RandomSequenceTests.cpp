@@ -297,6 +297,9 @@ public:
         case StepKind::command: {
             const auto& all = CommandIdentity::all();
             const CommandIdentity command = all[s.a % all.size()];
+            // An open zoom overview draws the desktop scaled on purpose and
+            // defers its layout: its own sequence (ZoomSequenceTests) checks it.
+            if (command.kind() == CommandIdentity::Kind::toggleZoomOverview) break;
             const CommandOrigin origin = origins[s.b % std::size(origins)];
             program.run([&](WindowManager& wm) { return wm.performCommand(command, origin); });
             break;

@@ -110,7 +110,12 @@ TEST(SimDaemonProcess, ACrashLeavesWhatTheProcessWroteForItsRecoveryInstanceAndA
     // Its Space and the window it hosted stay in the World.
     std::optional<SpaceId> owned;
     for (const auto& container : list["containers"])
-        if (container["name"] == "kept.host") owned = container["id"].get<SpaceId>();
+        if (container["name"] == "kept.host") {
+            owned = container["id"].get<SpaceId>();
+            // Each container lists its transform [a, b, c, d, tx, ty] and its shape (none: unclipped).
+            EXPECT_EQ(container["transform"], Json::array({1, 0, 0, 1, 0, 0})) << container.dump();
+            EXPECT_TRUE(container["shape"].is_null()) << container.dump();
+        }
     ASSERT_TRUE(owned) << list.dump();
     for (const auto& window : list["windows"])
         if (window["id"] == 101) {
