@@ -9,6 +9,7 @@
 #include "Kestrune/Minimap/StripReorderRequest.hpp"
 #include "Kestrune/Minimap/WindowRuleState.hpp"
 #include "Kestrune/Switcher/SwitcherSlots.hpp"
+#include "Kestrune/WindowActions/RuleOverrideCommand.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ struct WindowMenuActions {
     std::function<void(WindowNumber)> onMinimize;
     std::function<void(WindowNumber)> onSnooze;
     std::function<void(WindowNumber)> onSendToScratchpad;
-    std::function<void(const RuleOverrideRequest&)> onOverride;
+    std::function<void(const RuleOverrideCommand&)> onOverride;
     std::function<void()> onEditRules;
     std::function<void(WindowNumber)> onClose;
     std::function<void(WindowNumber)> onQuit;

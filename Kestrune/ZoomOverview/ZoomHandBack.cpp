@@ -142,7 +142,7 @@ void ZoomOverviewDriver::finishExit(bool released, const std::weak_ptr<WindowMan
         return;
     }
     layOut();
-    if (const auto& border = wm.collaborators.border) border->update(std::nullopt);
+    if (const auto& border = wm.collaborators.border) border->update(BorderController::reread);
 }
 
 void ZoomOverviewDriver::handBackActivation(const RunningApp& app, std::optional<std::uint32_t> window) {

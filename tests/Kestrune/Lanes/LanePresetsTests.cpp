@@ -10,7 +10,7 @@ namespace {
 using K = CommandIdentity::Kind;
 const SpaceKey presetKey{laneDisplay, 1};
 
-void twoStrips(LanesProgram& program) { program.strips({{"top", {11, 12}}, {"bottom", {13, 14}}}, 11); }
+void presetStrips(LanesProgram& program) { program.strips({{"top", {11, 12}}, {"bottom", {13, 14}}}, 11); }
 
 bool command(LanesProgram& program, K kind) {
     return program.run([&](WindowManager& wm) { return wm.performLaneOrStackCommand(CommandIdentity(kind)); });
@@ -50,7 +50,7 @@ TEST(LanePresets, PresetsStepFromFullHeightAndDropTheSavedHeight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(toString(c.kind));
         LanesProgram program;
-        twoStrips(program);
+        presetStrips(program);
         setHeights(program, {{LaneID("top"), 1.0}}, {{LaneID("top"), 0.3}});
         EXPECT_EQ(command(program, c.kind), c.answer);
         EXPECT_EQ(heightOf(program, "top"), c.height);
@@ -61,14 +61,14 @@ TEST(LanePresets, PresetsStepFromFullHeightAndDropTheSavedHeight) {
     }
 
     LanesProgram none(lanesScenario, "[layout]\nlane-height-presets = [0, 2]\n");
-    twoStrips(none);
+    presetStrips(none);
     EXPECT_TRUE(command(none, K::cycleLanePresetDown));
     EXPECT_EQ(heightOf(none, "top"), 0.75) << "an invalid list falls back to the built-in presets";
 }
 
 TEST(LanePresets, TheToggleGoesToFullHeightAndBackOnTheSavedHeight) {
     LanesProgram program;
-    twoStrips(program);
+    presetStrips(program);
     setHeights(program, {{LaneID("top"), 0.5}});
     EXPECT_TRUE(command(program, K::toggleFullHeightLane));
     EXPECT_EQ(std::pair(heightOf(program, "top"), savedOf(program, "top")), std::pair(1.0, std::optional(0.5)));
@@ -138,7 +138,7 @@ bool centre(LanesProgram& program, std::optional<CenteringMode> mode, const char
 
 TEST(StripCentering, AStripTakesAModeOfItsOwnOnlyForOneOfItsTiledWindows) {
     LanesProgram program;
-    twoStrips(program);
+    presetStrips(program);
     program.hideByApp(12);
     EXPECT_FALSE(centre(program, CenteringMode::edgePacked, "top", 13)) << "another strip's window";
     EXPECT_FALSE(centre(program, CenteringMode::edgePacked, "top", 12)) << "a member that does not tile";
@@ -165,7 +165,7 @@ TEST(StripCentering, AStripTakesAModeOfItsOwnOnlyForOneOfItsTiledWindows) {
 
 TEST(StripCentering, TheMenuCommitsCheckTheWindowAndItsStripWhenCalled) {
     LanesProgram program;
-    twoStrips(program);
+    presetStrips(program);
     const auto commits = program.run([](WindowManager& wm) {
         const auto window = LanesProgram::windowIn(wm, 11);
         const std::weak_ptr<WindowManager> weak = wm.weak_from_this();

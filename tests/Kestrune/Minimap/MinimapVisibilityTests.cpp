@@ -28,7 +28,9 @@ TEST(MinimapVisibility, APanelFadesOutAfterTheFadeDelayAndLeavesTheScreenAtTheEn
         EXPECT_TRUE(scene.logged("minimap: fade in 37D8832A")) << row.shows;
         scene.advance(row.delay - 0.01);
         EXPECT_TRUE(scene.shown(primary)) << row.shows;
-        if (row.delay > 0.1) EXPECT_EQ(scene.alpha(primary), 1) << "faded in: " << row.shows;
+        if (row.delay > 0.1) {
+            EXPECT_EQ(scene.alpha(primary), 1) << "faded in: " << row.shows;
+        }
         scene.advance(0.02);
         EXPECT_FALSE(scene.shown(primary)) << row.shows;
         EXPECT_TRUE(scene.logged("minimap: fade out 37D8832A")) << row.shows;

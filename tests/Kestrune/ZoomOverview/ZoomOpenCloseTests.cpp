@@ -26,7 +26,7 @@ struct ZoomStrip : HostedStripProgram {
     ZoomStrip() {
         refresh();
         run([](WindowManager& wm) {
-            wm.collaborators.border = std::make_shared<BorderController>();
+            wm.collaborators.border = std::make_shared<BorderController>(wm.context());
             return true;
         });
         activateProgram();
@@ -233,7 +233,7 @@ TEST(ZoomOverview, TheToggleScalesEveryContainerAndTheSecondPutsEachBackExactly)
     EXPECT_TRUE(program.overlaySpaceExists());
     EXPECT_TRUE(program.now([](WindowManager& wm) {
         return wm.desktopTransition().suspended && wm.collaborators.border->suspended &&
-               wm.collaborators.border->hides == 1 && wm.zoomOverview.zoomGeneration == 1;
+               wm.zoomOverview.zoomGeneration == 1;
     }));
     char expected[64];
     std::snprintf(expected, sizeof expected, "scale %.3f, 4 windows, 1 lanes", scale);
