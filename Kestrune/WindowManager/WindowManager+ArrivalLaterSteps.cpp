@@ -9,7 +9,6 @@
 
 namespace kestrune {
 
-void WindowManager::noteRecoveryDesktopChange() { noteStep("noteRecoveryDesktopChange"); }
 void WindowManager::closeSnoozePicker() { noteStep("closeSnoozePicker"); }
 
 // Until hand-back writes frames of its own, an owed window counts as returned

@@ -35,10 +35,4 @@ void WindowManager::setStripHeight(double fraction, const LaneID& lane, const Sp
     noteStep("setStripHeight " + keyText(key) + " " + std::to_string(fraction));
 }
 
-void WindowManager::recordMissionControlPress(Point point) {
-    if (!context_.missionControlPresence().isOpen) return;
-    recovery.recoveryMCPress = point;
-    noteStep("recordMissionControlPress");
-}
-
 }  // namespace kestrune

@@ -20,7 +20,8 @@ using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
                                               "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
-                                              "sim.defaultsWrite", "sim.defaultsRead"};
+                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.missionControl",
+                                              "sim.desktop", "sim.display"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -292,6 +293,48 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         return nullptr;
     }
     if (method == "sim.app") return appCommand(world, arguments);
+    if (method == "sim.power") {
+        auto [action] = remote::decodeArguments<std::string>(arguments);
+        if (action == "sleep") world.sleep();
+        else if (action == "wake") world.wake();
+        else if (action == "lock") world.lock();
+        else if (action == "unlock") world.unlock();
+        else throw DaemonCommandError("unknown power action " + action);
+        return nullptr;
+    }
+    if (method == "sim.missionControl") {
+        auto [action] = remote::decodeArguments<std::string>(arguments);
+        if (action != "open" && action != "close") throw DaemonCommandError("unknown Mission Control action " + action);
+        // As the scenario's step does: the overview's own key opens and closes it.
+        if ((action == "open") != world.state().missionControlOpen) world.exposeAwake();
+        return nullptr;
+    }
+    if (method == "sim.desktop") {
+        auto [action, subject, position] = remote::decodeArguments<std::string, std::int64_t, std::int64_t>(arguments);
+        if (subject < 0 || position < 0) throw DaemonCommandError("a number is negative");
+        if (action == "add") {
+            if (subject < 1) throw DaemonCommandError("displays are numbered from 1");
+            const SpaceId added = world.addDesktop(static_cast<std::size_t>(subject - 1));
+            if (added == 0) throw DaemonCommandError("no Desktop added to display " + std::to_string(subject));
+            return added;
+        }
+        bool done = false;
+        if (action == "remove") done = world.removeDesktop(static_cast<SpaceId>(subject));
+        else if (action == "move") done = world.moveDesktop(static_cast<SpaceId>(subject), static_cast<std::size_t>(position));
+        else throw DaemonCommandError("unknown desktop action " + action);
+        if (!done) throw DaemonCommandError("Desktop " + std::to_string(subject) + " was not changed");
+        return nullptr;
+    }
+    if (method == "sim.display") {
+        auto [action, uuid] = remote::decodeArguments<std::string, std::string>(arguments);
+        if (action != "remove") throw DaemonCommandError("unknown display action " + action);
+        for (const auto& display : world.state().displays)
+            if (display.uuid == uuid) {
+                if (!world.removeDisplay(display.id)) throw DaemonCommandError("display " + uuid + " was not removed");
+                return nullptr;
+            }
+        throw DaemonCommandError("no display " + uuid);
+    }
     if (method == "sim.press") {
         auto [key, modifiers, hold] = remote::decodeArguments<std::uint16_t, std::uint32_t, double>(arguments);
         if (key > 127) throw DaemonCommandError("key code " + std::to_string(key) + " is not 0 to 127");

@@ -51,6 +51,8 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   fault set|clear NAME [JSON]
   screenshot OUT.png [--display UUID] [--scale S] [--window WID] | content WID OUT.png
   defaults read DOMAIN KEY | defaults write DOMAIN KEY VALUE
+  power sleep|wake|lock|unlock | mission-control open|close
+  desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION | display remove UUID
 `kestrune-sim VERB --help` describes one verb.
 )";
 
@@ -63,6 +65,12 @@ const std::map<std::string, std::string> verbHelp = {
     {"close", "usage: kestrune-sim close WID\n"},
     {"set", "usage: kestrune-sim set WID title T | set WID attr NAME JSON\n"},
     {"app", "usage: kestrune-sim app launch|quit|hide|unhide BUNDLE\n"},
+    {"power", "usage: kestrune-sim power sleep|wake|lock|unlock\nPosts the sleep, wake or screen-lock notifications.\n"},
+    {"mission-control", "usage: kestrune-sim mission-control open|close\n"},
+    {"desktop", "usage: kestrune-sim desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION\n"
+                "Adds a Desktop to the display numbered DISPLAY (from 1), removes one, or puts one at POSITION\n"
+                "(from 0) of its display's list as a Mission Control reorder does.\n"},
+    {"display", "usage: kestrune-sim display remove UUID\nUnplugs a display; its Desktops move to the primary one.\n"},
     {"press", "usage: kestrune-sim press CHORD [--hold S]\nTypes a chord (\"alt-cmd-right\" or \"key:CODE:MODS\").\n"},
     {"click", "usage: kestrune-sim click X,Y [--right] [--mods M] [--count N]\n"
               "Moves the pointer to X,Y and clicks the left (or right) button, N times at once (1 to 3, default 1),\n"
@@ -422,6 +430,36 @@ int run(std::vector<std::string> argv) {
         // process of the program gives that process's (it was asked to reopen).
         if (status == 0) std::cout << result.dump() << '\n';
         return status;
+    } else if (verb == "power" || verb == "mission-control") {
+        expect(1);
+        const bool power = verb == "power";
+        const std::set<std::string> actions =
+            power ? std::set<std::string>{"sleep", "wake", "lock", "unlock"} : std::set<std::string>{"open", "close"};
+        if (!actions.count(pos[0])) throw UsageError{verb + ": unknown action " + pos[0]};
+        status = callDaemon(socket, power ? "sim.power" : "sim.missionControl", Json::array({pos[0]}), result);
+    } else if (verb == "desktop") {
+        if (pos.empty()) throw UsageError{"desktop: expected add, remove or move\n" + help->second};
+        if (pos[0] == "add" || pos[0] == "remove") {
+            expect(2);
+            status = callDaemon(socket, "sim.desktop",
+                                Json::array({pos[0], whole(pos[1], pos[0] == "add" ? "display" : "space",
+                                                           std::numeric_limits<std::uint32_t>::max()),
+                                             0}),
+                                result);
+            if (status == 0 && pos[0] == "add") std::cout << result.dump() << '\n';
+        } else if (pos[0] == "move") {
+            expect(3);
+            status = callDaemon(socket, "sim.desktop",
+                                Json::array({pos[0], whole(pos[1], "space", std::numeric_limits<std::uint32_t>::max()),
+                                             whole(pos[2], "position", 1024)}),
+                                result);
+        } else {
+            throw UsageError{"desktop: unknown action " + pos[0]};
+        }
+    } else if (verb == "display") {
+        expect(2);
+        if (pos[0] != "remove") throw UsageError{"display: unknown action " + pos[0]};
+        status = callDaemon(socket, "sim.display", Json::array({pos[0], pos[1]}), result);
     } else if (verb == "press") {
         expect(1);
         auto [key, modifiers] = chordOf(pos[0]);

@@ -158,13 +158,15 @@ TEST(ChromeWiring, MissionControlHidesRingsAndPeeksAndClosingBringsThemBack) {
     });
     const std::size_t hides = delegate.border->hides;
     const std::size_t updates = delegate.border->updates.size();
+    // A drag seen inside Mission Control is looked at when it closes, not when it opens.
+    delegate.windowManager->recovery.recoveryMCDragConfirmed = true;
     program.now([&](AppDelegate&) { delegate.missionControlLabels->onMissionControlOpenChanged(true); });
     EXPECT_EQ(delegate.border->hides, hides + 1);
     EXPECT_TRUE(delegate.border->missionControlOpen);
     EXPECT_TRUE(delegate.limelightController->missionControlOpen);
     EXPECT_TRUE(delegate.windowManager->portraitPeeks().missionControlOpen);
     EXPECT_FALSE(program.onLane([&] { return program.panels().isVisible(peek); }));
-    EXPECT_GE(program.stepIndex("WindowManager.missionControlObservationChanged true"), 0);
+    EXPECT_TRUE(delegate.windowManager->recovery.recoveryMCDragConfirmed);
 
     program.now([&](AppDelegate&) { delegate.missionControlLabels->onMissionControlOpenChanged(false); });
     EXPECT_FALSE(delegate.border->missionControlOpen);
@@ -172,7 +174,7 @@ TEST(ChromeWiring, MissionControlHidesRingsAndPeeksAndClosingBringsThemBack) {
     EXPECT_EQ(delegate.border->updates.back(), std::nullopt);
     EXPECT_FALSE(delegate.limelightController->missionControlOpen);
     EXPECT_TRUE(program.onLane([&] { return program.panels().isVisible(peek); }));
-    EXPECT_GE(program.stepIndex("WindowManager.missionControlObservationChanged false"), 0);
+    EXPECT_FALSE(delegate.windowManager->recovery.recoveryMCDragConfirmed) << "layout recovery saw the close";
 
     program.now([&](AppDelegate&) { delegate.windowManager->dismissPortraitPeeks(); });
     EXPECT_TRUE(delegate.windowManager->portraitPeeks().panels.empty());

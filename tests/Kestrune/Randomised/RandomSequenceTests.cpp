@@ -11,6 +11,8 @@
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
+#include "KestruneRules/JSON/WireCoder.hpp"
+#include "KestruneRules/Recovery/LaunchRecovery.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 
 #include <algorithm>
@@ -1669,11 +1671,47 @@ public:
     }
 
     /// The first broken promise, described; empty when all hold.
+    /// The highest checkpoint generation seen so far.
+    std::uint64_t checkpointGeneration = 0;
+    /// Runs a recovery pass, then checks the session checkpoint it leaves:
+    /// what it stored decodes for this session, one Desktop records each
+    /// window, every pending window is recorded and the generation never falls.
+    std::string checkpointProblem() {
+        return program.run([&](WindowManager& wm) -> std::string {
+            wm.runRecoveryPass();
+            const LayoutRecovery::Checkpoint& saved = wm.sessionLayout().checkpoint;
+            if (saved.generation < checkpointGeneration) return "the checkpoint's generation fell";
+            checkpointGeneration = saved.generation;
+            std::map<std::uint32_t, std::string> recordedIn;
+            for (const auto& [key, canvas] : saved.canvases)
+                for (const auto& window : canvas.windows)
+                    if (!recordedIn.emplace(window.id, key).second)
+                        return "window " + std::to_string(window.id) + " in checkpoint canvases " +
+                               recordedIn.at(window.id) + " and " + key;
+            for (std::uint32_t window : saved.pendingWindows)
+                if (!recordedIn.contains(window))
+                    return "pending window " + std::to_string(window) + " in no checkpoint canvas";
+            const std::string epoch = wm.context().currentSessionEpoch();
+            const auto& stored = wm.sessionLayout().saved();
+            if (!LaunchRecovery::sessionKnown(epoch)) return stored ? "the checkpoint was written with no session" : "";
+            if (!stored) return "";
+            std::optional<LayoutRecovery::Checkpoint> decoded;
+            if (const auto json = WireCoder::parse(*stored))
+                if (auto checkpoint = LayoutRecovery::Checkpoint::fromJSON(*json)) decoded = std::move(*checkpoint);
+            if (!decoded || decoded->usable(epoch) != true)
+                return "the stored checkpoint does not decode for this session";
+            // A pass that stops early (the session inactive, asleep) leaves an older write.
+            if (decoded->generation > saved.generation) return "the stored checkpoint is ahead of the session's";
+            return "";
+        });
+    }
+
     std::string check() {
         auto& world = program.world;
         if (!recoveryProblem.empty()) return recoveryProblem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
+        if (auto problem = checkpointProblem(); !problem.empty()) return problem;
         const auto violations = program.violations();
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +

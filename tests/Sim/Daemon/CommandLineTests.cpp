@@ -140,6 +140,38 @@ TEST(SimCommandLine, EachVerbActsOnTheDaemonsWorld) {
     EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
+// The topology and power verbs a recovery scenario needs: each reaches the
+// World, and a refused change is an error of status 1, a bad action one of 2.
+TEST(SimCommandLine, PowerDesktopDisplayAndMissionControlVerbsChangeTheWorld) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    for (const char* action : {"sleep", "wake", "lock", "unlock"})
+        EXPECT_EQ(daemon.tool({"power", action}).status, 0) << action;
+    EXPECT_EQ(daemon.tool({"power", "nap"}).status, 2);
+    EXPECT_EQ(daemon.tool({"mission-control", "open"}).status, 0);
+    EXPECT_EQ(daemon.tool({"mission-control", "close"}).status, 0);
+
+    const auto added = daemon.tool({"desktop", "add", "1"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::uint64_t space = std::stoull(added.out);
+    const auto desktopIDs = [&] {
+        std::vector<std::uint64_t> ids;
+        for (const auto& desktop : Json::parse(daemon.tool({"state", "--json"}).out)["displays"][0]["desktops"])
+            ids.push_back(desktop.is_number() ? desktop.get<std::uint64_t>() : desktop["id"].get<std::uint64_t>());
+        return ids;
+    };
+    EXPECT_EQ(desktopIDs(), (std::vector<std::uint64_t>{3, 7, space}));
+    EXPECT_EQ(daemon.tool({"desktop", "move", std::to_string(space), "0"}).status, 0);
+    EXPECT_EQ(desktopIDs(), (std::vector<std::uint64_t>{space, 3, 7}));
+    EXPECT_EQ(daemon.tool({"desktop", "remove", std::to_string(space)}).status, 0);
+    EXPECT_EQ(desktopIDs(), (std::vector<std::uint64_t>{3, 7}));
+    EXPECT_EQ(daemon.tool({"desktop", "remove", "999"}).status, 1);
+    EXPECT_EQ(daemon.tool({"desktop", "add", "5"}).status, 1);
+    EXPECT_EQ(daemon.tool({"display", "remove", "NO-SUCH-UUID"}).status, 1);
+    EXPECT_EQ(daemon.tool({"display", "add", "X"}).status, 2);
+    EXPECT_EQ(daemon.terminate(), 0);
+}
+
 // What the run command writes before the program starts: the program's own
 // store (always "org.kestrune.Kestrune", whatever the bundle) reads each value
 // typed as `defaults write` types it.
