@@ -64,7 +64,7 @@ void AppDelegate::wireChrome() {
     missionControlLabels->onMissionControlOpenChanged = [weak](bool open) {
         if (auto self = weak.lock()) self->missionControlOpenChanged(open);
     };
-    limelightController->onActiveChanged = [weak] {
+    limelightController->onActiveChanged = [weak](bool) {
         const auto self = weak.lock();
         if (!self) return;
         self->updateMissionControlDetection();

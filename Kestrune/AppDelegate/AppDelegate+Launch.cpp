@@ -161,11 +161,11 @@ void AppDelegate::wireOverlays() {
     limelightController->onDesktopGesture = [weak](std::int64_t first, std::int64_t second) {
         if (auto self = weak.lock()) self->limelightDesktopGesture(first, second);
     };
-    limelightController->updateGestureTap();
+    limelightController->updateNavTap();
     limelightController->onDesktopKey = [weak](std::uint16_t keyCode, std::uint64_t flags) {
         if (auto self = weak.lock()) self->limelightDesktopKey(keyCode, flags);
     };
-    limelightController->updateGestureTap();
+    limelightController->updateNavTap();
     limelightController->isCanvasPanActive = [weak] {
         auto self = weak.lock();
         return self && self->canvasPanActive();

@@ -110,6 +110,8 @@ void AppDelegate::wireQuickJump() {
         if (!controller || !controller->frozen()) return std::nullopt;
         return controller->frozen()->key;
     };
+    // A display's minimap does not fade while a session runs on it.
+    if (minimap) minimap->quickJumpFrozenKey = slots.quickJumpFrozenKey;
     slots.jumpOccupied = occupied;
     slots.onQuickJumpContextChanged = [weakJump] {
         auto controller = weakJump.lock();

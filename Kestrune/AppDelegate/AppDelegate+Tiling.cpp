@@ -43,7 +43,7 @@ void AppDelegate::setTilingEnabled(bool enabled) {
         stopPhysicalOverviewTap();
         if (limelightController) {
             limelightController->suspended = true;
-            limelightController->resetSpotlight();
+            limelightController->clearAll();
             if (limelightController->tearDownFloatScrims) limelightController->tearDownFloatScrims();
         }
         if (border) {

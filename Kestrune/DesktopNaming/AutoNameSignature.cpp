@@ -6,12 +6,12 @@ namespace kestrune {
 
 std::int64_t autoNameSignature(std::span<const SwitcherWindow> windows, bool useLanguageModel) {
     Hasher hasher;
-    hasher.combine(useLanguageModel);
+    hasher.boolean(useLanguageModel);
     for (const SwitcherWindow& window : windows) {
-        hasher.combine(static_cast<std::uint64_t>(window.windowID));
-        hasher.combine(std::string_view(window.title));
+        hasher.unsignedInteger(window.windowID);
+        hasher.text(window.title);
     }
-    return hasher.finalize();
+    return hasher.finish();
 }
 
 }  // namespace kestrune

@@ -40,7 +40,7 @@ void FloatDimming::update(FloatPollTick& tick) {
     const auto& limelight = manager_.collaborators.limelight;
     if (!limelight) return tearDown(true);
     const double level = limelight->configuredDimLevel();
-    if (!(level > 0) || manager_.desktops.isSendingWindow || limelight->usesBrightnessMethod()) return tearDown(true);
+    if (!(level > 0) || manager_.desktops.isSendingWindow || limelight->brightnessMethodActive()) return tearDown(true);
     ProcessContext& context = manager_.context();
     FloatState& floats = manager_.floats;
     const double now = context.host().processInfo().uptime();

@@ -40,7 +40,7 @@ std::set<WindowNumber> FloatOverlayRules::chromeWindows(bool withZoomOverlay) {
     add(manager_.stackBackdrops().chromeWindowNumbers());
     add(manager_.dragCue().windowNumbers());
     if (withZoomOverlay && manager_.zoom)
-        if (const auto overlay = manager_.zoom->overlay(); overlay && *overlay > 0) chrome.insert(*overlay);
+        if (const auto overlay = manager_.zoom->overlayWindow(); overlay && *overlay > 0) chrome.insert(*overlay);
     return chrome;
 }
 

@@ -74,31 +74,6 @@ bool MinimapController::alwaysShowOn() const {
     return read && read->explicit_ && read->value.boolValue() == true;
 }
 
-void MinimapController::showPanel(Slot& slot) {
-    if (!slot.panel) return;
-    if (slot.shown) {
-        slot.panel->setAlphaValue(1);
-        slot.panel->orderFrontRegardless();
-    } else {
-        slot.panel->orderOut();
-    }
-}
-
-void MinimapController::setShown(Slot& slot, bool shown) {
-    if (slot.shown == shown) return;
-    slot.shown = shown;
-    showPanel(slot);
-    notifyShownDisplays();
-}
-
-void MinimapController::notifyShownDisplays() {
-    if (!callbacks.onShownDisplaysChanged) return;
-    std::set<std::string> shown;
-    for (const auto& [display, slot] : slots_)
-        if (slot->shown) shown.insert(display);
-    callbacks.onShownDisplaysChanged(shown);
-}
-
 MinimapController::Slot& MinimapController::slot(const std::string& displayUUID) {
     if (auto found = slots_.find(displayUUID); found != slots_.end()) return *found->second;
     std::shared_ptr<Slot> made = makeSlot(displayUUID);
@@ -118,6 +93,7 @@ MinimapController::Slot& MinimapController::slot(const std::string& displayUUID)
     model.setState(std::move(empty));
     slot.shownSignature = model.state().signature();
     wireModel(model, displayUUID);
+    wireVisibility(model, displayUUID);
     if (const auto screen = screenFrame(displayUUID)) slot.displayFrame = *screen;
 
     std::weak_ptr<MinimapController*> weak = self_;
@@ -139,9 +115,9 @@ MinimapController::Slot& MinimapController::slot(const std::string& displayUUID)
 
     if (pendingWake_.erase(displayUUID)) {
         slot.sessionClosed = false;
-        fadeIn(displayUUID);
+        fadeIn(slot);
     } else if (isEnabled(displayUUID) && always) {
-        fadeIn(displayUUID);
+        fadeIn(slot);
     }
     return slot;
 }
@@ -232,7 +208,8 @@ void MinimapController::update(const MinimapState& state, const std::string& dis
     }
 
     const std::int64_t signature = state.signature();
-    const std::int64_t shownSignature = slot.shownSignature.value_or(old.signature());
+    // The shown state's signature is kept; hashing the shown state again would double the gate's cost.
+    const std::int64_t shownSignature = slot.shownSignature ? *slot.shownSignature : old.signature();
     const bool changed = signature != shownSignature;
     if (changed) {
         if (model.stripDrag() &&
@@ -243,7 +220,7 @@ void MinimapController::update(const MinimapState& state, const std::string& dis
         slot.shownSignature = signature;
         offerStripNamingTip(slot);
 
-        MinimapHasher desktops;
+        Hasher desktops;
         state.hashDesktops(desktops);
         const std::int64_t hash = desktops.finish();
         if (model.desktopPills.signature != hash) {
@@ -259,10 +236,9 @@ void MinimapController::update(const MinimapState& state, const std::string& dis
     } else if (!slot.userMoved) {
         if (frameChanged || heightChanged) layoutPanel(slot, displayUUID);
     } else if (frameChanged) {
-        // The re-fit of a moved panel comes with panel dragging; until then it is laid out again.
-        layoutPanel(slot, displayUUID);
+        refitMovedPanel(slot, screen);
     } else if (heightChanged) {
-        setCollapsed(model.collapsed(), displayUUID);
+        setCollapsed(model.collapsed(), slot);
     }
     if (!slot.panel) slot.lastDisplayFrame = screen;
 
@@ -270,13 +246,6 @@ void MinimapController::update(const MinimapState& state, const std::string& dis
         if (slot.panel) slot.panel->orderFrontRegardless();
         notifyShownDisplays();
     }
-}
-
-void MinimapController::setCollapsed(bool collapsed, const std::string& displayUUID) {
-    const auto found = slots_.find(displayUUID);
-    if (found == slots_.end()) return;
-    found->second->model->setCollapsed(collapsed);
-    layoutPanel(*found->second, displayUUID);
 }
 
 void MinimapController::setScratchpadState(std::optional<MinimapScratchpad> state) {
@@ -307,49 +276,6 @@ bool MinimapController::isDormant(const std::string& displayUUID) const {
     return !alwaysShowOn();
 }
 
-void MinimapController::wakeIfEnabled(const std::string& displayUUID) {
-    if (!isEnabled(displayUUID)) return;
-    ++wakes[displayUUID];
-    auto slot = slots_.find(displayUUID);
-    if (slot == slots_.end()) {
-        pendingWake_.insert(displayUUID);
-        return;
-    }
-    slot->second->sessionClosed = false;
-    fadeIn(displayUUID);
-}
-
-void MinimapController::fadeIn(const std::string& displayUUID) {
-    auto slot = slots_.find(displayUUID);
-    if (slot == slots_.end() || !isEnabled(displayUUID) || suspended || gestureHidden) return;
-    const bool newlyShown = !slot->second->shown;
-    slot->second->sessionClosed = false;
-    setShown(*slot->second, true);
-    if (!newlyShown) return;
-    log(LogLevel::info, "minimap: fade in " + displayUUID.substr(0, 8));
-    // A dormant panel's state was not built meanwhile: ask for one now.
-    if (context_) lastShownNudge_ = context_->host().processInfo().uptime();
-    if (callbacks.onNudge) callbacks.onNudge();
-}
-
-void MinimapController::applyAlwaysShow() {
-    const bool keepShown = alwaysShowOn();
-    for (auto& [display, slot] : slots_) {
-        if (slot->model->alwaysShow() != keepShown) slot->model->setAlwaysShow(keepShown);
-        if (!isEnabled(display)) continue;
-        if (slot->sessionClosed && !keepShown) continue;
-        fadeIn(display);
-    }
-}
-
-void MinimapController::closeForSession(const std::string& displayUUID) {
-    auto slot = slots_.find(displayUUID);
-    if (slot == slots_.end()) return;
-    slot->second->sessionClosed = true;
-    setShown(*slot->second, false);
-    log(LogLevel::info, "minimap: session close " + displayUUID.substr(0, 8));
-}
-
 void MinimapController::pruneSlots(const std::set<std::string>& keeping) {
     std::vector<std::string> gone;
     for (const auto& [display, slot] : slots_)
@@ -368,30 +294,6 @@ void MinimapController::pruneSlots(const std::set<std::string>& keeping) {
         if (interactingUUIDs.contains(display)) endInteraction(display);
     }
     if (!gone.empty()) notifyShownDisplays();
-}
-
-void MinimapController::endInteraction(const std::string& displayUUID) {
-    interactingUUIDs.erase(displayUUID);
-    stripInteracting = !interactingUUIDs.empty();
-    if (interactingUUIDs.empty() && callbacks.onGestureActive) callbacks.onGestureActive(false);
-    const auto found = slots_.find(displayUUID);
-    if (found == slots_.end() || !found->second->interacting) return;
-    found->second->interacting = false;
-    ++found->second->generation;
-    scheduleFadeOut(*found->second);
-}
-
-void MinimapController::setMinimapEnabled(bool enabled, const std::string& displayUUID) {
-    if (config_) config_->set(enabledKey(displayUUID), JSONValue(enabled));
-    log(LogLevel::info,
-        "minimap: display " + displayUUID.substr(0, 8) + " enabled=" + (enabled ? "true" : "false"));
-    if (enabled) return;
-    if (auto slot = slots_.find(displayUUID); slot != slots_.end()) setShown(*slot->second, false);
-}
-
-void MinimapController::closeDisabledDisplays() {
-    for (auto& [display, slot] : slots_)
-        if (!isEnabled(display)) setShown(*slot, false);
 }
 
 }  // namespace kestrune

@@ -3,10 +3,12 @@
 // The per-display minimap panels: one slot per display with its panel, its
 // model and whether it is shown or closed by the user for the session; the
 // publication of each display's state into its model (only when its picture
-// changed); the per-display enabled setting; the mouse-down monitor and
-// wheel scrolling over a panel. A shown slot's panel is ordered in at full
-// opacity, a hidden one ordered out; the fades come with the minimap's
-// visibility.
+// changed); the mouse-down monitor and wheel scrolling over a panel; when
+// each panel is on screen (fades, always-show, per-display enabling, closing
+// for the session, suspension, gesture hiding, the strip-naming tip); and
+// where it sits (panel drags, collapse, the lane preview's growth, dodging
+// the focused window). Deferred steps are main-queue items found stale by
+// the slot's generation, never cancelled.
 //
 // Main thread. Made without a process context (as the window manager's
 // early tests do), every display counts as enabled, nothing is written and
@@ -120,10 +122,17 @@ public:
     /// The left and right mouse-down monitor; none when refused or without a process context.
     std::optional<MonitorId> mouseDownMonitor;
 
-    /// Set while tiling is off.
-    bool suspended = false;
-    /// All panels are hidden for a gesture or a window drag.
-    bool gestureHidden = false;
+    /// All panels are off (zoom overview, tiling off). Writing true hides
+    /// every panel at once, each time; false does nothing more.
+    bool suspended() const { return suspended_; }
+    void setSuspended(bool suspended);
+    /// All panels are hidden for a gesture or a window drag. Writing the
+    /// value it has does nothing; true hides every panel at once without the
+    /// closing animation; false re-applies always-show when it is on.
+    bool gestureHidden() const { return gestureHidden_; }
+    void setGestureHidden(bool hidden);
+    /// The desktop of the running Quick Jump session, if any; the delegate sets it.
+    std::function<std::optional<SpaceKey>()> quickJumpFrozenKey;
     /// Displays whose minimap has an interaction in progress.
     std::set<std::string> interactingUUIDs;
     bool stripInteracting = false;
@@ -162,32 +171,60 @@ public:
     bool isDormant(const std::string& displayUUID) const;
     /// Reopens the display's panel when its setting allows (clearing the
     /// session-closed mark); without a slot yet, remembers the display.
-    void wakeIfEnabled(const std::string& displayUUID);
-    /// Shows the display's panel, which is then no longer closed for the
-    /// session; nothing for a disabled display, without a slot, while
-    /// suspended or hidden for a gesture. Newly shown, it asks for a refresh.
+    /// Whether the display is enabled.
+    bool wakeIfEnabled(const std::string& displayUUID);
+    /// Shows the display's panel (a fade from 0 over 0.1 s) and arms its
+    /// fade-out; nothing for a disabled display, without a slot, while
+    /// suspended or hidden for a gesture. Newly shown, or 5 s after the last
+    /// nudge, it asks for a refresh (`onNudge`).
     void fadeIn(const std::string& displayUUID);
-    /// Shows every enabled display's panel once; with "minimap.always-show"
-    /// on, panels closed for the session too.
+    /// Writes always-show into every model and shows every enabled panel
+    /// once; with "minimap.always-show" on, panels closed for the session too.
     void applyAlwaysShow();
+    /// Flips "minimap.always-show" (true unless it is explicitly true) and applies it.
+    void toggleAlwaysShow();
     /// Opens the display's panel as soon as its slot is made.
     void fadeInWhenCreated(const std::string& displayUUID) { pendingWake_.insert(displayUUID); }
-    /// Hides the panel for the session.
+    /// Hides the display's card and fades its shown panel out for the session.
     void closeForSession(const std::string& displayUUID);
     /// Drops the slot of every display not kept: its card and window preview
     /// are hidden, a panel drag is abandoned, the panel is ordered out, and
     /// its interaction ends.
     void pruneSlots(const std::set<std::string>& keeping);
-    /// Writes "displays.<UUID>.minimap-enabled"; disabling closes the panel.
+    /// Writes "displays.<UUID>.minimap-enabled"; disabling removes the panel at once.
     void setMinimapEnabled(bool enabled, const std::string& displayUUID);
     /// Closes the panel of every display whose setting is explicitly false.
     void closeDisabledDisplays();
     /// The display's setting; true unless explicitly false.
     bool isEnabled(const std::string& displayUUID) const;
-    /// Collapses or expands the display's panel and lays it out.
-    void setCollapsed(bool collapsed, const std::string& displayUUID);
+    /// A press, drag or edit began in the display's minimap: it is held shown.
+    void beginInteraction(const std::string& displayUUID);
     /// The display's interaction ended; with none left, the gesture is over.
     void endInteraction(const std::string& displayUUID);
+    /// The pointer entered (a fade under way reverses) or left the panel (a
+    /// new full delay is armed).
+    void hoverChanged(const std::string& displayUUID, bool entered);
+    /// The view shows the strip-naming tip: it is never offered again, and
+    /// goes 5 s later.
+    void stripNamingTipDisplayed(const std::string& displayUUID);
+
+    // Placement.
+    /// A report of the panel's grab drag, at the mouse's screen location:
+    /// the panel follows it from where the press was, inside its display.
+    void dragPanel(const std::string& displayUUID, Point location);
+    /// The drag ended: its place is home and the display's saved anchor.
+    void endPanelDrag(const std::string& displayUUID);
+    /// The collapse button: this display, or every one with
+    /// "minimap.minimize-scope" "all".
+    void toggleCollapse(const std::string& displayUUID);
+    /// Collapses or expands the display's panel, keeping its top edge.
+    void setCollapsed(bool collapsed, const std::string& displayUUID);
+    /// A bar grows by `delta` below its top edge while a lane height is
+    /// previewed; 0 takes it back.
+    void previewLaneHeight(const std::string& displayUUID, double delta);
+    /// Moves the panel aside from the focused window's frame, or back home
+    /// without one; both frames top-left. Whether the panel moved.
+    bool avoidFocusedWindow(std::optional<Rect> focused, const std::string& displayUUID, const Rect& visibleFrame);
 
     // Input.
     /// The mouse-down monitor's body: reads the flags and the screen
@@ -223,9 +260,7 @@ private:
     void log(LogLevel level, const std::string& line) const {
         if (logger_) logger_->log(level, line);
     }
-    /// Orders the slot's panel in at full opacity, or out, as `shown` says.
-    void showPanel(Slot& slot);
-    void setShown(Slot& slot, bool shown);
+    void log(const char* text, const Slot& slot) const { log(LogLevel::info, text + slot.uuid.substr(0, 8)); }
     /// The display's screen frame (bottom-left): the screen whose number is
     /// the display's id, else the first; none without screens.
     std::optional<Rect> screenFrame(const std::string& displayUUID) const;
@@ -238,10 +273,32 @@ private:
     void abandonPanelDrag(Slot& slot);
     /// "minimap.always-show" reads as the Boolean true.
     bool alwaysShowOn() const;
-    /// The strip-naming tip and the fades; none of them acts yet.
-    void offerStripNamingTip(Slot&) {}
-    void scheduleFadeOut(Slot&) {}
-    void cancelFade(Slot&) {}
+    /// "minimap.fade-delay" in seconds: an explicit number, at least 0.1; else 2.
+    double fadeDelay() const;
+    double uptime() const;
+    Slot* find(const std::string& displayUUID) const;
+    /// Wires the model's hover, interaction, panel-drag, collapse, close and
+    /// tip callbacks to this controller for the display.
+    void wireVisibility(MinimapModel& model, const std::string& displayUUID);
+
+    // Visibility (MinimapController+Visibility.cpp).
+    void fadeIn(Slot& slot);
+    void scheduleFadeOut(Slot& slot);
+    void fadeTimerFired(Slot& slot);
+    void fadeOut(Slot& slot, bool force);
+    void cancelFade(Slot& slot);
+    void offerStripNamingTip(Slot& slot);
+    /// The card, the window preview or the window preview's popover keeps the panel up.
+    bool heldByPreviews(const Slot& slot) const;
+    /// Hides the window preview when it was shown from this slot's panel.
+    void hideWindowPreviewFrom(const Slot& slot);
+    /// The drags within the panel end (tile, strip, lane height).
+    void endViewDrags(MinimapModel& model);
+
+    // Placement (MinimapController+Placement.cpp).
+    void setCollapsed(bool collapsed, Slot& slot);
+    /// A moved panel shrinks to the size rule of a changed display, its top-left corner kept.
+    void refitMovedPanel(Slot& slot, const Rect& screen);
 
     ProcessContext* context_ = nullptr;
     std::shared_ptr<ConfigStore> config_;
@@ -250,6 +307,8 @@ private:
     std::set<std::string> pendingWake_;
     std::optional<MinimapScratchpad> scratchpadState_;
     double lastShownNudge_ = 0;
+    bool suspended_ = false;
+    bool gestureHidden_ = false;
     /// What the closures installed elsewhere hold weakly.
     std::shared_ptr<MinimapController*> self_;
 };

@@ -25,15 +25,11 @@ std::string_view tagModeName(LaneName::TagMode mode) {
     return "hidden";
 }
 
-void hashOptionalText(MinimapHasher& hasher, const std::optional<std::string>& value) {
-    hasher.optional(value, [&](const std::string& held) { hasher.text(held); });
-}
-
-void hashOptionalWindow(MinimapHasher& hasher, const std::optional<WindowNumber>& value) {
+void hashOptionalWindow(Hasher& hasher, const std::optional<WindowNumber>& value) {
     hasher.optional(value, [&](WindowNumber held) { hasher.unsignedInteger(held); });
 }
 
-void hashIconWindow(MinimapHasher& hasher, const AppIconWindow& window) {
+void hashIconWindow(Hasher& hasher, const AppIconWindow& window) {
     hasher.unsignedInteger(window.id);
     hasher.text(window.appKey);
     hasher.text(window.appName);
@@ -45,7 +41,7 @@ void hashIconWindow(MinimapHasher& hasher, const AppIconWindow& window) {
     hasher.optional(window.inView, [&](bool held) { hasher.boolean(held); });
 }
 
-void hashIconSlots(MinimapHasher& hasher, const AppIconSlots& slots) {
+void hashIconSlots(Hasher& hasher, const AppIconSlots& slots) {
     hasher.unsignedInteger(slots.slots.size());
     for (const AppIconSlot& slot : slots.slots) {
         hashIconWindow(hasher, slot.representative);
@@ -65,11 +61,11 @@ void hashIconSlots(MinimapHasher& hasher, const AppIconSlots& slots) {
     }
 }
 
-void hashItem(MinimapHasher& hasher, const MinimapItem& item) {
+void hashItem(Hasher& hasher, const MinimapItem& item) {
     hasher.unsignedInteger(item.id);
     hasher.text(item.title);
     hasher.text(item.appName);
-    hashOptionalText(hasher, item.bundleID);
+    hasher.optionalText(item.bundleID);
     hasher.number(item.canvasX);
     hasher.number(item.width);
     hasher.boolean(item.isFocused);
@@ -82,19 +78,19 @@ void hashItem(MinimapHasher& hasher, const MinimapItem& item) {
     hasher.number(item.stackContent);
     // The stack's scroll bar is sized by it, so it is part of the picture.
     hasher.number(item.stackViewport);
-    hashOptionalText(hasher, item.groupID);
+    hasher.optionalText(item.groupID);
     hashOptionalWindow(hasher, item.columnID);
     hashOptionalWindow(hasher, item.nextGroupColumnID);
     hasher.optional(item.groupLocation, [&](const WindowGroups::Location& location) {
         hasher.text(location.displayUUID);
         hasher.unsignedInteger(location.spaceID);
-        hashOptionalText(hasher, location.lane);
+        hasher.optionalText(location.lane);
     });
 }
 
 }  // namespace
 
-void MinimapState::hashDesktops(MinimapHasher& hasher) const {
+void MinimapState::hashDesktops(Hasher& hasher) const {
     for (const MinimapDesktop& desktop : desktops) {
         hasher.integer(desktop.index);
         hasher.integer(desktop.number);
@@ -102,9 +98,9 @@ void MinimapState::hashDesktops(MinimapHasher& hasher) const {
         hasher.unsignedInteger(desktop.spaceID);
         hasher.integer(desktop.windowCount);
         hasher.integer(desktop.closableWindowCount);
-        hashOptionalText(hasher, desktop.customName);
+        hasher.optionalText(desktop.customName);
         hasher.boolean(desktop.nameIsAI);
-        hashOptionalText(hasher, desktop.summary);
+        hasher.optionalText(desktop.summary);
         for (const MinimapPreviewWindow& window : desktop.previewWindows) {
             hasher.unsignedInteger(window.id);
             hasher.text(window.title);
@@ -118,7 +114,7 @@ void MinimapState::hashDesktops(MinimapHasher& hasher) const {
 }
 
 std::int64_t MinimapState::signature() const {
-    MinimapHasher hasher;
+    Hasher hasher;
     hasher.optional(spaceKey, [&](const SpaceKey& key) {
         hasher.text(key.displayUUID);
         hasher.unsignedInteger(key.spaceID);
@@ -147,8 +143,8 @@ std::int64_t MinimapState::signature() const {
         hasher.number(lane.rowHeight);
         hasher.text(lane.name);
         hasher.boolean(lane.isSmart);
-        hashOptionalText(hasher, lane.icon);
-        hashOptionalText(hasher, lane.storedName);
+        hasher.optionalText(lane.icon);
+        hasher.optionalText(lane.storedName);
         hasher.text(lane.defaultName);
         hasher.text(lane.accessibleName);
         hasher.text(tagModeName(lane.tagMode));
@@ -161,14 +157,14 @@ std::int64_t MinimapState::signature() const {
     for (const MinimapFloat& chip : floats) {
         hasher.unsignedInteger(chip.id);
         hasher.text(chip.title);
-        hashOptionalText(hasher, chip.bundleID);
+        hasher.optionalText(chip.bundleID);
         hasher.boolean(chip.isFocused);
         hasher.boolean(chip.isUtility);
     }
     for (const MinimapMinimized& chip : minimized) {
         hasher.unsignedInteger(chip.id);
         hasher.text(chip.title);
-        hashOptionalText(hasher, chip.bundleID);
+        hasher.optionalText(chip.bundleID);
         hasher.boolean(chip.isFloating);
         // The Snoozed chip's tooltip shows when the window comes back.
         hasher.optional(chip.snoozedUntil, [&](std::chrono::system_clock::time_point until) {

@@ -8,7 +8,7 @@
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
 #include "Kestrune/Minimap/MinimapDisplayTarget.hpp"
 #include "Kestrune/Minimap/MinimapFloat.hpp"
-#include "Kestrune/Minimap/MinimapHasher.hpp"
+#include "KestruneRules/Support/Hasher.hpp"
 #include "Kestrune/Minimap/MinimapHiddenApp.hpp"
 #include "Kestrune/Minimap/MinimapItem.hpp"
 #include "Kestrune/Minimap/MinimapLane.hpp"
@@ -72,7 +72,7 @@ struct MinimapState {
     std::int64_t signature() const;
     /// Feeds the desktops as the signature does; a fresh hasher finished
     /// after it gives the desktop pills' signature.
-    void hashDesktops(MinimapHasher& hasher) const;
+    void hashDesktops(Hasher& hasher) const;
     /// Equal in every field, icons included; publication goes by the signature.
     friend bool operator==(const MinimapState&, const MinimapState&) = default;
 };

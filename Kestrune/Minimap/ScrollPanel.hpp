@@ -40,6 +40,18 @@ public:
     Rect frame() { return panels_.frame(panel_); }
     void setFrame(const Rect& frame, bool display) { panels_.setFrame(panel_, frame, display); }
     void setAlphaValue(double alpha) { panels_.setAlpha(panel_, alpha); }
+    /// The presented opacity, where an animation stands now.
+    double alphaValue() { return panels_.alpha(panel_); }
+    /// The animator's opacity to `to` over `seconds`; `done` once it is over.
+    void animateAlpha(double to, double seconds, std::function<void()> done = {}) {
+        panels_.animateAlpha(panel_, to, seconds, std::move(done));
+    }
+    /// NSWindow.animationBehavior's raw value, as last set (0, the default).
+    std::int64_t animationBehavior() const { return animationBehavior_; }
+    void setAnimationBehavior(std::int64_t behavior) {
+        animationBehavior_ = behavior;
+        panels_.set(panel_, PanelAttribute::animationBehavior(behavior));
+    }
     void orderFrontRegardless() { panels_.orderFrontRegardless(panel_); }
     void orderOut() { panels_.orderOut(panel_); }
     bool isVisible() { return panels_.isVisible(panel_); }
@@ -53,6 +65,7 @@ private:
     Panels& panels_;
     PanelId panel_ = 0;
     bool allowKey_ = false;
+    std::int64_t animationBehavior_ = 0;
     /// What the panel's event handler holds weakly: an event on its way finds no panel once it is gone.
     std::shared_ptr<ScrollPanel*> self_ = std::make_shared<ScrollPanel*>(this);
 };

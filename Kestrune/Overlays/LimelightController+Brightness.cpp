@@ -152,7 +152,7 @@ void LimelightController::restoreDimmedWindows() {
                                                   ") — kept for retry: " + windowListText(outcome.failedLive));
 }
 
-void LimelightController::forgetWindow(WindowNumber window) {
+void LimelightController::resetForgottenBrightness(WindowNumber window) {
     BrightnessLedgerStore& store = context_.brightnessLedgerStore();
     const bool recorded =
         store.withLedger([&](BrightnessLedger& ledger) { return ledger.state.recorded.contains(window); });

@@ -1,22 +1,29 @@
 #pragma once
 
-// The limelight, as far as tile hosting reads it so far: the configured dim
-// level, the selection its owner sets (the displays being dimmed and the
-// windows kept bright), and one dim panel per dimmed display, ordered front
-// while the display is dimmed; and its brightness method's writes
-// (LimelightController+Brightness.cpp): dims recorded in the process's
-// brightness ledger before they are written, restores, launch recovery.
+// The limelight: on each refresh it decides which displays are dimmed and
+// which window on each stays lit, then darkens the others by window-list
+// brightness (each dim recorded in the process's brightness ledger before it
+// is written) or, where that is unavailable or has failed once, with one
+// black click-through panel per display ordered directly below its spotlight.
+//
+// Files: the refresh and its gates (+Refresh), the deferred work and the
+// Mission Control gate (+Timers), the per-display panel pass (+Panels), the
+// dock-swipe tap (+GestureTap) and the brightness writes (+Brightness).
 // Main thread, except restoreBrightness.
 
+#include "Kestrune/Overlays/DimPanel.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Overlays/LimelightFocus.hpp"
+#include "KestruneRules/Overlays/LimelightFocusScope.hpp"
+#include "Platform/Accessibility/AXElement.hpp"
+#include "Platform/Graphics/EventTaps.hpp"
 #include "Platform/Host/Identifiers.hpp"
-#include "Platform/Panels/Panels.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -27,20 +34,39 @@
 namespace kestrune {
 
 class ConfigStore;
+class Settings;
 class ProcessContext;
+struct DisplayInfo;
 
-class LimelightController {
+class LimelightController : public std::enable_shared_from_this<LimelightController> {
 public:
     /// The panel's alpha at full intensity.
     static constexpr double dimFactor = 0.92;
+    /// Deferred refresh delays: a quiet point, and a desktop transition's end.
+    static constexpr double quietDelay = 0.4;
+    static constexpr double transitionDelay = 2.5;
+    static constexpr double overviewSwipeDelay = 0.6;
+    static constexpr double rememberDelay = 0.3;
+    static constexpr double fadeInSeconds = 0.1;
+    /// Focus that covers less of its display than this (square points) lights nothing there.
+    static constexpr double minimumOverlap = 1000;
+    static constexpr const char* rememberedIntensityKey = "limelightLastIntensity";
 
-    struct Selection {
-        /// Display UUIDs being dimmed.
-        std::set<std::string> dimmedDisplays;
-        /// Windows kept bright.
-        std::set<WindowNumber> highlighted;
-        friend bool operator==(const Selection&, const Selection&) = default;
+    using Selection = LimelightFocus::Selection;
+    using Candidates = std::pair<std::set<LimelightFocus::Context>, std::vector<LimelightFocus::Window>>;
+
+    /// What a caller knows of the focused window. Without an element the
+    /// controller asks Accessibility for the frontmost application's focused
+    /// window; with one, that window has focus (a missing frame is read).
+    struct FocusHint {
+        std::optional<WindowNumber> windowID;
+        std::optional<AXElement> element;
+        /// Top-left global.
+        std::optional<Rect> frame;
+        friend bool operator==(const FocusHint&, const FocusHint&) = default;
     };
+    /// The hint most callers pass: ask Accessibility.
+    static std::optional<FocusHint> askAccessibility() { return FocusHint{}; }
 
     /// Reads "KESTRUNE_LIMELIGHT_FAIL_ZERO_ONCE" for `forceZeroFailureOnce`.
     explicit LimelightController(ProcessContext& context);
@@ -48,63 +74,95 @@ public:
     LimelightController(const LimelightController&) = delete;
     LimelightController& operator=(const LimelightController&) = delete;
 
-    /// "limelight.intensity" capped at 1, times 0.92; 0 when unset (or not a
-    /// positive finite number).
+    // ---- Refresh and settings (+Refresh).
+    /// Re-applies every setting, then refreshes clearing when nothing is focused.
+    void applyConfiguration(bool rememberIntensity);
+    /// One full refresh; no hint: nothing has focus.
+    void refresh(const std::optional<FocusHint>& hint, bool clearIfUnfocused);
+    /// Drops every dim: panels hidden, dimmed windows back at 0. Float scrims stay.
+    void clearAll();
+    /// "limelight.intensity" when it is explicitly a number above 0; else none.
+    std::optional<double> explicitIntensity() const;
+    /// min(intensity, 1) × 0.92 for an explicit number, else 0; no lower clamp.
     double configuredDimLevel() const;
-    /// Dims by window-list brightness in place of panels; never until that method comes.
-    bool usesBrightnessMethod() const { return false; }
-
-    const Selection& effectiveSelection() const { return selection_; }
-    /// Orders a display's panel front when it becomes dimmed and out when it no longer is.
+    /// Dims by window-list brightness: asked for, available, never failed.
+    bool brightnessMethodActive() const;
+    const Selection& effectiveSelection() const { return effectiveSelection_; }
+    /// A selection its owner decided, carried out by the panel pass at once.
     void setEffectiveSelection(Selection selection);
     /// The window number of the display's visible dim panel; none when it has none.
     std::optional<WindowNumber> dimPanelWindowNumber(const std::string& displayUUID);
 
-    /// The bottom-left frame of a display's panel; a zero frame without one.
-    std::function<std::optional<Rect>(const std::string&)> displayFrame;
-    /// Fired when the limelight's appearance changes.
-    std::function<void()> onAppearanceChanged;
-    /// Called with the raw phase of a Mission Control swipe (1 began, 8 ended).
+    // ---- Deferred work and gates (+Timers).
+    /// A refresh 0.4 s later (2.5 s while a transition is in flight); the last call wins.
+    void scheduleRefresh();
+    void setMissionControlOpen(bool open);
+    /// Ends a quiet wait once a focused window exists.
+    void resumeAfterQuiet();
+    /// Drops anchors whose windows went away.
+    void pruneAnchors();
+    /// A window closed or released: forgotten everywhere, its brightness reset.
+    void forgetWindow(WindowNumber window);
+    /// A window came back under a new number.
+    void rekeyWindow(WindowNumber from, WindowNumber to);
+    /// A Mission Control swipe: the dim drops now and comes back 0.6 s after the last event.
+    void beginOverviewSwipe();
+
+    // ---- The dock-swipe tap (+GestureTap).
+    /// Starts, restarts or stops the tap to match the settings and callbacks.
+    void updateNavTap();
+    /// The tap's handler: (event type, event). Never changes or drops the event.
+    void handleNavTapEvent(std::uint32_t type, const Event& event);
+    bool navTapRunning() const { return navTap.has_value(); }
+
+    // ---- Callbacks the shell assigns; a missing one counts as no answer.
+    std::function<void(std::int64_t, std::int64_t)> onDesktopGesture;
+    std::function<void(std::uint16_t, std::uint64_t)> onDesktopKey;
+    /// The raw phase of a Mission Control swipe (1 began, 8 ended).
     std::function<void(std::int64_t)> onOverviewSwipePhase;
-    /// Takes down the dimming of floating windows; set by the floats' wiring.
+    std::function<bool()> isCanvasPanActive;
+    /// Whether limelight is on, after each configuration.
+    std::function<void(bool)> onActiveChanged;
+    /// After every refresh and clear, unless Mission Control is open or its swipe pending.
+    std::function<void()> onAppearanceChanged;
+    std::function<bool()> canRefreshAfterAnchorLoss;
+    /// The current user desktop of each display and the windows on them that may take the spotlight.
+    std::function<Candidates()> focusCandidates;
+    /// Takes down the dimming of floating windows.
     std::function<void()> tearDownFloatScrims;
 
-    /// The limelight started or stopped dimming.
-    std::function<void()> onActiveChanged;
-    /// Whether focus may be re-resolved after the anchor window went; false without an owner.
-    std::function<bool()> canRefreshAfterAnchorLoss;
-    /// The contexts of the user desktops shown and the windows on them that
-    /// may take the highlight, in order.
-    std::function<std::pair<std::set<LimelightFocus::Context>, std::vector<LimelightFocus::Window>>()> focusCandidates;
-
-    /// A desktop gesture of the limelight's tap (its two raw values).
-    std::function<void(std::int64_t, std::int64_t)> onDesktopGesture;
-    /// A key press the limelight's tap saw (key code, modifier flags).
-    std::function<void(std::uint16_t, std::uint64_t)> onDesktopKey;
-    /// A canvas pan is running.
-    std::function<bool()> isCanvasPanActive;
-    /// Re-evaluates whether the tap must run; counted until the tap comes.
-    void updateGestureTap() { ++gestureTapUpdates; }
-    std::size_t gestureTapUpdates = 0;
-
-    /// Set while tiling is off.
-    bool suspended = false;
-    /// Mission Control shows: the dimming waits until it closes.
+    // ---- State.
     bool missionControlOpen = false;
-    void setMissionControlOpen(bool open) { missionControlOpen = open; }
-    /// Forgets the focus and repaints without dimming: drops the selection.
-    void resetSpotlight() {
-        ++spotlightResets;
-        setEffectiveSelection({});
-    }
-    /// Re-applies the settings; counted until the dimming comes.
-    void applyConfiguration(bool force) {
-        if (force) ++forcedConfigurations;
-    }
-    std::size_t spotlightResets = 0;
-    std::size_t forcedConfigurations = 0;
+    bool suppressedUntilQuiet = false;
+    bool transitionInFlight = false;
+    bool mcSwipePending = false;
+    /// Tiling is off: limelight stays cleared.
+    bool suspended = false;
+    bool anchorRefreshNeeded = false;
+    bool anchorRefreshQueued = false;
+    std::uint64_t nilFocusToken = 0;
+    std::uint64_t rememberToken = 0;
+    std::uint64_t quietToken = 0;
+    std::uint64_t mcSwipeToken = 0;
+    std::optional<LimelightFocus::Focus> lastLiveSpotlight;
+    LimelightFocus::History focusHistory;
+    std::optional<TapId> navTap;
+    bool navTapKeys = false;
 
-    // ---- The brightness method's writes (LimelightController+Brightness.cpp).
+    // ---- The per-display panels (+Panels), by display UUID.
+    std::map<std::string, std::unique_ptr<DimPanel>> panels;
+    std::map<std::string, std::uint64_t> panelSpaceID;
+    std::map<std::string, double> panelAppliedAlpha;
+    /// Top-left global.
+    std::map<std::string, Rect> panelAppliedFrameCG;
+    std::map<std::string, WindowNumber> lastSandwichedWindowID;
+    /// One panel per dimmed display, below its spotlight or in front of all.
+    void panelPass(std::span<const DisplayInfo> displays, const std::set<LimelightFocus::Context>& contexts,
+                   const Selection& selection, const std::optional<std::string>& restackDisplayUUID, double alpha);
+    /// Orders every visible panel out; the panels and what they were given stay.
+    void hideAllPanels();
+
+    // ---- The brightness method's writes (+Brightness).
     /// Restores the windows dark that should not be and dims the candidates
     /// that are not highlighted (at a changed level, all of them again),
     /// each recorded and persisted before it is written. False when a live
@@ -115,8 +173,8 @@ public:
                          float level);
     /// Every window the ledger believes dark back to 0; those that refuse stay recorded.
     void restoreDimmedWindows();
-    /// A window closed or released: a recorded one is reset and leaves the ledger once settled.
-    void forgetWindow(WindowNumber window);
+    /// A recorded window is reset and leaves the ledger once settled.
+    void resetForgottenBrightness(WindowNumber window);
     bool recoverAtLaunch();
     bool restoreRecordedBrightness(bool waitForLock, bool markExiting);
     /// Any thread; see BrightnessLedgerStore::restoreBrightness.
@@ -147,12 +205,33 @@ public:
     bool forceZeroFailureOnce = false;
 
 private:
+    struct FoundFocus {
+        std::optional<WindowNumber> windowID;
+        std::optional<Pid> pid;
+        Rect frame;
+    };
+    std::optional<FoundFocus> findFocus(const std::optional<FocusHint>& hint);
+    /// The frontmost application's focused window, as Accessibility reports it.
+    bool accessibilityHasFocusedWindow();
+    LimelightFocus::Focus buildFocus(const FoundFocus& found, std::span<const DisplayInfo> displays,
+                                     const Candidates& candidates);
+    std::set<std::string> excludedDisplays(std::span<const DisplayInfo> displays) const;
+    LimelightFocusScope focusScope() const;
+    void appearanceChanged();
+    void scheduleNilFocusCheck();
+    void requestAnchorRefresh();
+    void rememberIntensity(double intensity);
+    void startNavTap(bool keys);
+    void stopNavTap();
+    /// Drops a display's panel and what it was given.
+    void removePanel(const std::string& uuid);
+    std::weak_ptr<LimelightController> weakSelf() { return weak_from_this(); }
+    bool probeEnabled() const;
+
     ProcessContext& context_;
     ConfigStore& store_;
-    Panels& panels_;
-    Selection selection_;
-    /// Each display's panel, by UUID, once made.
-    std::map<std::string, PanelId> displayPanels_;
+    std::unique_ptr<Settings> settings_;
+    Selection effectiveSelection_;
 };
 
 }  // namespace kestrune

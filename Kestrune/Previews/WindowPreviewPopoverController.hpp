@@ -28,6 +28,12 @@ public:
     /// Told when a hide ends the preview.
     std::function<void()> onHoverEnd;
 
+    /// Whether the preview may stay up as things now are; unset: true.
+    std::function<bool()> canShow;
+    /// The pointer rests on the popover shown from that window; the popover's
+    /// panel comes with it, so never yet.
+    bool pointerIsOnPopover(WindowNumber) const { return false; }
+
     void hide() {
         shown = false;
         sourceWindow.reset();

@@ -34,7 +34,13 @@ inline std::optional<PanelPointerEvent> viewPointerEvent(const PanelEvent& event
         case PanelEvent::Kind::rightUp:
         case PanelEvent::Kind::entered:
         case PanelEvent::Kind::cursorUpdate:
-        case PanelEvent::Kind::scrollWheel: break;
+        case PanelEvent::Kind::scrollWheel:
+        case PanelEvent::Kind::keyDown:
+        case PanelEvent::Kind::keyUp:
+        case PanelEvent::Kind::keyEquivalent:
+        case PanelEvent::Kind::cancelOperation:
+        case PanelEvent::Kind::becameKey:
+        case PanelEvent::Kind::resignedKey: break;
     }
     if (!kind) return std::nullopt;
     return PanelPointerEvent{*kind, {event.location.x, height - event.location.y}};

@@ -1,5 +1,6 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 
+#include "Kestrune/Views/RoundedRectPath.hpp"
 #include "Kestrune/Views/ViewSymbols.hpp"
 
 #include <cairo.h>
@@ -12,16 +13,7 @@ namespace kestrune {
 namespace {
 
 void shapePath(cairo_t* cr, const ViewShape& shape, Rect r) {
-    const double radius = std::clamp(shape.kind == ShapeKind::capsule ? std::min(r.size.width, r.size.height) / 2
-                                                                      : shape.cornerRadius,
-                                     0.0, std::min(r.size.width, r.size.height) / 2);
-    const double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    roundedRectPath(cr, r, shape.kind == ShapeKind::capsule ? std::min(r.size.width, r.size.height) / 2 : shape.cornerRadius);
 }
 
 void setColour(cairo_t* cr, const ViewColor& c, double opacity) {

@@ -114,7 +114,7 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
     if (!isSessionActive()) return false;
     if (!context.benchSwitches().value(BenchSwitch::hostall).value_or(tileHostingAvailable())) return false;
     // 2. No overview, zoom or send in progress.
-    if (tileHosting.tileOverviewHeld || zoom || zoomActivationPending || desktops.isSendingWindow) return false;
+    if (tileHosting.tileOverviewHeld || zoomOverviewActive() || desktops.isSendingWindow) return false;
     // 3. No size check or resize re-check owed.
     const WindowNumber wid = host.windowID;
     if (tileHosting.tileSizeChecks.count(wid) || tileHosting.resizeRechecks.count(wid)) return false;

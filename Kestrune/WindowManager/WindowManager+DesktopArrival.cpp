@@ -58,7 +58,12 @@ void WindowManager::activeDesktopChanged() {
     reconcileNativeFullscreenWindows();
     pruneTileHosts();
     cleanUpGestures();
-    // The limelight is told once it exists.
+    // The limelight waits for a quiet point before it dims the new desktop.
+    if (const auto& limelight = collaborators.limelight) {
+        limelight->transitionInFlight = false;
+        limelight->suppressedUntilQuiet = true;
+        limelight->scheduleRefresh();
+    }
     const std::set<std::string> changed = noteNativeSpaceArrival();
     sweepLeftDesktops();
     scheduleVisitRecord();

@@ -54,11 +54,6 @@ bool switchInFlight(const WindowManager::TileSpaceSwitches& holds, const std::st
 
 }  // namespace
 
-void WindowManager::limelightTransitionNotice() {
-    // The limelight controller comes with the overlays; until then there is none to tell.
-    noteStep("limelightTransitionNotice");
-}
-
 void WindowManager::switchSpaceByOffset(std::int64_t delta) {
     const auto display = DisplayInfo::underPointer(context_.displayModel());
     if (!display) return;

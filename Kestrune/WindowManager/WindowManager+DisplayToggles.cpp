@@ -39,7 +39,7 @@ void WindowManager::toggleLimelight() {
     const auto toggled = LimelightToggle::toggle(limelightIntensity(store), rememberedIntensity(defaults));
     store.set(intensityKey, JSONValue(withinUnit(toggled.intensity)));
     defaults.setObject(rememberedKey, PlistValue(withinUnit(toggled.remembered)));
-    // Re-applying the dimming comes with the limelight controller.
+    if (collaborators.limelight) collaborators.limelight->applyConfiguration(false);
 }
 
 void WindowManager::stepLimelightIntensity(std::int64_t direction) {
@@ -49,6 +49,7 @@ void WindowManager::stepLimelightIntensity(std::int64_t direction) {
         LimelightIntensity::adjust(limelightIntensity(store), rememberedIntensity(defaults), direction);
     store.set(intensityKey, JSONValue(withinUnit(adjusted.intensity)));
     defaults.setObject(rememberedKey, PlistValue(withinUnit(adjusted.remembered)));
+    if (collaborators.limelight) collaborators.limelight->applyConfiguration(false);
 }
 
 void WindowManager::toggleBorder() {

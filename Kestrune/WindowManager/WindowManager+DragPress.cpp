@@ -117,7 +117,7 @@ void WindowManager::beginEdgeDragResize(const ChordDragController::EdgeZone& zon
     if (tileHosting.tilingPaused || zoomOverviewActive()) return;
     if (resizeSession_ && resizeSession_->released) cancelResizeSession("new press");
     drag.nativePress.reset();
-    if (!doubleClick && collaborators.minimap) collaborators.minimap->gestureHidden = true;
+    if (!doubleClick && collaborators.minimap) collaborators.minimap->setGestureHidden(true);
     // Whatever happens next, the minimap shows again unless a drag holds it.
     struct Reshow {
         WindowManager& manager;
@@ -342,7 +342,7 @@ void WindowManager::setNativeEdgeDrag(std::optional<ChordDragController::EdgeZon
 void WindowManager::updateMinimapGestureHidden() {
     if (!collaborators.minimap) return;
     const bool hidden = (resizeSession_ && !resizeSession_->released) || (chordDrag_ && chordDrag_->edgeResize);
-    collaborators.minimap->gestureHidden = hidden;
+    collaborators.minimap->setGestureHidden(hidden);
 }
 
 }  // namespace kestrune

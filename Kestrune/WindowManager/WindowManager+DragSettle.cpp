@@ -10,6 +10,4 @@ void WindowManager::settleDrag(const SpaceKey& key, std::optional<WindowNumber> 
 
 void WindowManager::endDragEUISuppression(const SpaceKey& key) { DragSettlePass(*this).endDragEUISuppression(key); }
 
-void WindowManager::refreshLimelight() { noteStep("LimelightController.refresh"); }
-
 }  // namespace kestrune

@@ -29,7 +29,7 @@ Result<FocusedWindowReply, std::string> WindowManager::focusWindow(WindowNumber 
         }
     }
     if (!home) return "window " + std::to_string(id) + " is not tiled on a current Desktop";
-    if (zoom || zoomActivationPending) exitZoom("command window.focus");
+    if (zoomOverviewActive()) exitZoom("command window.focus");
     minimapFocusIndex(home->uuid, id, nullptr, true);
     FocusedWindowReply reply = focusedWindowReply();
     context_.logger().log(LogLevel::info, "focus by id wid=" + std::to_string(id) + " → selected=" +

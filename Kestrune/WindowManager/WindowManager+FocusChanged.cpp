@@ -424,6 +424,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
 
 void WindowManager::refreshFocusChrome() {
     if (collaborators.border) collaborators.border->update(std::nullopt);
+    if (collaborators.limelight) collaborators.limelight->refresh(LimelightController::askAccessibility(), false);
     for (const auto& [window, host] : model.tileHosts) updateHostDimPanel(window);
 }
 
@@ -432,6 +433,15 @@ void WindowManager::refreshFocusChrome(const FocusChrome& chrome) {
     if (const auto& border = collaborators.border) {
         if (chrome.element) border->update(BorderController::FocusSource{chrome.windowID, *chrome.element, chrome.frame});
         else border->hideAll();
+    }
+    if (const auto& limelight = collaborators.limelight) {
+        if (chrome.element) {
+            LimelightController::FocusHint hint{std::nullopt, chrome.element, chrome.frame};
+            if (chrome.windowID != 0) hint.windowID = chrome.windowID;
+            limelight->refresh(hint, false);
+        } else {
+            limelight->refresh(std::nullopt, false);
+        }
     }
     for (const auto& [window, host] : model.tileHosts) updateHostDimPanel(window);
 }
@@ -447,7 +457,7 @@ void WindowManager::rememberHideFocus(const AXClient::FocusedWindow& read) {
     // A hidden application's window stays remembered for its return.
     if (remembered) {
         const auto app = context_.host().workspace().application(remembered->pid);
-        if (app && app->hidden) return;
+        if (app && !app->terminated && app->hidden) return;
     }
     remembered.reset();
 }

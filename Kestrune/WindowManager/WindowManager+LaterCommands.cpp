@@ -128,7 +128,7 @@ bool WindowManager::arrangeStrip(Canvas& canvas, const DisplayInfo&) {
     return false;
 }
 
-bool WindowManager::zoomOverviewActive() const { return zoom.has_value() || zoomActivationPending; }
+bool WindowManager::zoomOverviewActive() const { return zoom.has_value() || zoomOverview.activation.pendingZoomActivation.has_value(); }
 
 bool WindowManager::enterZoom() {
     noteStep("enterZoom");

@@ -44,7 +44,7 @@ void WindowManager::exitZoom(std::string_view reason) { exitZoom(reason, {}); }
 void WindowManager::exitZoom(std::string_view reason, std::function<void()> completion) {
     noteStep("exitZoom " + std::string(reason));
     zoom.reset();
-    zoomActivationPending = false;
+    zoomOverview.activation.pendingZoomActivation.reset();
     if (completion) context_.host().mainQueue().async(std::move(completion));
 }
 void WindowManager::zoomJump(WindowNumber window) { noteStep("zoomJump " + std::to_string(window)); }
@@ -56,9 +56,6 @@ void WindowManager::showSplitNote(std::string_view text, const DisplayInfo&) {
 }
 void WindowManager::refreshPortraitPeeks(Canvas& canvas, const DisplayInfo&) {
     noteStep("refreshPortraitPeeks " + std::to_string(canvas.key.spaceID));
-}
-void WindowManager::avoidFocusedWindow(const Rect&, std::optional<Rect> avoid, const std::string& displayUUID) {
-    noteStep("avoidFocusedWindow " + displayUUID + (avoid ? " rect" : " none"));
 }
 void WindowManager::moveFocusRing(WindowNumber window, const Rect&) {
     noteStep("moveFocusRing " + std::to_string(window));

@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Minimap/MinimapController.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
 namespace kestrune {
@@ -154,6 +155,11 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     }
     if (raise) raiseAndFocus(*raise);
     endPass();
+}
+
+void WindowManager::avoidFocusedWindow(const Rect& visibleFrame, std::optional<Rect> avoid,
+                                       const std::string& displayUUID) {
+    if (collaborators.minimap) collaborators.minimap->avoidFocusedWindow(avoid, displayUUID, visibleFrame);
 }
 
 }  // namespace kestrune

@@ -16,11 +16,5 @@ void WindowManager::dismissPortraitPeek(WindowNumber window) {
 void WindowManager::cancelWindowCapture(WindowNumber window) {
     noteStep("cancelWindowCapture " + std::to_string(window));
 }
-void WindowManager::rekeyLimelightWindow(WindowNumber from, WindowNumber to) {
-    noteStep("rekeyLimelightWindow " + std::to_string(from) + " " + std::to_string(to));
-}
-void WindowManager::forgetLimelightWindow(WindowNumber window) {
-    noteStep("forgetLimelightWindow " + std::to_string(window));
-}
 
 }  // namespace kestrune

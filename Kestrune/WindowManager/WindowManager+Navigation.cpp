@@ -176,7 +176,10 @@ void WindowManager::performChordScrollSteps(std::int64_t steps, std::optional<bo
 void WindowManager::simulateNativeSwitch(std::int64_t direction) {
     const auto display = DisplayInfo::underPointer(context_.displayModel());
     if (!display) return;
-    const auto markLimelight = [&] { noteStep("limelightTransition " + display->uuid); };
+    const auto markLimelight = [&] {
+        noteStep("limelightTransition " + display->uuid);
+        limelightTransitionNotice();
+    };
     if (context_.spaceMover().classNamed(bridgedClass::moveToManagedSpace)) {
         const std::vector<SpaceId> ids = SpacesService::spaceIDs(context_, *display);
         const auto current = context_.skyLight().managedDisplayCurrentSpace(display->uuid);

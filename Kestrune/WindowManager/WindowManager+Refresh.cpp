@@ -193,6 +193,10 @@ void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) 
     if (!(navHeal && !anyApplied)) scheduleContentRefresh(0.45);
     schedulePrewarm(0.5);
     publishMenuBarState();
+    if (const auto& limelight = collaborators.limelight) {
+        limelight->pruneAnchors();
+        limelight->resumeAfterQuiet();
+    }
 }
 
 }  // namespace kestrune

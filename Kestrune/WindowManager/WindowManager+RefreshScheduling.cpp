@@ -117,6 +117,7 @@ void WindowManager::runSettleSweep(std::uint64_t generation, DisplayScope scope,
     refresh(true, false, scope);
     if (r.settleReconcileGeneration != generation) return;
     const bool grew = WindowAdmission::recordDeferredCandidates(r.deferredAdmissionIDs, r.settleDeferredAdmissionSeen);
+    if (const auto& limelight = collaborators.limelight) limelight->resumeAfterQuiet();
     scheduleContentRefresh(0.45);
     if (passes >= 2)
         scheduleDeferredSweep(std::move(scope), passes - 1, delay);

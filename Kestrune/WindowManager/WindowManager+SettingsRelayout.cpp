@@ -106,7 +106,9 @@ void WindowManager::toggleMinimap() {
                     republish();
                     minimap->wakeIfEnabled(uuid);
                     scheduleContentRefresh(minimapToggleContentDelay);
-                } else if (minimap->slots().count(uuid)) {
+                } else if (const auto slot = minimap->slots().find(uuid); slot != minimap->slots().end()) {
+                    // Shown again, the panel is no longer closed for the session.
+                    slot->second->sessionClosed = false;
                     minimap->fadeIn(uuid);
                 } else {
                     minimap->fadeInWhenCreated(uuid);

@@ -7,6 +7,5 @@ namespace kestrune {
 
 void WindowManager::cancelCaptureTasks() { noteStep("cancelCaptureTasks"); }
 void WindowManager::applyMissionControlLabelConfiguration() { noteStep("applyMissionControlLabelConfiguration"); }
-void WindowManager::applyLimelightConfiguration() { noteStep("applyLimelightConfiguration"); }
 
 }  // namespace kestrune

@@ -98,18 +98,6 @@ void WindowManager::persistOwnedTileHostNames() {
     ledger.writeNames(names);
 }
 
-void WindowManager::destroyStaleZoomOverlaySpace() {
-    // No zoom session holds an overlay yet, so any of that name is an earlier
-    // launch's. Found by the names the window server lists, without a bridged query.
-    SkyLight& skyLight = context_.skyLight();
-    const auto spaces = skyLight.allSpaceIDs();
-    if (!spaces) return;
-    const std::string overlay = std::string(UserDefaultsSuites::standardDomain) + ".zoom-overview";
-    for (SpaceId space : *spaces)
-        if (skyLight.spaceName(space) == std::optional(overlay) && context_.spaceMover().destroySpace(space))
-            context_.logger().log(LogLevel::info, "zoom: destroyed a stale overlay Space " + std::to_string(space));
-}
-
 void WindowManager::destroyStaleChromeContainers() {
     // No stack chrome keeps a container yet, so every one of that prefix is stale.
     SkyLight& skyLight = context_.skyLight();
@@ -125,6 +113,12 @@ void WindowManager::destroyStaleChromeContainers() {
     }
 }
 
-void WindowManager::retireDragCueSpace() { noteStep("DragDestinationCue.retireSpace"); }
+void WindowManager::retireDragCueSpace(std::optional<SpaceId> space) {
+    noteStep("DragDestinationCue.retireSpace");
+    if (!space) return;
+    // Destroyed only once nothing is left on it; a later clean-up finds it otherwise.
+    const auto listed = context_.skyLight().windowsOnSpace(*space, true);
+    if (listed && listed->empty()) context_.spaceMover().destroySpace(*space);
+}
 
 }  // namespace kestrune

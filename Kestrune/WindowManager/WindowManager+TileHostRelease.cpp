@@ -42,38 +42,6 @@ void WindowManager::endTransitionOnDisplay(const std::string& displayUUID) {
     desktopTransition().endTransition(displayUUID);
 }
 
-bool WindowManager::holdHiddenAppHost(WindowNumber, TileHost& host, const std::vector<WindowNumber>& members) {
-    const auto app = context_.host().workspace().application(host.pid);
-    if (!app || !app->hidden) return true;
-    SkyLight& skyLight = context_.skyLight();
-    if (const auto listed = skyLight.windowsOnSpace(host.space, false)) {
-        const bool onlyFullScreenOrDim = std::all_of(listed->begin(), listed->end(), [&](WindowNumber w) {
-            if (host.dim == w) return true;
-            if (std::find(members.begin(), members.end(), w) == members.end()) return true;
-            const auto spaces = context_.spaceMover().bridgedSpacesForWindow(w);
-            return spaces && std::any_of(spaces->begin(), spaces->end(), [&](SpaceId s) {
-                       return skyLight.rawSpaceType(s) == restoreFullScreen;
-                   });
-        });
-        if (onlyFullScreenOrDim) return true;
-    }
-    const std::array<SpaceId, 1> spaces{host.space};
-    if (context_.spaceMover().hideSpaces(spaces)) host.hidden = true;
-    model.tileHosts.store(host);
-    return false;
-}
-
-bool WindowManager::hideHiddenAppHost(WindowNumber, TileHost& host) {
-    if (host.nativeHandoff) return false;
-    const auto app = context_.host().workspace().application(host.pid);
-    if (!app || app->terminated || !app->hidden) return false;
-    const std::array<SpaceId, 1> spaces{host.space};
-    if (context_.spaceMover().hideSpaces(spaces)) host.hidden = true;
-    model.tileHosts.store(host);
-    if (tileHosting.tilingPaused) schedulePausedReleaseRetry();
-    return true;
-}
-
 void WindowManager::recordNativeHandoff(TileHost& host) {
     host.nativeHandoff = true;
     tileHosting.nativeCleanupProbes.erase(host.space);

@@ -30,12 +30,11 @@ void WindowManager::pauseTiling() {
     clearFocusIntent(true);
     endDragsForPause();
     startup.sessionActiveCache.reset();
-    if (collaborators.minimap) collaborators.minimap->suspended = true;
+    if (collaborators.minimap) collaborators.minimap->setSuspended(true);
     dismissPortraitPeeks();
     removeAllStackChrome();
 
     tileHosting.pausedReleaseAttempts = 0;
-    // Paused already, so only a forced hand-back gives the canvases' windows back.
     if (!handBackForExit(true)) schedulePausedReleaseRetry();
     // Every window of every canvas, whatever the hand-back answered: the
     // retry warnings tell a failure.
@@ -59,8 +58,8 @@ void WindowManager::schedulePausedReleaseRetry() {
 void WindowManager::runPausedReleaseRetry() {
     if (!tileHosting.tilingPaused) return;
     const bool floatHostGone = tearDownFloatHost();
-    const std::vector<WindowNumber> unresolved = handBackHiddenApps(floatHostGone);
-    const std::vector<WindowNumber> held = teardownTileHosts(std::set<WindowNumber>(unresolved.begin(), unresolved.end()));
+    const std::set<WindowNumber> unresolved = handBackHiddenApps(floatHostGone);
+    const std::vector<WindowNumber> held = teardownTileHosts(unresolved);
     tileHosting.pausedReleaseRetry.reset();
     if (floatHostGone && unresolved.empty() && held.empty()) return;
     context_.logger().log(LogLevel::warn, "tiling: release unresolved after retry " +
@@ -85,7 +84,7 @@ void WindowManager::resumeTiling() {
     for (const RunningApp& app : context_.axClient().candidateApplications().apps) observers().observeApp(app);
     applyManagementPolicy();
 
-    if (collaborators.minimap) collaborators.minimap->suspended = false;
+    if (collaborators.minimap) collaborators.minimap->setSuspended(false);
     refresh(false, false, std::nullopt);
     if (collaborators.minimap) collaborators.minimap->applyAlwaysShow();
     // While tiling was off no focus or window event reached the strips: a
@@ -110,11 +109,6 @@ bool WindowManager::keyboardWindowLeftUnfocused(WindowNumber keyboard) {
                 return !stripFocus || stripFocus->windowID != keyboard;
             }
     return false;
-}
-
-std::vector<WindowNumber> WindowManager::handBackHiddenApps(bool floatHostGone) {
-    noteStep(std::string("handBackHiddenApps ") + (floatHostGone ? "true" : "false"));
-    return {};
 }
 
 void WindowManager::refreshQuickJumpLabels() { noteStep("refreshQuickJumpLabels"); }

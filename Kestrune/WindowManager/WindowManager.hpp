@@ -84,9 +84,10 @@
 #include "Kestrune/WindowManager/State/SmartStripState.hpp"
 #include "Kestrune/WindowManager/State/StartupState.hpp"
 #include "Kestrune/WindowManager/State/TileHostingState.hpp"
-#include "Kestrune/WindowManager/State/ZoomSession.hpp"
 #include "Kestrune/WindowManager/State/AppIconState.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
+#include "Kestrune/ZoomOverview/ZoomOverviewState.hpp"
+#include "Kestrune/ZoomOverview/ZoomSession.hpp"
 #include "KestruneControl/Wire/CanvasInfo.hpp"
 #include "KestruneControl/Wire/FocusedWindowReply.hpp"
 #include "KestruneControl/Wire/MonitorInfo.hpp"
@@ -118,6 +119,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -197,9 +199,10 @@ public:
     NotesState notes;
     PreviewsState previews;
     GlidePassState glidePass;
-    /// The zoom overview in progress (see ZoomSession.hpp), and whether one is asked for.
+    /// The zoom overview in progress (see ZoomSession.hpp); none while closed.
     std::optional<ZoomSession> zoom;
-    bool zoomActivationPending = false;
+    /// What the overview keeps between sessions (Kestrune/ZoomOverview/).
+    ZoomOverviewState zoomOverview;
     AppIconState appIcons;
 
     // ---- Sub-controllers, kept for the manager's lifetime.
@@ -473,11 +476,10 @@ public:
     /// Releases every tile host but those of `keepingHidden`; the windows still
     /// held in containers afterwards (none: nothing is left in any).
     std::vector<WindowNumber> teardownTileHosts(const std::set<WindowNumber>& keepingHidden);
-    /// Hands every hosted window back before the process ends: tears the
-    /// float host and the tile hosts down, then recovers frames; records `lastHandBack` and
-    /// answers whether everything came back. At its least until the orderly
-    /// hand-back comes: `force` is not read yet.
-    bool handBackForExit(bool force);
+    /// Hands every hosted, hidden and floating window back (on quit, tiling
+    /// off and the recover request; `keepRunning` false only on quit);
+    /// records `lastHandBack` and answers whether everything came back.
+    bool handBackForExit(bool keepRunning);
     /// A new host's container Space, its name recorded in the ledger first;
     /// none when it could not be made (hosting pauses on the canvas).
     std::optional<SpaceId> createHostSpace(const std::string& name, const ManagedWindow& window, const Canvas& canvas,
@@ -657,8 +659,9 @@ public:
     /// Leftovers of an earlier launch that the orphan pass clears.
     void destroyStaleZoomOverlaySpace();
     void destroyStaleChromeContainers();
-    /// At its least until the cue's behaviour comes: tells `collaborators.onStep`.
-    void retireDragCueSpace();
+    /// Tells `collaborators.onStep`; given the cue's Space, destroys it once
+    /// the Space lists no window (else it stays for a later clean-up).
+    void retireDragCueSpace(std::optional<SpaceId> space = std::nullopt);
     void schedulePausedReleaseRetry();
     void clearDesktopCopy(WindowNumber window, std::string_view reason);
     /// Moves a window back inside `visible` (or keeps an acceptable frame) and
@@ -1382,7 +1385,8 @@ public:
         std::int64_t returned = 0;
         /// Written but not confirmed on screen.
         std::int64_t unconfirmed = 0;
-        std::int64_t skipped = 0;
+        /// Not moved: the window's own Desktop could not be told.
+        std::int64_t leftInPlace = 0;
         friend bool operator==(const HandBackCount&, const HandBackCount&) = default;
     };
     /// The displays whose current desktop changed since the last reading;
@@ -1403,9 +1407,6 @@ public:
     void closeSnoozePicker();
     /// With `raising`, the window (0 for the application itself) is the expected next focus.
     void noteFocusIntent(WindowNumber window, Pid pid, bool raising);
-    /// Owed windows of the canvases back on screen; the counts of the result.
-    HandBackCount exitHandBackFrames(const std::vector<std::shared_ptr<Canvas>>& canvases, bool recordOwed,
-                                     bool onlyOwed);
 
     // ---- Returning windows and remembered state.
     /// Seconds since 1970: what remembered records are stamped and aged with.
@@ -2277,11 +2278,23 @@ public:
     /// drag state cleared.
     void endDragsForPause();
     /// Services of later features, at their least: each tells `collaborators.onStep`.
-    /// Hands hidden applications' windows back; the windows still unresolved.
-    std::vector<WindowNumber> handBackHiddenApps(bool floatHostGone);
     void refreshQuickJumpLabels();
     /// Switches the scratchpad lab ("labsScratchpadEnabled"); whether it took effect.
     bool setScratchpadLabEnabled(bool on);
+
+    // ---- Hand-back of hidden applications and on exit (Kestrune/Recovery/:
+    // HiddenAppHandBack, ExitHandBack; WindowManager+HiddenHandBack, +Exit).
+    /// Returns hidden applications' hosted windows to their own Desktops; the
+    /// windows whose containers must stay (kept hidden).
+    std::set<WindowNumber> handBackHiddenApps(bool floatsReleased);
+    /// Brings the canvases' windows that stand outside their display back into
+    /// its visible frame; `markPending` records each handled window as owed,
+    /// `onlyPending` handles owed windows only.
+    HandBackCount exitHandBackFrames(const std::vector<std::shared_ptr<Canvas>>& canvases, bool markPending,
+                                     bool onlyPending);
+    /// Whether every scratchpad member went back to a Desktop; at its least
+    /// until windows can be sent to the scratchpad: true while it has none.
+    bool releaseScratchpadForQuit();
 
     // ---- Smart Strips: routing new windows, membership, seating and returns
     // (Kestrune/SmartStrips/; entry points in WindowManager+SmartStrips).
@@ -2308,6 +2321,30 @@ public:
                                            const SmartStripConfig::Strip& definition, const Canvas& canvas,
                                            const DisplayInfo& display) const;
     bool withdrawSmartReturns(WindowNumber window, Canvas& canvas);
+
+    // ---- Zoom overview: the overlay and its Space, the re-hide of hidden
+    // containers (Kestrune/ZoomOverview/; WindowManager+ZoomOverview).
+    /// The overlay Space, a leftover of that name destroyed first; none when
+    /// the query gate is shut, the lookup fails or the level does not take.
+    std::optional<SpaceId> createZoomOverlaySpace();
+    /// The kept overlay when it fits the display, else a new one in a new
+    /// Space; the panel is null when there is no overlay Space.
+    std::pair<SpaceId, std::shared_ptr<ZoomOverlayPanel>> makeZoomOverlay(const DisplayInfo& display,
+                                                                          const ZoomOverview::Layout& layout);
+    /// Whether the panel is now shown in that Space alone.
+    bool hostZoomOverlay(ZoomOverlayPanel& panel, SpaceId space);
+    /// Kept for reuse with "zoomkeep" on, else closed with its Space destroyed.
+    void releaseZoomOverlay(const std::shared_ptr<ZoomOverlayPanel>& panel, SpaceId space, const Rect& frame);
+    /// Closes the kept overlay and destroys its Space ("zoomkeep" off, hand-back).
+    void discardKeptZoomOverlay();
+    void updateZoomOverlay(const ZoomOverview::Layout& layout, std::optional<std::uint32_t> selection,
+                           ZoomOverlayPanel& panel);
+    /// The selection ring follows the window's rectangle, or goes.
+    void showZoomSelection(std::optional<std::uint32_t> window, ZoomOverlayPanel& panel);
+    /// Hides the windows' containers again, up to three rounds; the windows still on screen.
+    std::set<std::uint32_t> rehideRevealedSpaces(std::span<const ZoomSession::Saved> saved);
+    /// The process's badge caches, made on first use.
+    ZoomBadges& zoomBadges();
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.

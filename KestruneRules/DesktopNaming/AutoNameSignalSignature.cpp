@@ -7,20 +7,6 @@
 
 namespace kestrune {
 
-namespace {
-
-// Absent and empty must differ, so presence is fed before the text.
-void combineOptional(Hasher& hasher, const std::optional<std::string>& text) {
-    if (!text) {
-        hasher.combine(std::uint64_t{0});
-        return;
-    }
-    hasher.combine(std::uint64_t{1});
-    hasher.combine(std::string_view(*text));
-}
-
-}  // namespace
-
 std::int64_t autoNameSignalSignature(std::span<const WindowSignal> signals, bool useLanguageModel) {
     std::vector<const WindowSignal*> sorted;
     sorted.reserve(signals.size());
@@ -28,16 +14,16 @@ std::int64_t autoNameSignalSignature(std::span<const WindowSignal> signals, bool
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const WindowSignal* a, const WindowSignal* b) { return a->bundleID < b->bundleID; });
     Hasher hasher;
-    hasher.combine(useLanguageModel);
+    hasher.boolean(useLanguageModel);
     for (const WindowSignal* signal : sorted) {
-        hasher.combine(std::string_view(signal->bundleID));
-        combineOptional(hasher, signal->documentPath);
-        combineOptional(hasher, signal->webURL);
-        combineOptional(hasher, signal->title);
-        hasher.combine(static_cast<std::uint64_t>(signal->tabTitles.size()));
-        for (const std::string& tab : signal->tabTitles) hasher.combine(std::string_view(tab));
+        hasher.text(signal->bundleID);
+        hasher.optionalText(signal->documentPath);
+        hasher.optionalText(signal->webURL);
+        hasher.optionalText(signal->title);
+        hasher.unsignedInteger(signal->tabTitles.size());
+        for (const std::string& tab : signal->tabTitles) hasher.text(tab);
     }
-    return hasher.finalize();
+    return hasher.finish();
 }
 
 }  // namespace kestrune

@@ -86,6 +86,8 @@ struct ZoomOverview {
         /// Fails when no item shows at unfold 1, the unfolded board has no area,
         /// the visible frame is not finite, or the fit scale is not positive and finite.
         static std::optional<Board> init(std::vector<Item> items, double gap, const Rect& visible, double margin);
+        /// No items, no gap, fit scale 1: what an overview holds before its entry builds a board.
+        static Board empty() { return Board({}, 0, 1); }
 
         const std::vector<Item>& items() const { return items_; }
         /// Least vertical gap between separated lanes.

@@ -21,7 +21,7 @@
 
 namespace kestrune {
 
-class RunLoop;
+class MainQueue;
 
 /// CGWindowListOption bits.
 namespace windowListOption {
@@ -73,6 +73,8 @@ public:
     virtual std::int32_t associateMouseAndCursor(bool connected) = 0;
     /// CGPreflightScreenCaptureAccess: whether screen capture is allowed, asking nobody.
     virtual bool preflightScreenCaptureAccess() = 0;
+    /// CGPreflightListenEventAccess: whether this process may listen to input events (input monitoring).
+    virtual bool preflightListenEventAccess() = 0;
     /// CGEventSourceKeyState: whether the key is down in that state.
     virtual bool keyState(EventSourceState source, std::uint16_t keyCode) = 0;
     /// NSEvent.modifierFlags (the class property): the modifier keys held now.
@@ -126,12 +128,13 @@ public:
     /// `below` when it is not 0; 0 for none.
     virtual WindowNumber windowNumberAtPoint(Point bottomLeft, WindowNumber below) = 0;
 
-    /// CGEventTapCreate and adding its source to `loop`: a tap given the
-    /// events of `mask` at `location`; absent when none can be made. It starts
-    /// enabled; its callback runs on `loop`, which must outlive the tap.
+    /// CGEventTapCreate and adding its source to `loop` (a thread's run loop
+    /// or the main queue): a tap given the events of `mask` at `location`;
+    /// absent when none can be made. It starts enabled; its callback runs on
+    /// `loop`, which must outlive the tap.
     virtual std::optional<TapId> createTap(EventTapLocation location, EventTapPlacement placement,
                                            EventTapOptions options, std::uint64_t mask, TapCallback callback,
-                                           RunLoop& loop) = 0;
+                                           MainQueue& loop) = 0;
     /// CGEventTapEnable; nothing for a tap that is gone.
     virtual void enableTap(TapId tap, bool enabled) = 0;
     /// CGEventTapIsEnabled; false for a tap that is gone.

@@ -101,7 +101,8 @@ template <> struct Codec<PanelEvent>
     : FieldsCodec<PanelEvent, &PanelEvent::kind, &PanelEvent::location, &PanelEvent::screenLocation,
                   &PanelEvent::modifierFlags, &PanelEvent::clickCount, &PanelEvent::timestamp,
                   &PanelEvent::scrollingDeltaX, &PanelEvent::scrollingDeltaY,
-                  &PanelEvent::hasPreciseScrollingDeltas> {};
+                  &PanelEvent::hasPreciseScrollingDeltas, &PanelEvent::keyCode, &PanelEvent::characters,
+                  &PanelEvent::charactersIgnoringModifiers, &PanelEvent::isRepeat> {};
 template <> struct Codec<Event>
     : FieldsCodec<Event, &Event::type, &Event::flags, &Event::location, &Event::timestamp, &Event::keyCode,
                   &Event::sourceState, &Event::integerFields, &Event::doubleFields, &Event::appended> {};

@@ -264,6 +264,7 @@ public:
     std::int32_t warpCursor(Point location) override;
     std::int32_t associateMouseAndCursor(bool connected) override;
     bool preflightScreenCaptureAccess() override;
+    bool preflightListenEventAccess() override;
     bool keyState(EventSourceState source, std::uint16_t keyCode) override;
     std::uint64_t modifierFlags() override;
     std::uint64_t pressedMouseButtons() override;
@@ -285,7 +286,7 @@ public:
     bool buttonState(EventSourceState source, std::uint32_t button) override;
 
     std::optional<TapId> createTap(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
-                                   std::uint64_t mask, TapCallback callback, RunLoop& loop) override;
+                                   std::uint64_t mask, TapCallback callback, MainQueue& loop) override;
     void enableTap(TapId tap, bool enabled) override;
     bool isTapEnabled(TapId tap) override;
     void releaseTap(TapId tap) override;
@@ -299,7 +300,7 @@ public:
 private:
     struct TapEntry {
         TapCallback callback;
-        RunLoop* loop = nullptr;
+        MainQueue* loop = nullptr;
         bool listenOnly = false;
     };
     RemoteLink& link_;

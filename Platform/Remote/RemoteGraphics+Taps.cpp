@@ -7,7 +7,7 @@ namespace kestrune::remote {
 
 std::optional<TapId> RemoteGraphics::createTap(EventTapLocation location, EventTapPlacement placement,
                                                EventTapOptions options, std::uint64_t mask, TapCallback callback,
-                                               RunLoop& loop) {
+                                               MainQueue& loop) {
     // An event that reaches the tap before this returns passes unseen: the
     // reader thread must not wait for a lock held across a call.
     auto tap = link_.call(std::optional<TapId>{}, "cg.createTap", location, placement, options, mask);

@@ -70,7 +70,7 @@ void RemotePanels::deliver(const Json& arguments) {
         std::lock_guard lock(handlersMutex_);
         if (auto found = handlers_.find(panel); found != handlers_.end()) handler = found->second;
     }
-    if (handler) (void)handler(event);
+    (void)deliverPanelEvent(handler, event);
 }
 void RemotePanels::setCanBecomeKey(PanelId panel, bool canBecomeKey) {
     link_.call(nullptr, "panel.setCanBecomeKey", panel, canBecomeKey);

@@ -52,7 +52,7 @@ Result<AppBehaviour, PathError> AppBehaviour::read(const JSONObject& json, std::
                 return PathError{at, "expected \"menuBar\" or \"none\""};
             }
         } else if (key == "euiLag" || key == "writeDelay" || key == "minimizeDelay" || key == "snapBack" ||
-                   key == "tokenLatency") {
+                   key == "tokenLatency" || key == "unhideLag") {
             auto seconds = value.doubleValue();
             if (!seconds || !within(*seconds, 0, longestLag)) return PathError{at, "expected seconds from 0 to 3600"};
             if (key == "euiLag") behaviour.euiLag = *seconds;
@@ -60,6 +60,7 @@ Result<AppBehaviour, PathError> AppBehaviour::read(const JSONObject& json, std::
             if (key == "minimizeDelay") behaviour.minimizeDelay = *seconds;
             if (key == "snapBack") behaviour.snapBack = *seconds;
             if (key == "tokenLatency") behaviour.tokenLatency = *seconds;
+            if (key == "unhideLag") behaviour.unhideLag = *seconds;
         } else {
             return PathError{at, "unknown behaviour " + quotedText(key)};
         }

@@ -11,6 +11,8 @@
 //   "enhancedUserInterface": true   the attribute starts on
 //   "writeDelay": s           position and size writes land s seconds after the app answers
 //   "minimizeDelay": s        "AXMinimized" and "AXHidden" writes land s seconds later (0.25)
+//   "unhideLag": s            once an "AXHidden" false write lands, the window server lists the
+//                             app's windows among those that can show only s seconds later (0.05)
 //   "snapBack": s             a size below the window's minimum is taken, then s seconds later
 //                             the app grows the window back to its minimum by itself
 //   "tokenLatency": s         making an element of the app from a remote token takes s seconds
@@ -39,6 +41,7 @@ struct AppBehaviour {
     bool enhancedUserInterface = false;
     double writeDelay = 0;
     double minimizeDelay = 0.25;
+    double unhideLag = 0.05;
     std::optional<double> snapBack;
     double tokenLatency = 0;
 

@@ -545,7 +545,10 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
     if (target.node->kind == AXNode::Kind::application) {
         if (name == "AXEnhancedUserInterface") table.enhancedUserInterface = *value.boolean();
         if (name == "AXManualAccessibility") table.manualAccessibility = *value.boolean();
-        if (name == "AXHidden") setHidden(world, app, *value.boolean());
+        if (name == "AXHidden") {
+            setHidden(world, app, *value.boolean());
+            if (!*value.boolean()) app.listedAgainAt = world.now() + AppBehaviour::of(app).unhideLag;
+        }
         if (name == "AXFrontmost" && *value.boolean()) activate(world, app);
         return;
     }

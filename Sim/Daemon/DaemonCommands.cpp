@@ -19,9 +19,8 @@ namespace {
 using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
-                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
-                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.missionControl",
-                                              "sim.desktop", "sim.display"};
+                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
+                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -169,12 +168,16 @@ Json listWorld(World& world) {
     for (const auto& [id, container] : world.state().containers)
         containers.push_back({{"id", id}, {"name", container.name}, {"level", container.level}, {"shown", container.shown}});
     Json windows = Json::array();
+    // "order": the place front to back among the windows on screen, 0 the front.
+    std::int64_t order = 0;
     for (const auto& ref : world.windowsFrontToBack()) {
         if (!ref.window) continue;
         Json spaces = Json::array();
         for (SpaceId space : world.spacesOfWindow(ref)) spaces.push_back(space);
+        const bool onScreen = world.isOnScreen(ref);
         Json entry = {{"id", ref.window->id}, {"title", ref.window->title}, {"frame", rectJson(ref.window->frame)},
-                      {"spaces", spaces}, {"onScreen", world.isOnScreen(ref)}};
+                      {"spaces", spaces}, {"onScreen", onScreen}};
+        if (onScreen) entry["order"] = order++;
         if (ref.app) {
             entry["pid"] = ref.app->pid;
             entry["owner"] = ref.app->name;
@@ -302,13 +305,6 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         else throw DaemonCommandError("unknown power action " + action);
         return nullptr;
     }
-    if (method == "sim.missionControl") {
-        auto [action] = remote::decodeArguments<std::string>(arguments);
-        if (action != "open" && action != "close") throw DaemonCommandError("unknown Mission Control action " + action);
-        // As the scenario's step does: the overview's own key opens and closes it.
-        if ((action == "open") != world.state().missionControlOpen) world.exposeAwake();
-        return nullptr;
-    }
     if (method == "sim.desktop") {
         auto [action, subject, position] = remote::decodeArguments<std::string, std::int64_t, std::int64_t>(arguments);
         if (subject < 0 || position < 0) throw DaemonCommandError("a number is negative");
@@ -378,6 +374,23 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         if (!std::isfinite(dx) || !std::isfinite(dy)) throw DaemonCommandError("the delta is not finite");
         if (lines && (phases || momentum)) throw DaemonCommandError("a scroll in lines has no phases or momentum");
         world.userScroll(dx, dy, lines, phases, momentum);
+        return nullptr;
+    }
+    if (method == "sim.swipe") {
+        auto [direction, display] = remote::decodeArguments<std::string, std::optional<std::string>>(arguments);
+        using Direction = World::SwipeDirection;
+        const std::optional<Direction> chosen = direction == "left"    ? std::optional(Direction::left)
+                                                : direction == "right" ? std::optional(Direction::right)
+                                                : direction == "up"    ? std::optional(Direction::up)
+                                                                       : std::nullopt;
+        if (!chosen) throw DaemonCommandError("swipe " + direction + ": expected left, right or up");
+        if (!world.userSwipe(*chosen, display)) throw DaemonCommandError("no display " + display.value_or(""));
+        return nullptr;
+    }
+    if (method == "sim.missionControl") {
+        auto [open] = remote::decodeArguments<bool>(arguments);
+        if (open && !world.state().missionControlOpen) world.exposeAwake();
+        if (!open && world.state().missionControlOpen) world.setMissionControlOpen(false);
         return nullptr;
     }
     if (method == "sim.fault") return faultCommand(world, arguments);

@@ -299,6 +299,7 @@ DaemonRoutes::DaemonRoutes() {
     route("cg.warpCursor", &Graphics::warpCursor);
     route("cg.associateMouseAndCursor", &Graphics::associateMouseAndCursor);
     route("cg.preflightScreenCaptureAccess", &Graphics::preflightScreenCaptureAccess);
+    route("cg.preflightListenEventAccess", &Graphics::preflightListenEventAccess);
     route("cg.keyState", &Graphics::keyState);
     route("cg.modifierFlags", &Graphics::modifierFlags);
     route("cg.pressedMouseButtons", &Graphics::pressedMouseButtons);

@@ -112,6 +112,7 @@ std::vector<FaultOperation> graphicsFaultOperations() {
         {"graphics.warpCursor", process, {latency, error}},
         {"graphics.associateMouse", process, {latency, error}},
         {"graphics.preflightScreenCapture", process, {latency}},
+        {"graphics.preflightListenEventAccess", process, {latency}},
         {"graphics.keyState", process, {latency}},
         {"graphics.modifierFlags", process, {latency}},
         {"graphics.addMonitor", {"pid", "bundle", "scope"}, {latency, null}},

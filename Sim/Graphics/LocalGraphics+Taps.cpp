@@ -16,7 +16,7 @@ std::string tapText(TapId tap) { return "tap " + std::to_string(tap.value); }
 // the callback runs, so the World's timeout may come first.
 std::optional<TapId> LocalGraphics::createTap(EventTapLocation location, EventTapPlacement placement,
                                               EventTapOptions options, std::uint64_t mask, TapCallback callback,
-                                              RunLoop& loop) {
+                                              MainQueue& loop) {
     auto shared = std::make_shared<TapCallback>(std::move(callback));
     World::TapDispatch dispatch = [&world = world_, caller = caller_, shared, loop = &loop](
                                       std::uint32_t type, const Event& event,

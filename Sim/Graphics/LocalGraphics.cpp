@@ -304,6 +304,13 @@ bool LocalGraphics::preflightScreenCaptureAccess() {
     return answer;
 }
 
+bool LocalGraphics::preflightListenEventAccess() {
+    PlatformCall call(world_, caller_, "graphics.preflightListenEventAccess", {});
+    const bool answer = world_.state().trust.inputMonitoring.count(caller_.bundle) != 0;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
 // A private source has no keys of its own down; the others read the keyboard.
 bool LocalGraphics::keyState(EventSourceState source, std::uint16_t keyCode) {
     PlatformCall call(world_, caller_, "graphics.keyState", {},

@@ -19,6 +19,7 @@ const char* panelAttributeName(PanelAttribute::Kind kind) {
         case PanelAttribute::Kind::shadow: return "shadow";
         case PanelAttribute::Kind::ignoresMouse: return "ignoresMouse";
         case PanelAttribute::Kind::acceptsMouseMoved: return "acceptsMouseMoved";
+        case PanelAttribute::Kind::animationBehavior: return "animationBehavior";
     }
     return "unknown";
 }
@@ -43,6 +44,8 @@ void LocalPanels::set(PanelId panel, PanelAttribute attribute) {
             case PanelAttribute::Kind::shadow: break;  // drawn the same either way
             case PanelAttribute::Kind::ignoresMouse: state->ignoresMouse = attribute.value != 0; break;
             case PanelAttribute::Kind::acceptsMouseMoved: state->acceptsMouseMoved = attribute.value != 0; break;
+            // Ordering out is never animated here: the behaviour is only journalled.
+            case PanelAttribute::Kind::animationBehavior: break;
         }
         if (state->visible) world_.noteVisibleChange();
     }

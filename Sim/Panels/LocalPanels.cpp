@@ -325,7 +325,12 @@ std::vector<OwnWindow> LocalPanels::ownWindows() {
 void LocalPanels::setEventHandler(PanelId panel, PanelEventHandler handler) {
     PlatformCall call(world_, caller_, "panel.setEventHandler", {}, {std::to_string(panel), handler ? "true" : "false"});
     PanelState* state = find(panel);
-    if (state) world_.setPanelEventHandler(state->window.id, std::move(handler));
+    if (state && handler)
+        world_.setPanelEventHandler(state->window.id, [handler = std::move(handler)](const PanelEvent& event) {
+            return deliverPanelEvent(handler, event);
+        });
+    else if (state)
+        world_.setPanelEventHandler(state->window.id, {});
     call.finish(state ? "done" : "gone");
 }
 

@@ -218,7 +218,9 @@ std::optional<PlistValue> LocalWindowServer::copySpacesForWindows(Cid cid, std::
 
 // Owner 0 takes every window, another connection only its own windows;
 // without option bit 4 only windows that can show (not minimised, of an
-// application that is not hidden, or a panel ordered in) count (choice).
+// application that is not hidden, or a panel ordered in) count (choice); an
+// application unhidden through Accessibility is listed again only after its
+// `unhideLag`.
 std::optional<PlistValue> LocalWindowServer::copyWindowsWithOptionsAndTags(Cid cid, Cid owner,
                                                                            std::span<const SpaceId> spaces,
                                                                            std::uint32_t options, std::uint64_t&,
@@ -246,7 +248,9 @@ std::optional<PlistValue> LocalWindowServer::copyWindowsWithOptionsAndTags(Cid c
         const PanelState* panel = ref.app ? nullptr : world_.panel(ref.window->id);
         if (ownerPid && (!panel || panel->owner != *ownerPid)) return false;
         if (!(options & everyMemberBit)) {
-            const bool shows = panel ? panel->visible : !ref.window->minimized && !ref.app->hidden;
+            const bool shows = panel ? panel->visible
+                                     : !ref.window->minimized && !ref.app->hidden &&
+                                           world_.now() >= ref.app->listedAgainAt;
             if (!shows) return false;
         }
         // An application's window is read in place: this runs for every window.

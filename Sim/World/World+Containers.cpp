@@ -134,6 +134,14 @@ std::vector<SpaceId> World::spacesOfWindow(const WindowRef& ref) const {
     if (!ref.app) {
         auto found = state_.panels.find(ref.window->id);
         if (found != state_.panels.end() && found->second.joinsAllSpaces) {
+            // Moved into containers, it is in those alone.
+            if (std::any_of(ref.window->spaces.begin(), ref.window->spaces.end(),
+                            [&](SpaceId id) { return container(id) != nullptr; })) {
+                std::vector<SpaceId> hosts;
+                for (SpaceId id : ref.window->spaces)
+                    if (container(id)) hosts.push_back(id);
+                return hosts;
+            }
             std::vector<SpaceId> every;
             for (const auto& display : state_.displays)
                 for (const auto& desktop : display.desktops) every.push_back(desktop.id);

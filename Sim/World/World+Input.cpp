@@ -6,6 +6,8 @@ namespace kestrune::sim {
 
 namespace {
 
+constexpr std::uint32_t sourceProcessField = 41;
+
 bool isHorizontalDockSwipe(const Event& event) {
     return event.integerField(eventField::gestureEventType) == 30 &&
            event.integerField(eventField::gestureHIDType) == 23 &&
@@ -20,8 +22,11 @@ bool isVerticalDockSwipe(const Event& event) {
 
 }  // namespace
 
-void World::postEvent(Pid pid, EventTapLocation location, const Event& event) {
-    posted_.push_back(PostedEvent{pid, location, event, now()});
+void World::postEvent(Pid pid, EventTapLocation location, const Event& posted) {
+    // Taps read the poster's process in field 41; the user's input has 0 there.
+    Event event = posted;
+    event.integerFields[sourceProcessField] = pid;
+    posted_.push_back(PostedEvent{pid, location, posted, now()});
     if (event.type == cgEventType::keyDown || event.type == cgEventType::keyUp) {
         if (knobs_.postedCountsAsInput) {
             if (event.type == cgEventType::keyDown) {

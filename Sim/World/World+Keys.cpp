@@ -147,6 +147,7 @@ void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat, std::uin
             return;
         }
     }
+    if (keyToPanel(keyCode, down, autorepeat, flags)) return;
     strayKeystrokes_.push_back({state_.frontmost, keyCode, flags, down, autorepeat});
     if (down) countHazard("strayKeystroke");
 }

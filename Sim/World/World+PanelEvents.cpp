@@ -1,3 +1,4 @@
+#include "Sim/KeyboardLayouts/UTF16Text.hpp"
 #include "Sim/World/World.hpp"
 
 #include <cmath>
@@ -49,6 +50,38 @@ void World::sendPanelEvent(WindowNumber number, PanelEvent event, std::optional<
         (void)take(event);
         noteDidUpdate(owner);
     });
+}
+
+bool World::keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags) {
+    std::optional<WindowNumber> keyPanel;
+    for (const auto& [number, state] : state_.panels)
+        if (state.owner == state_.frontmost && state.key && state.visible && panelHandlers_.count(number))
+            keyPanel = number;
+    if (!keyPanel) return false;
+    PanelEvent event;
+    event.kind = down ? PanelEvent::Kind::keyDown : PanelEvent::Kind::keyUp;
+    event.location = state_.pointer;
+    event.modifierFlags = flags;
+    event.timestamp = now();
+    event.keyCode = keyCode;
+    event.isRepeat = autorepeat;
+    const auto& layouts = state_.keyboard.layouts;
+    if (const auto layout = layouts.find(state_.keyboard.layout); layout != layouts.end())
+        if (const auto texts = layout->second.keys.find(keyCode); texts != layout->second.keys.end()) {
+            const auto textFor = [&](std::uint32_t modifierState) -> std::optional<std::string> {
+                const auto text = texts->second.find(modifierState);
+                if (text == texts->second.end()) return std::nullopt;
+                return utf8FromUTF16(text->second);
+            };
+            constexpr std::uint32_t shiftState = 2;
+            event.charactersIgnoringModifiers = textFor(0);
+            event.characters = (flags & modifierFlag::shift) ? textFor(shiftState) : textFor(0);
+        }
+    std::optional<MonitorEvent> monitored;
+    if (!down)
+        monitored = MonitorEvent{eventType::keyUp, flags, now(), *keyPanel, keyCode, event.characters, state_.pointer};
+    sendPanelEvent(*keyPanel, event, monitored);
+    return true;
 }
 
 bool World::routePanelEvent(const Event& event, std::optional<WindowNumber> under) {

@@ -7,6 +7,8 @@ namespace kestrune::sim {
 
 namespace {
 
+constexpr std::uint32_t dockControlEventType = 30;
+constexpr std::uint32_t keyboardKeyCodeField = 9;
 constexpr std::uint32_t deliveryStage = static_cast<std::uint32_t>(EventTapLocation::annotatedSession) + 1;
 
 Rect outset(const Rect& rect, double by) {
@@ -73,25 +75,33 @@ void World::runTapPasses() {
     runningPasses_ = false;
 }
 
+// A dock-control gesture (field 55 = 30) passes the taps as event type 30;
+// a key event carries its key code in field 9.
 bool World::advanceTapPass(TapPass& pass) {
+    if ((pass.event.type == cgEventType::keyDown || pass.event.type == cgEventType::keyUp) &&
+        !pass.event.integerFields.contains(keyboardKeyCodeField))
+        pass.event.integerFields[keyboardKeyCodeField] = pass.event.keyCode;
     while (pass.stage < deliveryStage) {
         const auto location = static_cast<EventTapLocation>(pass.stage);
         if (location == EventTapLocation::annotatedSession && pass.passed.empty() && isMouseEventType(pass.event.type))
             pass.event.integerFields[eventField::windowUnderPointer] = windowAt(pass.event.location).value_or(0);
-        const std::uint64_t bit = eventMaskBit(pass.event.type);
+        const std::uint32_t type =
+            pass.event.integerField(eventField::gestureEventType) == dockControlEventType ? dockControlEventType
+                                                                                          : pass.event.type;
+        const std::uint64_t bit = eventMaskBit(type);
         for (const TapEntry& entry : taps_) {
             if (entry.location != location) continue;
             if (std::find(pass.passed.begin(), pass.passed.end(), entry.id.value) != pass.passed.end()) continue;
             pass.passed.push_back(entry.id.value);
             if (!entry.enabled || !(entry.mask & bit)) continue;
             if (entry.listenOnly) {
-                entry.dispatch(pass.event.type, pass.event, [](std::optional<Event>) {});
+                entry.dispatch(type, pass.event, [](std::optional<Event>) {});
                 continue;
             }
             const std::uint64_t number = ++tapHoldNumber_;
             tapHeldBy_ = entry.id;
             tapHoldTimer_ = scheduler_.post(worldLane_, knobs_.tapTimeout, [this, number] { tapTimedOut(number); });
-            entry.dispatch(pass.event.type, pass.event,
+            entry.dispatch(type, pass.event,
                            [this, number](std::optional<Event> answer) { tapAnswered(number, std::move(answer)); });
             return false;
         }
@@ -233,6 +243,31 @@ void World::scroll(double vertical, double horizontal, bool continuous, std::int
     if (momentumPhase != 0) event.integerFields[eventField::scrollMomentumPhase] = momentumPhase;
     tapPasses_.push_back(TapPass{0, event, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
     runTapPasses();
+}
+
+bool World::userSwipe(SwipeDirection direction, const std::optional<std::string>& displayUUID) {
+    Point at = state_.pointer;
+    if (displayUUID) {
+        const auto found = std::find_if(state_.displays.begin(), state_.displays.end(),
+                                        [&](const DisplayState& display) { return display.uuid == *displayUUID; });
+        if (found == state_.displays.end()) return false;
+        if (!found->frame.contains(at)) at = Point{found->frame.midX(), found->frame.midY()};
+    }
+    const double sign = direction == SwipeDirection::right ? -1 : 1;
+    for (const auto& [phase, progress] : {std::pair{1, 0.0}, std::pair{2, 0.5}, std::pair{4, 1.0}}) {
+        Event event;
+        event.location = at;
+        event.flags = state_.keyboard.flags;
+        event.timestamp = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
+        event.integerFields[eventField::gestureEventType] = dockControlEventType;
+        event.integerFields[eventField::gestureHIDType] = 23;
+        event.integerFields[eventField::gestureSwipeMotion] = direction == SwipeDirection::up ? 2 : 1;
+        event.integerFields[eventField::gesturePhase] = phase;
+        event.doubleFields[eventField::gestureSwipeProgress] = sign * progress;
+        tapPasses_.push_back(TapPass{0, event, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
+    }
+    runTapPasses();
+    return true;
 }
 
 void World::moveMouse(Point to) {

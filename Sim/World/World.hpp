@@ -688,6 +688,13 @@ public:
     /// changed twice and ended; with `momentum`, a momentum tail of half the
     /// distance after it. Nothing for a delta that is not finite.
     void userScroll(double horizontal, double vertical, bool lines, bool phases, bool momentum);
+    /// The user's dock swipe of three fingers at a display (the pointer's
+    /// when none is named): began, changed and ended (phases 1, 2 and 4) of
+    /// a dock-control gesture (55 = 30, 110 = 23) with motion 1 and progress
+    /// +1 for `left` (towards the next Desktop) or -1 for `right`, or motion
+    /// 2 for `up` (Mission Control). False for an unknown display.
+    enum class SwipeDirection { left, right, up };
+    bool userSwipe(SwipeDirection direction, const std::optional<std::string>& displayUUID = std::nullopt);
     /// The Carbon modifiers held now.
     std::uint32_t heldModifiers() const;
     /// The window under the point that would take a press there, if any;
@@ -957,6 +964,10 @@ private:
     /// Posts one event to a panel's handler on its owner's lane; a press is
     /// shown to the owner's local monitors first, which may swallow it.
     void sendPanelEvent(WindowNumber panel, PanelEvent event, std::optional<MonitorEvent> monitored);
+    /// A key reaches the key panel of the frontmost process, if it takes
+    /// events: its local key-up monitors first (the key-down ones saw it
+    /// already); whether a panel took it.
+    bool keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags);
     std::map<WindowNumber, PanelEventHandler> panelHandlers_;
     /// The panel a press went to, until its release.
     std::optional<WindowNumber> pressedPanel_;

@@ -135,6 +135,9 @@ struct AppState {
     std::string name;
     ActivationPolicy policy = ActivationPolicy::regular;
     bool hidden = false;
+    /// After an "AXHidden" false write: the clock time before which the window
+    /// server still leaves its windows out of the lists of windows that can show.
+    double listedAgainAt = 0;
     /// Seconds each Accessibility call costs, and per attribute.
     double latency = 0;
     std::map<std::string, double> attributeLatency;

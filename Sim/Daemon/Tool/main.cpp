@@ -66,7 +66,6 @@ const std::map<std::string, std::string> verbHelp = {
     {"set", "usage: kestrune-sim set WID title T | set WID attr NAME JSON\n"},
     {"app", "usage: kestrune-sim app launch|quit|hide|unhide BUNDLE\n"},
     {"power", "usage: kestrune-sim power sleep|wake|lock|unlock\nPosts the sleep, wake or screen-lock notifications.\n"},
-    {"mission-control", "usage: kestrune-sim mission-control open|close\n"},
     {"desktop", "usage: kestrune-sim desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION\n"
                 "Adds a Desktop to the display numbered DISPLAY (from 1), removes one, or puts one at POSITION\n"
                 "(from 0) of its display's list as a Mission Control reorder does.\n"},
@@ -83,6 +82,10 @@ const std::map<std::string, std::string> verbHelp = {
     {"scroll", "usage: kestrune-sim scroll DX,DY [--lines] [--phases] [--momentum]\n"
                "Scrolls at the pointer by DX,DY points of a trackpad, or lines of a wheel with --lines; --phases\n"
                "makes it a gesture that begins, changes and ends, --momentum adds a momentum tail.\n"},
+    {"swipe", "usage: kestrune-sim swipe left|right|up [--display UUID]\n"
+              "The user's three-finger dock swipe at the pointer's display (or the one named): left and right\n"
+              "move its Desktop, up opens Mission Control.\n"},
+    {"mission-control", "usage: kestrune-sim mission-control open|close\n"},
     {"list", "usage: kestrune-sim list [--json]\nLists displays, containers and windows.\n"},
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
     {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S] [--window WID]\n"
@@ -376,6 +379,7 @@ int run(std::vector<std::string> argv) {
     if (verb == "drag") valued.insert("--mods");
     if (verb == "scroll") flags.insert({"--lines", "--phases", "--momentum"});
     if (verb == "move") valued.insert("--frames");
+    if (verb == "swipe") valued.insert("--display");
     if (verb == "screenshot") valued.insert({"--display", "--scale", "--window"});
     if (verb == "list" || verb == "state") flags.insert("--json");
     Arguments args = parse(argv, valued, flags);
@@ -430,13 +434,11 @@ int run(std::vector<std::string> argv) {
         // process of the program gives that process's (it was asked to reopen).
         if (status == 0) std::cout << result.dump() << '\n';
         return status;
-    } else if (verb == "power" || verb == "mission-control") {
+    } else if (verb == "power") {
         expect(1);
-        const bool power = verb == "power";
-        const std::set<std::string> actions =
-            power ? std::set<std::string>{"sleep", "wake", "lock", "unlock"} : std::set<std::string>{"open", "close"};
+        const std::set<std::string> actions{"sleep", "wake", "lock", "unlock"};
         if (!actions.count(pos[0])) throw UsageError{verb + ": unknown action " + pos[0]};
-        status = callDaemon(socket, power ? "sim.power" : "sim.missionControl", Json::array({pos[0]}), result);
+        status = callDaemon(socket, "sim.power", Json::array({pos[0]}), result);
     } else if (verb == "desktop") {
         if (pos.empty()) throw UsageError{"desktop: expected add, remove or move\n" + help->second};
         if (pos[0] == "add" || pos[0] == "remove") {
@@ -504,6 +506,16 @@ int run(std::vector<std::string> argv) {
         if (lines && (phases || momentum)) throw UsageError{"scroll: --lines takes no --phases or --momentum"};
         const kestrune::Point delta = pointOf(pos[0], "scroll");
         status = callDaemon(socket, "sim.scroll", Json::array({delta.x, delta.y, lines, phases, momentum}), result);
+    } else if (verb == "swipe") {
+        expect(1);
+        if (pos[0] != "left" && pos[0] != "right" && pos[0] != "up")
+            throw UsageError{"swipe: expected left, right or up"};
+        const Json display = args.options.count("--display") ? Json(args.options["--display"]) : Json();
+        status = callDaemon(socket, "sim.swipe", Json::array({pos[0], display}), result);
+    } else if (verb == "mission-control") {
+        expect(1);
+        if (pos[0] != "open" && pos[0] != "close") throw UsageError{"mission-control: expected open or close"};
+        status = callDaemon(socket, "sim.missionControl", Json::array({pos[0] == "open"}), result);
     } else if (verb == "list") {
         expect(0);
         status = callDaemon(socket, "sim.list", Json::array(), result);

@@ -366,7 +366,7 @@ TEST(ChromeSlots, TheLimelightBorderPreviewAndHUDSlotsAreFilled) {
     });
     program.now([](AppDelegate& d) {
         LimelightController& limelight = *d.limelightController;
-        EXPECT_EQ(limelight.gestureTapUpdates, 2u) << "after each desktop hook";
+        EXPECT_TRUE(limelight.navTapRunning()) << "the desktop hooks want the tap";
         ASSERT_TRUE(limelight.onDesktopGesture && limelight.onDesktopKey && limelight.isCanvasPanActive);
         ASSERT_TRUE(d.border->suppressesMoveEcho && d.border->presentationForWindow);
         EXPECT_FALSE(d.border->presentationForWindow(999999)) << "not hosted";

@@ -91,7 +91,7 @@ TEST(ChromeWiring, LaunchFillsEverySlotAndRunsTheRecoveryProbeAndMeterInOrder) {
         manager.desktops.isSendingWindow = false;
         delegate.limelightController->onOverviewSwipePhase(8);
         delegate.limelightController->tearDownFloatScrims();
-        delegate.limelightController->onActiveChanged();
+        delegate.limelightController->onActiveChanged(true);
         return true;
     });
     const auto steps = program.stepTexts();

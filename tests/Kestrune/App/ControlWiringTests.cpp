@@ -122,7 +122,8 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     ControlProgram program;
     const std::size_t from = program.stepTexts().size();
     const std::size_t borderBefore = program.border->configurations;
-    const std::size_t limelightBefore = program.limelight->forcedConfigurations;
+    // Each configuration's remembered intensity is scheduled, or dropped, once.
+    const std::uint64_t limelightBefore = program.limelight->rememberToken;
     const auto set = program.command({"config", "set", "layout.inner-gap", "10"});
     ASSERT_TRUE(program.says(set, "\"ok\":true")) << set.value_or("no reply");
     program.world.advance(0.5);
@@ -138,13 +139,14 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     EXPECT_EQ(at, order.size()) << "steps out of order";
     EXPECT_TRUE(program.logged("chord-scroll: snapshot chord=")) << "chord scroll applied its setting";
     EXPECT_EQ(program.border->configurations, borderBefore + 1);
-    EXPECT_EQ(program.limelight->forcedConfigurations, limelightBefore + 1);
+    // The shell's re-application and the manager's settings relayout each apply it.
+    EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 2);
 
     const std::size_t quiet = program.stepTexts().size();
     program.now([](AppDelegate& delegate) { delegate.reapplySettings(true); });
     EXPECT_EQ(program.stepTexts().size(), quiet);
     EXPECT_EQ(program.border->configurations, borderBefore + 1);
-    EXPECT_EQ(program.limelight->forcedConfigurations, limelightBefore + 2);
+    EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 3);
 }
 
 TEST(ControlWiring, AChangeAppliesTheSystemTweaks) {

@@ -588,7 +588,7 @@ TEST(QuickJumpWiring, APointerSnapshotTurnsInvalidOnceTheSwitcherOrAZoomOpens) {
     EXPECT_FALSE(valid()) << "the switcher opened";
     program.now([&](AppDelegate& d) {
         d.switcher->visible = false;
-        d.windowManager->zoom = ZoomSession{snapshot->key};
+        d.windowManager->zoom.emplace().key = snapshot->key;
     });
     EXPECT_FALSE(valid()) << "a zoom opened";
     program.now([](AppDelegate& d) { d.windowManager->zoom.reset(); });

@@ -145,11 +145,11 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
     });
     EXPECT_EQ(tapWait, 1.0);
     EXPECT_TRUE(program.limelight->suspended);
-    EXPECT_EQ(program.limelight->spotlightResets, 1u);
+    EXPECT_EQ(program.limelight->effectiveSelection(), LimelightController::Selection{}) << "the dim cleared";
     EXPECT_TRUE(program.border->suspended);
     EXPECT_EQ(program.border->cornerRadii.interruptions, 1u);
     EXPECT_EQ(program.border->hides, 1u);
-    EXPECT_TRUE(program.minimap->suspended);
+    EXPECT_TRUE(program.minimap->suspended());
     EXPECT_FALSE(program.admitted(11)) << "the window left its container";
 }
 
@@ -160,7 +160,8 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
     program.setTiling(false);
     const std::size_t first = program.stepTexts().size();
     // The manager's start applied both once already.
-    const std::size_t limelightBefore = program.limelight->forcedConfigurations;
+    // Each configuration's remembered intensity is scheduled, or dropped, once.
+    const std::uint64_t limelightBefore = program.limelight->rememberToken;
     const std::size_t borderBefore = program.border->configurations;
     program.setTiling(true);
     EXPECT_TRUE(program.logged("INFO  tiling: on"));
@@ -178,10 +179,10 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
                              "JQX246PhysicalOverviewTap.start", "MenuBarController.refreshStatusItem"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
     EXPECT_FALSE(program.limelight->suspended);
-    EXPECT_EQ(program.limelight->forcedConfigurations, limelightBefore + 1);
+    EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 1);
     EXPECT_FALSE(program.border->suspended);
     EXPECT_EQ(program.border->configurations, borderBefore + 1);
-    EXPECT_FALSE(program.minimap->suspended);
+    EXPECT_FALSE(program.minimap->suspended());
     program.world.advance(1.0);
     EXPECT_TRUE(program.admitted(11)) << "hosted again";
 }
@@ -343,6 +344,22 @@ TEST(RecoverWindows, ReportsWhatDidNotComeBack) {
         ASSERT_TRUE(result);
         EXPECT_NE(result->find("Limelight brightness was not reset"), std::string::npos) << *result;
     }
+}
+
+TEST(RecoverWindows, WithTheExitReleaseFailingTheHostedWindowsAreNamedAndNoCleanByteIsWritten) {
+    TilingProgram program(std::map<std::string, std::string>{{"KESTRUNE_FAIL_EXIT_RELEASE", "1"}});
+    program.start();
+    ASSERT_TRUE(program.admitted(11));
+    std::optional<std::string> result;
+    program.now([&](AppDelegate& delegate) { result = delegate.recoverWindows(); });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->rfind("recovery unconfirmed: ", 0), 0u) << *result;
+    EXPECT_NE(result->find(" window(s) still hosted"), std::string::npos) << *result;
+    EXPECT_TRUE(program.admitted(11)) << "nothing released";
+    EXPECT_TRUE(program.logged("WARN  exit: container release FAILED for 11 '"));
+    program.application->terminate();
+    program.world.advance(0);
+    EXPECT_EQ(program.watcherPipeReads(), "nothing") << "no clean-exit byte: the pipe stays open";
 }
 
 TEST(TilingControl, TheCommandLineTogglesHostingAndRecoverAnswersSuccess) {

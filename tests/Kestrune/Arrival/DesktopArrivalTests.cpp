@@ -211,9 +211,12 @@ TEST(DesktopArrival, WithTilingOffOnlyOwedWindowsAreReturnedAndCounted) {
             auto canvas = wm.model.canvases.at(SpaceKey{arrivalDisplayA, 1});
             const auto viewer = wm.context().host().workspace().application(viewerPid);
             canvas->windows.push_back(ManagedWindow::create(*viewer, AXElement{viewerPid, 99, 0}, 99, "gone", 500));
+            // Owed windows stand outside every display; one inside is not counted.
             for (const auto& window : canvas->windows)
-                if (std::count(row.owed.begin(), row.owed.end(), window->windowID))
+                if (std::count(row.owed.begin(), row.owed.end(), window->windowID)) {
                     wm.tileHosting.pausedHandBackPending.insert(window);
+                    if (window->windowID != 99) wm.context().axClient().setPosition(window->element, Point{5000, 60});
+                }
             return true;
         });
         const std::size_t first = arrival.program.steps.size();

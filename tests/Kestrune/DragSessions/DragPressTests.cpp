@@ -73,7 +73,7 @@ TEST(DragPress, AnEdgePressWithNoSessionTakesThePlainChordResizeAndItsCancelEnds
     EXPECT_TRUE(program.noted("beginLayoutEdit")) << "the recovery snapshot is taken";
     EXPECT_EQ(program.logLines("edge-drag: resize wid=11 leading=false").size(), 1U);
     EXPECT_EQ(program.level(11), 1);
-    EXPECT_TRUE(program.minimap->gestureHidden) << "kept hidden while the edge drag runs";
+    EXPECT_TRUE(program.minimap->gestureHidden()) << "kept hidden while the edge drag runs";
 
     const std::size_t mark = program.steps.size();
     program.at([](WindowManager& wm) {
@@ -86,7 +86,7 @@ TEST(DragPress, AnEdgePressWithNoSessionTakesThePlainChordResizeAndItsCancelEnds
     EXPECT_EQ(program.level(11), 0);
     EXPECT_TRUE(program.noted("endLayoutEdit 0", mark)) << "the edit ends with the drag's snapshot";
     EXPECT_EQ(program.cancelledCalls, 1);
-    EXPECT_FALSE(program.minimap->gestureHidden);
+    EXPECT_FALSE(program.minimap->gestureHidden());
 }
 
 TEST(DragPress, AnEdgePressRefusedShowsTheMinimapAgainAndAPauseEndsAPlainResizesEdit) {
@@ -96,7 +96,7 @@ TEST(DragPress, AnEdgePressRefusedShowsTheMinimapAgainAndAPauseEndsAPlainResizes
         wm.beginEdgeDragResize(Zone{{}, 99, false, false, false}, false, {10, 10});
         return true;
     });
-    EXPECT_FALSE(program.minimap->gestureHidden);
+    EXPECT_FALSE(program.minimap->gestureHidden());
     EXPECT_FALSE(program.chordDrag());
 
     const Point press = program.rightEdge(11);

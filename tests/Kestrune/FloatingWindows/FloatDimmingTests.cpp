@@ -24,8 +24,11 @@ struct DimFloatProgram : FloatHostProgram {
         run([&](WindowManager& wm) {
             canvas->windows[2]->setFloating(true);
             wm.collaborators.limelight = std::make_shared<LimelightController>(wm.context());
+            wm.collaborators.limelight->focusCandidates = [&wm] { return wm.limelightFocusCandidates(); };
             wm.context().configStore().set("limelight.intensity", JSONValue(0.5));
-            wm.collaborators.limelight->setEffectiveSelection({{hostDisplay}, {}});
+            // Floats carry scrims only while the limelight dims with panels.
+            wm.context().configStore().set("limelight.method", JSONValue("backdrop"));
+            wm.collaborators.limelight->setEffectiveSelection({{hostDisplay}, {}, {}, false});
             wm.startup.started = true;
             return true;
         });
@@ -81,7 +84,7 @@ struct DimFloatProgram : FloatHostProgram {
     /// the change ordered front.
     void highlight() {
         setLimelight([&](WindowManager& wm, LimelightController& l) {
-            l.setEffectiveSelection({{hostDisplay}, {21}});
+            l.setEffectiveSelection({{hostDisplay}, {}, {21}, false});
             wm.context().axClient().raise(canvas->windows[2]->element);
         });
     }
@@ -140,7 +143,7 @@ TEST(FloatDimming, WhichFloatsKeepTheirScrims) {
          {}},
         {"the display not dimmed",
          [](DimFloatProgram& p) {
-             p.setLimelight([](WindowManager&, LimelightController& l) { l.setEffectiveSelection({{}, {}}); });
+             p.setLimelight([](WindowManager&, LimelightController& l) { l.setEffectiveSelection({}); });
          },
          {}},
         {"a send in flight", [](DimFloatProgram& p) { p.manager->desktops.isSendingWindow = true; }, {}},

@@ -126,7 +126,7 @@ TEST(FocusByID, FocusesATiledWindowAndAnswersAsTheFocusedWindowQuery) {
 TEST(FocusByID, LeavesTheZoomOverviewFirst) {
     HandBackProgram program;
     const bool left = program.run([](WindowManager& wm) {
-        wm.zoom = ZoomSession{SpaceKey{displayA, 1}};
+        wm.zoom.emplace().key = SpaceKey{displayA, 1};
         return wm.focusWindow(11) && !wm.zoom;
     });
     EXPECT_TRUE(left);

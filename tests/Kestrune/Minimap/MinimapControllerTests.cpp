@@ -117,6 +117,7 @@ TEST(MinimapController, ThePerDisplaySettingIsWrittenReadAndApplied) {
 
     // A later change of the file closes the panel on the next pass.
     program.run([&](MinimapController& minimap) {
+        minimap.wakeIfEnabled(left);
         program.context->configStore().set(std::string("displays.") + left + ".minimap-enabled", JSONValue(false));
         EXPECT_TRUE(minimap.isShown(left));
         minimap.closeDisabledDisplays();
@@ -143,6 +144,7 @@ TEST(MinimapController, ApplyingAlwaysShowFadesInEnabledPanels) {
             minimap.update(showing(2), right);
             minimap.setMinimapEnabled(false, right);
             minimap.update(showing(3), closed);
+            minimap.wakeIfEnabled(closed);
             minimap.closeForSession(closed);
 
             minimap.applyAlwaysShow();

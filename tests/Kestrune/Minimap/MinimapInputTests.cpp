@@ -169,7 +169,8 @@ TEST(MinimapInput, TheStripSizeIsTheAreaUnderTheHeader) {
 
 // The pointer over the primary display's bar, through the World as the user's mouse.
 TEST(MinimapInput, ClicksMovesAndScrollsReachTheBarThroughItsPanel) {
-    Minimaps program;
+    // Kept on screen past the fade delay, which the runs to idleness reach.
+    Minimaps program("[minimap]\nalways-show = true\n");
     std::vector<std::int64_t> selected;
     std::vector<double> scrolled;
     const Rect frame = program.run([&](MinimapController& minimap) {

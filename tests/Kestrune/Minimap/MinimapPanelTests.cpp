@@ -64,7 +64,8 @@ void expectFrame(const Rect& got, const Rect& want, const char* shows) {
 }
 
 TEST(MinimapPanel, EachDisplaysBarSitsAtTheBottomCentreOfItsScreenAndShows) {
-    MinimapPanels program;
+    // Kept on screen past the fade delay, which the runs to idleness reach.
+    MinimapPanels program("[minimap]\nalways-show = true\n");
     program.run([&](MinimapController& minimap) {
         minimap.wakeIfEnabled(primaryUUID);
         minimap.wakeIfEnabled(studioUUID);

@@ -218,10 +218,10 @@ TEST(MinimapPublication, AChangedPictureOnAShownPanelTellsTheShownDisplays) {
         MinimapState moved = twoLanes();
         moved.scrollOffset = 10;
         minimap.update(moved, primary);
+        EXPECT_EQ(told.size(), 2u);
+        EXPECT_EQ(told.back(), std::set<std::string>{primary});
         return true;
     });
-    ASSERT_EQ(told.size(), 2u);
-    EXPECT_EQ(told.back(), std::set<std::string>{primary});
 }
 
 TEST(MinimapPublication, PlacementFollowsTheAxisAndTheStripHeight) {

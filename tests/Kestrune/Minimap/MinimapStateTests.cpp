@@ -138,7 +138,7 @@ TEST(MinimapState, SignaturesIgnoreTheSignOfZeroAndTheOrderLabelsCameIn) {
 
 TEST(MinimapState, TheDesktopsHashIsTheirsAlone) {
     const auto hashOf = [](const MinimapState& state) {
-        MinimapHasher hasher;
+        Hasher hasher;
         state.hashDesktops(hasher);
         return hasher.finish();
     };

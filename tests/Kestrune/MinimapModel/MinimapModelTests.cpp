@@ -121,7 +121,8 @@ TEST(MinimapModel, TheAnchorDecidesTheFocusAndTheActiveDisplay) {
 }
 
 TEST(MinimapModel, TicksKeepThePreviousTextsAndNavigationsMoveTheFloatMark) {
-    MinimapModelProgram program("", stripScenario);
+    // Kept on screen past the fade delay: a hidden minimap takes no publication.
+    MinimapModelProgram program("[minimap]\nalways-show = true\n", stripScenario);
     auto tiled = onStrip(program, 101, 1, 0, 700);
     auto first = onStrip(program, 102, 2, 0, 700);
     auto second = onStrip(program, 103, 3, 0, 700);

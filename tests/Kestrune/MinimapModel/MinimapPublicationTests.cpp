@@ -124,7 +124,8 @@ class NavigationRepublish : public ::testing::TestWithParam<std::pair<const char
 
 TEST_P(NavigationRepublish, TwoNavigationsLeaveOneRepublishAfterTheSecondGlide) {
     const auto [config, glideSeconds] = GetParam();
-    MinimapModelProgram program(config);
+    // Kept on screen past the fade delay: a hidden minimap takes no publication.
+    MinimapModelProgram program(std::string(config) + "[minimap]\nalways-show = true\n");
     program.run([](WindowManager& wm) {
         MinimapModelProgram::request(wm, displayA);
         return true;
@@ -162,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Glides, NavigationRepublish,
                                            std::pair{"[scrolling]\nnavigation-animation = \"off\"\n", 0.0}));
 
 TEST(MinimapPublication, ANavigationAfterTheFloatsChangedTakesTheOrdinaryPath) {
-    MinimapModelProgram program;
+    // Kept on screen past the fade delay: a hidden minimap takes no publication.
+    MinimapModelProgram program("[minimap]\nalways-show = true\n");
     program.place(11, 1, displayA);
     program.run([](WindowManager& wm) {
         MinimapModelProgram::request(wm, displayA);

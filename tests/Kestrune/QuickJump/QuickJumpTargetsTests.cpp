@@ -149,7 +149,7 @@ TEST(QuickJumpTargets, InsideTheZoomOverviewTilesJumpThereAndFloatsLeaveItFirst)
     JumpProgram program;
     const auto snapshot = program.snapshot();
     program.run([&](WindowManager& wm) {
-        wm.zoom = ZoomSession{SpaceKey{displayA, 1}};
+        wm.zoom.emplace().key = SpaceKey{displayA, 1};
         snapshot->targets.at(12).select();
         return true;
     });

@@ -50,6 +50,29 @@
 namespace kestrune {
 namespace {
 
+/// Where a window of the simulated Mac stands: the displays of the user
+/// Desktops it is on, and whether one of its Spaces is a full-screen Space or
+/// a container.
+struct WindowPlaces {
+    std::vector<const sim::DisplayState*> userDisplays;
+    bool fullScreen = false;
+    bool contained = false;
+};
+
+WindowPlaces placesOf(const sim::WorldState& state, const sim::WindowState& window) {
+    WindowPlaces places;
+    for (SpaceId space : window.spaces) {
+        places.contained = places.contained || state.containers.count(space) != 0;
+        for (const auto& display : state.displays)
+            for (const auto& desktop : display.desktops)
+                if (desktop.id == space) {
+                    if (desktop.type == sim::SpaceType::fullScreen) places.fullScreen = true;
+                    if (desktop.type == sim::SpaceType::user) places.userDisplays.push_back(&display);
+                }
+    }
+    return places;
+}
+
 enum class StepKind : std::uint8_t {
     command,
     open,
@@ -102,6 +125,8 @@ enum class StepKind : std::uint8_t {
     crashAndRecover,
     // Some of the minimap clicks become one (see randomSteps).
     laneDrop,
+    // A quarter of the tiling switches become one (see randomSteps).
+    orderlyQuit,
     count
 };
 
@@ -113,7 +138,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
-                                     "laneDrop"};
+                                     "laneDrop", "orderlyQuit"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct RandomStep {
@@ -616,6 +641,7 @@ public:
             program.run([&](WindowManager& wm) {
                 wm.pauseTiling();
                 if (s.b % 2 == 1) wm.handBackForExit(true);
+                handBackProblem = handBackProblemOf(wm, "tiling off");
                 return true;
             });
             world.advance(0.05 * (s.a % 40));
@@ -636,6 +662,19 @@ public:
             });
             wire();
             // The fresh instance's raise worker counts from the start.
+            deliveredThrough = 0;
+            break;
+        case StepKind::orderlyQuit:
+            // Kestrune quits in order and a fresh instance starts.
+            world.advance(2.0);
+            program.settle();
+            unwire();
+            program.quitAndRestart([&](WindowManager& wm) {
+                wm.handBackForExit(false);
+                handBackProblem = handBackProblemOf(wm, "the quit");
+                return true;
+            });
+            wire();
             deliveredThrough = 0;
             break;
         case StepKind::click:
@@ -1638,12 +1677,6 @@ public:
             return "the recovery instance ended with " + recovery.exits.front() + ": " + status;
         }
         const auto& state = world.state();
-        const auto kindOf = [&](SpaceId space) -> std::pair<const sim::DisplayState*, std::optional<sim::SpaceType>> {
-            for (const auto& display : state.displays)
-                for (const auto& desktop : display.desktops)
-                    if (desktop.id == space) return {&display, desktop.type};
-            return {nullptr, std::nullopt};
-        };
         for (const auto& app : state.apps) {
             if (app.terminated) continue;
             for (const auto& window : app.windows) {
@@ -1653,18 +1686,49 @@ public:
                 if (recovery.recorded.count(window.id)) return named + " keeps a frame recovery record";
                 if (!recovery.managed.count(window.id) || window.minimized || recovery.outsideUnrecorded.count(window.id))
                     continue;
-                std::vector<const sim::DisplayState*> on;
-                bool fullScreen = false;
-                for (SpaceId space : window.spaces) {
-                    const auto [display, type] = kindOf(space);
-                    if (type == sim::SpaceType::fullScreen) fullScreen = true;
-                    if (type == sim::SpaceType::user) on.push_back(display);
-                }
-                if (fullScreen) continue;
-                if (on.size() != 1) return named + " is on " + std::to_string(on.size()) + " user Desktops";
+                const WindowPlaces places = placesOf(state, window);
+                if (places.fullScreen) continue;
+                if (places.userDisplays.size() != 1)
+                    return named + " is on " + std::to_string(places.userDisplays.size()) + " user Desktops";
                 for (const DisplayInfo& display : recovery.displays)
-                    if (display.uuid == on.front()->uuid && !display.visibleFrame.contains(window.frame))
+                    if (display.uuid == places.userDisplays.front()->uuid && !display.visibleFrame.contains(window.frame))
                         return named + " is outside its display after the recovery";
+            }
+        }
+        return {};
+    }
+
+    /// What the hand-back of tiling off or of a quit left wrong; empty when nothing.
+    std::string handBackProblem;
+    /// Right after a hand-back: no window in a container but those it kept
+    /// (and reported in `lastHandBack`), and, when it reports the frames
+    /// confirmed, every managed window on one user Desktop inside its
+    /// display's visible frame or on its full-screen Space. A fault set may
+    /// keep anything, as it says.
+    std::string handBackProblemOf(WindowManager& wm, std::string_view after) {
+        const auto& state = program.world.state();
+        if (!program.world.faults().empty()) return {};
+        const auto& last = wm.tileHosting.lastHandBack;
+        std::set<WindowNumber> managed;
+        for (const auto& [key, canvas] : wm.model.canvases)
+            for (const auto& window : canvas->windows)
+                if (!window->isFloating()) managed.insert(window->windowID);
+        const auto displays = DisplayInfo::all(wm.context().displayModel());
+        for (const auto& app : state.apps) {
+            if (app.terminated) continue;
+            for (const auto& window : app.windows) {
+                const std::string named = "window " + std::to_string(window.id) + " after " + std::string(after);
+                for (SpaceId space : window.spaces)
+                    if (state.containers.count(space) && (last.hostsReleased || !wm.model.tileHosts.count(window.id)))
+                        return named + " is in a container the hand-back did not report";
+                if (!managed.count(window.id) || window.minimized || app.hidden || !last.framesRecovered) continue;
+                const WindowPlaces places = placesOf(state, window);
+                if (places.fullScreen || places.contained) continue;
+                if (places.userDisplays.size() != 1)
+                    return named + " is on " + std::to_string(places.userDisplays.size()) + " user Desktops";
+                for (const DisplayInfo& display : displays)
+                    if (display.uuid == places.userDisplays.front()->uuid && !display.visibleFrame.contains(window.frame))
+                        return named + " is outside its display";
             }
         }
         return {};
@@ -1709,6 +1773,7 @@ public:
     std::string check() {
         auto& world = program.world;
         if (!recoveryProblem.empty()) return recoveryProblem;
+        if (!handBackProblem.empty()) return handBackProblem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
         if (auto problem = checkpointProblem(); !problem.empty()) return problem;
@@ -1867,6 +1932,8 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
         if (kind == StepKind::selfMove && steps.back().b % 2 == 1) steps.back().kind = StepKind::appTitleDrag;
         // A quarter of the tiling switches are a crash, its recovery and a fresh start.
         if (kind == StepKind::tilingOffAndOn && steps.back().b % 4 == 3) steps.back().kind = StepKind::crashAndRecover;
+        // And another quarter an orderly quit and a fresh start.
+        if (kind == StepKind::tilingOffAndOn && steps.back().b % 4 == 1) steps.back().kind = StepKind::orderlyQuit;
         // Half the waits a hosted run gives to faults (in a run without hosting,
         // half the waits left), and half the clicks left, push the pointer into
         // a display edge.

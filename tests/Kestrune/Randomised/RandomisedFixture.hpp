@@ -177,6 +177,25 @@ public:
         startManager();
     }
 
+    /// The instance quits in order: `quit` runs on its lane (its hand-back),
+    /// the process ends as it chose to, and a fresh instance starts.
+    template <class F>
+    auto quitAndRestart(F quit) {
+        auto result = run(quit);
+        host->mainQueue().async([&] {
+            router.reset();
+            manager.reset();
+            settings.reset();
+            context.reset();
+        });
+        world.advance(0);
+        host->disconnect(sim::ClientEnding::quit);
+        host.reset();
+        startProcess();
+        startManager();
+        return result;
+    }
+
     std::unique_ptr<Settings> settings;
     std::shared_ptr<WindowManager> manager;
     std::unique_ptr<ControlRouter> router;

@@ -59,7 +59,10 @@ TEST(ToggleMinimap, TheDecisionOnThePointersDisplayFollowsAlwaysShowAndTheEnable
     for (const auto& row : rows) {
         RelayoutProgram program(row.config);
         const auto minimap = program.attachMinimap();
-        const auto contentWait = program.run([&](WindowManager& wm) -> std::optional<double> {
+        // Held at one instant: the panels shown would fade out on a run to idleness.
+        std::optional<double> contentWait;
+        Panel a, b;
+        program.now([&](WindowManager& wm) {
             if (row.slots) {
                 minimap->update(MinimapState{}, relayoutDisplayA);
                 minimap->update(MinimapState{}, relayoutDisplayB);
@@ -70,16 +73,19 @@ TEST(ToggleMinimap, TheDecisionOnThePointersDisplayFollowsAlwaysShowAndTheEnable
             if (row.closedA) minimap->closeForSession(relayoutDisplayA);
             const auto before = wm.model.contentWork;
             EXPECT_TRUE(wm.performCommand(K::toggleMinimap, CommandOrigin::hotkey));
-            if (wm.model.contentWork == before) return std::nullopt;
-            return wm.model.contentWork->deadline() - wm.context().host().processInfo().uptime();
+            if (wm.model.contentWork != before)
+                contentWait = wm.model.contentWork->deadline() - wm.context().host().processInfo().uptime();
+            const auto panel = [&](const char* display) {
+                const auto read = ConfigKeyPath::get(wm.context().configStore().config, enabledKey(display));
+                const std::optional<bool> value =
+                    read && read->explicit_ ? read->value.boolValue() : std::optional<bool>();
+                return Panel{minimap->isShown(display), value, minimap->pendingWake().count(display) != 0};
+            };
+            a = panel(relayoutDisplayA);
+            b = panel(relayoutDisplayB);
         });
-        const auto panel = [&](const char* display) {
-            const auto value = program.explicitValue(enabledKey(display));
-            return Panel{minimap->isShown(display), value ? value->boolValue() : std::nullopt,
-                         minimap->pendingWake().count(display) != 0};
-        };
-        EXPECT_EQ(panel(relayoutDisplayA), row.a) << row.what;
-        EXPECT_EQ(panel(relayoutDisplayB), row.b) << row.what;
+        EXPECT_EQ(a, row.a) << row.what;
+        EXPECT_EQ(b, row.b) << row.what;
         if (row.writes) {
             ASSERT_TRUE(contentWait) << row.what;
             EXPECT_NEAR(*contentWait, 0.45, 1e-9) << row.what;
@@ -87,6 +93,26 @@ TEST(ToggleMinimap, TheDecisionOnThePointersDisplayFollowsAlwaysShowAndTheEnable
             EXPECT_FALSE(contentWait) << row.what;
         }
     }
+}
+
+TEST(ToggleMinimap, ShownAgainAfterClosingItIsNoLongerClosedSoThePointerBringsItsFadeBack) {
+    RelayoutProgram program;
+    const auto minimap = program.attachMinimap();
+    program.now([&](WindowManager& wm) {
+        minimap->update(MinimapState{}, relayoutDisplayA);
+        minimap->wakeIfEnabled(relayoutDisplayA);
+        minimap->closeForSession(relayoutDisplayA);
+        wm.toggleMinimap();
+        EXPECT_TRUE(minimap->isShown(relayoutDisplayA));
+    });
+    program.world.advance(2.2);
+    bool shown = false;
+    program.now([&](WindowManager&) {
+        EXPECT_FALSE(minimap->isShown(relayoutDisplayA)) << "fading out";
+        minimap->slots().at(relayoutDisplayA)->model->onHoverChange(true);
+        shown = minimap->isShown(relayoutDisplayA);
+    });
+    EXPECT_TRUE(shown) << "the pointer reverses the fade";
 }
 
 TEST(ToggleMinimap, WithoutADisplayOrAMinimapNothingHappens) {

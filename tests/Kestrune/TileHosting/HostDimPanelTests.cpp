@@ -16,8 +16,9 @@ struct DimProgram : ManualHostsProgram {
         run([&](WindowManager& wm) {
             wm.collaborators.limelight =
                 std::make_shared<LimelightController>(wm.context());
+            wm.collaborators.limelight->focusCandidates = [&wm] { return wm.limelightFocusCandidates(); };
             wm.context().configStore().set("limelight.intensity", JSONValue(0.5));
-            wm.collaborators.limelight->setEffectiveSelection({{hostDisplay}, {}});
+            wm.collaborators.limelight->setEffectiveSelection({{hostDisplay}, {}, {}, false});
             return true;
         });
     }
@@ -101,7 +102,7 @@ TEST(HostDimPanel, APanelGoesWhenNotWantedAndComesBackOnScreen) {
         {"highlighted",
          [](DimProgram& p) {
              p.run([](WindowManager& wm) {
-                 wm.collaborators.limelight->setEffectiveSelection({{hostDisplay}, {11}});
+                 wm.collaborators.limelight->setEffectiveSelection({{hostDisplay}, {}, {11}, false});
                  return true;
              });
          },
@@ -199,8 +200,9 @@ TEST(LimelightDimLevel, ADisplaysPanelShowsWhileItIsDimmed) {
     HostedStripProgram program;
     program.run([&](WindowManager& wm) {
         LimelightController limelight(wm.context());
+        limelight.focusCandidates = [&wm] { return wm.limelightFocusCandidates(); };
         EXPECT_FALSE(limelight.dimPanelWindowNumber(hostDisplay));
-        limelight.setEffectiveSelection({{hostDisplay}, {}});
+        limelight.setEffectiveSelection({{hostDisplay}, {}, {}, false});
         EXPECT_TRUE(limelight.dimPanelWindowNumber(hostDisplay));
         limelight.setEffectiveSelection({});
         EXPECT_FALSE(limelight.dimPanelWindowNumber(hostDisplay));

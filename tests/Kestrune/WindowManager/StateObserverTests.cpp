@@ -61,28 +61,28 @@ protected:
 TEST_F(Observed, TheMinimapHidesForEdgeResizesUntilTheButtonIsReleased) {
     run([&](WindowManager& wm) {
         wm.setChordDrag(chord(displayA, false));
-        EXPECT_FALSE(minimap->gestureHidden) << "a chord move";
+        EXPECT_FALSE(minimap->gestureHidden()) << "a chord move";
         wm.mutateChordDrag([](auto& drag) {
             drag->edgeResize = true;
             return true;
         });
-        EXPECT_TRUE(minimap->gestureHidden) << "changed in place to an edge resize";
+        EXPECT_TRUE(minimap->gestureHidden()) << "changed in place to an edge resize";
         wm.setChordDrag(std::nullopt);
-        EXPECT_FALSE(minimap->gestureHidden);
+        EXPECT_FALSE(minimap->gestureHidden());
 
         wm.setResizeSession(resize(displayA));
-        EXPECT_TRUE(minimap->gestureHidden) << "a resize under the button";
+        EXPECT_TRUE(minimap->gestureHidden()) << "a resize under the button";
         wm.mutateResizeSession([](auto& session) {
             session->released = true;
             return false;
         });
-        EXPECT_TRUE(minimap->gestureHidden) << "an abandoned change";
+        EXPECT_TRUE(minimap->gestureHidden()) << "an abandoned change";
         EXPECT_FALSE(wm.resizeSession()->released);
         wm.mutateResizeSession([](auto& session) {
             session->released = true;
             return true;
         });
-        EXPECT_FALSE(minimap->gestureHidden) << "released: settling";
+        EXPECT_FALSE(minimap->gestureHidden()) << "released: settling";
     });
 }
 
@@ -113,7 +113,7 @@ TEST_F(Observed, ADesktopSwitchHoldCancelsAResizeOnItsDisplayOnlyWhenNew) {
             return true;
         });
         EXPECT_FALSE(wm.resizeSession());
-        EXPECT_FALSE(minimap->gestureHidden);
+        EXPECT_FALSE(minimap->gestureHidden());
 
         wm.setResizeSession(resize(displayA));
         wm.setTileSpaceSwitches(held({displayA, displayB}));

@@ -3,6 +3,7 @@
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 
 #include <functional>
+#include <set>
 
 namespace kestrune::sim {
 namespace {
@@ -130,6 +131,35 @@ TEST_F(AppBehaviours, DelayedWritesLandOnTheVirtualClock) {
         }
         EXPECT_EQ(ax->copyAttribute(element, c.attribute).value, c.value) << c.what << ": landed";
     }
+}
+
+TEST_F(AppBehaviours, AnUnhiddenAppIsListedAmongTheWindowsThatCanShowOnlyAfterItsLag) {
+    // Hiding drops the windows from the list of those that can show as soon
+    // as the write lands; unhiding lists them again `unhideLag` later. The
+    // list of every member keeps them throughout.
+    start(R"({ "minimizeDelay": 0, "unhideLag": 0.3 })");
+    WindowServer& ws = host->windowServer();
+    const Cid cid = ws.mainConnectionID();
+    const auto listed = [&](std::uint32_t options) {
+        std::uint64_t set = 0, clear = 0;
+        const SpaceId first[] = {1};
+        std::set<std::int64_t> ids;
+        if (const auto list = ws.copyWindowsWithOptionsAndTags(cid, 0, first, options, set, clear))
+            for (const auto& entry : *list->asArray()) ids.insert(*entry.asInteger());
+        return ids.count(11) + ids.count(12);
+    };
+    const AXElement app = ax->application(501);
+    ASSERT_EQ(ax->setAttribute(app, "AXHidden", AXValue(true)), 0);
+    world->advance(0);
+    EXPECT_EQ(listed(2), 0u);
+    EXPECT_EQ(listed(7), 2u);
+    ASSERT_EQ(ax->setAttribute(app, "AXHidden", AXValue(false)), 0);
+    world->advance(0.29);
+    EXPECT_FALSE(world->app(501)->hidden);
+    EXPECT_EQ(listed(2), 0u) << "not yet";
+    world->advance(0.01);
+    EXPECT_EQ(listed(2), 2u);
+    EXPECT_EQ(listed(7), 2u);
 }
 
 TEST_F(AppBehaviours, AnAppThatSnapsBackTakesASmallSizeThenGrowsToItsMinimumByItself) {
