@@ -61,12 +61,17 @@ void CheckpointKeeper::freeze(bool event, std::string_view reason) {
     for (const auto& [display, desktop] : observed.current)
         if (!saved.frozenCurrent.contains(display)) saved.current[display] = desktop;
     const std::set<std::string> failedBefore = recovery.recoveryReadiness.failed();
+    const std::set<std::string> heldBefore = recovery.recoveryReadiness.held();
     recovery.recoveryReadiness.observe(signature, observed.uncertain, event);
     for (const auto& display : recovery.recoveryReadiness.failed())
         if (!failedBefore.contains(display))
             context.logger().log(LogLevel::warn, "layout-recovery failed generation=" +
                                                      std::to_string(saved.generation) + " scope=display:" + display +
                                                      " reason=source-mismatch");
+    // The layout skipped a held display while it was held: lay it out once it is let go.
+    const auto& held = recovery.recoveryReadiness.held();
+    if (std::any_of(heldBefore.begin(), heldBefore.end(), [&](const std::string& d) { return !held.contains(d); }))
+        manager_.scheduleRefresh(false, false, 0);
     // Not persisted: a display that stays uncertain is frozen again on every observation.
     for (const auto& display : observed.uncertain)
         for (const auto& [key, canvas] : saved.canvases)

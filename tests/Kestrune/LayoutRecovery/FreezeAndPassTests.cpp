@@ -87,9 +87,12 @@ TEST(LayoutRecoveryFreeze, ARepeatedMismatchFailsTheHeldDisplayOnce) {
     EXPECT_TRUE(program.checkpoint().frozen.contains(recoveryKeyA1)) << "an uncertain display is frozen";
     const std::string failure = "scope=display:AAAA reason=source-mismatch";
     EXPECT_EQ(program.loggedCount(failure), 0U);
+    const auto refreshes = program.loggedCount("managed per display");
     program.observe();
     EXPECT_EQ(program.loggedCount(failure), 1U);
     EXPECT_TRUE(program.manager->recovery.recoveryReadiness.failed().contains(recoveryA));
+    EXPECT_GT(program.loggedCount("managed per display"), refreshes)
+        << "skipped by the layout while held, it is laid out once let go";
     program.observe();
     EXPECT_EQ(program.loggedCount(failure), 1U);
     const auto generation = program.manager->recovery.recoveryReadiness.generation();

@@ -1776,7 +1776,11 @@ public:
         if (!handBackProblem.empty()) return handBackProblem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
+        const bool refreshPending = program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); });
         if (auto problem = checkpointProblem(); !problem.empty()) return problem;
+        // A display the pass let go of is laid out by the refresh it asked for.
+        if (!refreshPending && program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); }))
+            program.settle();
         const auto violations = program.violations();
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +
@@ -1883,10 +1887,14 @@ public:
             // A tab torn off may still be dragged when its step ends: the user's
             // hand, not the layout, places windows until the drop.
             if ((world.state().mouseButtons & 1) != 0) return {};
-            for (const auto& [canvas, display] : wm.currentCanvases())
+            for (const auto& [canvas, display] : wm.currentCanvases()) {
+                // Layout recovery holds a held display's layout, and the windows of a
+                // frozen Desktop or an uncertain display, until it has verified them.
+                if (wm.recovery.recoveryReadiness.held().contains(canvas->key.displayUUID)) continue;
                 for (const auto& window : canvas->tiledWindows()) {
                     const auto ref = world.window(window->windowID);
                     if (!ref.window || window->parked || !window->lastManagedRect) continue;
+                    if (wm.recoveryHoldsWindow(canvas->key.displayUUID, canvas->key.spaceID, window->windowID)) continue;
                     // A hosted window is shown by its container, away from its own frame.
                     if (wm.model.tileHosts.contains(window->windowID)) continue;
                     const Rect at = ref.window->frame;
@@ -1897,6 +1905,7 @@ public:
                                ", planned " + std::to_string(int(planned.origin.x)) + "," +
                                std::to_string(int(planned.origin.y)) + ")";
                 }
+            }
             return {};
         });
     }
