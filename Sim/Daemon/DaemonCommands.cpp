@@ -436,8 +436,9 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
     }
     if (method == "sim.missionControl") {
         auto [open] = remote::decodeArguments<bool>(arguments);
-        if (open && !world.state().missionControlOpen) world.exposeAwake();
-        if (!open && world.state().missionControlOpen) world.setMissionControlOpen(false);
+        // The overview's own key opens and closes it: a close takes its shield
+        // and tree away too, as the scenario's step does.
+        if (open != world.state().missionControlOpen) world.exposeAwake();
         return nullptr;
     }
     if (method == "sim.missionControlDrag") {

@@ -221,6 +221,25 @@ TEST(SimCommandLine, ADisplayComesBackWithNewDesktopsAndAMissionControlDragMoves
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(spaces, Json::array({4}));
+
+    // Closed from the command line, the overview takes its shield (layer 18 or 19) off the window list, as the key does.
+    RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(program.host) << program.error;
+    const auto shieldListed = [&] {
+        const auto list = program.host->graphics().windowList(0, 0);
+        const PlistArray* entries = list ? list->asArray() : nullptr;
+        if (!entries) return false;
+        for (const auto& entry : *entries)
+            if (const auto* fields = entry.asDictionary())
+                if (const auto layer = fields->find("kCGWindowLayer");
+                    layer != fields->end() && (layer->second == PlistValue(std::int64_t{18}) ||
+                                               layer->second == PlistValue(std::int64_t{19})))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(shieldListed());
+    ASSERT_EQ(daemon.tool({"mission-control", "close"}).status, 0);
+    EXPECT_FALSE(shieldListed());
     EXPECT_EQ(daemon.terminate(), 0);
 }
 
