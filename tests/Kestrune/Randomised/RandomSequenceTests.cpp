@@ -1571,6 +1571,8 @@ public:
                 // A move its application made within the echo time of our own
                 // write is looked at again once that time is over.
                 if (state.resizeRechecks.count(wid)) continue;
+                // Layout recovery holds it until it has verified its Desktop.
+                if (wm.recoveryHoldsWindow(canvas->key.displayUUID, canvas->key.spaceID, wid)) continue;
                 const std::string named = "tiled window " + std::to_string(wid);
                 if (const auto cooldown = state.tileWindowCooldown.find(wid);
                     cooldown != state.tileWindowCooldown.end() && cooldown->second.until > now) {
