@@ -142,7 +142,7 @@ void AppDelegate::bridgeCloseWindow(WindowNumber window) {
 }
 
 void AppDelegate::missionControlOpenChanged(bool open) {
-    noteStep(std::string("WindowManager.missionControlObservationChanged ") + (open ? "true" : "false"));
+    windowManager->noteMissionControl(open);
     windowManager->handleMissionControlOpened(open);
     limelightController->setMissionControlOpen(open);
     border->missionControlOpen = open;

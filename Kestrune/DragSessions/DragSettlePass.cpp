@@ -214,7 +214,7 @@ std::optional<WindowNumber> DragSettlePass::migrateWindow(ManagedWindow& window,
     const auto& titleDrag = manager_.drag.userTitleDrag;
     if (hosted && !(titleDrag && titleDrag->wid == wid)) return std::nullopt;
     const bool released = press && press->wid == wid;
-    if (manager_.recoveryHoldsWindow(canvas, wid) && !released) return std::nullopt;
+    if (manager_.recoveryHoldsWindow(canvas.key.displayUUID, canvas.key.spaceID, wid) && !released) return std::nullopt;
     const auto read = context.axClient().readFrame(window.element);
     if (!read || !NativeMoveObservation::readable(*read)) return std::nullopt;
     // A window still at the origin the strip gave it was moved by no one, a

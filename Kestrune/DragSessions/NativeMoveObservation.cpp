@@ -108,7 +108,7 @@ void NativeMoveObservation::classify(Pass& pass) {
     if (window.isFloating()) manager_.tileHosting.edgeFloatInputs.reset();
     const bool pressOnIt = drag.nativePress && drag.nativePress->wid == wid;
     const bool edgeOnIt = drag.nativeEdgeDrag && drag.nativeEdgeDrag->wid == wid;
-    if (manager_.recoveryObservationHolds(canvas.key, wid) && !pressOnIt && !edgeOnIt) return;
+    if (manager_.recoveryHoldsWindow(canvas.key.displayUUID, canvas.key.spaceID, wid) && !pressOnIt && !edgeOnIt) return;
     if (manager_.updateNativeFullscreenOwnership(window, true, false)) return;
     if (window.nativeFullscreenResumed) return;
     // Every window the session resizes, the neighbours too, moves under its control.

@@ -9,7 +9,6 @@
 
 namespace kestrune {
 
-void WindowManager::noteRecoveryDesktopChange() { noteStep("noteRecoveryDesktopChange"); }
 void WindowManager::closeSnoozePicker() { noteStep("closeSnoozePicker"); }
 
 }  // namespace kestrune

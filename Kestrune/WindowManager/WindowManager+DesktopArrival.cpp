@@ -52,7 +52,7 @@ void WindowManager::activeDesktopChanged() {
         return;
     }
 
-    noteRecoveryDesktopChange();
+    confirmRecoveryCurrentDesktops();
     resetScratchpadState();
     closeSnoozePicker();
     reconcileNativeFullscreenWindows();

@@ -14,7 +14,7 @@ constexpr double contentRefreshDelay = 0.45;
 }  // namespace
 
 void WindowManager::scheduleDesktopOrderPoll() {
-    noteRecoveryObservationChanged();
+    runRecoveryPass();
     if (startup.spaceOrderPollWork) startup.spaceOrderPollWork->cancel();
     checkDesktopOrder();
     // A shown minimap lists the Desktops, so it is kept in step sooner. (The

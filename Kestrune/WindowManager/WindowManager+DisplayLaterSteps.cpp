@@ -7,9 +7,6 @@
 
 namespace kestrune {
 
-void WindowManager::freezeSessionCheckpoint(std::string_view reason) {
-    noteStep("freezeSessionCheckpoint " + std::string(reason));
-}
 void WindowManager::dismissPortraitPeeks() {
     portraitPeeks().dismissAll(context_.host().panels());
     noteStep("dismissPortraitPeeks");

@@ -10,9 +10,4 @@ void WindowManager::settleDrag(const SpaceKey& key, std::optional<WindowNumber> 
 
 void WindowManager::endDragEUISuppression(const SpaceKey& key) { DragSettlePass(*this).endDragEUISuppression(key); }
 
-bool WindowManager::recoveryObservationHolds(const SpaceKey&, WindowNumber) { return false; }
-
-bool WindowManager::recoveryHoldsWindow(const Canvas&, WindowNumber) { return false; }
-
-
 }  // namespace kestrune

@@ -176,7 +176,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
 
     std::optional<double> echoFloor;
     if (kind != Classification::external && focus.raiseEcho) echoFloor = focus.raiseEcho->until - focusReportEchoSeconds;
-    if (recoveryKeepsFocusOff(wid, pid, echoFloor, t)) {
+    if (arrivalFocusHolds(wid, pid, echoFloor, t)) {
         logger.log(LogLevel::info, "focus report kept off recovered Strip wid=" + widText);
         return drop();
     }
@@ -461,22 +461,6 @@ void WindowManager::rememberHideFocus(const AXClient::FocusedWindow& read) {
         if (app && !app->terminated && app->hidden) return;
     }
     remembered.reset();
-}
-
-bool WindowManager::recoveryKeepsFocusOff(WindowNumber window, Pid pid, std::optional<double> echoFloor, double now) {
-    auto& notes = recovery.recoveryArrivalFocus;
-    for (auto entry = notes.begin(); entry != notes.end(); ++entry) {
-        const auto canvas = model.canvases.find(entry->first);
-        if (canvas == model.canvases.end() || !canvas->second->containsWindow(window)) continue;
-        const auto& note = entry->second;
-        const bool floorAllows = !echoFloor || *echoFloor <= note.at;
-        const bool remembered = note.focus && note.focus->windowID == window && note.focus->pid == pid;
-        if (floorAllows && !userInputSince(note.at) && (remembered || now - note.at < focusReportArrivalSeconds))
-            return true;
-        notes.erase(entry);
-        return false;
-    }
-    return false;
 }
 
 void WindowManager::renewZoomActivationEcho(WindowNumber window, Pid pid, double) {

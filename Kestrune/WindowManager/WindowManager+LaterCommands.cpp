@@ -20,15 +20,6 @@ std::string truthText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
-std::vector<LayoutRecovery::Canvas> WindowManager::beginLayoutEdit() {
-    noteStep("beginLayoutEdit");
-    return {};
-}
-
-void WindowManager::endLayoutEdit(const std::vector<LayoutRecovery::Canvas>& before) {
-    noteStep("endLayoutEdit " + std::to_string(before.size()));
-}
-
 bool WindowManager::refuseDisabledScratchpadCommand(const CommandIdentity& command, CommandOrigin origin) {
     const auto refusal = ScratchpadCommandRouting::refusal(command, settings().labsScratchpadEnabled());
     if (!refusal) return false;

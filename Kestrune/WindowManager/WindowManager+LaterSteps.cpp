@@ -21,9 +21,6 @@ void WindowManager::noteStep(std::string text) {
     if (collaborators.onStep) collaborators.onStep(text);
 }
 
-void WindowManager::freezeRecoveryCheckpoint(bool flagValue, std::string_view reason) {
-    noteStep("freezeRecoveryCheckpoint " + flag(flagValue) + " " + std::string(reason));
-}
 void WindowManager::verifyLayoutRecovery() { noteStep("verifyLayoutRecovery"); }
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
@@ -56,6 +53,8 @@ void WindowManager::updateFocusRing() {
 void WindowManager::noteDesktopSwitch(const std::string& displayUUID, SpaceId target) {
     noteStep("noteDesktopSwitch " + displayUUID + " " + std::to_string(target));
 }
-void WindowManager::noteRecoveryObservationChanged() { noteStep("noteRecoveryObservationChanged"); }
+void WindowManager::noteRecoveryUserNavigation(const std::string& displayUUID) {
+    noteStep("noteRecoveryUserNavigation " + displayUUID);
+}
 
 }  // namespace kestrune

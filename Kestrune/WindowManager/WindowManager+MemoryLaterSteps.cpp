@@ -8,10 +8,6 @@
 
 namespace kestrune {
 
-void WindowManager::updateRecoveryCheckpoint(const Canvas& canvas) {
-    noteStep("updateRecoveryCheckpoint " + std::to_string(canvas.key.spaceID));
-}
-std::vector<LaneBoardRecord::Stack> WindowManager::laneStackRecords(const Canvas&, const LaneID&) const { return {}; }
 std::set<WindowNumber> WindowManager::missionControlFixtureIDs() const { return {}; }
 void WindowManager::forgetCornerRadius(WindowNumber window) { noteStep("forgetCornerRadius " + std::to_string(window)); }
 void WindowManager::dismissPortraitPeek(WindowNumber window) {

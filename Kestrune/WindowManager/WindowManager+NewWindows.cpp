@@ -441,8 +441,4 @@ void WindowManager::dropPendingCreate(WindowNumber window) {
     });
 }
 
-void WindowManager::noteRecoveryMove(WindowNumber window, SpaceId space) {
-    noteStep("noteRecoveryMove " + std::to_string(window) + " " + std::to_string(space));
-}
-
 }  // namespace kestrune

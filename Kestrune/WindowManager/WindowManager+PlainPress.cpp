@@ -40,7 +40,7 @@ double pointDistance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y)
 }  // namespace
 
 void WindowManager::noteLeftPress(Point point) {
-    recordMissionControlPress(point);
+    noteMissionControlPress(point);
     recovery.recoveryPointerBefore = beginLayoutEdit();
     drag.nativePress.reset();
     if (zoom) return;

@@ -172,7 +172,7 @@ LaneBoardRecord::Lane WindowManager::laneBoardLane(const LaneID& lane, const Can
     }
     const auto height = canvas.laneHeight.find(lane);
     out.heightFraction = height != canvas.laneHeight.end() ? height->second : 1.0;
-    out.stacks = laneStackRecords(canvas, lane);
+    out.stacks = recoveryStacks(canvas, lane);
     if (const auto centering = canvas.laneCentering.find(lane); centering != canvas.laneCentering.end())
         out.centeringMode = std::string(toString(centering->second));
 

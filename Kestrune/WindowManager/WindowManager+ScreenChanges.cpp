@@ -40,7 +40,7 @@ void WindowManager::screenLocked() { startup.sessionActiveCache.reset(); }
 
 void WindowManager::loginSessionChanged() { startup.sessionActiveCache.reset(); }
 
-void WindowManager::goingToSleep() { freezeSessionCheckpoint("sleep"); }
+void WindowManager::goingToSleep() { freezeRecoverySession("sleep"); }
 
 void WindowManager::woken() {
     if (!settings().labsScratchpadEnabled()) adoptOrphanTileHosts(false);

@@ -675,6 +675,46 @@ public:
                               std::optional<Size> restoringSize, const Rect& frame, const Rect& visible,
                               double minHomeFraction);
 
+    // ---- Layout recovery (Kestrune/LayoutRecovery/, CheckpointKeeper;
+    // WindowManager+LayoutRecovery): the session checkpoint follows edits,
+    // moves and the live layout; topology changes freeze it.
+    /// The "before" captures of the live canvases that hold checkpoint windows.
+    std::vector<LayoutRecovery::Canvas> beginLayoutEdit();
+    void endLayoutEdit(const std::vector<LayoutRecovery::Canvas>& before);
+    std::optional<LayoutRecovery::Canvas> recoveryCanvas(const Canvas& canvas, bool withReferences);
+    /// None when lanes are off or the lane has no stack of two or more.
+    std::optional<std::vector<LaneBoardRecord::Stack>> recoveryStacks(const Canvas& canvas, const LaneID& lane) const;
+    LaneBoardRecord::Lane recoveryLane(const LaneID& lane, const Canvas& canvas) const;
+    std::optional<LaneBoardRecord::Stack> recoveryStack(const std::vector<WindowNumber>& members,
+                                                        const Canvas& canvas) const;
+    void noteRecoveryMove(WindowNumber window, SpaceId space);
+    void confirmRecoveryUserMoves();
+    bool windowConfirmedOnDesktop(WindowNumber window, SpaceId space);
+    void noteMissionControlPress(Point point);
+    void noteMissionControl(bool open);
+    std::optional<std::pair<WindowNumber, LayoutRecovery::Desktop>> recoveryMoveAfterMissionControl(
+        WindowNumber window, const std::set<SpaceId>& spacesBefore);
+    bool recoveryHoldsWindow(const std::string& displayUUID, SpaceId space, std::optional<WindowNumber> window);
+    /// `since`: the program's last own focus raise less 0.35 s.
+    bool arrivalFocusHolds(WindowNumber window, Pid pid, std::optional<double> since, double now);
+    void updateRecoveryCheckpoint(const Canvas& canvas);
+    bool readBackPlacement(const ManagedWindow& window, const std::map<WindowNumber, Rect>& written,
+                           std::map<WindowNumber, Rect>& expected, std::map<WindowNumber, Rect>& hostFrames,
+                           const LayoutRecovery::Desktop& desktop);
+    std::optional<std::string> stripMetadataDisagreement(const LaneBoardRecord::Lane& strip,
+                                                         const std::set<WindowNumber>& confirmed,
+                                                         const Canvas& canvas) const;
+    bool recoveryGroupDisagrees(WindowNumber window, const std::string& group, const std::set<WindowNumber>& confirmed,
+                                const Canvas& canvas) const;
+    bool recoveryIdentityMatches(const AXElement& element, const LayoutRecovery::Window& window);
+    void freezeRecoveryCheckpoint(bool event, std::string_view reason);
+    void freezeRecoverySession(std::string_view reason);
+    void clearRecoveryProgress();
+    void runRecoveryPass();
+    void confirmRecoveryCurrentDesktops();
+    /// Logged once per scope and reason in each checkpoint generation.
+    void reportRecoveryFailure(const std::string& scope, const std::string& reason);
+
     // ---- Frame recovery (Recovery/FrameRecoveryPass), and the retry of the
     // frames stale hosts' members left unchecked (HostLifecycle/).
     /// Brings every window that still has a frame recovery record back into
@@ -698,7 +738,6 @@ public:
 
     // ---- Steps of features that come later: each does nothing, answers the
     // neutral value and tells `collaborators.onStep`.
-    void freezeRecoveryCheckpoint(bool flag, std::string_view reason);
     void verifyLayoutRecovery();
     void reconcileNativeFullscreenWindows();
     void checkSnoozes(bool force);
@@ -887,7 +926,6 @@ public:
     void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping);
     void dragReflow(const SpaceKey& key);
     void armReflowThrottle(const SpaceKey& key);
-    void recordMissionControlPress(Point point);
     /// A cover with the drag's cursor over each display whose current Space
     /// is an ordinary desktop or cannot be read; the spare covers go out.
     void showDragCursorCovers(DragCursorCover::Cursor cursor);
@@ -1195,9 +1233,6 @@ public:
     /// solo stretches and holds are dropped, then the canvas is packed.
     void retileToDefaultWidths(Canvas& canvas, const DisplayInfo& display, const std::set<WindowNumber>& except);
 
-    /// The layout-recovery state of the desktops an edit touches, before it.
-    std::vector<LayoutRecovery::Canvas> beginLayoutEdit();
-    void endLayoutEdit(const std::vector<LayoutRecovery::Canvas>& before);
     /// True when the command addresses the scratchpad while it is off in Labs.
     bool refuseDisabledScratchpadCommand(const CommandIdentity& command, CommandOrigin origin);
     /// Performed or not while the scratchpad takes the command; none when it is
@@ -1241,7 +1276,7 @@ public:
     void warpCursorForFocus(const DisplayInfo& display);
     void holdHostsForDesktopSwitch(const std::string& displayUUID, SpaceId target, bool deferredHide);
     void endTileSpaceSwitchHold(const std::string& displayUUID);
-    void noteRecoveryObservationChanged();
+    void noteRecoveryUserNavigation(const std::string& displayUUID);
 
     // ---- Read-only queries: fresh value records of the model, nothing changed
     // but the titles read on the way.
@@ -1382,7 +1417,6 @@ public:
     static constexpr double inputGraceSeconds = 0.05;
     // Services of later features, at their least: each tells `collaborators.onStep`.
     void persistOwnedTileHostNames();
-    void noteRecoveryDesktopChange();
     void cleanUpGestures();
     void closeSnoozePicker();
     /// With `raising`, the window (0 for the application itself) is the expected next focus.
@@ -1399,10 +1433,7 @@ public:
     std::optional<std::set<std::string>> smartStripDefinitions() const;
     LaneBoardRecord::Lane laneBoardLane(const LaneID& lane, const Canvas& canvas,
                                         const std::optional<std::set<std::string>>& definitions) const;
-    /// Services of later features, at their least: those that act tell `collaborators.onStep`.
-    void updateRecoveryCheckpoint(const Canvas& canvas);
-    /// None yet: stacks are saved once stacks exist.
-    std::vector<LaneBoardRecord::Stack> laneStackRecords(const Canvas& canvas, const LaneID& lane) const;
+    /// Services of later features, at their least.
     /// The Mission Control probe's fixture windows; none yet.
     std::set<WindowNumber> missionControlFixtureIDs() const;
     void forgetCornerRadius(WindowNumber window);
@@ -1511,7 +1542,6 @@ public:
     void moveCanvas(const SpaceKey& from, const SpaceKey& to);
     /// Services of later features the display handlers call, at their least:
     /// each tells `collaborators.onStep`.
-    void freezeSessionCheckpoint(std::string_view reason);
     void publishEdgeZones();
     void dismissPortraitPeeks();
     void removeAllStackChrome();
@@ -1557,9 +1587,6 @@ public:
     /// The pass that ends a drag on the desktop, once the pointer is up.
     void settleDrag(const SpaceKey& key, std::optional<WindowNumber> window);
     void endDragEUISuppression(const SpaceKey& key);
-    /// Layout recovery's holds, at their least: nothing is held.
-    bool recoveryObservationHolds(const SpaceKey& key, WindowNumber window);
-    bool recoveryHoldsWindow(const Canvas& canvas, WindowNumber window);
     /// At its least: recorded.
     void refreshLimelight();
     // Title drags of tiled windows and floats crossing displays
@@ -1976,8 +2003,6 @@ public:
     void refreshFocusChrome(const FocusChrome& chrome);
     /// Keeps `lastObservedHideFocus` after a focused-window read.
     void rememberHideFocus(const AXClient::FocusedWindow& read);
-    /// A layout recovery just restored the window's Strip and keeps focus off it.
-    bool recoveryKeepsFocusOff(WindowNumber window, Pid pid, std::optional<double> echoFloor, double now);
     /// Services of later features, at their least: each tells `collaborators.onStep`.
     void renewZoomActivationEcho(WindowNumber window, Pid pid, double now);
     bool scratchpadClaimsFocus(WindowNumber window);
@@ -2016,7 +2041,6 @@ public:
     void scheduleTabDragReleasePoll();
     void pollTabDragRelease();
     void restoreTabDragExclusiveMembership(const TabDragHold& hold);
-    void noteRecoveryMove(WindowNumber window, SpaceId space);
 
     // ---- The scratchpad (Kestrune/Scratchpad/; WindowManager+Scratchpad).
     ScratchpadShelf& scratchpadShelf() { return *scratchpadShelf_; }

@@ -19,8 +19,8 @@ namespace {
 using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
-                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
-                                              "sim.defaultsWrite", "sim.defaultsRead"};
+                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
+                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -280,7 +280,53 @@ Json defaultsCommand(World& world, std::string_view method, const Json& argument
     return nullptr;
 }
 
+// As a user drags in the overview: a press at the window's drawn centre, a
+// drag of 20 points, the drop onto the Desktop's tile, then the release, so
+// the processes' taps see the press before the window moves.
+void userMissionControlDrag(World& world, WindowNumber window, SpaceId space) {
+    constexpr double frame = 1.0 / 60, travel = 20;
+    const World::WindowRef ref = world.window(window);
+    const auto drawn = world.drawing(ref);
+    const Rect bounds = drawn ? drawn->bounds : ref.window->frame;
+    const Point from{bounds.midX(), bounds.midY()};
+    const Point to{from.x + travel, from.y};
+    world.mouseInput(cgEventType::mouseMoved, from);
+    world.mouseInput(cgEventType::leftMouseDown, from);
+    const int steps = World::userDragSteps;
+    for (int step = 1; step <= steps; ++step) {
+        const Point at{from.x + travel * step / steps, from.y};
+        world.scheduler().post(world.worldLane(), step * frame,
+                               [&world, at] { world.mouseInput(cgEventType::leftMouseDragged, at); });
+    }
+    world.scheduler().post(world.worldLane(), (steps + 1) * frame, [&world, window, space, to] {
+        world.missionControlDrag(window, space);
+        world.mouseInput(cgEventType::leftMouseUp, to);
+    });
+}
+
 }  // namespace
+
+Json restoreDisplay(World& world, const DisplayState& described) {
+    const WorldState& state = world.state();
+    for (const auto& display : state.displays)
+        if (display.uuid == described.uuid) throw DaemonCommandError("display " + described.uuid + " is plugged in");
+    if (world.display(described.id)) throw DaemonCommandError("display id " + std::to_string(described.id) + " is in use");
+    SpaceId last = 0;
+    for (const auto& display : state.displays)
+        for (const auto& desktop : display.desktops) last = std::max(last, desktop.id);
+    if (!state.containers.empty()) last = std::max(last, state.containers.rbegin()->first);
+    DisplayState plugged = described;
+    for (auto& desktop : plugged.desktops) {
+        const bool current = plugged.current == desktop.id;
+        do ++last;
+        while (world.space(last).display);
+        desktop.id = last;
+        desktop.uuid = "MC-" + std::to_string(last);
+        if (current) plugged.current = last;
+    }
+    if (!world.addDisplay(std::move(plugged))) throw DaemonCommandError("display " + described.uuid + " was not added");
+    return nullptr;
+}
 
 Json runWorldCommand(World& world, std::string_view method, const Json& arguments) {
     if (method == "sim.list") return listWorld(world);
@@ -304,6 +350,42 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         return nullptr;
     }
     if (method == "sim.app") return appCommand(world, arguments);
+    if (method == "sim.power") {
+        auto [action] = remote::decodeArguments<std::string>(arguments);
+        if (action == "sleep") world.sleep();
+        else if (action == "wake") world.wake();
+        else if (action == "lock") world.lock();
+        else if (action == "unlock") world.unlock();
+        else throw DaemonCommandError("unknown power action " + action);
+        return nullptr;
+    }
+    if (method == "sim.desktop") {
+        auto [action, subject, position] = remote::decodeArguments<std::string, std::int64_t, std::int64_t>(arguments);
+        if (subject < 0 || position < 0) throw DaemonCommandError("a number is negative");
+        if (action == "add") {
+            if (subject < 1) throw DaemonCommandError("displays are numbered from 1");
+            const SpaceId added = world.addDesktop(static_cast<std::size_t>(subject - 1));
+            if (added == 0) throw DaemonCommandError("no Desktop added to display " + std::to_string(subject));
+            return added;
+        }
+        bool done = false;
+        if (action == "remove") done = world.removeDesktop(static_cast<SpaceId>(subject));
+        else if (action == "move") done = world.moveDesktop(static_cast<SpaceId>(subject), static_cast<std::size_t>(position));
+        else throw DaemonCommandError("unknown desktop action " + action);
+        if (!done) throw DaemonCommandError("Desktop " + std::to_string(subject) + " was not changed");
+        return nullptr;
+    }
+    if (method == "sim.display") {
+        // "add" needs the scenario, which the daemon keeps: SimDaemon answers it.
+        auto [action, uuid] = remote::decodeArguments<std::string, std::string>(arguments);
+        if (action != "remove") throw DaemonCommandError("unknown display action " + action);
+        for (const auto& display : world.state().displays)
+            if (display.uuid == uuid) {
+                if (!world.removeDisplay(display.id)) throw DaemonCommandError("display " + uuid + " was not removed");
+                return nullptr;
+            }
+        throw DaemonCommandError("no display " + uuid);
+    }
     if (method == "sim.press") {
         auto [key, modifiers, hold] = remote::decodeArguments<std::uint16_t, std::uint32_t, double>(arguments);
         if (key > 127) throw DaemonCommandError("key code " + std::to_string(key) + " is not 0 to 127");
@@ -362,8 +444,18 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
     }
     if (method == "sim.missionControl") {
         auto [open] = remote::decodeArguments<bool>(arguments);
-        if (open && !world.state().missionControlOpen) world.exposeAwake();
-        if (!open && world.state().missionControlOpen) world.setMissionControlOpen(false);
+        // The overview's own key opens and closes it: a close takes its shield
+        // and tree away too, as the scenario's step does.
+        if (open != world.state().missionControlOpen) world.exposeAwake();
+        return nullptr;
+    }
+    if (method == "sim.missionControlDrag") {
+        auto [window, space] = remote::decodeArguments<WindowNumber, SpaceId>(arguments);
+        if (!world.state().missionControlOpen) throw DaemonCommandError("Mission Control is not open");
+        if (!world.window(window).window) throw DaemonCommandError("no window " + std::to_string(window));
+        if (const auto target = world.space(space); !target.display || !target.desktop || target.desktop->type != SpaceType::user)
+            throw DaemonCommandError("no Desktop " + std::to_string(space));
+        userMissionControlDrag(world, window, space);
         return nullptr;
     }
     if (method == "sim.fault") return faultCommand(world, arguments);

@@ -13,6 +13,7 @@ namespace kestrune::sim {
 
 class SimDaemon;
 class World;
+struct DisplayState;
 
 struct DaemonCommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -22,6 +23,10 @@ bool isDaemonCommand(std::string_view method);
 /// Runs on the World's lane, except "sim.load", which replaces the World
 /// and runs on the caller's thread.
 remote::Json runWorldCommand(World& world, std::string_view method, const remote::Json& arguments);
+/// Plugs back in a display the scenario described and that is not plugged
+/// in now: its Desktops get new ids and uuids (the ones it had moved to the
+/// primary display with it and are still there).
+remote::Json restoreDisplay(World& world, const DisplayState& described);
 /// The World of a daemon as the command line lists it.
 remote::Json listWorld(World& world);
 

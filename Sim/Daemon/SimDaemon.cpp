@@ -6,7 +6,10 @@
 #include "Sim/Daemon/DaemonCommands.hpp"
 #include "Sim/Daemon/DaemonRoutes.hpp"
 
+#include <array>
 #include <cerrno>
+#include <filesystem>
+#include <random>
 #include <deque>
 #include <future>
 #include <sys/socket.h>
@@ -401,11 +404,35 @@ private:
             }).detach();
             return true;
         }
+        if (method == "sim.power" && arguments.is_array() && arguments.size() == 1 &&
+            (arguments[0] == "relogin" || arguments[0] == "reboot")) {
+            // As a load: the World is replaced off the socket threads.
+            std::thread([self, id, reboot = arguments[0] == "reboot"] {
+                Json reply = {{"t", "reply"}, {"id", id}};
+                try {
+                    self->daemon_.restartSession(reboot);
+                    reply["r"] = nullptr;
+                } catch (const std::exception& problem) {
+                    reply["err"] = problem.what();
+                }
+                self->send(reply);
+            }).detach();
+            return true;
+        }
+        std::optional<DisplayState> plugged;
+        if (method == "sim.display" && arguments.is_array() && arguments.size() == 2 && arguments[0] == "add") {
+            const std::string uuid = arguments[1].is_string() ? arguments[1].get<std::string>() : std::string();
+            plugged = daemon_.describedDisplay(uuid);
+            if (!plugged) {
+                error(id, "the scenario describes no display " + uuid);
+                return true;
+            }
+        }
         // Other commands run on the World's lane and answer from there.
-        daemon_.postToWorld([self, id, method, arguments](World& world) {
+        daemon_.postToWorld([self, id, method, arguments, plugged = std::move(plugged)](World& world) {
             Json reply = {{"t", "reply"}, {"id", id}};
             try {
-                reply["r"] = runWorldCommand(world, method, arguments);
+                reply["r"] = plugged ? restoreDisplay(world, *plugged) : runWorldCommand(world, method, arguments);
             } catch (const std::exception& problem) {
                 reply["err"] = problem.what();
             }
@@ -625,11 +652,72 @@ void SimDaemon::replaceWorld(Scenario scenario) {
         client->subscriptions.clear();
         client->host.reset();
     }
+    options_.scenario = scenario;
     world_ = std::make_unique<World>(std::move(scenario));
     if (options_.seed) world_->state().session.uuidSeed = *options_.seed;
     world_->journal().setEnabled(options_.journal);
     startClock();
     log("loaded a new World");
+}
+
+namespace {
+
+std::string freshUUID() {
+    std::random_device source;
+    std::mt19937_64 draw((std::uint64_t(source()) << 32) ^ source());
+    constexpr std::array<int, 5> groups{8, 4, 4, 4, 12};
+    constexpr const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        if (group) out += '-';
+        for (int i = 0; i < groups[group]; ++i) out += digits[draw() % 16];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<DisplayState> SimDaemon::describedDisplay(const std::string& uuid) {
+    std::lock_guard lock(worldMutex_);
+    for (const auto& display : options_.scenario.state.displays)
+        if (display.uuid == uuid) return display;
+    return std::nullopt;
+}
+
+void SimDaemon::restartSession(bool reboot) {
+    std::vector<std::shared_ptr<DaemonClient>> clients;
+    {
+        std::lock_guard lock(sessionsMutex_);
+        for (const auto& session : sessions_)
+            if (auto client = session->client()) clients.push_back(std::move(client));
+    }
+    Scenario next;
+    {
+        std::lock_guard lock(worldMutex_);
+        next = options_.scenario;
+    }
+    // Every process quits in order first, so what its stores hold is written.
+    onWorld([&](World& world) -> Json {
+        for (const auto& client : clients) client->host->disconnect(ClientEnding::quit);
+        world.flushProgramDefaults();
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(world.programDefaultsDirectory(), error)) {
+            const std::string domain = entry.path().stem().string();
+            if (entry.path().extension() != ".json" || !world.keepsProgramDefaults(domain)) continue;
+            const DefaultsDomainValues values = world.programDefaults(domain);
+            next.programDefaults[domain] = PlistDictionary(values.begin(), values.end());
+        }
+        next.state.preferences = world.state().preferences;
+        next.state.session = world.state().session;
+        return nullptr;
+    });
+    // What the applications did by themselves belongs to the first session.
+    next.script.clear();
+    next.state.session.sessionUUID = freshUUID();
+    if (reboot) next.state.session.bootUUID = freshUUID();
+    next.state.session.screenLocked = false;
+    replaceWorld(std::move(next));
+    log(reboot ? "rebooted" : "logged in again");
 }
 
 }  // namespace kestrune::sim

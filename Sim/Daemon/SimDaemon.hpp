@@ -40,6 +40,9 @@ struct DaemonOptions {
     /// them over the socket, and both grow with every call a process makes,
     /// so a served World keeps neither; an in-process reader may turn them on.
     bool journal = false;
+    /// The scenario the World was made from: `display add`, `relogin` and
+    /// `reboot` rebuild from it.
+    Scenario scenario;
 };
 
 class SimDaemon {
@@ -66,6 +69,13 @@ public:
     /// Replaces the World by one of `scenario`: every process is disconnected
     /// (its socket closed), control clients stay.
     void replaceWorld(Scenario scenario);
+    /// A new login session (or, with `reboot`, a new boot) on the same Mac:
+    /// every process quits in order, the Desktops, applications and windows
+    /// are the scenario's again (no containers), the preferences stay, and a
+    /// new session UUID is drawn (and a new boot UUID on a reboot).
+    void restartSession(bool reboot);
+    /// The scenario's description of the display with this uuid.
+    std::optional<DisplayState> describedDisplay(const std::string& uuid);
 
     World& world() { return *world_; }
     const std::string& socketPath() const { return options_.socketPath; }

@@ -38,7 +38,8 @@ Json desktopJSON(const DesktopState& desktop) {
     case SpaceType::system: entry["type"] = "system"; break;
     case SpaceType::unknown: entry["type"] = desktop.unknownType; break;
     }
-    if (!desktop.uuid.empty()) entry["uuid"] = desktop.uuid;
+    // Written even when empty: a Desktop read without one is given a uuid.
+    entry["uuid"] = desktop.uuid;
     return entry;
 }
 

@@ -321,7 +321,12 @@ private:
     }
 
     DesktopState readDesktop(const JSONValue& json, const std::string& path) {
-        if (!json.asObject()) return DesktopState{spaceIdAt(json, path), SpaceType::user, {}};
+        // A Desktop the scenario gives no uuid has one, as on a Mac and as the
+        // World gives the Desktops it adds; "uuid": "" writes the rare uuidless one.
+        if (!json.asObject()) {
+            const SpaceId id = spaceIdAt(json, path);
+            return DesktopState{id, SpaceType::user, "MC-" + std::to_string(id)};
+        }
         const JSONObject& object = *json.asObject();
         onlyKeys(object, path, {"id", "type", "uuid"});
         DesktopState desktop{spaceIdAt(required(object, "id", path), memberPath(path, "id")), SpaceType::user, {}};
@@ -348,6 +353,7 @@ private:
             }
         }
         if (auto* uuid = member(object, "uuid")) desktop.uuid = stringAt(*uuid, memberPath(path, "uuid"));
+        else desktop.uuid = "MC-" + std::to_string(desktop.id);
         return desktop;
     }
 

@@ -51,6 +51,8 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   fault set|clear NAME [JSON]
   screenshot OUT.png [--display UUID] [--scale S] [--window WID] | content WID OUT.png
   defaults read DOMAIN KEY | defaults write DOMAIN KEY VALUE
+  power sleep|wake|lock|unlock|relogin|reboot | mission-control open|close|drag WID SPACE
+  desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION | display add|remove UUID
 `kestrune-sim VERB --help` describes one verb.
 )";
 
@@ -63,6 +65,16 @@ const std::map<std::string, std::string> verbHelp = {
     {"close", "usage: kestrune-sim close WID\n"},
     {"set", "usage: kestrune-sim set WID title T | set WID attr NAME JSON\n"},
     {"app", "usage: kestrune-sim app launch|quit|hide|unhide BUNDLE\n"},
+    {"power", "usage: kestrune-sim power sleep|wake|lock|unlock|relogin|reboot\n"
+              "Posts the sleep, wake or screen-lock notifications. relogin and reboot end every process as by a\n"
+              "quit and rebuild the scenario's Desktops, applications and windows, keeping the preferences, in a\n"
+              "new login session (reboot: and a new boot session).\n"},
+    {"desktop", "usage: kestrune-sim desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION\n"
+                "Adds a Desktop to the display numbered DISPLAY (from 1), removes one, or puts one at POSITION\n"
+                "(from 0) of its display's list as a Mission Control reorder does.\n"},
+    {"display", "usage: kestrune-sim display add|remove UUID\n"
+                "remove unplugs a display; its Desktops move to the primary one. add plugs a display of the\n"
+                "scenario back in, with new Desktops.\n"},
     {"press", "usage: kestrune-sim press CHORD [--hold S]\nTypes a chord (\"alt-cmd-right\" or \"key:CODE:MODS\").\n"},
     {"click", "usage: kestrune-sim click X,Y [--right] [--mods M] [--count N]\n"
               "Moves the pointer to X,Y and clicks the left (or right) button, N times at once (1 to 3, default 1),\n"
@@ -78,7 +90,9 @@ const std::map<std::string, std::string> verbHelp = {
     {"swipe", "usage: kestrune-sim swipe left|right|up [--display UUID]\n"
               "The user's three-finger dock swipe at the pointer's display (or the one named): left and right\n"
               "move its Desktop, up opens Mission Control.\n"},
-    {"mission-control", "usage: kestrune-sim mission-control open|close\n"},
+    {"mission-control", "usage: kestrune-sim mission-control open|close | mission-control drag WID SPACE\n"
+                        "drag: while it is open, the user drags a window onto a Desktop's tile (a press at its\n"
+                        "centre, a drag of 20 points, the drop and the release).\n"},
     {"list", "usage: kestrune-sim list [--json]\nLists displays, containers and windows.\n"},
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
     {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S] [--window WID]\n"
@@ -216,6 +230,7 @@ int serve(const Arguments& args, const std::string& socket) {
     // The program's defaults outlive the daemon in the state directory's
     // "defaults"; without one, the World keeps them in a temporary directory
     // of its own, removed at exit.
+    const kestrune::sim::Scenario described = *scenario;
     auto world = std::make_unique<kestrune::sim::World>(std::move(*scenario));
     std::optional<std::string> stateDefaults;
     if (auto dir = args.options.find("--state-dir"); dir != args.options.end()) {
@@ -237,6 +252,7 @@ int serve(const Arguments& args, const std::string& socket) {
     kestrune::sim::DaemonOptions options;
     options.socketPath = socket;
     options.seed = seed;
+    options.scenario = described;
     options.log = [logFile, logMutex](const std::string& line) {
         std::lock_guard lock(*logMutex);
         if (logFile) *logFile << line << std::endl;
@@ -427,6 +443,34 @@ int run(std::vector<std::string> argv) {
         // process of the program gives that process's (it was asked to reopen).
         if (status == 0) std::cout << result.dump() << '\n';
         return status;
+    } else if (verb == "power") {
+        expect(1);
+        const std::set<std::string> actions{"sleep", "wake", "lock", "unlock", "relogin", "reboot"};
+        if (!actions.count(pos[0])) throw UsageError{verb + ": unknown action " + pos[0]};
+        status = callDaemon(socket, "sim.power", Json::array({pos[0]}), result);
+    } else if (verb == "desktop") {
+        if (pos.empty()) throw UsageError{"desktop: expected add, remove or move\n" + help->second};
+        if (pos[0] == "add" || pos[0] == "remove") {
+            expect(2);
+            status = callDaemon(socket, "sim.desktop",
+                                Json::array({pos[0], whole(pos[1], pos[0] == "add" ? "display" : "space",
+                                                           std::numeric_limits<std::uint32_t>::max()),
+                                             0}),
+                                result);
+            if (status == 0 && pos[0] == "add") std::cout << result.dump() << '\n';
+        } else if (pos[0] == "move") {
+            expect(3);
+            status = callDaemon(socket, "sim.desktop",
+                                Json::array({pos[0], whole(pos[1], "space", std::numeric_limits<std::uint32_t>::max()),
+                                             whole(pos[2], "position", 1024)}),
+                                result);
+        } else {
+            throw UsageError{"desktop: unknown action " + pos[0]};
+        }
+    } else if (verb == "display") {
+        expect(2);
+        if (pos[0] != "add" && pos[0] != "remove") throw UsageError{"display: unknown action " + pos[0]};
+        status = callDaemon(socket, "sim.display", Json::array({pos[0], pos[1]}), result);
     } else if (verb == "press") {
         expect(1);
         auto [key, modifiers] = chordOf(pos[0]);
@@ -478,9 +522,16 @@ int run(std::vector<std::string> argv) {
         const Json display = args.options.count("--display") ? Json(args.options["--display"]) : Json();
         status = callDaemon(socket, "sim.swipe", Json::array({pos[0], display}), result);
     } else if (verb == "mission-control") {
-        expect(1);
-        if (pos[0] != "open" && pos[0] != "close") throw UsageError{"mission-control: expected open or close"};
-        status = callDaemon(socket, "sim.missionControl", Json::array({pos[0] == "open"}), result);
+        if (!pos.empty() && pos[0] == "drag") {
+            expect(3);
+            const auto limit = std::numeric_limits<std::uint32_t>::max();
+            status = callDaemon(socket, "sim.missionControlDrag",
+                                Json::array({whole(pos[1], "window", limit), whole(pos[2], "space", limit)}), result);
+        } else {
+            expect(1);
+            if (pos[0] != "open" && pos[0] != "close") throw UsageError{"mission-control: expected open, close or drag"};
+            status = callDaemon(socket, "sim.missionControl", Json::array({pos[0] == "open"}), result);
+        }
     } else if (verb == "list") {
         expect(0);
         status = callDaemon(socket, "sim.list", Json::array(), result);

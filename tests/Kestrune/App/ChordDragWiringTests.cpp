@@ -75,11 +75,14 @@ TEST(ChordDragWiring, EventsReachTheManagerAndZonesReachTheEngine) {
         delegate.windowManager->collaborators.onZoomChordsReserved({KeyChord{12, 256}});
     });
     steps = program.stepsSince(mark);
-    // The plain press takes a layout-recovery snapshot and its release ends the edit.
-    const std::vector<std::string> expected{"beginChordDrag 10,20", "beginLayoutEdit", "endLayoutEdit 0"};
+    // The plain press takes a layout-recovery snapshot and its release ends the edit
+    // (with as many snapshots as the checkpoint's Desktops the press found).
+    const std::vector<std::string> expected{"beginChordDrag 10,20", "beginLayoutEdit", "endLayoutEdit"};
     std::vector<std::string> routed;
-    for (const auto& step : steps)
-        if (std::find(expected.begin(), expected.end(), step) != expected.end()) routed.push_back(step);
+    for (const auto& step : steps) {
+        const std::string name = step.rfind("endLayoutEdit ", 0) == 0 ? "endLayoutEdit" : step;
+        if (std::find(expected.begin(), expected.end(), name) != expected.end()) routed.push_back(name);
+    }
     EXPECT_EQ(routed, expected);
     program.onLaneNow([&] {
         EXPECT_EQ(program.delegate->hotkeys->reserved, (std::set<KeyChord>{KeyChord{12, 256}}));

@@ -182,20 +182,22 @@ TEST(ChromeWiring, MissionControlHidesRingsAndPeeksAndClosingBringsThemBack) {
     program.enableBorder();
     program.now([&](AppDelegate&) { delegate.border->update(BorderController::reread); });
     ASSERT_TRUE(program.ringShown());
+    // A drag seen inside Mission Control is looked at when it closes, not when it opens.
+    delegate.windowManager->recovery.recoveryMCDragConfirmed = true;
     program.now([&](AppDelegate&) { delegate.missionControlLabels->onMissionControlOpenChanged(true); });
     EXPECT_FALSE(program.ringShown());
     EXPECT_TRUE(delegate.border->missionControlOpen);
     EXPECT_TRUE(delegate.limelightController->missionControlOpen);
     EXPECT_TRUE(delegate.windowManager->portraitPeeks().missionControlOpen);
     EXPECT_FALSE(program.onLane([&] { return program.panels().isVisible(peek); }));
-    EXPECT_GE(program.stepIndex("WindowManager.missionControlObservationChanged true"), 0);
+    EXPECT_TRUE(delegate.windowManager->recovery.recoveryMCDragConfirmed);
 
     program.now([&](AppDelegate&) { delegate.missionControlLabels->onMissionControlOpenChanged(false); });
     EXPECT_FALSE(delegate.border->missionControlOpen);
     EXPECT_TRUE(program.ringShown()) << "closing re-reads the focus and rings it";
     EXPECT_FALSE(delegate.limelightController->missionControlOpen);
     EXPECT_TRUE(program.onLane([&] { return program.panels().isVisible(peek); }));
-    EXPECT_GE(program.stepIndex("WindowManager.missionControlObservationChanged false"), 0);
+    EXPECT_FALSE(delegate.windowManager->recovery.recoveryMCDragConfirmed) << "layout recovery saw the close";
 
     program.now([&](AppDelegate&) { delegate.windowManager->dismissPortraitPeeks(); });
     EXPECT_TRUE(delegate.windowManager->portraitPeeks().panels.empty());

@@ -260,7 +260,7 @@ TEST(DesktopOrderPoll, AChangedOrderIsNoticedAtTheNextPollUntilTheSignatureIsRen
         return true;
     });
     program.now([](WindowManager& wm) { wm.scheduleDesktopOrderPoll(); });
-    EXPECT_TRUE(program.stepped("noteRecoveryObservationChanged"));
+    EXPECT_TRUE(program.stepped("runRecoveryPass"));
     EXPECT_FALSE(program.logged(line));
 
     auto& desktops = program.world.state().displays[0].desktops;

@@ -103,8 +103,8 @@ TEST(ScreenChanges, SleepFreezesTheSessionCheckpointAndWakingRenewsIt) {
         });
         program.world.sleep();
         program.world.advance(0);
-        EXPECT_EQ(program.stepsStarting("freezeSessionCheckpoint", started.first),
-                  (std::vector<std::string>{"freezeSessionCheckpoint sleep", "freezeSessionCheckpoint sleep"}));
+        EXPECT_EQ(program.stepsStarting("freezeRecoverySession", started.first),
+                  (std::vector<std::string>{"freezeRecoverySession sleep", "freezeRecoverySession sleep"}));
         program.run([](WindowManager& wm) {
             wm.recovery.recoverySleeping = true;
             return true;
@@ -153,9 +153,10 @@ TEST(ScreenChanges, ADisplayChangeLeavesTheOverviewBeforeReKeyingAndForgetsAccep
                                             "endAllDesktopTransitions",
                                             "persistOwnedTileHostNames"};
     std::vector<std::string> steps;
-    // The Desktop-order poll runs on its own.
+    // The Desktop-order poll and its recovery pass run on their own.
     for (std::size_t i = started.first; i < program.steps.size(); ++i)
-        if (program.steps[i].text != "noteRecoveryObservationChanged") steps.push_back(program.steps[i].text);
+        if (program.steps[i].text != "runRecoveryPass" && program.steps[i].text != "verifyLayoutRecovery")
+            steps.push_back(program.steps[i].text);
     EXPECT_EQ(steps, expected);
     program.run([](WindowManager& wm) {
         EXPECT_TRUE(wm.tileHosting.tileSizeAccepted.empty());

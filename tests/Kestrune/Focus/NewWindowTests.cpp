@@ -16,11 +16,12 @@ namespace {
 
 const SpaceKey newWindowDesktop{displayA, 1};
 
-// Display A also has Desktop 4 beside Desktops 1 and the full-screen 3.
+// Display A also has Desktop 4 beside Desktops 1 and the full-screen 3; it
+// carries a uuid, so the display's Desktops read as certain.
 std::string newWindowScenario() {
     std::string scenario = managerScenario;
     const std::string desktops = "\"desktops\": [1, ";
-    scenario.insert(scenario.find(desktops) + desktops.size(), "4, ");
+    scenario.insert(scenario.find(desktops) + desktops.size(), R"({ "id": 4, "uuid": "N4" }, )");
     return scenario;
 }
 

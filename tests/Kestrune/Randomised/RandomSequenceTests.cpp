@@ -11,6 +11,8 @@
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
+#include "KestruneRules/JSON/WireCoder.hpp"
+#include "KestruneRules/Recovery/LaunchRecovery.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 
 #include <algorithm>
@@ -1709,6 +1711,8 @@ public:
                 // A move its application made within the echo time of our own
                 // write is looked at again once that time is over.
                 if (state.resizeRechecks.count(wid)) continue;
+                // Layout recovery holds it until it has verified its Desktop.
+                if (wm.recoveryHoldsWindow(canvas->key.displayUUID, canvas->key.spaceID, wid)) continue;
                 const std::string named = "tiled window " + std::to_string(wid);
                 if (const auto cooldown = state.tileWindowCooldown.find(wid);
                     cooldown != state.tileWindowCooldown.end() && cooldown->second.until > now) {
@@ -1873,6 +1877,41 @@ public:
     }
 
     /// The first broken promise, described; empty when all hold.
+    /// The highest checkpoint generation seen so far.
+    std::uint64_t checkpointGeneration = 0;
+    /// Runs a recovery pass, then checks the session checkpoint it leaves:
+    /// what it stored decodes for this session, one Desktop records each
+    /// window, every pending window is recorded and the generation never falls.
+    std::string checkpointProblem() {
+        return program.run([&](WindowManager& wm) -> std::string {
+            wm.runRecoveryPass();
+            const LayoutRecovery::Checkpoint& saved = wm.sessionLayout().checkpoint;
+            if (saved.generation < checkpointGeneration) return "the checkpoint's generation fell";
+            checkpointGeneration = saved.generation;
+            std::map<std::uint32_t, std::string> recordedIn;
+            for (const auto& [key, canvas] : saved.canvases)
+                for (const auto& window : canvas.windows)
+                    if (!recordedIn.emplace(window.id, key).second)
+                        return "window " + std::to_string(window.id) + " in checkpoint canvases " +
+                               recordedIn.at(window.id) + " and " + key;
+            for (std::uint32_t window : saved.pendingWindows)
+                if (!recordedIn.contains(window))
+                    return "pending window " + std::to_string(window) + " in no checkpoint canvas";
+            const std::string epoch = wm.context().currentSessionEpoch();
+            const auto& stored = wm.sessionLayout().saved();
+            if (!LaunchRecovery::sessionKnown(epoch)) return stored ? "the checkpoint was written with no session" : "";
+            if (!stored) return "";
+            std::optional<LayoutRecovery::Checkpoint> decoded;
+            if (const auto json = WireCoder::parse(*stored))
+                if (auto checkpoint = LayoutRecovery::Checkpoint::fromJSON(*json)) decoded = std::move(*checkpoint);
+            if (!decoded || decoded->usable(epoch) != true)
+                return "the stored checkpoint does not decode for this session";
+            // A pass that stops early (the session inactive, asleep) leaves an older write.
+            if (decoded->generation > saved.generation) return "the stored checkpoint is ahead of the session's";
+            return "";
+        });
+    }
+
     std::string check() {
         auto& world = program.world;
         if (!recoveryProblem.empty()) return recoveryProblem;
@@ -1880,6 +1919,11 @@ public:
         if (!handBackProblem.empty()) return handBackProblem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
+        const bool refreshPending = program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); });
+        if (auto problem = checkpointProblem(); !problem.empty()) return problem;
+        // A display the pass let go of is laid out by the refresh it asked for.
+        if (!refreshPending && program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); }))
+            program.settle();
         const auto violations = program.violations();
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +
@@ -1999,10 +2043,14 @@ public:
             // A tab torn off may still be dragged when its step ends: the user's
             // hand, not the layout, places windows until the drop.
             if ((world.state().mouseButtons & 1) != 0) return {};
-            for (const auto& [canvas, display] : wm.currentCanvases())
+            for (const auto& [canvas, display] : wm.currentCanvases()) {
+                // Layout recovery holds a held display's layout, and the windows of a
+                // frozen Desktop or an uncertain display, until it has verified them.
+                if (wm.recovery.recoveryReadiness.held().contains(canvas->key.displayUUID)) continue;
                 for (const auto& window : canvas->tiledWindows()) {
                     const auto ref = world.window(window->windowID);
                     if (!ref.window || window->parked || !window->lastManagedRect) continue;
+                    if (wm.recoveryHoldsWindow(canvas->key.displayUUID, canvas->key.spaceID, window->windowID)) continue;
                     // A hosted window is shown by its container, away from its own frame.
                     if (wm.model.tileHosts.contains(window->windowID)) continue;
                     const Rect at = ref.window->frame;
@@ -2013,6 +2061,7 @@ public:
                                ", planned " + std::to_string(int(planned.origin.x)) + "," +
                                std::to_string(int(planned.origin.y)) + ")";
                 }
+            }
             return {};
         });
     }

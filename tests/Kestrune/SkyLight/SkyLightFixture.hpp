@@ -7,14 +7,14 @@
 
 namespace kestrune {
 
-// Display 1 (UUID-A) has Desktops 1, 2, 3 with 2 current, a full-screen
+// Display 1 (UUID-A) has Desktops 1, 2 (without a uuid) and 3 with 2 current, a full-screen
 // Space 4 and a system Space 5; display 2 (UUID-B) has Desktops 10 and 11.
 // Window 101 is on Desktop 2, 102 on Desktop 10. `extra` adds top-level keys.
 inline std::string skyLightScenario(const std::string& extra = "") {
     return R"({"format": 1,
       "displays": [
         {"id": 1, "uuid": "UUID-A", "frame": [0, 0, 1440, 900],
-         "desktops": [1, 2, 3, {"id": 4, "type": "fullScreen"}, {"id": 5, "type": "system"}], "current": 2},
+         "desktops": [1, {"id": 2, "uuid": ""}, 3, {"id": 4, "type": "fullScreen"}, {"id": 5, "type": "system"}], "current": 2},
         {"id": 2, "uuid": "UUID-B", "frame": [1440, 0, 1920, 1080], "desktops": [10, 11], "current": 10}],
       "apps": [{"pid": 501, "bundle": "com.example.editor", "name": "Editor", "windows": [
         {"id": 101, "title": "a", "frame": [10, 40, 400, 300], "spaces": [2]},

@@ -10,7 +10,8 @@ std::string observedScenario(const std::string& extra = "") {
     return R"({"format": 1,
       "displays": [
         {"id": 1, "uuid": "A", "frame": [0, 0, 1512, 982],
-         "desktops": [3, {"id": 9, "type": "fullScreen", "uuid": "F"}, {"id": 7, "uuid": "X"}], "current": 7},
+         "desktops": [{"id": 3, "uuid": ""}, {"id": 9, "type": "fullScreen", "uuid": "F"}, {"id": 7, "uuid": "X"}],
+         "current": 7},
         {"id": 2, "uuid": "B", "frame": [1512, 0, 1920, 1080], "desktops": [{"id": 10, "uuid": "Y"}], "current": 10}])" +
            extra + "}";
 }

@@ -70,7 +70,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
     // a lock only forgets the session answer, and an unlock publishes the
     // pointer zones afresh, which leave no step.
     const std::set<std::string> handlers{"persistOwnedTileHostNames", "discardSnapshotScenes",
-                                         "freezeSessionCheckpoint",   "adoptOrphanTileHosts",
+                                         "freezeRecoverySession",   "adoptOrphanTileHosts",
                                          "snoozeProcessTerminated",   "zoomForgetProcess"};
     struct Case {
         const char* name;
@@ -87,13 +87,13 @@ TEST(Observers, EveryObserverReachesItsHandler) {
          },
          {}},
         {"theme", [](sim::World& w) { w.setDarkTheme(true); }, {"discardSnapshotScenes"}},
-        {"sleep", [](sim::World& w) { w.sleep(); }, {"freezeSessionCheckpoint sleep", "freezeSessionCheckpoint sleep"}},
+        {"sleep", [](sim::World& w) { w.sleep(); }, {"freezeRecoverySession sleep", "freezeRecoverySession sleep"}},
         {"wake",
          [](sim::World& w) {
              w.sleep();
              w.wake();
          },
-         {"freezeSessionCheckpoint sleep", "freezeSessionCheckpoint sleep", "adoptOrphanTileHosts false",
+         {"freezeRecoverySession sleep", "freezeRecoverySession sleep", "adoptOrphanTileHosts false",
           "adoptOrphanTileHosts false"}},
         {"screens", [](sim::World& w) { w.screenParametersChanged(); },
          {"persistOwnedTileHostNames"}},

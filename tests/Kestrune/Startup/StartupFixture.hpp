@@ -27,8 +27,8 @@ inline std::string startupScenario(bool trusted, const std::string& viewerWindow
     return std::string(R"({ "format": 1,)") +
            (osMajor > 0 ? R"( "os": { "major": )" + std::to_string(osMajor) + " }," : std::string()) + R"(
   "displays": [
-    { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1, 5], "current": 1 },
-    { "id": 2, "uuid": "BBBBBBBB-2222", "frame": [1600, 0, 1600, 1000], "menuBar": 25, "desktops": [2, 4], "current": 2 } ],
+    { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [{ "id": 1, "uuid": "S1" }, { "id": 5, "uuid": "S5" }], "current": 1 },
+    { "id": 2, "uuid": "BBBBBBBB-2222", "frame": [1600, 0, 1600, 1000], "menuBar": 25, "desktops": [{ "id": 2, "uuid": "S2" }, { "id": 4, "uuid": "S4" }], "current": 2 } ],
   "apps": [
     { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
       "windows": [

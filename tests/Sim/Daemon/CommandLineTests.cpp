@@ -8,7 +8,9 @@
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include "Sim/Scenario/Scenario.hpp"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,147 @@ TEST(SimCommandLine, EachVerbActsOnTheDaemonsWorld) {
     const std::string socket = daemon.socket();
     EXPECT_EQ(daemon.terminate(), 0);
     EXPECT_FALSE(std::filesystem::exists(socket));
+}
+
+// The topology and power verbs a recovery scenario needs: each reaches the
+// World, and a refused change is an error of status 1, a bad action one of 2.
+TEST(SimCommandLine, PowerDesktopDisplayAndMissionControlVerbsChangeTheWorld) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    for (const char* action : {"sleep", "wake", "lock", "unlock"})
+        EXPECT_EQ(daemon.tool({"power", action}).status, 0) << action;
+    EXPECT_EQ(daemon.tool({"power", "nap"}).status, 2);
+    EXPECT_EQ(daemon.tool({"mission-control", "open"}).status, 0);
+    EXPECT_EQ(daemon.tool({"mission-control", "close"}).status, 0);
+
+    const auto added = daemon.tool({"desktop", "add", "1"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::uint64_t space = std::stoull(added.out);
+    const auto desktopIDs = [&] {
+        std::vector<std::uint64_t> ids;
+        const Json state = Json::parse(daemon.tool({"state", "--json"}).out);
+        for (const auto& desktop : state["displays"][0]["desktops"])
+            ids.push_back(desktop.is_number() ? desktop.get<std::uint64_t>() : desktop["id"].get<std::uint64_t>());
+        return ids;
+    };
+    EXPECT_EQ(desktopIDs(), (std::vector<std::uint64_t>{3, 7, space}));
+    EXPECT_EQ(daemon.tool({"desktop", "move", std::to_string(space), "0"}).status, 0);
+    EXPECT_EQ(desktopIDs(), (std::vector<std::uint64_t>{space, 3, 7}));
+    EXPECT_EQ(daemon.tool({"desktop", "remove", std::to_string(space)}).status, 0);
+    EXPECT_EQ(desktopIDs(), (std::vector<std::uint64_t>{3, 7}));
+    EXPECT_EQ(daemon.tool({"desktop", "remove", "999"}).status, 1);
+    EXPECT_EQ(daemon.tool({"desktop", "add", "5"}).status, 1);
+    EXPECT_EQ(daemon.tool({"display", "remove", "NO-SUCH-UUID"}).status, 1);
+    EXPECT_EQ(daemon.tool({"display", "plug", "X"}).status, 2);
+    EXPECT_EQ(daemon.terminate(), 0);
+}
+
+// A display unplugged and plugged back in comes back as the scenario gave it,
+// with Desktops of new ids and uuids (its old ones stay on the primary); a
+// Mission Control drag moves the window only while the overview is open.
+TEST(SimCommandLine, ADisplayComesBackWithNewDesktopsAndAMissionControlDragMovesAWindow) {
+    TemporaryDirectory files;
+    const std::string scenario = files.path() + "/scenario.json";
+    std::ofstream(scenario) << R"({"format": 1,
+        "displays": [{"uuid": "D1", "id": 1, "frame": [0, 0, 1440, 900], "desktops": [3, 4], "current": 3},
+                     {"uuid": "D2", "id": 2, "frame": [1440, 0, 1440, 900], "desktops": [5], "current": 5}],
+        "apps": [{"bundle": "com.example.editor", "name": "Editor",
+                  "windows": [{"id": 101, "title": "a", "frame": [10, 40, 600, 400], "spaces": [3]}]}],
+        "trust": {"accessibility": ["org.kestrune.Test"]}})";
+    DaemonProcess daemon(scenario);
+    ASSERT_TRUE(daemon.ready());
+    const auto displays = [&] { return Json::parse(daemon.tool({"state", "--json"}).out)["displays"]; };
+    const auto idsOf = [](const Json& display) {
+        std::vector<std::uint64_t> ids;
+        for (const auto& desktop : display["desktops"])
+            ids.push_back(desktop.is_number() ? desktop.get<std::uint64_t>() : desktop["id"].get<std::uint64_t>());
+        return ids;
+    };
+
+    EXPECT_EQ(daemon.tool({"display", "add", "D2"}).status, 1) << "already plugged in";
+    ASSERT_EQ(daemon.tool({"display", "remove", "D2"}).status, 0);
+    ASSERT_EQ(daemon.tool({"display", "add", "D2"}).status, 0);
+    const Json back = displays();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1]["uuid"], "D2");
+    EXPECT_EQ(idsOf(back[0]), (std::vector<std::uint64_t>{3, 4, 5}));
+    const auto fresh = idsOf(back[1]);
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_GT(fresh[0], 5u);
+    EXPECT_EQ(daemon.tool({"display", "add", "NO-SUCH-UUID"}).status, 1);
+
+    EXPECT_EQ(daemon.tool({"mission-control", "drag", "101", "4"}).status, 1) << "the overview is closed";
+    ASSERT_EQ(daemon.tool({"mission-control", "open"}).status, 0);
+    EXPECT_EQ(daemon.tool({"mission-control", "drag", "999", "4"}).status, 1);
+    EXPECT_EQ(daemon.tool({"mission-control", "drag", "101"}).status, 2);
+    ASSERT_EQ(daemon.tool({"mission-control", "drag", "101", "4"}).status, 0);
+    Json spaces;
+    for (int tries = 0; tries < 100; ++tries) {
+        spaces = (*windowIn(Json::parse(daemon.tool({"list", "--json"}).out), 101))["spaces"];
+        if (spaces == Json::array({4})) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(spaces, Json::array({4}));
+
+    // Closed from the command line, the overview takes its shield (layer 18 or 19) off the window list, as the key does.
+    RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(program.host) << program.error;
+    const auto shieldListed = [&] {
+        const auto list = program.host->graphics().windowList(0, 0);
+        const PlistArray* entries = list ? list->asArray() : nullptr;
+        if (!entries) return false;
+        for (const auto& entry : *entries)
+            if (const auto* fields = entry.asDictionary())
+                if (const auto layer = fields->find("kCGWindowLayer");
+                    layer != fields->end() && (layer->second == PlistValue(std::int64_t{18}) ||
+                                               layer->second == PlistValue(std::int64_t{19})))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(shieldListed());
+    ASSERT_EQ(daemon.tool({"mission-control", "close"}).status, 0);
+    EXPECT_FALSE(shieldListed());
+    EXPECT_EQ(daemon.terminate(), 0);
+}
+
+// A new login session rebuilds the scenario's applications and windows and
+// keeps the preferences; only a reboot draws a new boot session.
+TEST(SimCommandLine, ReloginAndRebootStartANewSessionKeepingThePreferences) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    const auto identity = [&] {
+        RemoteClient probe(daemon.socket(), "org.kestrune.Test", "app");
+        EXPECT_TRUE(probe.host) << probe.error;
+        if (!probe.host) return std::pair<std::string, std::string>();
+        const auto boot = probe.host->processInfo().bootSessionUUID();
+        const auto session = probe.host->graphics().sessionDictionary();
+        const PlistDictionary* entries = session ? session->asDictionary() : nullptr;
+        const auto unique = entries ? entries->find("CGSSessionUniqueSessionUUID") : PlistDictionary::const_iterator();
+        return std::pair(boot ? std::string(reinterpret_cast<const char*>(boot->data())) : std::string(),
+                         entries && unique != entries->end() && unique->second.asString() ? *unique->second.asString()
+                                                                                          : std::string());
+    };
+    const auto [boot, session] = identity();
+    ASSERT_FALSE(session.empty());
+    ASSERT_EQ(daemon.tool({"defaults", "write", "org.kestrune.Kestrune", "kept", "3"}).status, 0);
+    const auto opened = daemon.tool({"open", "--app", "com.example.editor", "--title", "extra"});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    const std::uint64_t extra = std::stoull(opened.out);
+
+    ASSERT_EQ(daemon.tool({"power", "relogin"}).status, 0);
+    const auto [bootAfter, sessionAfter] = identity();
+    EXPECT_EQ(bootAfter, boot);
+    EXPECT_NE(sessionAfter, session);
+    const Json listed = Json::parse(daemon.tool({"list", "--json"}).out);
+    EXPECT_EQ(windowIn(listed, extra), nullptr) << "windows are the scenario's again";
+    EXPECT_NE(windowIn(listed, 101), nullptr);
+    EXPECT_EQ(daemon.tool({"defaults", "read", "org.kestrune.Kestrune", "kept"}).out, "3\n");
+
+    ASSERT_EQ(daemon.tool({"power", "reboot"}).status, 0);
+    const auto [bootRebooted, sessionRebooted] = identity();
+    EXPECT_NE(bootRebooted, boot);
+    EXPECT_NE(sessionRebooted, sessionAfter);
+    EXPECT_EQ(daemon.terminate(), 0);
 }
 
 // What the run command writes before the program starts: the program's own

@@ -18,7 +18,7 @@ inline std::string spacesScenario(std::string extra = "") {
     return R"({"format": 1,
       "displays": [
         {"id": 1, "uuid": "UUID-A", "frame": [0, 0, 1440, 900],
-         "desktops": [1, {"id": 2, "uuid": "D2"}, {"id": 3, "type": "fullScreen"}, {"id": 4, "type": "system"},
+         "desktops": [{"id": 1, "uuid": ""}, {"id": 2, "uuid": "D2"}, {"id": 3, "type": "fullScreen"}, {"id": 4, "type": "system"},
                       {"id": 5, "type": 7}]},
         {"id": 2, "uuid": "UUID-B", "frame": [1440, 0, 1920, 1080], "desktops": [10, 11], "current": 11}],
       "apps": [

@@ -1,0 +1,161 @@
+#include "Kestrune/LayoutRecovery/CheckpointKeeper.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <algorithm>
+
+namespace kestrune {
+
+LayoutRecovery::Checkpoint& CheckpointKeeper::checkpoint() { return manager_.sessionLayout().checkpoint; }
+
+double CheckpointKeeper::uptime() { return manager_.context().host().processInfo().uptime(); }
+
+bool CheckpointKeeper::windowGone(WindowNumber window) { return manager_.context().skyLight().isWindowGone(window); }
+
+const Canvas* CheckpointKeeper::liveCanvas(const LayoutRecovery::Desktop& desktop) const {
+    const auto found = manager_.model.canvases.find(SpaceKey{desktop.display, desktop.id});
+    return found == manager_.model.canvases.end() ? nullptr : found->second.get();
+}
+
+std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& live, bool withReferences) {
+    const auto& observation = manager_.recovery.recoveryObservation;
+    if (!observation) return std::nullopt;
+    const auto desktop =
+        std::find_if(observation->desktops.begin(), observation->desktops.end(), [&](const LayoutRecovery::Desktop& d) {
+            return d.display == live.key.displayUUID && d.id == live.key.spaceID;
+        });
+    if (desktop == observation->desktops.end()) return std::nullopt;
+    ProcessContext& context = manager_.context();
+    const auto display = displayInfoForUUID(context.displayModel(), live.key.displayUUID);
+    if (!display) return std::nullopt;
+
+    const LayoutRecovery::Checkpoint& saved = checkpoint();
+    const auto savedCanvas = saved.canvases.find(desktop->key());
+    const LayoutRecovery::Canvas* own = savedCanvas == saved.canvases.end() ? nullptr : &savedCanvas->second;
+    // An edit may move a window between Desktops: its record comes along.
+    std::map<std::uint32_t, const LayoutRecovery::Window*> carried;
+    if (!withReferences)
+        for (const auto& [key, canvas] : saved.canvases)
+            for (const auto& window : canvas.windows) carried.emplace(window.id, &window);
+
+    LayoutRecovery::Canvas out(*desktop, display->mainAxis);
+    Accessibility& accessibility = context.host().accessibility();
+    ProcessInfo& process = context.host().processInfo();
+    std::set<std::uint32_t> captured;
+    for (const auto& window : live.windows) {
+        const auto stamp = process.processStamp(window->pid);
+        if (!stamp) continue;
+        if (withReferences) {
+            const auto number = axWindowNumber(accessibility, window->element);
+            if (!number || *number == 0 || *number != window->windowID) continue;
+        }
+        const LayoutRecovery::Window* record = nullptr;
+        if (own) {
+            const auto found = std::find_if(own->windows.begin(), own->windows.end(),
+                                            [&](const LayoutRecovery::Window& w) { return w.id == window->windowID; });
+            if (found != own->windows.end()) record = &*found;
+        }
+        if (!record)
+            if (const auto found = carried.find(window->windowID); found != carried.end()) record = found->second;
+        const bool kept = record && record->pid == window->pid && record->process == *stamp &&
+                          (!withReferences || !record->reference.empty());
+        std::vector<std::uint8_t> reference;
+        if (kept) {
+            reference = record->reference;
+        } else if (withReferences) {
+            const auto token = context.axPrivate().axRemoteTokenCreate(window->element);
+            if (!token) continue;
+            reference.assign(token->begin(), token->end());
+        }
+        LayoutRecovery::Window entry;
+        entry.id = window->windowID;
+        entry.pid = window->pid;
+        entry.process = *stamp;
+        entry.reference = std::move(reference);
+        entry.bundle = window->app.bundleIdentifier;
+        entry.width = window->clampedRequestedWidth();
+        entry.savedWidth = window->savedWidth;
+        entry.floating = window->isFloating();
+        entry.autoStretched = live.soloStretched.contains(window->windowID);
+        if (window->isFloating()) entry.floatFrame = context.axClient().readFrame(window->element);
+        out.windows.push_back(std::move(entry));
+        captured.insert(window->windowID);
+    }
+    if (own)
+        for (const auto& window : own->windows)
+            if (!captured.contains(window.id) && !(withReferences && windowGone(window.id)))
+                out.windows.push_back(window);
+
+    for (const LaneID& id : live.laneOrder) out.board.lanes.push_back(lane(id, live));
+    out.lanesEnabled = live.lanesEnabled;
+    for (const auto& [id, height] : live.laneSavedHeight) out.laneSavedHeight[id.raw] = height;
+    for (const auto& [id, window] : live.laneSelected) out.laneSelected[id.raw] = window;
+    for (const auto& [id, width] : live.stackWidth) out.stackWidth[id.raw] = width;
+    out.stackSavedFraction = live.stackSavedFraction;
+    for (const auto& [id, window] : live.stackSelected) out.stackSelected[id.raw] = window;
+    for (const auto& [window, group] : live.groupOf) out.groups[window] = group.raw;
+    out.scrollOffset = live.scrollOffset();
+    out.verticalOffset = live.verticalOffset;
+    out.selected.assign(live.selection.ids().begin(), live.selection.ids().end());
+    out.activeLane = live.activeLane().raw;
+    return out;
+}
+
+LaneBoardRecord::Lane CheckpointKeeper::lane(const LaneID& id, const Canvas& canvas) {
+    LaneBoardRecord::Lane out;
+    out.id = id.raw;
+    if (const auto name = canvas.laneNames.find(id); name != canvas.laneNames.end()) out.name = name->second;
+    if (const auto scroll = canvas.laneScroll.find(id); scroll != canvas.laneScroll.end())
+        out.scrollOffset = scroll->second;
+    for (const auto& member : canvas.laneMembers(id)) {
+        out.windowIDs.push_back(member->windowID);
+        out.bundleIDs.push_back(member->app.bundleIdentifier);
+    }
+    const auto height = canvas.laneHeight.find(id);
+    out.heightFraction = height != canvas.laneHeight.end() ? height->second : 1.0;
+    out.stacks = stacks(canvas, id);
+    if (const auto centering = canvas.laneCentering.find(id); centering != canvas.laneCentering.end())
+        out.centeringMode = std::string(toString(centering->second));
+    return out;
+}
+
+std::optional<std::vector<LaneBoardRecord::Stack>> CheckpointKeeper::stacks(const Canvas& canvas,
+                                                                           const LaneID& id) {
+    if (!canvas.lanesEnabled || canvas.stackOf.empty()) return std::nullopt;
+    std::vector<std::uint32_t> members;
+    for (const auto& member : canvas.laneMembers(id)) members.push_back(member->windowID);
+    std::vector<LaneBoardRecord::Stack> out;
+    for (const auto& column : StackEdit::columns(members, canvas.stackOf)) {
+        if (column.size() < 2) continue;
+        if (auto record = stack(column, canvas)) out.push_back(std::move(*record));
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+std::optional<LaneBoardRecord::Stack> CheckpointKeeper::stack(const std::vector<WindowNumber>& members,
+                                                              const Canvas& canvas) {
+    if (members.empty()) return std::nullopt;
+    const auto owner = canvas.stackOf.find(members.front());
+    if (owner == canvas.stackOf.end()) return std::nullopt;
+    LaneBoardRecord::Stack out;
+    out.id = owner->second.raw;
+    out.windowIDs = members;
+    std::vector<std::uint32_t> suspended;
+    for (WindowNumber member : members) {
+        const auto fraction = canvas.stackFraction.find(member);
+        out.fractions.push_back(fraction == canvas.stackFraction.end() ? std::nullopt
+                                                                       : std::optional<double>(fraction->second));
+        const auto window = std::find_if(canvas.windows.begin(), canvas.windows.end(),
+                                         [&](const auto& w) { return w->windowID == member; });
+        if (window != canvas.windows.end() && (*window)->nativeFullscreenSuspended) suspended.push_back(member);
+    }
+    if (const auto scroll = canvas.stackScroll.find(owner->second); scroll != canvas.stackScroll.end())
+        out.scrollOffset = scroll->second;
+    out.nativeFullscreenWindowIDs = std::move(suspended);
+    return out;
+}
+
+}  // namespace kestrune

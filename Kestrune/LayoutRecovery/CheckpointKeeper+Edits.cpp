@@ -1,0 +1,76 @@
+#include "Kestrune/LayoutRecovery/CheckpointKeeper.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <algorithm>
+
+namespace kestrune {
+
+// Without references: an edit makes no identity check and creates no token,
+// so the only Accessibility reads here are the frames of floating windows.
+std::vector<LayoutRecovery::Canvas> CheckpointKeeper::beginEdit() {
+    if (manager_.recovery.applyingRecovery) return {};
+    std::set<std::uint32_t> recorded;
+    for (const auto& [key, canvas] : checkpoint().canvases)
+        for (const auto& window : canvas.windows) recorded.insert(window.id);
+    if (recorded.empty()) return {};
+    std::vector<LayoutRecovery::Canvas> before;
+    for (const auto& [key, canvas] : manager_.model.canvases) {
+        const bool holds = std::any_of(canvas->windows.begin(), canvas->windows.end(),
+                                       [&](const auto& window) { return recorded.contains(window->windowID); });
+        if (!holds) continue;
+        if (auto snapshot = capture(*canvas, false)) before.push_back(std::move(*snapshot));
+    }
+    return before;
+}
+
+// Not persisted here: the next recovery pass or freeze writes the edit.
+void CheckpointKeeper::endEdit(const std::vector<LayoutRecovery::Canvas>& before) {
+    if (manager_.recovery.applyingRecovery || before.empty()) return;
+    for (const auto& snapshot : before) {
+        const Canvas* live = liveCanvas(snapshot.desktop);
+        if (!live) continue;
+        if (const auto after = capture(*live, false)) checkpoint().applyEdits(snapshot, *after);
+    }
+}
+
+void CheckpointKeeper::noteMove(WindowNumber window, SpaceId space) {
+    auto& recovery = manager_.recovery;
+    if (recovery.applyingRecovery || !recovery.recoveryObservation) return;
+    const auto& desktops = recovery.recoveryObservation->desktops;
+    const auto desktop = std::find_if(desktops.begin(), desktops.end(),
+                                      [&](const LayoutRecovery::Desktop& d) { return d.id == space; });
+    if (desktop == desktops.end()) return;
+    recovery.recoveryUserMoves[window] = RecoveryState::UserMove{*desktop, uptime()};
+    checkpoint().generation += 1;
+}
+
+void CheckpointKeeper::confirmUserMoves() {
+    auto& moves = manager_.recovery.recoveryUserMoves;
+    const double now = uptime();
+    for (auto move = moves.begin(); move != moves.end();) {
+        const WindowNumber window = move->first;
+        if (confirmedOnDesktop(window, move->second.desktop.id)) {
+            checkpoint().confirmMove(window, move->second.desktop);
+            move = moves.erase(move);
+        } else if (now - move->second.at > userMoveSeconds || windowGone(window)) {
+            move = moves.erase(move);
+        } else {
+            ++move;
+        }
+    }
+}
+
+bool CheckpointKeeper::confirmedOnDesktop(WindowNumber window, SpaceId space) {
+    if (const auto host = manager_.model.tileHosts.host(window); host && host->admitted)
+        return manager_.hostMembershipVerdict(window, space) == WindowRetention::SpaceMembership::present;
+    // The float host confirms no window yet: the window server's lists decide.
+    ProcessContext& context = manager_.context();
+    const auto spaces = context.spaceMover().bridgedSpacesForWindow(window);
+    if (!spaces || std::find(spaces->begin(), spaces->end(), space) == spaces->end()) return false;
+    const auto members = context.skyLight().windowsOnSpace(space, true);
+    return members && std::find(members->begin(), members->end(), window) != members->end();
+}
+
+}  // namespace kestrune

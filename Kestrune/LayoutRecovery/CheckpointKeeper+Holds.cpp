@@ -1,0 +1,46 @@
+#include "Kestrune/LayoutRecovery/CheckpointKeeper.hpp"
+
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+#include <algorithm>
+
+namespace kestrune {
+
+// The Desktop id is not consulted: an uncertain display holds all its windows.
+bool CheckpointKeeper::holdsWindow(const std::string& displayUUID, std::optional<WindowNumber> window) {
+    const auto& recovery = manager_.recovery;
+    const auto& observation = recovery.recoveryObservation;
+    if (!observation || !observation->separate || recovery.applyingRecovery) return false;
+    if (observation->uncertain.contains(displayUUID)) return true;
+    if (!window) return false;
+    return checkpoint().pendingWindows.contains(*window) && !windowGone(*window);
+}
+
+bool CheckpointKeeper::arrivalFocusHolds(WindowNumber window, Pid pid, std::optional<double> since, double now) {
+    auto& notes = manager_.recovery.recoveryArrivalFocus;
+    const auto entry = std::find_if(notes.begin(), notes.end(), [&](const auto& note) {
+        const auto canvas = manager_.model.canvases.find(note.first);
+        if (canvas == manager_.model.canvases.end()) return false;
+        const auto& windows = canvas->second->windows;
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& w) { return w->windowID == window && w->isTiled(); });
+    });
+    if (entry == notes.end()) return false;
+    const auto release = [&] {
+        notes.erase(entry);
+        return false;
+    };
+    const RecoveryState::ArrivalFocusNote note = entry->second;
+    // A later own raise supersedes the arrival.
+    if (since && note.at <= *since) return release();
+    const bool userInput = manager_.userInputSince(note.at);
+    const bool young = now - note.at < arrivalFocusSeconds;
+    if (note.focus && note.focus->windowID == window) {
+        if (userInput) return release();
+        if (note.focus->pid == pid) return true;
+        return young ? true : release();
+    }
+    return !userInput && young ? true : release();
+}
+
+}  // namespace kestrune

@@ -1,0 +1,104 @@
+#pragma once
+
+// Keeps the session's layout checkpoint in step with the screen: captures of
+// live canvases, user edits and moves recorded into it, the Mission Control
+// drag, the holds other features ask about, the periodic update, the read-back
+// checks, the freezes that topology changes cause and the recovery pass.
+//
+// Holds no state of its own: it works on the manager's `recovery` state and on
+// the checkpoint of `sessionLayout()`, mutated in place. Main thread only.
+
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "KestruneRules/Lanes/LaneBoardRecord.hpp"
+#include "KestruneRules/Lanes/LaneID.hpp"
+#include "KestruneRules/Recovery/LayoutRecovery.hpp"
+#include "Platform/Accessibility/AXElement.hpp"
+#include "Platform/Host/Identifiers.hpp"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kestrune {
+
+class Canvas;
+class ManagedWindow;
+class WindowManager;
+
+class CheckpointKeeper {
+public:
+    /// A release this far from the press counts as a drag.
+    static constexpr double missionControlDragTravel = 3;
+    /// A noted user move waits this long for its window to arrive.
+    static constexpr double userMoveSeconds = 10;
+    /// A restored Strip keeps focus reports off it this long after arriving.
+    static constexpr double arrivalFocusSeconds = 2;
+    /// A user navigation is confirmed only while younger than this.
+    static constexpr double navigationSeconds = 2;
+    /// Read-back frames agree within this many points per component.
+    static constexpr double readBackTolerance = 1.0;
+
+    explicit CheckpointKeeper(WindowManager& manager) : manager_(manager) {}
+
+    // Capture (CheckpointKeeper+Capture).
+    std::optional<LayoutRecovery::Canvas> capture(const Canvas& canvas, bool withReferences);
+    static std::optional<std::vector<LaneBoardRecord::Stack>> stacks(const Canvas& canvas, const LaneID& lane);
+    static LaneBoardRecord::Lane lane(const LaneID& lane, const Canvas& canvas);
+    static std::optional<LaneBoardRecord::Stack> stack(const std::vector<WindowNumber>& members,
+                                                       const Canvas& canvas);
+
+    // Edits and user moves (CheckpointKeeper+Edits).
+    std::vector<LayoutRecovery::Canvas> beginEdit();
+    void endEdit(const std::vector<LayoutRecovery::Canvas>& before);
+    void noteMove(WindowNumber window, SpaceId space);
+    void confirmUserMoves();
+    bool confirmedOnDesktop(WindowNumber window, SpaceId space);
+
+    // Window drags inside Mission Control (CheckpointKeeper+MissionControl).
+    void notePress(Point point);
+    void missionControlChanged(bool open);
+    std::optional<std::pair<WindowNumber, LayoutRecovery::Desktop>> moveAfterMissionControl(
+        WindowNumber window, const std::set<SpaceId>& before);
+
+    // Holds (CheckpointKeeper+Holds).
+    bool holdsWindow(const std::string& displayUUID, std::optional<WindowNumber> window);
+    bool arrivalFocusHolds(WindowNumber window, Pid pid, std::optional<double> since, double now);
+
+    // The periodic update (CheckpointKeeper+Update).
+    void update(const Canvas& canvas);
+
+    // Read-back checks (CheckpointKeeper+ReadBack).
+    bool readBackPlacement(const ManagedWindow& window, const std::map<WindowNumber, Rect>& written,
+                           std::map<WindowNumber, Rect>& expected, std::map<WindowNumber, Rect>& hostFrames,
+                           const LayoutRecovery::Desktop& desktop);
+    static std::optional<std::string> stripDisagreement(const LaneBoardRecord::Lane& strip,
+                                                        const std::set<WindowNumber>& confirmed, const Canvas& canvas);
+    static bool groupDisagrees(WindowNumber window, const std::string& group, const std::set<WindowNumber>& confirmed,
+                               const Canvas& canvas);
+    bool identityMatches(const AXElement& element, const LayoutRecovery::Window& window);
+
+    // Freezes and the recovery pass (CheckpointKeeper+Freeze).
+    void freeze(bool event, std::string_view reason);
+    void freezeSession(std::string_view reason);
+    void clearProgress();
+    void runPass();
+    void confirmCurrentDesktops();
+    void reportFailure(const std::string& scope, const std::string& reason);
+
+private:
+    LayoutRecovery::Checkpoint& checkpoint();
+    double uptime();
+    bool windowGone(WindowNumber window);
+    /// The live canvas of a recorded Desktop, when the manager has one.
+    const Canvas* liveCanvas(const LayoutRecovery::Desktop& desktop) const;
+    void endGestures();
+
+    WindowManager& manager_;
+};
+
+}  // namespace kestrune
