@@ -1684,6 +1684,13 @@ public:
                 for (SpaceId space : window.spaces) {
                     const auto* container = world.container(space);
                     if (!container || container->destroying) continue;
+                    // The float host holds floats only; it is no tile's host.
+                    if (space == wm.floats.floatHostSpace) {
+                        const auto located = wm.locateWindow(window.id);
+                        if (located && located->window && !located->window->isFloating())
+                            return "tiled window " + std::to_string(window.id) + " sits in the float host";
+                        continue;
+                    }
                     members[space].push_back(window.id);
                     const auto host = hostOf.find(space);
                     if (host == hostOf.end())
