@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <deque>
+#include <functional>
 #include <future>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -387,15 +389,12 @@ private:
             return true;
         }
         auto self = shared_from_this();
-        if (method == "sim.load") {
-            // Replacing the World waits for its lanes to stop: not on a socket thread.
-            std::thread([self, id, arguments] {
+        // Replacing the World waits for its lanes to stop: not on a socket thread.
+        const auto replacingWorld = [&](std::function<void()> work) {
+            std::thread([self, id, work = std::move(work)] {
                 Json reply = {{"t", "reply"}, {"id", id}};
                 try {
-                    auto [text, file] = remote::decodeArguments<std::string, std::string>(arguments);
-                    auto scenario = Scenario::decode(text, file);
-                    if (!scenario) throw DaemonCommandError(scenario.error().text());
-                    self->daemon_.replaceWorld(std::move(*scenario));
+                    work();
                     reply["r"] = nullptr;
                 } catch (const std::exception& problem) {
                     reply["err"] = problem.what();
@@ -403,22 +402,17 @@ private:
                 self->send(reply);
             }).detach();
             return true;
-        }
+        };
+        if (method == "sim.load")
+            return replacingWorld([self, arguments] {
+                auto [text, file] = remote::decodeArguments<std::string, std::string>(arguments);
+                auto scenario = Scenario::decode(text, file);
+                if (!scenario) throw DaemonCommandError(scenario.error().text());
+                self->daemon_.replaceWorld(std::move(*scenario));
+            });
         if (method == "sim.power" && arguments.is_array() && arguments.size() == 1 &&
-            (arguments[0] == "relogin" || arguments[0] == "reboot")) {
-            // As a load: the World is replaced off the socket threads.
-            std::thread([self, id, reboot = arguments[0] == "reboot"] {
-                Json reply = {{"t", "reply"}, {"id", id}};
-                try {
-                    self->daemon_.restartSession(reboot);
-                    reply["r"] = nullptr;
-                } catch (const std::exception& problem) {
-                    reply["err"] = problem.what();
-                }
-                self->send(reply);
-            }).detach();
-            return true;
-        }
+            (arguments[0] == "relogin" || arguments[0] == "reboot"))
+            return replacingWorld([self, reboot = arguments[0] == "reboot"] { self->daemon_.restartSession(reboot); });
         std::optional<DisplayState> plugged;
         if (method == "sim.display" && arguments.is_array() && arguments.size() == 2 && arguments[0] == "add") {
             const std::string uuid = arguments[1].is_string() ? arguments[1].get<std::string>() : std::string();
