@@ -196,7 +196,11 @@ Pid World::launch(AppState launched) {
         if (window.id == 0 || !numbers.insert(window.id).second)
             throw std::invalid_argument("window number " + std::to_string(window.id) + " is in use or not valid");
     }
-    for (const auto& window : launched.windows) lastWindowNumber_ = std::max(lastWindowNumber_, window.id);
+    for (auto& window : launched.windows) {
+        lastWindowNumber_ = std::max(lastWindowNumber_, window.id);
+        // As a window opened later: no window of a Mac is in no Space.
+        if (window.spaces.empty() && !state_.displays.empty()) window.spaces.push_back(state_.displays.front().current);
+    }
     launched.terminated = false;
     launched.launchUptime = now();
     launched.focusedWindow.reset();
