@@ -1248,9 +1248,14 @@ public:
             const auto index = static_cast<std::int64_t>((s.c >> 12) % 6) - 1;
             const bool minimap = (s.b >> 8) % 2 == 0;
             const SpaceId space = canvas->key.spaceID + ((s.b >> 9) % 4 == 0 ? 1 : 0);
-            if (wm.laneDragPreview(display.uuid, space, minimap, window, destination, index))
-                wm.dropWindowInLane(display.uuid, space, minimap, window, destination, index, minimap);
-            else
+            if (wm.laneDragPreview(display.uuid, space, minimap, window, destination, index)) {
+                // The switcher's drop moves the strip's focus to the window and
+                // leaves raising it to the switcher's own close, like a scroll.
+                const auto key = program.world.keyWindow();
+                if (wm.dropWindowInLane(display.uuid, space, minimap, window, destination, index, minimap) &&
+                    !minimap)
+                    scrolledAwayFrom = key;
+            } else
                 wm.explainLaneDropRefusal(display.uuid, window, destination, index);
             return true;
         });
