@@ -8,15 +8,23 @@
 // from the two lanes' own thread clocks. For the share spent in the strip plan
 // and in Accessibility calls, run it under callgrind with --instr-atstart=no:
 // only the timed moves are counted.
+//
+// BM_FocusMoveBorder runs the same move with the focus border made and wired
+// as the shell does it, off and then on ("border.enabled"); BM_BorderTrackMove
+// and BM_BorderUpdate hold the ring's follow of a move of the focused window
+// (one move notice) against a full update for the same window.
 
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
+#include "Kestrune/Overlays/BorderController.hpp"
+#include "Kestrune/Store/ConfigStore.hpp"
 #include "Sim/Scheduler/SchedulerCore.hpp"
 #include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,10 +60,45 @@ struct Program : bench::ManagerBenchProcess {
         world.advance(0.5);
     }
     ~Program() {
-        now([this](WindowManager&) {
+        now([this](WindowManager& wm) {
+            wm.collaborators.border.reset();
+            border.reset();
             hotkeys.reset();
             keybindings.reset();
         });
+    }
+
+    /// The focus border made and wired as the shell does, on or off.
+    void wireBorder(bool enabled) {
+        std::ofstream(root + "/config.toml") << (enabled ? "[border]\nenabled = true\n" : "[border]\nenabled = false\n");
+        now([&](WindowManager& wm) {
+            wm.context().sharedConfigStore()->reload();
+            border = std::make_shared<BorderController>(wm.context());
+            std::weak_ptr<WindowManager> weak = manager;
+            border->glideSpaceForWindow = [weak](WindowNumber window) -> std::optional<SpaceId> {
+                const auto held = weak.lock();
+                if (!held) return std::nullopt;
+                const auto tile = held->model.tileHosts.host(window);
+                if (!tile || !tile->admitted || tile->shape) return std::nullopt;
+                return tile->space;
+            };
+            border->navigationTarget = [weak]() -> std::optional<WindowNumber> {
+                const auto held = weak.lock();
+                return held ? held->flowAnchorID() : std::nullopt;
+            };
+            wm.collaborators.border = border;
+            border->applyConfiguration();
+            border->update(BorderController::reread);
+        });
+        world.advance(0.5);
+    }
+    bool ringShown() {
+        bool shown = false;
+        now([&](WindowManager& wm) {
+            const auto focused = wm.currentCanvases().front().first->focusedWindow();
+            shown = border && focused && border->isRingVisible(focused->windowID);
+        });
+        return shown;
     }
 
     /// Reconciles the canvas now, so the next move finds it fresh.
@@ -68,6 +111,7 @@ struct Program : bench::ManagerBenchProcess {
 
     std::shared_ptr<KeybindingStore> keybindings;
     std::unique_ptr<HotkeyManager> hotkeys;
+    std::shared_ptr<BorderController> border;
 };
 
 /// The CPU clocks of the program's main lane and of the focus-raise worker's
@@ -145,5 +189,68 @@ void BM_FocusMove(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(focus_move_bench::BM_FocusMove)->Arg(50)->Arg(500)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+/// The move of BM_FocusMove with the border wired, range(1) 1 for on.
+void BM_FocusMoveBorder(benchmark::State& state) {
+    Program program(static_cast<int>(state.range(0)));
+    const bool on = state.range(1) != 0;
+    program.wireBorder(on);
+    program.reconcile();
+    program.world.pressKey(rightArrow, optionCommand);
+    program.world.advance(0.5);
+    if (program.ringShown() != on) state.SkipWithError(on ? "no ring around the focused window" : "a ring while off");
+    bool right = false;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.reconcile();
+        state.ResumeTiming();
+        CALLGRIND_START_INSTRUMENTATION;
+        program.world.pressKey(right ? rightArrow : leftArrow, optionCommand);
+        program.world.advance(0.05);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        right = !right;
+    }
+    if (program.ringShown() != on) state.SkipWithError("the ring did not follow the moves");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(focus_move_bench::BM_FocusMoveBorder)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({500, 1})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+/// The ring around the focused window of 50 following one move of it
+/// (`track` true, as the move notice does), or updated whole for it.
+void borderFollow(benchmark::State& state, bool track) {
+    Program program(50);
+    program.wireBorder(true);
+    if (!program.ringShown()) state.SkipWithError("no ring around the focused window");
+    WindowNumber window = 0;
+    Rect frame;
+    program.now([&](WindowManager& wm) {
+        const auto focused = wm.currentCanvases().front().first->focusedWindow();
+        window = focused->windowID;
+        frame = focused->lastManagedRect.value_or(Rect{});
+    });
+    bool away = false;
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        const Rect at = frame.offsetBy(away ? 7 : 0, 0);
+        program.now([&](WindowManager&) {
+            if (track) program.border->trackMove(window, at);
+            else program.border->update(BorderController::WindowFocus{window, {}, at});
+        });
+        away = !away;
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_BorderTrackMove(benchmark::State& state) { borderFollow(state, true); }
+void BM_BorderUpdate(benchmark::State& state) { borderFollow(state, false); }
+BENCHMARK(focus_move_bench::BM_BorderTrackMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(focus_move_bench::BM_BorderUpdate)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace focus_move_bench

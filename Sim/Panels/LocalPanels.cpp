@@ -77,8 +77,9 @@ WindowNumber LocalPanels::windowNumber(PanelId panel) {
 }
 
 void LocalPanels::setFrame(PanelId panel, Rect frame, bool display) {
-    PlatformCall call(world_, caller_, "panel.setFrame", {},
-                      {std::to_string(panel), rectText(frame), display ? "true" : "false"});
+    // The program moves its panels on every frame of a motion: the texts are
+    // made only for the journal.
+    PlatformCall call(world_, caller_, "panel.setFrame", {});
     PanelState* state = find(panel);
     if (state && isUsableFrame(frame)) {
         const Rect topLeft = world_.flipped(frame);
@@ -94,14 +95,15 @@ void LocalPanels::setFrame(PanelId panel, Rect frame, bool display) {
                 world_.postOwnWindow(caller_.pid, windowDidResizeNotification, state->window.id);
         }
     }
-    call.finish(state ? "done" : "gone");
+    if (call.journalled())
+        call.finish({std::to_string(panel), rectText(frame), display ? "true" : "false"}, state ? "done" : "gone");
 }
 
 Rect LocalPanels::frame(PanelId panel) {
-    PlatformCall call(world_, caller_, "panel.frame", {}, {std::to_string(panel)});
+    PlatformCall call(world_, caller_, "panel.frame", {});
     const PanelState* state = find(panel);
     const Rect answer = state ? world_.flipped(state->window.frame) : Rect::zero();
-    call.finish(rectText(answer));
+    if (call.journalled()) call.finish({std::to_string(panel)}, rectText(answer));
     return answer;
 }
 
