@@ -1025,7 +1025,7 @@ public:
     void publishAllMinimaps();
 
     // ---- Lanes: several strips on one desktop (Kestrune/Lanes/; entry points
-    // in WindowManager+Lanes, services of later features in +LaneLaterSteps).
+    // in WindowManager+Lanes).
     /// Strips can be used on the display: the strips switch, macOS 27, tile
     /// hosting with its gates, tiling running and a horizontal main axis.
     bool lanesAvailable(const DisplayInfo& display) const;
