@@ -13,13 +13,13 @@ namespace kestrune {
 
 void AppDelegate::wireStackScroll() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    chordScroll->onStackScroll = [weak](const StackScrollZone& zone, const SpaceKey& key, double) {
+    chordScroll->onStackScroll = [weak](const StackScrollZone& zone, const SpaceKey& key, double delta) {
         auto self = weak.lock();
         if (!self) return;
         // A gesture that outlived its Desktop scrolls nothing.
         const auto current = self->context_.skyLight().managedDisplayCurrentSpace(key.displayUUID);
         if (!current || *current != key.spaceID) return;
-        self->noteStep("WindowManager.stackScrollBy " + zone.id.raw + " " + key.displayUUID);
+        self->windowManager->scrollStackBy(zone.id, key.displayUUID, delta);
     };
     StackBackdropController& stacks = windowManager->stackBackdrops();
     stacks.onZonesChanged = [weak](const std::vector<StackScrollZone>& zones) {
@@ -31,11 +31,11 @@ void AppDelegate::wireStackScroll() {
     chordScroll->onStackCoversNeeded = [weak] {
         if (auto self = weak.lock()) self->pushStackCovers();
     };
-    stacks.onScrollTo = [weak](const StackID& stack, const std::string& displayUUID, double) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.stackScrollTo " + stack.raw + " " + displayUUID);
+    stacks.onScrollTo = [weak](const StackID& stack, const std::string& displayUUID, double offset) {
+        if (auto self = weak.lock()) self->windowManager->scrollStackTo(stack, displayUUID, offset);
     };
-    stacks.onScrollBy = [weak](const StackID& stack, const std::string& displayUUID, double) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.stackScrollBy " + stack.raw + " " + displayUUID);
+    stacks.onScrollBy = [weak](const StackID& stack, const std::string& displayUUID, double delta) {
+        if (auto self = weak.lock()) self->windowManager->scrollStackBy(stack, displayUUID, delta);
     };
 }
 

@@ -64,7 +64,7 @@ void ChordDrop::finish(Point point) {
                 aim = manager_.droppableAim(*hit, canvas, display);
                 if (!aim) {
                     if (const auto* stack = std::get_if<ChordDropZone::Stack>(&hit->outcome))
-                        manager_.noteStackRefusal(state.wid, stack->id, canvas);
+                        manager_.showStackDropRefusal(state.wid, stack->id, canvas, display);
                     const Rect drawn =
                         state.startPresented.offsetBy(point.x - state.start.x, point.y - state.start.y);
                     checkDeadZone(drawn, display);

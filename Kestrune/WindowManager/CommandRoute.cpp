@@ -15,10 +15,10 @@ CommandRoute CommandRoute::of(const CommandIdentity& command, bool flow) {
         case K::sendToSpace: return {H::sendToSpace, n, command.follow()};
         case K::scrollLeft: return {flow ? H::flowFocus : H::focusByIndex, -1};
         case K::scrollRight: return {flow ? H::flowFocus : H::focusByIndex, +1};
-        case K::moveWindowLeft: return {H::moveWindowInStrip, -1};
-        case K::moveWindowRight: return {H::moveWindowInStrip, +1};
-        case K::shrinkWidth: return {H::resizeFocusedColumn, -1};
-        case K::growWidth: return {H::resizeFocusedColumn, +1};
+        case K::moveWindowLeft: return {H::moveWindow, -1};
+        case K::moveWindowRight: return {H::moveWindow, +1};
+        case K::shrinkWidth: return {H::stepWidth, -1};
+        case K::growWidth: return {H::stepWidth, +1};
         case K::cycleSizePresetUp: return {H::cycleSizePreset, 0};
         case K::cycleSizePresetDown: return {H::cycleSizePreset, 1};
         case K::cycleSizePresetNext: return {H::cycleSizePreset, 2};
@@ -68,7 +68,7 @@ CommandRoute CommandRoute::of(const CommandIdentity& command, bool flow) {
         case K::unstack:
         case K::cycleStackPresetUp:
         case K::cycleStackPresetDown:
-        case K::toggleFullHeightInStack: return {H::performLaneOrStackCommand};
+        case K::toggleFullHeightInStack: return {H::performLaneCommand};
         case K::toggleZoomOverview: return {H::toggleZoomOverview};
         case K::zoomIn: return {H::zoomToTarget, 1};
         case K::zoomOut: return {H::zoomToTarget, 0};

@@ -13,11 +13,11 @@ namespace kestrune {
 struct CommandRoute {
     enum class Handler : std::uint8_t {
         gotoSpace, focusMonitor, focusWindowAtIndex, sendToAdjacentSpace, sendToSpace, flowFocus, focusByIndex,
-        moveWindowInStrip, resizeFocusedColumn, cycleSizePreset, toggleFullWidth, toggleFloatCommand, recallFloat,
+        moveWindow, stepWidth, cycleSizePreset, toggleFullWidth, toggleFloatCommand, recallFloat,
         cycleFloatSwitcher, arrangeStrip, toggleMinimap, toggleLimelight, toggleBorder, stepLimelightIntensity,
         switcherStep, switcherJump, togglePreviousApp, cycleCentering, switchSpaceByOffset, createDesktop,
         removeDesktop, jumpBackToDesktop, retile, handleScratchpadCommand, focusAdjacentMonitor,
-        performLaneOrStackCommand, toggleZoomOverview, zoomToTarget, toggleInfiniteCanvas,
+        performLaneCommand, toggleZoomOverview, zoomToTarget, toggleInfiniteCanvas,
     };
 
     Handler handler = Handler::retile;

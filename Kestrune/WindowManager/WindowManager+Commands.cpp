@@ -70,11 +70,14 @@ bool WindowManager::performRoute(const CommandRoute& route, const CommandIdentit
         case H::sendToSpace: return sendToSpace(n, route.follow);
         case H::flowFocus: return flowFocus(n);
         case H::focusByIndex: return focusByIndex(n);
-        case H::moveWindowInStrip: return moveWindowInStrip(n);
-        case H::resizeFocusedColumn:
+        case H::moveWindow: return moveWindow(n);
+        case H::stepWidth:
             context_.tileFrameMeter().mark("resize", context_.host().processInfo().uptime());
-            return resizeFocusedColumn(static_cast<double>(n));
-        case H::cycleSizePreset: return cycleSizePreset(n);
+            return stepWidth(static_cast<double>(n));
+        case H::cycleSizePreset:
+            return cycleSizePreset(n == 0   ? WindowSizePresetCycler::Direction::up
+                                   : n == 1 ? WindowSizePresetCycler::Direction::down
+                                            : WindowSizePresetCycler::Direction::next);
         case H::toggleFullWidth: return toggleFullWidth();
         case H::toggleFloatCommand: return toggleFloatCommand();
         case H::recallFloat: return recallFloat();
@@ -109,7 +112,7 @@ bool WindowManager::performRoute(const CommandRoute& route, const CommandIdentit
         case H::retile: retile(); return true;
         case H::handleScratchpadCommand: return handleScratchpadCommand(command);
         case H::focusAdjacentMonitor: focusAdjacentMonitor(n); return true;
-        case H::performLaneOrStackCommand: return performLaneOrStackCommand(command);
+        case H::performLaneCommand: return performLaneCommand(command);
         case H::toggleZoomOverview:
             if (!zoomOverviewActive()) return enterZoom(true);
             exitZoom("toggle");

@@ -40,15 +40,4 @@ bool WindowManager::sendToDisplay(WindowNumber window, const DisplayInfo& displa
     return collaborators.sendToDisplay(window, display);
 }
 
-void WindowManager::noteStackRefusal(WindowNumber dragged, WindowNumber target, const Canvas&) {
-    noteStep("noteStackRefusal " + std::to_string(dragged) + " " + std::to_string(target));
-}
-
-std::optional<StackDropPlan> WindowManager::planStackDrop(WindowNumber dragged, WindowNumber target, bool above,
-                                                          const Canvas&, const DisplayInfo&,
-                                                          const std::vector<std::vector<WindowNumber>>&) {
-    if (!collaborators.stackDropPlan) return std::nullopt;
-    return collaborators.stackDropPlan(dragged, target, above);
-}
-
 }  // namespace kestrune

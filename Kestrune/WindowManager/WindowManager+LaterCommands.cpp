@@ -44,37 +44,6 @@ std::optional<bool> WindowManager::performScratchpadCommand(const CommandIdentit
     return std::nullopt;
 }
 
-bool WindowManager::performLaneOrStackCommand(const CommandIdentity& command) {
-    using K = CommandIdentity::Kind;
-    switch (command.kind()) {
-        case K::focusLaneUp: return focusLane(-1, true);
-        case K::focusLaneDown: return focusLane(+1, true);
-        case K::laneJumpUp: return focusLane(-1, false);
-        case K::laneJumpDown: return focusLane(+1, false);
-        case K::moveWindowLaneUp: return moveFocusedWindowToAdjacentStrip(-1);
-        case K::moveWindowLaneDown: return moveFocusedWindowToAdjacentStrip(+1);
-        case K::cycleLanePresetUp: return cycleStripHeightPreset(WindowSizePresetCycler::Direction::up);
-        case K::cycleLanePresetDown: return cycleStripHeightPreset(WindowSizePresetCycler::Direction::down);
-        case K::cycleLanePresetNext: return cycleStripHeightPreset(WindowSizePresetCycler::Direction::next);
-        case K::toggleFullHeightLane: return toggleStripFullHeight();
-        case K::makeLaneFullHeight: return makeStripFullHeight();
-        default: break;
-    }
-    if (command.kind() != K::makeAllLanesFullHeight) {
-        noteStep("performLaneOrStackCommand " + command.id());
-        return false;
-    }
-    if (tileHosting.tilingPaused) return false;
-    const auto display = DisplayInfo::underPointer(context_.displayModel());
-    const auto current = display ? currentCanvas(*display) : std::nullopt;
-    if (!current) return false;
-    auto& [canvas, canvasDisplay] = *current;
-    foldLanes(*canvas, canvasDisplay);
-    if (canvas->lanesEnabled) return makeAllStripsFullHeight(canvas->key);
-    notes.lastActionNote = "lanes inactive";
-    return false;
-}
-
 void WindowManager::showNotePanel(std::string_view text, const DisplayInfo& display) {
     noteStep("showNotePanel " + display.uuid + " " + std::string(text));
     context_.actionNotePanel().show(std::string(text), "Dismiss note", display);
@@ -87,26 +56,6 @@ bool WindowManager::sendToAdjacentSpace(std::int64_t delta, bool follow) {
 
 bool WindowManager::sendToSpace(std::int64_t n, bool follow) {
     noteStep("sendToSpace " + std::to_string(n) + " " + truthText(follow));
-    return false;
-}
-
-bool WindowManager::moveWindowInStrip(std::int64_t delta) {
-    noteStep("moveWindowInStrip " + signedText(delta));
-    return false;
-}
-
-bool WindowManager::resizeFocusedColumn(double step) {
-    noteStep(std::string("resizeFocusedColumn ") + (step > 0 ? "+1" : "-1"));
-    return false;
-}
-
-bool WindowManager::cycleSizePreset(std::int64_t preset) {
-    noteStep("cycleSizePreset " + std::to_string(preset));
-    return false;
-}
-
-bool WindowManager::toggleFullWidth() {
-    noteStep("toggleFullWidth");
     return false;
 }
 

@@ -853,7 +853,6 @@ public:
     /// The window to raise after an unhide; none.
     std::shared_ptr<ManagedWindow> restoreAppHideView(Canvas& canvas, const DisplayInfo& display);
     void followMovedWindow(Canvas& canvas, const DisplayInfo& display);
-    void showSplitNote(std::string_view text, const DisplayInfo& display);
     void refreshPortraitPeeks(Canvas& canvas, const DisplayInfo& display);
     void clearStackBackdrops(const DisplayInfo& display);
     /// After an apply: publishes the menu bar only when the desktop's icons changed.
@@ -1021,17 +1020,12 @@ public:
     // (WindowManager+DragTargetLeastForms.cpp).
     std::optional<Rect> visibleTileFrame(WindowNumber window, const Canvas& canvas, const DisplayInfo& display);
     bool sendToDisplay(WindowNumber window, const DisplayInfo& display);
-    /// The group note when stacking there would split a group.
-    void noteStackRefusal(WindowNumber dragged, WindowNumber target, const Canvas& canvas);
     std::vector<std::vector<WindowNumber>> stripColumnIDs(const Canvas& canvas, const LaneID& lane);
-    std::optional<StackDropPlan> planStackDrop(WindowNumber dragged, WindowNumber target, bool above,
-                                               const Canvas& canvas, const DisplayInfo& display,
-                                               const std::vector<std::vector<WindowNumber>>& columns);
     /// Republishes the minimap of every display's current canvas.
     void publishAllMinimaps();
 
     // ---- Lanes: several strips on one desktop (Kestrune/Lanes/; entry points
-    // in WindowManager+Lanes, services of later features in +LaneLaterSteps).
+    // in WindowManager+Lanes).
     /// Strips can be used on the display: the strips switch, macOS 27, tile
     /// hosting with its gates, tiling running and a horizontal main axis.
     bool lanesAvailable(const DisplayInfo& display) const;
@@ -1083,12 +1077,7 @@ public:
                                const DisplayInfo& display);
     void moveWindowToLane(WindowNumber window, const LaneID& lane, std::int64_t slot, Canvas& canvas,
                           const DisplayInfo& display);
-    /// Services of later features the lanes call, at their least: the stack
-    /// steps tell `collaborators.onStep` and do nothing, a stack is entered on
-    /// the window itself.
-    bool focusStackMember(WindowNumber window, Canvas& canvas, const DisplayInfo& display, std::int64_t direction);
-    bool moveWithinStack(WindowNumber window, std::int64_t direction, Canvas& canvas, const DisplayInfo& display);
-    WindowNumber laneCrossingLanding(WindowNumber window, const Canvas& canvas, const DisplayInfo& display);
+    // The stack steps the lanes take first are the stacks' (WindowManager+Stacks).
 
     // ---- Lanes: board replay, strip heights, presets and centering
     // (Kestrune/Lanes/LaneBoardReplay, LaneHeights, LanePresets, StripCentering;
@@ -1239,15 +1228,9 @@ public:
     /// no scratchpad matter.
     std::optional<bool> performScratchpadCommand(const CommandIdentity& command, CommandOrigin origin);
     bool handleScratchpadCommand(const CommandIdentity& command);
-    bool performLaneOrStackCommand(const CommandIdentity& command);
     void showNotePanel(std::string_view text, const DisplayInfo& display);
     bool sendToAdjacentSpace(std::int64_t delta, bool follow);
     bool sendToSpace(std::int64_t n, bool follow);
-    bool moveWindowInStrip(std::int64_t delta);
-    bool resizeFocusedColumn(double step);
-    /// 0 up, 1 down, 2 next.
-    bool cycleSizePreset(std::int64_t preset);
-    bool toggleFullWidth();
     bool arrangeStrip(Canvas& canvas, const DisplayInfo& display);
     void toggleMinimap();
     void togglePreviousApp();
@@ -2106,6 +2089,50 @@ public:
     /// The tiled window a command acts on, made its canvas's focus; none when
     /// the focus is not a managed tiled window.
     std::optional<CommandTarget> commandTarget();
+    // ---- Stacks (Kestrune/Stacks/; entry points in WindowManager+Stacks).
+    /// Every lane and stack command identity; false at once for any other.
+    bool performLaneCommand(const CommandIdentity& command);
+    bool stackFocused(StackEdit::Side toward);
+    bool unstackFocused();
+    /// Focuses the window, packs, recentres when asked, reveals the lane and applies; never raises.
+    void focusAfterStackEdit(ManagedWindow& window, Canvas& canvas, const DisplayInfo& display, bool recenter);
+    /// Each member keeps its share (fresh: equal shares) and its learned minimum height.
+    bool stackFits(const std::vector<WindowNumber>& members, const LaneID& lane, const Canvas& canvas,
+                   const DisplayInfo& display);
+    bool freshStackFits(const std::vector<WindowNumber>& members, const LaneID& lane, const Canvas& canvas,
+                        const DisplayInfo& display);
+    /// The target lane's columns after a stack drop and whether they fit; none
+    /// where no stack drop can be made. `columns`: the drag's before it started.
+    std::optional<StackDropPlan> planStackDrop(WindowNumber dragged, WindowNumber target, bool above,
+                                               const Canvas& canvas, const DisplayInfo& display,
+                                               const std::vector<std::vector<WindowNumber>>& columns);
+    /// The group's note when stacking onto `target` would split a group.
+    void showStackDropRefusal(WindowNumber dragged, WindowNumber target, const Canvas& canvas,
+                              const DisplayInfo& display);
+    /// Sets `lastActionNote`; the dark note at the display's top for 1.8 s.
+    void showSplitNote(std::string_view text, const DisplayInfo& display);
+    bool focusStackMember(WindowNumber window, Canvas& canvas, const DisplayInfo& display, std::int64_t direction);
+    /// False when the window is alone, at the top going up or at the bottom going down.
+    bool moveWithinStack(WindowNumber window, std::int64_t step, Canvas& canvas, const DisplayInfo& display);
+    /// The window's column (with its stack and group) one block along the strip.
+    bool moveColumn(ManagedWindow& window, std::int64_t step, Canvas& canvas, const DisplayInfo& display);
+    WindowNumber laneCrossingLanding(WindowNumber window, Canvas& canvas, const DisplayInfo& display);
+    std::optional<double> stackColumnCross(const StackID& stack, const Canvas& canvas, const DisplayInfo& display);
+    /// The focused window when it is stacked; otherwise none, the note saying why.
+    std::optional<CommandTarget> focusedStackTarget();
+    bool cycleStackHeightPreset(WindowSizePresetCycler::Direction direction);
+    bool toggleStackFullHeight();
+    void scrollStackBy(const StackID& stack, const std::string& displayUUID, double delta);
+    void scrollStackTo(const StackID& stack, const std::string& displayUUID, double offset);
+
+    // ---- Move-window and width commands (Kestrune/StripCommands/; WindowManager+WidthCommands).
+    /// -1 left, +1 right: the tile, or its whole column where stacks or groups are.
+    bool moveWindow(std::int64_t direction);
+    /// -1 narrower, +1 wider by a tenth of the usable width.
+    bool stepWidth(double direction);
+    bool cycleSizePreset(WindowSizePresetCycler::Direction direction);
+    bool toggleFullWidth();
+
     /// The window, still owned by `pid`, is on none of the desktops.
     bool windowLeftDesktops(WindowNumber windowID, Pid pid, const std::vector<SpaceKey>& keys);
     /// The display whose Mission Control list holds the Space.

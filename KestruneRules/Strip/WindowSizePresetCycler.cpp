@@ -54,4 +54,13 @@ std::optional<double> WindowSizePresetCycler::targetExtent(double currentExtent,
     return std::min(std::max(usableExtent * target, minExtent), usableExtent);
 }
 
+std::string_view toString(WindowSizePresetCycler::Direction direction) {
+    switch (direction) {
+        case WindowSizePresetCycler::Direction::up: return "up";
+        case WindowSizePresetCycler::Direction::down: return "down";
+        case WindowSizePresetCycler::Direction::next: return "next";
+    }
+    return "next";
+}
+
 }  // namespace kestrune

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace kestrune {
@@ -30,5 +31,8 @@ struct WindowSizePresetCycler {
     static std::optional<double> targetExtent(double currentExtent, double usableExtent, double minExtent,
                                               std::span<const double> fractions, Direction direction);
 };
+
+/// "up", "down" or "next", as log lines name a direction.
+std::string_view toString(WindowSizePresetCycler::Direction direction);
 
 }  // namespace kestrune

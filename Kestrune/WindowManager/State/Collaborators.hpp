@@ -59,9 +59,6 @@ struct Collaborators {
     /// Told each call the reconcile loop makes into a feature that is not
     /// built yet (which then does nothing), with its arguments as text.
     std::function<void(const std::string&)> onStep;
-    /// The stacks' plan of a drop onto a window (dragged, target, above),
-    /// until the stacks subsystem plans it itself; absent: no plan.
-    std::function<std::optional<StackDropPlan>(WindowNumber, WindowNumber, bool)> stackDropPlan;
     /// Whether sending the window to the display succeeds, until windows are
     /// sent between displays themselves; absent: it fails.
     std::function<bool(WindowNumber, const DisplayInfo&)> sendToDisplay;

@@ -8,11 +8,14 @@
 #include "Platform/Queue/WorkItem.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kestrune {
+
+class SplitNote;
 
 struct NotesState {
     struct SwitcherSelection {
@@ -32,6 +35,8 @@ struct NotesState {
     /// Why the last command did nothing; cleared when a command starts.
     std::optional<std::string> lastActionNote;
     double lastGroupDepartureNote = 0;
+    /// Made on first use and kept (Kestrune/Stacks/SplitNote).
+    std::shared_ptr<SplitNote> splitNotePanel;
     std::optional<WorkItem> splitNoteHide;
 };
 

@@ -306,17 +306,32 @@ TEST(StackScrollWiring, AGestureForAnotherDesktopDoesNothingAndTheChromeReachesT
     StackScrollZone zone;
     zone.id = StackID("s1");
     zone.displayUUID = pointerDisplay;
-    const auto scroll = [&](SpaceId space) {
-        return program.stepsOf(
-            [&](AppDelegate& d) { d.chordScroll->onStackScroll(zone, SpaceKey{pointerDisplay, space}, 12); });
+    // Stack s1 on the display's current canvas: each request reaches the manager, which leaves its note.
+    program.now([](AppDelegate& d) {
+        const auto current = d.windowManager->currentCanvas(std::string(pointerDisplay));
+        ASSERT_TRUE(current);
+        current->first->lanesEnabled = true;
+        current->first->stackOf[1] = StackID("s1");
+    });
+    const auto noted = [&](const std::function<void(AppDelegate&)>& request) {
+        std::optional<std::string> note;
+        program.now([&](AppDelegate& d) {
+            d.windowManager->notes.lastActionNote.reset();
+            request(d);
+            note = d.windowManager->notes.lastActionNote;
+        });
+        return note;
     };
-    EXPECT_EQ(scroll(current), std::vector<std::string>{"WindowManager.stackScrollBy s1 HHHHHHHH-7777"});
-    EXPECT_TRUE(scroll(current + 100).empty()) << "the display switched Desktops since";
-    EXPECT_EQ(program.stepsOf([&](AppDelegate& d) {
-        d.windowManager->stackBackdrops().onScrollTo(StackID("s2"), "D", 0.5);
-        d.windowManager->stackBackdrops().onScrollBy(StackID("s2"), "D", 3);
-    }),
-              (std::vector<std::string>{"WindowManager.stackScrollTo s2 D", "WindowManager.stackScrollBy s2 D"}));
+    const auto scroll = [&](SpaceId space) {
+        return noted([&](AppDelegate& d) { d.chordScroll->onStackScroll(zone, SpaceKey{pointerDisplay, space}, 12); });
+    };
+    EXPECT_EQ(scroll(current), "Coming soon: stack scrolling");
+    EXPECT_FALSE(scroll(current + 100)) << "the display switched Desktops since";
+    EXPECT_EQ(noted([](AppDelegate& d) { d.windowManager->stackBackdrops().onScrollTo(StackID("s1"), pointerDisplay, 0.5); }),
+              "Coming soon: stack scrolling");
+    EXPECT_EQ(noted([](AppDelegate& d) { d.windowManager->stackBackdrops().onScrollBy(StackID("s1"), pointerDisplay, 3); }),
+              "Coming soon: stack scrolling");
+    EXPECT_FALSE(noted([](AppDelegate& d) { d.windowManager->stackBackdrops().onScrollBy(StackID("s2"), "D", 3); }));
 
     // Tracks follow the zones; an empty list clears them.
     zone.track = Rect(1, 2, 3, 4);

@@ -17,7 +17,7 @@ TEST(CommandRoute, ScrollingFlowsAcrossDisplaysOnlyWhenTheModeSaysSo) {
     using H = CommandRoute::Handler;
     EXPECT_EQ(CommandRoute::of(K::scrollLeft, true), (CommandRoute{H::flowFocus, -1}));
     EXPECT_EQ(CommandRoute::of(K::scrollRight, true), (CommandRoute{H::flowFocus, +1}));
-    EXPECT_EQ(CommandRoute::of(K::moveWindowRight, true), (CommandRoute{H::moveWindowInStrip, +1}));
+    EXPECT_EQ(CommandRoute::of(K::moveWindowRight, true), (CommandRoute{H::moveWindow, +1}));
 }
 
 // Each command logs its title, is reported once with its own answer, and rows
@@ -53,11 +53,9 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
     } rows[] = {
         {CommandIdentity::sendPrevSpace(true), "sendToAdjacentSpace -1 true"},
         {CommandIdentity::sendToSpace(5, false), "sendToSpace 5 false"},
-        {K::growWidth, "resizeFocusedColumn +1"},
-        {K::cycleSizePresetNext, "cycleSizePreset 2"},
         {K::arrangeSelectedEvenly, "arrangeStrip 1"},
         {K::zoomOut, "zoomToTarget false"},
-        {K::unstack, "performLaneOrStackCommand unstack"},
+        {K::moveLaneUp, "performLaneCommand moveLaneUp"},
     };
     for (const auto& row : rows) {
         program.steps.clear();

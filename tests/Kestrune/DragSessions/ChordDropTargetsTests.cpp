@@ -46,7 +46,6 @@ TEST(ChordDropTargets, DragReorderOffKeepsStackAimsOnly) {
     TargetsProgram p;
     p.run([](WindowManager& wm) {
         wm.settings().defaults()->setBool("dragReorder", false);
-        wm.collaborators.stackDropPlan = [](WindowNumber, WindowNumber, bool) { return StackDropPlan{{}, true}; };
         return true;
     });
     EXPECT_EQ(p.aimAt(besideEndOf13), std::nullopt);
@@ -55,17 +54,19 @@ TEST(ChordDropTargets, DragReorderOffKeepsStackAimsOnly) {
 
 TEST(ChordDropTargets, AStackAimNeedsAPlan) {
     TargetsProgram p;
+    // 13 grouped with 14: a stack of 12 with 13 would split the group.
+    p.run([](WindowManager& wm) {
+        Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+        canvas.groupOf[13] = GroupID("g");
+        canvas.groupOf[14] = GroupID("g");
+        return true;
+    });
     EXPECT_EQ(p.aimAt(topBandOf13), std::nullopt) << "refused plan";
-    std::vector<std::vector<WindowNumber>> seen;
-    p.run([&](WindowManager& wm) {
-        wm.collaborators.stackDropPlan = [&](WindowNumber dragged, WindowNumber target, bool above) {
-            seen.push_back({dragged, target, above ? 1u : 0u});
-            return std::optional<StackDropPlan>(StackDropPlan{{{13, 12}, {14}}, true});
-        };
+    p.run([](WindowManager& wm) {
+        wm.model.canvases.at(SpaceKey{hostDisplay, 1})->groupOf.clear();
         return true;
     });
     EXPECT_EQ(p.aimAt(topBandOf13), std::optional<ChordDropZone::Outcome>(ChordDropZone::Stack{13, true}));
-    EXPECT_EQ(seen, (std::vector<std::vector<WindowNumber>>{{12, 13, 1}}));
 }
 
 TEST(ChordDropTargets, NoAimOnAVerticalStripWithLanesOffOrForAGroupFollowSibling) {

@@ -13,9 +13,29 @@ struct StackDropProgram : ChordDragStripProgram {
     StackDropProgram() {
         startZonedMoveAcrossStrips();
     }
-    void plan(std::optional<StackDropPlan> plan) {
-        run([plan](WindowManager& wm) {
-            wm.collaborators.stackDropPlan = [plan](WindowNumber, WindowNumber, bool) { return plan; };
+    /// 12 and 13 too tall to share a column: a drop of 12 on 13 goes beside it.
+    void overfull() {
+        run([](WindowManager& wm) {
+            for (const auto& w : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
+                if (w->windowID == 12 || w->windowID == 13) w->minCross = 600;
+            return true;
+        });
+    }
+    /// 13 and 14 grouped: no stack of 12 with 13 is planned.
+    void refuse() {
+        run([](WindowManager& wm) {
+            Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+            canvas.groupOf[13] = GroupID("g");
+            canvas.groupOf[14] = GroupID("g");
+            return true;
+        });
+    }
+    /// Strip "a" as the one stack 12 over 11: dropping 12 above 11 changes nothing.
+    void stackStripA() {
+        run([](WindowManager& wm) {
+            Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+            ProcessInfo& info = wm.context().host().processInfo();
+            canvas.applyColumns({{12, 11}}, LaneID("a"), std::nullopt, false, [&info] { return info.newUUID(); });
             return true;
         });
     }
@@ -46,7 +66,6 @@ struct StackDropProgram : ChordDragStripProgram {
 
 TEST(StackDrop, TheCueCoversTheHalfOfTheTargetTheWindowWouldJoin) {
     StackDropProgram p;
-    p.plan(StackDropPlan{{{13, 12}, {14}}, true});
     struct Case {
         bool above;
         bool vertical;
@@ -54,21 +73,21 @@ TEST(StackDrop, TheCueCoversTheHalfOfTheTargetTheWindowWouldJoin) {
         Rect frame;
     };
     for (const Case& c : {Case{true, false, "\u2191\nStack above Title 13", {1816, 25, 700, 300}},
-                          Case{false, false, "\u2193\nStack below Title 13", {1816, 325, 700, 300}},
-                          Case{true, true, "\u2191\nStack above Title 13", {1816, 25, 350, 600}},
-                          Case{false, true, "\u2193\nStack below Title 13", {2166, 25, 350, 600}}}) {
+                          Case{false, false, "\u2193\nStack below Title 13", {1816, 325, 700, 300}}}) {
         const auto [label, frame] = p.cue(ChordDropZone::Stack{13, c.above}, c.vertical);
         EXPECT_EQ(label, std::optional<std::string>(c.label));
         EXPECT_EQ(frame, std::optional<Rect>(c.frame)) << c.label;
     }
+    // A vertical main axis takes no stacks: no plan, no cue.
+    EXPECT_FALSE(p.cue(ChordDropZone::Stack{13, true}, true).first);
     // Without a plan, or a target that cannot be seen, nothing is shown.
-    p.plan(std::nullopt);
+    p.refuse();
     EXPECT_FALSE(p.cue(ChordDropZone::Stack{13, true}).first);
 }
 
 TEST(StackDrop, TheCueBesideAFullColumnKeepsTheWindowsWidthAfterTheGap) {
     StackDropProgram p;
-    p.plan(StackDropPlan{{{13}, {12}, {14}}, false});
+    p.overfull();
     p.run([](WindowManager& wm) {
         for (const auto& w : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
             if (w->windowID == 13) w->lastKnownTitle = std::string(38, 'x') + "\u00e9\u00e9\u00e9";
@@ -103,7 +122,7 @@ TEST(StackDrop, TheStripCueSaysWhetherTheStripCanHoldTheWindow) {
 
 TEST(StackDrop, AnUnchangedPlanIsNoDrop) {
     StackDropProgram p;
-    p.plan(StackDropPlan{{{11}, {12}}, true});
+    p.stackStripA();
     EXPECT_FALSE(p.drop(11, true));
     EXPECT_TRUE(p.logged("chord-drag: stack drop wid=12 \u2014 unchanged"));
     EXPECT_FALSE(p.logged("chord-drag: placed"));
@@ -111,7 +130,6 @@ TEST(StackDrop, AnUnchangedPlanIsNoDrop) {
 
 TEST(StackDrop, AFittingDropTakesTheColumnsWidthAcrossStrips) {
     StackDropProgram p;
-    p.plan(StackDropPlan{{{13, 12}, {14}}, true});
     p.run([](WindowManager& wm) {
         for (const auto& w : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows) {
             if (w->windowID == 13) {
@@ -139,10 +157,11 @@ TEST(StackDrop, AFittingDropTakesTheColumnsWidthAcrossStrips) {
 
 TEST(StackDrop, ADropThatCannotFitPlacesTheWindowBesideWithItsOwnWidth) {
     StackDropProgram p;
-    p.plan(StackDropPlan{{{13}, {12}, {14}}, false});
+    p.overfull();
     ASSERT_TRUE(p.drop(13, false));
     EXPECT_EQ(p.window(12)->requestedWidth, 700);
-    EXPECT_EQ(p.stepsStarting("showSplitNote Placed beside the column because these windows cannot fit").size(), 1u);
+    EXPECT_EQ(p.run([](WindowManager& wm) { return wm.notes.lastActionNote; }),
+              "Placed beside the column because these windows cannot fit");
     EXPECT_TRUE(p.logged("chord-drag: placed wid=12 below 13 (lane a \u2192 b)"));
     EXPECT_FALSE(p.run([](WindowManager& wm) {
         return wm.model.canvases.at(SpaceKey{hostDisplay, 1})->stackOf.count(12) != 0;
@@ -151,7 +170,7 @@ TEST(StackDrop, ADropThatCannotFitPlacesTheWindowBesideWithItsOwnWidth) {
 
 TEST(StackDrop, AReleaseOnAnUnchangedStackTargetEndsAsAPlainDrop) {
     StackDropProgram p;
-    p.plan(StackDropPlan{{{11}, {12}}, true});
+    p.stackStripA();
     p.run([](WindowManager& wm) {
         wm.finishChordDrag({750, 60});
         return true;

@@ -158,7 +158,7 @@ TEST(LaneFocus, StacksAreSteppedThroughFirstUnlessJumping) {
     LanesProgram program;
     program.strips({{"top", {11, 12}}, {"bottom", {13, 14}}}, 14);
     const auto command = [&](CommandIdentity::Kind kind) {
-        return program.run([&](WindowManager& wm) { return wm.performLaneOrStackCommand(CommandIdentity(kind)); });
+        return program.run([&](WindowManager& wm) { return wm.performLaneCommand(CommandIdentity(kind)); });
     };
     program.run([](WindowManager& wm) {
         Canvas& c = *LanesProgram::canvasIn(wm);
@@ -166,14 +166,15 @@ TEST(LaneFocus, StacksAreSteppedThroughFirstUnlessJumping) {
         c.stackOf[14] = StackID("S");
         return true;
     });
-    EXPECT_FALSE(command(CommandIdentity::Kind::focusLaneUp)) << "the stack's own step answers";
-    EXPECT_EQ(program.stepCount("focusStackMember 13 1 -1"), 1u) << "asked for the member above";
+    EXPECT_TRUE(command(CommandIdentity::Kind::focusLaneUp)) << "the member above takes focus";
     EXPECT_EQ(program.canvas()->activeLane(), LaneID("bottom"));
-    EXPECT_EQ(program.focusedID(), 14u);
+    EXPECT_EQ(program.focusedID(), 13u);
+    EXPECT_EQ(program.logLines("within stack").size(), 1u);
 
+    program.focusSystem(14);
     EXPECT_TRUE(command(CommandIdentity::Kind::laneJumpUp));
     EXPECT_EQ(program.canvas()->activeLane(), LaneID("top"));
-    EXPECT_EQ(program.stepCount("focusStackMember"), 1u) << "a jump never steps inside the stack";
+    EXPECT_EQ(program.logLines("within stack").size(), 1u) << "a jump never steps inside the stack";
 }
 
 TEST(LaneFocus, EnteringAStripLandsOnItsRememberedStackMember) {

@@ -13,7 +13,7 @@ const SpaceKey presetKey{laneDisplay, 1};
 void presetStrips(LanesProgram& program) { program.strips({{"top", {11, 12}}, {"bottom", {13, 14}}}, 11); }
 
 bool command(LanesProgram& program, K kind) {
-    return program.run([&](WindowManager& wm) { return wm.performLaneOrStackCommand(CommandIdentity(kind)); });
+    return program.run([&](WindowManager& wm) { return wm.performLaneCommand(CommandIdentity(kind)); });
 }
 
 double heightOf(LanesProgram& program, const char* lane) {
