@@ -34,7 +34,6 @@ bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return fal
 
 namespace kestrune {
 
-void WindowManager::zoomJump(WindowNumber window) { noteStep("zoomJump " + std::to_string(window)); }
 void WindowManager::showSplitNote(std::string_view text, const DisplayInfo&) {
     noteStep("showSplitNote " + std::string(text));
 }
