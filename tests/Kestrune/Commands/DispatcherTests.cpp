@@ -56,7 +56,6 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
         {K::growWidth, "resizeFocusedColumn +1"},
         {K::cycleSizePresetNext, "cycleSizePreset 2"},
         {K::arrangeSelectedEvenly, "arrangeStrip 1"},
-        {K::zoomOut, "zoomToTarget false"},
         {K::unstack, "performLaneOrStackCommand unstack"},
     };
     for (const auto& row : rows) {
@@ -68,6 +67,12 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
     EXPECT_FALSE(program.perform(K::toggleZoomOverview));
     EXPECT_EQ(program.run([](WindowManager& wm) { return wm.notes.lastActionNote; }),
               "zoom needs container hosting (macOS 27)");
+    // So does a zoom step out; a step in finds no overview.
+    EXPECT_FALSE(program.perform(K::zoomOut));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.notes.lastActionNote; }),
+              "zoom needs container hosting (macOS 27)");
+    EXPECT_FALSE(program.perform(K::zoomIn));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.notes.lastActionNote; }), "not zoomed");
 }
 
 // Without the Dock no Desktop is made; the only Desktop of a display is never removed.
