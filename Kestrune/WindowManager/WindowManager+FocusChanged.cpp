@@ -111,7 +111,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
     const double t = info.uptime();
     const std::string widText = std::to_string(wid);
 
-    renewZoomActivationEcho(wid, pid, t);
+    zoomFocusFollowEcho(wid, pid, t);
 
     if (const FocusRaiseIntent* intent = currentFocusIntent()) {
         if (intent->windowID == wid) {
@@ -463,9 +463,6 @@ void WindowManager::rememberHideFocus(const AXClient::FocusedWindow& read) {
     remembered.reset();
 }
 
-void WindowManager::renewZoomActivationEcho(WindowNumber window, Pid pid, double) {
-    noteStep("renewZoomActivationEcho " + std::to_string(window) + " " + std::to_string(pid));
-}
 
 bool WindowManager::scratchpadClaimsFocus(WindowNumber) { return false; }
 

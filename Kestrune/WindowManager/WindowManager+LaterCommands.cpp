@@ -66,9 +66,5 @@ bool WindowManager::arrangeStrip(Canvas& canvas, const DisplayInfo&) {
 
 bool WindowManager::zoomOverviewActive() const { return zoom.has_value() || zoomOverview.activation.pendingZoomActivation.has_value(); }
 
-bool WindowManager::zoomToTarget(bool zoomIn) {
-    noteStep("zoomToTarget " + truthText(zoomIn));
-    return false;
-}
 
 }  // namespace kestrune

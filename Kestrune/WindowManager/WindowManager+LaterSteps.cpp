@@ -34,7 +34,6 @@ bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return fal
 
 namespace kestrune {
 
-void WindowManager::zoomJump(WindowNumber window) { noteStep("zoomJump " + std::to_string(window)); }
 void WindowManager::refreshPortraitPeeks(Canvas& canvas, const DisplayInfo&) {
     noteStep("refreshPortraitPeeks " + std::to_string(canvas.key.spaceID));
 }

@@ -128,7 +128,7 @@ void WindowManager::applicationTerminated(const WorkspaceNotification& note) {
         desktops.activatedAt.erase(pid);
         forgetAppIcon(*note.application);
         noteApplicationTerminated(pid);
-        zoomForgetProcess(pid);
+        forgetZoomApplication(pid);
     }
     scheduleRefresh(false, false, appRefreshDelay);
 }

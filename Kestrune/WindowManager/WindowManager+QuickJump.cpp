@@ -160,7 +160,7 @@ void WindowManager::quickJumpSelect(const std::string& displayUUID, SpaceId spac
     if (zoom) {
         const auto tiled = canvas->tiledWindows();
         if (zoom->key == key && std::find(tiled.begin(), tiled.end(), managed) != tiled.end()) {
-            zoomJump(window);
+            jumpZoomToWindow(window);
             return;
         }
         std::weak_ptr<WindowManager> weak = weak_from_this();

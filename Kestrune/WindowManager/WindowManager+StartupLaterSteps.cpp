@@ -31,7 +31,6 @@ void WindowManager::scratchpadFollowActivation(Pid pid, std::optional<Pid> previ
 bool WindowManager::isScratchpadActivation(Pid) { return false; }
 void WindowManager::snoozeProcessTerminated(Pid pid) { noteStep("snoozeProcessTerminated " + std::to_string(pid)); }
 void WindowManager::forgetAppIcon(const RunningApp& app) { context_.appIconCache().forget(app); }
-void WindowManager::zoomForgetProcess(Pid pid) { noteStep("zoomForgetProcess " + std::to_string(pid)); }
 
 void WindowManager::edgeWarpCarry() { noteStep("edgeWarpCarry"); }
 bool WindowManager::canScrollToward(const std::string& displayUUID, bool towardEnd) {
@@ -41,14 +40,6 @@ bool WindowManager::canScrollToward(const std::string& displayUUID, bool towardE
 void WindowManager::chordScrollStep(std::int64_t steps, std::optional<bool> horizontal) {
     noteStep("chordScrollStep " + std::to_string(steps) + " " +
              (horizontal ? (*horizontal ? "horizontal" : "vertical") : "configured"));
-}
-bool WindowManager::zoomGesture(const std::string& label, std::optional<Pid> targetApp,
-                                std::optional<WindowNumber> targetWindow, double logDelta, Point point) {
-    noteStep("zoomGesture " + label + " " + pidText(targetApp) + " " +
-             (targetWindow ? std::to_string(*targetWindow) : std::string("none")) + " " +
-             std::to_string(logDelta).substr(0, 4) + " " + std::to_string(point.x).substr(0, 4) + " " +
-             std::to_string(point.y).substr(0, 4));
-    return false;
 }
 
 }  // namespace kestrune

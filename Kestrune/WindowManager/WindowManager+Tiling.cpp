@@ -111,6 +111,5 @@ bool WindowManager::keyboardWindowLeftUnfocused(WindowNumber keyboard) {
     return false;
 }
 
-void WindowManager::refreshQuickJumpLabels() { noteStep("refreshQuickJumpLabels"); }
 
 }  // namespace kestrune

@@ -210,6 +210,44 @@ void WindowManager::zoomActivationArrived() { ZoomOverviewDriver(*this).activati
 void WindowManager::cancelPendingZoomActivation() { ZoomOverviewDriver(*this).cancelPendingActivation(); }
 void WindowManager::installZoomActivationObservers() { ZoomOverviewDriver(*this).installActivationObservers(); }
 void WindowManager::reserveZoomChords() { ZoomOverviewDriver(*this).reserveChords(); }
+bool WindowManager::zoomGesture(const std::string& label, std::optional<Pid> targetApp,
+                                std::optional<WindowNumber> targetWindow, double logDelta, Point point) {
+    std::optional<ZoomRestoreTarget> target;
+    if (targetApp)
+        if (auto app = context_.host().workspace().application(*targetApp))
+            target = ZoomRestoreTarget{std::move(*app), targetWindow};
+    return ZoomOverviewDriver(*this).gesture(label, std::move(target), logDelta, point);
+}
+void WindowManager::jumpZoomToWindow(WindowNumber window) { ZoomOverviewDriver(*this).jump(window); }
+void WindowManager::zoomApplicationActivated(const WorkspaceNotification& notification) {
+    ZoomOverviewDriver(*this).applicationActivated(notification);
+}
+void WindowManager::zoomActivationTimedOut(int generation) { ZoomOverviewDriver(*this).activationTimedOut(generation); }
+void WindowManager::reactivateZoomRestoreTarget() { ZoomOverviewDriver(*this).reactivateRestoreTarget(); }
+void WindowManager::forgetZoomApplication(Pid pid) { ZoomOverviewDriver(*this).forgetApplication(pid); }
+std::optional<RunningApp> WindowManager::zoomFocusFollowEcho(WindowNumber window, Pid pid, double now) {
+    return ZoomOverviewDriver(*this).focusFollowEcho(window, pid, now);
+}
+bool WindowManager::zoomToTarget(bool zoomIn) { return ZoomOverviewDriver(*this).step(zoomIn); }
+void WindowManager::zoomKey(const ZoomNavigation::Key& key) { ZoomOverviewDriver(*this).key(key); }
+void WindowManager::zoomPan(Vector by) { ZoomOverviewDriver(*this).pan(by); }
+void WindowManager::zoomHover(Point at) { ZoomOverviewDriver(*this).hover(at); }
+void WindowManager::refreshQuickJumpLabels() {
+    // The step lets the delegate's wiring be traced; the refresh itself does nothing while closed.
+    noteStep("refreshQuickJumpLabels");
+    ZoomOverviewDriver(*this).refreshLabels();
+}
+void WindowManager::reportZoomSettled(ZoomSession& session, bool readBackAsync, bool observe) {
+    ZoomOverviewDriver(*this).reportSettled(session, readBackAsync, observe);
+}
+void WindowManager::logZoomSettled(const ZoomSession& session, const std::map<std::uint32_t, Rect>& frames,
+                                   bool stale) {
+    ZoomOverviewDriver(*this).logSettled(session, frames, stale);
+}
+std::optional<Point> WindowManager::zoomAnchorPoint(const ZoomSession& session,
+                                                    const std::map<std::uint32_t, Rect>& frames) {
+    return ZoomOverviewDriver(*this).anchorPoint(session, frames);
+}
 void WindowManager::hideCopiedHosts(const std::string& displayUUID) {
     ZoomOverviewDriver(*this).hideCopiedHosts(displayUUID);
 }

@@ -92,6 +92,8 @@
 #include "Kestrune/ZoomOverview/ZoomExitOptions.hpp"
 #include "Kestrune/ZoomOverview/ZoomOverviewState.hpp"
 #include "Kestrune/ZoomOverview/ZoomSession.hpp"
+#include "KestruneRules/Geometry/Vector.hpp"
+#include "KestruneRules/Zoom/ZoomNavigation.hpp"
 #include "KestruneControl/Wire/CanvasInfo.hpp"
 #include "KestruneControl/Wire/FocusedWindowReply.hpp"
 #include "KestruneControl/Wire/MonitorInfo.hpp"
@@ -1201,18 +1203,12 @@ public:
     void snoozeProcessTerminated(Pid pid);
     /// Drops the ended application's cached icon, so a relaunch is looked up again.
     void forgetAppIcon(const RunningApp& app);
-    void zoomForgetProcess(Pid pid);
     /// Pointer input's entries into features not built yet.
     void edgeWarpCarry();
     /// Whether the display's current canvas can scroll toward its end (flag) or start.
     bool canScrollToward(const std::string& displayUUID, bool towardEnd);
     /// Navigation steps on the display under the pointer (signed; no axis: the configured one).
     void chordScrollStep(std::int64_t steps, std::optional<bool> horizontal);
-    /// Whether the zoom overview took the gesture; `label` goes to the log, the
-    /// target is used only when the gesture opens the overview, `logDelta` is
-    /// the natural logarithm of the zoom factor.
-    bool zoomGesture(const std::string& label, std::optional<Pid> targetApp, std::optional<WindowNumber> targetWindow,
-                     double logDelta, Point point);
 
     // ---- Command dispatcher: running a row, re-tiling, and the commands of
     // features that come later, at their least.
@@ -1240,7 +1236,6 @@ public:
     void jumpBackToDesktop();
     /// A zoom overview is open or being opened.
     bool zoomOverviewActive() const;
-    bool zoomToTarget(bool zoomIn);
 
     // ---- Desktop switching: the queue behind a switch in flight and the Desktop-order check.
     /// How long a queued switch may wait behind one that does not land,
@@ -1987,7 +1982,6 @@ public:
     /// Keeps `lastObservedHideFocus` after a focused-window read.
     void rememberHideFocus(const AXClient::FocusedWindow& read);
     /// Services of later features, at their least: each tells `collaborators.onStep`.
-    void renewZoomActivationEcho(WindowNumber window, Pid pid, double now);
     bool scratchpadClaimsFocus(WindowNumber window);
 
     // ---- New windows (WindowManager+NewWindows).
@@ -2151,8 +2145,6 @@ public:
     void logAppHistory();
     /// Leaves the zoom overview; `completion` runs on the main queue once it is left.
     void exitZoom(std::string_view reason, std::function<void()> completion);
-    /// The zoom overview moves to the window inside itself.
-    void zoomJump(WindowNumber window);
 
     // ---- Application icons and the menu-bar state (WindowManager+AppIcons, +AppIconsMenuBar).
     /// The icon records of a canvas's windows in strip order, floats last when asked.
@@ -2360,8 +2352,6 @@ public:
     /// cancelled ("pause"), resize tint, drag cue and cursor covers hidden,
     /// drag state cleared.
     void endDragsForPause();
-    /// Services of later features, at their least: each tells `collaborators.onStep`.
-    void refreshQuickJumpLabels();
     /// Switches the scratchpad lab ("labsScratchpadEnabled"); whether it took effect.
     bool setScratchpadLabEnabled(bool on);
 
@@ -2461,6 +2451,39 @@ public:
     void cancelPendingZoomActivation();
     void installZoomActivationObservers();
     void reserveZoomChords();
+
+    // ---- Zoom overview: the gesture, the jump, the activation round trip,
+    // navigation, jump labels and the settle report (Kestrune/ZoomOverview/;
+    // WindowManager+ZoomOverview).
+    /// Whether the overview took the gesture (or an opening request is
+    /// pending); `label` goes to the log, the target is used only when the
+    /// gesture opens the overview, `logDelta` is the natural logarithm of the
+    /// zoom factor (negative zooms out).
+    bool zoomGesture(const std::string& label, std::optional<Pid> targetApp, std::optional<WindowNumber> targetWindow,
+                     double logDelta, Point point);
+    /// Flies the open overview to the tiled window and leaves focusing it.
+    void jumpZoomToWindow(WindowNumber window);
+    /// The workspace activated an application.
+    void zoomApplicationActivated(const WorkspaceNotification& notification);
+    void zoomActivationTimedOut(int generation);
+    /// Hands focus back to the restore target when nothing else has it.
+    void reactivateZoomRestoreTarget();
+    void forgetZoomApplication(Pid pid);
+    /// Sets the raise echo of the program's own give-back and answers the
+    /// followed application; none when the focus change is not that echo.
+    std::optional<RunningApp> zoomFocusFollowEcho(WindowNumber window, Pid pid, double now);
+    /// One zoom step in (true) or out; whether it was taken.
+    bool zoomToTarget(bool zoomIn);
+    void zoomKey(const ZoomNavigation::Key& key);
+    void zoomPan(Vector by);
+    void zoomHover(Point at);
+    /// The badges' labels and the overview's own jump table; nothing while closed.
+    void refreshQuickJumpLabels();
+    /// Starts the settle report and resets the session's per-report counters.
+    void reportZoomSettled(ZoomSession& session, bool readBackAsync, bool observe);
+    void logZoomSettled(const ZoomSession& session, const std::map<std::uint32_t, Rect>& frames, bool stale);
+    /// The screen point of the session's anchor, given window frames.
+    std::optional<Point> zoomAnchorPoint(const ZoomSession& session, const std::map<std::uint32_t, Rect>& frames);
     /// Hides the containers of the display's hosts holding a desktop copy (or a pending one).
     void hideCopiedHosts(const std::string& displayUUID);
 

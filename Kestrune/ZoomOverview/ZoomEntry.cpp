@@ -229,21 +229,10 @@ bool ZoomOverviewDriver::enter(bool fitAll, std::optional<ZoomRestoreTarget> tar
     };
     if (!manager_.hostZoomOverlay(*panel, overlaySpace)) return abandon("zoom overlay could not be hosted");
     const std::weak_ptr<WindowManager> weak = manager_.weak_from_this();
-    if (panel->input) {
+    if (panel->input)
         panel->input->onKey = [weak](const ZoomNavigation::Key& key) {
-            // Escape's flight home; the other keys come with the overview's navigation.
-            const auto self = weak.lock();
-            if (!self || !self->zoom || !std::holds_alternative<ZoomNavigation::Escape>(key)) return;
-            ZoomSession s = *self->zoom;
-            s.targetScale = s.home.scale;
-            s.motion = ZoomSession::Motion::Toward{s.home};
-            s.arrival = ZoomSession::Arrival::Restore{"esc"};
-            s.anchor.reset();
-            s.lastActivity = self->context().host().processInfo().uptime();
-            self->zoom = s;
-            if (s.ticker) s.ticker->start(s.displayID);
+            if (const auto self = weak.lock()) self->zoomKey(key);
         };
-    }
     if (!panel->input || !panel->input->activateKeyboard({})) return abandon("zoom keyboard unavailable");
     reserveChords();
     for (const TileHost& tile : hosts) {
@@ -354,29 +343,7 @@ bool ZoomOverviewDriver::enter(bool fitAll, std::optional<ZoomRestoreTarget> tar
     manager_.removeAllStackChrome();
     if (const auto& minimap = manager_.collaborators.minimap) minimap->setSuspended(true);
 
-    panel->onClick = [weak](Point at, KeyModifiers) {
-        if (const auto self = weak.lock()) self->zoomClick(at);
-    };
-    panel->onHover = [](Point) {};
-    panel->onPan = [](Vector) {};
-    panel->onDragBegan = [](Point) { return false; };
-    if (ZoomInputPanel* input = panel->input.get()) {
-        input->onAddressPress = [](const PanelEvent&) { return false; };
-        input->onAddressRelease = [](std::uint16_t) {};
-        input->onKeyActivity = [weak] {
-            if (const auto self = weak.lock(); self && self->zoom)
-                self->zoom->lastActivity = self->context().host().processInfo().uptime();
-        };
-        input->onKeysReleased = [weak] {
-            const auto self = weak.lock();
-            if (self && self->zoom && !std::holds_alternative<ZoomSession::Arrival::Stay>(self->zoom->arrival) &&
-                self->zoom->ticker)
-                self->zoom->ticker->start(self->zoom->displayID);
-        };
-        input->onFocusLost = [weak] {
-            if (const auto self = weak.lock()) self->exitZoom("keyboard-focus");
-        };
-    }
+    installPanelCallbacks(*panel);
     manager_.showZoomSelection(session.selection, *panel);
     scheduleWatchdog(generation, watchdogSeconds);
     manager_.quickJump().setZoomActive(true);

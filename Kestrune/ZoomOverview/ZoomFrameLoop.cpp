@@ -94,16 +94,7 @@ void ZoomOverviewDriver::tick() {
             applyTimed();
         } else if (++s.idleTicks == idleTicksToPause) {
             pauseTicker(s);
-            // The settle report's read-back comes later; its counters start over.
-            if (s.unlogged) {
-                s.ticks = 0;
-                s.overlapsMax = 0;
-                s.unlogged = false;
-                s.benchWriteMs.clear();
-                s.benchIntervalMs.clear();
-                s.chromeResizes = 0;
-                s.chromeMs = 0;
-            }
+            if (s.unlogged) reportSettled(s, true, true);
         }
         manager_.zoom = std::move(s);
         return;
@@ -119,13 +110,13 @@ void ZoomOverviewDriver::arrive(ZoomSession& s) {
         manager_.zoom = s;
         return;
     }
-    s.ticks = 0;
-    s.overlapsMax = 0;
-    s.unlogged = false;
-    s.benchWriteMs.clear();
-    s.benchIntervalMs.clear();
+    const bool stay = std::holds_alternative<ZoomSession::Arrival::Stay>(s.arrival);
+    if (stay) reportSettled(s, true, true);
+    else if (manager_.context().benchSwitches().isOn(BenchSwitch::transformread)) reportSettled(s, false, true);
+    else reportSettled(s, false, false);
     const auto arrival = std::exchange(s.arrival, ZoomSession::Arrival::Stay{});
     manager_.zoom = s;
+    if (stay) return;
     std::string reason;
     std::optional<std::uint32_t> focus;
     if (const auto* restore = std::get_if<ZoomSession::Arrival::Restore>(&arrival)) {

@@ -1,9 +1,7 @@
 // Where keyboard focus goes around the overview: a click arranges a flight
 // and an exit, the exit's completion releases the overlay and focuses the
 // chosen window or hands focus back to the application that had it, an
-// entry that fails late undoes its overlay and hands focus back too. Also
-// the activation request that an entry files while this program is not the
-// active application, and the chords the overview reserves.
+// entry that fails late undoes its overlay and hands focus back too.
 
 #include "Kestrune/ZoomOverview/ZoomOverviewDriver.hpp"
 
@@ -14,7 +12,6 @@
 #include "Kestrune/Switcher/SwitcherController.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "Kestrune/ZoomOverview/ZoomOverlayPanel.hpp"
-#include "KestruneRules/Pointer/ChordScroll.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 
 #include <cmath>
@@ -24,11 +21,6 @@ namespace kestrune {
 
 namespace {
 
-/// NSApplicationActivateAllWindows.
-constexpr std::uint32_t zoomActivateAllWindows = 1u << 0;
-/// NSApplicationActivateIgnoringOtherApps.
-constexpr std::uint32_t zoomIgnoringOtherApps = 1u << 1;
-constexpr std::uint32_t zoomReservedKeyCodes = 128;
 
 std::string truncatedCoordinate(double value) {
     return std::isfinite(value) ? std::to_string(static_cast<long long>(std::trunc(value))) : std::string("0");
@@ -152,7 +144,7 @@ void ZoomOverviewDriver::handBackActivation(const RunningApp& app, std::optional
     manager_.noteFocusIntent(window.value_or(0), app.pid, false);
     act.zoomActivationFollow = ZoomActivationState::Follow{app, window, static_cast<int>(manager_.focus.focusPinGeneration),
                                                            manager_.context().host().processInfo().uptime()};
-    if (!manager_.context().host().workspace().activate(app.pid, zoomActivateAllWindows)) {
+    if (!manager_.context().host().workspace().activate(app.pid, activateAllWindows)) {
         act.zoomHandoff.reset();
         act.zoomActivationFollow.reset();
     }
@@ -176,7 +168,7 @@ void ZoomOverviewDriver::giveFocusBack(const std::optional<RunningApp>& previous
     const auto& switcher = manager_.collaborators.switcher;
     if (switcher && switcher->visible) {
         Workspace& workspace = manager_.context().host().workspace();
-        workspace.activate(workspace.currentApplication().pid, zoomIgnoringOtherApps);
+        workspace.activate(workspace.currentApplication().pid, activateIgnoringOtherApps);
         switcher->makeActivePanelKeyAndFront();
     } else if (ownApplicationActive()) {
         handBackActivation(*live, previousWindow);
@@ -207,95 +199,6 @@ std::optional<ZoomRestoreTarget> ZoomOverviewDriver::returnTarget(const std::opt
 
 void ZoomOverviewDriver::stopHandbackObservers() {
     for (auto& observer : manager_.zoomOverview.activation.zoomHandbackObservers) observer.reset();
-}
-
-void ZoomOverviewDriver::requestActivation(bool fitAll, const SpaceKey& key, std::optional<ZoomRestoreTarget> target,
-                                           std::function<void()> after) {
-    auto& act = manager_.zoomOverview.activation;
-    const int generation = ++act.zoomActivationGeneration;
-    act.zoomRestoreTarget = target;
-    const bool handoff = act.zoomHandoff.has_value();
-    if (!handoff) act.zoomReactivatePending = true;
-    act.pendingZoomActivation = ZoomActivationRequest{generation, fitAll, key, std::move(target), std::move(after), handoff};
-    installActivationObservers();
-    if (handoff) return;
-    Workspace& workspace = manager_.context().host().workspace();
-    if (ownApplicationActive()) {
-        manager_.context().host().mainQueue().async([weak = manager_.weak_from_this()] {
-            if (const auto self = weak.lock()) self->zoomActivationArrived();
-        });
-        return;
-    }
-    workspace.activate(workspace.currentApplication().pid, zoomIgnoringOtherApps);
-}
-
-void ZoomOverviewDriver::activationArrived() {
-    auto& act = manager_.zoomOverview.activation;
-    if (!ownApplicationActive() || !act.pendingZoomActivation || act.pendingZoomActivation->waitForHandback) return;
-    auto request = std::move(*act.pendingZoomActivation);
-    act.pendingZoomActivation.reset();
-    ProcessContext& context = manager_.context();
-    const auto display = DisplayInfo::underPointer(context.displayModel());
-    const auto canvas = display ? manager_.currentCanvas(*display) : std::nullopt;
-    if (request.generation == act.zoomActivationGeneration && canvas && canvas->first->key == request.key &&
-        manager_.enterZoom(request.fitAll, request.target) && manager_.zoom) {
-        act.zoomReactivatePending = false;
-        if (request.after) request.after();
-        return;
-    }
-    act.zoomReactivatePending = !act.zoomHandoff.has_value();
-}
-
-void ZoomOverviewDriver::cancelPendingActivation() {
-    auto& act = manager_.zoomOverview.activation;
-    act.zoomActivationGeneration += 1;
-    if (act.pendingZoomActivation && !act.pendingZoomActivation->waitForHandback) act.zoomReactivatePending = true;
-    act.pendingZoomActivation.reset();
-    // Giving focus back to a restore target comes with the gesture's round trip.
-    if (act.zoomRestoreTarget) return;
-    act.zoomReactivatePending = false;
-    stopHandbackObservers();
-}
-
-void ZoomOverviewDriver::installActivationObservers() {
-    auto& observers = manager_.zoomOverview.activation.zoomHandbackObservers;
-    if (observers[0]) return;
-    Workspace& workspace = manager_.context().host().workspace();
-    // This program becoming the active application is the workspace activating it.
-    observers[0] = workspace.observe(didActivateApplicationNotification,
-                                     [weak = manager_.weak_from_this()](const WorkspaceNotification& notification) {
-                                         const auto self = weak.lock();
-                                         if (!self || !notification.application) return;
-                                         if (notification.application->pid ==
-                                             self->context().host().workspace().currentApplication().pid)
-                                             self->zoomActivationArrived();
-                                         else
-                                             ZoomOverviewDriver(*self).handoffArrived(notification.application->pid);
-                                     });
-}
-
-void ZoomOverviewDriver::handoffArrived(Pid pid) {
-    auto& act = manager_.zoomOverview.activation;
-    if (!act.zoomHandoff || act.zoomHandoff->pid != pid) return;
-    act.zoomHandoff.reset();
-    if (!act.pendingZoomActivation || !act.pendingZoomActivation->waitForHandback) return;
-    // The entry waited for focus to reach the window it handed to; now this program's turn.
-    act.pendingZoomActivation->waitForHandback = false;
-    act.zoomReactivatePending = true;
-    Workspace& workspace = manager_.context().host().workspace();
-    workspace.activate(workspace.currentApplication().pid, zoomIgnoringOtherApps);
-}
-
-void ZoomOverviewDriver::reserveChords() {
-    const auto& reserved = manager_.collaborators.onZoomChordsReserved;
-    if (!reserved) return;
-    const Settings& settings = manager_.settings();
-    const std::uint32_t zoomMask =
-        ChordScroll::zoomModifiers(settings.chordScrollBase(), settings.chordScrollZoomModifier()).rawValue;
-    std::set<KeyChord> chords;
-    for (std::uint32_t code = 0; code < zoomReservedKeyCodes; ++code)
-        for (const std::uint32_t mask : {0u, KeyModifiers::shiftBit, zoomMask}) chords.insert(KeyChord{code, mask});
-    reserved(chords);
 }
 
 }  // namespace kestrune

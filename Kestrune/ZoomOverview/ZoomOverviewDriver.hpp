@@ -10,10 +10,15 @@
 
 #include "Kestrune/TileHosting/TileHost.hpp"
 #include "Kestrune/ZoomOverview/ZoomExitOptions.hpp"
+#include "Kestrune/ZoomOverview/ZoomReadBack.hpp"
 #include "Kestrune/ZoomOverview/ZoomSession.hpp"
 #include "KestruneControl/Config/ConfigTokens.hpp"
 #include "KestruneRules/Geometry/AffineTransform.hpp"
+#include "KestruneRules/Geometry/Vector.hpp"
+#include "KestruneRules/Zoom/ZoomNavigation.hpp"
 #include "KestruneRules/Zoom/ZoomOverview.hpp"
+#include "Platform/Queue/Task.hpp"
+#include "Platform/Workspace/Workspace.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +49,15 @@ public:
     static constexpr double watchdogSlack = 0.5;
     /// Below this fit scale the board did not fit at scale 1: the arrival hands off.
     static constexpr double handoffFit = 0.999999999;
+    /// NSApplicationActivateAllWindows and NSApplicationActivateIgnoringOtherApps.
+    static constexpr std::uint32_t activateAllWindows = 1u << 0;
+    static constexpr std::uint32_t activateIgnoringOtherApps = 1u << 1;
+    /// How long an activation request waits for this program to become active.
+    static constexpr double activationTimeout = 2.0;
+    /// Zoom steps this close together keep their anchor.
+    static constexpr double anchorReuse = 0.3;
+    /// How long the give-back's focus change counts as the program's own.
+    static constexpr double followEcho = 0.35;
 
     explicit ZoomOverviewDriver(WindowManager& manager) : manager_(manager) {}
 
@@ -96,19 +110,49 @@ public:
     std::optional<ZoomRestoreTarget> returnTarget(const std::optional<RunningApp>& app);
     void stopHandbackObservers();
 
-    // The activation round trip and the chords, as far as entry and exit need them.
+    // The gesture and the jump.
+    bool gesture(const std::string& label, std::optional<ZoomRestoreTarget> target, double logDelta, Point point);
+    void jump(std::uint32_t window);
+
+    // The activation round trip.
     void requestActivation(bool fitAll, const SpaceKey& key, std::optional<ZoomRestoreTarget> target,
                            std::function<void()> after);
     void activationArrived();
+    void applicationActivated(const WorkspaceNotification& notification);
+    void activationTimedOut(int generation);
     void cancelPendingActivation();
+    void reactivateRestoreTarget();
+    void forgetApplication(Pid pid);
     void installActivationObservers();
-    /// Another application became active: the hand-off to it, if it was one, is over.
-    void handoffArrived(Pid pid);
+    std::optional<RunningApp> focusFollowEcho(WindowNumber window, Pid pid, double now);
+
+    // Navigation: zoom steps, keys, pan, hover and the panels' callbacks.
+    bool step(bool zoomIn);
+    void key(const ZoomNavigation::Key& key);
+    void pan(Vector by);
+    void hover(Point at);
+    /// A drag on empty board pans; one that starts on a window does nothing.
+    bool dragBegins(Point at);
+    void installPanelCallbacks(ZoomOverlayPanel& panel);
     void reserveChords();
+
+    // Jump labels.
+    void refreshLabels();
+
+    // The settle report.
+    void reportSettled(ZoomSession& session, bool readBackAsync, bool observe);
+    void logSettled(const ZoomSession& session, const std::map<std::uint32_t, Rect>& frames, bool stale);
+    std::optional<Point> anchorPoint(const ZoomSession& session, const std::map<std::uint32_t, Rect>& frames);
+    /// Reads the transforms off the main thread, then logs from the copy.
+    static Task<> settledReadBack(std::weak_ptr<WindowManager> manager, std::vector<ZoomObservedRead> reads,
+                                  ZoomSession copy);
 
 private:
     void pauseTicker(ZoomSession& session);
     void startTicker(const ZoomSession& session);
+    /// `targetScale`, `motion` toward the camera, no anchor, activity now; stored, ticker started.
+    void flyToward(ZoomSession& session, const ZoomOverview::Camera& camera, ZoomSession::Arrival::Value arrival);
+    bool ownWindowKey();
     void arrive(ZoomSession& session);
     /// Sets a stacked container's clip; false when the pinned clip or the shape would not take.
     bool writeShape(SpaceId space, const Rect& rect);

@@ -17,10 +17,12 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace kestrune {
 
 class SpaceMover;
+class TileHostRegistry;
 
 /// One window whose container transform is to be read back.
 struct ZoomObservedRead {
@@ -38,6 +40,13 @@ struct ZoomObservedRead {
 /// and finite, gives nothing; a later read of an id replaces an earlier one.
 /// Empty without the runtime's message-send entry point.
 std::map<std::uint32_t, Rect> observedZoomFrames(SpaceMover& mover, std::span<const ZoomObservedRead> reads);
+
+/// The read of a saved window whose tile host still sits in the saved
+/// Space: the saved origin and the host's native size.
+std::optional<ZoomObservedRead> zoomObservedRead(const ZoomSession::Saved& saved, const TileHostRegistry& hosts);
+
+/// "%.1f,%.1f", or "none".
+std::string formatZoomPoint(const std::optional<Point>& point);
 
 /// a, b, c and d within 0.001, tx and ty within 0.05 pt.
 bool zoomTransformsMatch(const AffineTransform& lhs, const AffineTransform& rhs);

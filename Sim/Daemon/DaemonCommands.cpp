@@ -424,11 +424,11 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         return nullptr;
     }
     if (method == "sim.scroll") {
-        auto [dx, dy, lines, phases, momentum] =
-            remote::decodeArguments<double, double, bool, bool, bool>(arguments);
+        auto [dx, dy, lines, phases, momentum, modifiers] =
+            remote::decodeArguments<double, double, bool, bool, bool, std::optional<std::uint32_t>>(arguments);
         if (!std::isfinite(dx) || !std::isfinite(dy)) throw DaemonCommandError("the delta is not finite");
         if (lines && (phases || momentum)) throw DaemonCommandError("a scroll in lines has no phases or momentum");
-        world.userScroll(dx, dy, lines, phases, momentum);
+        world.userScroll(dx, dy, lines, phases, momentum, modifiers.value_or(0));
         return nullptr;
     }
     if (method == "sim.swipe") {

@@ -59,28 +59,32 @@ void World::userMove(Point to, int frames) {
     }
 }
 
-void World::userScroll(double horizontal, double vertical, bool lines, bool phases, bool momentum) {
+void World::userScroll(double horizontal, double vertical, bool lines, bool phases, bool momentum,
+                       std::uint32_t carbonModifiers) {
     if (!std::isfinite(horizontal) || !std::isfinite(vertical)) return;
+    const std::uint32_t before = heldModifiers();
+    holdModifiers(carbonModifiers);
     if (lines) {
         // A notch a line on the larger axis, the other axis shared out over them.
         const double largest = std::max(std::abs(horizontal), std::abs(vertical));
         const int notches = std::max(1, static_cast<int>(std::min(std::ceil(largest), 1000.0)));
         for (int notch = 0; notch < notches; ++notch) scroll(vertical / notches, horizontal / notches, false);
-        return;
-    }
-    if (phases) {
-        scroll(vertical / 3, horizontal / 3, true, scrollPhaseBegan);
-        scroll(vertical / 3, horizontal / 3, true, scrollPhaseChanged);
-        scroll(vertical / 3, horizontal / 3, true, scrollPhaseChanged);
-        scroll(0, 0, true, scrollPhaseEnded);
     } else {
-        scroll(vertical, horizontal, true);
+        if (phases) {
+            scroll(vertical / 3, horizontal / 3, true, scrollPhaseBegan);
+            scroll(vertical / 3, horizontal / 3, true, scrollPhaseChanged);
+            scroll(vertical / 3, horizontal / 3, true, scrollPhaseChanged);
+            scroll(0, 0, true, scrollPhaseEnded);
+        } else {
+            scroll(vertical, horizontal, true);
+        }
+        if (momentum) {
+            scroll(vertical / 4, horizontal / 4, true, 0, momentumBegin);
+            scroll(vertical / 4, horizontal / 4, true, 0, momentumContinue);
+            scroll(0, 0, true, 0, momentumEnd);
+        }
     }
-    if (momentum) {
-        scroll(vertical / 4, horizontal / 4, true, 0, momentumBegin);
-        scroll(vertical / 4, horizontal / 4, true, 0, momentumContinue);
-        scroll(0, 0, true, 0, momentumEnd);
-    }
+    holdModifiers(before);
 }
 
 }  // namespace kestrune::sim

@@ -686,8 +686,10 @@ public:
     /// (at most 1000), or in points as
     /// one trackpad event; with `phases`, points in a gesture that began,
     /// changed twice and ended; with `momentum`, a momentum tail of half the
-    /// distance after it. Nothing for a delta that is not finite.
-    void userScroll(double horizontal, double vertical, bool lines, bool phases, bool momentum);
+    /// distance after it; the Carbon modifiers held for the scroll and the
+    /// earlier ones held again after. Nothing for a delta that is not finite.
+    void userScroll(double horizontal, double vertical, bool lines, bool phases, bool momentum,
+                    std::uint32_t carbonModifiers = 0);
     /// The user's dock swipe of three fingers at a display (the pointer's
     /// when none is named): began, changed and ended (phases 1, 2 and 4) of
     /// a dock-control gesture (55 = 30, 110 = 23) with motion 1 and progress

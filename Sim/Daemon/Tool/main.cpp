@@ -46,7 +46,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   app launch|quit|hide|unhide BUNDLE
   press CHORD [--hold S]          CHORD: "alt-cmd-right" or "key:CODE:MODS"
   click X,Y [--right] [--mods M] [--count N] | drag X,Y X,Y [--mods M]
-  move X,Y [--frames N] | scroll DX,DY [--lines] [--phases] [--momentum]
+  move X,Y [--frames N] | scroll DX,DY [--lines] [--phases] [--momentum] [--mods M]
   list [--json]
   fault set|clear NAME [JSON]
   screenshot OUT.png [--display UUID] [--scale S] [--window WID] | content WID OUT.png
@@ -84,9 +84,10 @@ const std::map<std::string, std::string> verbHelp = {
              "holding the modifiers M as click takes them.\n"},
     {"move", "usage: kestrune-sim move X,Y [--frames N]\n"
              "Moves the pointer to X,Y as the user's mouse does: mouse moves over N frames (1 to 600, default 8).\n"},
-    {"scroll", "usage: kestrune-sim scroll DX,DY [--lines] [--phases] [--momentum]\n"
+    {"scroll", "usage: kestrune-sim scroll DX,DY [--lines] [--phases] [--momentum] [--mods M]\n"
                "Scrolls at the pointer by DX,DY points of a trackpad, or lines of a wheel with --lines; --phases\n"
-               "makes it a gesture that begins, changes and ends, --momentum adds a momentum tail.\n"},
+               "makes it a gesture that begins, changes and ends, --momentum adds a momentum tail; the events\n"
+               "carry the modifiers M held, as click takes them.\n"},
     {"swipe", "usage: kestrune-sim swipe left|right|up [--display UUID]\n"
               "The user's three-finger dock swipe at the pointer's display (or the one named): left and right\n"
               "move its Desktop, up opens Mission Control.\n"},
@@ -386,7 +387,10 @@ int run(std::vector<std::string> argv) {
         flags.insert("--right");
     }
     if (verb == "drag") valued.insert("--mods");
-    if (verb == "scroll") flags.insert({"--lines", "--phases", "--momentum"});
+    if (verb == "scroll") {
+        flags.insert({"--lines", "--phases", "--momentum"});
+        valued.insert("--mods");
+    }
     if (verb == "move") valued.insert("--frames");
     if (verb == "swipe") valued.insert("--display");
     if (verb == "screenshot") valued.insert({"--display", "--scale", "--window"});
@@ -514,7 +518,9 @@ int run(std::vector<std::string> argv) {
         const bool phases = args.flags.count("--phases") > 0, momentum = args.flags.count("--momentum") > 0;
         if (lines && (phases || momentum)) throw UsageError{"scroll: --lines takes no --phases or --momentum"};
         const kestrune::Point delta = pointOf(pos[0], "scroll");
-        status = callDaemon(socket, "sim.scroll", Json::array({delta.x, delta.y, lines, phases, momentum}), result);
+        const std::uint32_t modifiers = args.options.count("--mods") ? modifiersOf(args.options["--mods"]) : 0;
+        status = callDaemon(socket, "sim.scroll", Json::array({delta.x, delta.y, lines, phases, momentum, modifiers}),
+                            result);
     } else if (verb == "swipe") {
         expect(1);
         if (pos[0] != "left" && pos[0] != "right" && pos[0] != "up")

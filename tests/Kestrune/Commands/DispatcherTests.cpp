@@ -54,7 +54,6 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
         {CommandIdentity::sendPrevSpace(true), "sendToAdjacentSpace -1 true"},
         {CommandIdentity::sendToSpace(5, false), "sendToSpace 5 false"},
         {K::arrangeSelectedEvenly, "arrangeStrip 1"},
-        {K::zoomOut, "zoomToTarget false"},
         {K::moveLaneUp, "performLaneCommand moveLaneUp"},
     };
     for (const auto& row : rows) {
@@ -66,6 +65,12 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
     EXPECT_FALSE(program.perform(K::toggleZoomOverview));
     EXPECT_EQ(program.run([](WindowManager& wm) { return wm.notes.lastActionNote; }),
               "zoom needs container hosting (macOS 27)");
+    // So does a zoom step out; a step in finds no overview.
+    EXPECT_FALSE(program.perform(K::zoomOut));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.notes.lastActionNote; }),
+              "zoom needs container hosting (macOS 27)");
+    EXPECT_FALSE(program.perform(K::zoomIn));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.notes.lastActionNote; }), "not zoomed");
 }
 
 // Without the Dock no Desktop is made; the only Desktop of a display is never removed.

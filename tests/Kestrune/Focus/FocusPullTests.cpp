@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-// Each pull reads the focus once, which the zoom hook's step marks.
-// Focus events become one pull; with "navfocusdefer" on and an intent
-// current, the pull waits for the navigation window; paused, nothing pulls.
+// Each pull reads the focus and asks the zoom overview whether the change is
+// the echo of its own give-back: with one recorded for the editor, a pull
+// leaves the raise echo. Focus events become one pull; with "navfocusdefer"
+// on and an intent current, the pull waits for the navigation window;
+// paused, nothing pulls.
 
 namespace kestrune {
 namespace {
@@ -12,13 +14,21 @@ namespace {
 TEST(FocusPull, ABurstGivesOnePullDeferredOnlyBehindAnOpenNavigationWindow) {
     NavigationProgram program;
     const AXEvent focused{AXEvent::FocusedWindowChanged{501, AXElement{501, 1, 0}}};
+    const auto followEditor = [](WindowManager& wm) {
+        wm.focus.raiseEcho.reset();
+        wm.zoomOverview.activation.zoomActivationFollow = ZoomActivationState::Follow{
+            *wm.context().host().workspace().application(501), 11, static_cast<int>(wm.focus.focusPinGeneration),
+            wm.context().host().processInfo().uptime()};
+    };
     program.run([&](WindowManager& wm) {
+        followEditor(wm);
         for (int i = 0; i < 5; ++i) wm.handleWindowEvent(focused);
         EXPECT_TRUE(wm.focus.focusSyncQueued);
         EXPECT_EQ(wm.focusPullDelay(), 0) << "the switch is off at launch";
         return true;
     });
-    EXPECT_EQ(program.stepCount("renewZoomActivationEcho"), 1u);
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.focus.raiseEcho && wm.focus.raiseEcho->pid == 501; }))
+        << "the pull asked for the echo";
 
     const auto delays = program.run([](WindowManager& wm) {
         wm.context().benchSwitches().set(BenchSwitch::navfocusdefer, true);
@@ -38,13 +48,14 @@ TEST(FocusPull, ABurstGivesOnePullDeferredOnlyBehindAnOpenNavigationWindow) {
 
     program.steps.clear();
     program.run([&](WindowManager& wm) {
+        followEditor(wm);
         wm.tileHosting.tilingPaused = true;
         wm.handleWindowEvent(focused);
         EXPECT_FALSE(wm.focus.focusSyncQueued);
         wm.tileHosting.tilingPaused = false;
         return true;
     });
-    EXPECT_EQ(program.stepCount("renewZoomActivationEcho"), 0u);
+    EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.focus.raiseEcho.has_value(); }));
 }
 
 }  // namespace

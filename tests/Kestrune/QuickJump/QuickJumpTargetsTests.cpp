@@ -149,11 +149,16 @@ TEST(QuickJumpTargets, InsideTheZoomOverviewTilesJumpThereAndFloatsLeaveItFirst)
     JumpProgram program;
     const auto snapshot = program.snapshot();
     program.run([&](WindowManager& wm) {
-        wm.zoom.emplace().key = SpaceKey{displayA, 1};
+        ZoomSession& session = wm.zoom.emplace();
+        session.key = SpaceKey{displayA, 1};
+        session.visible = Rect{0, 0, 1000, 800};
+        session.layout.items = {ZoomOverview::Placed(12, LaneID(), Rect{100, 100, 200, 150})};
         snapshot->targets.at(12).select();
         return true;
     });
-    EXPECT_EQ(program.stepsStarting("zoomJump 12").size(), 1u);
+    const auto arrival = program.run([](WindowManager& wm) { return wm.zoom->arrival; });
+    EXPECT_EQ(arrival, (ZoomSession::Arrival::Value{ZoomSession::Arrival::Focus{"jump", 12, std::nullopt}}))
+        << "the overview flies to the window and leaves focusing it";
     EXPECT_TRUE(program.stepsStarting("exitZoom").empty());
     program.now([&](WindowManager&) { snapshot->targets.at(15).select(); });
     EXPECT_EQ(program.stepsStarting("exitZoom auxiliary jump").size(), 1u);

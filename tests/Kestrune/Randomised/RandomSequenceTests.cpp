@@ -1709,6 +1709,8 @@ public:
 
         const TileHostingState& state = wm.tileHosting;
         if (state.tilingPaused || state.tabDrag || state.tileOverviewHeld) return {};
+        // An open zoom overview scales every container on purpose (the zoom sequence checks it).
+        if (wm.zoom) return {};
         const double now = wm.context().host().processInfo().uptime();
         for (const auto& [canvas, display] : wm.currentCanvases()) {
             if (wm.tileSpaceSwitches().count(display.uuid) || wm.desktopTransition().isRunning(display.uuid) ||

@@ -18,7 +18,8 @@
 
 // Random sequences of the zoom overview on a hosted strip of macOS 27: opened
 // by the toggle, a click on a window or on the board, frames passing, closed
-// by the toggle, Desktop switches and windows closed while it is open. After
+// by the toggle, Desktop switches and windows closed while it is open; zoom
+// steps and gestures, arrows, Return, Escape, jumps, pans and hovers. After
 // every step: with no overview open no tile host's container is scaled and no
 // overlay Space exists but a kept one; while one is open every saved
 // container shows the last applied layout; no window is managed twice. A
@@ -47,9 +48,23 @@ constexpr const char* zoomSequenceScenario = R"({ "format": 1, "os": { "major": 
         { "id": 202, "element": 2, "title": "logs", "frame": [0, 30, 500, 400], "spaces": [2] } ] } ],
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
-enum class ZoomStepKind : std::uint8_t { toggle, click, frames, switchDesktop, close, count };
+enum class ZoomStepKind : std::uint8_t {
+    toggle,
+    click,
+    frames,
+    switchDesktop,
+    close,
+    zoomStep,
+    gesture,
+    key,
+    jump,
+    pan,
+    hover,
+    count
+};
 
-constexpr const char* zoomStepNames[] = {"toggle", "click", "frames", "switchDesktop", "close"};
+constexpr const char* zoomStepNames[] = {"toggle", "click", "frames", "switchDesktop", "close", "zoomStep",
+                                         "gesture", "key",    "jump",   "pan",           "hover"};
 static_assert(std::size(zoomStepNames) == static_cast<std::size_t>(ZoomStepKind::count));
 
 struct ZoomStep {
@@ -116,6 +131,55 @@ public:
             if (windows.size() > 3) world.closeWindow(windows[s.a % windows.size()]);
             break;
         }
+        case ZoomStepKind::zoomStep:
+            program.run([&](WindowManager& wm) {
+                Workspace& workspace = wm.context().host().workspace();
+                workspace.activate(workspace.currentApplication().pid, 2);
+                return wm.zoomToTarget(s.a % 2 == 0);
+            });
+            break;
+        case ZoomStepKind::gesture: {
+            // Zoom out mostly, so that gestures open the overview too.
+            const double delta = (static_cast<double>(s.a % 200) - 140) / 100;
+            const Point at{100.0 + s.a % 1240, 60.0 + (s.a / 7) % 800};
+            world.moveMouse(at);
+            program.run([&](WindowManager& wm) {
+                Workspace& workspace = wm.context().host().workspace();
+                workspace.activate(workspace.currentApplication().pid, 2);
+                return wm.zoomGesture("pinch", std::nullopt, std::nullopt, delta, at);
+            });
+            break;
+        }
+        case ZoomStepKind::key: {
+            static const ZoomNavigation::Key keys[] = {ZoomNavigation::Left{},  ZoomNavigation::Right{},
+                                                       ZoomNavigation::Up{},    ZoomNavigation::Down{},
+                                                       ZoomNavigation::Enter{}, ZoomNavigation::Escape{}};
+            program.run([&](WindowManager& wm) {
+                wm.zoomKey(keys[s.a % std::size(keys)]);
+                return true;
+            });
+            break;
+        }
+        case ZoomStepKind::jump:
+            program.run([&](WindowManager& wm) {
+                if (!wm.zoom || wm.zoom->layout.items.empty()) return false;
+                const auto& items = wm.zoom->layout.items;
+                wm.jumpZoomToWindow(items[s.a % items.size()].id);
+                return true;
+            });
+            break;
+        case ZoomStepKind::pan:
+            program.run([&](WindowManager& wm) {
+                wm.zoomPan({static_cast<double>(s.a % 400) - 200, static_cast<double>((s.a / 3) % 300) - 150});
+                return true;
+            });
+            break;
+        case ZoomStepKind::hover:
+            program.run([&](WindowManager& wm) {
+                wm.zoomHover({static_cast<double>(s.a % 1440), static_cast<double>((s.a / 5) % 900)});
+                return true;
+            });
+            break;
         case ZoomStepKind::count: break;
         }
         world.advance(frame * 3);
@@ -175,12 +239,18 @@ std::vector<ZoomStep> zoomSteps(std::uint64_t seed, std::size_t count) {
     std::mt19937_64 rng(seed);
     std::vector<ZoomStep> steps;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto roll = rng() % 10;
-        const ZoomStepKind kind = roll < 3   ? ZoomStepKind::toggle
-                                  : roll < 5 ? ZoomStepKind::click
-                                  : roll < 8 ? ZoomStepKind::frames
-                                  : roll < 9 ? ZoomStepKind::switchDesktop
-                                             : ZoomStepKind::close;
+        const auto roll = rng() % 20;
+        const ZoomStepKind kind = roll < 4    ? ZoomStepKind::toggle
+                                  : roll < 6  ? ZoomStepKind::click
+                                  : roll < 10 ? ZoomStepKind::frames
+                                  : roll < 11 ? ZoomStepKind::switchDesktop
+                                  : roll < 12 ? ZoomStepKind::close
+                                  : roll < 13 ? ZoomStepKind::zoomStep
+                                  : roll < 15 ? ZoomStepKind::gesture
+                                  : roll < 17 ? ZoomStepKind::key
+                                  : roll < 18 ? ZoomStepKind::jump
+                                  : roll < 19 ? ZoomStepKind::pan
+                                              : ZoomStepKind::hover;
         steps.push_back({kind, static_cast<std::uint32_t>(rng())});
     }
     return steps;

@@ -23,7 +23,7 @@ TEST(RefreshDriver, ReconcilesEachCurrentDesktopAndLogsOneLine) {
         << program.lastLine("refresh: ");
     const auto texts = program.stepTexts();
     for (const char* step : {"freezeRecoveryCheckpoint false observation-changed", "syncScratchpad",
-                             "renewZoomActivationEcho", "publishMenuBarState"})
+                             "publishMenuBarState"})
         EXPECT_TRUE(has(texts, step)) << step;
     // The desktop contents follow 0.45 s later.
     EXPECT_TRUE(program.logged("space content: 2 spaces")) << program.lastLine("space content: ");

@@ -71,7 +71,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
     // pointer zones afresh, which leave no step.
     const std::set<std::string> handlers{"persistOwnedTileHostNames", "discardSnapshotScenes",
                                          "freezeRecoverySession",   "adoptOrphanTileHosts",
-                                         "snoozeProcessTerminated",   "zoomForgetProcess"};
+                                         "snoozeProcessTerminated"};
     struct Case {
         const char* name;
         std::function<void(sim::World&)> act;
@@ -106,7 +106,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
          {"persistOwnedTileHostNames", "persistOwnedTileHostNames"}},
         {"quit",
          [](sim::World& w) { w.quit(viewerPid); },
-         {"snoozeProcessTerminated 502", "zoomForgetProcess 502"}},
+         {"snoozeProcessTerminated 502"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -402,7 +402,8 @@ TEST(SimCommandLine, ClickDragAndScrollAreTheUsersPointer) {
     EXPECT_TRUE(client.pumpUntil(
         [&] { return graphics.cursorLocation() == Point{260, 230} && graphics.pressedMouseButtons() == 0; }));
     for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"scroll", "0,-3", "--lines"}, {"scroll", "12.5,0", "--phases", "--momentum"}, {"scroll", "-4,4"}})
+             {"scroll", "0,-3", "--lines"}, {"scroll", "12.5,0", "--phases", "--momentum"}, {"scroll", "-4,4"},
+             {"scroll", "0,-30", "--mods", "alt-cmd-shift"}})
         EXPECT_EQ(daemon.tool(words).status, 0) << words[1];
 }
 

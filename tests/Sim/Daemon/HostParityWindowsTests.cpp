@@ -7,6 +7,7 @@
 
 #include "Sim/Scenario/PlistJSON.hpp"
 
+#include <atomic>
 #include <cmath>
 
 namespace kestrune::sim::daemon_test {
@@ -113,6 +114,14 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     auto spaces = ws.copySpacesForWindows(cid, 0x7, hosted);
     t.push_back(spaces && *spaces == PlistValue(PlistArray{PlistValue(std::uint64_t{container})}) ? "hosted alone"
                                                                                                  : "spaces " + (spaces ? plistText(*spaces) : "null"));
+    // A query sent from the background executor is answered there.
+    auto offMain = std::make_shared<std::atomic<int>>(-1);
+    host.executors().background().post([&bridge, container, offMain] {
+        const auto reply = send(bridge, "SLSBridgedSpaceGetTransformOperation", "initWithSpaceID:", {container});
+        offMain->store(reply.result && std::holds_alternative<TransformResult>(*reply.result) ? 1 : 0);
+    });
+    side.waitUntil([&] { return offMain->load() >= 0; });
+    t.push_back("background transform " + std::to_string(offMain->load()));
     const RegionResult region = bridge.newRegion({0, 0, 100, 100});
     t.push_back("region " + std::to_string(region.status) + " " + std::to_string(region.region != 0));
     bridge.releaseRegion(region.region);
@@ -247,7 +256,7 @@ TEST(HostParity, WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
     auto has = [&](const std::string& line) { return std::find(local.begin(), local.end(), line) != local.end(); };
     for (const char* line : {"connection", "current 3", "register 806 0", "register other 1002", "move foreign 1002",
                              "heard 806 window 101", "heard 806 window 102", "container made", "found by name",
-                             "hosted alone", "heard 1329 space 3 current 0", "heard 1329 space 7 current 1", "current 7",
+                             "hosted alone", "background transform 1", "heard 1329 space 3 current 0", "heard 1329 space 7 current 1", "current 7",
                              "heard 1327", "panel made", "panel gone 1", "event round trip", "faulted move 1001",
                              "move after 0", "displays 0 1", "warp 0", "cursor 300.000000,400.000000",
                              "panel visible 1 width 300.000000", "translate 0 a dead 0", "panel key 1",

@@ -63,7 +63,7 @@ TEST(UserPointer, AScriptedClickDragAndScrollReachTheWindowUnderThePointer) {
     for (const UserPointerEvent& event : pressesAndScrolls(world)) EXPECT_EQ(event.type, cgEventType::scrollWheel);
 }
 
-TEST(UserPointer, AClickHoldsItsModifiersOnlyForTheClick) {
+TEST(UserPointer, AClickAndAScrollHoldTheirModifiersOnlyWhileTheyLast) {
     World world(scenarioOf(pointerScenario()));
     LocalHost watcher(world);
     std::vector<std::uint64_t> flags;
@@ -76,6 +76,24 @@ TEST(UserPointer, AClickHoldsItsModifiersOnlyForTheClick) {
     ASSERT_EQ(flags.size(), 1u);
     EXPECT_EQ(flags[0] & (modifierFlag::option | modifierFlag::command | modifierFlag::shift),
               modifierFlag::option | modifierFlag::command);
+    EXPECT_EQ(world.heldModifiers(), carbonModifier::shift);
+
+    // A scroll holds its modifiers for every event of it, then the earlier ones again.
+    std::vector<std::uint64_t> scrolls;
+    ASSERT_TRUE(watcher.graphics().createTap(
+        EventTapLocation::session, EventTapPlacement::headInsert, EventTapOptions::listenOnly,
+        eventMaskBit(cgEventType::scrollWheel),
+        [&scrolls](std::uint32_t type, const Event& event) -> std::optional<Event> {
+            if (type == cgEventType::scrollWheel) scrolls.push_back(event.flags);
+            return event;
+        },
+        watcher.mainQueue()));
+    world.userScroll(0, -40, false, true, false, carbonModifier::option | carbonModifier::command);
+    world.runUntilIdle();
+    ASSERT_EQ(scrolls.size(), 4u);
+    for (const std::uint64_t held : scrolls)
+        EXPECT_EQ(held & (modifierFlag::option | modifierFlag::command | modifierFlag::shift),
+                  modifierFlag::option | modifierFlag::command);
     EXPECT_EQ(world.heldModifiers(), carbonModifier::shift);
 }
 
