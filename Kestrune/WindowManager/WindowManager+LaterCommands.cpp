@@ -53,6 +53,8 @@ bool WindowManager::performLaneOrStackCommand(const CommandIdentity& command) {
         case K::laneJumpDown: return focusLane(+1, false);
         case K::moveWindowLaneUp: return moveFocusedWindowToAdjacentStrip(-1);
         case K::moveWindowLaneDown: return moveFocusedWindowToAdjacentStrip(+1);
+        case K::moveLaneUp: return moveFocusedStrip(LaneDirection::up);
+        case K::moveLaneDown: return moveFocusedStrip(LaneDirection::down);
         case K::cycleLanePresetUp: return cycleStripHeightPreset(WindowSizePresetCycler::Direction::up);
         case K::cycleLanePresetDown: return cycleStripHeightPreset(WindowSizePresetCycler::Direction::down);
         case K::cycleLanePresetNext: return cycleStripHeightPreset(WindowSizePresetCycler::Direction::next);
