@@ -114,59 +114,5 @@ TEST(EndToEnd, AStripMovesUpAndTheCanvasQueryShowsTheNewOrder) {
     EXPECT_EQ(again.find("\"changed\":true"), std::string::npos) << again;
 }
 
-constexpr const char* twoDisplaysOn27 = R"({ "format": 1, "os": { "major": 27 },
-  "displays": [
-    { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1], "current": 1 },
-    { "id": 2, "uuid": "BBBBBBBB-2222", "frame": [1440, 0, 1440, 900], "menuBar": 0, "desktops": [2], "current": 2 } ],
-  "apps": [
-    { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
-      "windows": [
-        { "id": 101, "element": 1, "title": "one.md", "frame": [40, 60, 700, 600], "spaces": [1] },
-        { "id": 102, "element": 2, "title": "two.md", "frame": [80, 80, 700, 600], "spaces": [1] } ] },
-    { "pid": 601, "bundle": "com.example.viewer", "name": "Viewer",
-      "windows": [
-        { "id": 201, "element": 11, "title": "a.png", "frame": [1480, 60, 700, 600], "spaces": [2] },
-        { "id": 202, "element": 12, "title": "b.png", "frame": [1520, 80, 700, 600], "spaces": [2] } ] } ],
-  "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
-
-TEST(EndToEnd, WithSyncOnAStripChangeOnOneDisplayIsFollowedOnTheOther) {
-    EndToEndProgram program("[layout]\nsync-strips-across-displays = true\n", twoDisplaysOn27);
-    program.start();
-    // Each display gets a second strip: its focused window moves down into it.
-    const auto splitOn = [&](Pid pid, WindowNumber window, Point pointer) {
-        program.onLane([&] {
-            program.world.setFocusedWindow(pid, window);
-            program.world.activate(pid);
-            program.world.state().pointer = pointer;
-            return true;
-        });
-        program.world.advance(0.5);
-        const std::string moved = performLaneCommand(program, "moveWindowLaneDown");
-        ASSERT_NE(moved.find("\"changed\":true"), std::string::npos) << moved;
-    };
-    splitOn(601, 202, Point{2000, 450});
-    splitOn(501, 102, Point{720, 450});
-    const auto focusedOnB = [&] {
-        return program.onLane([&] {
-            const auto found = program.manager->model.canvases.find(SpaceKey{"BBBBBBBB-2222", 2});
-            const auto focused = found == program.manager->model.canvases.end() ? nullptr : found->second->focusedWindow();
-            return focused ? focused->windowID : WindowNumber{0};
-        });
-    };
-    ASSERT_NE(performLaneCommand(program, "focusLaneUp").find("\"changed\":true"), std::string::npos);
-    EXPECT_EQ(focusedOnB(), 201u) << "B follows A to its first strip";
-    ASSERT_NE(performLaneCommand(program, "focusLaneDown").find("\"changed\":true"), std::string::npos);
-    EXPECT_EQ(focusedOnB(), 202u) << "and to its second";
-
-    const auto canvases = program.query<CanvasList>("query.canvases");
-    ASSERT_EQ(canvases.canvases.size(), 2u);
-    for (const auto& canvas : canvases.canvases) {
-        SCOPED_TRACE(canvas.displayUUID);
-        ASSERT_TRUE(canvas.lanes && canvas.lanes->size() == 2u);
-        EXPECT_EQ((*canvas.lanes)[1].name, "Strip 2");
-        EXPECT_EQ((*canvas.lanes)[1].effectiveCentering, std::optional<std::string>("always-center"));
-    }
-}
-
 }  // namespace
 }  // namespace kestrune

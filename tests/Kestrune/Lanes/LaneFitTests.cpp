@@ -84,9 +84,14 @@ TEST(LaneFit, ATallerWindowGrowsItsStripOrOverflowsPastTheDisplayEdge) {
 
 TEST(LaneFit, AnOnlyStripOrASingleLaneKeepsTheLayout) {
     LanesProgram program;
-    program.strips({{"top", {11, 12, 13, 14}}, {"empty", {}}}, 11);
+    program.strips({{"top", {11, 12, 13, 14}}}, 11);
     const double tall = fitTileCross(program) + 50;
-    EXPECT_FALSE(refit(program, 11, tall));
+    const DisplayInfo shown = program.display();
+    // An empty strip beside the only occupied one lasts until the next normalisation.
+    EXPECT_FALSE(program.run([&](WindowManager& wm) {
+        LanesProgram::canvasIn(wm)->laneOrder.push_back(LaneID("empty"));
+        return wm.refitLaneForWindowHeight(11, shown, tall);
+    }));
     EXPECT_EQ(minCrossOf(program, 11), std::optional(tall)) << "the minimum is still kept";
 
     LanesProgram single;
@@ -122,21 +127,37 @@ TEST(LaneFit, AMiddleWindowPastTheTileBandIsReHomedToTheTopStrip) {
                 return true;
             });
         const double tall = fitTileCross(program) + 5.5;
-        EXPECT_TRUE(refit(program, 12, tall));
+        const DisplayInfo shown = program.display();
+        struct Reports {
+            bool first = false;
+            Canvas::WindowSet pending;
+            bool grouped = true;
+            std::optional<std::string> note;
+            bool again = false;
+        };
+        // Both reports before the refresh they ask for normalises the canvas.
+        const Reports reports = program.run([&](WindowManager& wm) {
+            Reports out;
+            Canvas& c = *LanesProgram::canvasIn(wm);
+            out.first = wm.refitLaneForWindowHeight(12, shown, tall);
+            out.pending = c.pendingRehome;
+            out.grouped = c.groupOf.count(12) != 0;
+            out.note = std::exchange(wm.notes.lastActionNote, std::nullopt);
+            out.again = wm.refitLaneForWindowHeight(12, shown, tall);
+            return out;
+        });
+        EXPECT_TRUE(reports.first);
+        EXPECT_EQ(reports.pending, Canvas::WindowSet{12});
+        EXPECT_FALSE(reports.grouped);
+        if (grouped)
+            EXPECT_EQ(reports.note, std::optional<std::string>(LaneFit::leftGroupNote));
+        else
+            EXPECT_FALSE(reports.note);
+        EXPECT_TRUE(reports.again) << "a re-home acts on every report";
         const std::string line = "lanes: wid=12 refused lane 'middle' height (kept " + whole(tall) +
                                  ", past the band) \u2014 re-homed to the top visible lane";
-        EXPECT_EQ(program.logLines(line).size(), 1u);
-        EXPECT_EQ(program.canvas()->pendingRehome, Canvas::WindowSet{12});
-        EXPECT_FALSE(program.canvas()->groupOf.count(12));
-        const auto note = program.takeNote();
-        if (grouped)
-            EXPECT_EQ(note, std::optional<std::string>(LaneFit::leftGroupNote));
-        else
-            EXPECT_FALSE(note);
-
-        EXPECT_TRUE(refit(program, 12, tall)) << "a re-home acts on every report";
         EXPECT_EQ(program.logLines(line).size(), 2u);
-        program.run([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->normalizeArrangement(), true); });
+        program.world.advance(0.1);
         EXPECT_TRUE(program.canvas()->pendingRehome.empty());
         EXPECT_EQ(program.canvas()->lane(12), LaneID("top"));
     }
