@@ -10,7 +10,9 @@
 // - replaying a saved board after a relaunch, 16 strips of 480 windows
 //   against 4 strips of 48: at most 12 times;
 // - one live event of a strip-height drag (pack and the throttled reflow)
-//   on 50 windows, against a full apply of the same board: at most a quarter.
+//   on 50 windows, against a full apply of the same board: at most a quarter;
+// - the canvas query's lane records and the fit check of a strip order,
+//   16 strips of 30 windows against 4 strips of 30: at most 5 times.
 // Under callgrind with --instr-atstart=no only the timed calls are counted,
 // the last round alone.
 #include "KestruneRules/Lanes/LaneLayout.hpp"
@@ -347,5 +349,43 @@ BENCHMARK(lane_bench::BM_LaneHeightDragEvent)
     ->Args({50, 0})
     ->Args({50, 1})
     ->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+/// The canvas query's lane records (argument 2 = 0) or the fit of the
+/// reversed strip order (1), for `strips` strips of 30 windows.
+void BM_LaneRecordsAndFit(benchmark::State& state) {
+    const int strips = static_cast<int>(state.range(0));
+    const bool fit = state.range(1) != 0;
+    StripsProgram program(30 * strips, strips);
+    if (program.tiledCount != static_cast<std::size_t>(program.windowCount))
+        state.SkipWithError("the windows were not tiled in strips");
+    std::size_t records = 0;
+    program.now([&](WindowManager& wm) {
+        const auto [canvas, display] = wm.currentCanvases().front();
+        records = wm.laneInfos(*canvas, display).value_or(std::vector<LaneInfo>{}).size();
+    });
+    if (records != static_cast<std::size_t>(strips)) state.SkipWithError("not a record for every strip");
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        program.now([&](WindowManager& wm) {
+            const auto [canvas, display] = wm.currentCanvases().front();
+            if (fit) {
+                std::vector<LaneID> order(canvas->laneOrder.rbegin(), canvas->laneOrder.rend());
+                benchmark::DoNotOptimize(wm.stripOrderFits(order, *canvas, display));
+            } else {
+                benchmark::DoNotOptimize(wm.laneInfos(*canvas, display));
+            }
+        });
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(lane_bench::BM_LaneRecordsAndFit)
+    ->Args({4, 0})
+    ->Args({16, 0})
+    ->Args({4, 1})
+    ->Args({16, 1})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace lane_bench

@@ -111,7 +111,8 @@ void AppDelegate::wireBridge() {
              action == "ignore" ? RuleOverride::Dimension::ignore : RuleOverride::Dimension::float_, on});
     });
     hooks.onReconcileNow = live([](AppDelegate& self) { self.windowManager->refresh(false, false, std::nullopt); });
-    hooks.onFocusedLaneCentering = stand("setFocusedLaneCentering");
+    hooks.onFocusedLaneCentering = live(
+        [](AppDelegate& self, std::optional<CenteringMode> mode) { self.windowManager->bridgeFocusedLaneCentering(mode); });
     hooks.onMinimapRaiseFloat = live([](AppDelegate& self, const std::string& display, WindowNumber window) {
         self.windowManager->minimapFocusFloat(display, window, nullptr);
     });

@@ -94,13 +94,16 @@ void AppDelegate::wireSwitcher() {
         asked(window);
         return std::nullopt;
     };
-    slots.stripOrder = [asked = askedOf("stepLaneOrder")](WindowNumber window) -> std::optional<StripOrderModel> {
-        asked(window);
-        return std::nullopt;
+    slots.stripOrder = [weak](WindowNumber window) -> std::optional<StripOrderMenuState> {
+        auto self = weak.lock();
+        return self ? self->windowManager->stripOrderMenuState(window) : std::nullopt;
     };
-    slots.stripCentering = [asked = askedOf("stripCentering")](WindowNumber window) -> std::optional<CenteringMode> {
-        asked(window);
-        return std::nullopt;
+    slots.stripCentering = [weak](WindowNumber window) -> std::optional<StripCenteringMenuState> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        StripCenteringMenuState state = self->windowManager->stripCenteringMenuState(window);
+        if (state.empty()) return std::nullopt;
+        return state;
     };
     slots.ruleState = [weak](const std::string& bundleID, const std::string& title) {
         auto self = weak.lock();
@@ -149,15 +152,13 @@ void AppDelegate::wireSwitcherLanes() {
         return std::nullopt;
     };
     slots.canvasLanes = [weak](const SpaceKey& key) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.switcherCanvasLanes " + key.displayUUID + " " + std::to_string(key.spaceID));
-        return std::vector<SwitcherCanvasLane>{};
+        auto self = weak.lock();
+        return self ? self->windowManager->switcherLanes(key.displayUUID, key.spaceID) : std::vector<SwitcherLane>{};
     };
-    slots.previewLaneRows = [weak](const std::vector<WindowNumber>& ids, const SpaceKey& key) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.laneIndexByWindow " + stepIDs(ids) + " " + key.displayUUID + " " +
-                           std::to_string(key.spaceID));
-        return std::map<WindowNumber, std::int64_t>{};
+    slots.previewLaneRows = [weak](const std::vector<SwitcherWindow>& windows, const SpaceKey& key) {
+        auto self = weak.lock();
+        return self ? self->windowManager->laneIndexByWindow(key.displayUUID, key.spaceID, windows)
+                    : std::map<WindowNumber, std::int64_t>{};
     };
     // The switcher's Desktop need not be current; what it drops keeps focus where it is.
     slots.laneDropAdmission = [weak](const std::string& displayUUID, SpaceId space, WindowNumber window,
@@ -171,12 +172,13 @@ void AppDelegate::wireSwitcherLanes() {
                                  const LaneLayout::Destination& destination, std::int64_t index) {
         if (auto self = weak.lock()) self->windowManager->explainLaneDropRefusal(displayUUID, window, destination, index);
     };
-    slots.onStripReorder = [weak](const std::vector<WindowNumber>& ids) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.reorderStrips " + stepIDs(ids));
+    slots.onStripReorder = [weak](const StripReorderRequest& request, bool dragged) {
+        auto self = weak.lock();
+        return self && self->windowManager->applyStripReorder(request, dragged);
     };
-    slots.canStripReorder = [weak](const std::vector<WindowNumber>& ids) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.canReorderStrips " + stepIDs(ids));
-        return false;
+    slots.canStripReorder = [weak](const StripReorderRequest& request, bool dragged) {
+        auto self = weak.lock();
+        return self && self->windowManager->canStripReorder(request, dragged);
     };
     slots.onLaneDrop = [weak](const std::string& displayUUID, SpaceId space, WindowNumber window,
                               const LaneLayout::Destination& destination, std::int64_t index) {

@@ -10,6 +10,7 @@
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/Chords/ChordPreset.hpp"
 #include "KestruneRules/Chords/KeyChord.hpp"
+#include "KestruneRules/Strip/CenteringMode.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
@@ -97,7 +98,8 @@ public:
     std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, bool)>
         onSimOverride;
     std::function<void()> onReconcileNow;
-    std::function<void(const std::string&)> onFocusedLaneCentering;
+    /// The focused strip's own centring mode; none: back to the global one.
+    std::function<void(std::optional<CenteringMode>)> onFocusedLaneCentering;
     std::function<void(const std::string&, WindowNumber)> onMinimapRaiseFloat;
     std::function<void(const std::string&, WindowNumber)> onMinimapFloatToTile;
     /// Display, window and the slot to restore it at.

@@ -66,8 +66,8 @@ struct MinimapSlots {
     std::function<void(const WindowIDs&)> onToggleFloat;
     std::function<void(const RuleOverrideCommand&)> onOverride;
     std::function<std::optional<StripMenuModel>(WindowNumber)> stripMenu;
-    std::function<std::optional<StripOrderModel>(WindowNumber)> stripOrder;
-    std::function<std::optional<CenteringMode>(WindowNumber)> stripCentering;
+    std::function<std::optional<StripOrderMenuState>(WindowNumber)> stripOrder;
+    std::function<std::optional<StripCenteringMenuState>(WindowNumber)> stripCentering;
     std::function<WindowRuleState(const std::string&, const std::string&)> ruleState;
     std::function<void()> onEditRules;
     std::function<void(const WindowIDs&)> onCloseWindow;
@@ -93,8 +93,8 @@ struct MinimapSlots {
     std::function<void(const WindowIDs&, const std::string&, SpaceId)> onSendToDisplayDesktop;
     std::function<std::vector<MinimapDisplayTarget>(const std::string&)> dragTargets;
     std::function<std::vector<MinimapDesktop>(const std::string&)> minimapDesktops;
-    std::function<void(const WindowIDs&)> onStripReorder;
-    std::function<bool(const WindowIDs&)> canStripReorder;
+    std::function<bool(const StripReorderRequest&, bool)> onStripReorder;
+    std::function<bool(const StripReorderRequest&, bool)> canStripReorder;
     /// A window dropped into a strip of the display's current Desktop:
     /// display, Space (not read), window, destination and its index among an
     /// existing strip's tiled windows.

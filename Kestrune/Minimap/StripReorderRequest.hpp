@@ -21,6 +21,12 @@ struct StripReorderRequest {
     std::string source;
     /// The lane to move in front of; absent: to the end.
     std::optional<std::string> before;
+
+    /// The request that moves the source one row up (before the row above)
+    /// or down (before the row two below, or to the end); none at the edge
+    /// or when the source is not shown.
+    std::optional<StripReorderRequest> stepped(bool down) const;
+
     friend bool operator==(const StripReorderRequest&, const StripReorderRequest&) = default;
 };
 

@@ -8,6 +8,8 @@
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/MenuBar/StripCenteringMenuState.hpp"
+#include "Kestrune/MenuBar/StripOrderMenuState.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpSnapshot.hpp"
 #include "Kestrune/Shell/KestruneUtilityWindow.hpp"
 #include "Kestrune/Switcher/SwitcherReorder.hpp"
@@ -82,9 +84,9 @@ struct SwitcherSlots {
     std::function<void(const WindowIDs&)> onToggleFloat;
     std::function<void(const RuleOverrideCommand&)> onOverride;
     std::function<std::optional<StripMenuModel>(WindowNumber)> stripMenu;
-    std::function<std::optional<StripOrderModel>(WindowNumber)> stripOrder;
-    /// The centering the window's strip uses; none without a strip.
-    std::function<std::optional<CenteringMode>(WindowNumber)> stripCentering;
+    std::function<std::optional<StripOrderMenuState>(WindowNumber)> stripOrder;
+    /// None where the submenu shows nothing.
+    std::function<std::optional<StripCenteringMenuState>(WindowNumber)> stripCentering;
     std::function<WindowRuleState(const std::string&, const std::string&)> ruleState;
     std::function<void()> onEditRules;
     std::function<void(const WindowIDs&)> onCloseWindow;
@@ -102,9 +104,10 @@ struct SwitcherSlots {
     std::function<WindowIDs(const SpaceKey&)> canvasFloats;
     std::function<WindowIDs(const WindowIDs&)> blockOrder;
     std::function<std::optional<WindowGroupInfo>(WindowNumber)> windowGroup;
-    std::function<std::vector<SwitcherCanvasLane>(const SpaceKey&)> canvasLanes;
-    /// The lane row of each window on a Desktop.
-    std::function<std::map<WindowNumber, std::int64_t>(const WindowIDs&, const SpaceKey&)> previewLaneRows;
+    std::function<std::vector<SwitcherLane>(const SpaceKey&)> canvasLanes;
+    /// The lane row of each window on a Desktop; its process tells a reused number apart.
+    std::function<std::map<WindowNumber, std::int64_t>(const std::vector<SwitcherWindow>&, const SpaceKey&)>
+        previewLaneRows;
     /// A window dragged into a strip of the switcher's Desktop: display,
     /// Space, window, destination and its index among an existing strip's
     /// tiled windows.
@@ -112,8 +115,9 @@ struct SwitcherSlots {
                                     std::int64_t)>
         laneDropAdmission;
     std::function<void(const std::string&, WindowNumber, const LaneLayout::Destination&, std::int64_t)> onLaneRefused;
-    std::function<void(const WindowIDs&)> onStripReorder;
-    std::function<bool(const WindowIDs&)> canStripReorder;
+    /// The flag: from dragging a strip (else a one-row step of its menu).
+    std::function<bool(const StripReorderRequest&, bool)> onStripReorder;
+    std::function<bool(const StripReorderRequest&, bool)> canStripReorder;
     std::function<bool(const std::string&, SpaceId, WindowNumber, const LaneLayout::Destination&, std::int64_t)>
         onLaneDrop;
 

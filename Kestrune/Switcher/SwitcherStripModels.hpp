@@ -1,7 +1,7 @@
 #pragma once
 
-// The least forms of what the switcher's and the minimap's strip, rule, lane
-// and group menus ask the window manager: plain values, filled in once the
+// The least forms of what the switcher's and the minimap's strip menu and
+// group menus ask the window manager: plain values, filled in once the
 // manager answers these questions itself.
 
 #include "Kestrune/Minimap/WindowRuleState.hpp"
@@ -24,13 +24,6 @@ struct StripMenuModel {
     friend bool operator==(const StripMenuModel&, const StripMenuModel&) = default;
 };
 
-/// Whether a window's lane may step up or down.
-struct StripOrderModel {
-    bool canMoveUp = false;
-    bool canMoveDown = false;
-    friend bool operator==(const StripOrderModel&, const StripOrderModel&) = default;
-};
-
 /// The group a window belongs to and its members in strip order.
 struct WindowGroupInfo {
     std::string group;
@@ -42,13 +35,6 @@ struct WindowGroupInfo {
 struct GroupPresentation {
     std::vector<std::vector<WindowNumber>> groups;
     friend bool operator==(const GroupPresentation&, const GroupPresentation&) = default;
-};
-
-/// One lane of a Desktop on the switcher's board.
-struct SwitcherCanvasLane {
-    std::string id;
-    std::vector<WindowNumber> windows;
-    friend bool operator==(const SwitcherCanvasLane&, const SwitcherCanvasLane&) = default;
 };
 
 /// Whether a dragged window may step into the next lane.

@@ -7,11 +7,6 @@
 
 namespace kestrune {
 
-void WindowManager::syncStripSelectionAcrossDisplays(Canvas& canvas, const DisplayInfo& display,
-                                                     const LaneID&) {
-    noteStep("syncStripSelectionAcrossDisplays " + std::to_string(canvas.key.spaceID) + " " + display.uuid);
-}
-
 void WindowManager::hideMinimapPreviews() { noteStep("hideMinimapPreviews"); }
 
 }  // namespace kestrune

@@ -4,12 +4,18 @@
 #include "Kestrune/Lanes/LaneAvailability.hpp"
 #include "Kestrune/Lanes/LaneBoardReplay.hpp"
 #include "Kestrune/Lanes/LaneDrops.hpp"
+#include "Kestrune/Lanes/LaneFit.hpp"
 #include "Kestrune/Lanes/LaneFocus.hpp"
 #include "Kestrune/Lanes/LaneHeights.hpp"
 #include "Kestrune/Lanes/LaneMode.hpp"
 #include "Kestrune/Lanes/LaneMoves.hpp"
 #include "Kestrune/Lanes/LanePresets.hpp"
 #include "Kestrune/Lanes/StripCentering.hpp"
+#include "Kestrune/Lanes/StripOrdering.hpp"
+#include "Kestrune/Lanes/StripRequests.hpp"
+#include "Kestrune/Lanes/StripSelectionSync.hpp"
+#include "Kestrune/Lanes/StripTags.hpp"
+#include "Kestrune/Lanes/LaneMoves.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 
 // The lanes' entry points: each hands its call to its type in Kestrune/Lanes/.
@@ -156,6 +162,65 @@ bool WindowManager::makeAllStripsFullHeight(const SpaceKey& key) {
 bool WindowManager::setStripCentering(std::optional<CenteringMode> mode, const LaneID& lane, WindowNumber window,
                                       const SpaceKey& key) {
     return StripCentering(*this).setStripCentering(mode, LaneID(lane), window, SpaceKey(key));
+}
+
+void WindowManager::syncStripSelectionAcrossDisplays(Canvas& canvas, const DisplayInfo& display,
+                                                     const LaneID& previousLane) {
+    StripSelectionSync(*this).sync(canvas, display, LaneID(previousLane));
+}
+
+StripCenteringMenuState WindowManager::stripCenteringMenuState(WindowNumber window) {
+    return StripSelectionSync(*this).menuState(window);
+}
+
+void WindowManager::bridgeFocusedLaneCentering(std::optional<CenteringMode> mode) {
+    StripSelectionSync(*this).bridgeFocusedLaneCentering(mode);
+}
+
+bool WindowManager::refitLaneForWindowHeight(WindowNumber window, const DisplayInfo& display, double height) {
+    return LaneFit(*this).refit(window, display, height);
+}
+
+bool WindowManager::moveFocusedStrip(LaneDirection direction) { return StripOrdering(*this).moveFocusedStrip(direction); }
+
+bool WindowManager::applyStripOrder(const std::vector<LaneID>& order, Canvas& canvas, const DisplayInfo& display,
+                                    std::optional<WindowNumber> focus) {
+    return StripOrdering(*this).apply(std::vector<LaneID>(order), canvas, display, focus);
+}
+
+bool WindowManager::stripOrderFits(const std::vector<LaneID>& order, const Canvas& canvas,
+                                   const DisplayInfo& display) const {
+    return StripOrdering::fits(order, canvas, LaneMoves::tileCross(display, currentLayoutConfiguration(settings())));
+}
+
+LaneInfo WindowManager::laneInfo(std::int64_t index, const LaneID& lane, const Canvas& canvas,
+                                 const DisplayInfo& display) const {
+    return StripTags(*this).info(index, lane, canvas, display);
+}
+
+std::optional<std::vector<LaneInfo>> WindowManager::laneInfos(const Canvas& canvas, const DisplayInfo& display) {
+    return StripTags(*this).infos(canvas, display);
+}
+
+bool WindowManager::canStripReorder(const StripReorderRequest& request, bool dragged) {
+    return StripRequests(*this).canReorder(request, dragged);
+}
+
+bool WindowManager::applyStripReorder(const StripReorderRequest& request, bool dragged) {
+    return StripRequests(*this).applyReorder(StripReorderRequest(request), dragged);
+}
+
+std::optional<StripOrderMenuState> WindowManager::stripOrderMenuState(WindowNumber window) {
+    return StripRequests(*this).menuState(window);
+}
+
+std::vector<SwitcherLane> WindowManager::switcherLanes(const std::string& displayUUID, SpaceId spaceID) {
+    return StripRequests(*this).switcherLanes(displayUUID, spaceID);
+}
+
+std::map<WindowNumber, std::int64_t> WindowManager::laneIndexByWindow(const std::string& displayUUID, SpaceId spaceID,
+                                                                      const std::vector<SwitcherWindow>& windows) {
+    return StripRequests(*this).laneIndexByWindow(displayUUID, spaceID, windows);
 }
 
 }  // namespace kestrune

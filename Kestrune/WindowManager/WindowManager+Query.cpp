@@ -265,24 +265,6 @@ FocusedWindowReply WindowManager::focusedWindowReply() {
 
 // ---- Lanes and stacks, as far as their own features are not built yet.
 
-std::optional<std::vector<LaneInfo>> WindowManager::laneInfos(const Canvas& canvas, const DisplayInfo&) {
-    if (!canvas.lanesEnabled) return std::nullopt;
-    std::vector<LaneInfo> out;
-    for (const LaneID& lane : canvas.occupiedLanes()) {
-        LaneInfo info;
-        info.id = lane.raw;
-        info.index = static_cast<std::int64_t>(out.size());
-        if (const auto name = canvas.laneNames.find(lane); name != canvas.laneNames.end()) info.name = name->second;
-        if (const auto scroll = canvas.laneScroll.find(lane); scroll != canvas.laneScroll.end())
-            info.scrollOffset = scroll->second;
-        if (const auto selected = canvas.laneSelected.find(lane); selected != canvas.laneSelected.end())
-            info.selectedWindowID = selected->second;
-        for (const auto& window : canvas.windowsInLane(lane)) info.windowIDs.push_back(window->windowID);
-        out.push_back(std::move(info));
-    }
-    return out;
-}
-
 std::optional<WindowManager::StackWindowInfo> WindowManager::stackWindowInfo(WindowNumber window,
                                                                              const Canvas& canvas) const {
     if (!canvas.lanesEnabled) return std::nullopt;

@@ -13,11 +13,8 @@ namespace kestrune {
 
 bool WindowManager::performLaneCommand(const CommandIdentity& command) {
     using K = CommandIdentity::Kind;
-    if (command.kind() == K::moveLaneUp || command.kind() == K::moveLaneDown) {
-        // Moving a whole strip is not offered yet.
-        noteStep("performLaneCommand " + command.id());
-        return false;
-    }
+    if (command.kind() == K::moveLaneUp) return moveFocusedStrip(LaneDirection::up);
+    if (command.kind() == K::moveLaneDown) return moveFocusedStrip(LaneDirection::down);
     return StackCommands(*this).performLaneCommand(command);
 }
 

@@ -22,10 +22,6 @@ bool WindowManager::applyChildShape(const StackLayout::ChildPlan& plan, TileHost
     return TileTransformWriter(*this).applyChildShape(plan, host, window);
 }
 
-bool WindowManager::refitLaneForWindowHeight(WindowNumber window, const DisplayInfo&, double height) {
-    noteStep("refitLaneForWindowHeight " + std::to_string(window) + " " + std::to_string(static_cast<long long>(height)));
-    return false;
-}
 bool WindowManager::noteHostedCrossAnswer(ManagedWindow& window, double asked, double got) {
     return window.noteCrossAnswer(asked, got);
 }

@@ -27,7 +27,9 @@
 #include "Kestrune/Onboarding/PracticeContext.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/MenuBar/MenuBarDesktopPreviewData.hpp"
+#include "Kestrune/MenuBar/StripCenteringMenuState.hpp"
 #include "Kestrune/MenuBar/StripHeightMenuState.hpp"
+#include "Kestrune/MenuBar/StripOrderMenuState.hpp"
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
 #include "Kestrune/Minimap/MinimapPreviewWindow.hpp"
 #include "Kestrune/Minimap/MinimapState.hpp"
@@ -47,6 +49,7 @@
 #include "Kestrune/Store/RulesStore.hpp"
 #include "Kestrune/Store/SessionLayoutMemory.hpp"
 #include "Kestrune/Switcher/SwitcherReorder.hpp"
+#include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "Kestrune/WindowActions/RuleOverrideCommand.hpp"
@@ -104,6 +107,7 @@
 #include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
 #include "KestruneRules/SmartStrips/SmartStripReturn.hpp"
 #include "KestruneRules/Groups/GroupID.hpp"
+#include "KestruneRules/Lanes/LaneDirection.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Lanes/LaneMembership.hpp"
 #include "KestruneRules/Lanes/LaneName.hpp"
@@ -1102,6 +1106,30 @@ public:
     /// None: the strip follows the global centring mode. True when it changed.
     bool setStripCentering(std::optional<CenteringMode> mode, const LaneID& lane, WindowNumber window,
                            const SpaceKey& key);
+
+    // ---- Lanes: sync across displays, fit, order, tags and requests
+    // (Kestrune/Lanes/StripSelectionSync, LaneFit, StripOrdering, StripTags,
+    // StripRequests; entry points in WindowManager+Lanes, the tag in
+    // +LaneNames). The sync, the refit, the tag and the records are declared
+    // where their callers first met them.
+    /// The empty state unless the window tiles in a strip of a shown desktop with lanes on.
+    StripCenteringMenuState stripCenteringMenuState(WindowNumber window);
+    /// The focused window's strip to its own mode; none: back to the global one.
+    void bridgeFocusedLaneCentering(std::optional<CenteringMode> mode);
+    /// The focused window's strip one occupied place up or down.
+    bool moveFocusedStrip(LaneDirection direction);
+    /// `focus`: the window to focus and anchor; none keeps the focused one.
+    bool applyStripOrder(const std::vector<LaneID>& order, Canvas& canvas, const DisplayInfo& display,
+                         std::optional<WindowNumber> focus);
+    bool stripOrderFits(const std::vector<LaneID>& order, const Canvas& canvas, const DisplayInfo& display) const;
+    LaneInfo laneInfo(std::int64_t index, const LaneID& lane, const Canvas& canvas, const DisplayInfo& display) const;
+    /// `dragged`: the request comes from dragging a strip, not from a menu.
+    bool canStripReorder(const StripReorderRequest& request, bool dragged);
+    bool applyStripReorder(const StripReorderRequest& request, bool dragged);
+    std::optional<StripOrderMenuState> stripOrderMenuState(WindowNumber window);
+    std::vector<SwitcherLane> switcherLanes(const std::string& displayUUID, SpaceId spaceID);
+    std::map<WindowNumber, std::int64_t> laneIndexByWindow(const std::string& displayUUID, SpaceId spaceID,
+                                                          const std::vector<SwitcherWindow>& windows);
 
     // ---- Navigation and focus moves (see WindowManager+PendingHandlers.cpp
     // for those whose bodies are not written yet).

@@ -311,17 +311,16 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
     } cases[] = {
         {"strip menu", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripMenu(5)); },
          {"WindowManager.stripMenuModel 5"}},
-        {"strip order", [](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.stripOrder(5)); },
-         {"WindowManager.stepLaneOrder 5"}},
-        {"strip centering", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripCentering(5)); },
-         {"WindowManager.stripCentering 5"}},
+        {"strip order, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.stripOrder(5)); }, {}},
+        {"strip centering, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripCentering(5)); },
+         {}},
         {"window group", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.windowGroup(6)); },
          {"WindowManager.windowGroupInfo 6"}},
-        {"canvas lanes", [&](AppDelegate& d) { EXPECT_TRUE(d.switcherSlots.canvasLanes({shown, 3}).empty()); },
-         {"WindowManager.switcherCanvasLanes " + shown + " 3"}},
-        {"preview lane rows", [&](AppDelegate& d) {
-             EXPECT_TRUE(d.switcherSlots.previewLaneRows({1, 2}, {shown, 3}).empty());
-         }, {"WindowManager.laneIndexByWindow 1,2 " + shown + " 3"}},
+        {"canvas lanes, no strips", [&](AppDelegate& d) { EXPECT_TRUE(d.switcherSlots.canvasLanes({shown, 3}).empty()); },
+         {}},
+        {"preview lane rows, no strips", [&](AppDelegate& d) {
+             EXPECT_TRUE(d.switcherSlots.previewLaneRows(std::vector<SwitcherWindow>(2), {shown, 3}).empty());
+         }, {}},
         {"group presentation", [](AppDelegate& d) { EXPECT_EQ(d.switcherSlots.groupPresentation(), GroupPresentation{}); },
          {"WindowManager.groupPresentation"}},
         {"group location", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.groupLocation(8)); },
@@ -499,7 +498,7 @@ TEST(SwitcherWiring, WithTheDelegateGoneACommitCompletesAndSlotsAnswerNeutrally)
         EXPECT_FALSE(slots.closableWindowCount(display, 1).has_value());
         EXPECT_EQ(slots.laneDropAdmission(display, 1, 1, LaneLayout::NewLaneBelow{}, 0), LaneDropAdmission::refused);
         EXPECT_FALSE(slots.onLaneDrop(display, 1, 1, LaneLayout::NewLaneBelow{}, 0));
-        EXPECT_TRUE(slots.previewLaneRows({1}, {display, 1}).empty());
+        EXPECT_TRUE(slots.previewLaneRows(std::vector<SwitcherWindow>(1), {display, 1}).empty());
         EXPECT_FALSE(slots.groupLocation(1).has_value());
         return true;
     });

@@ -54,7 +54,6 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
         {CommandIdentity::sendPrevSpace(true), "sendToAdjacentSpace -1 true"},
         {CommandIdentity::sendToSpace(5, false), "sendToSpace 5 false"},
         {K::arrangeSelectedEvenly, "arrangeStrip 1"},
-        {K::moveLaneUp, "performLaneCommand moveLaneUp"},
     };
     for (const auto& row : rows) {
         program.steps.clear();

@@ -83,5 +83,36 @@ TEST(EndToEnd, HeightCommandsMakeTheActiveStripShorterAndBringItBack) {
     EXPECT_NE(again.find("\"note\":\"already full height\""), std::string::npos) << again;
 }
 
+TEST(EndToEnd, AStripMovesUpAndTheCanvasQueryShowsTheNewOrder) {
+    EndToEndProgram program("", laneScenarioOn27());
+    program.start();
+    program.world.state().pointer = Point{720, 450};
+    const auto focused = program.query<FocusedWindowReply>("query.focusedWindow");
+    ASSERT_TRUE(focused.window);
+    const std::uint32_t moved = focused.window->windowID;
+    ASSERT_NE(performLaneCommand(program, "moveWindowLaneDown").find("\"changed\":true"), std::string::npos);
+
+    const std::string up = performLaneCommand(program, "moveLaneUp");
+    EXPECT_NE(up.find("\"changed\":true"), std::string::npos) << up;
+    const auto canvases = program.query<CanvasList>("query.canvases");
+    ASSERT_EQ(canvases.canvases.size(), 1u);
+    const auto& lanes = canvases.canvases.front().lanes;
+    ASSERT_TRUE(lanes && lanes->size() == 2u);
+    EXPECT_EQ((*lanes)[0].windowIDs, (std::vector<std::uint32_t>{moved})) << "the moved window's strip is on top";
+    EXPECT_EQ((*lanes)[0].name, "Strip 1");
+    for (const LaneInfo& lane : *lanes) {
+        EXPECT_EQ(lane.heightFraction, std::optional(1.0));
+        EXPECT_EQ(lane.effectiveCentering, std::optional<std::string>("always-center"));
+        EXPECT_FALSE(lane.centeringOverride);
+        EXPECT_GT(lane.band.height, 0);
+    }
+    EXPECT_LT((*lanes)[0].band.y, (*lanes)[1].band.y);
+    const auto after = program.query<FocusedWindowReply>("query.focusedWindow");
+    ASSERT_TRUE(after.window);
+    EXPECT_EQ(after.window->windowID, moved);
+    const std::string again = performLaneCommand(program, "moveLaneUp");
+    EXPECT_EQ(again.find("\"changed\":true"), std::string::npos) << again;
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -124,12 +124,13 @@ TEST(TileSizeVerify, InACanvasOfTwoLanesATallerWindowIsOfferedToItsLaneFirst) {
         canvas.laneOrder = {LaneID("a"), LaneID("b")};
         return true;
     });
-    const std::size_t first = program.steps.size();
     program.answer(11, {700, 600}, {700, 660});
     const auto state = program.verify({11});
-    EXPECT_EQ(program.stepsStarting("refitLaneForWindowHeight", first),
-              std::vector<std::string>{"refitLaneForWindowHeight 11 660"});
-    // The refit declined: the refusal is judged as usual, and 660 fits the display.
+    // The refit declined (the window has no strip, so nothing is kept): the
+    // refusal is judged as usual, and 660 fits the display.
+    EXPECT_FALSE(program.run([](WindowManager& wm) {
+        return wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows.front()->minCross.has_value();
+    }));
     EXPECT_EQ(state.tileSizeAccepted.count(11), 1u);
 }
 

@@ -21,7 +21,6 @@ TEST(MinimapFocus, AClickOnAPositionFocusesAndScrollsToIt) {
     EXPECT_EQ(program.world.keyWindow(), 201u);
     EXPECT_TRUE(program.woken());
     EXPECT_TRUE(program.stepped("noteSelection 201"));
-    EXPECT_TRUE(program.stepped("syncStripSelectionAcrossDisplays 1 1A2B3C4D-5555"));
     program.run([](WindowManager& wm) {
         EXPECT_EQ(wm.flowAnchorID(), 201u);
         EXPECT_EQ(wm.model.activeDesktopKey, (SpaceKey{minimapDisplay, 1}));

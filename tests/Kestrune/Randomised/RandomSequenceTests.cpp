@@ -4,6 +4,8 @@
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Focus/FocusRaiseWorker.hpp"
+#include "Kestrune/Lanes/LaneMoves.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
@@ -199,6 +201,8 @@ public:
     std::string recoveryProblem;
     /// A window a window action switched that is left a tile flagged parked; empty when none.
     std::string switchProblem;
+    /// An accepted strip reorder that left a too-tall window in a middle strip; empty when none.
+    std::string reorderProblem;
 
     /// The controllers the application shell wires to the manager.
     void wire() {
@@ -1228,6 +1232,9 @@ public:
     /// destination and its index at random, the desktop at times one not shown;
     /// dropped when the admission allows it, else the refusal explained.
     void laneDrop(const RandomStep& s) {
+        // A quarter of them reorder strips, a quarter report a window taller than asked.
+        if ((s.c >> 14) % 4 == 2) return stripReorder(s);
+        if ((s.c >> 14) % 4 == 3) return refitReport(s);
         program.run([&](WindowManager& wm) {
             const auto current = wm.currentCanvases();
             if (current.empty()) return false;
@@ -1257,6 +1264,65 @@ public:
                     scrolledAwayFrom = key;
             } else
                 wm.explainLaneDropRefusal(display.uuid, window, destination, index);
+            return true;
+        });
+    }
+
+    /// A strip reorder by command, or by a request made now or from a snapshot
+    /// that a move of the same strip made stale, dragged or from the menu.
+    void stripReorder(const RandomStep& s) {
+        program.run([&](WindowManager& wm) {
+            const auto current = wm.currentCanvases();
+            if (current.empty()) return false;
+            const auto& [canvas, display] = current[s.a % current.size()];
+            const auto up = (s.b >> 3) % 2 == 0;
+            if (s.b % 3 == 0) {
+                const std::vector<LaneID> before = canvas->laneOrder;
+                if (!wm.moveFocusedStrip(up ? LaneDirection::up : LaneDirection::down) || canvas->laneOrder == before)
+                    return true;
+            } else {
+                StripReorderRequest request;
+                request.key = canvas->key;
+                const auto occupied = canvas->occupiedLanes();
+                for (const LaneID& lane : occupied) {
+                    request.visible.push_back(lane.raw);
+                    for (const auto& window : canvas->windowsInLane(lane)) request.members[lane.raw].push_back(window->windowID);
+                }
+                if (occupied.empty()) return false;
+                request.source = occupied[s.c % occupied.size()].raw;
+                const auto stepped = request.stepped(!up);
+                if (!stepped) return false;
+                const bool dragged = (s.b >> 4) % 2 == 0;
+                if (s.b % 3 == 2) wm.applyStripReorder(*stepped, dragged);
+                const std::vector<LaneID> before = canvas->laneOrder;
+                if (wm.applyStripReorder(*stepped, dragged) && s.b % 3 == 2)
+                    reorderProblem = "a stale reorder request was applied on space " + std::to_string(canvas->key.spaceID);
+                if (canvas->laneOrder == before) return true;
+            }
+            const double tileCross = LaneMoves::tileCross(display, currentLayoutConfiguration(wm.settings()));
+            std::vector<LaneID> kept;
+            for (const LaneID& lane : canvas->laneOrder)
+                if (!canvas->windowsInLane(lane).empty()) kept.push_back(lane);
+            for (std::size_t i = 1; i + 1 < kept.size(); ++i)
+                for (const auto& window : canvas->windowsInLane(kept[i]))
+                    if (window->minCross && *window->minCross > tileCross + 1 && reorderProblem.empty())
+                        reorderProblem = "window " + std::to_string(window->windowID) + " taller than the display in middle strip " +
+                                         kept[i].raw;
+            return true;
+        });
+    }
+
+    /// A tile placement's report of a window taller than asked, now and then not a number.
+    void refitReport(const RandomStep& s) {
+        program.run([&](WindowManager& wm) {
+            const auto current = wm.currentCanvases();
+            if (current.empty()) return false;
+            const auto& [canvas, display] = current[s.a % current.size()];
+            const auto tiled = canvas->tiledWindows();
+            if (tiled.empty()) return false;
+            const double heights[] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                      200.0 + s.c % 1200, display.visibleFrame.height() + s.c % 300};
+            wm.refitLaneForWindowHeight(tiled[s.b % tiled.size()]->windowID, display, heights[(s.b >> 5) % 4]);
             return true;
         });
     }
@@ -1359,6 +1425,9 @@ public:
             if (!canvas->lanesEnabled) continue;
             const std::set<LaneID> listed(canvas->laneOrder.begin(), canvas->laneOrder.end());
             if (listed.size() != canvas->laneOrder.size()) return "a strip listed twice" + where;
+            for (const auto& window : canvas->windows)
+                if (window->minCross && !std::isfinite(*window->minCross))
+                    return "window " + std::to_string(window->windowID) + " with a minimum height that is not a number" + where;
             for (const char* placeholder : {"drag-preview", "drag-preflight", "refused"})
                 if (listed.contains(LaneID(placeholder))) return std::string("placeholder strip ") + placeholder + where;
             const auto tiled = canvas->tiledWindows();
@@ -1930,6 +1999,7 @@ public:
         auto& world = program.world;
         if (!recoveryProblem.empty()) return recoveryProblem;
         if (!switchProblem.empty()) return switchProblem;
+        if (!reorderProblem.empty()) return reorderProblem;
         if (!handBackProblem.empty()) return handBackProblem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
