@@ -58,7 +58,7 @@ TEST(StripOrdering, AStripMovesWithItsOffsetAndKeepsItsFocus) {
     EXPECT_EQ(program.run([](WindowManager& wm) { return wm.flowAnchorID(); }), std::optional<WindowNumber>(11));
 
     EXPECT_TRUE(program.now([](WindowManager& wm) {
-        return wm.performLaneOrStackCommand(CommandIdentity(CommandIdentity::Kind::moveLaneUp));
+        return wm.performLaneCommand(CommandIdentity(CommandIdentity::Kind::moveLaneUp));
     })) << "the command reaches it";
     EXPECT_EQ(occupiedOrder(program), (std::vector<std::string>{"top", "middle", "bottom"}));
     EXPECT_FALSE(program.takeNote());
