@@ -53,10 +53,7 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
     context_->skyLight().enableCursorInBackground();
 
     Host& host = context_->host();
-    MinimapViewEnvironment environment;
-    environment.osMajor = host.processInfo().osVersion().major;
-    environment.increasedContrast = host.workspace().accessibilityDisplayShouldIncreaseContrast();
-    auto view = std::make_shared<MinimapView>(*model, std::move(environment), &context_->logger());
+    auto view = std::make_shared<MinimapView>(*model, readEnvironment(), &context_->logger());
     view->mouseLocation = [&graphics = host.graphics()] { return graphics.mouseLocationBottomLeft(); };
     auto hosting = std::make_shared<MinimapHostingView>(context_->viewCommits(), context_->logger(),
                                                         context_->textSystem(), panel->id(),
@@ -77,7 +74,20 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
         const auto held = weakHosting.lock();
         return held && held->handle(event);
     };
-    return {std::move(panel), std::move(hosting)};
+    return {std::move(panel), std::move(hosting), std::move(view)};
+}
+
+MinimapViewEnvironment MinimapController::readEnvironment() {
+    MinimapViewEnvironment environment;
+    if (!context_) return environment;
+    Host& host = context_->host();
+    const Appearance appearance = host.workspace().appearance();
+    environment.osMajor = host.processInfo().osVersion().major;
+    environment.reduceMotion = appearance.reduceMotion;
+    environment.reduceTransparency = appearance.reduceTransparency;
+    environment.increasedContrast = appearance.increaseContrast;
+    environment.accent = AccentColor([accent = appearance.accent] { return accent; });
+    return environment;
 }
 
 std::shared_ptr<MinimapController::Slot> MinimapController::makeSlot(const std::string& displayUUID) {
@@ -85,7 +95,23 @@ std::shared_ptr<MinimapController::Slot> MinimapController::makeSlot(const std::
     MadePanel made = makePanel(model);
     auto slot = std::make_shared<Slot>(made.panel, model, displayUUID);
     slot->view = std::move(made.view);
+    slot->root = std::move(made.root);
     if (slot->panel) {
+        // Open panels rebuild with the appearance they are shown in.
+        const std::weak_ptr<Slot> held = slot;
+        const auto reread = [this, held] {
+            const auto live = held.lock();
+            if (!live || !live->root || !live->view) return;
+            live->root->environment = readEnvironment();
+            live->view->modelWillChange();
+        };
+        Workspace& workspace = context_->host().workspace();
+        slot->appearance_.push_back(workspace.observe(accessibilityDisplayOptionsDidChangeNotification,
+                                                      [reread](const WorkspaceNotification&) { reread(); }));
+        slot->appearance_.push_back(workspace.observe(systemColorsDidChangeNotification,
+                                                      [reread](const WorkspaceNotification&) { reread(); }));
+        slot->appearance_.push_back(workspace.observeDistributed(
+            interfaceThemeChangedNotification, [reread](const DistributedNotification&) { reread(); }));
         // The slot is its panel's delegate: a move keeps the panel on its display.
         std::weak_ptr<Slot> weak = slot;
         const WindowNumber number = slot->panel->windowNumber();

@@ -38,6 +38,8 @@
 namespace kestrune {
 
 class MinimapHostingView;
+class MinimapView;
+struct MinimapViewEnvironment;
 class ProcessContext;
 class ScrollPanel;
 
@@ -85,6 +87,8 @@ public:
         bool sessionClosed = false;
         /// The panel's content view.
         std::shared_ptr<MinimapHostingView> view;
+        /// The root view it hosts, whose environment follows the appearance.
+        std::shared_ptr<MinimapView> root;
         /// The signature of the model's state, as last written by the controller.
         std::optional<std::int64_t> shownSignature;
 
@@ -96,11 +100,14 @@ public:
         friend class MinimapController;
         /// The panel's "NSWindowDidMoveNotification", as its delegate hears it.
         WorkspaceSubscription moved_;
+        /// The appearance's changes: the accessibility options, dark mode, the accent.
+        std::vector<WorkspaceSubscription> appearance_;
     };
     /// A panel made for a model, with its content view.
     struct MadePanel {
         std::shared_ptr<ScrollPanel> panel;
         std::shared_ptr<MinimapHostingView> view;
+        std::shared_ptr<MinimapView> root;
     };
 
     MinimapController();
@@ -245,6 +252,8 @@ public:
     /// moves; it lets the cursor be set while the program is in the
     /// background. Needs the process context.
     MadePanel makePanel(const std::shared_ptr<MinimapModel>& model);
+    /// What the system's appearance says to the panel's views, read now.
+    MinimapViewEnvironment readEnvironment();
     /// Sizes the slot's panel by the size rule and places it: at the
     /// display's saved anchor (the panel's top-left corner) while that lies
     /// on the screen, else at the default place; kept inside the screen.

@@ -72,7 +72,8 @@ void DesktopSwitchOverlayController::show(std::int64_t number, const std::option
     Panels& panels = context_.host().panels();
     const Rect visible = screen.visibleFrame;
     DesktopSwitchOverlayView view{number, name, DesktopSwitchOverlayView::maxWidthFor(visible.width()),
-                                  context_.host().processInfo().osVersion().major, false};
+                                  context_.host().processInfo().osVersion().major,
+                                  context_.host().workspace().appearance().reduceTransparency};
     view_ = view;
     if (!panel_) {
         panel_ = std::make_unique<HUDPanel>(panels, Rect{0, 0, 0, 0});

@@ -27,7 +27,10 @@ GhostKeysView GhostKeysController::view() const {
     Host& host = context_.host();
     view.secureInput = host.hotKeys().isSecureEventInputEnabled();
     view.osMajor = host.processInfo().osVersion().major;
-    view.accent = AccentColor().current();
+    // Read at each build: the user may change either while the card shows.
+    const Appearance appearance = host.workspace().appearance();
+    view.reduceTransparency = appearance.reduceTransparency;
+    view.accent = appearance.accent;
     return view;
 }
 

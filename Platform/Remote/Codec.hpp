@@ -350,6 +350,11 @@ struct Codec<Image> {
         return image;
     }
 };
+template <> struct Codec<SRGBColor>
+    : FieldsCodec<SRGBColor, &SRGBColor::red, &SRGBColor::green, &SRGBColor::blue, &SRGBColor::alpha> {};
+template <> struct Codec<Appearance>
+    : FieldsCodec<Appearance, &Appearance::dark, &Appearance::reduceMotion, &Appearance::reduceTransparency,
+                  &Appearance::increaseContrast, &Appearance::accent> {};
 template <> struct Codec<Screen>
     : FieldsCodec<Screen, &Screen::number, &Screen::frame, &Screen::visibleFrame, &Screen::backingScaleFactor,
                   &Screen::maximumFramesPerSecond, &Screen::localizedName> {};

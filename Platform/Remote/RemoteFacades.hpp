@@ -95,6 +95,8 @@ public:
     std::vector<Screen> screens() override;
     std::optional<Screen> mainScreen() override;
     bool screensHaveSeparateSpaces() override;
+    bool accessibilityDisplayShouldIncreaseContrast() override;
+    Appearance appearance() override;
     std::optional<Image> icon(Pid pid) override;
     std::optional<Image> iconForFile(const std::string& path) override;
     std::optional<std::string> urlForBundleIdentifier(const std::string& bundleIdentifier) override;

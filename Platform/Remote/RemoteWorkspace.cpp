@@ -50,6 +50,10 @@ void RemoteWorkspace::postDistributed(const std::string& name, const std::option
 std::vector<Screen> RemoteWorkspace::screens() { return link_.call(std::vector<Screen>{}, "wk.screens"); }
 std::optional<Screen> RemoteWorkspace::mainScreen() { return link_.call(std::optional<Screen>{}, "wk.mainScreen"); }
 bool RemoteWorkspace::screensHaveSeparateSpaces() { return link_.call(true, "wk.screensHaveSeparateSpaces"); }
+bool RemoteWorkspace::accessibilityDisplayShouldIncreaseContrast() {
+    return link_.call(false, "wk.accessibilityDisplayShouldIncreaseContrast");
+}
+Appearance RemoteWorkspace::appearance() { return link_.call(Appearance{}, "wk.appearance"); }
 std::optional<Image> RemoteWorkspace::icon(Pid pid) { return link_.call(std::optional<Image>{}, "wk.icon", pid); }
 std::optional<Image> RemoteWorkspace::iconForFile(const std::string& path) {
     return link_.call(std::optional<Image>{}, "wk.iconForFile", path);

@@ -3,6 +3,7 @@
 // Running applications, workspace and application notifications, and screens
 // (NSWorkspace, NSRunningApplication, NSScreen). Main thread only; never throws.
 
+#include "Platform/Workspace/Appearance.hpp"
 #include "Platform/Workspace/Image.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
 #include "Platform/Workspace/Screen.hpp"
@@ -86,6 +87,13 @@ public:
     virtual bool screensHaveSeparateSpaces() = 0;
     /// NSWorkspace.accessibilityDisplayShouldIncreaseContrast.
     virtual bool accessibilityDisplayShouldIncreaseContrast() { return false; }
+    /// The effective appearance (dark or light), NSWorkspace's reduce motion,
+    /// reduce transparency and increase contrast, and
+    /// NSColor.controlAccentColor. A change of the accessibility options posts
+    /// `accessibilityDisplayOptionsDidChangeNotification`, one of dark mode the
+    /// distributed `interfaceThemeChangedNotification`, one of the accent
+    /// `systemColorsDidChangeNotification`.
+    virtual Appearance appearance() { return {}; }
     /// NSRunningApplication.icon, with its pixels; absent for a pid that is
     /// not running or an application without one.
     virtual std::optional<Image> icon(Pid) { return std::nullopt; }

@@ -35,6 +35,8 @@ inline constexpr std::string_view windowDidResizeNotification = "NSWindowDidResi
 /// NSApplication.didUpdateNotification: after a main-loop turn that delivered an
 /// input event or changed one of the process's windows.
 inline constexpr std::string_view applicationDidUpdateNotification = "NSApplicationDidUpdateNotification";
+/// NSColor.systemColorsDidChangeNotification: the accent colour changed.
+inline constexpr std::string_view systemColorsDidChangeNotification = "NSSystemColorsDidChangeNotification";
 
 // The reopen request to this process (the 'rapp' Apple event: the user
 // launched the application while it runs), delivered to its own observers

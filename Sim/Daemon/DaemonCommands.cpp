@@ -20,7 +20,7 @@ using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
                                               "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
-                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display"};
+                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -350,6 +350,37 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         return nullptr;
     }
     if (method == "sim.app") return appCommand(world, arguments);
+    if (method == "sim.appearance") {
+        // Only what the change names; the rest stays.
+        if (!arguments.is_array() || arguments.size() != 1 || !arguments[0].is_object())
+            throw DaemonCommandError("appearance: expected an object");
+        const Json& change = arguments[0];
+        Appearance appearance = world.state().appearance;
+        for (const auto& [key, value] : change.items()) {
+            bool* flag = key == "dark"                 ? &appearance.dark
+                         : key == "reduceMotion"       ? &appearance.reduceMotion
+                         : key == "reduceTransparency" ? &appearance.reduceTransparency
+                         : key == "increaseContrast"   ? &appearance.increaseContrast
+                                                       : nullptr;
+            if (flag) {
+                if (!value.is_boolean()) throw DaemonCommandError("appearance: " + key + " is not true or false");
+                *flag = value.get<bool>();
+            } else if (key == "accent") {
+                if (!value.is_array() || value.size() != 3) throw DaemonCommandError("appearance: accent is not [r, g, b]");
+                double parts[3];
+                for (std::size_t i = 0; i < 3; ++i) {
+                    if (!value[i].is_number()) throw DaemonCommandError("appearance: accent is not [r, g, b]");
+                    parts[i] = value[i].get<double>();
+                    if (!(parts[i] >= 0 && parts[i] <= 1)) throw DaemonCommandError("appearance: accent parts are 0 to 1");
+                }
+                appearance.accent = SRGBColor{parts[0], parts[1], parts[2], 1};
+            } else {
+                throw DaemonCommandError("appearance: unknown key " + key);
+            }
+        }
+        world.setAppearance(appearance);
+        return appearanceJSON(world.state().appearance);
+    }
     if (method == "sim.power") {
         auto [action] = remote::decodeArguments<std::string>(arguments);
         if (action == "sleep") world.sleep();

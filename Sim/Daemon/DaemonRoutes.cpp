@@ -154,6 +154,8 @@ DaemonRoutes::DaemonRoutes() {
     route("wk.screens", &Workspace::screens);
     route("wk.mainScreen", &Workspace::mainScreen);
     route("wk.screensHaveSeparateSpaces", &Workspace::screensHaveSeparateSpaces);
+    route("wk.accessibilityDisplayShouldIncreaseContrast", &Workspace::accessibilityDisplayShouldIncreaseContrast);
+    route("wk.appearance", &Workspace::appearance);
     route("wk.icon", &Workspace::icon);
     route("wk.iconForFile", &Workspace::iconForFile);
     route("wk.urlForBundleIdentifier", &Workspace::urlForBundleIdentifier);

@@ -85,9 +85,18 @@ Json faultJSON(const FaultRecord& record) {
 
 }  // namespace
 
+Json appearanceJSON(const Appearance& appearance) {
+    return {{"dark", appearance.dark},
+            {"reduceMotion", appearance.reduceMotion},
+            {"reduceTransparency", appearance.reduceTransparency},
+            {"increaseContrast", appearance.increaseContrast},
+            {"accent", Json::array({appearance.accent.red, appearance.accent.green, appearance.accent.blue})}};
+}
+
 Json worldStateJSON(World& world) {
     const WorldState& state = world.state();
     Json document = {{"format", 1}, {"os", {{"major", state.os.major}, {"minor", state.os.minor}}}};
+    if (!(state.appearance == Appearance{})) document["appearance"] = appearanceJSON(state.appearance);
     std::set<SpaceId> desktops;
     Json displays = Json::array();
     for (const auto& display : state.displays) {

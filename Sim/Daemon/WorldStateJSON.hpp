@@ -7,6 +7,8 @@
 // standing, so that loading it gives the same list. The processes themselves
 // (clients, their panels) are left out: loading a World ends every process.
 
+#include "Platform/Workspace/Appearance.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace kestrune::sim {
@@ -14,5 +16,7 @@ namespace kestrune::sim {
 class World;
 
 nlohmann::json worldStateJSON(World& world);
+/// The appearance as the scenario's "appearance" object.
+nlohmann::json appearanceJSON(const Appearance& appearance);
 
 }  // namespace kestrune::sim

@@ -132,7 +132,7 @@ void LocalPanels::orderFrontRegardless(PanelId panel) { order(panel, PanelOrder:
 bool LocalPanels::darkAppearance(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.darkAppearance", {}, {std::to_string(panel)});
     const PanelState* state = find(panel);
-    bool answer = world_.state().power.darkTheme;
+    bool answer = world_.state().appearance.dark;
     if (state && !state->appearance.empty())
         answer = state->appearance.size() >= 8 &&
                  state->appearance.compare(state->appearance.size() - 8, 8, "DarkAqua") == 0;

@@ -181,12 +181,8 @@ public:
 
         Scenario scenario;
         if (auto* os = member(top, "os")) scenario.state.os = readOS(*os, memberPath(path, "os"));
-        if (auto* appearance = member(top, "appearance")) {
-            const std::string name = stringAt(*appearance, memberPath(path, "appearance"));
-            if (name != "light" && name != "dark")
-                failScenario(memberPath(path, "appearance"), "expected \"light\" or \"dark\", found \"" + name + "\"");
-            scenario.state.power.darkTheme = name == "dark";
-        }
+        if (auto* appearance = member(top, "appearance"))
+            scenario.state.appearance = readAppearance(*appearance, memberPath(path, "appearance"));
         if (auto* clock = member(top, "clock")) scenario.state.clock = readClock(*clock, memberPath(path, "clock"));
         if (auto* spaces = member(top, "spaces")) readSpaces(*spaces, memberPath(path, "spaces"), scenario);
         if (auto* displays = member(top, "displays")) readDisplays(*displays, memberPath(path, "displays"), scenario);
@@ -222,6 +218,36 @@ public:
     }
 
 private:
+    /// "light" or "dark", or an object of the appearance's flags and its
+    /// accent colour ([red, green, blue], sRGB from 0 to 1).
+    Appearance readAppearance(const JSONValue& json, const std::string& path) {
+        Appearance appearance;
+        if (const std::string* name = json.asString()) {
+            if (*name != "light" && *name != "dark")
+                failScenario(path, "expected \"light\" or \"dark\", found \"" + *name + "\"");
+            appearance.dark = *name == "dark";
+            return appearance;
+        }
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"dark", "reduceMotion", "reduceTransparency", "increaseContrast", "accent"});
+        const auto flag = [&](const char* key, bool& into) {
+            if (auto* value = member(object, key)) into = boolAt(*value, memberPath(path, key));
+        };
+        flag("dark", appearance.dark);
+        flag("reduceMotion", appearance.reduceMotion);
+        flag("reduceTransparency", appearance.reduceTransparency);
+        flag("increaseContrast", appearance.increaseContrast);
+        if (auto* accent = member(object, "accent")) {
+            const std::string at = memberPath(path, "accent");
+            const JSONArray& parts = arrayAt(*accent, at);
+            if (parts.size() != 3) failScenario(at, "expected [red, green, blue]");
+            appearance.accent = SRGBColor{numberAt(parts[0], indexPath(at, 0), 0, 1),
+                                          numberAt(parts[1], indexPath(at, 1), 0, 1),
+                                          numberAt(parts[2], indexPath(at, 2), 0, 1), 1};
+        }
+        return appearance;
+    }
+
     OSVersion readOS(const JSONValue& json, const std::string& path) {
         const JSONObject& object = objectAt(json, path);
         onlyKeys(object, path, {"major", "minor"});

@@ -178,8 +178,23 @@ std::optional<Screen> LocalWorkspace::mainScreen() {
 
 bool LocalWorkspace::accessibilityDisplayShouldIncreaseContrast() {
     PlatformCall call(world_, caller_, "workspace.accessibilityDisplayShouldIncreaseContrast", {});
-    const bool answer = world_.state().increaseContrast;
+    const bool answer = world_.state().appearance.increaseContrast;
     call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+Appearance LocalWorkspace::appearance() {
+    PlatformCall call(world_, caller_, "workspace.appearance", {});
+    const Appearance answer = world_.state().appearance;
+    if (call.journalled()) {
+        std::string text = answer.dark ? "dark" : "light";
+        if (answer.reduceMotion) text += " reduce-motion";
+        if (answer.reduceTransparency) text += " reduce-transparency";
+        if (answer.increaseContrast) text += " increase-contrast";
+        text += " accent " + numberText(answer.accent.red) + "," + numberText(answer.accent.green) + "," +
+                numberText(answer.accent.blue);
+        call.finish(text);
+    }
     return answer;
 }
 

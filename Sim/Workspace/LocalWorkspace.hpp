@@ -35,6 +35,7 @@ public:
     std::optional<Screen> mainScreen() override;
     bool screensHaveSeparateSpaces() override;
     bool accessibilityDisplayShouldIncreaseContrast() override;
+    Appearance appearance() override;
     /// The application's icon (World::iconOf), running or not; absent for a pid
     /// that is not running.
     std::optional<Image> icon(Pid pid) override;

@@ -1,7 +1,6 @@
 #pragma once
 
-// Sleep and the interface theme of the simulated Mac, as `sleep`, `wake` and
-// the theme setter leave them.
+// Sleep of the simulated Mac, as `sleep` and `wake` leave it.
 
 namespace kestrune::sim {
 
@@ -11,7 +10,6 @@ struct PowerState {
     double asleepSince = 0;
     /// Seconds asleep in the sleeps that ended.
     double sleptSeconds = 0;
-    bool darkTheme = false;
 
     friend bool operator==(const PowerState&, const PowerState&) = default;
 };

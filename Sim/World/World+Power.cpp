@@ -2,6 +2,7 @@
 #include "Sim/World/World.hpp"
 
 #include <string>
+#include <utility>
 
 namespace kestrune::sim {
 
@@ -38,9 +39,18 @@ void World::unlock() {
 }
 
 void World::setDarkTheme(bool dark) {
-    if (state_.power.darkTheme == dark) return;
-    state_.power.darkTheme = dark;
-    postDistributed(std::string(interfaceThemeChangedNotification), std::nullopt);
+    Appearance changed = state_.appearance;
+    changed.dark = dark;
+    setAppearance(changed);
+}
+
+void World::setAppearance(const Appearance& appearance) {
+    const Appearance before = std::exchange(state_.appearance, appearance);
+    if (before.reduceMotion != appearance.reduceMotion || before.reduceTransparency != appearance.reduceTransparency ||
+        before.increaseContrast != appearance.increaseContrast)
+        post(accessibilityDisplayOptionsDidChangeNotification, std::nullopt);
+    if (before.dark != appearance.dark) postDistributed(std::string(interfaceThemeChangedNotification), std::nullopt);
+    if (!(before.accent == appearance.accent)) post(systemColorsDidChangeNotification, std::nullopt);
 }
 
 void World::displayOptionsChanged() { post(accessibilityDisplayOptionsDidChangeNotification, std::nullopt); }

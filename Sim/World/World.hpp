@@ -251,6 +251,10 @@ public:
     void unlock();
     /// Dark or light; "AppleInterfaceThemeChangedNotification".
     void setDarkTheme(bool dark);
+    /// The whole appearance at once: a change of the accessibility options
+    /// posts "accessibility display options changed", of dark mode the
+    /// theme's distributed notification, of the accent "system colors changed".
+    void setAppearance(const Appearance& appearance);
     /// Posts "accessibility display options changed".
     void displayOptionsChanged();
     /// The uptime processes read: the clock, less the time asleep while knob

@@ -18,6 +18,7 @@
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Updates/Updates.hpp"
 #include "Platform/Workspace/ActivationPolicy.hpp"
+#include "Platform/Workspace/Appearance.hpp"
 #include "Platform/Workspace/Image.hpp"
 #include "Sim/KeyboardLayouts/BuiltInLayouts.hpp"
 #include "Sim/World/PowerState.hpp"
@@ -361,8 +362,8 @@ struct WorldState {
     std::optional<bool> dockAutohide;
     /// Whether each display has Spaces of its own ("spansDisplays" off).
     bool separateSpaces = true;
-    /// The accessibility display option "Increase contrast".
-    bool increaseContrast = false;
+    /// Dark mode, the accessibility display options and the accent colour.
+    Appearance appearance;
     /// The pointer, top-left global.
     Point pointer;
     /// The mouse buttons held, bit 0 the primary.

@@ -53,6 +53,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   defaults read DOMAIN KEY | defaults write DOMAIN KEY VALUE
   power sleep|wake|lock|unlock|relogin|reboot | mission-control open|close|drag WID SPACE
   desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION | display add|remove UUID
+  appearance [dark|light] [--reduce-motion on|off] [--reduce-transparency on|off] [--increase-contrast on|off] [--accent R,G,B]
 `kestrune-sim VERB --help` describes one verb.
 )";
 
@@ -75,6 +76,11 @@ const std::map<std::string, std::string> verbHelp = {
     {"display", "usage: kestrune-sim display add|remove UUID\n"
                 "remove unplugs a display; its Desktops move to the primary one. add plugs a display of the\n"
                 "scenario back in, with new Desktops.\n"},
+    {"appearance", "usage: kestrune-sim appearance [dark|light] [--reduce-motion on|off] [--reduce-transparency on|off]\n"
+                   "                              [--increase-contrast on|off] [--accent R,G,B]\n"
+                   "Changes what is given of the appearance (the accent in sRGB, each from 0 to 1) and prints the\n"
+                   "whole appearance as JSON; with nothing given, only prints it. A change of the accessibility\n"
+                   "options, of dark mode or of the accent posts its notification to every process.\n"},
     {"press", "usage: kestrune-sim press CHORD [--hold S]\nTypes a chord (\"alt-cmd-right\" or \"key:CODE:MODS\").\n"},
     {"click", "usage: kestrune-sim click X,Y [--right] [--mods M] [--count N]\n"
               "Moves the pointer to X,Y and clicks the left (or right) button, N times at once (1 to 3, default 1),\n"
@@ -395,6 +401,7 @@ int run(std::vector<std::string> argv) {
     if (verb == "swipe") valued.insert("--display");
     if (verb == "screenshot") valued.insert({"--display", "--scale", "--window"});
     if (verb == "list" || verb == "state") flags.insert("--json");
+    if (verb == "appearance") valued.insert({"--reduce-motion", "--reduce-transparency", "--increase-contrast", "--accent"});
     Arguments args = parse(argv, valued, flags);
     std::string socket = args.options.count("--socket") ? args.options["--socket"] : kestrune::remote::simSocketPath();
     const auto& pos = args.positional;
@@ -447,6 +454,34 @@ int run(std::vector<std::string> argv) {
         // process of the program gives that process's (it was asked to reopen).
         if (status == 0) std::cout << result.dump() << '\n';
         return status;
+    } else if (verb == "appearance") {
+        if (pos.size() > 1) throw UsageError{"appearance: expected dark or light at most\n" + help->second};
+        Json change = Json::object();
+        if (!pos.empty()) {
+            if (pos[0] != "dark" && pos[0] != "light") throw UsageError{"appearance: expected dark or light, got " + pos[0]};
+            change["dark"] = pos[0] == "dark";
+        }
+        for (const auto& [option, key] : {std::pair{"--reduce-motion", "reduceMotion"},
+                                          std::pair{"--reduce-transparency", "reduceTransparency"},
+                                          std::pair{"--increase-contrast", "increaseContrast"}}) {
+            if (!args.options.count(option)) continue;
+            const std::string& value = args.options[option];
+            if (value != "on" && value != "off") throw UsageError{std::string(option) + ": expected on or off, got " + value};
+            change[key] = value == "on";
+        }
+        if (args.options.count("--accent")) {
+            const std::string& text = args.options["--accent"];
+            std::vector<double> parts;
+            std::stringstream in(text);
+            std::string part;
+            while (std::getline(in, part, ',')) parts.push_back(number(part, "--accent"));
+            if (parts.size() != 3 || text.back() == ',') throw UsageError{"--accent: expected R,G,B, got " + text};
+            for (double component : parts)
+                if (!(component >= 0 && component <= 1)) throw UsageError{"--accent: each part from 0 to 1: " + text};
+            change["accent"] = parts;
+        }
+        status = callDaemon(socket, "sim.appearance", Json::array({change}), result);
+        if (status == 0) std::cout << result.dump() << '\n';
     } else if (verb == "power") {
         expect(1);
         const std::set<std::string> actions{"sleep", "wake", "lock", "unlock", "relogin", "reboot"};

@@ -85,7 +85,7 @@ TEST(ResizeHandleCue, OneTintRidesInTheContainerJustAboveItsWindow) {
 
     // A second window's tint hides the first.
     p.onLane([&] {
-        p.world.state().increaseContrast = true;
+        p.world.state().appearance.increaseContrast = true;
         return true;
     });
     p.run([](WindowManager& wm) {

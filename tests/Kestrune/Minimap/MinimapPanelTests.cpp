@@ -1,6 +1,7 @@
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
 #include "Kestrune/Minimap/ScrollPanel.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
 #include "tests/TestPaths.hpp"
@@ -291,6 +292,31 @@ TEST(MinimapPanel, TheCursorFollowsTheModelsFlags) {
         model->applyCursorNow();
         return true;
     });
+}
+
+// A panel reads the appearance when it is made, and again on each change of
+// the accessibility options or the accent while it is open.
+TEST(MinimapPanel, AnOpenPanelFollowsTheAppearance) {
+    MinimapPanels program;
+    program.publish(primaryUUID);
+    const auto environment = [&] {
+        return program.run([](MinimapController& minimap) { return minimap.slots().at(primaryUUID)->root->environment; });
+    };
+    EXPECT_FALSE(environment().reduceTransparency);
+    EXPECT_EQ(environment().accent.current(), AccentColor::systemBlue);
+
+    Appearance changed;
+    changed.reduceTransparency = true;
+    changed.reduceMotion = true;
+    program.world.setAppearance(changed);
+    program.world.advance(0);
+    EXPECT_TRUE(environment().reduceTransparency);
+    EXPECT_TRUE(environment().reduceMotion);
+
+    changed.accent = SRGBColor{1, 0.5, 0, 1};
+    program.world.setAppearance(changed);
+    program.world.advance(0);
+    EXPECT_EQ(environment().accent.current(), (SRGBColor{1, 0.5, 0, 1}));
 }
 
 }  // namespace

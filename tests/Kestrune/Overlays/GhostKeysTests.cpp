@@ -71,6 +71,19 @@ TEST(GhostKeysHUD, HeldModifiersLightTheirCapsAndOtherFlagsNothing) {
     EXPECT_EQ(GhostKeysMonitor::modifiersOf((1ULL << 16) | (1ULL << 23) | (1ULL << 21)), KeyModifiers());
 }
 
+// The card takes the system's reduce transparency and accent at each build.
+TEST(GhostKeysHUD, TheViewReadsReduceTransparencyAndTheAccentOfTheAppearance) {
+    GhostScene scene;
+    EXPECT_FALSE(scene.at([&] { return scene.ghost->view().reduceTransparency; }));
+    Appearance appearance;
+    appearance.reduceTransparency = true;
+    appearance.accent = SRGBColor{1, 0.5, 0, 1};
+    scene.world.setAppearance(appearance);
+    const GhostKeysView view = scene.at([&] { return scene.ghost->view(); });
+    EXPECT_TRUE(view.reduceTransparency);
+    EXPECT_EQ(view.accent, (ViewColor{1, 0.5, 0, 1}));
+}
+
 TEST(GhostKeysHUD, APressFlashesForFourTenthsAfterTheLastAndTheLabelStaysUntilHidden) {
     GhostScene scene;
     scene.show();

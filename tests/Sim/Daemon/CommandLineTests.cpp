@@ -7,6 +7,7 @@
 
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
 
 #include <chrono>
 #include <fstream>
@@ -377,6 +378,40 @@ TEST(SimCommandLine, PressReachesAClientThatRegisteredTheHotKeyAndFaultsHitTheNe
     EXPECT_EQ(daemon.tool({"fault", "set", "ax.copyAttribute", R"({"effect": "error:-25204"})"}).status, 0);
     EXPECT_EQ(daemon.tool({"fault", "clear", "ax.copyAttribute"}).status, 0);
     EXPECT_EQ(ax.copyAttribute(ax.application(4200000), "AXTitle").error, axError::success);
+}
+
+// The appearance verb changes what it names, prints the whole appearance, and
+// a program over the socket reads it and hears the change.
+TEST(SimCommandLine, TheAppearanceVerbChangesWhatItNamesAndAProgramReadsAndHearsIt) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    RemoteClient client(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(client.host) << client.error;
+    auto& workspace = client.host->workspace();
+    int heard = 0;
+    auto subscription = workspace.observe(accessibilityDisplayOptionsDidChangeNotification,
+                                          [&](const WorkspaceNotification&) { ++heard; });
+    EXPECT_EQ(workspace.appearance(), Appearance{});
+
+    const auto changed = daemon.tool({"appearance", "dark", "--reduce-transparency", "on", "--accent", "1,0.5,0"});
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    const Json printed = Json::parse(changed.out);
+    EXPECT_EQ(printed["dark"], true);
+    EXPECT_EQ(printed["reduceTransparency"], true);
+    EXPECT_EQ(printed["reduceMotion"], false);
+    EXPECT_EQ(printed["accent"], Json::array({1, 0.5, 0}));
+    EXPECT_TRUE(client.pumpUntil([&] { return heard == 1; }));
+    EXPECT_EQ(workspace.appearance(), (Appearance{true, false, true, false, SRGBColor{1, 0.5, 0, 1}}));
+    EXPECT_FALSE(workspace.accessibilityDisplayShouldIncreaseContrast());
+    EXPECT_EQ(Json::parse(daemon.tool({"state", "--json"}).out)["appearance"], printed);
+    // Nothing named: printed, unchanged.
+    EXPECT_EQ(Json::parse(daemon.tool({"appearance"}).out), printed);
+
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"appearance", "dim"},
+                                                {"appearance", "--reduce-motion", "yes"},
+                                                {"appearance", "--accent", "1,0"},
+                                                {"appearance", "--accent", "1,0,2"}})
+        EXPECT_EQ(daemon.tool(bad).status, 2) << bad.back();
 }
 
 TEST(SimCommandLine, ClickDragAndScrollAreTheUsersPointer) {

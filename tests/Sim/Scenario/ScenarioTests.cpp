@@ -107,6 +107,16 @@ TEST(Scenario, TheSmallestScenarioHasTheDefaults) {
               (std::map<std::int32_t, std::int32_t>{{3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}}));
 }
 
+TEST(Scenario, TheAppearanceIsANameOrTheWholeObject) {
+    auto named = Scenario::decode(R"({"format": 1, "finder": false, "appearance": "dark"})", "dark.json");
+    ASSERT_TRUE(named) << named.error().text();
+    EXPECT_EQ(named->state.appearance, (Appearance{.dark = true}));
+    auto whole = Scenario::decode(R"({"format": 1, "finder": false, "appearance": {"reduceMotion": true,
+        "reduceTransparency": true, "increaseContrast": true, "accent": [1, 0.5, 0]}})", "whole.json");
+    ASSERT_TRUE(whole) << whole.error().text();
+    EXPECT_EQ(whole->state.appearance, (Appearance{false, true, true, true, SRGBColor{1, 0.5, 0, 1}}));
+}
+
 TEST(Scenario, ReadsTheBridgeOverridesAndTheContainerKnobs) {
     auto scenario = Scenario::decode(R"({"format": 1,
         "bridge": {"missing": ["SLSBridgedSpaceSetAlphaOperation"],
@@ -150,6 +160,11 @@ TEST(Scenario, BadInputIsOneErrorNamingTheFileAndThePath) {
         {R"({"format": 1, "displays": {}})", "$.displays", "expected an array"},
         {R"({"format": 1, "os": {"major": "27"}})", "$.os.major", "expected a whole number"},
         {R"({"format": 1, "clock": {"wall": "yesterday"}})", "$.clock.wall", "expected a date"},
+        {R"({"format": 1, "appearance": "dim"})", "$.appearance", "expected \"light\" or \"dark\""},
+        {R"({"format": 1, "appearance": {"darkMode": true}})", "$.appearance", "unknown key \"darkMode\""},
+        {R"({"format": 1, "appearance": {"reduceMotion": 1}})", "$.appearance.reduceMotion", "true or false"},
+        {R"({"format": 1, "appearance": {"accent": [1, 0]}})", "$.appearance.accent", "[red, green, blue]"},
+        {R"({"format": 1, "appearance": {"accent": [1, 0, 2]}})", "$.appearance.accent[2]", "outside"},
         {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 1e400, 1], "desktops": [1]}]})", "$", "not JSON"},
         {R"({"format": 1, "displays": [{"id": 1, "frame": [0, 0, 1e300, 1], "desktops": [1]}]})",
          "$.displays[0].frame[2]", "outside"},

@@ -28,7 +28,8 @@ struct Listener {
     explicit Listener(LocalHost& host) {
         for (auto name : {willSleepNotification, screensDidSleepNotification, didWakeNotification,
                           screensDidWakeNotification, sessionDidBecomeActiveNotification,
-                          sessionDidResignActiveNotification, accessibilityDisplayOptionsDidChangeNotification})
+                          sessionDidResignActiveNotification, accessibilityDisplayOptionsDidChangeNotification,
+                          systemColorsDidChangeNotification})
             host.world().addWorkspaceObserver(host.pid(), std::string(name),
                                               [this](const std::string& n, auto) { heard.push_back(n); });
         for (auto name : {screenIsLockedNotification, screenIsUnlockedNotification, interfaceThemeChangedNotification})
@@ -78,6 +79,40 @@ TEST(Power, EachChangePostsItsNotificationsInOrderAndARepeatPostsNothing) {
     world.runUntilIdle();
     EXPECT_EQ(listener.take(), (std::vector<std::string>{"AppleInterfaceThemeChangedNotification",
                                                           std::string(accessibilityDisplayOptionsDidChangeNotification)}));
+}
+
+// Each part of the appearance posts its own notice once it changes, and the
+// workspace reads the whole of it.
+TEST(Power, AnAppearanceChangePostsOneNoticePerKindOfChange) {
+    World world(powerDisplay());
+    LocalHost host(world);
+    Listener listener(host);
+    const std::string options(accessibilityDisplayOptionsDidChangeNotification);
+    const std::string theme(interfaceThemeChangedNotification);
+    const std::string colors(systemColorsDidChangeNotification);
+    struct Row {
+        const char* change;
+        void (*apply)(Appearance&);
+        std::vector<std::string> heard;
+    };
+    for (const Row& row : {
+             Row{"nothing", [](Appearance&) {}, {}},
+             Row{"reduce motion", [](Appearance& a) { a.reduceMotion = true; }, {options}},
+             Row{"two options at once", [](Appearance& a) { a.reduceTransparency = a.increaseContrast = true; }, {options}},
+             Row{"dark", [](Appearance& a) { a.dark = true; }, {theme}},
+             Row{"accent", [](Appearance& a) { a.accent = SRGBColor{1, 0, 0, 1}; }, {colors}},
+             Row{"light and no motion reduced", [](Appearance& a) { a.dark = a.reduceMotion = false; }, {options, theme}},
+         }) {
+        Appearance next = world.state().appearance;
+        row.apply(next);
+        world.setAppearance(next);
+        world.runUntilIdle();
+        EXPECT_EQ(listener.take(), row.heard) << row.change;
+        EXPECT_EQ(host.workspace().appearance(), next) << row.change;
+    }
+    const Appearance last = host.workspace().appearance();
+    EXPECT_TRUE(last.reduceTransparency && last.increaseContrast && !last.dark && !last.reduceMotion);
+    EXPECT_TRUE(host.workspace().accessibilityDisplayShouldIncreaseContrast());
 }
 
 TEST(Power, UptimeRunsOnThroughASleepUnlessTheKnobStopsIt) {
