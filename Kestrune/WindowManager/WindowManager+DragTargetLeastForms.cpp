@@ -26,20 +26,6 @@ std::vector<std::vector<WindowNumber>> WindowManager::stripColumnIDs(const Canva
     return out;
 }
 
-bool WindowManager::sendToDisplay(WindowNumber window, const DisplayInfo& display) {
-    noteStep("sendToDisplay " + std::to_string(window) + " " + display.uuid);
-    if (!collaborators.sendToDisplay) return false;
-    // No edge warp while a window is on its way to another display; lowered
-    // once, however the send ends.
-    WarpGate& gate = warpGate();
-    gate.beginSuppress();
-    struct Lower {
-        WarpGate& gate;
-        ~Lower() { gate.endSuppress(); }
-    } lower{gate};
-    return collaborators.sendToDisplay(window, display);
-}
-
 void WindowManager::noteStackRefusal(WindowNumber dragged, WindowNumber target, const Canvas&) {
     noteStep("noteStackRefusal " + std::to_string(dragged) + " " + std::to_string(target));
 }

@@ -33,7 +33,6 @@ void WindowManager::snoozeProcessTerminated(Pid pid) { noteStep("snoozeProcessTe
 void WindowManager::forgetAppIcon(const RunningApp& app) { context_.appIconCache().forget(app); }
 void WindowManager::zoomForgetProcess(Pid pid) { noteStep("zoomForgetProcess " + std::to_string(pid)); }
 
-void WindowManager::edgeWarpCarry() { noteStep("edgeWarpCarry"); }
 bool WindowManager::canScrollToward(const std::string& displayUUID, bool towardEnd) {
     noteStep("canScrollToward " + displayUUID + (towardEnd ? " end" : " start"));
     return false;

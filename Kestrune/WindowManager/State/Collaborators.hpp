@@ -62,9 +62,6 @@ struct Collaborators {
     /// The stacks' plan of a drop onto a window (dragged, target, above),
     /// until the stacks subsystem plans it itself; absent: no plan.
     std::function<std::optional<StackDropPlan>(WindowNumber, WindowNumber, bool)> stackDropPlan;
-    /// Whether sending the window to the display succeeds, until windows are
-    /// sent between displays themselves; absent: it fails.
-    std::function<bool(WindowNumber, const DisplayInfo&)> sendToDisplay;
     /// The menu bar's desktop strip, one segment per display shown.
     std::function<void(const std::vector<MenuBarStrip::Segment>&)> onMenuBarState;
     /// The program's own utility windows on a display as quick-jump targets.
