@@ -7,6 +7,7 @@
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include <limits>
 #include <type_traits>
 
 // The command bridge's developer verbs: each hook reaches the window manager,
@@ -135,16 +136,24 @@ void AppDelegate::wireBridge() {
     hooks.onWindowSnooze = stand("snoozeWindow");
     hooks.onSnoozeDump = live([](AppDelegate& self) { self.noteStep("dump WindowSnoozeController.dump"); });
     hooks.onWindowSnoozePicker = stand("snoozeSelectedWindow");
-    hooks.onWindowSend = stand("sendToAdjacentDisplay");
-    hooks.onWindowSendDisplay = stand("sendToDisplay");
+    hooks.onWindowSend = live([](AppDelegate& self, WindowNumber window, std::int64_t offset) {
+        self.windowManager->sendToAdjacentDisplay(window, offset);
+    });
+    hooks.onWindowSendDisplay = live([](AppDelegate& self, WindowNumber window, const std::string& display) {
+        (void)self.windowManager->sendToDisplay(window, display);
+    });
     hooks.onWindowSendSpace =
-        live([](AppDelegate& self, WindowNumber window, SpaceId space, const std::vector<std::int64_t>& slots) {
-            // Only a given slot places the window; without one it is sent.
-            if (!slots.empty())
-                self.noteStep("WindowManager.dropAtSlot " + std::to_string(window) + " " + std::to_string(space) +
-                              " " + std::to_string(slots.front()));
-            else
-                self.noteStep("WindowManager.sendToSpace " + std::to_string(window) + " " + std::to_string(space));
+        live([](AppDelegate& self, WindowNumber window, SpaceId space, const std::vector<std::int64_t>& ids) {
+            // A list of window ids is the order wanted there; without one the window is only sent.
+            if (ids.empty()) {
+                (void)self.windowManager->sendToSpace(window, space);
+                return;
+            }
+            std::vector<WindowNumber> order;
+            for (const std::int64_t id : ids)
+                if (id > 0 && id <= std::numeric_limits<WindowNumber>::max())
+                    order.push_back(static_cast<WindowNumber>(id));
+            (void)self.windowManager->dropAtSlot(window, space, order);
         });
     hooks.onSimMoveFloat = stand("simulateMoveFloat");
     hooks.onSimSmartStripPromote = stand("promoteToSmartStrip");

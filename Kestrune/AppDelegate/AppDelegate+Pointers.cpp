@@ -27,8 +27,8 @@ constexpr std::uint32_t pointerActivation = 1u << 1;
 void AppDelegate::wirePointerControllers() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
 
-    edgeWarp().onCarryWindow = [weak](DisplayId, Point) {
-        if (auto self = weak.lock()) self->windowManager->edgeWarpCarry();
+    edgeWarp().onCarryWindow = [weak](DisplayId display, Point point) {
+        if (auto self = weak.lock()) self->windowManager->edgeWarpCarry(display, point);
     };
 
     EdgeScrollController& scroll = edgeScroll();

@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/DragSessions/DragSuppressionKey.hpp"
+#include "Kestrune/Pointer/WarpGate.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Stack/StackEdit.hpp"
 #include "KestruneRules/Strip/DragDropTarget.hpp"
@@ -111,7 +112,7 @@ void ChordDrop::finish(Point point) {
 
     if (finite) {
         const Rect drawn = state.startPresented.offsetBy(point.x - state.start.x, point.y - state.start.y);
-        if (const auto other = dropDisplay(display, drawn, point); other && manager_.sendToDisplay(state.wid, *other)) {
+        if (const auto other = dropDisplay(display, drawn, point); other && sendToDisplay(state.wid, *other)) {
             manager_.drag.reflowTrailing.erase(state.key);
             manager_.endGestureSuppression(dragSuppressionKey(state.key));
             return;
@@ -236,6 +237,17 @@ void ChordDrop::plainDrop(const ChordDragState& state, Canvas& canvas, const Dis
                              " unstacked=" + (state.unstacked ? "1" : "0") +
                              " raise=" + (raise ? std::to_string(*raise) : std::string("none")) +
                              " focused=" + (focused ? std::to_string(focused->windowID) : std::string("none")));
+}
+
+bool ChordDrop::sendToDisplay(WindowNumber window, const DisplayInfo& display) {
+    // Lowered once, however the send ends.
+    WarpGate& gate = manager_.warpGate();
+    gate.beginSuppress();
+    struct Lower {
+        WarpGate& gate;
+        ~Lower() { gate.endSuppress(); }
+    } lower{gate};
+    return manager_.sendToDisplay(window, display.uuid);
 }
 
 std::optional<DisplayInfo> ChordDrop::dropDisplay(const DisplayInfo& home, const Rect& drawn, Point pointer) {

@@ -33,6 +33,8 @@ public:
     void finish(Point point);
 
     std::optional<DisplayInfo> dropDisplay(const DisplayInfo& home, const Rect& drawn, Point pointer);
+    /// The display send, with the edge warp held off while the window crosses.
+    bool sendToDisplay(WindowNumber window, const DisplayInfo& display);
     std::optional<std::pair<LaneID, std::int64_t>> stripDropSlot(WindowNumber dragged, WindowNumber beside,
                                                                  bool after, const Canvas& canvas);
     void checkDeadZone(const Rect& drawn, const DisplayInfo& display);

@@ -16,4 +16,17 @@ void SpaceSwitcher::postSpaceSwitchKey(Graphics& graphics, Logger& logger, std::
     graphics.post(EventTapLocation::hid, *up);
 }
 
+void SpaceSwitcher::pressDesktopSwitchKey(Graphics& graphics, Logger& logger, std::int64_t amount,
+                                          std::uint8_t kind) {
+    constexpr std::uint8_t absolute = 1;
+    constexpr std::uint8_t none = 255;
+    if (kind == none) return;
+    if (kind == absolute) {
+        if (amount < 1 || amount > static_cast<std::int64_t>(desktopKeys.size())) return;
+        postSpaceSwitchKey(graphics, logger, desktopKeys[static_cast<std::size_t>(amount - 1)]);
+        return;
+    }
+    postSpaceSwitchKey(graphics, logger, amount >= 0 ? rightKey : leftKey);
+}
+
 }  // namespace kestrune

@@ -21,6 +21,10 @@ struct SpaceSwitcher {
     /// Posts the key down then up at the HID tap with Control alone; nothing
     /// (and a WARN line) when either event cannot be made.
     static void postSpaceSwitchKey(Graphics& graphics, Logger& logger, std::uint16_t keyCode);
+    /// A Desktop switch as a mover asks for it: kind 1 presses the digit of
+    /// Desktop `amount` (nothing outside 1 to 9), kind 255 nothing, any other
+    /// kind the arrow one step right (`amount` at least 0) or left.
+    static void pressDesktopSwitchKey(Graphics& graphics, Logger& logger, std::int64_t amount, std::uint8_t kind);
 };
 
 }  // namespace kestrune

@@ -66,8 +66,8 @@ bool WindowManager::performRoute(const CommandRoute& route, const CommandIdentit
         case H::gotoSpace: gotoSpace(n); return true;
         case H::focusMonitor: focusMonitor(n); return true;
         case H::focusWindowAtIndex: return focusWindowAtIndex(n);
-        case H::sendToAdjacentSpace: return sendToAdjacentSpace(n, route.follow);
-        case H::sendToSpace: return sendToSpace(n, route.follow);
+        case H::sendToAdjacentSpace: return sendToNeighbourDesktop(n, route.follow);
+        case H::sendToSpace: return sendToDesktopNumber(n, route.follow);
         case H::flowFocus: return flowFocus(n);
         case H::focusByIndex: return focusByIndex(n);
         case H::moveWindow: return moveWindow(n);

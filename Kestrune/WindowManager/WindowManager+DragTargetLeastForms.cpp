@@ -26,18 +26,4 @@ std::vector<std::vector<WindowNumber>> WindowManager::stripColumnIDs(const Canva
     return out;
 }
 
-bool WindowManager::sendToDisplay(WindowNumber window, const DisplayInfo& display) {
-    noteStep("sendToDisplay " + std::to_string(window) + " " + display.uuid);
-    if (!collaborators.sendToDisplay) return false;
-    // No edge warp while a window is on its way to another display; lowered
-    // once, however the send ends.
-    WarpGate& gate = warpGate();
-    gate.beginSuppress();
-    struct Lower {
-        WarpGate& gate;
-        ~Lower() { gate.endSuppress(); }
-    } lower{gate};
-    return collaborators.sendToDisplay(window, display);
-}
-
 }  // namespace kestrune

@@ -49,16 +49,6 @@ void WindowManager::showNotePanel(std::string_view text, const DisplayInfo& disp
     context_.actionNotePanel().show(std::string(text), "Dismiss note", display);
 }
 
-bool WindowManager::sendToAdjacentSpace(std::int64_t delta, bool follow) {
-    noteStep("sendToAdjacentSpace " + signedText(delta) + " " + truthText(follow));
-    return false;
-}
-
-bool WindowManager::sendToSpace(std::int64_t n, bool follow) {
-    noteStep("sendToSpace " + std::to_string(n) + " " + truthText(follow));
-    return false;
-}
-
 bool WindowManager::arrangeStrip(Canvas& canvas, const DisplayInfo&) {
     noteStep("arrangeStrip " + std::to_string(canvas.key.spaceID));
     return false;

@@ -32,7 +32,6 @@ bool WindowManager::isScratchpadActivation(Pid) { return false; }
 void WindowManager::snoozeProcessTerminated(Pid pid) { noteStep("snoozeProcessTerminated " + std::to_string(pid)); }
 void WindowManager::forgetAppIcon(const RunningApp& app) { context_.appIconCache().forget(app); }
 
-void WindowManager::edgeWarpCarry() { noteStep("edgeWarpCarry"); }
 bool WindowManager::canScrollToward(const std::string& displayUUID, bool towardEnd) {
     noteStep("canScrollToward " + displayUUID + (towardEnd ? " end" : " start"));
     return false;

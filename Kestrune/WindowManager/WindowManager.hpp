@@ -92,6 +92,7 @@
 #include "Kestrune/WindowManager/State/TileHostingState.hpp"
 #include "Kestrune/WindowManager/State/AppIconState.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
+#include "Kestrune/WindowSending/DesktopSwitch.hpp"
 #include "Kestrune/ZoomOverview/ZoomExitOptions.hpp"
 #include "Kestrune/ZoomOverview/ZoomOverviewState.hpp"
 #include "Kestrune/ZoomOverview/ZoomSession.hpp"
@@ -1025,7 +1026,6 @@ public:
     // Services of neighbouring drag features, at their least until they land
     // (WindowManager+DragTargetLeastForms.cpp).
     std::optional<Rect> visibleTileFrame(WindowNumber window, const Canvas& canvas, const DisplayInfo& display);
-    bool sendToDisplay(WindowNumber window, const DisplayInfo& display);
     std::vector<std::vector<WindowNumber>> stripColumnIDs(const Canvas& canvas, const LaneID& lane);
     /// Republishes the minimap of every display's current canvas.
     void publishAllMinimaps();
@@ -1231,8 +1231,6 @@ public:
     void snoozeProcessTerminated(Pid pid);
     /// Drops the ended application's cached icon, so a relaunch is looked up again.
     void forgetAppIcon(const RunningApp& app);
-    /// Pointer input's entries into features not built yet.
-    void edgeWarpCarry();
     /// Whether the display's current canvas can scroll toward its end (flag) or start.
     bool canScrollToward(const std::string& displayUUID, bool towardEnd);
     /// Navigation steps on the display under the pointer (signed; no axis: the configured one).
@@ -1253,8 +1251,6 @@ public:
     std::optional<bool> performScratchpadCommand(const CommandIdentity& command, CommandOrigin origin);
     bool handleScratchpadCommand(const CommandIdentity& command);
     void showNotePanel(std::string_view text, const DisplayInfo& display);
-    bool sendToAdjacentSpace(std::int64_t delta, bool follow);
-    bool sendToSpace(std::int64_t n, bool follow);
     bool arrangeStrip(Canvas& canvas, const DisplayInfo& display);
     void toggleMinimap();
     void togglePreviousApp();
@@ -2360,6 +2356,35 @@ public:
     bool groupForbidsLeavingDesktop(const std::vector<WindowNumber>& windows);
     /// True, with the group note shown, when group rules refuse the move.
     bool refuseGroupLeavingDesktop(const std::vector<WindowNumber>& windows);
+
+    // ---- Sending windows to other desktops and displays (Kestrune/WindowSending/,
+    // Kestrune/WindowMover/; entry points in WindowManager+SendWindow).
+    /// A window no canvas holds, by the bridged move alone; whether the move was issued.
+    bool sendOffSpace(WindowNumber window, SpaceId space);
+    /// Whether the window server's bridged move to a managed Space can be sent.
+    bool bridgedMoverAvailable();
+    /// A prepared window by the bridged move; whether the move was issued.
+    bool bridgedSend(ManagedWindow& window, const DisplayInfo& source, bool follow, SpaceId space,
+                     const DisplayInfo& target, const std::string& label);
+    /// A prepared tile carried by its title bar through a Desktop switch;
+    /// whether the carry started (when not, the preparation is undone).
+    bool carrySend(Canvas& canvas, const DisplayInfo& display, ManagedWindow& window, bool follow,
+                   const std::string& label, DesktopSwitch forward, DesktopSwitch back);
+    /// The display listing the Space, with the Space's Desktop number.
+    std::optional<std::pair<std::int64_t, DisplayInfo>> displayForSpace(SpaceId space);
+    /// To the display left (-1) or right (+1) of the window's.
+    void sendToAdjacentDisplay(WindowNumber window, std::int64_t offset);
+    bool sendToDisplay(WindowNumber window, const std::string& displayUUID);
+    /// Whether the move started.
+    bool sendToSpace(WindowNumber window, SpaceId space);
+    /// `sendToSpace`, then `order` parked as the target's strip order.
+    bool dropAtSlot(WindowNumber window, SpaceId space, const std::vector<WindowNumber>& order);
+    /// The edge warp moved the pointer to `display` during a title drag.
+    void edgeWarpCarry(DisplayId display, Point point);
+    bool sendToNeighbourDesktop(std::int64_t step, bool follow);
+    bool sendToDesktopNumber(std::int64_t n, bool follow);
+    bool sendFocusedToSpace(Canvas& canvas, const DisplayInfo& source, ManagedWindow& window, bool follow,
+                            SpaceId space, const DisplayInfo& target, DesktopSwitch forward, const std::string& label);
 
     // ---- Tiling off and on (WindowManager+Tiling).
     /// Stops managing and hands every window back; the model stays. Only on

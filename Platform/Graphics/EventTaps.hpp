@@ -58,6 +58,8 @@ namespace eventField {
 inline constexpr std::uint32_t mouseClickState = 1;
 /// kCGMouseEventButtonNumber.
 inline constexpr std::uint32_t mouseButtonNumber = 3;
+/// kCGMouseEventDeltaX: the horizontal motion a mouse event carries.
+inline constexpr std::uint32_t mouseDeltaX = 4;
 /// kCGScrollWheelEventDeltaAxis1 (vertical) and 2 (horizontal), in lines.
 inline constexpr std::uint32_t scrollDeltaAxis1 = 11;
 inline constexpr std::uint32_t scrollDeltaAxis2 = 12;

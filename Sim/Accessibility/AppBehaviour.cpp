@@ -38,10 +38,12 @@ Result<AppBehaviour, PathError> AppBehaviour::read(const JSONObject& json, std::
             if (!pair || !within(pair->width, 0, largestShortfall) || !within(pair->height, 0, largestShortfall))
                 return PathError{at, "expected points from 0 to 32, or [width, height] of them"};
             behaviour.shortfall = *pair;
-        } else if (key == "ignoresSize" || key == "enhancedUserInterface") {
+        } else if (key == "ignoresSize" || key == "enhancedUserInterface" || key == "carriesThroughSwitch") {
             auto flag = value.boolValue();
             if (!flag) return PathError{at, "expected true or false"};
-            (key == "ignoresSize" ? behaviour.ignoresSize : behaviour.enhancedUserInterface) = *flag;
+            if (key == "ignoresSize") behaviour.ignoresSize = *flag;
+            if (key == "enhancedUserInterface") behaviour.enhancedUserInterface = *flag;
+            if (key == "carriesThroughSwitch") behaviour.carriesThroughSwitch = *flag;
         } else if (key == "originClamp") {
             const std::string* text = value.asString();
             if (text && *text == "menuBar") {

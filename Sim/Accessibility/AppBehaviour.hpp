@@ -44,6 +44,8 @@ struct AppBehaviour {
     double unhideLag = 0.05;
     std::optional<double> snapBack;
     double tokenLatency = 0;
+    /// A Desktop switch during its title drag takes the held window along.
+    bool carriesThroughSwitch = true;
 
     /// The behaviour `json` (at `path`) describes; an unknown key or a bad value is refused.
     static Result<AppBehaviour, PathError> read(const JSONObject& json, std::string_view path);

@@ -1,3 +1,4 @@
+#include "Sim/Accessibility/AppBehaviour.hpp"
 #include "Sim/World/World.hpp"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ void World::appDragInput(const Event& event, std::optional<WindowNumber> hit) {
         return;
     }
     if (event.type != cgEventType::leftMouseDragged || !appDrag_) return;
+    appDrag_->dragged = true;
     const AppDrag& drag = *appDrag_;
     const WindowRef ref = window(drag.window);
     if (!ref.app || !ref.window) {
@@ -87,6 +89,24 @@ void World::appDragInput(const Event& event, std::optional<WindowNumber> hit) {
     const double x = drag.left ? from.maxX() - width : from.minX();
     const double y = drag.top ? from.maxY() - height : from.minY();
     appChangesFrame(drag.window, Rect{x, y, width, height}, "app.edgeResize");
+}
+
+void World::carryTitleDragThroughSwitch(SpaceId left, SpaceId to) {
+    if (!appDrag_ || !appDrag_->dragged || appDrag_->left || appDrag_->right || appDrag_->top || appDrag_->bottom)
+        return;
+    const WindowNumber number = appDrag_->window;
+    const WindowRef ref = window(number);
+    if (!ref.app || !ref.window || ref.window->minimized) return;
+    auto& spaces = ref.window->spaces;
+    if (std::find(spaces.begin(), spaces.end(), left) == spaces.end()) return;
+    // An application that lets go of the window when the Desktop changes (the timeout case).
+    if (!AppBehaviour::of(*ref.app).carriesThroughSwitch) return;
+    // Its Desktops give way to the arrival; containers keep it.
+    std::erase_if(spaces, [this](SpaceId id) { return space(id).desktop != nullptr; });
+    spaces.push_back(to);
+    journalApp(ref.app->pid, "app.carryThroughSwitch", {std::to_string(number), std::to_string(to)}, "moved");
+    windowMoved(number);
+    notifyWindow(ref.app->pid, number, "AXWindowMoved");
 }
 
 }  // namespace kestrune::sim

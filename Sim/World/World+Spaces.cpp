@@ -40,6 +40,7 @@ bool World::switchDesktop(SpaceId to) {
     const SpaceId left = ref.display->current;
     slides_.erase(ref.display->id);
     if (left == to) return true;
+    if (ref.desktop && ref.desktop->type == SpaceType::user) carryTitleDragThroughSwitch(left, to);
     ref.display->current = to;
     for (auto& client : clients_) {
         if (client.status != Client::Status::running) continue;

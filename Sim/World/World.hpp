@@ -990,8 +990,13 @@ private:
         bool left = false, right = false, top = false, bottom = false;
         Point start;
         Rect startFrame;
+        /// A drag event came since the press: the window is being held.
+        bool dragged = false;
     };
     std::optional<AppDrag> appDrag_;
+    /// A switch of `to`'s display landing while a title drag holds a window
+    /// on `left` takes the window to `to` (World+AppDrags.cpp).
+    void carryTitleDragThroughSwitch(SpaceId left, SpaceId to);
     /// Whether its application lets the user resize the window: its size is
     /// settable and its limits leave room.
     static bool appResizable(const WindowState& window);

@@ -59,9 +59,6 @@ struct Collaborators {
     /// Told each call the reconcile loop makes into a feature that is not
     /// built yet (which then does nothing), with its arguments as text.
     std::function<void(const std::string&)> onStep;
-    /// Whether sending the window to the display succeeds, until windows are
-    /// sent between displays themselves; absent: it fails.
-    std::function<bool(WindowNumber, const DisplayInfo&)> sendToDisplay;
     /// The menu bar's desktop strip, one segment per display shown.
     std::function<void(const std::vector<MenuBarStrip::Segment>&)> onMenuBarState;
     /// The program's own utility windows on a display as quick-jump targets.

@@ -220,11 +220,6 @@ TEST(BridgeHooks, HooksReachTheirOperationWithTheirFixedArguments) {
         std::vector<std::string> steps;
     };
     const std::vector<Case> cases{
-        {"send to a slot", [](CommandBridge& b) { b.onWindowSendSpace(12, 7, {3}); }, {"WindowManager.dropAtSlot 12 7 3"}},
-        {"send without a slot", [](CommandBridge& b) { b.onWindowSendSpace(12, 7, {}); },
-         {"WindowManager.sendToSpace 12 7"}},
-        {"send to a display", [](CommandBridge& b) { b.onWindowSend(12, -1); },
-         {"WindowManager.sendToAdjacentDisplay 12 -1"}},
         {"switcher select", [](CommandBridge& b) { b.onSwitcherSelect(2); }, {"SwitcherController.debugSelect 2"}},
         {"ghost keys", [](CommandBridge& b) { b.onToggleGhostKeys(); }, {"GhostKeysController.setShowShortcutKeys true"}},
         {"ghost keys again", [](CommandBridge& b) { b.onToggleGhostKeys(); },
@@ -242,6 +237,21 @@ TEST(BridgeHooks, HooksReachTheirOperationWithTheirFixedArguments) {
         d.bridge->onFloatHostRefuseRelease(true);
         EXPECT_TRUE(d.windowManager->floats.floatHostDebugRefuseRelease);
     });
+}
+
+// The send verbs reach the manager's sends: a window no canvas holds is
+// sent off-space, and a drop that did not start parks nothing.
+TEST(BridgeHooks, TheSendVerbsReachTheManagersSends) {
+    BridgeProgram program;
+    program.now([](AppDelegate& d) {
+        d.bridge->onWindowSendSpace(4242, 999, {});
+        d.bridge->onWindowSendSpace(4242, 998, {4242, -1});
+        d.bridge->onWindowSend(4242, 1);
+        d.bridge->onWindowSendDisplay(4242, "FFFFFFFF-0000");
+        EXPECT_TRUE(d.windowManager->refreshing.pendingArrangement.empty());
+    });
+    EXPECT_TRUE(program.logged("sendWindow(off-space): unknown target space 999"));
+    EXPECT_TRUE(program.logged("sendWindow(off-space): unknown target space 998"));
 }
 
 // The simulated override names no window: the rule is written and nothing is switched.

@@ -163,8 +163,12 @@ TEST(PointerWiring, EdgeScrollCallbacksReachTheManagerAndEdgeWarp) {
     bool crossed = true;
     EXPECT_TRUE(program.stepsOf([&](AppDelegate& d) { crossed = d.edgeScroll().onCrossAtEnd(1, true); }).empty());
     EXPECT_FALSE(crossed);
-    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.edgeWarp().onCarryWindow(2, Point{42, 540}); }),
-              std::vector<std::string>{"edgeWarpCarry"});
+    // The carry reaches the manager, which finds no title drag to carry.
+    program.now([](AppDelegate& d) {
+        d.setEdgeWarpDragCarry(true);
+        d.edgeWarp().onCarryWindow(2, Point{42, 540});
+    });
+    EXPECT_TRUE(program.logged("edge-warp carry: "));
     // The delegate gone, every callback does nothing and answers false.
     EdgeScrollController* scroll = nullptr;
     program.now([&](AppDelegate& d) { scroll = &d.edgeScroll(); });

@@ -51,8 +51,6 @@ TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
         CommandIdentity command;
         std::string step;
     } rows[] = {
-        {CommandIdentity::sendPrevSpace(true), "sendToAdjacentSpace -1 true"},
-        {CommandIdentity::sendToSpace(5, false), "sendToSpace 5 false"},
         {K::arrangeSelectedEvenly, "arrangeStrip 1"},
     };
     for (const auto& row : rows) {

@@ -31,9 +31,9 @@ inline Row expectedRow(const CommandIdentity& command) {
         case K::gotoSpace: return {{H::gotoSpace, n}, Answer::always};
         case K::focusMonitor: return {{H::focusMonitor, n}, Answer::always};
         case K::focusWindow: return {{H::focusWindowAtIndex, n}, Answer::handler};
-        case K::sendPrevSpace: return {{H::sendToAdjacentSpace, -1, command.follow()}, Answer::refused};
-        case K::sendNextSpace: return {{H::sendToAdjacentSpace, +1, command.follow()}, Answer::refused};
-        case K::sendToSpace: return {{H::sendToSpace, n, command.follow()}, Answer::refused};
+        case K::sendPrevSpace: return {{H::sendToAdjacentSpace, -1, command.follow()}, Answer::handler};
+        case K::sendNextSpace: return {{H::sendToAdjacentSpace, +1, command.follow()}, Answer::handler};
+        case K::sendToSpace: return {{H::sendToSpace, n, command.follow()}, Answer::handler};
         default: break;
     }
     static const std::map<std::string, Row> plain = {

@@ -1,4 +1,5 @@
 #include "Kestrune/SpaceMover/SpaceSwitcher.hpp"
+#include "Kestrune/WindowMover/WindowMover.hpp"
 #include "tests/Kestrune/SpaceMover/SwitchingFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,42 @@ TEST(SpaceSwitchKey, AnEventThatCannotBeMadePostsNothing) {
     });
     EXPECT_TRUE(program.world.postedEvents().empty());
     EXPECT_TRUE(program.logged("SpaceSwitcher: failed to create CGEvent"));
+}
+
+TEST(SpaceSwitchKey, AMoversSwitchPressesTheDigitOrTheArrowAndNothingPastNine) {
+    struct Case {
+        std::int64_t amount;
+        std::uint8_t kind;
+        std::optional<std::uint16_t> key;
+    };
+    const Case cases[] = {
+        {1, 1, 18}, {5, 1, 23}, {6, 1, 22}, {9, 1, 25}, {10, 1, std::nullopt}, {0, 1, std::nullopt},
+        {0, 0, 124}, {3, 7, 124}, {-1, 0, 123}, {-1, 255, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.amount) + " kind " + std::to_string(c.kind));
+        SwitchingProgram program;
+        program.onLane([&] {
+            SpaceSwitcher::pressDesktopSwitchKey(program.host->graphics(), program.context->logger(), c.amount,
+                                                 c.kind);
+            return true;
+        });
+        const auto posted = program.postedAt(EventTapLocation::hid);
+        ASSERT_EQ(posted.size(), c.key ? 2u : 0u);
+        if (c.key) EXPECT_EQ(posted[0].event.keyCode, *c.key);
+    }
+}
+
+TEST(SyntheticMouse, AnEventThatCannotBeMadeIsNotPostedAndSaysWhich) {
+    SwitchingProgram program;
+    program.addFault(axFault("graphics.createEvent", {{"kind", "mouse"}}, "null", 1));
+    program.onLane([&] {
+        WindowMover::postMouseEvent(program.host->graphics(), &program.context->logger(), cgEventType::leftMouseDown,
+                                    0, Point{10, 10});
+        return true;
+    });
+    EXPECT_TRUE(program.world.postedEvents().empty());
+    EXPECT_TRUE(program.logged("WindowMover: failed to create 1 mouse event"));
 }
 
 // --- Switching.

@@ -73,5 +73,40 @@ TEST(AppDrags, ATitleBarPressMovesTheWindowAndABodyPressDoesNothing) {
     EXPECT_EQ(frameOf(world, 101), (Rect{150, 160, 400, 300}));
 }
 
+TEST(AppDrags, ADesktopSwitchDuringATitleDragCarriesTheHeldWindowUnlessTheAppLetsGo) {
+    for (const bool carries : {true, false}) {
+        SCOPED_TRACE(carries ? "carries" : "lets go");
+        const std::string behaviour = carries ? "" : R"(, "behaviour": {"carriesThroughSwitch": false})";
+        World world(scenarioOf(R"({"format": 1,
+          "displays": [{"id": 1, "uuid": "A-1", "frame": [0, 0, 1440, 900], "desktops": [1, 2], "current": 1}],
+          "apps": [{"pid": 10, "name": "Editor")" + behaviour + R"(, "windows": [
+            {"id": 101, "title": "notes", "frame": [100, 100, 400, 300], "spaces": [1]}]}]})"));
+        LocalHost host(world);
+        Graphics& graphics = host.graphics();
+        const auto post = [&](std::uint32_t type, Point at) {
+            auto event = graphics.createMouseEvent(type, at, 0);
+            ASSERT_TRUE(event);
+            graphics.post(EventTapLocation::hid, *event);
+        };
+        post(cgEventType::leftMouseDown, {300, 111});
+        // A press alone holds nothing yet.
+        world.switchDesktop(2);
+        EXPECT_EQ(world.window(101).window->spaces, std::vector<SpaceId>{1});
+        world.switchDesktop(1);
+        post(cgEventType::leftMouseDragged, {301, 111});
+        world.switchDesktop(2);
+        EXPECT_EQ(world.window(101).window->spaces, std::vector<SpaceId>{carries ? SpaceId{2} : SpaceId{1}});
+        EXPECT_EQ(frameOf(world, 101), (Rect{101, 100, 400, 300})) << "the frame stays under the pointer";
+        post(cgEventType::leftMouseUp, {301, 111});
+        world.switchDesktop(1);
+        EXPECT_EQ(world.window(101).window->spaces, std::vector<SpaceId>{carries ? SpaceId{2} : SpaceId{1}})
+            << "the release ends the carry";
+        std::size_t carried = 0;
+        for (const auto& entry : world.journal().entries())
+            if (entry.method == "app.carryThroughSwitch") ++carried;
+        EXPECT_EQ(carried, carries ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace kestrune::sim

@@ -1,0 +1,95 @@
+#include "tests/Kestrune/WindowSending/SendFixture.hpp"
+
+#include "KestruneControl/Commands/CommandIdentity.hpp"
+
+#include <gtest/gtest.h>
+
+// The keyboard's send commands, and the follow that takes the display along.
+
+namespace kestrune {
+namespace {
+
+TEST(SendCommands, SendNextWithFollowMovesOnceSwitchesTheDisplayAndFocusesTheWindow) {
+    SendProgram p;
+    const auto focused = p.focused();
+    ASSERT_TRUE(focused);
+    const std::string wid = std::to_string(*focused);
+    p.run([&](WindowManager& wm) {
+        EXPECT_TRUE(wm.performCommand(CommandIdentity::sendNextSpace(true), CommandOrigin::hotkey));
+        EXPECT_TRUE(wm.model.moveArrivals[*focused].followTarget == (SpaceKey{sendDisplay, 77}));
+        return true;
+    });
+    EXPECT_TRUE(p.logged("send next (bridged) follow=true wid=" + wid));
+    EXPECT_TRUE(p.logged("send follow: landed wid=" + wid));
+    EXPECT_TRUE(p.logged("send follow focus: arrived wid=" + wid));
+    EXPECT_EQ(p.shown(), 77u);
+    EXPECT_EQ(p.spacesOf(*focused), std::vector<SpaceId>{77});
+    EXPECT_FALSE(p.sending());
+    EXPECT_TRUE(p.mouse(cgEventType::leftMouseDown).empty());
+}
+
+TEST(SendCommands, AFollowWhoseMoveNeverIssuedStillTakesTheDisplayThere) {
+    SendProgram p;
+    p.fault("bridge.init", {{"class", "SLSBridgedMoveWindowsToManagedSpaceOperation"}}, "null");
+    const auto focused = p.focused();
+    ASSERT_TRUE(focused);
+    EXPECT_FALSE(p.run([](WindowManager& wm) { return wm.sendToNeighbourDesktop(+1, true); }));
+    p.wait(3.0);
+    EXPECT_TRUE(p.logged("send follow: move never issued \u2014 following anyway wid=" + std::to_string(*focused)));
+    EXPECT_EQ(p.shown(), 77u);
+    EXPECT_FALSE(p.sending());
+    EXPECT_FALSE(p.recorded(*focused));
+}
+
+TEST(SendCommands, RefusalsNameWhatIsMissing) {
+    struct Case {
+        const char* name;
+        std::function<bool(WindowManager&)> send;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no previous from the first", [](WindowManager& wm) { return wm.sendToNeighbourDesktop(-1, false); },
+         "send: no previous Desktop on this display"},
+        {"no Desktop 9", [](WindowManager& wm) { return wm.sendToDesktopNumber(9, false); }, "send: no Desktop 9"},
+        {"no Desktop 0", [](WindowManager& wm) { return wm.sendToDesktopNumber(0, true); }, "send: no Desktop 0"},
+        {"already there", [](WindowManager& wm) { return wm.sendToDesktopNumber(1, false); },
+         "send: window already on Desktop 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendProgram p;
+        EXPECT_FALSE(p.run(c.send));
+        EXPECT_TRUE(p.logged(c.line));
+        EXPECT_FALSE(p.sending());
+    }
+    // An empty desktop has no tile to send.
+    SendProgram empty;
+    empty.world.switchDesktop(3);
+    empty.run([](WindowManager& wm) {
+        wm.refresh(true, true, std::nullopt);
+        return true;
+    });
+    EXPECT_FALSE(empty.run([](WindowManager& wm) { return wm.sendToNeighbourDesktop(+1, false); }));
+    EXPECT_FALSE(empty.logged("(bridged)"));
+}
+
+TEST(SendCommands, AFollowOntoAnotherDisplayWakesItsMinimapAndWithoutTheBridgedMoveIsRefused) {
+    {
+        SendProgram p;
+        ASSERT_TRUE(p.run([](WindowManager& wm) { return wm.sendToDesktopNumber(4, true); }));
+        EXPECT_TRUE(p.run([](WindowManager& wm) { return wm.collaborators.minimap->wakes.count(otherDisplay) == 1; }));
+        p.wait(3.0);
+        EXPECT_EQ(p.shown(1), 12u);
+        EXPECT_FALSE(p.sending());
+    }
+    SendProgram p;
+    p.withoutBridge();
+    const auto focused = p.focused();
+    ASSERT_TRUE(focused);
+    EXPECT_FALSE(p.run([](WindowManager& wm) { return wm.sendToDesktopNumber(4, false); }));
+    EXPECT_TRUE(p.logged("send D4: cross-display send needs the macOS bridged API (absent here)"));
+    EXPECT_FALSE(p.recorded(*focused));
+}
+
+}  // namespace
+}  // namespace kestrune
