@@ -78,11 +78,11 @@ void AppDelegate::wireMinimap() {
     slots.onGestureActive = [weak](bool active) {
         if (auto self = weak.lock()) self->minimapGestureActive(active);
     };
-    slots.onSelectBox = [weak](const std::string& displayUUID, Point from, Point to) {
+    slots.onSelectBox = [weak](const std::string& displayUUID, WindowNumber window, SelectionIntent intent) {
         auto self = weak.lock();
         if (!self || !self->windowManager->currentCanvas(displayUUID)) return;
-        self->noteStep("WindowManager.selectBox " + displayUUID + " " + std::to_string(from.x) + " " +
-                       std::to_string(from.y) + " " + std::to_string(to.x) + " " + std::to_string(to.y));
+        const char* how = intent == SelectionIntent::toggle ? "toggle" : intent == SelectionIntent::extend ? "extend" : "replace";
+        self->noteStep("WindowManager.applySelection " + displayUUID + " " + std::to_string(window) + " " + how);
     };
     slots.onSelectAll = [weak](const std::string& displayUUID) {
         if (auto self = weak.lock()) self->noteStep("WindowManager.selectAllOnCanvas " + displayUUID);

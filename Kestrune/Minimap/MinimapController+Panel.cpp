@@ -3,7 +3,9 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
+#include "Kestrune/MinimapView/MinimapTitleMeasure.hpp"
 #include "Kestrune/MinimapView/MinimapView.hpp"
+#include "Kestrune/Shell/AppIconCache.hpp"
 #include "Kestrune/Minimap/ScrollPanel.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "KestruneRules/Minimap/MinimapPlacement.hpp"
@@ -55,6 +57,13 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
     Host& host = context_->host();
     auto view = std::make_shared<MinimapView>(*model, readEnvironment(), &context_->logger());
     view->mouseLocation = [&graphics = host.graphics()] { return graphics.mouseLocationBottomLeft(); };
+    if (!titleMeasure_) titleMeasure_ = std::make_unique<MinimapTitleMeasure>(context_->textSystem());
+    view->titleMeasure = titleMeasure_.get();
+    view->iconFor = [&icons = context_->appIconCache()](const std::string& bundleID) {
+        AppIconWindow window;
+        window.appKey = bundleID;
+        return icons.icon(window, false);
+    };
     auto hosting = std::make_shared<MinimapHostingView>(context_->viewCommits(), context_->logger(),
                                                         context_->textSystem(), panel->id(),
                                                         [view](Size size) { return view->body(size); });

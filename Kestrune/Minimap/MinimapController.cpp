@@ -1,5 +1,7 @@
 #include "Kestrune/Minimap/MinimapController.hpp"
 
+#include "Kestrune/MinimapView/MinimapTitleMeasure.hpp"
+
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
@@ -174,6 +176,15 @@ void MinimapController::wireModel(MinimapModel& model, const std::string& displa
     };
     model.onScrub = [table, displayUUID](double offset) {
         if (const auto* slots = table(); slots && slots->onScrub) slots->onScrub(displayUUID, offset);
+    };
+    model.onSelect = [table, displayUUID](std::int64_t index) {
+        if (const auto* slots = table(); slots && slots->onSelect) slots->onSelect(displayUUID, index);
+    };
+    model.onSelectBox = [table, displayUUID](WindowNumber window, SelectionIntent intent) {
+        if (const auto* slots = table(); slots && slots->onSelectBox) slots->onSelectBox(displayUUID, window, intent);
+    };
+    model.onResize = [table, displayUUID](WindowNumber window, double width, bool leading) {
+        if (const auto* slots = table(); slots && slots->onResize) slots->onResize(displayUUID, window, width, leading);
     };
 }
 

@@ -38,6 +38,7 @@
 namespace kestrune {
 
 class MinimapHostingView;
+class MinimapTitleMeasure;
 class MinimapView;
 struct MinimapViewEnvironment;
 class ProcessContext;
@@ -310,6 +311,8 @@ private:
     void refitMovedPanel(Slot& slot, const Rect& screen);
 
     ProcessContext* context_ = nullptr;
+    /// The tile title widths every panel of the process shares, made with the first panel.
+    std::unique_ptr<MinimapTitleMeasure> titleMeasure_;
     std::shared_ptr<ConfigStore> config_;
     Logger* logger_ = nullptr;
     std::map<std::string, std::shared_ptr<Slot>> slots_;

@@ -14,6 +14,7 @@ MinimapHostingView::MinimapHostingView(ViewCommits& commits, Logger& logger, con
           host_.draw(cr);
       }) {
     content_.setAnimating([this] { return host_.isAnimating(); });
+    host_.setCursor = [&graphics = graphics_](CursorKind kind) { graphics.setCursor(kind); };
     host_.setRoot([this] { return root_ ? root_(size_) : ViewNode{}; }, std::nullopt);
 }
 

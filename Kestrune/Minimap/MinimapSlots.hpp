@@ -12,6 +12,7 @@
 #include "KestruneRules/Lanes/LaneID.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "KestruneRules/Strip/SelectionIntent.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstdint>
@@ -35,7 +36,8 @@ struct MinimapSlots {
     std::function<void(const std::string&, WindowNumber, double, bool)> onResize;
     /// A drag or scrub on a panel began (true) or ended.
     std::function<void(bool)> onGestureActive;
-    std::function<void(const std::string&, Point, Point)> onSelectBox;
+    /// A click on a tile changes the selection: display, window, how.
+    std::function<void(const std::string&, WindowNumber, SelectionIntent)> onSelectBox;
     std::function<void(const std::string&)> onSelectAll;
     std::function<void(const std::string&)> onClearSelection;
     std::function<void(const std::string&)> onArrangeSelected;

@@ -67,18 +67,19 @@ ViewNode MinimapView::header() {
 }
 
 ViewNode MinimapView::board(std::optional<double> height) {
-    ViewNode board;
-    board.id = boardID;
-    board.fillsWidth = true;
     if (height) {
-        board.kind = ViewNode::Kind::box;
+        ViewNode board = stripArea(Size{std::max(0.0, bodySize_.width - 24), *height});
+        board.fillsWidth = true;
         board.fixedHeight = *height;
-    } else {
-        // Beside the vertical bar: whatever the row leaves over, full height.
-        board.kind = ViewNode::Kind::spacer;
-        board.fillsHeight = true;
+        return board;
     }
-    board.publishesBounds = std::pair<std::string, std::int64_t>(stripBoardBounds, 0);
+    // Beside the vertical bar: whatever the row leaves over, full height.
+    const MinimapState& shown = model.state();
+    const double bar = shown.contentExtent > shown.viewportWidth + 1 ? 10 : 0;
+    const double width = std::max(0.0, bodySize_.width - 24 - bar);
+    ViewNode board = stripArea(Size{width, state.stripFrame.height()});
+    board.fixedWidth = width;
+    board.fillsHeight = true;
     return board;
 }
 
@@ -278,6 +279,7 @@ ViewNode MinimapView::backdrop(Size size) {
 }
 
 ViewNode MinimapView::body(Size size) {
+    bodySize_ = size;
     ViewNode root;
     root.id = rootID;
     root.kind = ViewNode::Kind::zstack;
@@ -289,6 +291,7 @@ ViewNode MinimapView::body(Size size) {
     root.onHover = guarded([](MinimapView& view, bool inside) {
         if (view.model.onHoverChange) view.model.onHoverChange(inside);
     });
+    edgeStates_.sweep();
     return root;
 }
 

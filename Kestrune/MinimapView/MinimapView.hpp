@@ -8,12 +8,16 @@
 // through a handle that does nothing once the view is gone. Main thread.
 
 #include "Kestrune/MenuBar/WindowMenuActions.hpp"
+#include "Kestrune/MinimapView/MinimapTitleMeasure.hpp"
+#include "Kestrune/MinimapView/StripResizeEdge.hpp"
+#include "Kestrune/Views/ViewImage.hpp"
 #include "Kestrune/Minimap/MinimapModel.hpp"
 #include "Kestrune/Minimap/StripReorderDrag.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Minimap/MinimapDragTargets.hpp"
 #include "KestruneRules/Minimap/MinimapLanes.hpp"
+#include "KestruneRules/Minimap/MinimapStack.hpp"
 #include "Platform/Process/AccentColor.hpp"
 
 #include <cstdint>
@@ -213,6 +217,94 @@ public:
     /// The id of a desktop pill's node.
     static std::string desktopPillID(std::int64_t index);
 
+    // The strip board.
+    /// A tile before layout: its item and its width on the board.
+    struct SizedTile {
+        MinimapItem item;
+        double width = 0;
+    };
+    /// Window id to the title a tile shows.
+    using TitleTable = std::map<WindowNumber, std::string>;
+    struct CuePlacement {
+        std::int64_t beforeRow = 0;
+        double y = 0;
+        double height = 0;
+        friend bool operator==(const CuePlacement&, const CuePlacement&) = default;
+    };
+    struct DraggedTile {
+        std::int64_t row = 0;
+        std::int64_t position = 0;
+        MinimapItem item;
+    };
+    /// What every tile of a lane board shares: computed once per rebuild.
+    struct LaneBoardContext {
+        std::vector<MinimapLanes::RowSpan> spans;
+        std::vector<MinimapLanes::Row> rows;
+        std::vector<std::int64_t> starts;
+        WindowGroups::WindowSet carried;
+        double scale = 1;
+        double blockExtent = 0;
+        std::vector<TitleTable> titles;
+    };
+    static constexpr const char* groupTileBounds = "GroupTileBounds";
+    static constexpr const char* stripSpace = "strip";
+    static constexpr const char* stripInsertionID = "minimap-strip-insertion";
+    /// The strip area of `size`: the single strip, the lane board or the vertical strip.
+    ViewNode stripArea(Size size);
+    ViewNode singleStrip(Size geometry);
+    ViewNode laneBoard(Size geometry);
+    ViewNode verticalStripTiles(Size geometry);
+    /// The board's scale for an area `width` wide.
+    double boardScale(double width) const;
+    /// The tile widths of `items`, the first at global index `first`.
+    std::vector<SizedTile> sizedTiles(const std::vector<MinimapItem>& items, std::int64_t first, double scale) const;
+    TitleTable fittedTitles(const std::vector<SizedTile>& tiles);
+    MinimapStack::Segment tileSegment(const MinimapItem& item, double width) const;
+    double insertionX(std::int64_t gap) const;
+    std::optional<std::int64_t> laneDropGap() const;
+    std::optional<CuePlacement> laneCreationCuePlacement() const;
+    std::optional<LaneDragContext> singleStripDragContext(std::int64_t source, double scale) const;
+    MinimapLane previewedLane(const MinimapLane& lane) const;
+    std::optional<DraggedTile> draggedTile(const std::vector<MinimapLane>& lanes,
+                                           const std::vector<std::int64_t>& starts) const;
+    double dragBlockExtent(const MinimapItem& dragged, const std::vector<MinimapItem>& items, double scale) const;
+    WindowGroups::WindowSet carriedWindows(const MinimapItem& dragged, const std::vector<MinimapItem>& items) const;
+    double stripDragOffset(const std::string& laneID) const;
+    ViewNode laneRow(std::size_t index, const MinimapLane& lane, const std::vector<MinimapLanes::RowSpan>& spans,
+                     double width);
+    ViewNode laneBackground(const MinimapLane& lane, double width, double height);
+    ViewMenu stripMenu(const MinimapLane& lane);
+    ViewNode laneTile(std::size_t row, std::size_t position, const MinimapItem& item, const MinimapLane& lane,
+                      const LaneBoardContext& context);
+
+    // The window tile.
+    /// The face, `size` large.
+    ViewNode tileFace(const MinimapItem& item, bool usesFittedTitle, double scrollOffset, bool useStateScroll,
+                      const std::optional<std::string>& fittedTitle, Size size);
+    ViewNode stripTile(std::int64_t index, const MinimapItem& item, const TitleTable& titles, Size geometry, double scale,
+                       double height, double barDrop, double shiftY);
+    void selectTile(const MinimapItem& item);
+    bool isCarried(const MinimapItem& item) const;
+    double magneticShift(std::int64_t index, double scale) const;
+    double resizeShift(std::int64_t index, double scale) const;
+    void endTileResize(const MinimapItem& item);
+    /// A tile edge's resize report (the live preview comes with the strip edits).
+    void resizeChanged(bool leading, std::int64_t index, const MinimapItem& item, double translation, double scale);
+    bool resizeCanBegin() const;
+    /// A tile drag's reports (reordering comes with the tile drags).
+    void tileDragChanged(const ViewDragValue& value, const std::optional<LaneDragContext>& context,
+                         const MinimapItem& item, std::int64_t index, bool horizontal, Size areaSize, double scale);
+    void tileDragEnded(std::int64_t index, const MinimapItem& item);
+    /// The window context menu of a tile.
+    ViewMenu windowItemMenu(const WindowMenuItem& item, const WindowMenuActions& actions);
+    static std::string tileID(WindowNumber window);
+    static std::string tileFaceID(WindowNumber window);
+
+    /// The title measure the process's panels share; none: the view's own.
+    MinimapTitleMeasure* titleMeasure = nullptr;
+    /// A tile's application icon, by bundle id, where the item carries none.
+    std::function<std::optional<Image>(const std::string& bundleID)> iconFor;
+
 private:
     /// A handler's hold on the view: runs `f` on it while it lives.
     template <class F>
@@ -235,6 +327,24 @@ private:
     };
     ScrubGeometry scrubGeometry(double track) const;
 
+    MinimapTitleMeasure& measure();
+    ViewNode dropMarker(double x, double y, double height, const std::string& id);
+    ViewNode laneCreationCue(double width);
+    ViewColor accent() const;
+
+    /// The height of the new-lane band over row `row` and those after it; 0 without one.
+    double lanePreviewShift(std::int64_t row) const;
+    /// The panel size of the tree being built.
+    Size bodySize_;
+    std::unique_ptr<TextSystem> ownText_;
+    std::optional<MinimapTitleMeasure> ownMeasure_;
+    /// The dragged tile's carried set and block extent while a strip is built.
+    std::optional<WindowGroups::WindowSet> carriedCache_;
+    std::optional<double> blockExtentCache_;
+    StripResizeEdge::States edgeStates_;
+    ViewImageCache images_;
+    /// Images made for a tile's icon from `iconFor`, by bundle id.
+    std::map<std::string, std::optional<Image>> icons_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -7,6 +7,7 @@
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Panels/PanelEvent.hpp"
 
+#include <cstdint>
 #include <optional>
 
 namespace kestrune {
@@ -15,6 +16,8 @@ struct PanelPointerEvent {
     enum class Kind { moved, exited, leftDown, leftDragged, leftUp, rightDown };
     Kind kind = Kind::moved;
     Point location;
+    /// The modifier flags held (`modifierFlag`).
+    std::uint64_t modifiers = 0;
     friend bool operator==(const PanelPointerEvent&, const PanelPointerEvent&) = default;
 };
 
@@ -43,7 +46,7 @@ inline std::optional<PanelPointerEvent> viewPointerEvent(const PanelEvent& event
         case PanelEvent::Kind::resignedKey: break;
     }
     if (!kind) return std::nullopt;
-    return PanelPointerEvent{*kind, {event.location.x, height - event.location.y}};
+    return PanelPointerEvent{*kind, {event.location.x, height - event.location.y}, event.modifierFlags};
 }
 
 }  // namespace kestrune

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kestrune {
@@ -20,6 +21,20 @@ inline void roundedRectPath(cairo_t* cr, const Rect& rect, double radius) {
     cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
     cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
     cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+/// Each corner its own radius: top-left, top-right, bottom-right, bottom-left;
+/// each clamped to half the shorter side.
+inline void roundedRectPath(cairo_t* cr, const Rect& rect, const std::array<double, 4>& radii) {
+    const double x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
+    const double limit = std::max(0.0, std::min(w, h) / 2);
+    const auto r = [&](std::size_t i) { return std::isfinite(radii[i]) ? std::clamp(radii[i], 0.0, limit) : 0.0; };
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r(1), y + r(1), r(1), -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r(2), y + h - r(2), r(2), 0, M_PI / 2);
+    cairo_arc(cr, x + r(3), y + h - r(3), r(3), M_PI / 2, M_PI);
+    cairo_arc(cr, x + r(0), y + r(0), r(0), M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
 }
 

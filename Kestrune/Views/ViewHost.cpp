@@ -311,6 +311,12 @@ void ViewHost::updateHover(std::optional<Point> location) {
             calls.push_back([f = placed->node->onHover] { f(true); });
         }
     hovered_ = std::move(now);
+    if (location && setCursor && !gesture_)
+        for (auto it = path.rbegin(); it != path.rend(); ++it)
+            if ((*it)->node->cursor) {
+                calls.push_back([set = setCursor, kind = *(*it)->node->cursor] { set(kind); });
+                break;
+            }
     // Moves go to the nodes that ask for them, with the distance to their nearer edge.
     if (location)
         for (const auto* placed : path) {
@@ -338,16 +344,24 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
             pressedAt_ = p;
             gesture_.reset();
             cancelHandler_ = nullptr;
+            if (event.modifiers & modifierFlag::control) reportMenuOpen(p);
             const auto path = pathAt(p);
             bool handled = false;
+            // A high-priority drag takes the press before the drags inside it.
+            const auto priority = std::find_if(path.rbegin(), path.rend(), [](const PlacedNode* placed) {
+                return placed->node->drag && placed->node->drag->highPriority && !placed->node->id.empty();
+            });
+            const auto arm = [&](std::vector<const PlacedNode*>::const_reverse_iterator it) {
+                const ViewNode& node = *(*it)->node;
+                const Point origin = dragOrigin(path, it);
+                gesture_ = Gesture{node.id, {p.x - origin.x, p.y - origin.y}, origin, false};
+                cancelHandler_ = node.drag->onCancelled;
+            };
+            if (priority != path.rend()) arm(priority);
             for (auto it = path.rbegin(); it != path.rend(); ++it) {
                 const ViewNode& node = *(*it)->node;
                 // The innermost handler takes the press; a drag beside a tap on one node arms both.
-                if (node.drag && !handled && !node.id.empty()) {
-                    const Point origin = node.drag->space == CoordinateSpace::local ? (*it)->frame.origin : Point{};
-                    gesture_ = Gesture{node.id, {p.x - origin.x, p.y - origin.y}, origin, false};
-                    cancelHandler_ = node.drag->onCancelled;
-                }
+                if (node.drag && !handled && !node.id.empty() && priority == path.rend()) arm(it);
                 if (node.drag || node.onTap || node.dragsWindow) handled = true;
                 if (node.dragsWindow && !pressedWindow_) pressedWindow_ = node.dragsWindow;
                 if (node.onTap && !captured_ && !node.id.empty()) captured_ = node.id;
@@ -378,6 +392,7 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
                     break;
                 gesture_->started = true;
                 captured_.reset();
+                if (placed->node->cursor && setCursor) setCursor(*placed->node->cursor);
                 auto changed = placed->node->drag->onChanged;
                 if (changed) changed(value);
                 break;
@@ -410,6 +425,7 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
             break;
         }
         case PanelPointerEvent::Kind::rightDown: {
+            reportMenuOpen(p);
             const auto path = pathAt(p);
             for (auto it = path.rbegin(); it != path.rend(); ++it)
                 if ((*it)->node->contextMenu) {
@@ -421,6 +437,46 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
     }
     rebuild();
     return menu;
+}
+
+Point ViewHost::dragOrigin(const std::vector<const PlacedNode*>& path,
+                           std::vector<const PlacedNode*>::const_reverse_iterator at) const {
+    const ViewDrag& drag = *(*at)->node->drag;
+    switch (drag.space) {
+        case CoordinateSpace::local: return (*at)->frame.origin;
+        case CoordinateSpace::global: return {};
+        case CoordinateSpace::named:
+            for (auto it = at; it != path.rend(); ++it)
+                if ((*it)->node->coordinateSpace == drag.spaceName) return (*it)->frame.origin;
+            return {};
+    }
+    return {};
+}
+
+void ViewHost::reportMenuOpen(Point location) {
+    std::vector<const PlacedNode*> all;
+    hoverPath(placed_, location, all);
+    std::vector<std::function<void()>> calls;
+    for (const auto* placed : all)
+        if (placed->node->onMenuOpen) calls.push_back(placed->node->onMenuOpen);
+    for (const auto& call : calls) call();
+}
+
+namespace {
+
+const PlacedNode* findAccessibleIn(const PlacedNode& placed, const std::string& identifier) {
+    if (!placed.node) return nullptr;
+    if (placed.node->accessibility.identifier == identifier) return &placed;
+    for (const auto& child : placed.children)
+        if (const auto* found = findAccessibleIn(child, identifier)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+const PlacedNode* ViewHost::findAccessible(const std::string& identifier) const {
+    if (identifier.empty()) return nullptr;
+    return findAccessibleIn(placed_, identifier);
 }
 
 std::string ViewHost::helpText(Point location) const {

@@ -55,6 +55,10 @@ public:
 
     /// Dispatches one pointer event; a right press answers the menu it opens, if any.
     std::optional<ViewMenu> handle(const PanelPointerEvent& event);
+    /// The node whose accessibility identifier is this; none when no node has it.
+    const PlacedNode* findAccessible(const std::string& identifier) const;
+    /// Sets the system pointer, for nodes that carry one.
+    std::function<void(CursorKind)> setCursor;
     /// The help text under the point, from the innermost node that has one.
     std::string helpText(Point location) const;
 
@@ -137,6 +141,11 @@ private:
     std::set<std::string> present_;
     std::optional<ViewPreferences> lastPreferences_;
     ViewDragValue dragValue(const Gesture& gesture, Point location) const;
+    /// The origin of the space a drag on `path` at `at` measures in.
+    Point dragOrigin(const std::vector<const PlacedNode*>& path,
+                     std::vector<const PlacedNode*>::const_reverse_iterator at) const;
+    /// Tells every node under the point that a context menu opens there.
+    void reportMenuOpen(Point location);
     /// Builds and lays out once; the change watches and appearances it fires are added to `fired`.
     void pass(std::vector<std::function<void()>>& fired);
 };

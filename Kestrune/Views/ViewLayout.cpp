@@ -192,6 +192,10 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
             break;
         }
     }
+    // Siblings draw and take hits in z order; placing them first keeps the layout in tree order.
+    if (std::any_of(placed.children.begin(), placed.children.end(), [](const PlacedNode& c) { return c.node->zIndex != 0; }))
+        std::stable_sort(placed.children.begin(), placed.children.end(),
+                         [](const PlacedNode& a, const PlacedNode& b) { return a.node->zIndex < b.node->zIndex; });
     return placed;
 }
 

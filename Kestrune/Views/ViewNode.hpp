@@ -9,8 +9,10 @@
 #include "Kestrune/Views/ViewMenu.hpp"
 #include "Kestrune/Views/ViewVisualEffect.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
 #include "Platform/Process/AccentColor.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -59,7 +61,7 @@ struct ViewText {
     friend bool operator==(const ViewText&, const ViewText&) = default;
 };
 
-enum class ShapeKind { capsule, roundedRect };
+enum class ShapeKind { capsule, roundedRect, circle };
 
 /// The platform's materials and glass, drawn here as the shape's translucent
 /// fill over what the panel shows (no blur).
@@ -77,7 +79,26 @@ struct ViewShape {
     double opacity = 1;
     /// Drawn under `fill`.
     std::optional<ViewMaterial> material = std::nullopt;
+    /// A rounded rectangle's own radius at each corner (top-leading,
+    /// top-trailing, bottom-trailing, bottom-leading) in place of `cornerRadius`.
+    std::optional<std::array<double, 4>> cornerRadii = std::nullopt;
     friend bool operator==(const ViewShape&, const ViewShape&) = default;
+};
+
+/// A blurred copy of the node's outline under it.
+struct ViewShadow {
+    ViewColor colour{0, 0, 0, 0};
+    double radius = 0;
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const ViewShadow&, const ViewShadow&) = default;
+};
+
+/// Shows only a band of the node `thickness` deep from one of its edges.
+struct ViewMask {
+    enum class Edge { leading, trailing, top, bottom } edge = Edge::leading;
+    double thickness = 0;
+    friend bool operator==(const ViewMask&, const ViewMask&) = default;
 };
 
 struct EdgeInsets {
@@ -111,8 +132,9 @@ struct ChangeWatch {
 struct ViewPhasePop;
 
 /// Where a drag's locations are measured: from the node's own top-left
-/// corner, or from the panel content's.
-enum class CoordinateSpace { local, global };
+/// corner, the panel content's, or that of the nearest enclosing node that
+/// names the drag's `spaceName` (the panel content's when none does).
+enum class CoordinateSpace { local, global, named };
 
 /// A drag's reports, in its coordinate space.
 struct ViewDragValue {
@@ -129,6 +151,10 @@ struct ViewDrag {
     /// How far the pointer moves before the first change; 0: at the press.
     double minimumDistance = 0;
     CoordinateSpace space = CoordinateSpace::local;
+    std::string spaceName;
+    /// Takes the press before any drag of the node's descendants and of the
+    /// nodes it lies over, as an overlay's gesture attached with high priority.
+    bool highPriority = false;
     std::function<void(const ViewDragValue&)> onChanged;
     std::function<void(const ViewDragValue&)> onEnded;
     std::function<void()> onCancelled;
@@ -233,6 +259,20 @@ struct ViewNode {
     /// the node (when that differs from what it was told last).
     bool hoverTracksLayout = false;
     std::shared_ptr<const ViewPhasePop> phasePop;
+
+    /// Drawing and hit order among siblings: higher on top, ties in order.
+    double zIndex = 0;
+    std::optional<ViewShadow> shadow;
+    std::optional<ViewMask> mask;
+    /// Names this node's frame as a coordinate space for drags inside it.
+    std::string coordinateSpace;
+    /// The system pointer while the pointer moves over the node or drags it.
+    std::optional<CursorKind> cursor;
+    /// A context-menu press (a right press, or a left one with Control) inside
+    /// the node, before any menu is built; the node takes no click for it.
+    std::function<void()> onMenuOpen;
+    /// Draws the image smoothed when scaled (else nearest pixel).
+    bool imageSmoothed = true;
 };
 
 /// A node placed by the layout, with its frame in the root's coordinates

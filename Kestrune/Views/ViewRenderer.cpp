@@ -13,12 +13,74 @@ namespace kestrune {
 namespace {
 
 void shapePath(cairo_t* cr, const ViewShape& shape, Rect r) {
-    roundedRectPath(cr, r, shape.kind == ShapeKind::capsule ? std::min(r.size.width, r.size.height) / 2 : shape.cornerRadius);
+    switch (shape.kind) {
+        case ShapeKind::capsule: roundedRectPath(cr, r, std::min(r.size.width, r.size.height) / 2); return;
+        case ShapeKind::circle: {
+            const double radius = std::max(0.0, std::min(r.size.width, r.size.height) / 2);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, r.midX(), r.midY(), radius, 0, 2 * M_PI);
+            cairo_close_path(cr);
+            return;
+        }
+        case ShapeKind::roundedRect:
+            if (shape.cornerRadii) roundedRectPath(cr, r, *shape.cornerRadii);
+            else roundedRectPath(cr, r, shape.cornerRadius);
+            return;
+    }
 }
 
 void setColour(cairo_t* cr, const ViewColor& c, double opacity) {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * opacity);
 }
+
+// The outline a node's shadow follows: its first background's shape, else its frame.
+void drawShadow(cairo_t* cr, const ViewNode& node, Rect frame) {
+    const ViewShadow& shadow = *node.shadow;
+    if (!(shadow.colour.alpha > 0) || !std::isfinite(shadow.radius) || !std::isfinite(shadow.x) || !std::isfinite(shadow.y))
+        return;
+    ViewShape outline;
+    outline.kind = ShapeKind::roundedRect;
+    if (!node.backgrounds.empty()) outline = node.backgrounds.front();
+    // A node drawn by its children (a tile's card) casts the shadow of its clip, if any.
+    else if (node.clipShape) outline = *node.clipShape;
+    const Rect moved = frame.offsetBy(shadow.x, shadow.y);
+    // A blur drawn as rings that fade outwards, the outline itself at the centre.
+    const int steps = std::clamp(static_cast<int>(std::ceil(shadow.radius)), 1, 8);
+    for (int i = steps; i >= 1; --i) {
+        const double grow = shadow.radius * i / steps;
+        const Rect r{moved.origin.x - grow / 2, moved.origin.y - grow / 2, moved.size.width + grow, moved.size.height + grow};
+        ViewShape ring = outline;
+        if (ring.kind == ShapeKind::roundedRect) {
+            ring.cornerRadius += grow / 2;
+            if (ring.cornerRadii)
+                for (auto& radius : *ring.cornerRadii) radius += grow / 2;
+        }
+        shapePath(cr, ring, r);
+        setColour(cr, shadow.colour, 1.0 / (steps + 1));
+        cairo_fill(cr);
+    }
+    shapePath(cr, outline, moved);
+    setColour(cr, shadow.colour, 1.0 / (steps + 1));
+    cairo_fill(cr);
+}
+
+Rect maskedRect(const ViewMask& mask, Rect f) {
+    const double t = std::isfinite(mask.thickness) ? std::max(0.0, mask.thickness) : 0;
+    switch (mask.edge) {
+        case ViewMask::Edge::leading: return {f.origin.x, f.origin.y, std::min(t, f.size.width), f.size.height};
+        case ViewMask::Edge::trailing: {
+            const double w = std::min(t, f.size.width);
+            return {f.maxX() - w, f.origin.y, w, f.size.height};
+        }
+        case ViewMask::Edge::top: return {f.origin.x, f.origin.y, f.size.width, std::min(t, f.size.height)};
+        case ViewMask::Edge::bottom: {
+            const double h = std::min(t, f.size.height);
+            return {f.origin.x, f.maxY() - h, f.size.width, h};
+        }
+    }
+    return f;
+}
+
 
 // The translucent fill a material stands for over the panel.
 ViewColor materialFill(ViewMaterial material) {
@@ -47,7 +109,11 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
         const Rect inset{frame.origin.x + half, frame.origin.y + half, std::max(0.0, frame.size.width - shape.strokeWidth),
                          std::max(0.0, frame.size.height - shape.strokeWidth)};
         ViewShape inner = shape;
-        if (inner.kind == ShapeKind::roundedRect) inner.cornerRadius = std::max(0.0, shape.cornerRadius - half);
+        if (inner.kind == ShapeKind::roundedRect) {
+            inner.cornerRadius = std::max(0.0, shape.cornerRadius - half);
+            if (inner.cornerRadii)
+                for (auto& radius : *inner.cornerRadii) radius = std::max(0.0, radius - half);
+        }
         shapePath(cr, inner, inset);
         setColour(cr, *shape.stroke, shape.opacity);
         cairo_set_line_width(cr, shape.strokeWidth);
@@ -71,8 +137,14 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -cx, -cy);
     }
+    if (node.shadow) drawShadow(cr, node, placed.frame);
     if (node.clipShape) {
         shapePath(cr, *node.clipShape, placed.frame);
+        cairo_clip(cr);
+    }
+    if (node.mask) {
+        const Rect band = maskedRect(*node.mask, placed.frame);
+        cairo_rectangle(cr, band.origin.x, band.origin.y, band.size.width, band.size.height);
         cairo_clip(cr);
     }
     if (grouped) cairo_push_group(cr);
@@ -106,6 +178,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         cairo_translate(cr, placed.frame.origin.x, placed.frame.origin.y);
         cairo_scale(cr, placed.frame.size.width / node.imageWidth, placed.frame.size.height / node.imageHeight);
         cairo_set_source_surface(cr, image, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), node.imageSmoothed ? CAIRO_FILTER_BEST : CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_surface_destroy(image);

@@ -76,6 +76,73 @@ TEST(MinimapRootPicture, TheVerticalPanelOnMacOS26) {
     expectLikeGolden(*pictureOf(model, environment, {128, 420}), pictureGolden("minimap-vertical-26@2x.png"));
 }
 
+MinimapItem pictureItem(WindowNumber id, double canvasX, double width, std::string title) {
+    MinimapItem item;
+    item.id = id;
+    item.canvasX = canvasX;
+    item.width = width;
+    item.title = std::move(title);
+    item.appName = "Editor";
+    return item;
+}
+
+// A stack of three, a floating tile, a focused and a selected tile, and one
+// scrolled out of the screen's view.
+TEST(MinimapRootPicture, TheSingleStripWithItsTileLooks) {
+    MinimapModel model;
+    model.editState([](MinimapState& state) {
+        state.desktops = pictureDesktops(3);
+        state.items = {pictureItem(1, 0, 500, "Notes.md"), pictureItem(2, 500, 400, "one"), pictureItem(3, 500, 400, "two"),
+                       pictureItem(4, 500, 400, "three"), pictureItem(5, 900, 350, "Palette"),
+                       pictureItem(6, 1250, 450, "Quarterly report draft.pdf"), pictureItem(7, 1700, 300, "Far")};
+        for (std::int64_t i = 0; i < 3; ++i) {
+            auto& item = state.items[static_cast<std::size_t>(i + 1)];
+            item.stackShares = {2, 1, 1};
+            item.stackIndex = i;
+            item.stackInView = i == 0;
+            item.stackContent = 900;
+            item.stackViewport = 700;
+        }
+        state.items[0].isFocused = true;
+        state.items[4].isFloating = true;
+        state.contentExtent = 2000;
+        state.viewportWidth = 1600;
+        state.scrollOffset = 0;
+    });
+    model.setSelectedIDs({6});
+    MinimapViewEnvironment environment;
+    environment.osMajor = 15;
+    expectLikeGolden(*pictureOf(model, environment, {600, 104}), pictureGolden("minimap-single-strip-15@2x.png"));
+}
+
+TEST(MinimapRootPicture, TheLaneBoardOfThreeLanesWithANamedOne) {
+    MinimapModel model;
+    model.editState([](MinimapState& state) {
+        state.desktops = pictureDesktops(2);
+        const auto lane = [](std::string id, std::vector<MinimapItem> items, bool active) {
+            MinimapLane made;
+            made.id = std::move(id);
+            made.items = std::move(items);
+            made.rowHeight = 50;
+            made.isActive = active;
+            return made;
+        };
+        state.lanes = {lane("a", {pictureItem(1, 0, 600, "Mail"), pictureItem(2, 600, 600, "Calendar")}, false),
+                       lane("b", {pictureItem(3, 0, 800, "Editor"), pictureItem(4, 800, 400, "Terminal")}, true),
+                       lane("c", {pictureItem(5, 0, 1200, "Browser")}, false)};
+        state.lanes[1].name = "Work";
+        state.lanes[1].tagMode = LaneName::TagMode::nameOnly;
+        state.lanes[1].items[0].isFocused = true;
+        state.items = state.lanes[1].items;
+        state.contentExtent = 1200;
+        state.viewportWidth = 1200;
+    });
+    MinimapViewEnvironment environment;
+    environment.osMajor = 15;
+    const double height = 54 + model.state().stripContentHeight() + 30;
+    expectLikeGolden(*pictureOf(model, environment, {600, height}), pictureGolden("minimap-lane-board-15@2x.png"));
+}
+
 // What the World keeps of the default display's bar is the view as the renderer draws it.
 TEST(MinimapRootPicture, TheBarsKeptPixelsAreTheViewAsRendered) {
     std::ifstream in(testSourceDir() + "/Sim/Scenarios/default.json");

@@ -193,5 +193,119 @@ TEST(ViewGestures, PublishedFramesAreHandledAfterLayoutOnlyWhenTheyChangeAtMostF
     EXPECT_EQ(host.find("box")->frame.width(), 23) << "the rest waits for the next update";
 }
 
+
+// A 100×40 strip area named "strip" holding a 60×20 tile at (20, 10) with a
+// 6-point drag and a tap, and over its right end a 10-wide band with a
+// high-priority 2-point drag measured in "strip".
+struct PriorityScene {
+    TextSystem text;
+    ViewHost host{text, [] { return 0.0; }};
+    std::vector<std::string> calls;
+    std::vector<CursorKind> cursors;
+
+    PriorityScene() {
+        host.setCursor = [this](CursorKind kind) { cursors.push_back(kind); };
+        host.setRoot([this] {
+            ViewNode area = gestureBox("area", 100, 40);
+            area.kind = ViewNode::Kind::zstack;
+            area.alignment = ViewNode::Alignment::topLeading;
+            area.coordinateSpace = "strip";
+            ViewNode tile = gestureBox("tile", 60, 20);
+            tile.kind = ViewNode::Kind::zstack;
+            tile.alignment = ViewNode::Alignment::topLeading;
+            tile.placedAt = Rect{20, 10, 60, 20};
+            tile.onTap = [this] { calls.push_back("tap"); };
+            ViewDrag own;
+            own.minimumDistance = 6;
+            own.onChanged = [this](const ViewDragValue& v) { calls.push_back(gestureValueText("tile change", v)); };
+            tile.drag = own;
+            ViewNode face = gestureBox("face", 60, 20);
+            face.placedAt = Rect{0, 0, 60, 20};
+            ViewDrag inner;
+            inner.onChanged = [this](const ViewDragValue&) { calls.push_back("face change"); };
+            face.drag = inner;
+            tile.children.push_back(std::move(face));
+            ViewNode band = gestureBox("band", 10, 20);
+            band.placedAt = Rect{50, 0, 10, 20};
+            band.cursor = CursorKind::resizeLeftRight;
+            ViewDrag edge;
+            edge.minimumDistance = 2;
+            edge.space = CoordinateSpace::named;
+            edge.spaceName = "strip";
+            edge.highPriority = true;
+            edge.onChanged = [this](const ViewDragValue& v) { calls.push_back(gestureValueText("band change", v)); };
+            edge.onEnded = [this](const ViewDragValue& v) { calls.push_back(gestureValueText("band end", v)); };
+            band.drag = edge;
+            // Drawn under the face, yet on top by its z index.
+            band.zIndex = 1;
+            tile.children.insert(tile.children.begin(), std::move(band));
+            area.children.push_back(std::move(tile));
+            return area;
+        });
+    }
+    void send(GestureKind kind, double x, double y, std::uint64_t modifiers = 0) {
+        host.handle({kind, {x, y}, modifiers});
+    }
+};
+
+TEST(ViewGestures, AHighPriorityDragInANamedSpaceBeatsItsContentsDragAndTap) {
+    PriorityScene s;
+    ASSERT_EQ(s.host.find("tile")->children.back().node->id, "band") << "z order puts the band last";
+    s.send(GestureKind::leftDown, 75, 15);
+    s.send(GestureKind::leftDragged, 78, 15);
+    s.send(GestureKind::leftUp, 80, 15);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"band change 75,15 78,15 3,0", "band end 75,15 80,15 5,0"}))
+        << "measured from the strip area, neither the face's drag nor the tile's tap";
+    EXPECT_EQ(s.cursors, (std::vector<CursorKind>{CursorKind::resizeLeftRight})) << "the band's pointer while it drags";
+
+    s.calls.clear();
+    s.send(GestureKind::leftDown, 75, 15);
+    s.send(GestureKind::leftDragged, 76, 15);
+    s.send(GestureKind::leftUp, 76, 15);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"tap"})) << "a drag that never began leaves the tap at mouse-up";
+
+    s.calls.clear();
+    s.send(GestureKind::leftDown, 30, 15);
+    s.send(GestureKind::leftDragged, 34, 15);
+    s.send(GestureKind::leftUp, 34, 15);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"face change", "face change"}))
+        << "away from the band the innermost drag takes the press";
+}
+
+TEST(ViewGestures, HoverSetsTheNodesPointerAndAMenuPressIsReportedFirst) {
+    PriorityScene s;
+    s.send(GestureKind::moved, 30, 15);
+    EXPECT_TRUE(s.cursors.empty()) << "the face sets none";
+    s.send(GestureKind::moved, 75, 15);
+    s.send(GestureKind::moved, 76, 15);
+    EXPECT_EQ(s.cursors, (std::vector<CursorKind>{CursorKind::resizeLeftRight, CursorKind::resizeLeftRight}))
+        << "every move over the band";
+
+    int opened = 0;
+    std::vector<std::string> order;
+    s.host.setRoot([&] {
+        ViewNode area = gestureBox("area", 100, 40);
+        area.kind = ViewNode::Kind::zstack;
+        area.contextMenu = [&] {
+            order.push_back("menu");
+            return ViewMenu{};
+        };
+        ViewNode reporter = gestureBox("reporter", 100, 40);
+        reporter.allowsHitTesting = false;
+        reporter.onMenuOpen = [&] {
+            ++opened;
+            order.push_back("open");
+        };
+        area.children.push_back(std::move(reporter));
+        return area;
+    });
+    s.send(GestureKind::rightDown, 10, 10);
+    EXPECT_EQ(order, (std::vector<std::string>{"open", "menu"}));
+    s.send(GestureKind::leftDown, 10, 10, modifierFlag::control);
+    s.send(GestureKind::leftDown, 10, 10);
+    s.send(GestureKind::rightDown, 200, 10);
+    EXPECT_EQ(opened, 2) << "a Control press counts, a plain one and one outside do not";
+}
+
 }  // namespace
 }  // namespace kestrune

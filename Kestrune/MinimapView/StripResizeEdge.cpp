@@ -1,0 +1,130 @@
+#include "Kestrune/MinimapView/StripResizeEdge.hpp"
+
+#include "Kestrune/Views/UX.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune {
+
+std::shared_ptr<StripResizeEdge::State> StripResizeEdge::States::at(const std::string& id) {
+    used_.insert(id);
+    auto& state = states_[id];
+    if (!state) state = std::make_shared<State>();
+    return state;
+}
+
+void StripResizeEdge::States::sweep() {
+    std::erase_if(states_, [&](const auto& entry) { return !used_.contains(entry.first); });
+    used_.clear();
+}
+
+double StripResizeEdge::hintOpacity(const State& state) {
+    if (state.dragging) return 0.5;
+    return state.hot ? 0.28 : 0;
+}
+
+ViewNode StripResizeEdge::apply(ViewNode content, Size size, const std::string& id, std::shared_ptr<State> state) const {
+    const double width = std::isfinite(size.width) ? std::max(0.0, size.width) : 0;
+    const double height = std::isfinite(size.height) ? std::max(0.0, size.height) : 0;
+    const double band = std::isfinite(hotzone) ? std::max(0.0, hotzone) : 0;
+    ViewNode edge;
+    edge.kind = ViewNode::Kind::box;
+    edge.id = id;
+    if (horizontal)
+        edge.placedAt = Rect{leading ? 0 : width - band, 0, band, height};
+    else
+        edge.placedAt = Rect{0, leading ? 0 : height - band, width, band};
+    ViewShape fill;
+    fill.kind = ShapeKind::roundedRect;
+    fill.fill = withOpacity(UX::amber, hintOpacity(*state));
+    edge.backgrounds = {fill};
+    if (hintThickness) {
+        using Edge = ViewMask::Edge;
+        edge.mask = ViewMask{horizontal ? (leading ? Edge::leading : Edge::trailing) : (leading ? Edge::top : Edge::bottom),
+                             *hintThickness};
+    }
+    edge.cursor = horizontal ? CursorKind::resizeLeftRight : CursorKind::resizeUpDown;
+    edge.accessibility.hidden = true;
+    const auto hover = onHoverChange;
+    // Every hover update over the band tells again; leaving tells only outside a resize.
+    edge.onMove = [state, hover](Point, double) {
+        state->hot = true;
+        if (hover) hover(true);
+    };
+    edge.onHover = [state, hover](bool inside) {
+        if (inside) return;
+        state->hot = false;
+        if (!state->dragging && hover) hover(false);
+    };
+    const bool along = horizontal;
+    const auto mainAxis = [along](const ViewDragValue& value) {
+        return along ? value.translation.width : value.translation.height;
+    };
+    ViewDrag drag;
+    drag.minimumDistance = 2;
+    drag.space = CoordinateSpace::named;
+    drag.spaceName = "strip";
+    drag.highPriority = true;
+    drag.onChanged = [state, hover, mainAxis, begin = canBegin, changed = onChanged,
+                      chord = onChordChanged](const ViewDragValue& value) {
+        if (!state->stripDragging && (state->dragging || !begin || begin())) {
+            state->dragging = true;
+            if (hover) hover(true);
+            if (changed) changed(mainAxis(value));
+            return;
+        }
+        state->stripDragging = true;
+        if (chord) chord();
+    };
+    drag.onEnded = [state, hover, mainAxis, ended = onEnded, chord = onChordEnded](const ViewDragValue& value) {
+        if (state->stripDragging) {
+            state->stripDragging = false;
+            if (chord) chord();
+        } else if (state->dragging) {
+            state->dragging = false;
+            if (hover) hover(false);
+            if (ended) ended(mainAxis(value));
+        }
+    };
+    drag.onCancelled = [state] {
+        state->dragging = false;
+        state->stripDragging = false;
+    };
+    edge.drag = std::move(drag);
+
+    ViewNode wrapped;
+    wrapped.kind = ViewNode::Kind::zstack;
+    wrapped.alignment = ViewNode::Alignment::topLeading;
+    wrapped.fixedWidth = width;
+    wrapped.fixedHeight = height;
+    wrapped.children.push_back(std::move(content));
+    wrapped.children.push_back(std::move(edge));
+    return wrapped;
+}
+
+ViewNode StripResizeEdges::apply(ViewNode content, Size size, const std::string& id, StripResizeEdge::States& states) const {
+    const auto edge = [&](bool leading) {
+        StripResizeEdge handle;
+        handle.horizontal = horizontal;
+        handle.leading = leading;
+        handle.hotzone = hotzone;
+        handle.canBegin = canBegin;
+        handle.onChordChanged = onChordChanged;
+        handle.onChordEnded = onChordEnded;
+        handle.onChanged = [changed = onChanged, leading](double translation) {
+            if (changed) changed(translation, leading);
+        };
+        handle.onEnded = [ended = onEnded](double) {
+            if (ended) ended();
+        };
+        handle.onHoverChange = onHoverChange;
+        return handle;
+    };
+    const std::string trailingID = id + "-trailing";
+    const std::string leadingID = id + "-leading";
+    ViewNode trailing = edge(false).apply(std::move(content), size, trailingID, states.at(trailingID));
+    return edge(true).apply(std::move(trailing), size, leadingID, states.at(leadingID));
+}
+
+}  // namespace kestrune

@@ -1,0 +1,78 @@
+#pragma once
+
+// The resize handles on a minimap tile's ends: a band across one edge that
+// shows a hint while hovered or dragged, sets the resize pointer, and turns a
+// drag into a resize, or, when a resize may not start, passes the whole drag
+// on as a chord drag of the strip. The handle's own state (hovered, resizing,
+// passing through) outlives rebuilds in a `State` its owner keeps per handle.
+// Main thread.
+
+#include "Kestrune/Views/ViewNode.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace kestrune {
+
+struct StripResizeEdge {
+    bool horizontal = true;
+    bool leading = false;
+    /// The sensitive band's thickness across the edge.
+    double hotzone = 0;
+    /// The visible hint's thickness inside the band; none: the whole band.
+    std::optional<double> hintThickness;
+    /// Whether a resize may start now; none: always.
+    std::function<bool()> canBegin;
+    std::function<void()> onChordChanged;
+    std::function<void()> onChordEnded;
+    /// The drag's translation along the strip.
+    std::function<void(double)> onChanged;
+    std::function<void(double)> onEnded;
+    std::function<void(bool)> onHoverChange;
+
+    struct State {
+        bool hot = false;
+        bool dragging = false;
+        bool stripDragging = false;
+    };
+
+    /// The handles' states by node id; those not asked for since the last
+    /// `sweep` are dropped by it.
+    class States {
+    public:
+        std::shared_ptr<State> at(const std::string& id);
+        void sweep();
+
+    private:
+        std::map<std::string, std::shared_ptr<State>> states_;
+        std::set<std::string> used_;
+    };
+
+    /// `content`, `size` large, with the band over its edge as node `id`.
+    ViewNode apply(ViewNode content, Size size, const std::string& id, std::shared_ptr<State> state) const;
+
+    /// The band's fill opacity for a state.
+    static double hintOpacity(const State& state);
+};
+
+/// Handles on both ends of a strip tile: the trailing one, then the leading one over it.
+struct StripResizeEdges {
+    bool horizontal = true;
+    double hotzone = 0;
+    std::function<bool()> canBegin;
+    std::function<void()> onChordChanged;
+    std::function<void()> onChordEnded;
+    /// The translation, and whether it is the leading edge's.
+    std::function<void(double, bool)> onChanged;
+    std::function<void()> onEnded;
+    std::function<void(bool)> onHoverChange;
+
+    /// The bands are nodes `id` + "-trailing" and `id` + "-leading".
+    ViewNode apply(ViewNode content, Size size, const std::string& id, StripResizeEdge::States& states) const;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,208 @@
+#include "Kestrune/MinimapView/StripResizeEdge.hpp"
+#include "Kestrune/Views/UX.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+using EdgeEvent = PanelPointerEvent::Kind;
+
+// A 200×60 strip area holding an 80×40 tile at (50, 10) with a 6-point drag
+// and a tap of its own, under one handle (or both).
+struct EdgeScene {
+    TextSystem text;
+    ViewHost host{text, [] { return 0.0; }};
+    std::vector<std::string> calls;
+    std::vector<CursorKind> cursors;
+    StripResizeEdge::States states;
+    bool horizontal = true;
+    bool leading = false;
+    std::optional<double> hint;
+    bool both = false;
+    bool allowed = true;
+
+    std::string number(double v) const {
+        std::ostringstream out;
+        out << v;
+        return out.str();
+    }
+
+    ViewNode tile() {
+        ViewNode content;
+        content.kind = ViewNode::Kind::box;
+        content.id = "content";
+        content.fixedWidth = 80;
+        content.fixedHeight = 40;
+        if (both) {
+            StripResizeEdges edges;
+            edges.horizontal = horizontal;
+            edges.hotzone = 7;
+            edges.onChanged = [this](double t, bool lead) { calls.push_back("changed " + number(t) + (lead ? " leading" : " trailing")); };
+            edges.onEnded = [this] { calls.push_back("ended"); };
+            edges.onHoverChange = [this](bool in) { calls.push_back(in ? "hover" : "unhover"); };
+            return edges.apply(std::move(content), {80, 40}, "edge", states);
+        }
+        StripResizeEdge edge;
+        edge.horizontal = horizontal;
+        edge.leading = leading;
+        edge.hotzone = 7;
+        edge.hintThickness = hint;
+        edge.canBegin = [this] { return allowed; };
+        edge.onChordChanged = [this] { calls.push_back("chord"); };
+        edge.onChordEnded = [this] { calls.push_back("chord end"); };
+        edge.onChanged = [this](double t) { calls.push_back("changed " + number(t)); };
+        edge.onEnded = [this](double t) { calls.push_back("ended " + number(t)); };
+        edge.onHoverChange = [this](bool in) { calls.push_back(in ? "hover" : "unhover"); };
+        return edge.apply(std::move(content), {80, 40}, "edge", states.at("edge"));
+    }
+
+    EdgeScene() {
+        host.setCursor = [this](CursorKind kind) { cursors.push_back(kind); };
+        host.setRoot([this] {
+            ViewNode area;
+            area.kind = ViewNode::Kind::zstack;
+            area.alignment = ViewNode::Alignment::topLeading;
+            area.id = "area";
+            area.coordinateSpace = "strip";
+            area.fixedWidth = 200;
+            area.fixedHeight = 60;
+            ViewNode wrapped = tile();
+            wrapped.id = "tile";
+            wrapped.placedAt = Rect{50, 10, 80, 40};
+            wrapped.onTap = [this] { calls.push_back("tap"); };
+            ViewDrag drag;
+            drag.minimumDistance = 6;
+            drag.onChanged = [this](const ViewDragValue&) { calls.push_back("tile drag"); };
+            wrapped.drag = drag;
+            area.children.push_back(std::move(wrapped));
+            states.sweep();
+            return area;
+        });
+    }
+    void send(EdgeEvent kind, double x, double y) { host.handle({kind, {x, y}}); }
+    void drag(double x, double y, double dx, double dy) {
+        send(EdgeEvent::leftDown, x, y);
+        send(EdgeEvent::leftDragged, x + dx / 2, y + dy / 2);
+        send(EdgeEvent::leftDragged, x + dx, y + dy);
+        send(EdgeEvent::leftUp, x + dx, y + dy);
+    }
+    const PlacedNode& band(const std::string& id = "edge") const { return *host.find(id); }
+    double hintOpacity(const std::string& id = "edge") const { return band(id).node->backgrounds.at(0).fill->alpha; }
+};
+
+TEST(StripResizeEdge, TheBandLiesAcrossItsEdgeAsLongAsTheContentMaskedToItsHint) {
+    struct Case {
+        bool horizontal;
+        bool leading;
+        Rect frame;
+        ViewMask::Edge edge;
+    };
+    for (const Case& c : {Case{true, false, {123, 10, 7, 40}, ViewMask::Edge::trailing},
+                          Case{true, true, {50, 10, 7, 40}, ViewMask::Edge::leading},
+                          Case{false, false, {50, 43, 80, 7}, ViewMask::Edge::bottom},
+                          Case{false, true, {50, 10, 80, 7}, ViewMask::Edge::top}}) {
+        EdgeScene s;
+        s.horizontal = c.horizontal;
+        s.leading = c.leading;
+        s.hint = 2;
+        s.host.rebuild();
+        EXPECT_EQ(s.band().frame, c.frame) << c.horizontal << c.leading;
+        ASSERT_TRUE(s.band().node->mask);
+        EXPECT_EQ(*s.band().node->mask, (ViewMask{c.edge, 2}));
+    }
+    EdgeScene s;
+    EXPECT_FALSE(s.band().node->mask) << "no hint thickness shows the whole band";
+    EXPECT_EQ(s.hintOpacity(), 0);
+    EXPECT_EQ(s.band().node->backgrounds.at(0).fill->red, UX::amber.red);
+}
+
+TEST(StripResizeEdge, HoverTellsOnEveryUpdateAndLeavingOnlyOutsideAResize) {
+    EdgeScene s;
+    s.send(EdgeEvent::moved, 126, 20);
+    s.send(EdgeEvent::moved, 127, 25);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"hover", "hover"}));
+    EXPECT_EQ(s.cursors, (std::vector<CursorKind>{CursorKind::resizeLeftRight, CursorKind::resizeLeftRight}));
+    EXPECT_DOUBLE_EQ(s.hintOpacity(), 0.28);
+    s.send(EdgeEvent::moved, 90, 25);
+    EXPECT_EQ(s.calls.back(), "unhover");
+    EXPECT_EQ(s.hintOpacity(), 0);
+
+    // Leaving during a resize keeps the hint and tells nothing until the end.
+    s.calls.clear();
+    s.send(EdgeEvent::moved, 126, 20);
+    s.send(EdgeEvent::leftDown, 126, 20);
+    s.send(EdgeEvent::leftDragged, 140, 20);
+    EXPECT_DOUBLE_EQ(s.hintOpacity(), 0.5);
+    s.send(EdgeEvent::exited, 140, 20);
+    s.send(EdgeEvent::leftDragged, 160, 20);
+    s.send(EdgeEvent::leftUp, 160, 20);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"hover", "hover", "changed 14", "hover", "changed 34", "unhover",
+                                                 "ended 34"}));
+    EXPECT_EQ(s.hintOpacity(), 0);
+
+    EdgeScene vertical;
+    vertical.horizontal = false;
+    vertical.host.rebuild();
+    vertical.send(EdgeEvent::moved, 90, 47);
+    EXPECT_EQ(vertical.cursors, (std::vector<CursorKind>{CursorKind::resizeUpDown}));
+    vertical.calls.clear();
+    vertical.drag(90, 47, 30, -10);
+    EXPECT_EQ(vertical.calls, (std::vector<std::string>{"hover", "changed -5", "hover", "changed -10", "unhover", "ended -10"}))
+        << "the vertical translation";
+}
+
+TEST(StripResizeEdge, ADragThatMayNotResizePassesThroughWholeAndOneThatBeganGoesOn) {
+    EdgeScene s;
+    s.allowed = false;
+    s.send(EdgeEvent::leftDown, 126, 20);
+    s.send(EdgeEvent::leftDragged, 130, 20);
+    s.allowed = true;
+    s.send(EdgeEvent::leftDragged, 140, 20);
+    s.send(EdgeEvent::leftUp, 140, 20);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"chord", "chord", "chord end"}))
+        << "never a resize, though one was allowed later; neither the tile's drag nor its tap";
+
+    s.calls.clear();
+    s.send(EdgeEvent::leftDown, 126, 20);
+    s.send(EdgeEvent::leftDragged, 130, 20);
+    s.allowed = false;
+    s.send(EdgeEvent::leftDragged, 136, 20);
+    s.send(EdgeEvent::leftUp, 136, 20);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"hover", "changed 4", "hover", "changed 10", "unhover", "ended 10"}));
+
+    s.calls.clear();
+    s.send(EdgeEvent::leftDown, 126, 20);
+    s.send(EdgeEvent::leftDragged, 127, 20);
+    s.send(EdgeEvent::leftUp, 127, 20);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"tap"})) << "under 2 points the edge ends silently; the tile's tap runs";
+
+    s.calls.clear();
+    s.drag(80, 20, 10, 0);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"tile drag"})) << "away from the edge the tile's own drag";
+}
+
+TEST(StripResizeEdge, BothEndsPutTheTrailingHandleFirstAndEndWithoutTheTranslation) {
+    EdgeScene s;
+    s.both = true;
+    s.host.rebuild();
+    const PlacedNode* leading = s.host.find("edge-leading");
+    const PlacedNode* trailing = s.host.find("edge-trailing");
+    ASSERT_TRUE(leading && trailing);
+    EXPECT_EQ(leading->frame, (Rect{50, 10, 7, 40}));
+    EXPECT_EQ(trailing->frame, (Rect{123, 10, 7, 40}));
+    EXPECT_TRUE(s.host.find("content")) << "the trailing handle wraps the content, the leading one wraps both";
+    s.drag(126, 20, -8, 0);
+    s.drag(52, 20, 6, 0);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"hover", "changed -4 trailing", "hover", "changed -8 trailing", "unhover",
+                                                 "ended", "hover", "changed 3 leading", "hover", "changed 6 leading",
+                                                 "unhover", "ended"}));
+}
+
+}  // namespace
+}  // namespace kestrune
