@@ -2,7 +2,10 @@
 // one modifier change of the shortcut-keys HUD (publish, rebuild, layout,
 // draw), a note shown (content built, laid out and drawn) and the
 // desktop-switch card shown. Compared with the Desktop pills' render of 4
-// Desktops (desktop_pills_bench::RenderPillsAt2x/4) in the same run.
+// Desktops (desktop_pills_bench::RenderPillsAt2x/4) in the same run. The
+// strip centering cue's hatching drawn at 2× for widths 600 and 2400: the
+// wider one at most 5× the narrower (cost linear in width).
+#include "Kestrune/MenuBar/StripCenteringCue.hpp"
 #include "Kestrune/Overlays/ActionNotePanel.hpp"
 #include "Kestrune/Overlays/DesktopSwitchOverlay.hpp"
 #include "Kestrune/Overlays/GhostKeysHUD.hpp"
@@ -61,5 +64,23 @@ void ShowDesktopSwitchCard(benchmark::State& state) {
     }
 }
 BENCHMARK(overlays_bench::ShowDesktopSwitchCard)->Unit(benchmark::kMicrosecond);
+
+void DrawEdgePackedCue(benchmark::State& state) {
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    const double width = static_cast<double>(state.range(0));
+    host.setRoot([&] {
+        ViewNode cue = StripCenteringCue{"Mail", CenteringMode::edgePacked, false}.build("cue", false);
+        cue.fixedWidth = width;
+        cue.fixedHeight = 40;
+        return cue;
+    });
+    ViewSurface surface({width, 40}, 2);
+    for (auto _ : state) {
+        host.render(surface);
+        benchmark::DoNotOptimize(surface.cairo());
+    }
+}
+BENCHMARK(overlays_bench::DrawEdgePackedCue)->Arg(600)->Arg(2400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace overlays_bench

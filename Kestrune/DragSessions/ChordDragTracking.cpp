@@ -320,9 +320,12 @@ void ChordDragTracking::presentDragOverDisplay(const TileHost& host, const std::
 }
 
 void ChordDragTracking::showMoveToCue(const TileHost& host, const DisplayInfo& other, const Rect& drawn) {
-    manager_.dragCue().present("Move to " + other.screen.localizedName, drawn,
-                               host.admitted ? std::optional<SpaceId>(host.space) : std::nullopt, awayAlpha,
-                               std::nullopt);
+    // Only an admitted host's drag shows the cue among the host Spaces, at the host's alpha.
+    if (host.admitted)
+        manager_.dragCue().present("Move to " + other.screen.localizedName, host.space,
+                                   static_cast<float>(awayAlpha), std::nullopt, drawn);
+    else
+        manager_.dragCue().present("Move to " + other.screen.localizedName, 0, std::nullopt, std::nullopt, drawn);
 }
 
 bool ChordDragTracking::presentationAllowed() {

@@ -55,8 +55,8 @@ void NativeDragReorder::step(ManagedWindow& window, Canvas& canvas, const Displa
             if (!released) {
                 if (away && manager_.chordDragPresentationAllowed() &&
                     !manager_.groupForbidsLeavingDesktop({wid})) {
-                    manager_.dragCue().present("Move to " + away->screen.localizedName, drawn, std::nullopt,
-                                               ChordDragTracking::awayAlpha, std::nullopt);
+                    manager_.dragCue().present("Move to " + away->screen.localizedName, 0, std::nullopt,
+                                               std::nullopt, drawn);
                 } else {
                     manager_.dragCue().hide();
                     manager_.hideResizeTint();

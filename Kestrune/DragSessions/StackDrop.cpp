@@ -63,7 +63,7 @@ void StackDrop::showDropCue(const ChordDropZone::Outcome& aim, const TileHost& h
         hide();
         return;
     }
-    manager_.dragCue().present(cue->second, cue->first, host.space, 1.0, std::nullopt);
+    manager_.dragCue().present(cue->second, host.space, 1.0f, std::nullopt, cue->first);
 }
 
 std::optional<std::pair<Rect, std::string>> StackDrop::stackCue(const ChordDragState& drag,

@@ -38,7 +38,7 @@ std::set<WindowNumber> FloatOverlayRules::chromeWindows(bool withZoomOverlay) {
     };
     if (manager_.collaborators.border) add(manager_.collaborators.border->ownWindowNumbers());
     add(manager_.stackBackdrops().chromeWindowNumbers());
-    add(manager_.dragCue().windowNumbers());
+    add(manager_.dragCue().ownWindowNumbers());
     if (withZoomOverlay && manager_.zoom)
         if (const auto overlay = manager_.zoom->overlayWindow(); overlay && *overlay > 0) chrome.insert(*overlay);
     return chrome;

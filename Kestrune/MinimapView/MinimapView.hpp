@@ -13,6 +13,7 @@
 #include "Kestrune/Views/ViewImage.hpp"
 #include "Kestrune/Minimap/MinimapModel.hpp"
 #include "Kestrune/Minimap/StripReorderDrag.hpp"
+#include "Kestrune/Overlays/LaneCreationPreview.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Minimap/MinimapDragTargets.hpp"
@@ -45,13 +46,6 @@ struct LaneDragContext {
     std::int64_t sourcePosition = 0;
     bool sourceActive = false;
     friend bool operator==(const LaneDragContext&, const LaneDragContext&) = default;
-};
-
-/// Where a tile drag reads the pointer: the lane area's frame in the panel
-/// content, once the area has been laid out.
-struct LaneDragPointer {
-    std::optional<Rect> view;
-    friend bool operator==(const LaneDragPointer&, const LaneDragPointer&) = default;
 };
 
 /// What the panel's appearance says, read when the panel is made and on each

@@ -34,7 +34,10 @@ BorderPanel::BorderPanel(ProcessContext& context)
     panels_.set(id_, PanelAttribute::level(floatingLevel));
     panels_.set(id_, PanelAttribute::collection(collection));
     content_ = std::make_unique<PanelContentHost>(context.viewCommits(), context.logger(), id_,
-                                                  [this](cairo_t* cr) { ring_->draw(cr); });
+                                                  [this](cairo_t* cr) {
+                                                      ring_->draw(cr);
+                                                      if (drawOver) drawOver(cr);
+                                                  });
     ring_->onChange = [this] {
         if (content_) content_->invalidate();
     };
@@ -76,6 +79,14 @@ void BorderPanel::orderOut() {
 
 void BorderPanel::orderAbove(WindowNumber window) {
     if (!closed_) panels_.order(id_, PanelOrder::above, window);
+}
+
+void BorderPanel::redraw() {
+    if (content_) content_->invalidate();
+}
+
+void BorderPanel::displayNow() {
+    if (content_) content_->commit();
 }
 
 void BorderPanel::close() {

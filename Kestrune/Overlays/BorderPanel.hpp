@@ -15,7 +15,10 @@
 #include "Platform/Panels/Panels.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+typedef struct _cairo cairo_t;
 
 namespace kestrune {
 
@@ -65,6 +68,13 @@ public:
     void setReleasedWhenClosed(bool released) { releasedWhenClosed_ = released; }
     bool cursorRectsEnabled() const { return cursorRectsEnabled_; }
     bool releasedWhenClosed() const { return releasedWhenClosed_; }
+
+    /// Drawn over the ring, in the panel's points from its top-left corner
+    /// (the drag cue's label and handle); `redraw` after it changes.
+    std::function<void(cairo_t*)> drawOver;
+    void redraw();
+    /// Hands what changed to the window server now, not at the commit point.
+    void displayNow();
 
     PanelId id() const { return id_; }
     BorderView& ring() { return *ring_; }

@@ -100,11 +100,11 @@ void ExitHandBack::closeDragCue() {
     DragDestinationCue& cue = manager_.dragCue();
     note("DragDestinationCue.hide");
     cue.hide();
-    if (!cue.stage) return;
-    const SpaceId space = cue.stage->space;
-    note("DragDestinationCue.closeStage");
-    cue.stage.reset();
-    manager_.retireDragCueSpace(space);
+    if (cue.stage) {
+        note("DragDestinationCue.closeStage");
+        cue.retireStage(*cue.stage);
+    }
+    manager_.retireDragCueSpace();
 }
 
 std::string ExitHandBack::failedList(const std::vector<WindowNumber>& failures) {

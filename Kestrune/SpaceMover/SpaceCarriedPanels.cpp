@@ -1,5 +1,6 @@
 #include "Kestrune/SpaceMover/SpaceCarriedPanels.hpp"
 
+#include "Kestrune/Overlays/BorderPanel.hpp"
 #include "Kestrune/Shell/PrimaryScreenHeight.hpp"
 #include "KestruneRules/Stack/StackLayout.hpp"
 
@@ -28,8 +29,12 @@ void presentCue(const SpaceCarriedPanelServices& services, const DragDestination
     Panels& panels = services.panels;
     SpaceMover& mover = services.spaceMover;
     const double primaryHeight = primaryScreenHeight(services.workspace);
-    panels.setFrame(stage.panel, flipped(Rect{0, 0, cueFrame.width(), cueFrame.height()}, primaryHeight), false);
-    DragDestinationCue::drawContent(label, stage.panel, dropWidth, dropHeight, cue);
+    const Rect home = flipped(Rect{0, 0, cueFrame.width(), cueFrame.height()}, primaryHeight);
+    BorderPanel* carried = cue.borderPanel(stage.panel);
+    if (carried) carried->setFrame(home);
+    else panels.setFrame(stage.panel, home, false);
+    cue.draw(label, stage.panel, Size{dropWidth, dropHeight});
+    if (carried) carried->displayNow();
     panels.flush();
     if (!cue.handle || !cue.moverSpace)
         awaitTileResize(services.resizeWait, stage.window, cueFrame.width(), cueFrame.height());

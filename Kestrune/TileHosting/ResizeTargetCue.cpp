@@ -32,8 +32,9 @@ void ResizeTargetCue::handleResizeTargetChanged(const std::optional<ChordDragCon
     if (session) state = session->limited ? ResizeHandle::State::limit : ResizeHandle::State::dragging;
     else if (const auto& chord = manager_.chordDrag(); chord && chord->edgeResize)
         state = ResizeHandle::State::dragging;
-    manager_.dragCue().present("", handle->first, host->space, 1.0,
-                               DragDestinationCue::Handle{zone->wid, zone->leading, handle->second, state});
+    manager_.dragCue().present("", host->space, 1.0f,
+                               DragDestinationCue::Handle{zone->wid, zone->leading, handle->second, state},
+                               handle->first);
     manager_.showResizeTint(*host);
 }
 

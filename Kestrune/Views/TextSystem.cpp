@@ -84,7 +84,8 @@ PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
     pango_layout_set_text(layout, all.c_str(), static_cast<int>(all.size()));
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    if (text.centredLines) pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+    else pango_layout_set_single_paragraph_mode(layout, TRUE);
     if (text.wraps && text.maxWidth && std::isfinite(*text.maxWidth)) {
         pango_layout_set_width(layout, pangoUnits(std::max(0.0, *text.maxWidth)));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -115,6 +116,7 @@ std::string measuredKey(const ViewText& text) {
     }
     if (text.maxWidth) key += "w" + std::to_string(*text.maxWidth);
     if (text.wraps) key += "+wrap" + std::to_string(text.lineLimit.value_or(0));
+    if (text.centredLines) key += "+lines";
     return key;
 }
 

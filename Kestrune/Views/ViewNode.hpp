@@ -7,6 +7,7 @@
 
 #include "Kestrune/Views/ViewAccessibility.hpp"
 #include "Kestrune/Views/ViewMenu.hpp"
+#include "Kestrune/Views/ViewPathList.hpp"
 #include "Kestrune/Views/ViewVisualEffect.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
@@ -58,6 +59,8 @@ struct ViewText {
     std::optional<double> maxWidth;
     bool wraps = false;
     std::optional<int> lineLimit = std::nullopt;
+    /// Newlines break the text into lines, each centred on the widest.
+    bool centredLines = false;
     friend bool operator==(const ViewText&, const ViewText&) = default;
 };
 
@@ -247,6 +250,8 @@ struct ViewNode {
     std::shared_ptr<const std::vector<std::uint32_t>> image;
     int imageWidth = 0;
     int imageHeight = 0;
+    /// The node's own drawing for the size it was given, over its backgrounds.
+    std::function<ViewPathList(Size)> paths;
     ViewAccessibility accessibility;
     /// False: clicks pass through the node and its children to what lies behind.
     bool allowsHitTesting = true;

@@ -150,6 +150,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
     if (grouped) cairo_push_group(cr);
     if (node.visualEffect) ViewVisualEffect::draw(cr, *node.visualEffect, placed.frame);
     for (const auto& shape : node.backgrounds) drawShape(cr, shape, placed.frame);
+    if (node.paths) node.paths(placed.frame.size).draw(cr, placed.frame.origin.x, placed.frame.origin.y);
     if (node.kind == ViewNode::Kind::text && node.text) {
         const auto metrics = text.measure(*node.text);
         text.draw(cr, *node.text, placed.frame.origin.x,

@@ -113,12 +113,9 @@ void WindowManager::destroyStaleChromeContainers() {
     }
 }
 
-void WindowManager::retireDragCueSpace(std::optional<SpaceId> space) {
+bool WindowManager::retireDragCueSpace() {
     noteStep("DragDestinationCue.retireSpace");
-    if (!space) return;
-    // Destroyed only once nothing is left on it; a later clean-up finds it otherwise.
-    const auto listed = context_.skyLight().windowsOnSpace(*space, true);
-    if (listed && listed->empty()) context_.spaceMover().destroySpace(*space);
+    return dragCue_->retireSpace();
 }
 
 }  // namespace kestrune

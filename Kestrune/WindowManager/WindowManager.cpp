@@ -28,7 +28,7 @@ void WindowManager::makeSubControllers(const Settings& settings) {
     scratchpadShelf_ = std::make_unique<ScratchpadShelf>(*this);
     chordDrag_.reset();
     resizeSession_.reset();
-    dragCue_ = std::make_unique<DragDestinationCue>();
+    dragCue_ = std::make_unique<DragDestinationCue>(context_);
     physicalMissionControlCurtain_ = std::make_unique<JQX246MissionControlCurtain>();
     reactiveMissionControlCurtain_ = std::make_unique<JQX246MissionControlCurtain>();
     stackBackdrops_ = std::make_unique<StackBackdropController>(context_);

@@ -671,9 +671,9 @@ public:
     /// Leftovers of an earlier launch that the orphan pass clears.
     void destroyStaleZoomOverlaySpace();
     void destroyStaleChromeContainers();
-    /// Tells `collaborators.onStep`; given the cue's Space, destroys it once
-    /// the Space lists no window (else it stays for a later clean-up).
-    void retireDragCueSpace(std::optional<SpaceId> space = std::nullopt);
+    /// Tells `collaborators.onStep`, then `DragDestinationCue::retireSpace`:
+    /// true when no cue Space is left.
+    bool retireDragCueSpace();
     void schedulePausedReleaseRetry();
     void clearDesktopCopy(WindowNumber window, std::string_view reason);
     /// Moves a window back inside `visible` (or keeps an acceptable frame) and

@@ -441,10 +441,14 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         return nullptr;
     }
     if (method == "sim.drag") {
-        auto [from, to, modifiers] = remote::decodeArguments<Point, Point, std::uint32_t>(arguments);
+        auto [from, to, modifiers, hold] =
+            remote::decodeArguments<Point, Point, std::uint32_t, std::optional<double>>(arguments);
         if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y))
             throw DaemonCommandError("a point is not finite");
-        world.drag(from, to, modifiers);
+        const double held = hold.value_or(0);
+        if (!std::isfinite(held) || held < 0 || held > 3600)
+            throw DaemonCommandError("hold " + std::to_string(held) + " is not 0 to 3600 seconds");
+        world.drag(from, to, modifiers, held);
         return nullptr;
     }
     if (method == "sim.move") {

@@ -29,8 +29,9 @@ void World::click(Point point, bool right, std::uint32_t carbonModifiers, std::i
     holdModifiers(before);
 }
 
-void World::drag(Point from, Point to, std::uint32_t carbonModifiers) {
+void World::drag(Point from, Point to, std::uint32_t carbonModifiers, double holdSeconds) {
     if (!finitePoint(from) || !finitePoint(to)) return;
+    const double hold = std::isfinite(holdSeconds) ? std::clamp(holdSeconds, 0.0, 3600.0) : 0.0;
     const std::uint32_t before = heldModifiers();
     holdModifiers(carbonModifiers);
     mouseInput(cgEventType::mouseMoved, from);
@@ -41,7 +42,7 @@ void World::drag(Point from, Point to, std::uint32_t carbonModifiers) {
         scheduler_.post(worldLane_, step * userFrameSeconds,
                         [this, at] { mouseInput(cgEventType::leftMouseDragged, at); });
     }
-    scheduler_.post(worldLane_, (userDragSteps + 1) * userFrameSeconds, [this, to, before] {
+    scheduler_.post(worldLane_, (userDragSteps + 1) * userFrameSeconds + hold, [this, to, before] {
         mouseInput(cgEventType::leftMouseUp, to);
         holdModifiers(before);
     });

@@ -677,9 +677,10 @@ public:
     void click(Point point, bool right, std::uint32_t carbonModifiers, std::int64_t count);
     /// The user drags with the left button from one point to another: a
     /// press now, a drag each frame (1/60 s) along the line for `userDragSteps`
-    /// frames and the release at the end one frame later, the modifiers held
-    /// throughout. Nothing for a point that is not finite.
-    void drag(Point from, Point to, std::uint32_t carbonModifiers);
+    /// frames and the release at the end one frame later (`holdSeconds`
+    /// later still: the button stays down at the end point), the modifiers
+    /// held throughout. Nothing for a point that is not finite.
+    void drag(Point from, Point to, std::uint32_t carbonModifiers, double holdSeconds = 0);
     static constexpr int userDragSteps = 8;
     /// The user moves the mouse from where the pointer is to a point: a
     /// mouse move each frame (1/60 s) along the line, `frames` of them (1 to

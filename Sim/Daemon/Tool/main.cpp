@@ -85,9 +85,10 @@ const std::map<std::string, std::string> verbHelp = {
     {"click", "usage: kestrune-sim click X,Y [--right] [--mods M] [--count N]\n"
               "Moves the pointer to X,Y and clicks the left (or right) button, N times at once (1 to 3, default 1),\n"
               "holding the modifiers M (\"alt-cmd\": any of ctrl, alt, shift, cmd joined by \"-\", or Carbon bits).\n"},
-    {"drag", "usage: kestrune-sim drag X,Y X,Y [--mods M]\n"
+    {"drag", "usage: kestrune-sim drag X,Y X,Y [--mods M] [--hold S]\n"
              "Presses the left button at the first point, drags to the second over eight frames and releases,\n"
-             "holding the modifiers M as click takes them.\n"},
+             "holding the modifiers M as click takes them; with --hold, the button stays down at the second\n"
+             "point for S seconds (0 to 3600) before the release.\n"},
     {"move", "usage: kestrune-sim move X,Y [--frames N]\n"
              "Moves the pointer to X,Y as the user's mouse does: mouse moves over N frames (1 to 600, default 8).\n"},
     {"scroll", "usage: kestrune-sim scroll DX,DY [--lines] [--phases] [--momentum] [--mods M]\n"
@@ -392,7 +393,7 @@ int run(std::vector<std::string> argv) {
         valued.insert({"--mods", "--count"});
         flags.insert("--right");
     }
-    if (verb == "drag") valued.insert("--mods");
+    if (verb == "drag") valued.insert({"--mods", "--hold"});
     if (verb == "scroll") {
         flags.insert({"--lines", "--phases", "--momentum"});
         valued.insert("--mods");
@@ -534,9 +535,14 @@ int run(std::vector<std::string> argv) {
     } else if (verb == "drag") {
         expect(2);
         const std::uint32_t modifiers = args.options.count("--mods") ? modifiersOf(args.options["--mods"]) : 0;
+        double hold = 0;
+        if (args.options.count("--hold")) {
+            hold = number(args.options["--hold"], "--hold");
+            if (hold < 0 || hold > 3600) throw UsageError{"--hold: expected 0 to 3600 seconds"};
+        }
         status = callDaemon(socket, "sim.drag",
                             Json::array({kestrune::remote::encode(pointOf(pos[0], "drag")),
-                                         kestrune::remote::encode(pointOf(pos[1], "drag")), modifiers}),
+                                         kestrune::remote::encode(pointOf(pos[1], "drag")), modifiers, hold}),
                             result);
     } else if (verb == "move") {
         expect(1);

@@ -121,9 +121,9 @@ TEST(ChordDragTracking, OverAnotherDisplayTheContainerDimsAndTheCueOffersTheMove
     p.run([](WindowManager& wm) {
         const TileHost host = wm.model.tileHosts.at(11);
         EXPECT_TRUE(wm.drag.chordDragAway);
-        EXPECT_EQ(wm.dragCue().label, std::optional<std::string>("Move to Side"));
+        EXPECT_EQ(wm.dragCue().shownText, std::optional<std::string>("Move to Side"));
         EXPECT_EQ(wm.dragCue().moverSpace, std::optional<SpaceId>(host.space));
-        EXPECT_DOUBLE_EQ(wm.dragCue().alpha, 0.6);
+        EXPECT_FLOAT_EQ(wm.dragCue().stage->alpha, 0.6f);
         EXPECT_FALSE(wm.chordDrag()->aim);
         return true;
     });
@@ -133,7 +133,7 @@ TEST(ChordDragTracking, OverAnotherDisplayTheContainerDimsAndTheCueOffersTheMove
     p.moveTo({770, 300});
     p.run([](WindowManager& wm) {
         EXPECT_FALSE(wm.drag.chordDragAway);
-        EXPECT_FALSE(wm.dragCue().label);
+        EXPECT_FALSE(wm.dragCue().shownText);
         EXPECT_FALSE(wm.dragCue().moverSpace);
         return true;
     });
@@ -150,7 +150,7 @@ TEST(ChordDragTracking, NoCueOverAnotherDisplayWhilePresentationIsNotAllowed) {
     });
     p.moveTo({2400, 300});
     p.run([](WindowManager& wm) {
-        EXPECT_FALSE(wm.dragCue().label);
+        EXPECT_FALSE(wm.dragCue().shownText);
         EXPECT_TRUE(wm.drag.chordDragAway) << "the container still shows it may leave";
         return true;
     });
@@ -186,10 +186,10 @@ TEST(ChordDragTracking, AMoveOffTheCurrentDesktopWaitsAndAGoneWindowHidesTheCue)
     p.moveTo({900, 300});
     EXPECT_EQ(p.host(11)->presented, slotOf(11).offsetBy(10, 0)) << "ignored until a drop or a cancel";
     p.run([](WindowManager& wm) {
-        wm.dragCue().present("x", {0, 0, 10, 10}, std::nullopt, 1, std::nullopt);
+        wm.dragCue().present("x", 0, std::nullopt, std::nullopt, {0, 0, 10, 10});
         wm.model.canvases.at(SpaceKey{hostDisplay, 1})->removeWindow(11);
         wm.updateChordDragTarget({910, 300});
-        EXPECT_FALSE(wm.dragCue().label);
+        EXPECT_FALSE(wm.dragCue().shownText);
         return true;
     });
 }

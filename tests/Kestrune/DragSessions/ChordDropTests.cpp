@@ -41,7 +41,7 @@ struct DropProgram : ChordDragStripProgram {
         EXPECT_FALSE(drag());
         EXPECT_EQ(level(window), 0);
         run([&](WindowManager& wm) {
-            EXPECT_FALSE(wm.dragCue().label);
+            EXPECT_FALSE(wm.dragCue().shownText);
             EXPECT_FALSE(wm.drag.resizeTint);
             EXPECT_FALSE(wm.drag.chordDragAway);
             EXPECT_FALSE(wm.groupFollow());

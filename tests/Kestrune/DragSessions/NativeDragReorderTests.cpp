@@ -136,11 +136,11 @@ TEST(NativeDragReorder, OverAnotherDisplayTheStripHoldsAndAReleasedPressLeavesTh
     const Rect over = Rect{1440 + 200, 100, 700, 600};
     p.now([&](WindowManager& wm) {
         wm.drag.nativePress = NativePress{p.home(), Point{300, 80}, 43, 42, 0, true, Point{1440 + 500, 300}};
-        wm.dragCue().present("kept", Rect{1, 2, 3, 4}, std::nullopt, 1, std::nullopt);
+        wm.dragCue().present("kept", 0, std::nullopt, std::nullopt, Rect{1, 2, 3, 4});
         return true;
     });
     p.dragFrame(over);
-    EXPECT_EQ(p.now([](WindowManager& wm) { return wm.dragCue().label; }), std::optional<std::string>("kept"));
+    EXPECT_EQ(p.now([](WindowManager& wm) { return wm.dragCue().shownText; }), std::optional<std::string>("kept"));
     EXPECT_EQ(p.order(p.home()), (std::vector<WindowNumber>{42, 43, 44}));
     EXPECT_TRUE(p.live() && p.live()->engaged) << "the engagement is kept for the way back";
 }

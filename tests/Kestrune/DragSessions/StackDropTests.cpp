@@ -46,7 +46,7 @@ struct StackDropProgram : ChordDragStripProgram {
             auto [canvas, display] = *wm.currentCanvas(hostDisplay);
             if (vertical) display.mainAxis = Axis::vertical;
             wm.showDropCue(aim, wm.model.tileHosts.at(12), *canvas, display);
-            return std::pair{wm.dragCue().label, wm.dragCue().presentedFrame};
+            return std::pair{wm.dragCue().shownText, wm.dragCue().shownFrame};
         });
     }
     bool drop(WindowNumber target, bool above) {

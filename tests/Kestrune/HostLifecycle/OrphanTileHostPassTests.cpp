@@ -22,10 +22,13 @@ TEST(OrphanTileHostPass, WithNothingOwnedItSettlesQuietlyWithoutABridgedCall) {
     EXPECT_EQ(program.hosting().tilePendingCleanupAttempts, 0);
     EXPECT_FALSE(program.hosting().tileCleanupRetry);
     EXPECT_TRUE(program.lines("tileHost:").empty());
-    // The one bridged call is the launch check for a zoom overlay Space an earlier run left, by its name.
+    // The bridged calls are the launch checks for a zoom overlay Space and a drag cue Space an
+    // earlier run left, each by its name.
     const auto sent = program.calls("bridge.performSync", journal);
-    EXPECT_LE(sent.size(), 1u);
-    for (const std::string& call : sent) EXPECT_NE(call.find(".zoom-overview"), std::string::npos) << call;
+    EXPECT_LE(sent.size(), 2u);
+    for (const std::string& call : sent)
+        EXPECT_TRUE(call.find(".zoom-overview") != std::string::npos || call.find(".drag-cue") != std::string::npos)
+            << call;
     EXPECT_EQ(program.calls("bridge.performAsync", journal).size(), 0u);
 }
 

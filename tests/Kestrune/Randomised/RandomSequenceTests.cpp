@@ -997,7 +997,7 @@ public:
         if (dragProblem.empty())
             dragProblem = program.run([&](WindowManager& wm) -> std::string {
                 if (wm.chordDrag()) return "a chord drag outlived its release";
-                if (wm.dragCue().label) return "the drop cue shows after the release";
+                if (wm.dragCue().shownText) return "the drop cue shows after the release";
                 if (wm.drag.resizeTint) return "the resize tint shows after the release";
                 if (wm.drag.chordDragAway) return "the dragged window is still away";
                 if (wm.groupFollow()) return "a group still follows after the release";

@@ -105,9 +105,9 @@ TEST(ExitHandBackFrames, WindowsOutsideTheirDisplayComeBackOnTheirOwnDesktopsAnd
 TEST(ExitHandBack, TheStepsRunInOrderAndEachAreaIsReported) {
     HiddenHandBackProgram program;
     const SpaceId cueSpace = program.run([](WindowManager& wm) {
-        const auto space = wm.context().spaceMover().createTileHostSpace("cue", {0, 0, 10, 10}).value_or(0);
+        const auto space = wm.context().spaceMover().createTileHostSpace(DragDestinationCue::spaceName(), {0, 0, 10, 10}).value_or(0);
         wm.dragCue().stage = DragDestinationCue::Stage{space, 0, 0, 1, 0};
-        wm.dragCue().label = "Desktop 2";
+        wm.dragCue().shownText = "Desktop 2";
         wm.missionControl.physicalOverviewPreparationTask = preparationStandIn();
         return space;
     });
@@ -131,7 +131,8 @@ TEST(ExitHandBack, TheStepsRunInOrderAndEachAreaIsReported) {
         EXPECT_EQ(wm.model.minimizedLandingGeneration, generation + 1);
         EXPECT_FALSE(wm.missionControl.physicalOverviewPreparationTask.has_value());
         EXPECT_FALSE(wm.dragCue().stage.has_value());
-        EXPECT_FALSE(wm.dragCue().label.has_value());
+        EXPECT_FALSE(wm.dragCue().shownText.has_value());
+        EXPECT_EQ(wm.dragCue().closing, std::nullopt) << "the retired stage's Space is gone";
         EXPECT_EQ(wm.tileHosting.lastHandBack, (TileHostingState::HandBack{true, true, true}));
         return true;
     });

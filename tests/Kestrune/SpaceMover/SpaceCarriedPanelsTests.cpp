@@ -135,7 +135,7 @@ struct CueProgram : PanelProgram {
         });
     }
     DragDestinationCue::Stage stage;
-    DragDestinationCue cue;
+    DragDestinationCue cue{*context};
     Rect cueFrame{600, 200, 300, 200};
 };
 

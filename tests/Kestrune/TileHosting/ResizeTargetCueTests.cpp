@@ -33,7 +33,7 @@ TEST(ResizeTargetCue, AHostedEdgeShowsTheCueAndTintAtThePresentedFrame) {
         const TileHost host = *wm.model.tileHosts.host(11);
         EXPECT_EQ(wm.drag.resizeTint->space, host.space);
         // The handle bar 4 points outside the leading edge, 12 in from the corners.
-        EXPECT_EQ(wm.dragCue().presentedFrame, std::optional<Rect>(Rect{391, 37, 10, 576}));
+        EXPECT_EQ(wm.dragCue().shownFrame, std::optional<Rect>(Rect{391, 37, 10, 576}));
         EXPECT_EQ(wm.dragCue().moverSpace, std::optional<SpaceId>(host.space));
         EXPECT_EQ(wm.dragCue().handle->windowID, 11u);
         EXPECT_TRUE(wm.dragCue().handle->leading);

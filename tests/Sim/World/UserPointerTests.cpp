@@ -63,6 +63,23 @@ TEST(UserPointer, AScriptedClickDragAndScrollReachTheWindowUnderThePointer) {
     for (const UserPointerEvent& event : pressesAndScrolls(world)) EXPECT_EQ(event.type, cgEventType::scrollWheel);
 }
 
+TEST(UserPointer, AHeldDragKeepsTheButtonDownAtItsEndUntilTheHoldIsOver) {
+    World world(scenarioOf(pointerScenario()));
+    LocalHost host(world);
+    world.drag({300, 300}, {380, 340}, carbonModifier::command, 1.0);
+    world.advance((World::userDragSteps + 2) / 60.0);
+    auto events = pressesAndScrolls(world);
+    ASSERT_EQ(events.size(), 1u + World::userDragSteps);
+    EXPECT_EQ(events.back().type, cgEventType::leftMouseDragged);
+    EXPECT_EQ(events.back().location, (Point{380, 340}));
+    EXPECT_NE(host.graphics().pressedMouseButtons(), 0u) << "still held for a screenshot";
+    EXPECT_EQ(world.heldModifiers(), carbonModifier::command);
+    world.advance(1.0);
+    events = pressesAndScrolls(world);
+    EXPECT_EQ(events.back(), (UserPointerEvent{10, cgEventType::leftMouseUp, {380, 340}, 0, 1}));
+    EXPECT_EQ(world.heldModifiers(), 0u);
+}
+
 TEST(UserPointer, AClickAndAScrollHoldTheirModifiersOnlyWhileTheyLast) {
     World world(scenarioOf(pointerScenario()));
     LocalHost watcher(world);
