@@ -372,7 +372,7 @@ TEST(DragDestinationCue, AHandleDrawsItsLineAndGripByStateAndContrast) {
     const SRGBColor white{1, 1, 1, 1};
     CueProgram p;
     const auto draw = [&](ResizeHandle::State state, bool contrast, Rect frame) {
-        p.world.state().increaseContrast = contrast;
+        p.world.state().appearance.increaseContrast = contrast;
         p.now([](DragDestinationCue& c) {
             c.hide();
             return true;
