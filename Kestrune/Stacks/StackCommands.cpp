@@ -31,6 +31,20 @@ std::vector<std::uint32_t> commandIDs(const Canvas::WindowList& windows) {
     return ids;
 }
 
+/// The command target with its canvas's lanes in step and its arrangement
+/// normalised; none (noted "lanes inactive" while lanes are off) otherwise.
+std::optional<WindowManager::CommandTarget> stackCommandTarget(WindowManager& manager) {
+    auto target = manager.commandTarget();
+    if (!target) return std::nullopt;
+    manager.foldLanes(*target->canvas, target->display);
+    if (!target->canvas->lanesEnabled) {
+        manager.notes.lastActionNote = "lanes inactive";
+        return std::nullopt;
+    }
+    target->canvas->normalizeArrangement();
+    return target;
+}
+
 }  // namespace
 
 bool StackCommands::performLaneCommand(const CommandIdentity& command) {
@@ -72,18 +86,12 @@ bool StackCommands::makeAllLanesFullHeight() {
 }
 
 bool StackCommands::stackFocused(StackEdit::Side toward) {
-    const auto target = manager_.commandTarget();
+    const auto target = stackCommandTarget(manager_);
     if (!target) return false;
     Canvas& canvas = *target->canvas;
     const DisplayInfo& display = target->display;
     ManagedWindow& window = *target->window;
     const WindowNumber id = window.windowID;
-    manager_.foldLanes(canvas, display);
-    if (!canvas.lanesEnabled) {
-        manager_.notes.lastActionNote = "lanes inactive";
-        return false;
-    }
-    canvas.normalizeArrangement();
     const LaneID lane = commandLaneOf(canvas, id);
     const auto columns = StackEdit::stack(id, toward, canvas.columns(lane));
     if (!columns) {
@@ -131,18 +139,12 @@ bool StackCommands::stackFocused(StackEdit::Side toward) {
 }
 
 bool StackCommands::unstackFocused() {
-    const auto target = manager_.commandTarget();
+    const auto target = stackCommandTarget(manager_);
     if (!target) return false;
     Canvas& canvas = *target->canvas;
     const DisplayInfo& display = target->display;
     ManagedWindow& window = *target->window;
     const WindowNumber id = window.windowID;
-    manager_.foldLanes(canvas, display);
-    if (!canvas.lanesEnabled) {
-        manager_.notes.lastActionNote = "lanes inactive";
-        return false;
-    }
-    canvas.normalizeArrangement();
     const LaneID lane = commandLaneOf(canvas, id);
     // Every member counts, hidden ones too: they keep their place in the stack.
     const auto before = StackEdit::columns(commandIDs(canvas.laneMembers(lane)), canvas.stackOf);
