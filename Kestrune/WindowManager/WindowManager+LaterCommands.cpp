@@ -13,13 +13,6 @@
 
 namespace kestrune {
 
-namespace {
-
-std::string signedText(std::int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); }
-std::string truthText(bool value) { return value ? "true" : "false"; }
-
-}  // namespace
-
 bool WindowManager::refuseDisabledScratchpadCommand(const CommandIdentity& command, CommandOrigin origin) {
     const auto refusal = ScratchpadCommandRouting::refusal(command, settings().labsScratchpadEnabled());
     if (!refusal) return false;

@@ -71,7 +71,9 @@ TEST(SpaceSwitchKey, AMoversSwitchPressesTheDigitOrTheArrowAndNothingPastNine) {
         });
         const auto posted = program.postedAt(EventTapLocation::hid);
         ASSERT_EQ(posted.size(), c.key ? 2u : 0u);
-        if (c.key) EXPECT_EQ(posted[0].event.keyCode, *c.key);
+        if (c.key) {
+            EXPECT_EQ(posted[0].event.keyCode, *c.key);
+        }
     }
 }
 
