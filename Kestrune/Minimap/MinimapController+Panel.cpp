@@ -86,6 +86,15 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
     return {std::move(panel), std::move(hosting), std::move(view)};
 }
 
+void MinimapController::appearanceChanged() {
+    const MinimapViewEnvironment environment = readEnvironment();
+    for (const auto& [display, slot] : slots_) {
+        if (!slot->root || !slot->view) continue;
+        slot->root->environment = environment;
+        slot->view->modelWillChange();
+    }
+}
+
 MinimapViewEnvironment MinimapController::readEnvironment() {
     MinimapViewEnvironment environment;
     if (!context_) return environment;
@@ -106,21 +115,6 @@ std::shared_ptr<MinimapController::Slot> MinimapController::makeSlot(const std::
     slot->view = std::move(made.view);
     slot->root = std::move(made.root);
     if (slot->panel) {
-        // Open panels rebuild with the appearance they are shown in.
-        const std::weak_ptr<Slot> held = slot;
-        const auto reread = [this, held] {
-            const auto live = held.lock();
-            if (!live || !live->root || !live->view) return;
-            live->root->environment = readEnvironment();
-            live->view->modelWillChange();
-        };
-        Workspace& workspace = context_->host().workspace();
-        slot->appearance_.push_back(workspace.observe(accessibilityDisplayOptionsDidChangeNotification,
-                                                      [reread](const WorkspaceNotification&) { reread(); }));
-        slot->appearance_.push_back(workspace.observe(systemColorsDidChangeNotification,
-                                                      [reread](const WorkspaceNotification&) { reread(); }));
-        slot->appearance_.push_back(workspace.observeDistributed(
-            interfaceThemeChangedNotification, [reread](const DistributedNotification&) { reread(); }));
         // The slot is its panel's delegate: a move keeps the panel on its display.
         std::weak_ptr<Slot> weak = slot;
         const WindowNumber number = slot->panel->windowNumber();

@@ -8,6 +8,7 @@
 #include "Kestrune/Minimap/ScrollPanel.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -60,6 +61,17 @@ MinimapController::MinimapController(ProcessContext& context) : MinimapControlle
         if (const auto self = weak.lock()) return std::optional<MonitorEvent>((*self)->readMouseDown(event));
         return std::optional<MonitorEvent>(event);
     });
+    // Open panels rebuild with the appearance they are shown in.
+    const auto changed = [weak] {
+        if (const auto self = weak.lock()) (*self)->appearanceChanged();
+    };
+    Workspace& workspace = context.host().workspace();
+    appearanceChanges_.push_back(workspace.observe(accessibilityDisplayOptionsDidChangeNotification,
+                                                   [changed](const WorkspaceNotification&) { changed(); }));
+    appearanceChanges_.push_back(
+        workspace.observe(systemColorsDidChangeNotification, [changed](const WorkspaceNotification&) { changed(); }));
+    appearanceChanges_.push_back(workspace.observeDistributed(
+        interfaceThemeChangedNotification, [changed](const DistributedNotification&) { changed(); }));
 }
 
 MinimapController::~MinimapController() = default;

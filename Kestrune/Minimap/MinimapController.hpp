@@ -101,8 +101,6 @@ public:
         friend class MinimapController;
         /// The panel's "NSWindowDidMoveNotification", as its delegate hears it.
         WorkspaceSubscription moved_;
-        /// The appearance's changes: the accessibility options, dark mode, the accent.
-        std::vector<WorkspaceSubscription> appearance_;
     };
     /// A panel made for a model, with its content view.
     struct MadePanel {
@@ -255,6 +253,7 @@ public:
     MadePanel makePanel(const std::shared_ptr<MinimapModel>& model);
     /// What the system's appearance says to the panel's views, read now.
     MinimapViewEnvironment readEnvironment();
+    void appearanceChanged();
     /// Sizes the slot's panel by the size rule and places it: at the
     /// display's saved anchor (the panel's top-left corner) while that lies
     /// on the screen, else at the default place; kept inside the screen.
@@ -316,6 +315,9 @@ private:
     std::shared_ptr<ConfigStore> config_;
     Logger* logger_ = nullptr;
     std::map<std::string, std::shared_ptr<Slot>> slots_;
+    /// The appearance's changes (the accessibility options, dark mode, the
+    /// accent): every open panel rebuilds with the appearance read once.
+    std::vector<WorkspaceSubscription> appearanceChanges_;
     std::set<std::string> pendingWake_;
     std::optional<MinimapScratchpad> scratchpadState_;
     double lastShownNudge_ = 0;
