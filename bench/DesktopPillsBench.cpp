@@ -4,6 +4,7 @@
 #include "Kestrune/Views/ViewHost.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <memory>
 
@@ -42,9 +43,12 @@ struct Pills {
 void RenderPillsAt2x(benchmark::State& state) {
     Pills pills(state.range(0));
     ViewSurface surface(pills.size, 2);
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
         pills.host->rebuild();
         pills.host->render(surface);
+        CALLGRIND_STOP_INSTRUMENTATION;
         benchmark::DoNotOptimize(surface.cairo());
     }
     state.counters["desktops"] = double(state.range(0));

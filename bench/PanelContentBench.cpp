@@ -77,7 +77,7 @@ public:
                       .string();
         auto world = std::make_unique<sim::World>(fortyWindows());
         world->journal().setEnabled(false);
-        daemon_ = std::make_unique<sim::SimDaemon>(std::move(world), sim::DaemonOptions{socket_, {}, 4, std::nullopt});
+        daemon_ = std::make_unique<sim::SimDaemon>(std::move(world), [this] { sim::DaemonOptions o; o.socketPath = socket_; return o; }());
         if (auto error = daemon_->listen()) throw std::runtime_error(*error);
         thread_ = std::thread([this] { daemon_->run(); });
     }

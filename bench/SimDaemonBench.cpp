@@ -40,7 +40,7 @@ public:
     ServedDaemon() {
         socket_ = (std::filesystem::temp_directory_path() / ("kestrune-sim-bench-" + std::to_string(::getpid()) + ".sock")).string();
         daemon_ = std::make_unique<sim::SimDaemon>(std::make_unique<sim::World>(scenarioWith(4)),
-                                                   sim::DaemonOptions{socket_, {}, 4, std::nullopt});
+                                                   [this] { sim::DaemonOptions o; o.socketPath = socket_; return o; }());
         if (auto error = daemon_->listen()) throw std::runtime_error(*error);
         thread_ = std::thread([this] { daemon_->run(); });
     }

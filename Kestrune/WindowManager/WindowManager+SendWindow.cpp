@@ -2,7 +2,8 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
-#include "Kestrune/SpacesService/SpacesService.hpp"
+#include "Kestrune/SkyLight/SkyLight.hpp"
+#include "Kestrune/SpacesService/DisplaySpaces.hpp"
 #include "Kestrune/WindowSending/BridgedMover.hpp"
 #include "Kestrune/WindowSending/CarryMover.hpp"
 #include "Kestrune/WindowSending/DesktopSend.hpp"
@@ -29,12 +30,17 @@ bool WindowManager::carrySend(Canvas& canvas, const DisplayInfo& display, Manage
     return CarryMover(*this).carry(canvas, display, window, follow, label, forward, back);
 }
 
-// A Space two displays list belongs to the first of them.
+// A Space two displays list belongs to the first of them. One reading of the
+// window server's list serves every display and the numbering.
 std::optional<std::pair<std::int64_t, DisplayInfo>> WindowManager::displayForSpace(SpaceId space) {
+    const auto list = context_.skyLight().managedDisplaySpaces();
+    if (!list) return std::nullopt;
     for (const DisplayInfo& display : DisplayInfo::all(context_.displayModel())) {
-        const auto spaces = SpacesService::spaceIDs(context_, display);
+        const PlistDictionary* entry = DisplaySpaces::entryFor(*list, display.uuid);
+        if (!entry) continue;
+        const auto spaces = DisplaySpaces::userDesktopIDs(*entry);
         if (std::find(spaces.begin(), spaces.end(), space) == spaces.end()) continue;
-        const auto numbers = SpacesService::desktopNumbers(context_);
+        const auto numbers = DisplaySpaces::desktopNumbers(*list);
         const auto number = numbers.find(space);
         if (number == numbers.end()) return std::nullopt;
         return std::pair<std::int64_t, DisplayInfo>{number->second, display};
