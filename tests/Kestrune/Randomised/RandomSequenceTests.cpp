@@ -1012,11 +1012,15 @@ public:
                 return {};
             });
     }
-    /// Where every window of every canvas is, in which order, and what is focused and scrolled.
+    /// Where every window of every shown canvas is, in which order, and what
+    /// is focused and scrolled. The canvases of Desktops not shown are left
+    /// out: background work (the prewarm of unvisited Desktops, their
+    /// reconcile) changes them on its own time, whatever the pointer does.
     std::string layoutPicture() {
         return program.run([](WindowManager& wm) {
             std::ostringstream out;
-            for (const auto& [key, canvas] : wm.model.canvases) {
+            for (const auto& [canvas, display] : wm.currentCanvases()) {
+                const SpaceKey& key = canvas->key;
                 out << key.displayUUID << ":" << key.spaceID << " scroll " << canvas->scrollOffset() << " focus "
                     << canvas->focusedIndex << " |";
                 for (const auto& window : canvas->windows) {
