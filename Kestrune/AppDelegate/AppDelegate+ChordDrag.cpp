@@ -28,10 +28,9 @@ void AppDelegate::wireChordDrag() {
     });
     manager.publishChordInputDisplays();
 
-    // The manager's entry points take the location for now.
     ChordDragInput& drag = *chordDrag;
-    drag.onBegin = withSelf([](AppDelegate& self, ChordDragController::Kind, std::uint32_t, Point point) {
-        self.windowManager->beginChordDrag(point);
+    drag.onBegin = withSelf([](AppDelegate& self, ChordDragController::Kind kind, std::uint32_t window, Point point) {
+        self.windowManager->beginChordDrag(kind, window, point);
     });
     drag.onTitleBegin = withSelf(
         [](AppDelegate& self, std::uint32_t window, Point point) { self.windowManager->beginChordDragPress(window, point); });

@@ -879,7 +879,8 @@ public:
     /// The handlers of the chord-drag controller's events (press, drag,
     /// end), each at the pointer's top-left point (WindowManager+ChordDragEvents,
     /// +DragTracking, +DragDrop).
-    void beginChordDrag(Point point);
+    /// A chord press on `window` at the point: a move or a resize drag of it.
+    void beginChordDrag(ChordDragController::Kind kind, WindowNumber window, Point point);
     void updateChordDragTarget(Point point);
     void finishChordDrag(Point point);
 

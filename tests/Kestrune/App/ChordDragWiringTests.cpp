@@ -197,3 +197,42 @@ TEST(ChordDragWiring, ZoomSuspendsTheDragAndClosesTheSwitcherWithoutFocusRestore
 
 }  // namespace
 }  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// A user's chord drag, as the simulated Mac delivers it (the button pressed
+// with the chord held, moved over eight frames, held, released): the tap's
+// press reaches the manager, which lifts the pressed window for a move with
+// drop zones on its strips, and the release ends the drag.
+TEST(ChordDragWiring, AUsersChordDragLiftsThePressedWindowUntilTheRelease) {
+    ChordDragProgram program;
+    const auto [pressed, frame] = program.onLaneNow([&] {
+        const auto [canvas, display] = program.delegate->windowManager->currentCanvases().front();
+        const auto tiled = canvas->tiledWindows();
+        return std::pair{tiled.front()->windowID, tiled.front()->lastManagedRect.value_or(Rect{})};
+    });
+    const Point from{frame.midX(), frame.midY()};
+    // Command and Option, the default chord, as Carbon modifiers.
+    program.world.drag(from, Point{from.x + 300, from.y}, 0x100 | 0x800, 1.0);
+    program.world.advance(0.5);
+    program.onLaneNow([&] {
+        const auto& drag = program.delegate->windowManager->chordDrag();
+        EXPECT_TRUE(drag.has_value());
+        if (!drag) return true;
+        EXPECT_EQ(drag->wid, pressed);
+        EXPECT_EQ(drag->kind, ChordDragController::Kind::move);
+        EXPECT_TRUE(drag->lifted);
+        EXPECT_EQ(drag->zones, program.delegate->windowManager->currentCanvases().front().first->lanesEnabled);
+        EXPECT_EQ(drag->zones, drag->arrangement.has_value());
+        return true;
+    });
+    program.world.advance(1.5);
+    program.onLaneNow([&] {
+        EXPECT_FALSE(program.delegate->windowManager->chordDrag().has_value());
+        return true;
+    });
+}
+
+}  // namespace
+}  // namespace kestrune

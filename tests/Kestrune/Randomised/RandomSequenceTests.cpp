@@ -2089,9 +2089,17 @@ public:
             // The pointer zones name only admitted, shown hosts of current Desktops.
             const auto zoneProblem = [&](WindowNumber wid) -> std::string {
                 const auto host = wm.model.tileHosts.host(wid);
-                if (!host || !host->admitted || host->hidden || host->exclusive || host->retainedForSpaceSwitch ||
-                    !world.isCurrentSpace(host->key.spaceID))
-                    return "pointer zone of window " + std::to_string(wid) + " without an admitted, shown host";
+                const std::string why = !host                          ? "no host"
+                                        : !host->admitted               ? "not admitted"
+                                        : host->hidden                  ? "hidden"
+                                        : host->exclusive               ? "exclusive"
+                                        : host->retainedForSpaceSwitch  ? "retained for a switch"
+                                        : !world.isCurrentSpace(host->key.spaceID)
+                                            ? "on Space " + std::to_string(host->key.spaceID) + ", not shown"
+                                            : "";
+                if (!why.empty())
+                    return "pointer zone of window " + std::to_string(wid) + " without an admitted, shown host (" +
+                           why + ")";
                 return {};
             };
             for (const auto& zone : wm.tileHosting.edgeZones)
