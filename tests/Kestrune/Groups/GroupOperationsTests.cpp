@@ -137,7 +137,7 @@ TEST(Groups, TheLockItemSaysWhyItCannotLockAndARefusedLockShowsTheNote) {
         // The menu of a selected window: 11 is in every selection but the lone ones.
         EXPECT_EQ(state.lockTitle, c.title);
         EXPECT_EQ(state.canLock, c.title == "Lock as Group");
-        EXPECT_FALSE(state.isMember);
+        EXPECT_EQ(state.isMember, c.what == std::string("exactly a group"));
         const auto groupsBefore = p.groups();
         EXPECT_EQ(p.lock(), !c.note);
         if (c.note) {
