@@ -161,7 +161,8 @@ void AppDelegate::wireBridge() {
     hooks.onStackScrollbarDrag = live([](AppDelegate& self, bool on) { self.stackScrollbarDrag(on); });
     hooks.onStackScrollbarAnnounce = live([](AppDelegate& self) { self.stackScrollbarAnnounce(); });
     hooks.onStackHostProbe = stand("stackHostProbe");
-    hooks.onSelect = stand("bridgeSelect");
+    hooks.onSelect = live([](AppDelegate& self, const std::string& display, WindowNumber window,
+                             const std::string& mode) { self.windowManager->bridgeSelect(display, window, mode); });
     hooks.onSelectionDump = dump("selectionDump");
     hooks.onFocusSync = live([](AppDelegate& self) {
         // Forgetting the last raise and read makes the sync take the focus as it is now.

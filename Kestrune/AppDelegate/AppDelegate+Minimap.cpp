@@ -69,26 +69,23 @@ void AppDelegate::wireMinimap() {
     slots.onResize = [weak](const std::string& displayUUID, WindowNumber window, double width, bool anchorFar) {
         if (auto self = weak.lock()) self->windowManager->minimapResizeWindow(displayUUID, window, width, anchorFar);
     };
-    slots.onReorderBlock = [weak](const std::string& displayUUID, const std::vector<WindowNumber>& ids,
-                                  std::int64_t to) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.minimapReorderBlock " + displayUUID + " " + stepIDs(ids) + " " +
-                           std::to_string(to));
+    slots.onReorderBlock = [weak](const std::string& displayUUID, std::int64_t gap) {
+        if (auto self = weak.lock()) self->windowManager->minimapReorderBlock(displayUUID, gap);
     };
     slots.onGestureActive = [weak](bool active) {
         if (auto self = weak.lock()) self->minimapGestureActive(active);
     };
     slots.onSelectBox = [weak](const std::string& displayUUID, WindowNumber window, SelectionIntent intent) {
         auto self = weak.lock();
-        if (!self || !self->windowManager->currentCanvas(displayUUID)) return;
-        const char* how = intent == SelectionIntent::toggle ? "toggle" : intent == SelectionIntent::extend ? "extend" : "replace";
-        self->noteStep("WindowManager.applySelection " + displayUUID + " " + std::to_string(window) + " " + how);
+        if (!self) return;
+        if (const auto current = self->windowManager->currentCanvas(displayUUID))
+            self->windowManager->applySelection(*current->first, window, intent, current->second);
     };
     slots.onSelectAll = [weak](const std::string& displayUUID) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.selectAllOnCanvas " + displayUUID);
+        if (auto self = weak.lock()) self->windowManager->selectAllOnDesktop(displayUUID);
     };
     slots.onClearSelection = [weak](const std::string& displayUUID) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.clearSelection " + displayUUID);
+        if (auto self = weak.lock()) self->windowManager->clearDesktopSelection(displayUUID);
     };
     slots.onArrangeSelected = [weak](const std::string& displayUUID) {
         auto self = weak.lock();
@@ -300,34 +297,35 @@ void AppDelegate::wireGroupMenus() {
     };
 
     WindowGroupMenuActions actions;
-    actions.state = [weak](WindowNumber window) -> std::optional<std::string> {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.groupMenuState " + std::to_string(window));
-        return std::nullopt;
+    actions.state = [weak](WindowNumber window) {
+        auto self = weak.lock();
+        return self ? self->windowManager->groupMenuState(window) : WindowGroupMenuState{};
     };
     actions.onLock = [weak](WindowNumber window) {
         if (auto self = weak.lock()) self->lockGroupFromMenu(window);
     };
-    const auto onCanvas = [weak](const char* operation) {
-        return [weak, operation](WindowNumber window) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (const auto canvas = self->canvasHolding(window))
-                self->noteStep(std::string("WindowManager.") + operation + " " + canvas->key.displayUUID + " " +
-                               std::to_string(window));
-        };
+    actions.onRemove = [weak](WindowNumber window) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (const auto located = self->windowManager->locateWindow(window))
+            self->windowManager->removeFromGroup(*located->canvas, located->display, window);
     };
-    actions.onRemove = onCanvas("removeFromGroup");
-    actions.onUngroup = onCanvas("ungroup");
-    actions.onSplit = [weak](WindowNumber window) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.splitGroup " + std::to_string(window));
+    actions.onUngroup = [weak](WindowNumber window) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (const auto located = self->windowManager->locateWindow(window))
+            self->windowManager->ungroup(*located->canvas, located->display, window);
+    };
+    actions.onSplit = [weak](const WindowGroups::Boundary& boundary) {
+        if (auto self = weak.lock()) self->windowManager->splitGroup(boundary);
     };
     switcherSlots.groupPresentation = [weak] {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.groupPresentation");
-        return GroupPresentation{};
+        auto self = weak.lock();
+        return self ? self->windowManager->groupPresentation() : std::map<WindowNumber, WindowGroups::Member>{};
     };
     switcherSlots.groupLocation = [weak](WindowNumber window) -> std::optional<WindowGroups::Location> {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.groupLocation " + std::to_string(window));
-        return std::nullopt;
+        auto self = weak.lock();
+        return self ? self->windowManager->groupLocation(window) : std::nullopt;
     };
     minimapSlots.groupMenuActions = actions;
     switcherSlots.groupMenuActions = std::move(actions);
@@ -336,21 +334,12 @@ void AppDelegate::wireGroupMenus() {
     };
 }
 
-std::shared_ptr<Canvas> AppDelegate::canvasHolding(WindowNumber window) const {
-    for (const auto& [key, canvas] : windowManager->model.canvases)
-        if (canvas->containsWindow(window)) return canvas;
-    return nullptr;
-}
-
 void AppDelegate::lockGroupFromMenu(WindowNumber window) {
-    const auto canvas = canvasHolding(window);
-    if (!canvas) return;
-    std::vector<WindowNumber> members;
-    if (switcherSelection) members = switcherSelection->windows;
-    else members.assign(canvas->selection.ids().begin(), canvas->selection.ids().end());
-    // A window outside the selection is locked on its own.
-    if (std::find(members.begin(), members.end(), window) == members.end()) members = {window};
-    noteStep("WindowManager.lockAsGroup " + canvas->key.displayUUID + " " + stepIDs(members));
+    const auto located = windowManager->locateWindow(window);
+    if (!located) return;
+    const std::vector<WindowNumber> targets = windowManager->menuSelectionTargets(window);
+    windowManager->lockAsGroup(located->canvas, located->display,
+                               std::set<WindowNumber>(targets.begin(), targets.end()));
 }
 
 }  // namespace kestrune

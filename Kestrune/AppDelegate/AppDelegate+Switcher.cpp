@@ -143,13 +143,14 @@ void AppDelegate::wireSwitcherLanes() {
         auto self = weak.lock();
         return self ? self->windowManager->canvasFloats(key) : std::vector<WindowNumber>{};
     };
-    slots.blockOrder = [weak](const std::vector<WindowNumber>& ids) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.blockOrder " + stepIDs(ids));
-        return ids;
+    slots.blockOrder = [weak](const std::vector<WindowNumber>& order, const std::vector<WindowNumber>& moving,
+                              std::optional<WindowNumber> before) {
+        auto self = weak.lock();
+        return self ? self->windowManager->blockOrder(order, moving, before) : order;
     };
-    slots.windowGroup = [weak](WindowNumber window) -> std::optional<WindowGroupInfo> {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.windowGroupInfo " + std::to_string(window));
-        return std::nullopt;
+    slots.windowGroup = [weak](WindowNumber window) -> std::optional<GroupID> {
+        auto self = weak.lock();
+        return self ? self->windowManager->windowGroup(window) : std::nullopt;
     };
     slots.canvasLanes = [weak](const SpaceKey& key) {
         auto self = weak.lock();
@@ -191,26 +192,18 @@ void AppDelegate::wireSwitcherLanes() {
 void AppDelegate::wireSwitcherSelectionAndNames() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     SwitcherSlots& slots = switcherSlots;
-    slots.onSelectionChanged = [weak](std::optional<std::vector<WindowNumber>> selection,
-                                      std::optional<WindowNumber> anchor) {
+    slots.onSelectionChanged = [weak](std::optional<StripSelection> selection) {
         auto self = weak.lock();
         if (!self) return;
-        if (!selection) {
-            self->switcherSelection.reset();
-            return;
-        }
-        // The switcher's own window list comes with its model.
-        self->switcherSelection = SwitcherSelection{std::move(*selection), anchor, {}};
+        // The switcher's order, taken from a snapshot until its model keeps its own.
+        std::vector<WindowNumber> order;
+        if (selection)
+            order = SwitcherSnapshot::windowOrder(SwitcherSnapshot::capture(self->context_, self->windowListSources()));
+        self->windowManager->switcherSelectionChanged(std::move(selection), std::move(order));
     };
-    slots.selectionSeed = [weak]() -> std::pair<std::vector<WindowNumber>, std::optional<WindowNumber>> {
+    slots.selectionSeed = [weak] {
         auto self = weak.lock();
-        if (!self) return {};
-        const auto display = DisplayInfo::underPointer(self->context_.displayModel());
-        if (!display) return {};
-        const auto current = self->windowManager->currentCanvas(*display);
-        if (!current) return {};
-        const StripSelection& selection = current->first->selection;
-        return {std::vector<WindowNumber>(selection.ids().begin(), selection.ids().end()), selection.anchorID()};
+        return self ? self->windowManager->switcherSelectionSeed() : StripSelection{};
     };
     // The manager's own two switcher hooks.
     std::weak_ptr<SwitcherController> weakSwitcher = switcher;

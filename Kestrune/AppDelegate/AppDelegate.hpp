@@ -136,14 +136,6 @@ public:
     std::shared_ptr<MinimapController> minimap;
     SwitcherSlots switcherSlots;
     MinimapSlots minimapSlots;
-    /// The switcher's selection as it last handed it over.
-    struct SwitcherSelection {
-        std::vector<WindowNumber> windows;
-        std::optional<WindowNumber> anchor;
-        /// The switcher's own window list at the time.
-        std::vector<WindowNumber> allWindows;
-    };
-    std::optional<SwitcherSelection> switcherSelection;
     std::shared_ptr<DesktopSwitchOverlayController> desktopSwitchOverlay;
     /// The one preview popover the switcher, the minimaps and the status menu share.
     std::shared_ptr<WindowPreviewPopoverController> preview;
@@ -429,7 +421,6 @@ private:
     std::optional<WindowNumber> ownKeyWindow_;
 
     /// The canvas whose strip holds the window; none when no canvas does.
-    std::shared_ptr<Canvas> canvasHolding(WindowNumber window) const;
     /// Disables chord scroll's event tap at once, read under its engine's lock.
     void disableChordScrollTap();
     /// The switcher shows its canvas presentation.

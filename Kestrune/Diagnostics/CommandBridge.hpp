@@ -125,8 +125,8 @@ public:
     std::function<void(bool)> onStackScrollbarDrag;
     std::function<void()> onStackScrollbarAnnounce;
     std::function<void()> onStackHostProbe;
-    /// Display and selection index.
-    std::function<void(const std::string&, std::int64_t)> onSelect;
+    /// Display, window and the intent word ("replace" when the verb names none).
+    std::function<void(const std::string&, WindowNumber, const std::string&)> onSelect;
     std::function<void()> onSelectionDump;
     std::function<void()> onFocusSync;
     std::function<void()> onSwitcherDump;

@@ -195,6 +195,22 @@ void MinimapController::wireModel(MinimapModel& model, const std::string& displa
     model.onSelectBox = [table, displayUUID](WindowNumber window, SelectionIntent intent) {
         if (const auto* slots = table(); slots && slots->onSelectBox) slots->onSelectBox(displayUUID, window, intent);
     };
+    model.onSelectAll = [table, displayUUID] {
+        if (const auto* slots = table(); slots && slots->onSelectAll) slots->onSelectAll(displayUUID);
+    };
+    model.onClearSelection = [table, displayUUID] {
+        if (const auto* slots = table(); slots && slots->onClearSelection) slots->onClearSelection(displayUUID);
+    };
+    model.onArrangeSelected = [table, displayUUID] {
+        if (const auto* slots = table(); slots && slots->onArrangeSelected) slots->onArrangeSelected(displayUUID);
+    };
+    model.onReorderBlock = [table, displayUUID](std::int64_t gap) {
+        if (const auto* slots = table(); slots && slots->onReorderBlock) slots->onReorderBlock(displayUUID, gap);
+    };
+    model.groupMenuActions = [table]() -> std::optional<WindowGroupMenuActions> {
+        if (const auto* slots = table(); slots && slots->groupMenuActions.state) return slots->groupMenuActions;
+        return std::nullopt;
+    };
     model.onResize = [table, displayUUID](WindowNumber window, double width, bool leading) {
         if (const auto* slots = table(); slots && slots->onResize) slots->onResize(displayUUID, window, width, leading);
     };

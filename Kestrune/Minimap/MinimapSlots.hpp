@@ -30,8 +30,8 @@ struct MinimapSlots {
     std::function<void(const std::string&, std::int64_t)> onSelect;
     /// A tile moved within the active lane: display, from, to.
     std::function<void(const std::string&, std::int64_t, std::int64_t)> onReorder;
-    /// A block of tiles moved within the active lane: display, the block, to.
-    std::function<void(const std::string&, const WindowIDs&, std::int64_t)> onReorderBlock;
+    /// The selected tiles moved as one block to a gap of the active lane: display, gap.
+    std::function<void(const std::string&, std::int64_t)> onReorderBlock;
     /// A window's new width: display, window, width, keep the far edge.
     std::function<void(const std::string&, WindowNumber, double, bool)> onResize;
     /// A drag or scrub on a panel began (true) or ended.

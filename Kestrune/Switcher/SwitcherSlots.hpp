@@ -7,6 +7,7 @@
 // gone.
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/Groups/WindowGroupMenuActions.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/MenuBar/StripCenteringMenuState.hpp"
 #include "Kestrune/MenuBar/StripOrderMenuState.hpp"
@@ -20,6 +21,7 @@
 #include "KestruneRules/Chords/KeyChord.hpp"
 #include "KestruneRules/Groups/WindowGroups.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
+#include "KestruneRules/Strip/StripSelection.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstdint>
@@ -41,22 +43,12 @@ struct SwitcherDesktopTarget {
     friend bool operator==(const SwitcherDesktopTarget&, const SwitcherDesktopTarget&) = default;
 };
 
-/// The five actions of a window group's menu, shared by the switcher and the minimap.
-struct WindowGroupMenuActions {
-    /// The group menu's state for the window, as text until the menus exist.
-    std::function<std::optional<std::string>(WindowNumber)> state;
-    std::function<void(WindowNumber)> onLock;
-    std::function<void(WindowNumber)> onRemove;
-    std::function<void(WindowNumber)> onUngroup;
-    std::function<void(WindowNumber)> onSplit;
-};
-
 struct SwitcherSlots {
     using WindowIDs = std::vector<WindowNumber>;
 
     // Selection, sending and Desktop names.
-    std::function<void(std::optional<WindowIDs>, std::optional<WindowNumber>)> onSelectionChanged;
-    std::function<std::pair<WindowIDs, std::optional<WindowNumber>>()> selectionSeed;
+    std::function<void(std::optional<StripSelection>)> onSelectionChanged;
+    std::function<StripSelection()> selectionSeed;
     /// Window ids and a display offset.
     std::function<void(const WindowIDs&, std::int64_t)> onSend;
     std::function<bool(const WindowIDs&)> sendSplitsGroup;
@@ -102,8 +94,9 @@ struct SwitcherSlots {
     /// The Desktop that tiles the window.
     std::function<std::optional<SpaceKey>(WindowNumber)> canvasHome;
     std::function<WindowIDs(const SpaceKey&)> canvasFloats;
-    std::function<WindowIDs(const WindowIDs&)> blockOrder;
-    std::function<std::optional<WindowGroupInfo>(WindowNumber)> windowGroup;
+    /// The order with the moving windows placed before the target (none: at the end).
+    std::function<WindowIDs(const WindowIDs&, const WindowIDs&, std::optional<WindowNumber>)> blockOrder;
+    std::function<std::optional<GroupID>(WindowNumber)> windowGroup;
     std::function<std::vector<SwitcherLane>(const SpaceKey&)> canvasLanes;
     /// The lane row of each window on a Desktop; its process tells a reused number apart.
     std::function<std::map<WindowNumber, std::int64_t>(const std::vector<SwitcherWindow>&, const SpaceKey&)>
@@ -128,7 +121,7 @@ struct SwitcherSlots {
     std::function<bool(WindowNumber)> canGroupSelectedVerticalSplit;
     std::function<void(WindowNumber)> onGroupSelectedVerticalSplit;
     WindowGroupMenuActions groupMenuActions;
-    std::function<GroupPresentation()> groupPresentation;
+    std::function<std::map<WindowNumber, WindowGroups::Member>()> groupPresentation;
     std::function<std::optional<WindowGroups::Location>(WindowNumber)> groupLocation;
 
     // Quick jump.

@@ -24,19 +24,6 @@ struct StripMenuModel {
     friend bool operator==(const StripMenuModel&, const StripMenuModel&) = default;
 };
 
-/// The group a window belongs to and its members in strip order.
-struct WindowGroupInfo {
-    std::string group;
-    std::vector<WindowNumber> members;
-    friend bool operator==(const WindowGroupInfo&, const WindowGroupInfo&) = default;
-};
-
-/// Every group the switcher draws, each as its members in strip order.
-struct GroupPresentation {
-    std::vector<std::vector<WindowNumber>> groups;
-    friend bool operator==(const GroupPresentation&, const GroupPresentation&) = default;
-};
-
 /// Whether a dragged window may step into the next lane.
 enum class LaneDropAdmission { allowed, refused };
 

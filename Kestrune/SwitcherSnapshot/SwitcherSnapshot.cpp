@@ -130,4 +130,12 @@ std::vector<SpaceId> SwitcherSnapshot::filterSpaces(std::span<const SpaceId> spa
     return kept;
 }
 
+std::vector<WindowNumber> SwitcherSnapshot::windowOrder(const SwitcherSnapshot& snapshot) {
+    std::vector<WindowNumber> order;
+    for (const SwitcherMonitor& monitor : snapshot.monitors)
+        for (const SwitcherDesktop& desktop : monitor.desktops)
+            for (const SwitcherWindow& window : desktop.windows) order.push_back(window.windowID);
+    return order;
+}
+
 }  // namespace kestrune

@@ -169,6 +169,8 @@ struct SwitcherSnapshot {
     static std::optional<std::int64_t> accessibilityWindowCount(ProcessContext& context, Pid pid,
                                                                std::map<Pid, std::optional<std::int64_t>>& cache);
 
+    /// The switcher's window order: monitors, their desktops, their windows.
+    static std::vector<WindowNumber> windowOrder(const SwitcherSnapshot& snapshot);
     /// The desktop's label as the switcher prints it.
     static std::string fullScreenLabel(const SwitcherDesktop& desktop);
     /// A multi-line picture for diagnostics; no line feed after the last line.

@@ -42,11 +42,6 @@ void WindowManager::showNotePanel(std::string_view text, const DisplayInfo& disp
     context_.actionNotePanel().show(std::string(text), "Dismiss note", display);
 }
 
-bool WindowManager::arrangeStrip(Canvas& canvas, const DisplayInfo&) {
-    noteStep("arrangeStrip " + std::to_string(canvas.key.spaceID));
-    return false;
-}
-
 bool WindowManager::zoomOverviewActive() const { return zoom.has_value() || zoomOverview.activation.pendingZoomActivation.has_value(); }
 
 

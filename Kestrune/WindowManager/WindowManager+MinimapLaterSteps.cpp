@@ -16,9 +16,4 @@ std::vector<MinimapItem> WindowManager::decorateMinimapItems(std::vector<Minimap
     return items;
 }
 
-StripArrangement::Band WindowManager::arrangementBand(const DisplayInfo& display) const {
-    const StripLayout::Configuration current = currentLayoutConfiguration(settings());
-    return {StripLayout::usableMain(stripDisplay(display), current), settings().innerGap(), 240};
-}
-
 }  // namespace kestrune

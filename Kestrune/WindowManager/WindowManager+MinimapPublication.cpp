@@ -150,7 +150,7 @@ void WindowManager::publishMinimap(Canvas& canvas, const DisplayInfo& display, b
         return;
     MinimapState state = buildMinimapModel(canvas, display, tick, navigation);
     minimapPublication.lastMinimapState.insert_or_assign(display.uuid, std::pair{canvas.key, state});
-    minimap->update(state, display.uuid, canvas.selection, arrangementBand(display).maxMembers(),
+    minimap->update(state, display.uuid, canvas.selection, arrangeBand(display).maxMembers(),
                     arrangeCount(canvas).value_or(0));
 }
 

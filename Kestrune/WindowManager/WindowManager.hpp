@@ -18,6 +18,7 @@
 #include "Kestrune/DragSessions/ChordDragHit.hpp"
 #include "Kestrune/DragSessions/ChordDragState.hpp"
 #include "Kestrune/DragSessions/GroupFollow.hpp"
+#include "Kestrune/Groups/WindowGroupMenuState.hpp"
 #include "Kestrune/DragSessions/StackDropPlan.hpp"
 #include "Kestrune/DragSessions/ResizeSession.hpp"
 #include "Kestrune/FloatingWindows/FloatPollTick.hpp"
@@ -108,11 +109,13 @@
 #include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
 #include "KestruneRules/SmartStrips/SmartStripReturn.hpp"
 #include "KestruneRules/Groups/GroupID.hpp"
+#include "KestruneRules/Groups/WindowGroups.hpp"
 #include "KestruneRules/Lanes/LaneDirection.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Lanes/LaneMembership.hpp"
 #include "KestruneRules/Lanes/LaneName.hpp"
 #include "KestruneRules/Membership/DesktopList.hpp"
+#include "KestruneRules/Strip/SelectionIntent.hpp"
 #include "KestruneRules/Strip/StripArrangement.hpp"
 
 #include "KestruneRules/Membership/DesktopList.hpp"
@@ -1252,7 +1255,6 @@ public:
     std::optional<bool> performScratchpadCommand(const CommandIdentity& command, CommandOrigin origin);
     bool handleScratchpadCommand(const CommandIdentity& command);
     void showNotePanel(std::string_view text, const DisplayInfo& display);
-    bool arrangeStrip(Canvas& canvas, const DisplayInfo& display);
     void toggleMinimap();
     void togglePreviousApp();
     void cycleCentering();
@@ -1835,13 +1837,6 @@ public:
     /// The icon fields of a minimap state; `reuseLast` keeps the last state's icons of the same desktop.
     void minimapAppIcons(MinimapState& state, const Canvas& canvas, const DisplayInfo& display, bool reuseLast);
     LaneName::Tag laneTag(const LaneID& lane, const Canvas& canvas) const;
-    StripArrangement::Band arrangementBand(const DisplayInfo& display) const;
-    /// The columns an arrange of the canvas's selection would take; none when a group forbids it.
-    std::optional<std::int64_t> arrangeCount(const Canvas& canvas) const;
-    /// Every window of each column holding a selected window, columns in order.
-    static std::vector<std::uint32_t> arrangeColumnIDs(const std::vector<Canvas::WindowList>& columns,
-                                                       const Canvas& canvas);
-    static std::vector<StripArrangement::Window> arrangeWindows(const std::vector<Canvas::WindowList>& columns);
 
     // ---- Desktop creation and removal, and the Desktop lists the minimap and the menu bar ask for.
     /// Wakes the display's minimap unless "minimap.wake-on-navigation" is explicitly false.
@@ -2353,6 +2348,41 @@ public:
     /// Logs the note and keeps it as the last action note; outside a
     /// command-line command it also shows the note panel on `display`.
     void showActionNote(std::string_view message, const DisplayInfo& display);
+
+    // ---- Selection, arrange and window groups (Kestrune/Selection, Kestrune/Groups; WindowManager+Selection).
+    void applySelection(Canvas& canvas, WindowNumber window, SelectionIntent intent, const DisplayInfo& display);
+    /// Ends an action on a selection; with `clearSelection` both selections are dropped.
+    void finishBatch(WindowNumber anchor, bool clearSelection);
+    /// The switcher's selection (none: it holds none) with its window order.
+    void switcherSelectionChanged(std::optional<StripSelection> selection, std::vector<WindowNumber> order);
+    StripSelection switcherSelectionSeed();
+    /// The windows a window-menu action on `window` applies to.
+    std::vector<WindowNumber> menuSelectionTargets(WindowNumber window);
+    void selectAllOnDesktop(const std::string& displayUUID);
+    void selectAllTiled(Canvas& canvas, const DisplayInfo& display);
+    void clearDesktopSelection(const std::string& displayUUID);
+    void minimapReorderBlock(const std::string& displayUUID, std::int64_t gap);
+    std::vector<WindowNumber> blockOrder(const std::vector<WindowNumber>& order, const std::vector<WindowNumber>& moving,
+                                         std::optional<WindowNumber> before);
+    void bridgeSelect(const std::string& displayUUID, WindowNumber window, const std::string& mode);
+    bool arrangeStrip(Canvas& canvas, const DisplayInfo& display);
+    StripArrangement::Band arrangeBand(const DisplayInfo& display) const;
+    /// The columns an arrange of the canvas's selection would take; none when a group forbids it.
+    std::optional<std::int64_t> arrangeCount(const Canvas& canvas) const;
+    static std::vector<std::uint32_t> arrangeColumnIDs(const std::vector<Canvas::WindowList>& columns,
+                                                       const Canvas& canvas);
+    static std::vector<StripArrangement::Window> arrangeWindows(const std::vector<Canvas::WindowList>& columns);
+    WindowGroupMenuState groupMenuState(WindowNumber window);
+    WindowGroups::Formation groupFormation(const std::set<WindowNumber>& windows, const Canvas& canvas);
+    bool lockAsGroup(const std::shared_ptr<Canvas>& canvas, const DisplayInfo& display,
+                     const std::optional<std::set<WindowNumber>>& windows);
+    bool removeFromGroup(Canvas& canvas, const DisplayInfo& display, WindowNumber window);
+    bool ungroup(Canvas& canvas, const DisplayInfo& display, WindowNumber window);
+    std::map<WindowNumber, WindowGroups::Member> groupMemberMap(const Canvas& canvas);
+    bool splitGroup(const WindowGroups::Boundary& boundary);
+    std::optional<WindowGroups::Location> groupLocation(WindowNumber window);
+    std::map<WindowNumber, WindowGroups::Member> groupPresentation();
+    std::optional<GroupID> windowGroup(WindowNumber window);
     /// Whether group rules keep one of the windows on its desktop.
     bool groupForbidsLeavingDesktop(const std::vector<WindowNumber>& windows);
     /// True, with the group note shown, when group rules refuse the move.

@@ -289,8 +289,6 @@ TEST(SwitcherWiring, SlotsReachTheirOperationWithTheirFixedArguments) {
          {"WindowManager.performStackCommand 1 1,2"}},
         {"stack from the switcher", [](AppDelegate& d) { d.switcherSlots.onGroupSelectedVerticalSplit(1); },
          {"WindowManager.performStackCommand 1 none"}},
-        {"split a group", [](AppDelegate& d) { d.minimapSlots.groupMenuActions.onSplit(4); },
-         {"WindowManager.splitGroup 4"}},
         {"groups changed", [](AppDelegate& d) { d.windowManager->collaborators.onGroupsChanged(); },
          {"SwitcherController.groupsChanged"}},
         {"overlay clear", [](AppDelegate& d) { d.windowManager->collaborators.switcherOverlayClear(); },
@@ -318,17 +316,15 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
         {"strip order, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.stripOrder(5)); }, {}},
         {"strip centering, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripCentering(5)); },
          {}},
-        {"window group", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.windowGroup(6)); },
-         {"WindowManager.windowGroupInfo 6"}},
+        {"window group, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.windowGroup(6)); }, {}},
         {"canvas lanes, no strips", [&](AppDelegate& d) { EXPECT_TRUE(d.switcherSlots.canvasLanes({shown, 3}).empty()); },
          {}},
         {"preview lane rows, no strips", [&](AppDelegate& d) {
              EXPECT_TRUE(d.switcherSlots.previewLaneRows(std::vector<SwitcherWindow>(2), {shown, 3}).empty());
          }, {}},
-        {"group presentation", [](AppDelegate& d) { EXPECT_EQ(d.switcherSlots.groupPresentation(), GroupPresentation{}); },
-         {"WindowManager.groupPresentation"}},
-        {"group location", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.groupLocation(8)); },
-         {"WindowManager.groupLocation 8"}},
+        {"group presentation, no groups", [](AppDelegate& d) { EXPECT_TRUE(d.switcherSlots.groupPresentation().empty()); },
+         {}},
+        {"group location, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.groupLocation(8)); }, {}},
         {"strip height, no strips", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.stripHeight(5).empty()); }, {}},
         {"can edit lane height", [&](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.canEditLaneHeight(lane, shown)); },
          {"WindowManager.canEditLaneHeight top " + shown}},
@@ -340,8 +336,6 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
          {"WindowManager.minimapDesktopTargets " + shown}},
         {"scratchpad members", [](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.scratchpadMembers().empty()); },
          {"WindowManager.scratchpadMembers"}},
-        {"reorder a block", [&](AppDelegate& d) { d.minimapSlots.onReorderBlock(shown, {3, 4}, 2); },
-         {"WindowManager.minimapReorderBlock " + shown + " 3,4 2"}},
         {"send to a display's desktop", [&](AppDelegate& d) { d.minimapSlots.onSendToDisplayDesktop({3}, shown, 9); },
          {"WindowManager.batchSendToDisplay 3 " + shown + " 9"}},
         {"send to another display", [&](AppDelegate& d) { d.minimapSlots.onSendToDisplay({3, 4}, shown); },
@@ -469,22 +463,28 @@ TEST(SwitcherWiring, OwnWindowsAreOnlyRaisedAndGroupLocksFollowTheSelection) {
         canvas->selection.selectOnly(11);
         canvas->selection.toggle(12);
     });
-    const auto lock = [&](WindowNumber window) {
-        return program.stepsOf([window](AppDelegate& d) { d.switcherSlots.groupMenuActions.onLock(window); });
+    // The lock item follows the window-menu rule: the switcher's selection
+    // first, else the canvas's; a window outside it acts alone.
+    const auto title = [&](WindowNumber window) {
+        std::optional<std::string> out;
+        program.now([&](AppDelegate& d) { out = d.switcherSlots.groupMenuActions.state(window).lockTitle; });
+        return out;
     };
-    const std::string locked = std::string("WindowManager.lockAsGroup ") + display + " ";
-    EXPECT_EQ(lock(11), std::vector<std::string>{locked + "11,12"}) << "the canvas's selection";
-    EXPECT_EQ(lock(13), std::vector<std::string>{locked + "13"}) << "outside the selection: alone";
-    // The switcher's selection comes first.
-    program.now([](AppDelegate& d) { d.switcherSlots.onSelectionChanged(std::vector<WindowNumber>{12, 13}, 12); });
-    EXPECT_EQ(lock(13), std::vector<std::string>{locked + "12,13"});
-    EXPECT_EQ(lock(11), std::vector<std::string>{locked + "11"});
-    program.now([](AppDelegate& d) { d.switcherSlots.onSelectionChanged(std::nullopt, std::nullopt); });
-    EXPECT_EQ(lock(11), std::vector<std::string>{locked + "11,12"});
-    EXPECT_TRUE(lock(99).empty()) << "a window no canvas holds";
+    EXPECT_EQ(title(11), "Lock as Group") << "the canvas's selection";
+    EXPECT_EQ(title(13), std::nullopt) << "outside the selection: alone";
     program.now([](AppDelegate& d) {
-        const auto seed = d.switcherSlots.selectionSeed();
-        EXPECT_EQ(seed.first, (std::vector<WindowNumber>{11, 12}));
+        StripSelection mirrored;
+        mirrored.toggle(12);
+        mirrored.toggle(13);
+        d.switcherSlots.onSelectionChanged(mirrored);
+    });
+    EXPECT_EQ(title(13), "Lock as Group");
+    EXPECT_EQ(title(11), std::nullopt);
+    program.now([](AppDelegate& d) { d.switcherSlots.onSelectionChanged(std::nullopt); });
+    EXPECT_EQ(title(11), "Lock as Group");
+    EXPECT_EQ(title(99), std::nullopt) << "a window no canvas holds";
+    program.now([](AppDelegate& d) {
+        EXPECT_EQ(d.switcherSlots.selectionSeed().ids(), (std::set<std::uint32_t>{11, 12}));
     });
 }
 
@@ -498,7 +498,7 @@ TEST(SwitcherWiring, WithTheDelegateGoneACommitCompletesAndSlotsAnswerNeutrally)
         program.delegate.reset();
         slots.onCommitExact(SwitcherTarget{}, [&](SwitcherSelectionResult r) { result = r; });
         EXPECT_FALSE(slots.canSendToScratchpad(3));
-        EXPECT_EQ(slots.blockOrder({1, 2}), (std::vector<WindowNumber>{1, 2}));
+        EXPECT_EQ(slots.blockOrder({1, 2}, {2}, 1), (std::vector<WindowNumber>{1, 2}));
         EXPECT_FALSE(slots.closableWindowCount(display, 1).has_value());
         EXPECT_EQ(slots.laneDropAdmission(display, 1, 1, LaneLayout::NewLaneBelow{}, 0), LaneDropAdmission::refused);
         EXPECT_FALSE(slots.onLaneDrop(display, 1, 1, LaneLayout::NewLaneBelow{}, 0));

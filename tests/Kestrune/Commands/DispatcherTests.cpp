@@ -47,17 +47,10 @@ TEST(Dispatcher, EveryCommandIsLoggedReportedAndAnswersAsItsRowSays) {
 // Only the handlers of features still to come: the others are seen by what they do.
 TEST(Dispatcher, RowsReachTheirHandlersWithWhatTheRowPasses) {
     CommandsProgram program;
-    const struct {
-        CommandIdentity command;
-        std::string step;
-    } rows[] = {
-        {K::arrangeSelectedEvenly, "arrangeStrip 1"},
-    };
-    for (const auto& row : rows) {
-        program.steps.clear();
-        program.perform(row.command);
-        EXPECT_TRUE(program.stepped(row.step)) << row.command.id();
-    }
+    // Arrange works on the Desktop under the pointer: with nothing selected it only says so.
+    EXPECT_FALSE(program.perform(K::arrangeSelectedEvenly));
+    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.notes.lastActionNote; }),
+              "arrange: fewer than two columns to arrange");
     // The toggle asks for the overview, which this Mac refuses for want of container hosting.
     EXPECT_FALSE(program.perform(K::toggleZoomOverview));
     EXPECT_EQ(program.run([](WindowManager& wm) { return wm.notes.lastActionNote; }),

@@ -222,7 +222,7 @@ TEST(MinimapPublication, ThePublishedModelCarriesTheArrangeCountAndTheBandsCapac
                 canvas->stackOf[11] = canvas->stackOf[12] = StackID("s");
             }
             if (row.grouped) canvas->groupOf[11] = canvas->groupOf[12] = GroupID("g");
-            return std::pair(wm.arrangeCount(*canvas), wm.arrangementBand(info).maxMembers());
+            return std::pair(wm.arrangeCount(*canvas), wm.arrangeBand(info).maxMembers());
         });
         const auto before = program.minimap->publications;
         program.now([](WindowManager& wm) { MinimapModelProgram::request(wm, displayA); });

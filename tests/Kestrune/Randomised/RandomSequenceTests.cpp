@@ -131,6 +131,8 @@ enum class StepKind : std::uint8_t {
     windowAction,
     // A quarter of the tiling switches become one (see randomSteps).
     orderlyQuit,
+    // Some of the minimap clicks become one (see randomSteps).
+    selectionEdit,
     count
 };
 
@@ -142,7 +144,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
-                                     "laneDrop",    "windowAction", "orderlyQuit"};
+                                     "laneDrop",    "windowAction", "orderlyQuit", "selectionEdit"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct RandomStep {
@@ -807,6 +809,9 @@ public:
         case StepKind::laneDrop:
             laneDrop(s);
             break;
+        case StepKind::selectionEdit:
+            selectionEdit(s, pickWindow());
+            break;
         case StepKind::windowAction:
             windowAction(s, pickWindow());
             break;
@@ -1335,6 +1340,55 @@ public:
     /// to float, minimize, the menu's toggle, close and quit (of the
     /// applications the run launched), and a float rule for its title.
     /// Windows and displays are at times ones that are not there.
+    /// A minimap selection click, select all or clear, a group menu action, a block reorder or an arrange.
+    void selectionEdit(const RandomStep& s, std::optional<WindowNumber> picked) {
+        const WindowNumber window = picked && s.b % 6 ? *picked : 999'999;
+        const auto& displays = program.world.state().displays;
+        const std::string uuid = displays[s.c % displays.size()].uuid;
+        program.run([&](WindowManager& wm) {
+            const auto current = wm.currentCanvas(uuid);
+            const auto located = wm.locateWindow(window);
+            switch (s.a % 10) {
+            case 0:
+            case 1:
+            case 2:
+                if (current)
+                    wm.applySelection(*current->first, window, static_cast<SelectionIntent>(s.a % 10), current->second);
+                break;
+            case 3: wm.selectAllOnDesktop(uuid); break;
+            case 4: wm.clearDesktopSelection(uuid); break;
+            case 5:
+                if (located) {
+                    const auto targets = wm.menuSelectionTargets(window);
+                    wm.lockAsGroup(located->canvas, located->display, std::set<WindowNumber>(targets.begin(), targets.end()));
+                }
+                break;
+            case 6:
+                if (located) wm.removeFromGroup(*located->canvas, located->display, window);
+                break;
+            case 7:
+                if (located) wm.ungroup(*located->canvas, located->display, window);
+                break;
+            case 8: {
+                if (!located) break;
+                const auto members = wm.groupMemberMap(*located->canvas);
+                const auto member = members.find(window);
+                const auto at = wm.groupLocation(window);
+                if (member != members.end() && member->second.nextColumn && at)
+                    wm.splitGroup({member->second.group, member->second.column, *member->second.nextColumn, *at});
+                break;
+            }
+            case 9:
+                if (s.b % 2 && current)
+                    wm.arrangeStrip(*current->first, current->second);
+                else
+                    wm.minimapReorderBlock(uuid, static_cast<std::int64_t>(s.b % 6));
+                break;
+            }
+            return true;
+        });
+    }
+
     void windowAction(const RandomStep& s, std::optional<WindowNumber> picked) {
         const WindowNumber window = picked && s.b % 6 ? *picked : 999'999;
         const auto& displays = program.world.state().displays;
@@ -2024,6 +2078,14 @@ public:
                 for (const auto& window : canvas->windows) ++managed[window->windowID];
             for (const auto& [id, count] : managed)
                 if (count > 1) return "window " + std::to_string(id) + " managed " + std::to_string(count) + " times";
+            for (const auto& [key, canvas] : wm.model.canvases) {
+                for (const WindowNumber id : canvas->selection.ids())
+                    if (!canvas->containsWindow(id))
+                        return "space " + std::to_string(key.spaceID) + " selects window " + std::to_string(id) +
+                               " it does not hold";
+                if (const auto anchor = canvas->selection.anchorID(); anchor && !canvas->selection.contains(*anchor))
+                    return "space " + std::to_string(key.spaceID) + " anchors an unselected window";
+            }
             for (const auto& [key, canvas] : wm.model.canvases)
                 if (!std::isfinite(canvas->scrollOffset()))
                     return "canvas of space " + std::to_string(key.spaceID) + " scrolled to a non-finite offset";
@@ -2205,6 +2267,9 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
         // And half of the rest act on one window from the minimap or its menu.
         if (steps.back().kind == StepKind::minimap && (steps.back().c >> 10) % 2 == 0)
             steps.back().kind = StepKind::windowAction;
+        // And half of the rest edit the selection or the groups.
+        if (steps.back().kind == StepKind::minimap && (steps.back().c >> 11) % 2 == 0)
+            steps.back().kind = StepKind::selectionEdit;
     }
     return steps;
 }

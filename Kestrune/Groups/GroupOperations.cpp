@@ -1,0 +1,285 @@
+#include "Kestrune/Groups/GroupOperations.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+#include "KestruneRules/Stack/StackEdit.hpp"
+#include "KestruneRules/Stack/StackLayout.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+namespace {
+
+WindowGroups::WindowSet presentIDs(const Canvas& canvas) {
+    WindowGroups::WindowSet present;
+    for (const auto& w : canvas.windows) present.insert(w->windowID);
+    return present;
+}
+
+WindowGroups::WindowSet liveMembers(const Canvas& canvas) {
+    if (canvas.groupOf.empty()) return {};
+    return WindowGroups::liveMembers(canvas.groupOf, presentIDs(canvas));
+}
+
+std::vector<WindowNumber> tiledIDs(const Canvas& canvas) {
+    std::vector<WindowNumber> ids;
+    for (const auto& w : canvas.tiledWindows()) ids.push_back(w->windowID);
+    return ids;
+}
+
+}  // namespace
+
+bool GroupOperations::showsDesktop(const Canvas& canvas, const DisplayInfo& display) const {
+    return manager_.context().skyLight().managedDisplayCurrentSpace(display.uuid) == canvas.key.spaceID;
+}
+
+GroupID GroupOperations::newGroupID() const {
+    return GroupID(manager_.context().host().processInfo().newUUID().uuidString());
+}
+
+WindowGroupMenuState GroupOperations::menuState(WindowNumber window) {
+    const auto located = manager_.locateWindow(window);
+    if (!located) return {};
+    WindowGroupMenuState state;
+    state.isMember = liveMembers(*located->canvas).contains(window);
+    const std::vector<WindowNumber> targets = manager_.menuSelectionTargets(window);
+    if (targets.size() < 2) return state;
+    const WindowGroups::Formation verdict =
+        formation(std::set<WindowNumber>(targets.begin(), targets.end()), *located->canvas);
+    if (const auto* refusal = std::get_if<WindowGroups::Refusal>(&verdict)) {
+        state.lockTitle = "Lock as Group (" + std::string(WindowGroups::menuReason(*refusal)) + ")";
+        return state;
+    }
+    state.lockTitle = "Lock as Group";
+    state.canLock = true;
+    return state;
+}
+
+WindowGroups::Formation GroupOperations::formation(const std::set<WindowNumber>& windows, const Canvas& canvas) const {
+    for (const auto& w : canvas.floatingWindows())
+        if (windows.contains(w->windowID)) return WindowGroups::Refusal::floating;
+    for (const WindowNumber id : windows)
+        if (!canvas.containsWindow(id)) return WindowGroups::Refusal::notOneStrip;
+    WindowGroups::WindowSet selected;
+    std::optional<WindowNumber> first;
+    for (const auto& w : canvas.tiledWindows()) {
+        if (!windows.contains(w->windowID)) continue;
+        if (!first) first = w->windowID;
+        selected.insert(w->windowID);
+    }
+    const LaneID lane = first ? canvas.lane(*first) : LaneID::defaultLane();
+    return WindowGroups::formation(selected, canvas.columns(lane), canvas.groupOf, presentIDs(canvas));
+}
+
+bool GroupOperations::lock(const std::shared_ptr<Canvas>& held, const DisplayInfo& display,
+                           const std::optional<std::set<WindowNumber>>& windows) {
+    Canvas& canvas = *held;
+    const auto before = manager_.beginLayoutEdit();
+    manager_.reconcileLabelled(held, display, nullptr, nullptr, nullptr, std::nullopt);
+    manager_.foldLanes(canvas, display);
+    const std::set<WindowNumber> chosen = windows ? *windows : canvas.selection.ids();
+    const WindowGroups::Formation verdict = formation(chosen, canvas);
+    if (const auto* refusal = std::get_if<WindowGroups::Refusal>(&verdict)) {
+        manager_.showActionNote(WindowGroups::note(*refusal), display);
+        manager_.endLayoutEdit(before);
+        return false;
+    }
+    const WindowGroups::Form& form = std::get<WindowGroups::Form>(verdict);
+    const GroupID group = form.joining ? *form.joining : newGroupID();
+    const std::set<WindowNumber> members(form.members.begin(), form.members.end());
+    for (const WindowNumber id : StackLayout::wholeColumns(members, canvas.stackOf)) {
+        canvas.groupOf[id] = group;
+        canvas.releaseHold(id);
+    }
+    manager_.rememberWindowState(canvas);
+    if (manager_.collaborators.onGroupsChanged) manager_.collaborators.onGroupsChanged();
+    const std::string message = "group: locked " + std::to_string(form.members.size()) + " windows";
+    manager_.context().logger().log(LogLevel::info, message);
+    manager_.notes.lastActionNote = message;
+    manager_.finishBatch(form.members.empty() ? 0 : form.members.front(), true);
+    if (showsDesktop(canvas, display)) manager_.requestMinimapPublish(canvas, display, false, false);
+    manager_.endLayoutEdit(before);
+    return true;
+}
+
+bool GroupOperations::remove(Canvas& canvas, const DisplayInfo& display, WindowNumber window) {
+    const auto before = manager_.beginLayoutEdit();
+    if (!liveMembers(canvas).contains(window)) {
+        manager_.endLayoutEdit(before);
+        return false;
+    }
+    const std::vector<WindowNumber> tiledBefore = tiledIDs(canvas);
+    canvas.removeFromGroups(StackLayout::wholeColumns({window}, canvas.stackOf), false);
+    // The members left behind gather again, which can reorder the strip.
+    canvas.normalizeArrangement();
+    manager_.rememberWindowState(canvas);
+    if (manager_.collaborators.onGroupsChanged) manager_.collaborators.onGroupsChanged();
+    manager_.context().logger().log(LogLevel::info, "group: removed wid=" + std::to_string(window));
+    if (showsDesktop(canvas, display)) {
+        if (tiledIDs(canvas) == tiledBefore) {
+            manager_.requestMinimapPublish(canvas, display, false, false);
+        } else {
+            manager_.rebasePendingArrangement(canvas);
+            pack(canvas, currentLayoutConfiguration(manager_.settings()), manager_.context().logger());
+            manager_.scrollToFocus(canvas, display);
+            manager_.applyLayout(canvas, display, {}, false, true, std::nullopt);
+        }
+    }
+    manager_.endLayoutEdit(before);
+    return true;
+}
+
+bool GroupOperations::ungroup(Canvas& canvas, const DisplayInfo& display, WindowNumber window) {
+    const auto before = manager_.beginLayoutEdit();
+    const auto entry = canvas.groupOf.find(window);
+    if (entry == canvas.groupOf.end() || !liveMembers(canvas).contains(window)) {
+        manager_.endLayoutEdit(before);
+        return false;
+    }
+    const GroupID group = entry->second;
+    Canvas::WindowSet members;
+    for (const auto& [id, of] : canvas.groupOf)
+        if (of.raw == group.raw) members.insert(id);
+    canvas.removeFromGroups(members, false);
+    manager_.rememberWindowState(canvas);
+    if (manager_.collaborators.onGroupsChanged) manager_.collaborators.onGroupsChanged();
+    if (showsDesktop(canvas, display)) manager_.requestMinimapPublish(canvas, display, false, false);
+    manager_.context().logger().log(LogLevel::info, "group: ungrouped wid=" + std::to_string(window));
+    manager_.endLayoutEdit(before);
+    return true;
+}
+
+bool GroupOperations::split(const WindowGroups::Boundary& boundary) {
+    if (manager_.tileHosting.tilingPaused) return false;
+    const auto located = manager_.locateWindow(boundary.left);
+    if (!located) return false;
+    Canvas& canvas = *located->canvas;
+    if (!liveMembers(canvas).contains(boundary.left)) return false;
+    const auto right = std::find_if(canvas.windows.begin(), canvas.windows.end(),
+                                    [&](const auto& w) { return w->windowID == boundary.right; });
+    if (right == canvas.windows.end()) return false;
+    const auto laneOf = [&](WindowNumber id) -> std::optional<LaneID> {
+        const auto found = canvas.laneOf.find(id);
+        return found == canvas.laneOf.end() ? std::nullopt : std::optional(found->second);
+    };
+    if (canvas.lanesEnabled && laneOf(boundary.left) != laneOf(boundary.right)) return false;
+    // A number the window server gave to another process's window is not this window any more.
+    for (const ManagedWindow* w : {located->window.get(), right->get()}) {
+        const auto owner = manager_.windowOwnerPID(w->windowID);
+        if (!owner || *owner != w->pid) return false;
+    }
+
+    const LaneID lane = laneOf(boundary.left).value_or(LaneID::defaultLane());
+    std::vector<WindowNumber> all;
+    for (const auto& w : canvas.windows) all.push_back(w->windowID);
+    const StackEdit::Columns retained = StackEdit::columns(StackEdit::contiguous(all, canvas.stackOf), canvas.stackOf);
+    const auto at = location(boundary.left);
+    if (!at) return false;
+    const auto halves = WindowGroups::split(boundary, *at, canvas.columns(lane), retained, canvas.groupOf);
+    if (!halves) return false;
+
+    const GroupID& retired = boundary.group;
+    std::set<WindowNumber> former;
+    for (auto it = canvas.groupOf.begin(); it != canvas.groupOf.end();) {
+        if (it->second == retired) {
+            former.insert(it->first);
+            it = canvas.groupOf.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const WindowGroups::Columns* half : {&halves->left, &halves->right}) {
+        if (half->size() < 2) continue;
+        const GroupID group = newGroupID();
+        for (const auto& column : *half)
+            for (const WindowNumber id : column) canvas.groupOf[id] = group;
+    }
+    for (const WindowNumber id : former)
+        if (!canvas.groupOf.contains(id)) canvas.soloStretched.erase(id);
+    std::int64_t departures = 0;
+    for (auto& [id, removed] : manager_.model.removedState)
+        if (removed.departure && removed.departure->group == retired) {
+            removed.departure.reset();
+            ++departures;
+        }
+    std::map<std::uint32_t, std::string> assignments;
+    for (const auto& [id, group] : canvas.groupOf) assignments.emplace(id, group.raw);
+    manager_.stateMemory().rewriteGroups(retired.raw, former, assignments);
+
+    if (manager_.collaborators.onGroupsChanged) manager_.collaborators.onGroupsChanged();
+    if (showsDesktop(canvas, located->display)) manager_.requestMinimapPublish(canvas, located->display, false, false);
+    manager_.context().logger().log(LogLevel::info, "group: split boundary=" + std::to_string(boundary.left) + ":" +
+                                                        std::to_string(boundary.right) + " retired=" + retired.raw +
+                                                        " departures=" + std::to_string(departures));
+    return true;
+}
+
+GroupOperations::MemberMap GroupOperations::memberMap(const Canvas& canvas) {
+    std::vector<WindowNumber> all;
+    all.reserve(canvas.windows.size());
+    for (const auto& w : canvas.windows) all.push_back(w->windowID);
+    std::map<WindowNumber, WindowNumber> headOf;
+    for (const auto& column : StackEdit::columns(StackEdit::contiguous(all, canvas.stackOf), canvas.stackOf))
+        for (const WindowNumber id : column) headOf[id] = column.front();
+
+    std::map<WindowNumber, std::optional<WindowNumber>> nextOf;
+    const std::vector<LaneID> lanes =
+        canvas.lanesEnabled ? canvas.occupiedLanes() : std::vector<LaneID>{LaneID::defaultLane()};
+    for (const LaneID& lane : lanes) {
+        std::vector<WindowNumber> heads;
+        for (const auto& column : canvas.columns(lane)) {
+            if (column.empty()) continue;
+            const auto head = headOf.find(column.front());
+            heads.push_back(head != headOf.end() ? head->second : column.front());
+        }
+        for (std::size_t i = 0; i < heads.size(); ++i)
+            nextOf[heads[i]] = i + 1 < heads.size() ? std::optional(heads[i + 1]) : std::nullopt;
+    }
+
+    MemberMap members;
+    for (const WindowNumber id : liveMembers(canvas)) {
+        const auto group = canvas.groupOf.find(id);
+        const auto head = headOf.find(id);
+        if (group == canvas.groupOf.end() || head == headOf.end()) continue;
+        const auto next = nextOf.find(head->second);
+        members.emplace(id, WindowGroups::Member{group->second, head->second,
+                                                 next != nextOf.end() ? next->second : std::nullopt});
+    }
+    return members;
+}
+
+std::optional<WindowGroups::Location> GroupOperations::location(WindowNumber window) {
+    const auto located = manager_.locateWindow(window);
+    if (!located) return std::nullopt;
+    const Canvas& canvas = *located->canvas;
+    WindowGroups::Location at{canvas.key.displayUUID, canvas.key.spaceID, std::nullopt};
+    if (canvas.lanesEnabled) {
+        const auto lane = canvas.laneOf.find(window);
+        at.lane = lane != canvas.laneOf.end() ? lane->second.raw : LaneID::defaultLane().raw;
+    }
+    return at;
+}
+
+GroupOperations::MemberMap GroupOperations::presentation() const {
+    MemberMap merged;
+    for (const auto& [key, canvas] : manager_.model.canvases)
+        for (auto& [id, member] : memberMap(*canvas)) merged.insert_or_assign(id, std::move(member));
+    return merged;
+}
+
+std::optional<GroupID> GroupOperations::windowGroup(WindowNumber window) {
+    if (const auto located = manager_.locateWindow(window)) {
+        const auto entry = located->canvas->groupOf.find(window);
+        if (entry == located->canvas->groupOf.end()) return std::nullopt;
+        return entry->second;
+    }
+    if (const auto remembered = manager_.stateMemory().groupID(window)) return GroupID(*remembered);
+    return std::nullopt;
+}
+
+}  // namespace kestrune
