@@ -6,7 +6,7 @@ namespace kestrune {
 
 namespace {
 
-double widestTotal(const std::vector<std::vector<double>>& rows) {
+double widestRowTotal(const std::vector<std::vector<double>>& rows) {
     double widest = 0;
     for (const std::vector<double>& row : rows) widest = std::max(widest, std::accumulate(row.begin(), row.end(), 0.0));
     return widest;
@@ -22,7 +22,7 @@ std::vector<std::vector<double>> DesktopPreviewBoard::rowLengths(const std::vect
     const double floor = std::max(std::min(share, minEach), absoluteMin);
 
     std::vector<std::vector<double>> result = rows;
-    const double widest = widestTotal(rows);
+    const double widest = widestRowTotal(rows);
     if (!(widest > 0)) {
         for (std::vector<double>& row : result) std::fill(row.begin(), row.end(), floor);
         return result;
@@ -30,7 +30,7 @@ std::vector<std::vector<double>> DesktopPreviewBoard::rowLengths(const std::vect
     const double scale = std::min(maxTotal / widest, 1.0);
     for (std::vector<double>& row : result)
         for (double& x : row) x = std::max(floor, scale * x);
-    const double widest2 = widestTotal(result);
+    const double widest2 = widestRowTotal(result);
     if (maxTotal < widest2)
         for (std::vector<double>& row : result)
             for (double& y : row) y = std::max(absoluteMin, maxTotal * y / widest2);

@@ -8,11 +8,11 @@ namespace kestrune {
 
 namespace {
 
-using Token = MenuBarStrip::Token;
-using Emphasis = MenuBarStrip::Emphasis;
+using StripToken = MenuBarStrip::Token;
+using StripEmphasis = MenuBarStrip::Emphasis;
 
-constexpr std::size_t wholeNameLength = 16;
-constexpr std::string_view ellipsisText = "\xE2\x80\xA6";
+constexpr std::size_t wholeNameCharacters = 16;
+constexpr std::string_view stripEllipsis = "\xE2\x80\xA6";
 
 /// The name as valid UTF-8, none when empty.
 std::optional<std::string> usableName(const std::optional<std::string>& name) {
@@ -27,10 +27,10 @@ std::optional<std::int64_t> usableCount(std::optional<std::int64_t> count) {
 }
 
 std::string shortened(const std::string& name) {
-    if (name.size() <= wholeNameLength) return name;  // never more characters than bytes
+    if (name.size() <= wholeNameCharacters) return name;  // never more characters than bytes
     const std::vector<std::size_t> at = Graphemes::bounds(name);
-    if (at.size() - 1 <= wholeNameLength) return name;
-    return name.substr(0, at[wholeNameLength - 1]) + std::string(ellipsisText);
+    if (at.size() - 1 <= wholeNameCharacters) return name;
+    return name.substr(0, at[wholeNameCharacters - 1]) + std::string(stripEllipsis);
 }
 
 std::string joinedAppNames(const std::vector<std::string>& names) {
@@ -52,34 +52,34 @@ std::string windowsText(std::int64_t count) {
     return count == 1 ? std::string("1 window") : std::to_string(count) + " windows";
 }
 
-Token desktopToken(const MenuBarStrip::Segment& segment, const MenuBarStrip::Desktop& desktop, bool emphasise) {
+StripToken desktopToken(const MenuBarStrip::Segment& segment, const MenuBarStrip::Desktop& desktop, bool emphasise) {
     const std::optional<std::int64_t> count = usableCount(desktop.windowCount);
     const std::optional<std::string> name = usableName(desktop.name);
-    Token token;
+    StripToken token;
     token.displayUUID = segment.displayUUID;
     token.index = desktop.index;
     token.label = std::to_string(desktop.label);
     if (count && *count > 0) token.count = count;
     if (desktop.isCurrent && emphasise)
-        token.emphasis = Emphasis::current;
+        token.emphasis = StripEmphasis::current;
     else if (!count)
-        token.emphasis = Emphasis::unknown;
+        token.emphasis = StripEmphasis::unknown;
     else
-        token.emphasis = *count == 0 ? Emphasis::empty : Emphasis::occupied;
+        token.emphasis = *count == 0 ? StripEmphasis::empty : StripEmphasis::occupied;
     token.axLabel = "Desktop " + token.label;
     if (name) token.axLabel += ", " + *name;
     if (count) token.axLabel += *count == 0 ? std::string(", empty") : ", " + windowsText(*count);
-    if (token.emphasis == Emphasis::current) token.axLabel += ", current";
+    if (token.emphasis == StripEmphasis::current) token.axLabel += ", current";
     if (name) token.name = shortened(*name);
     token.spaceID = desktop.spaceID;
     token.slots = desktop.slots;
     return token;
 }
 
-Token fullscreenToken(const MenuBarStrip::Segment& segment, const MenuBarStrip::Fullscreen& space) {
-    Token token;
+StripToken fullscreenToken(const MenuBarStrip::Segment& segment, const MenuBarStrip::Fullscreen& space) {
+    StripToken token;
     token.displayUUID = segment.displayUUID;
-    token.emphasis = space.isCurrent ? Emphasis::current : Emphasis::occupied;
+    token.emphasis = space.isCurrent ? StripEmphasis::current : StripEmphasis::occupied;
     token.axLabel = fullscreenText(space);
     if (space.isCurrent) token.axLabel += ", current";
     token.fullscreenSpaceID = space.spaceID;
@@ -90,23 +90,23 @@ Token fullscreenToken(const MenuBarStrip::Segment& segment, const MenuBarStrip::
 /// The positions a display shows of its `n` tokens: at most `limit` around
 /// the current one `cur`, with an ellipsis for each side left out; a single
 /// token left out at an edge is shown instead.
-struct Window {
+struct ShownRange {
     std::int64_t from = 0;
     std::int64_t to = 0;
 };
 
-Window shownWindow(std::int64_t n, std::int64_t cur, std::int64_t limit) {
+ShownRange shownRange(std::int64_t n, std::int64_t cur, std::int64_t limit) {
     if (n <= limit + 1) return {0, n};
     const std::int64_t start = std::clamp<std::int64_t>(cur - (limit - 1) / 2, 0, n - limit);
     const std::int64_t end = start + limit;
     return {start == 1 ? 0 : start, n - end == 1 ? n : end};
 }
 
-Token ellipsisToken(const std::string& displayUUID) {
-    Token ellipsis;
+StripToken ellipsisToken(const std::string& displayUUID) {
+    StripToken ellipsis;
     ellipsis.displayUUID = displayUUID;
-    ellipsis.label = std::string(ellipsisText);
-    ellipsis.emphasis = Emphasis::ellipsis;
+    ellipsis.label = std::string(stripEllipsis);
+    ellipsis.emphasis = StripEmphasis::ellipsis;
     ellipsis.axLabel = "More desktops";
     return ellipsis;
 }
@@ -130,9 +130,9 @@ std::optional<std::string> sentence(const MenuBarStrip::Segment& segment) {
 
 }  // namespace
 
-std::vector<std::vector<Token>> MenuBarStrip::tokens(const std::vector<Segment>& segments) {
+std::vector<std::vector<StripToken>> MenuBarStrip::tokens(const std::vector<Segment>& segments) {
     const std::int64_t limit = maxDesktops(static_cast<std::int64_t>(segments.size()));
-    std::vector<std::vector<Token>> result;
+    std::vector<std::vector<StripToken>> result;
     for (const Segment& segment : segments) {
         const auto desktops = static_cast<std::int64_t>(segment.desktops.size());
         const std::int64_t n = desktops + static_cast<std::int64_t>(segment.fullscreen.size());
@@ -150,8 +150,8 @@ std::vector<std::vector<Token>> MenuBarStrip::tokens(const std::vector<Segment>&
         } else {
             cur = desktops + (fullscreenCurrent - segment.fullscreen.begin());
         }
-        const Window shown = shownWindow(n, cur, limit);
-        std::vector<Token> list;
+        const ShownRange shown = shownRange(n, cur, limit);
+        std::vector<StripToken> list;
         list.reserve(static_cast<std::size_t>(shown.to - shown.from + 2));
         if (shown.from > 0) list.push_back(ellipsisToken(segment.displayUUID));
         for (std::int64_t i = shown.from; i < shown.to; ++i) {

@@ -7,12 +7,12 @@ namespace kestrune {
 
 namespace {
 
-bool finite(const Rect& r) {
+bool finiteRect(const Rect& r) {
     return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
            std::isfinite(r.size.height);
 }
 
-bool usableTile(const Rect& r) { return finite(r) && r.size.width >= 0 && r.size.height >= 0; }
+bool usableChipTile(const Rect& r) { return finiteRect(r) && r.size.width >= 0 && r.size.height >= 0; }
 
 }  // namespace
 
@@ -42,13 +42,13 @@ Rect MissionControlChips::chipRect(const Rect& tile) {
 std::vector<MissionControlChips::Chip> MissionControlChips::chips(const std::vector<Rect>& tileFrames,
                                                                   const std::vector<std::uint64_t>& spaceIDs,
                                                                   const std::optional<Rect>& visibleBounds, Name name) {
-    const std::optional<Rect> bounds = visibleBounds && finite(*visibleBounds) ? visibleBounds : std::nullopt;
+    const std::optional<Rect> bounds = visibleBounds && finiteRect(*visibleBounds) ? visibleBounds : std::nullopt;
     const std::size_t count = std::min(tileFrames.size(), spaceIDs.size());
     std::vector<Chip> result;
     result.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Rect& tile = tileFrames[i];
-        if (!usableTile(tile)) continue;
+        if (!usableChipTile(tile)) continue;
         if (bounds && !bounds->contains(tile)) continue;
         std::optional<std::string> label = name(spaceIDs[i]);
         if (!label || label->empty()) continue;
