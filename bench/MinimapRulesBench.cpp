@@ -9,11 +9,21 @@
 //   against 50 in 1: within 12x;
 // - BM_AppIconRun: `AppIconSlots.build` and `leadingFit` of one desktop,
 //   500 windows against 50: within 12x;
-// - BM_MenuBarFits: `menuBarFits` over 16 desktops' runs against 4: within 5x.
+// - BM_MenuBarFits: `menuBarFits` over 16 desktops' runs against 4: within 5x;
+// - BM_MenuBarTokens: `MenuBarStrip.tokens` and `summary` for 3 displays of
+//   16 desktops against 3 of 4: within 5x;
+// - BM_ChipPlacement: `MissionControlChips.chips` and one suppressor
+//   `advance` for 16 desktops against 4: within 5x;
+// - BM_PreviewBoard: `DesktopPreviewBoard.cappedWindows` and `rowLengths`,
+//   500 windows in 5 lanes against 50: within 12x.
 // Each timed loop is marked for callgrind (`--instr-atstart=no`), whose
 // instructions divided by the iterations hold on a loaded machine.
 
 #include "KestruneRules/Minimap/AppIconSlots.hpp"
+#include "KestruneRules/Minimap/DesktopPreviewBoard.hpp"
+#include "KestruneRules/Minimap/MCChipSuppressor.hpp"
+#include "KestruneRules/Minimap/MenuBarStrip.hpp"
+#include "KestruneRules/Minimap/MissionControlChips.hpp"
 #include "KestruneRules/Minimap/MinimapLanes.hpp"
 #include "KestruneRules/Minimap/MinimapTitle.hpp"
 
@@ -138,5 +148,82 @@ void BM_MenuBarFits(benchmark::State& state) {
     CALLGRIND_STOP_INSTRUMENTATION;
 }
 BENCHMARK(minimap_rules_bench::BM_MenuBarFits)->Arg(4)->Arg(16);
+
+void BM_MenuBarTokens(benchmark::State& state) {
+    const int desktops = static_cast<int>(state.range(0));
+    std::vector<MenuBarStrip::Segment> segments;
+    for (int d = 0; d < 3; ++d) {
+        MenuBarStrip::Segment segment{"display-" + std::to_string(d), {}, {}};
+        for (int i = 0; i < desktops; ++i) {
+            const bool current = i == desktops / 2;
+            segment.desktops.push_back({i + 1, d * desktops + i + 1, current, i % 4,
+                                        current ? std::optional<std::string>("Project notes and mail") : std::nullopt,
+                                        static_cast<std::uint64_t>(d * 100 + i), std::nullopt});
+        }
+        segments.push_back(std::move(segment));
+    }
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MenuBarStrip::tokens(segments));
+        benchmark::DoNotOptimize(MenuBarStrip::summary(segments));
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+BENCHMARK(minimap_rules_bench::BM_MenuBarTokens)->Arg(4)->Arg(16);
+
+void BM_ChipPlacement(benchmark::State& state) {
+    const int desktops = static_cast<int>(state.range(0));
+    std::vector<Rect> tiles;
+    std::vector<std::uint64_t> spaces;
+    std::map<std::uint64_t, std::string> names;
+    for (int i = 0; i < desktops; ++i) {
+        tiles.push_back(Rect{20.0 + 110.0 * i, 30, 100, 60});
+        spaces.push_back(static_cast<std::uint64_t>(i + 1));
+        if (i % 3 != 2) names.emplace(i + 1, "Desktop name " + std::to_string(i));
+    }
+    const auto name = [&](std::uint64_t space) -> std::optional<std::string> {
+        const auto at = names.find(space);
+        return at == names.end() ? std::nullopt : std::optional<std::string>(at->second);
+    };
+    const Rect visible{0, 0, 110.0 * desktops, 200};
+    MCChipSuppressor suppressor(0.4);
+    double now = 1;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        now += 0.016;
+        benchmark::DoNotOptimize(suppressor.advance(now, false, spaces));
+        benchmark::DoNotOptimize(MissionControlChips::chips(tiles, spaces, visible, name));
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+BENCHMARK(minimap_rules_bench::BM_ChipPlacement)->Arg(4)->Arg(16);
+
+struct PreviewWindow {
+    std::uint32_t id = 0;
+    std::optional<std::int64_t> lane;
+    double width = 0;
+};
+
+void BM_PreviewBoard(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<PreviewWindow> windows;
+    for (int i = 0; i < count; ++i)
+        windows.push_back({static_cast<std::uint32_t>(i + 1), i % 5, 400.0 + 37.0 * (i % 11)});
+    const auto lane = [](const PreviewWindow& w) { return w.lane; };
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        const auto capped = DesktopPreviewBoard::cappedWindows(windows, 10, lane);
+        std::vector<std::vector<double>> lengths;
+        for (const auto& row : DesktopPreviewBoard::rows(windows, lane)) {
+            lengths.emplace_back();
+            lengths.back().reserve(row.size());
+            for (const PreviewWindow& w : row) lengths.back().push_back(w.width);
+        }
+        benchmark::DoNotOptimize(capped);
+        benchmark::DoNotOptimize(DesktopPreviewBoard::rowLengths(lengths, 560, 150, 40));
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+BENCHMARK(minimap_rules_bench::BM_PreviewBoard)->Arg(50)->Arg(500);
 
 }  // namespace minimap_rules_bench

@@ -137,9 +137,15 @@ void AppDelegate::wireStores() {
     rules->onChange = [weak] {
         if (auto self = weak.lock()) self->windowManager->rulesDidChange();
     };
-    // The names store tells its changes once it can be edited; the labels
-    // are republished from its rename and clear.
     windowManager->desktopNames = desktopNames;
+    // A renamed desktop reads its new name at once in every minimap and in an
+    // open desktop card.
+    desktopNames->onChange = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->windowManager->publishAllMinimaps();
+        if (self->minimap) self->minimap->previewController.show();
+    };
 }
 
 void AppDelegate::wireOverlays() {

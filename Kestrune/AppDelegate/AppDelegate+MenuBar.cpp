@@ -57,13 +57,13 @@ void AppDelegate::wireMenuHeaderAndQuickSettings() {
 }
 
 MenuHeaderState AppDelegate::menuHeaderState() {
-    const bool trusted = context_.host().accessibility().isProcessTrusted();
+    const bool accessibilityAllowed = context_.host().accessibility().isProcessTrusted();
     const SpansDisplaysReading spans = readSpansDisplays(context_);
     const SeparateSpacesStatus spaces = LaunchRequirements::separateSpaces(spans.preference, spans.runningMode);
     const auto& diagnostics = settings->config()->diagnostics();
     const bool configError = std::any_of(diagnostics.begin(), diagnostics.end(),
                                          [](const ConfigDiagnostic& entry) { return entry.severity == "error"; });
-    return MenuHeaderState::resolve(trusted, spaces, configError, windowManager->tileHosting.tilingPaused);
+    return MenuHeaderState::resolve(accessibilityAllowed, spaces, configError, windowManager->tileHosting.tilingPaused);
 }
 
 MenuBox::Inputs AppDelegate::menuBoxInputs(bool refreshFocused) {
@@ -79,9 +79,9 @@ MenuBox::Inputs AppDelegate::menuBoxInputs(bool refreshFocused) {
         ++inputs.minimapTargets;
         if (menuMinimapEnabled(config, target)) ++inputs.minimapEnabledTargets;
     }
-    inputs.minimapMode = minimapMenuMode(explicitMenuBool(config, "minimap.always-show") == true,
-                                         explicitMenuBool(config, "minimap.wake-on-navigation") != false,
-                                         explicitMenuBool(config, "minimap.wake-on-external-focus") != false);
+    inputs.minimapMode = MinimapMenuModes::resolve(explicitMenuBool(config, "minimap.always-show") == true,
+                                                   explicitMenuBool(config, "minimap.wake-on-navigation") != false,
+                                                   explicitMenuBool(config, "minimap.wake-on-external-focus") != false);
     inputs.centering = settings->centering();
     inputs.placement = settings->newWindowPlacement();
     // The focused window's title comes with the manager's menu support.

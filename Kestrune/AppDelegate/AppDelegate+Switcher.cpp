@@ -249,10 +249,14 @@ void AppDelegate::wireSwitcherSelectionAndNames() {
         return std::nullopt;
     };
     slots.onRenameDesktop = [weak](SpaceId space, const std::string& name) {
-        if (auto self = weak.lock()) self->noteStep("DesktopNamesStore.rename " + std::to_string(space) + " " + name);
+        auto self = weak.lock();
+        if (!self) return;
+        const auto since1970 = self->context_.host().processInfo().wallClock().time_since_epoch();
+        self->desktopNames->setName(name, space, DesktopNameSource::user,
+                                    std::chrono::duration<double>(since1970).count());
     };
     slots.onClearDesktopName = [weak](SpaceId space) {
-        if (auto self = weak.lock()) self->noteStep("DesktopNamesStore.clearName " + std::to_string(space));
+        if (auto self = weak.lock()) self->desktopNames->clearName(space);
     };
     slots.onSuggestName = [weak](SpaceId space) {
         if (auto self = weak.lock()) self->windowManager->requestAutoName(space, true);

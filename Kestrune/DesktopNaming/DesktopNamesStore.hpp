@@ -1,15 +1,18 @@
 #pragma once
 
-// Custom and automatic desktop names. Created empty; loading and naming come
-// with desktop naming.
+// Custom and automatic desktop names, kept in memory. Created empty; loading,
+// persisting and naming come with desktop naming.
 
+#include "Kestrune/DesktopNaming/DesktopLabel.hpp"
 #include "Kestrune/DesktopNaming/DesktopName.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace kestrune {
 
@@ -17,6 +20,30 @@ class DesktopNamesStore {
 public:
     /// The published names by desktop key (a Space id's decimal text).
     std::map<std::string, DesktopName> names;
+    /// A name was stored or removed.
+    std::function<void()> onChange;
+
+    /// Stores `name` trimmed for the desktop, dated `now` (seconds since
+    /// 1970). The user's empty name removes the stored one; an automatic
+    /// name never replaces the user's.
+    void setName(std::string_view name, SpaceId space, DesktopNameSource source, double now) {
+        const std::string key = std::to_string(space);
+        std::optional<std::string> trimmed = DesktopLabel::normalized(name);
+        if (source == DesktopNameSource::user && !trimmed) {
+            clearName(space);
+            return;
+        }
+        if (source != DesktopNameSource::user)
+            if (const auto found = names.find(key); found != names.end() && found->second.source == DesktopNameSource::user)
+                return;
+        names.insert_or_assign(key, DesktopName{std::move(trimmed).value_or(""), source, now});
+        if (onChange) onChange();
+    }
+    /// Removes the desktop's stored name.
+    void clearName(SpaceId space) {
+        names.erase(std::to_string(space));
+        if (onChange) onChange();
+    }
 
     /// The user's or an automatic name of the desktop; none without one.
     std::optional<std::string> displayName(SpaceId space) const {

@@ -8,6 +8,7 @@
 #include "Kestrune/Minimap/MinimapDesktopPills.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,19 @@ public:
     std::optional<Shown> lastShow;
     std::optional<Shown> lastScheduled;
     int shows = 0;
+
+    /// Where a card of `card` size goes beside a pill whose bottom-left
+    /// corner is `pillCorner` (screen coordinates, y upwards): 6 points below
+    /// the pill, above it when there is no room below, its left edge on the
+    /// pill's and always 4 points inside `screen` (the right and the top
+    /// edges win). Bars and rails alike.
+    static Rect placement(const Rect& screen, Point pillCorner, double pillHeight, Size card) {
+        const double x = std::min(std::max(pillCorner.x, screen.minX() + 4), screen.maxX() - card.width - 4);
+        double y = pillCorner.y - card.height - 6;
+        if (y < screen.minY() + 4) y = pillCorner.y + pillHeight + 6;
+        y = std::min(std::max(y, screen.minY() + 4), screen.maxY() - card.height - 4);
+        return Rect{x, y, card.width, card.height};
+    }
 
     bool panelVisible() const { return false; }
     /// The pointer or an edit keeps the card up.

@@ -1,10 +1,8 @@
 #include "KestruneRules/Minimap/MinimapTitle.hpp"
 
-#include <unicode/ubrk.h>
-#include <unicode/utext.h>
+#include "KestruneRules/Support/Graphemes.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -12,75 +10,6 @@
 namespace kestrune {
 
 namespace {
-
-// Length of the well-formed UTF-8 sequence starting at `i`, or 0.
-std::size_t titleSequenceLength(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) -> unsigned { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
-    const auto continuation = [&](std::size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
-        const unsigned b = byte(k);
-        return b >= low && b <= high;
-    };
-    const unsigned lead = byte(i);
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return continuation(i + 1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-        return continuation(i + 1, low, high) && continuation(i + 2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
-        return continuation(i + 1, low, high) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
-    }
-    return 0;
-}
-
-// The text as valid UTF-8: each byte that starts no well-formed sequence becomes U+FFFD.
-std::string validTitleText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (const std::size_t length = titleSequenceLength(text, i)) {
-            out.append(text.substr(i, length));
-            i += length;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            ++i;
-        }
-    }
-    return out;
-}
-
-// The byte offsets between the characters of valid UTF-8 text, 0 and its size included.
-std::vector<std::size_t> titleClusters(std::string_view text) {
-    std::vector<std::size_t> bounds;
-    bounds.reserve(text.size() + 1);
-    // ASCII splits at every byte but inside a CR LF pair.
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
-                       text.find("\r\n") == std::string_view::npos;
-    if (plain) {
-        bounds.resize(text.size() + 1);
-        std::iota(bounds.begin(), bounds.end(), std::size_t{0});
-        return bounds;
-    }
-    UErrorCode status = text.size() > static_cast<std::size_t>(INT32_MAX) ? U_INDEX_OUTOFBOUNDS_ERROR : U_ZERO_ERROR;
-    // The break positions are 32-bit: a longer text is read a code point a character.
-    std::unique_ptr<UText, decltype(&utext_close)> utext(
-        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
-    std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> characters(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status),
-                                                                      &ubrk_close);
-    if (U_SUCCESS(status)) ubrk_setUText(characters.get(), utext.get(), &status);
-    if (U_FAILURE(status)) {
-        // No break rules: one character a code point.
-        for (std::size_t i = 0; i < text.size(); i += titleSequenceLength(text, i)) bounds.push_back(i);
-        bounds.push_back(text.size());
-        return bounds;
-    }
-    for (int32_t at = ubrk_first(characters.get()); at != UBRK_DONE; at = ubrk_next(characters.get()))
-        bounds.push_back(static_cast<std::size_t>(at));
-    return bounds;
-}
 
 bool titleFits(double width, double available) { return std::isfinite(width) && width >= 0 && width <= available; }
 
@@ -99,7 +28,7 @@ std::size_t commonSuffixBytes(std::string_view a, std::string_view b) {
 // The tail of valid text whose last `common` bytes also end another title.
 std::optional<std::string> tailBeyond(std::string_view text, std::size_t common, std::int64_t minChars) {
     if (text.empty() || common >= text.size()) return std::nullopt;
-    const std::vector<std::size_t> bounds = titleClusters(text);
+    const std::vector<std::size_t> bounds = Graphemes::bounds(text);
     const std::size_t c = bounds.size() - 1;
     std::size_t i = 1;
     while (text.size() - bounds[c - i] <= common) ++i;
@@ -117,9 +46,9 @@ std::optional<std::string> tailBeyond(std::string_view text, std::size_t common,
 std::optional<std::string> MinimapTitle::fit(std::string_view title, double available, std::int64_t minChars,
                                              Measure measure) {
     if (title.empty() || !(available > 0) || !std::isfinite(available)) return std::nullopt;
-    const std::string text = validTitleText(title);
+    const std::string text = Graphemes::validUTF8(title);
     if (titleFits(measure(text), available)) return text;
-    const std::vector<std::size_t> bounds = titleClusters(text);
+    const std::vector<std::size_t> bounds = Graphemes::bounds(text);
     const std::size_t c = bounds.size() - 1;
 
     // The kept extension: from the last single "." on, 1 to 5 characters after
@@ -155,9 +84,9 @@ std::optional<std::string> MinimapTitle::fit(std::string_view title, double avai
 
 std::optional<std::string> MinimapTitle::distinguishingTail(std::string_view title, std::span<const std::string> among,
                                                             std::int64_t minChars) {
-    const std::string text = validTitleText(title);
+    const std::string text = Graphemes::validUTF8(title);
     std::size_t common = 0;
-    for (const std::string& other : among) common = std::max(common, commonSuffixBytes(text, validTitleText(other)));
+    for (const std::string& other : among) common = std::max(common, commonSuffixBytes(text, Graphemes::validUTF8(other)));
     return tailBeyond(text, common, minChars);
 }
 
@@ -165,7 +94,7 @@ std::vector<std::optional<std::string>> MinimapTitle::distinguishGroup(std::span
                                                                        std::int64_t minChars, Measure measure) {
     std::vector<std::string> texts;
     texts.reserve(group.size());
-    for (const Tile* tile : group) texts.push_back(validTitleText(tile->title));
+    for (const Tile* tile : group) texts.push_back(Graphemes::validUTF8(tile->title));
     // In the order of the reversed texts, the longest ending a text shares
     // with any other is the one it shares with a neighbour.
     std::vector<std::size_t> order(texts.size());

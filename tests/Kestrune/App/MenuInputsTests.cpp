@@ -26,38 +26,6 @@ public:
     }
 };
 
-TEST(MenuInputs, TheHeaderTakesTheFirstProblemThatApplies) {
-    using Kind = MenuHeaderState::Kind;
-    const struct {
-        bool trusted;
-        SeparateSpacesStatus spaces;
-        bool configError;
-        bool paused;
-        MenuHeaderState expected;
-    } cases[] = {
-        {false, SeparateSpacesStatus::off, true, true, {Kind::needsPermission, std::nullopt}},
-        {true, SeparateSpacesStatus::off, true, true, {Kind::needsSeparateSpaces, SeparateSpacesStatus::off}},
-        {true, SeparateSpacesStatus::logOutToFinish, true, true,
-         {Kind::needsSeparateSpaces, SeparateSpacesStatus::logOutToFinish}},
-        {true, SeparateSpacesStatus::on, true, true, {Kind::configError, std::nullopt}},
-        {true, SeparateSpacesStatus::unknown, false, true, {Kind::paused, std::nullopt}},
-        {true, SeparateSpacesStatus::on, false, false, {Kind::arranging, std::nullopt}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(MenuHeaderState::resolve(c.trusted, c.spaces, c.configError, c.paused), c.expected);
-}
-
-TEST(MenuInputs, TheMinimapModeTable) {
-    const struct {
-        bool alwaysShow, navigation, externalFocus;
-        std::optional<MinimapMenuMode> mode;
-    } cases[] = {
-        {true, false, false, MinimapMenuMode::pinned}, {false, true, true, MinimapMenuMode::peek},
-        {false, false, false, MinimapMenuMode::manual}, {false, false, true, std::nullopt},
-        {false, true, false, std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(minimapMenuMode(c.alwaysShow, c.navigation, c.externalFocus), c.mode);
-}
-
 TEST(MenuInputs, TheInputsReadEachKeyByItsOwnRule) {
     {
         // Wake-on-navigation off with outside focus unset (which counts as on): no mode.

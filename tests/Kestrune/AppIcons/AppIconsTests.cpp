@@ -250,6 +250,44 @@ TEST(MenuBarState, DesktopsAreNumberedAcrossDisplaysWithIconsAndCounts) {
     EXPECT_EQ(segments[0].desktops[2].windowCount, std::nullopt) << "no cached content";
 }
 
+TEST(MenuBarState, TheStripsTokensShowEachDisplaysCurrentDesktop) {
+    std::string scenario = threeAndTwoScenario();
+    const std::string three = "\"desktops\": [1, 4, 5]";
+    scenario.replace(scenario.find(three), three.size(), "\"desktops\": [1, 4]");
+    RecordingProgram base("", {}, scenario);
+    std::vector<std::vector<MenuBarStrip::Segment>> published;
+    base.refresh();
+    base.run([&](WindowManager& wm) {
+        wm.collaborators.onMenuBarState = [&](const auto& segments) { published.push_back(segments); };
+        wm.publishMenuBarState();
+        return true;
+    });
+    ASSERT_EQ(published.size(), 1u);
+    const auto tokens = MenuBarStrip::tokens(published.back());
+    ASSERT_EQ(tokens.size(), 2u);
+    using Emphasis = MenuBarStrip::Emphasis;
+    const struct {
+        std::string display, label, axLabel;
+        Emphasis emphasis;
+    } expected[2][2] = {
+        {{displayA, "1", "Desktop 1, 2 windows, current", Emphasis::current},
+         {displayA, "2", "Desktop 2, empty", Emphasis::empty}},
+        {{displayB, "3", "Desktop 3, 1 window, current", Emphasis::current},
+         {displayB, "4", "Desktop 4, empty", Emphasis::empty}},
+    };
+    for (std::size_t d = 0; d < 2; ++d) {
+        ASSERT_EQ(tokens[d].size(), 2u) << d;
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(tokens[d][i].displayUUID, expected[d][i].display) << d << i;
+            EXPECT_EQ(tokens[d][i].label, expected[d][i].label) << d << i;
+            EXPECT_EQ(tokens[d][i].axLabel, expected[d][i].axLabel) << d << i;
+            EXPECT_EQ(tokens[d][i].emphasis, expected[d][i].emphasis) << d << i;
+        }
+    }
+    EXPECT_EQ(MenuBarStrip::summary(published.back()),
+              "Monitor 1: Desktop 1 of 2 \xE2\x80\x94 2 windows  \xC2\xB7  Monitor 2: Desktop 3 of 2 \xE2\x80\x94 1 window");
+}
+
 TEST(MenuBarState, SettingsChooseWhatTheStripHolds) {
     struct Case {
         const char* name;
