@@ -180,8 +180,9 @@ void AppDelegate::nameAllDesktops() {
 
 void AppDelegate::limelightDesktopGesture(std::int64_t first, std::int64_t second) {
     if (first == 1 && (second == 1 || second == 2)) {
-        if (const auto display = DisplayInfo::underPointer(context_.displayModel()))
-            noteStep("WindowManager.noteDesktopSwitchIntent " + display->uuid);
+        if (const auto display = DisplayInfo::underPointer(context_.displayModel())) {
+            windowManager->noteRecoveryUserNavigation(display->uuid);
+        }
     }
     noteStep("DesktopTransition.handleGesture " + std::to_string(first) + " " + std::to_string(second));
 }
@@ -190,8 +191,9 @@ void AppDelegate::limelightDesktopKey(std::uint16_t keyCode, std::uint64_t modif
     if (!(modifierFlags & modifierFlag::control)) return;
     if (std::find(desktopSwitchKeyCodes.begin(), desktopSwitchKeyCodes.end(), keyCode) == desktopSwitchKeyCodes.end())
         return;
-    if (const auto display = DisplayInfo::underPointer(context_.displayModel()))
-        noteStep("WindowManager.noteDesktopSwitchIntent " + display->uuid);
+    if (const auto display = DisplayInfo::underPointer(context_.displayModel())) {
+        windowManager->noteRecoveryUserNavigation(display->uuid);
+    }
 }
 
 bool AppDelegate::canvasPanActive() { return uptime() - windowManager->focus.lastCanvasPanAt < canvasPanWindow; }

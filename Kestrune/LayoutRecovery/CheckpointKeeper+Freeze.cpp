@@ -58,6 +58,11 @@ void CheckpointKeeper::freeze(bool event, std::string_view reason) {
     }
     if (event) endGestures();
     recovery.recoveryObservation = observed;
+    const std::uint64_t sighting = ++recovery.recoveryObservations;
+    for (const auto& desktop : observed.desktops) {
+        auto [entry, fresh] = recovery.recoverySightings.try_emplace(desktop.key(), RecoveryState::Sighting{sighting, 0});
+        entry->second.last = sighting;
+    }
     for (const auto& [display, desktop] : observed.current)
         if (!saved.frozenCurrent.contains(display)) saved.current[display] = desktop;
     const std::set<std::string> failedBefore = recovery.recoveryReadiness.failed();

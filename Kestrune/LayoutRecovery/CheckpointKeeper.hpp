@@ -9,6 +9,7 @@
 // the checkpoint of `sessionLayout()`, mutated in place. Main thread only.
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/SpacesService/SpacesService.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Lanes/LaneBoardRecord.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
@@ -90,6 +91,43 @@ public:
     void confirmCurrentDesktops();
     void reportFailure(const std::string& scope, const std::string& reason);
 
+    // Verification (CheckpointKeeper+Verify).
+    void verify();
+    /// Saved Desktop key -> the live Desktop it corresponds to, for every
+    /// recorded canvas; a removed Desktop is never matched to a survivor.
+    std::map<std::string, LayoutRecovery::Desktop> matchCanvases();
+    std::map<std::string, LayoutRecovery::Desktop> match(const std::vector<LayoutRecovery::Desktop>& saved,
+                                                         const std::vector<LayoutRecovery::Desktop>& current);
+
+    // The restorable form and the release (CheckpointKeeper+Release).
+    LayoutRecovery::Canvas restorable(const LayoutRecovery::Canvas& saved, const Canvas& live);
+    void release(const std::string& key, std::uint64_t generation, const std::string& reason);
+
+    // The full restore (CheckpointKeeper+Restore) and the seating of returning windows (CheckpointKeeper+Seating).
+    void restore(const LayoutRecovery::Canvas& saved, Canvas& live, const std::set<WindowNumber>& notSeated);
+    void seat(const LayoutRecovery::Canvas& saved, Canvas& live, const std::set<WindowNumber>& confirmed,
+              const std::map<WindowNumber, bool>& visibility);
+
+    // Current Desktops and the switch notes (CheckpointKeeper+CurrentDesktop).
+    void recoverCurrentDesktops(const std::vector<LayoutRecovery::Desktop>& desktops,
+                                const std::set<std::string>& uncertain);
+    void noteDesktopSwitch(const std::string& display, SpaceId target);
+    void noteUserNavigation(const std::string& display);
+    void clearSystemSwitch(const std::string& display);
+
+    // What scrolling, adoption and hosting ask (CheckpointKeeper+Hooks).
+    void noteScroll(const Canvas& canvas);
+    bool placesWindow(const std::string& display, SpaceId space, WindowNumber window);
+    std::set<WindowNumber> placedElsewhere(const Canvas& canvas);
+
+    /// Two switches per Desktop key by verification, three per display by the current-Desktop step.
+    static constexpr std::int64_t visitLimit = 2;
+    static constexpr std::int64_t currentSwitchLimit = 3;
+    /// No switch this soon after one landed.
+    static constexpr double landingSeconds = 0.5;
+    /// A floating window written back suppresses its echo this long.
+    static constexpr double floatEchoSeconds = 0.35;
+
 private:
     LayoutRecovery::Checkpoint& checkpoint();
     double uptime();
@@ -97,6 +135,9 @@ private:
     /// The live canvas of a recorded Desktop, when the manager has one.
     const Canvas* liveCanvas(const LayoutRecovery::Desktop& desktop) const;
     void endGestures();
+    /// One frozen Desktop's turn in a pass; false when the pass ends.
+    bool verifyDesktop(const std::string& key, const LayoutRecovery::Desktop& target,
+                       const SpacesService::RecoveryObservation& observation, std::uint64_t generation);
 
     WindowManager& manager_;
 };

@@ -26,6 +26,8 @@ struct RecentSwitch {
     SpaceId space = 0;
     /// Uptime when the switch was issued.
     double at = 0;
+    /// Uptime when its settle ran (the switch landed).
+    std::optional<double> landedAt;
 };
 
 /// A gesture switch's landing check.

@@ -110,6 +110,9 @@ void SpaceMover::firePendingSwitch(const std::string& display, int token) {
     auto found = switching_.pendingSwitches.find(display);
     if (found == switching_.pendingSwitches.end() || found->second.token != token) return;
     auto settle = std::move(found->second.settle);
+    if (auto recent = switching_.recentSwitches.find(display);
+        recent != switching_.recentSwitches.end() && recent->second.space == found->second.target)
+        recent->second.landedAt = services_.processInfo.uptime();
     switching_.pendingSwitches.erase(found);
     if (settle) settle();
 }
@@ -189,6 +192,16 @@ std::optional<SpaceId> SpaceMover::intendedSpace(const std::string& display, dou
                                                               services_.processInfo.uptime() - recent->second.at < seconds)
         return recent->second.space;
     return std::nullopt;
+}
+
+bool SpaceMover::awaitsLanding(const std::string& display) const {
+    return switching_.pendingSwitches.contains(display);
+}
+
+bool SpaceMover::landedWithin(const std::string& display, double seconds) {
+    const auto recent = switching_.recentSwitches.find(display);
+    return recent != switching_.recentSwitches.end() && recent->second.landedAt &&
+           services_.processInfo.uptime() - *recent->second.landedAt < seconds;
 }
 
 bool SpaceMover::isRecentSwitch(const std::string& display, SpaceId space, double seconds) {

@@ -207,6 +207,10 @@ public:
     /// The pending switch's target, else the last issued one's when younger than `seconds`.
     std::optional<SpaceId> intendedSpace(const std::string& display, double seconds);
     bool isRecentSwitch(const std::string& display, SpaceId space, double seconds);
+    /// A switch on the display waits for its landing.
+    bool awaitsLanding(const std::string& display) const;
+    /// The display's last switch landed less than `seconds` ago.
+    bool landedWithin(const std::string& display, double seconds);
     /// The window server reported that `space` became current.
     void confirmLandingEarly(SpaceId space);
     /// Key down and key up of an enabled symbolic hot key with a key code.

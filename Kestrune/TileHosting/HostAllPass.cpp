@@ -70,7 +70,8 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     }
     manager_.showArrivedContainers(display.uuid);
     if (manager_.tileSpaceSwitches().count(display.uuid)) return;
-    manager_.restoreRecoveryOrder(canvas);
+    // Windows recovery will put on another Desktop are not hosted here.
+    held.merge(manager_.windowsRecoveryPlacesElsewhere(canvas));
 
     // The held set.
     const auto tiled = canvas.tiledWindows();

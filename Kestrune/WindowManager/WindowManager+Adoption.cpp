@@ -199,7 +199,7 @@ bool WindowManager::adoptNewWindow(const LiveEntry& entry, const ReconcilePassCo
 bool WindowManager::adoptFromOtherCanvas(const LiveEntry& entry, Canvas& holder,
                                          const std::shared_ptr<ManagedWindow>& window,
                                          const ReconcilePassContext& context, AdoptionCursor& cursor) {
-    if (recoveryPinsWindow(entry.wid, holder)) return false;
+    if (recoveryPlacesWindow(context.display.uuid, context.spaceID, entry.wid)) return false;
     rebindNativeFullscreenElement(*window, entry.element, entry.app.pid);
     if (window->nativeFullscreenSuspended) return false;
     if (holder.key.spaceID == context.spaceID) return false;

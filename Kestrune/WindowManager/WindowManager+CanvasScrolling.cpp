@@ -75,7 +75,7 @@ void WindowManager::scrollCanvas(Canvas& canvas, const DisplayInfo& display, dou
         }
     }
 
-    noteUserNavigation(canvas);
+    noteRecoveryScroll(canvas);
     scheduleScrollSettle(display.uuid);
     scrolling.scrollPending.insert(display.uuid);
     scrolling.scrollIdleTicks = 0;

@@ -21,14 +21,12 @@ void WindowManager::noteStep(std::string text) {
     if (collaborators.onStep) collaborators.onStep(text);
 }
 
-void WindowManager::verifyLayoutRecovery() { noteStep("verifyLayoutRecovery"); }
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 
 void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
     snapshotScroll().discardScenes(window.windowID);
 }
-bool WindowManager::recoveryPinsWindow(WindowNumber, const Canvas&) { return false; }
 
 }  // namespace kestrune
 
@@ -45,12 +43,5 @@ void WindowManager::updateFocusRing() {
 }
 
 
-// Desktop switching's calls into later features.
-void WindowManager::noteDesktopSwitch(const std::string& displayUUID, SpaceId target) {
-    noteStep("noteDesktopSwitch " + displayUUID + " " + std::to_string(target));
-}
-void WindowManager::noteRecoveryUserNavigation(const std::string& displayUUID) {
-    noteStep("noteRecoveryUserNavigation " + displayUUID);
-}
 
 }  // namespace kestrune

@@ -87,5 +87,47 @@ void WindowManager::confirmRecoveryCurrentDesktops() { CheckpointKeeper(*this).c
 void WindowManager::reportRecoveryFailure(const std::string& scope, const std::string& reason) {
     CheckpointKeeper(*this).reportFailure(scope, reason);
 }
+void WindowManager::verifyLayoutRecovery() {
+    noteStep("verifyLayoutRecovery");
+    CheckpointKeeper(*this).verify();
+}
+LayoutRecovery::Canvas WindowManager::restorableCanvas(const LayoutRecovery::Canvas& saved, const Canvas& live) {
+    return CheckpointKeeper(*this).restorable(saved, live);
+}
+void WindowManager::releaseRecoveryCheckpoint(const std::string& key, std::uint64_t generation,
+                                              const std::string& reason) {
+    CheckpointKeeper(*this).release(key, generation, reason);
+}
+void WindowManager::restoreCanvasFromCheckpoint(const LayoutRecovery::Canvas& saved, Canvas& live,
+                                                const std::set<WindowNumber>& notSeated) {
+    CheckpointKeeper(*this).restore(saved, live, notSeated);
+}
+void WindowManager::seatReturningWindows(const LayoutRecovery::Canvas& saved, Canvas& live,
+                                         const std::set<WindowNumber>& confirmed,
+                                         const std::map<WindowNumber, bool>& visibility) {
+    CheckpointKeeper(*this).seat(saved, live, confirmed, visibility);
+}
+void WindowManager::recoverCurrentDesktops(const std::vector<LayoutRecovery::Desktop>& desktops,
+                                           const std::set<std::string>& uncertain) {
+    CheckpointKeeper(*this).recoverCurrentDesktops(desktops, uncertain);
+}
+void WindowManager::noteDesktopSwitch(const std::string& displayUUID, SpaceId target) {
+    noteStep("noteDesktopSwitch " + displayUUID + " " + std::to_string(target));
+    CheckpointKeeper(*this).noteDesktopSwitch(displayUUID, target);
+}
+void WindowManager::noteRecoveryUserNavigation(const std::string& displayUUID) {
+    noteStep("noteRecoveryUserNavigation " + displayUUID);
+    CheckpointKeeper(*this).noteUserNavigation(displayUUID);
+}
+void WindowManager::clearSystemSwitch(const std::string& displayUUID) {
+    CheckpointKeeper(*this).clearSystemSwitch(displayUUID);
+}
+void WindowManager::noteRecoveryScroll(const Canvas& canvas) { CheckpointKeeper(*this).noteScroll(canvas); }
+bool WindowManager::recoveryPlacesWindow(const std::string& displayUUID, SpaceId space, WindowNumber window) {
+    return CheckpointKeeper(*this).placesWindow(displayUUID, space, window);
+}
+std::set<WindowNumber> WindowManager::windowsRecoveryPlacesElsewhere(const Canvas& canvas) {
+    return CheckpointKeeper(*this).placedElsewhere(canvas);
+}
 
 }  // namespace kestrune

@@ -7,11 +7,6 @@
 
 namespace kestrune {
 
-void WindowManager::noteUserNavigation(const Canvas& canvas) {
-    if (recovery.applyingRecovery) return;
-    noteStep("noteUserNavigation " + canvas.key.displayUUID + " " + std::to_string(canvas.key.spaceID));
-}
-
 bool WindowManager::zoomShowsDesktop(const SpaceKey& key) const { return zoom && zoom->key == key; }
 
 }  // namespace kestrune

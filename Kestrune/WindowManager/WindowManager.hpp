@@ -598,8 +598,6 @@ public:
     bool unhostTile(ManagedWindow& window);
     void settleCanvasGlides(const Canvas& canvas);
     void finishHostPass(const Canvas& canvas, bool deferring);
-    /// Puts windows that recovery placed elsewhere back in their recorded order.
-    void restoreRecoveryOrder(Canvas& canvas);
     /// Shows the containers of a display that arrived on its target desktop.
     void showArrivedContainers(const std::string& displayUUID);
     /// The host's display holds it through a switch with a deferred hide.
@@ -724,6 +722,25 @@ public:
     void confirmRecoveryCurrentDesktops();
     /// Logged once per scope and reason in each checkpoint generation.
     void reportRecoveryFailure(const std::string& scope, const std::string& reason);
+    // Verification, restore and the current Desktops; each tells `collaborators.onStep`
+    // where its callers' wiring is followed.
+    void verifyLayoutRecovery();
+    LayoutRecovery::Canvas restorableCanvas(const LayoutRecovery::Canvas& saved, const Canvas& live);
+    void releaseRecoveryCheckpoint(const std::string& key, std::uint64_t generation, const std::string& reason);
+    void restoreCanvasFromCheckpoint(const LayoutRecovery::Canvas& saved, Canvas& live,
+                                     const std::set<WindowNumber>& notSeated);
+    void seatReturningWindows(const LayoutRecovery::Canvas& saved, Canvas& live,
+                              const std::set<WindowNumber>& confirmed, const std::map<WindowNumber, bool>& visibility);
+    void recoverCurrentDesktops(const std::vector<LayoutRecovery::Desktop>& desktops,
+                                const std::set<std::string>& uncertain);
+    /// Before every Desktop switch the program makes.
+    void noteDesktopSwitch(const std::string& displayUUID, SpaceId target);
+    void noteRecoveryUserNavigation(const std::string& displayUUID);
+    void clearSystemSwitch(const std::string& displayUUID);
+    // What scrolling, adoption and hosting ask.
+    void noteRecoveryScroll(const Canvas& canvas);
+    bool recoveryPlacesWindow(const std::string& displayUUID, SpaceId space, WindowNumber window);
+    std::set<WindowNumber> windowsRecoveryPlacesElsewhere(const Canvas& canvas);
 
     // ---- Frame recovery (Recovery/FrameRecoveryPass), and the retry of the
     // frames stale hosts' members left unchecked (HostLifecycle/).
@@ -748,7 +765,6 @@ public:
 
     // ---- Steps of features that come later: each does nothing, answers the
     // neutral value and tells `collaborators.onStep`.
-    void verifyLayoutRecovery();
     void reconcileNativeFullscreenWindows();
     void checkSnoozes(bool force);
     void syncScratchpad();
@@ -852,7 +868,6 @@ public:
     void discardWindowPreviewState(const ManagedWindow& window);
     void forgetTileHost(WindowNumber window, std::string_view reason);
     void releaseFromFloatHost(WindowNumber window);
-    bool recoveryPinsWindow(WindowNumber window, const Canvas& holder);
     /// Takes a suspended window's renewed Accessibility element once the
     /// window server confirms it is the same window of the same process.
     void rebindNativeFullscreenElement(ManagedWindow& window, const AXElement& element, Pid pid);
@@ -1276,12 +1291,9 @@ public:
     void pollQueuedDesktopSwitch(const std::string& displayUUID);
     void runQueuedDesktopSwitch(const std::string& displayUUID);
     void checkDesktopOrder();
-    /// Steps of features that come later, at their least: each tells `collaborators.onStep`.
-    void noteDesktopSwitch(const std::string& displayUUID, SpaceId target);
     void warpCursorForFocus(const DisplayInfo& display);
     void holdHostsForDesktopSwitch(const std::string& displayUUID, SpaceId target, bool deferredHide);
     void endTileSpaceSwitchHold(const std::string& displayUUID);
-    void noteRecoveryUserNavigation(const std::string& displayUUID);
 
     // ---- Read-only queries: fresh value records of the model, nothing changed
     // but the titles read on the way.
@@ -1758,7 +1770,6 @@ public:
     void scrollTick();
     void settleScroll(const std::string& displayUUID);
     /// Services of neighbouring features, at their least: each tells `collaborators.onStep`.
-    void noteUserNavigation(const Canvas& canvas);
     /// Whether the zoom overview shows that desktop; none does until it exists.
     bool zoomShowsDesktop(const SpaceKey& key) const;
 

@@ -29,6 +29,12 @@ struct RecoveryState {
         friend bool operator==(const ArrivalFocusNote&, const ArrivalFocusNote&) = default;
     };
 
+    /// The first and the last observation that listed a Desktop key.
+    struct Sighting {
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+    };
+
     LayoutRecovery::Readiness recoveryReadiness;
     /// The last reading of every display's Desktops; absent until layout recovery observes.
     std::optional<SpacesService::RecoveryObservation> recoveryObservation;
@@ -53,6 +59,10 @@ struct RecoveryState {
     std::map<std::string, SpaceId> recoveryNavigationOrigin;
     std::vector<LayoutRecovery::Canvas> recoveryPointerBefore;
     std::map<SpaceKey, ArrivalFocusNote> recoveryArrivalFocus;
+    /// Every Desktop key this process observed, so that a removed Desktop is
+    /// never taken for a survivor that shared an observation with it.
+    std::map<std::string, Sighting> recoverySightings;
+    std::uint64_t recoveryObservations = 0;
 };
 
 }  // namespace kestrune

@@ -418,7 +418,7 @@ TEST(ChromeSlots, TheLimelightBorderPreviewAndHUDSlotsAreFilled) {
     EXPECT_TRUE(answered) << "no capture yet: none, later";
     const auto texts = program.stepTexts();
     const std::vector<std::string> steps(texts.begin() + static_cast<std::ptrdiff_t>(mark), texts.end());
-    EXPECT_EQ(steps, (std::vector<std::string>{"WindowManager.noteDesktopSwitchIntent HHHHHHHH-7777",
+    EXPECT_EQ(steps, (std::vector<std::string>{"noteRecoveryUserNavigation HHHHHHHH-7777",
                                                "WindowManager.capturePreviewImage 5 true"}));
 }
 

@@ -610,7 +610,7 @@ TEST(QuickJumpWiring, APointerSnapshotTurnsInvalidOnceTheSwitcherOrAZoomOpens) {
 
 TEST(MenuBarWiring, ControlWithADigitOrArrowNotesADesktopSwitchIntent) {
     PointerProgram program;
-    const std::string intent = std::string("WindowManager.noteDesktopSwitchIntent ") + display;
+    const std::string intent = std::string("noteRecoveryUserNavigation ") + display;
     struct Case {
         std::uint16_t key;
         std::uint64_t flags;

@@ -1854,6 +1854,8 @@ public:
                 if (state.resizeRechecks.count(wid)) continue;
                 // Layout recovery holds it until it has verified its Desktop.
                 if (wm.recoveryHoldsWindow(canvas->key.displayUUID, canvas->key.spaceID, wid)) continue;
+                // Recovery takes it to another Desktop: not hosted here meanwhile.
+                if (wm.windowsRecoveryPlacesElsewhere(*canvas).contains(wid)) continue;
                 const std::string named = "tiled window " + std::to_string(wid);
                 if (const auto cooldown = state.tileWindowCooldown.find(wid);
                     cooldown != state.tileWindowCooldown.end() && cooldown->second.until > now) {
@@ -2209,6 +2211,7 @@ public:
                     const auto ref = world.window(window->windowID);
                     if (!ref.window || window->parked || !window->lastManagedRect) continue;
                     if (wm.recoveryHoldsWindow(canvas->key.displayUUID, canvas->key.spaceID, window->windowID)) continue;
+                    if (wm.windowsRecoveryPlacesElsewhere(*canvas).contains(window->windowID)) continue;
                     // A hosted window is shown by its container, away from its own frame.
                     if (wm.model.tileHosts.contains(window->windowID)) continue;
                     const Rect at = ref.window->frame;

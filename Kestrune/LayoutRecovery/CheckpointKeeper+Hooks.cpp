@@ -1,0 +1,106 @@
+#include "Kestrune/LayoutRecovery/CheckpointKeeper.hpp"
+
+#include "Kestrune/Canvas/Canvas.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
+
+// What scrolling, the reconcile pass and tile hosting ask of recovery, so that
+// the checkpoint and the live model do not undo each other.
+
+namespace kestrune {
+
+void CheckpointKeeper::noteScroll(const Canvas& canvas) {
+    if (manager_.recovery.applyingRecovery) return;
+    std::set<std::uint32_t> ids;
+    for (const auto& window : canvas.navigationOrder(currentLayoutConfiguration(manager_.settings())))
+        ids.insert(window->windowID);
+    LayoutRecovery::Checkpoint& saved = checkpoint();
+    std::vector<LayoutRecovery::Canvas> touched;
+    for (const auto& [key, recorded] : saved.canvases)
+        if (std::any_of(recorded.windows.begin(), recorded.windows.end(),
+                        [&](const LayoutRecovery::Window& window) { return ids.contains(window.id); }))
+            touched.push_back(recorded);
+    for (const LayoutRecovery::Canvas& before : touched) {
+        LayoutRecovery::Canvas after = before;
+        after.scrollOffset = canvas.scrollOffset();
+        after.activeLane = canvas.activeLane().raw;
+        for (auto& strip : after.board.lanes)
+            if (const auto scroll = canvas.laneScroll.find(LaneID(strip.id)); scroll != canvas.laneScroll.end())
+                strip.scrollOffset = scroll->second;
+        for (const auto& [lane, window] : canvas.laneSelected) after.laneSelected[lane.raw] = window;
+        saved.applyEdits(before, after);
+    }
+}
+
+namespace {
+
+// Verification acts on a pending window only on a frozen canvas whose Desktop
+// is matched on its own display and that display can be trusted; asking recovery
+// to hold a window it will never place would keep it unmanaged for the session.
+bool verificationActs(const LayoutRecovery::Checkpoint& saved, const RecoveryState& recovery, const std::string& key,
+                      const LayoutRecovery::Canvas& recorded, const LayoutRecovery::Desktop& match) {
+    return saved.frozen.contains(key) && match.display == recorded.desktop.display &&
+           !recovery.recoveryObservation->uncertain.contains(match.display);
+}
+
+}  // namespace
+
+bool CheckpointKeeper::placesWindow(const std::string& display, SpaceId space, WindowNumber window) {
+    const auto& recovery = manager_.recovery;
+    const LayoutRecovery::Checkpoint& saved = checkpoint();
+    if (recovery.recoveryUserMoves.contains(window) || !saved.pendingWindows.contains(window) ||
+        !recovery.recoveryObservation)
+        return false;
+    if (const auto placed = recovery.recoveryPlacements.find(window);
+        placed != recovery.recoveryPlacements.end() && placed->second > 1)
+        return false;
+    // Of several recorded canvases, the one of the lowest Desktop key.
+    const auto holder = std::find_if(saved.canvases.begin(), saved.canvases.end(), [&](const auto& entry) {
+        return std::any_of(entry.second.windows.begin(), entry.second.windows.end(),
+                           [&](const LayoutRecovery::Window& w) { return w.id == window; });
+    });
+    if (holder == saved.canvases.end()) return false;
+    const auto matched = matchCanvases();
+    const auto match = matched.find(holder->first);
+    if (match == matched.end()) return false;
+    if (!verificationActs(saved, recovery, holder->first, holder->second, match->second)) return false;
+    return match->second.display == display && match->second.id == space;
+}
+
+std::set<WindowNumber> CheckpointKeeper::placedElsewhere(const Canvas& canvas) {
+    const auto& recovery = manager_.recovery;
+    if (recovery.applyingRecovery || !recovery.recoveryObservation) return {};
+    const LayoutRecovery::Checkpoint& saved = checkpoint();
+    std::set<WindowNumber> live;
+    for (const auto& window : canvas.windows) live.insert(window->windowID);
+    std::set<WindowNumber> elsewhere;
+    for (const auto& [window, move] : recovery.recoveryUserMoves)
+        if (live.contains(window) &&
+            (move.desktop.display != canvas.key.displayUUID || move.desktop.id != canvas.key.spaceID))
+            elsewhere.insert(window);
+    bool anyPending = false;
+    for (WindowNumber window : live) anyPending = anyPending || saved.pendingWindows.contains(window);
+    if (!anyPending) return elsewhere;
+    // Past its backoffs recovery neither sends nor places the window again
+    // until the next freeze, and a move the user made wins over the record:
+    // such a window is hosted where it is.
+    const auto givenUp = [&](WindowNumber window) {
+        const auto moves = recovery.recoveryMoves.find(window);
+        const auto placements = recovery.recoveryPlacements.find(window);
+        return (moves != recovery.recoveryMoves.end() && moves->second >= 2) ||
+               (placements != recovery.recoveryPlacements.end() && placements->second > 1);
+    };
+    const auto matched = matchCanvases();
+    for (const auto& [key, recorded] : saved.canvases) {
+        const auto match = matched.find(key);
+        if (match == matched.end() || !verificationActs(saved, recovery, key, recorded, match->second)) continue;
+        if (match->second.display == canvas.key.displayUUID && match->second.id == canvas.key.spaceID) continue;
+        for (const auto& window : recorded.windows)
+            if (live.contains(window.id) && saved.pendingWindows.contains(window.id) && !givenUp(window.id) &&
+                !recovery.recoveryUserMoves.contains(window.id))
+                elsewhere.insert(window.id);
+    }
+    return elsewhere;
+}
+
+}  // namespace kestrune

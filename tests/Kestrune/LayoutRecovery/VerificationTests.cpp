@@ -1,0 +1,246 @@
+#include "tests/Kestrune/LayoutRecovery/LayoutRecoveryFixture.hpp"
+
+#include "Kestrune/LayoutRecovery/RecoveryText.hpp"
+
+#include <functional>
+
+namespace kestrune {
+namespace {
+
+// Windows 11 and 12 recorded on Desktop 1 of display A, 21 on Desktop 2 of
+// display B, with references; then the session slept and woke.
+struct SleptProgram : RecoveryProgram {
+    std::shared_ptr<Canvas> one;
+    std::shared_ptr<Canvas> two;
+    explicit SleptProgram(const std::map<std::string, std::string>& environment = {})
+        : RecoveryProgram(environment) {
+        observe();
+        one = canvas(recoveryA, 1);
+        two = canvas(recoveryB, 2);
+        add(11, 1, recoveryA, 1);
+        add(12, 2, recoveryA, 1);
+        add(21, 3, recoveryB, 2);
+        record(one);
+        record(two);
+        run([](WindowManager& wm) {
+            wm.startup.started = true;
+            wm.freezeRecoverySession("sleep");
+            wm.recovery.recoverySleeping = false;
+            return true;
+        });
+    }
+    std::string generation() { return std::to_string(checkpoint().generation); }
+    void verify() {
+        run([](WindowManager& wm) {
+            wm.verifyLayoutRecovery();
+            return true;
+        });
+    }
+    std::string released(const std::string& key) {
+        return "layout-recovery checkpoint-released generation=" + generation() + " scope=desktop:" + key +
+               " reason=verified";
+    }
+};
+
+TEST(LayoutRecoveryVerify, GuardsStopThePassBeforeItLooks) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowManager&)> set;
+    };
+    const std::vector<Case> cases{
+        {"another session", [](WindowManager& wm) { wm.sessionLayout().checkpoint.epoch = "other:session"; }},
+        {"asleep", [](WindowManager& wm) { wm.recovery.recoverySleeping = true; }},
+        {"applying", [](WindowManager& wm) { wm.recovery.applyingRecovery = true; }},
+        {"overview held", [](WindowManager& wm) { wm.tileHosting.tileOverviewHeld = true; }},
+        {"sending", [](WindowManager& wm) { wm.desktops.isSendingWindow = true; }},
+    };
+    for (const auto& c : cases) {
+        SleptProgram program;
+        program.run([&](WindowManager& wm) {
+            c.set(wm);
+            return true;
+        });
+        const auto frozen = program.checkpoint().frozen;
+        program.verify();
+        EXPECT_EQ(program.checkpoint().frozen, frozen) << c.name;
+        EXPECT_EQ(program.loggedCount("layout-recovery completed"), 0U) << c.name;
+    }
+}
+
+TEST(LayoutRecoveryVerify, AfterWakeEveryShownDesktopIsVerifiedAndReleasedWithoutASendOrSwitch) {
+    SleptProgram program;
+    const auto switches = program.loggedCount("switch");
+    program.verify();
+    const auto& saved = program.checkpoint();
+    EXPECT_TRUE(program.logged(program.released(recoveryKeyA1)));
+    EXPECT_TRUE(program.logged(program.released(recoveryKeyB2)));
+    EXPECT_TRUE(program.logged("layout-recovery completed generation=" + program.generation() +
+                               " scope=desktop:" + recoveryKeyA1 + " reason=membership-and-placement-verified"));
+    for (const char* window : {"11", "12", "21"})
+        EXPECT_TRUE(program.logged("layout-recovery completed generation=" + program.generation() +
+                                   " scope=window:" + window + " reason=membership-and-placement-verified native-frame="))
+            << window;
+    EXPECT_TRUE(saved.frozen.empty());
+    EXPECT_TRUE(saved.pendingWindows.empty());
+    EXPECT_EQ(program.loggedCount("layout-recovery failed"), 0U);
+    EXPECT_EQ(program.loggedCount("switch"), switches) << "no display is switched";
+    EXPECT_FALSE(program.manager->recovery.applyingRecovery);
+    ASSERT_TRUE(program.stored());
+    EXPECT_TRUE(program.stored()->frozen.empty()) << "the pass persists";
+}
+
+TEST(LayoutRecoveryVerify, AWindowWhoseApplicationQuitOrWhoseIdWasRecycledIsDiscardedAndThePassEnds) {
+    {
+        SleptProgram program;
+        ASSERT_TRUE(program.world.quit(501));
+        program.verify();
+        const auto& saved = program.checkpoint();
+        EXPECT_FALSE(saved.pendingWindows.contains(11));
+        EXPECT_TRUE(saved.pendingWindows.contains(12)) << "the pass ended at the first discard";
+        EXPECT_FALSE(program.logged("checkpoint-released"));
+    }
+    {
+        // Another process's window now carries id 21 on display A's canvas.
+        SleptProgram program;
+        program.run([&](WindowManager& wm) {
+            RunningApp other;
+            other.pid = 777;
+            other.bundleIdentifier = "com.example.other";
+            wm.model.canvases.at(SpaceKey{recoveryA, 1})
+                ->windows.push_back(ManagedWindow::create(other, AXElement{777, 9, 0}, 21, "", 500));
+            return true;
+        });
+        program.run([](WindowManager& wm) {
+            wm.model.canvases.erase(SpaceKey{recoveryB, 2});
+            return true;
+        });
+        program.verify();
+        const auto& saved = program.checkpoint();
+        EXPECT_FALSE(saved.pendingWindows.contains(21));
+        EXPECT_TRUE(RecoveryProgram::ids(saved.canvases.at(recoveryKeyB2)).empty());
+    }
+}
+
+TEST(LayoutRecoveryVerify, AWindowOffItsDesktopIsSentBackTwiceThenBacksOff) {
+    // The sends go out but the window server drops them.
+    SleptProgram program;
+    program.fault("bridge.performAsync", {{"class", "SLSBridgedMoveWindowsToManagedSpaceOperation"}}, "drop");
+    program.fault("bridge.performSync", {{"class", "SLSBridgedMoveWindowsToManagedSpaceOperation"}},
+                  "refuse:silent");
+    ASSERT_TRUE(program.world.moveWindowToManagedSpace(12, 4));
+    for (int pass = 0; pass < 4; ++pass) {
+        program.verify();
+        program.world.advance(1.0);
+    }
+    const std::string head = "layout-recovery failed generation=" + program.generation() + " scope=window:12 reason=";
+    EXPECT_EQ(program.loggedCount(head + "move-"), 3U) << "two sends, then one backoff report";
+    EXPECT_EQ(program.loggedCount(head + "move-backoff"), 1U);
+    EXPECT_EQ(program.manager->recovery.recoveryMoves.at(12), 2);
+    EXPECT_TRUE(program.checkpoint().frozen.contains(recoveryKeyA1)) << "12 is still pending";
+    EXPECT_TRUE(program.checkpoint().pendingWindows.contains(12));
+}
+
+TEST(LayoutRecoveryVerify, MinimisedWindowsWaitWithoutAReportAndAStaleFlagKeepsTheCanvasFrozen) {
+    SleptProgram program;
+    ASSERT_TRUE(program.world.setMinimized(11, true));
+    ASSERT_TRUE(program.world.setMinimized(12, true));
+    program.verify();
+    EXPECT_TRUE(program.checkpoint().frozen.contains(recoveryKeyA1));
+    EXPECT_EQ(program.loggedCount("scope=window:11"), 0U);
+    EXPECT_TRUE(program.logged(program.released(recoveryKeyB2)));
+
+    SleptProgram stale;
+    stale.run([](WindowManager& wm) {
+        wm.model.canvases.at(SpaceKey{recoveryA, 1})->windows.front()->minimized = true;
+        return true;
+    });
+    stale.verify();
+    EXPECT_TRUE(stale.logged("scope=window:11 reason=visibility-flags-pending"));
+    EXPECT_TRUE(stale.checkpoint().frozen.contains(recoveryKeyA1));
+}
+
+TEST(LayoutRecoveryVerify, ARecordedDesktopOnAnotherDisplayOrARemovedOneWaits) {
+    SleptProgram program;
+    // Desktop 4 goes away: nothing recorded for it, and D1 keeps its uuid.
+    program.run([](WindowManager& wm) {
+        auto& saved = wm.sessionLayout().checkpoint;
+        auto moved = saved.canvases.at(recoveryKeyB2);
+        moved.desktop.display = recoveryA;
+        saved.canvases.erase(recoveryKeyB2);
+        saved.canvases.emplace("AAAA:D2", moved);
+        saved.freeze("AAAA:D2");
+        return true;
+    });
+    program.verify();
+    EXPECT_TRUE(program.checkpoint().frozen.contains("AAAA:D2"))
+        << "a recorded Desktop that is now another display's is left alone";
+    EXPECT_EQ(program.loggedCount("scope=window:21"), 0U);
+}
+
+// Desktops 1, 2 and 3 on one display; the recorded Desktop 2 is removed and
+// Desktop 3, never recorded, takes its place.
+TEST(LayoutRecoveryVerify, ARemovedDesktopIsNotMatchedToTheDesktopThatTookItsPlace) {
+    RecoveryProgram program;
+    ASSERT_NE(program.world.addDesktop(0), 0U);
+    program.observe();
+    std::map<std::int64_t, LayoutRecovery::Desktop> onA;
+    for (const auto& desktop : program.manager->recovery.recoveryObservation->desktops)
+        if (desktop.display == recoveryA) onA[desktop.index] = desktop;
+    ASSERT_EQ(onA.size(), 3U);
+    const LayoutRecovery::Desktop second = onA.at(1);
+    const LayoutRecovery::Desktop third = onA.at(2);
+    auto canvas = program.canvas(recoveryA, second.id);
+    program.add(12, 2, recoveryA, second.id);
+    program.record(canvas);
+    program.run([&](WindowManager& wm) {
+        wm.startup.started = true;
+        wm.model.canvases.erase(SpaceKey{recoveryA, second.id});
+        return true;
+    });
+    ASSERT_TRUE(program.world.removeDesktop(second.id));
+    program.observe();
+    ASSERT_TRUE(program.checkpoint().frozen.contains(second.key()));
+    const auto matched = program.run([](WindowManager& wm) {
+        std::vector<LayoutRecovery::Desktop> saved;
+        for (const auto& [key, canvas] : wm.sessionLayout().checkpoint.canvases) saved.push_back(canvas.desktop);
+        return LayoutRecovery::matches(saved, wm.recovery.recoveryObservation->desktops);
+    });
+    ASSERT_TRUE(matched.contains(second.key())) << "the bare rule pairs them by position";
+    EXPECT_EQ(matched.at(second.key()).id, third.id);
+    program.run([](WindowManager& wm) {
+        wm.verifyLayoutRecovery();
+        return true;
+    });
+    EXPECT_FALSE(program.logged("scope=window:12 reason=move-"));
+    EXPECT_TRUE(program.checkpoint().frozen.contains(second.key()));
+    EXPECT_FALSE(program.run(
+        [&](WindowManager& wm) { return wm.recoveryPlacesWindow(recoveryA, third.id, 12); }));
+}
+
+TEST(LayoutRecoveryVerify, AFloatingWindowRecordedOffTheDisplayComesBackCentred) {
+    SleptProgram program;
+    program.run([](WindowManager& wm) {
+        auto& window = wm.sessionLayout().checkpoint.canvases.at(recoveryKeyA1).windows.at(1);
+        window.floating = true;
+        window.floatFrame = Rect(Point{5000, 5000}, Size{1500, 1000});
+        return true;
+    });
+    const double before = program.run([](WindowManager& wm) { return wm.context().host().processInfo().uptime(); });
+    program.verify();
+    const auto* state = program.world.anyWindow(12);
+    ASSERT_TRUE(state);
+    const Rect frame = state->frame;
+    // Inside the visible frame less 10 % a side across and 14 % down.
+    EXPECT_NEAR(frame.width(), 1600 * 0.8, 1);
+    EXPECT_NEAR(frame.height(), 975 * 0.72, 1);
+    EXPECT_NEAR(frame.midX(), 800, 1) << recoveryRectText(frame);
+    program.run([&](WindowManager& wm) {
+        const auto& window = wm.model.canvases.at(SpaceKey{recoveryA, 1})->windows.at(1);
+        EXPECT_TRUE(window->isFloating());
+        EXPECT_GT(window->echoSuppressUntil, before + 0.3);
+        return true;
+    });
+}
+
+}  // namespace
+}  // namespace kestrune
