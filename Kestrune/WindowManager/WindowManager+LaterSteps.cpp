@@ -23,7 +23,6 @@ void WindowManager::noteStep(std::string text) {
 
 void WindowManager::verifyLayoutRecovery() { noteStep("verifyLayoutRecovery"); }
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
-void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 
 void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
     snapshotScroll().discardScenes(window.windowID);
