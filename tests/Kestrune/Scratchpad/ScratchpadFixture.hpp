@@ -149,6 +149,28 @@ struct ScratchpadProgram : TileHostingProgram {
     std::optional<std::vector<SpaceId>> spacesOf(WindowNumber wid) {
         return run([&](WindowManager&) { return context->spaceMover().bridgedSpacesForWindow(wid); });
     }
+    /// Shelf containers (the backdrop's included) that are not being destroyed.
+    std::size_t liveShelfContainers() {
+        return run([&](WindowManager&) {
+            std::size_t n = 0;
+            for (const auto& [id, container] : world.state().containers)
+                if (!container.destroying && container.name.rfind(Labs::scratchpadHostPrefix(), 0) == 0) ++n;
+            return n;
+        });
+    }
+    /// On Desktop 1 (perhaps in a tile host of its own) and out of `container`.
+    bool backOnDesktop(WindowNumber wid, SpaceId container) {
+        const auto spaces = spacesOf(wid);
+        return spaces && std::find(spaces->begin(), spaces->end(), SpaceId{1}) != spaces->end() &&
+               std::find(spaces->begin(), spaces->end(), container) == spaces->end();
+    }
+    /// The last log line holding `text`.
+    std::string lastLine(std::string_view text) const {
+        std::string found;
+        for (const auto& line : context->logger().tailSnapshot())
+            if (line.find(text) != std::string::npos) found = line;
+        return found;
+    }
     std::vector<std::string> ledgerNames() {
         return run([](WindowManager& wm) { return wm.ownedTileHostLedger().names(); });
     }

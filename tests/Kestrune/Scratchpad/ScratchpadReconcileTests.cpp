@@ -22,18 +22,23 @@ TEST(ScratchpadReconcile, AMemberWhoseApplicationQuitIsDroppedAndItsContainerRel
     ScratchpadProgram program;
     program.addMember(11, 600);
     program.addMember(21, 500);
-    const std::string name = program.run([](WindowManager& wm) { return wm.scratchpad().members().at(21).name; });
     ASSERT_TRUE(program.world.quit(502));
     syncShelf(program);
     EXPECT_TRUE(program.logged("INFO  scratchpad: member gone wid=21 ''"));
     EXPECT_EQ(program.shelfIDs(), std::vector<WindowNumber>{11});
-    const auto names = program.ledgerNames();
-    EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << "released and destroyed";
+    EXPECT_EQ(program.liveShelfContainers(), 1u) << "released and destroyed";
     // A failed read is unknown and keeps the member.
-    program.fault("ax.copyAttribute", {{"pid", "501"}, {"attribute", "AXMinimized"}}, "error:-25204");
+    program.fault("ax.copyAttribute", {{"window", "11"}, {"attribute", "AXMinimized"}}, "error:-25204");
     program.fault("graphics.windowList", {{"options", "8"}}, "null");
     syncShelf(program);
     EXPECT_EQ(program.shelfIDs(), std::vector<WindowNumber>{11});
+}
+
+TEST(ScratchpadReconcile, AnEmptyHiddenShelfAsksNothingOfTheSystem) {
+    ScratchpadProgram program;
+    const std::size_t first = program.journalSize();
+    syncShelf(program);
+    EXPECT_EQ(program.journalSize(), first);
 }
 
 TEST(ScratchpadReconcile, MinimisedByItsApplicationItGoesBackAndHiddenItKeepsItsPlace) {
@@ -97,7 +102,7 @@ TEST(ScratchpadSwitch, TurningItOffReturnsEveryMemberFirstOrStaysOn) {
     program.addMember(11, 600);
     program.addMember(21, 500);
     // The viewer's window cannot be read: it stays on the shelf.
-    program.fault("ax.copyAttribute", {{"pid", "502"}, {"attribute", "AXMinimized"}}, "error:-25204");
+    program.fault("ax.copyAttribute", {{"window", "21"}, {"attribute", "AXMinimized"}}, "error:-25204");
     EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.setLabsScratchpad(false); }));
     EXPECT_EQ(program.desktopIDs(), std::vector<WindowNumber>{11});
     EXPECT_EQ(program.shelfIDs(), std::vector<WindowNumber>{21});
@@ -149,7 +154,8 @@ TEST(ScratchpadSwitch, MenuItemsAndTheDump) {
         wm.scratchpadDump();
         return true;
     });
-    EXPECT_TRUE(program.logged("INFO  scratchpad dump: visible=true slideDY=0 timer=false current=1 attached={11: 1, 21: 1}"));
+    EXPECT_TRUE(program.logged("INFO  scratchpad dump: visible=true slideDY=0.0 timer=false current=1 attached={11: 1, 21: 1}"))
+        << program.lastLine("scratchpad dump: visible=");
     EXPECT_TRUE(program.logged("INFO  scratchpad dump: backdrop wid="));
     EXPECT_TRUE(program.logged("INFO  scratchpad dump: wid=11 space=" + std::to_string(program.container(11))));
     EXPECT_TRUE(program.logged("INFO  scratchpad dump: wid=13 space=0 "));

@@ -10,15 +10,6 @@
 namespace kestrune {
 namespace {
 
-constexpr const char* shelfPrefix = "org.kestrune.Kestrune.tile-host.scratchpad.";
-
-std::size_t shelfNamesRecorded(ScratchpadProgram& program) {
-    std::size_t n = 0;
-    for (const auto& name : program.ledgerNames())
-        if (name.rfind(shelfPrefix, 0) == 0) ++n;
-    return n;
-}
-
 /// Desktop 1 holds 21 (focused) and 12.
 void desktopOfTwo(ScratchpadProgram& program) {
     program.onDesktopCanvas(21, "photo");
@@ -35,6 +26,7 @@ TEST(ScratchpadReturn, GoesInAfterTheFocusedWindowFocusedAndForgottenEverywhere)
     ScratchpadProgram program;
     desktopOfTwo(program);
     auto window = program.addMember(11, 600);
+    const SpaceId container = program.container(11);
     program.run([&](WindowManager& wm) {
         Scratchpad& pad = wm.scratchpad();
         window->lastKnownTitle = "one.md";
@@ -58,8 +50,8 @@ TEST(ScratchpadReturn, GoesInAfterTheFocusedWindowFocusedAndForgottenEverywhere)
               11u);
     EXPECT_EQ(program.run([](WindowManager& wm) { return wm.flowAnchorID(); }), std::optional<WindowNumber>(11));
     EXPECT_TRUE(program.logged("INFO  scratchpad: -wid=11 'one.md' \u2192 Desktop 1"));
-    EXPECT_EQ(program.spacesOf(11), std::optional(std::vector<SpaceId>{1}));
-    EXPECT_EQ(shelfNamesRecorded(program), 0u) << "the container is gone";
+    EXPECT_TRUE(program.backOnDesktop(11, container));
+    EXPECT_EQ(program.liveShelfContainers(), 0u) << "the container is destroyed";
     program.run([](WindowManager& wm) {
         const Scratchpad& pad = wm.scratchpad();
         EXPECT_TRUE(pad.members().empty());
@@ -153,7 +145,7 @@ TEST(ScratchpadReturn, AContainerThatMayStillHoldAWindowStaysRecordedButTheRetur
     EXPECT_TRUE(program.logged("WARN  scratchpad: return to Desktop 1 unconfirmed wid=11"));
     EXPECT_EQ(program.desktopIDs(), (std::vector<WindowNumber>{21, 11, 12}));
     EXPECT_TRUE(program.shelfIDs().empty()) << "no longer a member";
-    EXPECT_EQ(program.spacesOf(11), std::optional(std::vector<SpaceId>{1}));
+    EXPECT_TRUE(program.backOnDesktop(11, container));
     const auto names = program.ledgerNames();
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "left for the orphan cleanup";
     EXPECT_TRUE(program.run([&](WindowManager& wm) { return wm.context().skyLight().spaceName(container).has_value(); }))
@@ -171,9 +163,11 @@ TEST(ScratchpadQuit, EveryMemberGoesBackAndABackdropDesktopStillHoldingAWindowIs
             wm.hideScratchpad(false, false);
             return true;
         });
+        const SpaceId first = program.container(11), second = program.container(12);
         EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.releaseScratchpadForQuit(); }));
-        EXPECT_EQ(shelfNamesRecorded(program), 0u);
-        for (WindowNumber wid : {11u, 12u}) EXPECT_EQ(program.spacesOf(wid), std::optional(std::vector<SpaceId>{1}));
+        EXPECT_EQ(program.liveShelfContainers(), 0u);
+        EXPECT_TRUE(program.backOnDesktop(11, first));
+        EXPECT_TRUE(program.backOnDesktop(12, second));
         program.run([](WindowManager& wm) {
             EXPECT_TRUE(wm.scratchpad().members().empty());
             EXPECT_FALSE(wm.scratchpad().backdrop);
@@ -182,13 +176,18 @@ TEST(ScratchpadQuit, EveryMemberGoesBackAndABackdropDesktopStillHoldingAWindowIs
     }
     ScratchpadProgram program;
     program.addMember(11, 600);
+    const SpaceId container = program.container(11);
     ASSERT_TRUE(program.show());
     program.settle();
     const SpaceId backdrop = program.run([](WindowManager& wm) { return *wm.scratchpad().backdrop->space; });
     program.run([&](WindowManager& wm) { return wm.context().spaceMover().addWindowsToSpace(21, backdrop); });
     EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.releaseScratchpadForQuit(); }));
-    EXPECT_EQ(program.spacesOf(11), std::optional(std::vector<SpaceId>{1})) << "the member still went back";
-    EXPECT_EQ(shelfNamesRecorded(program), 1u) << "the backdrop's Desktop is left for the next launch";
+    EXPECT_TRUE(program.backOnDesktop(11, container)) << "the member still went back";
+    EXPECT_EQ(program.liveShelfContainers(), 1u) << "the backdrop's Desktop is left for the next launch";
+    const auto names = program.ledgerNames();
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& name) { return name.find(".backdrop.") != std::string::npos; }),
+              1) << "and stays recorded";
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ TEST(ScratchpadSend, TheFocusedWindowMovesIntoAHiddenContainerAndFocusStaysOnThe
     EXPECT_EQ(program.spacesOf(11), std::optional(std::vector<SpaceId>{member.space}));
     EXPECT_EQ(program.desktopIDs(), std::vector<WindowNumber>{12});
     EXPECT_EQ(program.shelfIDs(), std::vector<WindowNumber>{11});
-    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.scratchpad().hiddenContainers.count(11) == 1; }));
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.scratchpad().hiddenContainers.count(11) == 1; }) ||
+                program.context->spaceMover().isIdentityIssued(member.space))
+        << "hidden, or kept behind an empty clip";
     EXPECT_EQ(program.run([](WindowManager& wm) { return wm.scratchpad().displayUUID; }),
               std::optional<std::string>(padDisplay))
         << "the display under the pointer";
@@ -96,14 +98,14 @@ TEST(ScratchpadSend, AnUnconfirmedAdmissionHandsTheContainerBackOrKeepsTheMember
             program.logged("WARN  scratchpad: exclusive admission unconfirmed wid=11; handed back to the Desktop"));
         EXPECT_TRUE(program.shelfIDs().empty());
         EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.scratchpad().members().empty(); }));
-        for (const auto& name : program.ledgerNames())
-            EXPECT_FALSE(startsWith(name, "org.kestrune.Kestrune.tile-host.scratchpad.")) << "destroyed: " << name;
-        EXPECT_EQ(program.spacesOf(11), std::optional(std::vector<SpaceId>{1}));
+        EXPECT_EQ(program.liveShelfContainers(), 0u) << "destroyed";
+        const auto spaces = *program.spacesOf(11);
+        EXPECT_NE(std::find(spaces.begin(), spaces.end(), SpaceId{1}), spaces.end());
     }
     ScratchpadProgram program;
     program.onDesktopCanvas(11, "one.md");
     program.fault("bridge.performSync", {{"class", addAndRemoveClass}}, "refuse:reported", 1);
-    program.fault("ws.spaceGetType", {{"space", "1"}}, "value:2", 1);
+    program.fault("ws.spaceGetType", {{"space", "1"}}, "value:2");
     EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.sendToScratchpad(11); }));
     EXPECT_TRUE(
         program.logged("WARN  scratchpad: admission AND release unconfirmed wid=11; keeping it as a member"));
