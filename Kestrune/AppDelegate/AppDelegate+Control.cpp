@@ -178,7 +178,7 @@ void AppDelegate::reapplySettings(bool limelightOnly) {
     noteStep("MissionControlLabelOverlay.applyConfiguration");
     if (limelightController) limelightController->applyConfiguration(true);
     if (manager.collaborators.border) manager.collaborators.border->applyConfiguration();
-    noteStep("WindowManager.refreshMinimapScratchpad");
+    manager.refreshMinimapScratchpad();
     const TweakServices tweaks = tweakServices();
     MacTilingControl::apply(tweaks);
     kestrune::applyDockTimings(tweaks);

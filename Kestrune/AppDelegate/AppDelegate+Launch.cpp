@@ -121,8 +121,11 @@ void AppDelegate::launch() {
 void AppDelegate::wireManagerCollaborators() {
     noteStep("wireManagerCollaborators");
     windowManager->collaborators.minimap = minimap;
-    noteStep("WindowManager.refreshMinimapScratchpad");
     std::weak_ptr<AppDelegate> weak = weak_from_this();
+    windowManager->scratchpad().onChange = [weak] {
+        if (auto self = weak.lock()) self->windowManager->refreshMinimapScratchpad();
+    };
+    windowManager->refreshMinimapScratchpad();
     windowManager->collaborators.utilityWindows = [weak] {
         auto self = weak.lock();
         return self ? self->utilityWindows.windows() : std::vector<KestruneUtilityWindow>{};

@@ -118,8 +118,8 @@ void AppDelegate::wireMinimap() {
     };
     slots.onSendToScratchpad = switcherSlots.onSendToScratchpad;
     slots.scratchpadMembers = [weak] {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.scratchpadMembers");
-        return std::vector<WindowNumber>{};
+        auto self = weak.lock();
+        return self ? self->windowManager->scratchpadWindowItems() : std::vector<WindowMenuItem>{};
     };
     slots.scratchpadSendRefused = [weak](WindowNumber window) {
         auto self = weak.lock();
@@ -130,10 +130,10 @@ void AppDelegate::wireMinimap() {
     };
     slots.scratchpadSendAtCapacity = [] { return false; };
     slots.onReturnFromScratchpad = [weak](WindowNumber window) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.returnFromScratchpad " + std::to_string(window));
+        if (auto self = weak.lock()) (void)self->windowManager->returnFromScratchpad(window);
     };
     slots.onReturnAllFromScratchpad = [weak] {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.returnAllFromScratchpad");
+        if (auto self = weak.lock()) (void)self->windowManager->returnAllFromScratchpad();
     };
     slots.onSelectFloat = [weak](const std::string& displayUUID, WindowNumber window) {
         auto self = weak.lock();

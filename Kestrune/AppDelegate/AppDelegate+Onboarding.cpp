@@ -187,7 +187,7 @@ void AppDelegate::replayTour() {
     welcome().show(nullptr);
 }
 
-bool AppDelegate::setScratchpadLabEnabled(bool on) { return windowManager->setScratchpadLabEnabled(on); }
+bool AppDelegate::setScratchpadLabEnabled(bool on) { return windowManager->setLabsScratchpad(on); }
 
 int AppDelegate::runModalAlert(const AlertSpec& alert) {
     noteModalWillPresent();

@@ -97,7 +97,7 @@ PreferenceHooks AppDelegate::preferenceHooks() {
         if (auto self = weak.lock()) self->noteStep("WindowManager.refreshAppIcons");
     };
     hooks.onScratchpadPillChanged = [weak] {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.refreshMinimapScratchpad");
+        if (auto self = weak.lock()) self->windowManager->refreshMinimapScratchpad();
     };
     hooks.setLabsScratchpad = [weak](bool on) {
         auto self = weak.lock();

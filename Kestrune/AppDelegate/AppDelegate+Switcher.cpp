@@ -122,7 +122,10 @@ void AppDelegate::wireSwitcher() {
             if (managed->windowID == window) return !managed->minimized && !managed->nativeFullscreenSuspended;
         return false;
     };
-    slots.onSendToScratchpad = batch("sendToScratchpad");
+    slots.onSendToScratchpad = [weak](const std::vector<WindowNumber>& ids) {
+        if (auto self = weak.lock())
+            for (WindowNumber id : ids) (void)self->windowManager->requestSendToScratchpad(id);
+    };
 }
 
 void AppDelegate::wireSwitcherLanes() {

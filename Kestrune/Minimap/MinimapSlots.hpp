@@ -8,6 +8,7 @@
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
 #include "Kestrune/MenuBar/StripHeightMenuState.hpp"
 #include "Kestrune/Minimap/MinimapDisplayTarget.hpp"
+#include "Kestrune/Minimap/WindowMenuItem.hpp"
 #include "Kestrune/Switcher/SwitcherSlots.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
@@ -48,7 +49,7 @@ struct MinimapSlots {
     std::function<void(const std::string&, SpaceId)> onSelectFullscreen;
     std::function<void(const std::string&, std::int64_t)> onSelectDesktop;
     std::function<void(const std::string&)> onToggleScratchpad;
-    std::function<WindowIDs()> scratchpadMembers;
+    std::function<std::vector<WindowMenuItem>()> scratchpadMembers;
     std::function<void(const WindowIDs&)> onSendToScratchpad;
     std::function<bool(WindowNumber)> scratchpadSendRefused;
     std::function<bool()> scratchpadSendAtCapacity;

@@ -34,6 +34,7 @@ std::set<std::string> Scratchpad::ownedHostNames() const {
     std::set<std::string> names;
     for (const auto& [window, member] : members_) names.insert(member.name);
     if (backdrop && backdrop->name) names.insert(*backdrop->name);
+    names.insert(leftForCleanup.begin(), leftForCleanup.end());
     return names;
 }
 

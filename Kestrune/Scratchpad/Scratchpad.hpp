@@ -128,9 +128,12 @@ public:
     std::optional<WindowNumber> lastFocused;
     std::optional<ReturnTarget> returnTarget;
     std::optional<Redraw> redrawOnArrival;
+    /// Containers whose window went back but that could not be destroyed:
+    /// still owned, so the orphan cleanup of a later pass or launch takes them.
+    std::set<std::string> leftForCleanup;
 
-    /// Every member's container name and the backdrop's, so that orphan
-    /// cleanup counts them as live.
+    /// Every member's container name, the backdrop's and those left for the
+    /// cleanup, so that they stay recorded.
     std::set<std::string> ownedHostNames() const;
     /// Cancels and drops the pending focus settle.
     void cancelPendingFocus();

@@ -9,23 +9,36 @@
 //                           appearance and opacity, the layout pass and the
 //                           attachment to the current Desktop;
 //   ScratchpadShelf+Slide   the slide and the container translations;
-//   ScratchpadShelf+Focus   hiding, and focus while shown and after.
+//   ScratchpadShelf+Focus   hiding, and focus while shown and after;
+//   ScratchpadShelf+Send    sending a window onto the shelf;
+//   ScratchpadShelf+Return  returning members, releasing containers and
+//                           everything at quit;
+//   ScratchpadShelf+Reconcile  following the window server, the three
+//                           commands, the Labs switch, pill, list and dump;
+//   ScratchpadShelf+Routing ordinary commands on the shown shelf.
 // The window manager owns one and forwards the members of its own that
 // name these operations. Every window-server step is confirmed by a
 // read-back or logs its warning; nothing blocks. Main thread.
 
+#include "Kestrune/AXClient/AXClient.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/FloatingWindows/FloatPollTick.hpp"
+#include "Kestrune/Minimap/WindowMenuItem.hpp"
 #include "Kestrune/Scratchpad/ScratchpadSlide.hpp"
+#include "KestruneControl/Commands/CommandIdentity.hpp"
+#include "KestruneControl/Commands/CommandOrigin.hpp"
 #include "Platform/Panels/Panels.hpp"
 
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace kestrune {
 
+class Canvas;
 class ManagedWindow;
 class Scratchpad;
 class ScratchpadBackdrop;
@@ -94,6 +107,38 @@ public:
     /// The backdrop's click: hides the shown shelf, else shows it under the pointer.
     void toggleScratchpadFromBackdrop();
 
+    // --- Sending.
+    bool sendToScratchpad(WindowNumber window);
+    /// The minimap's and menus' send: refuses minimised, full-screen and
+    /// grouped windows first.
+    bool requestSendToScratchpad(WindowNumber window);
+    void carryFloatingFrame(ManagedWindow& window, const std::optional<DisplayInfo>& from, const DisplayInfo& to);
+
+    // --- Returning and releasing.
+    bool returnFromScratchpad(WindowNumber window);
+    bool returnMinimizedFromScratchpad(const std::shared_ptr<ManagedWindow>& window, SpaceId space,
+                                       const std::string& name);
+    /// Tries every member; false when any failed or one is left.
+    bool returnAllFromScratchpad();
+    /// True when the container was released and destroyed.
+    bool releaseScratchpadContainer(SpaceId space, const std::string& name, SpaceId target,
+                                    std::optional<WindowNumber> primary);
+    /// Per window: listed, not listed, or unknown.
+    std::vector<std::optional<bool>> scratchpadWindowsListed(std::span<const WindowNumber> windows);
+    void forgetScratchpadMember(WindowNumber window);
+    bool releaseScratchpadForQuit();
+
+    // --- Reconcile, commands and the Labs switch.
+    void syncScratchpad();
+    bool handleScratchpadCommand(const CommandIdentity& command);
+    bool refuseScratchpadCommand(const CommandIdentity& command, CommandOrigin origin);
+    bool setLabsScratchpad(bool on);
+    void refreshMinimapScratchpad();
+    std::vector<WindowMenuItem> scratchpadWindowItems() const;
+    void scratchpadDump();
+    /// Not handled (none), or handled: done (true) or refused (false).
+    std::optional<bool> routeCommandToScratchpad(const CommandIdentity& command);
+
     /// The explicit "scratchpad.backdrop-opacity" clamped to 0...1; 1 when
     /// unset, unreadable, of another kind or NaN.
     double explicitOpacity() const;
@@ -105,6 +150,25 @@ public:
     bool computerUseCompatibility() const;
 
 private:
+    /// How far a container's release got: the primary window confirmed on
+    /// the Desktop but the container kept (something may still be in it).
+    enum class ContainerRelease { released, containerKept, failed };
+    ContainerRelease releaseContainer(SpaceId space, const std::string& name, SpaceId target,
+                                      std::optional<WindowNumber> primary);
+    /// Live, dead, or unknown, from a minimised read.
+    static std::optional<bool> elementLive(const AXClient::MinimizedState& state);
+    AXClient::MinimizedState readMinimized(const ManagedWindow& window);
+    std::shared_ptr<ManagedWindow> shelfRecord(WindowNumber window) const;
+    /// The shelf's display when connected, else the one under the pointer.
+    std::optional<DisplayInfo> shelfDisplay() const;
+    /// After the canvas's focused window, or at the end.
+    static void insertIntoDesktop(Canvas& canvas, const std::shared_ptr<ManagedWindow>& window);
+    static void focusIfTiled(Canvas& canvas, const std::shared_ptr<ManagedWindow>& window);
+    /// A returned window leaves layout recovery's user moves and checkpoint.
+    void forgetReturnedRecovery(WindowNumber window);
+    /// Both container gates passed; otherwise warns.
+    bool containerPrimitivesAvailable();
+
     Scratchpad& pad() const;
     /// Writes `frame` through Accessibility (position, size, position and
     /// size again, enhanced interface kept off) and keeps it.

@@ -8,7 +8,7 @@ namespace kestrune {
 
 bool WindowManager::performCommand(const CommandIdentity& command, CommandOrigin origin) {
     notes.lastActionNote.reset();
-    if (refuseDisabledScratchpadCommand(command, origin)) return false;
+    if (refuseScratchpadCommand(command, origin)) return false;
     const std::string title = command.displayTitle();
     Logger& logger = context_.logger();
     if (!startup.started) {
@@ -43,7 +43,7 @@ bool WindowManager::performCommand(const CommandIdentity& command, CommandOrigin
         if (zoomOverviewActive() && kind != K::toggleZoomOverview && kind != K::zoomIn && kind != K::zoomOut)
             exitZoom("command " + id);
         wakeMinimapForNavigation(command);
-        if (const auto taken = performScratchpadCommand(command, origin)) return *taken;
+        if (const auto taken = routeCommandToScratchpad(command)) return *taken;
 
         const bool flow = settings().scrollMode() == ScrollMode::flowAcrossMonitors;
         const bool performed = performRoute(CommandRoute::of(command, flow), command);

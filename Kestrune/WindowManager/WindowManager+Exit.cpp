@@ -14,9 +14,4 @@ WindowManager::HandBackCount WindowManager::exitHandBackFrames(const std::vector
     return ExitHandBack(*this).exitHandBackFrames(canvases, markPending, onlyPending);
 }
 
-bool WindowManager::releaseScratchpadForQuit() {
-    noteStep("releaseScratchpadForQuit");
-    return scratchpad().members().empty();
-}
-
 }  // namespace kestrune

@@ -22,7 +22,6 @@ void WindowManager::noteStep(std::string text) {
 }
 
 void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
-void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 
 void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
     snapshotScroll().discardScenes(window.windowID);

@@ -77,29 +77,48 @@ void WindowManager::scratchpadFloatPollTick(const FloatPollTick::WindowList* lis
     scratchpadShelf().scratchpadFloatPollTick(list, focus);
 }
 void WindowManager::toggleScratchpadFromBackdrop() { scratchpadShelf().toggleScratchpadFromBackdrop(); }
-// Sending windows comes with the scratchpad's second part.
-bool WindowManager::moveToScratchpad() {
-    noteStep("moveToScratchpad");
-    return false;
-}
 
-bool WindowManager::handleScratchpadCommand(const CommandIdentity& command) {
-    using K = CommandIdentity::Kind;
-    switch (command.kind()) {
-        case K::cycleScratchpadBackdrop: cycleScratchpadBackdropOpacity(); return true;
-        case K::moveToScratchpad: return moveToScratchpad();
-        case K::toggleScratchpad: {
-            if (!settings().labsScratchpadEnabled()) return false;
-            syncScratchpad();
-            if (scratchpad().visible()) {
-                hideScratchpad(true, true);
-                return true;
-            }
-            const auto display = DisplayInfo::underPointer(context_.displayModel());
-            return display && showScratchpad(*display, nullptr);
-        }
-        default: return false;
-    }
+bool WindowManager::sendToScratchpad(WindowNumber window) { return scratchpadShelf().sendToScratchpad(window); }
+bool WindowManager::requestSendToScratchpad(WindowNumber window) {
+    return scratchpadShelf().requestSendToScratchpad(window);
 }
+void WindowManager::carryFloatingFrame(ManagedWindow& window, const std::optional<DisplayInfo>& from,
+                                       const DisplayInfo& to) {
+    scratchpadShelf().carryFloatingFrame(window, from, to);
+}
+bool WindowManager::returnFromScratchpad(WindowNumber window) { return scratchpadShelf().returnFromScratchpad(window); }
+bool WindowManager::returnMinimizedFromScratchpad(const std::shared_ptr<ManagedWindow>& window, SpaceId space,
+                                                  const std::string& name) {
+    return scratchpadShelf().returnMinimizedFromScratchpad(window, space, name);
+}
+bool WindowManager::returnAllFromScratchpad() { return scratchpadShelf().returnAllFromScratchpad(); }
+bool WindowManager::releaseScratchpadContainer(SpaceId space, const std::string& name, SpaceId target,
+                                               std::optional<WindowNumber> primary) {
+    return scratchpadShelf().releaseScratchpadContainer(space, name, target, primary);
+}
+std::vector<std::optional<bool>> WindowManager::scratchpadWindowsListed(std::span<const WindowNumber> windows) {
+    return scratchpadShelf().scratchpadWindowsListed(windows);
+}
+void WindowManager::forgetScratchpadMember(WindowNumber window) { scratchpadShelf().forgetScratchpadMember(window); }
+bool WindowManager::releaseScratchpadForQuit() { return scratchpadShelf().releaseScratchpadForQuit(); }
+
+// The refresh's order of passes is read against this step.
+void WindowManager::syncScratchpad() {
+    noteStep("syncScratchpad");
+    scratchpadShelf().syncScratchpad();
+}
+bool WindowManager::handleScratchpadCommand(const CommandIdentity& command) {
+    return scratchpadShelf().handleScratchpadCommand(command);
+}
+bool WindowManager::refuseScratchpadCommand(const CommandIdentity& command, CommandOrigin origin) {
+    return scratchpadShelf().refuseScratchpadCommand(command, origin);
+}
+std::optional<bool> WindowManager::routeCommandToScratchpad(const CommandIdentity& command) {
+    return scratchpadShelf().routeCommandToScratchpad(command);
+}
+bool WindowManager::setLabsScratchpad(bool on) { return scratchpadShelf().setLabsScratchpad(on); }
+void WindowManager::refreshMinimapScratchpad() { scratchpadShelf().refreshMinimapScratchpad(); }
+std::vector<WindowMenuItem> WindowManager::scratchpadWindowItems() { return scratchpadShelf().scratchpadWindowItems(); }
+void WindowManager::scratchpadDump() { scratchpadShelf().scratchpadDump(); }
 
 }  // namespace kestrune

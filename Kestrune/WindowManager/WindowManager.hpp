@@ -767,7 +767,6 @@ public:
     // neutral value and tells `collaborators.onStep`.
     void reconcileNativeFullscreenWindows();
     void checkSnoozes(bool force);
-    void syncScratchpad();
     void pruneTileHosts();
     void rehomeMovedWindows();
     void rekeyCanvases();
@@ -1263,12 +1262,6 @@ public:
     /// solo stretches and holds are dropped, then the canvas is packed.
     void retileToDefaultWidths(Canvas& canvas, const DisplayInfo& display, const std::set<WindowNumber>& except);
 
-    /// True when the command addresses the scratchpad while it is off in Labs.
-    bool refuseDisabledScratchpadCommand(const CommandIdentity& command, CommandOrigin origin);
-    /// Performed or not while the scratchpad takes the command; none when it is
-    /// no scratchpad matter.
-    std::optional<bool> performScratchpadCommand(const CommandIdentity& command, CommandOrigin origin);
-    bool handleScratchpadCommand(const CommandIdentity& command);
     void showNotePanel(std::string_view text, const DisplayInfo& display);
     void toggleMinimap();
     void togglePreviousApp();
@@ -2093,8 +2086,33 @@ public:
     void reactivateAfterUndoneSwitch(WindowNumber window);
     void scratchpadFloatPollTick(const FloatPollTick::WindowList* list, const FloatPollTick::FocusRead& focus);
     void toggleScratchpadFromBackdrop();
-    /// Sends the command-focus window to the shelf, or back.
-    bool moveToScratchpad();
+    // Sending, returning and releasing.
+    bool sendToScratchpad(WindowNumber window);
+    bool requestSendToScratchpad(WindowNumber window);
+    void carryFloatingFrame(ManagedWindow& window, const std::optional<DisplayInfo>& from, const DisplayInfo& to);
+    bool returnFromScratchpad(WindowNumber window);
+    bool returnMinimizedFromScratchpad(const std::shared_ptr<ManagedWindow>& window, SpaceId space,
+                                       const std::string& name);
+    bool returnAllFromScratchpad();
+    bool releaseScratchpadContainer(SpaceId space, const std::string& name, SpaceId target,
+                                    std::optional<WindowNumber> primary);
+    std::vector<std::optional<bool>> scratchpadWindowsListed(std::span<const WindowNumber> windows);
+    void forgetScratchpadMember(WindowNumber window);
+    /// Every member and the backdrop handed back before the process ends.
+    bool releaseScratchpadForQuit();
+    // Reconcile, commands, the Labs switch, pill, menus and dump.
+    void syncScratchpad();
+    bool handleScratchpadCommand(const CommandIdentity& command);
+    /// True when the command addresses the scratchpad while it is off in Labs.
+    bool refuseScratchpadCommand(const CommandIdentity& command, CommandOrigin origin);
+    /// Not handled (none), or handled: done (true) or refused (false).
+    std::optional<bool> routeCommandToScratchpad(const CommandIdentity& command);
+    /// Switches "labsScratchpadEnabled"; turning it off returns every member
+    /// first and is refused while one is left.
+    bool setLabsScratchpad(bool on);
+    void refreshMinimapScratchpad();
+    std::vector<WindowMenuItem> scratchpadWindowItems();
+    void scratchpadDump();
 
     // ---- Command target and focus commands (WindowManager+CommandTarget, +FocusCommands).
     /// The system's focus once the raise in flight has ended.
@@ -2447,8 +2465,6 @@ public:
     /// cancelled ("pause"), resize tint, drag cue and cursor covers hidden,
     /// drag state cleared.
     void endDragsForPause();
-    /// Switches the scratchpad lab ("labsScratchpadEnabled"); whether it took effect.
-    bool setScratchpadLabEnabled(bool on);
 
     // ---- Hand-back of hidden applications and on exit (Kestrune/Recovery/:
     // HiddenAppHandBack, ExitHandBack; WindowManager+HiddenHandBack, +Exit).
@@ -2460,9 +2476,6 @@ public:
     /// `onlyPending` handles owed windows only.
     HandBackCount exitHandBackFrames(const std::vector<std::shared_ptr<Canvas>>& canvases, bool markPending,
                                      bool onlyPending);
-    /// Whether every scratchpad member went back to a Desktop; at its least
-    /// until windows can be sent to the scratchpad: true while it has none.
-    bool releaseScratchpadForQuit();
 
     // ---- Smart Strips: routing new windows, membership, seating and returns
     // (Kestrune/SmartStrips/; entry points in WindowManager+SmartStrips).

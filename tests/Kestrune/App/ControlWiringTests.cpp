@@ -131,8 +131,7 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(from));
     const std::vector<std::string> order{"ChordDragController.publishState",
                                          "GhostKeysController.applyConfiguration",
-                                         "MissionControlLabelOverlay.applyConfiguration",
-                                         "WindowManager.refreshMinimapScratchpad"};
+                                         "MissionControlLabelOverlay.applyConfiguration"};
     std::size_t at = 0;
     for (const std::string& step : steps)
         if (at < order.size() && step == order[at]) ++at;

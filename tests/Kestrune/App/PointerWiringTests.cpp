@@ -293,8 +293,7 @@ TEST(SwitcherWiring, SlotsReachTheirOperationWithTheirFixedArguments) {
          {"SwitcherController.groupsChanged"}},
         {"overlay clear", [](AppDelegate& d) { d.windowManager->collaborators.switcherOverlayClear(); },
          {"SwitcherModel.clearSelection"}},
-        {"return all", [](AppDelegate& d) { d.minimapSlots.onReturnAllFromScratchpad(); },
-         {"WindowManager.returnAllFromScratchpad"}},
+        {"return all", [](AppDelegate& d) { d.minimapSlots.onReturnAllFromScratchpad(); }, {}},
     };
     SwitcherProgram program;
     for (const Case& c : cases) {
@@ -334,8 +333,7 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
          {"WindowManager.minimapDragTargets " + shown}},
         {"minimap desktops", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.minimapDesktops(shown).empty()); },
          {"WindowManager.minimapDesktopTargets " + shown}},
-        {"scratchpad members", [](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.scratchpadMembers().empty()); },
-         {"WindowManager.scratchpadMembers"}},
+        {"scratchpad members", [](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.scratchpadMembers().empty()); }, {}},
         {"send to a display's desktop", [&](AppDelegate& d) { d.minimapSlots.onSendToDisplayDesktop({3}, shown, 9); },
          {"WindowManager.batchSendToDisplay 3 " + shown + " 9"}},
         {"send to another display", [&](AppDelegate& d) { d.minimapSlots.onSendToDisplay({3, 4}, shown); },

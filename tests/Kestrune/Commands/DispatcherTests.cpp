@@ -147,15 +147,15 @@ TEST(Dispatcher, AShownScratchpadTakesItsCommandsWithoutReportingThem) {
         wm.scratchpad().setVisible(true);
         return true;
     });
+    // Its display is gone: refused there, not run on a Desktop.
     EXPECT_FALSE(program.perform(K::scrollLeft));
-    EXPECT_TRUE(program.stepped("performScratchpadCommand scrollLeft"));
     EXPECT_FALSE(program.stepped("focusByIndex"));
     EXPECT_TRUE(program.performedCommands.empty());
     EXPECT_TRUE(program.stepped("endLayoutEdit"));
 
     // A command leading away from it is routed as usual.
     program.perform(CommandIdentity::focusWindow(2));
-    EXPECT_TRUE(program.stepped("hideScratchpad"));
+    EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.scratchpad().visible(); }));
     ASSERT_EQ(program.performedCommands.size(), 1u);
     EXPECT_EQ(program.performedCommands[0].command, CommandIdentity::focusWindow(2));
 }

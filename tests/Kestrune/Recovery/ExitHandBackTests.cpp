@@ -118,8 +118,7 @@ TEST(ExitHandBack, TheStepsRunInOrderAndEachAreaIsReported) {
     const std::vector<std::string> order{"handBackForExit false", "exitZoom exit",
                                          "DragDestinationCue.hide", "DragDestinationCue.closeStage",
                                          "DragDestinationCue.retireSpace", "StackBackdropController.removeAll",
-                                         "cleanUpGestures", "releaseScratchpadForQuit",
-                                         "tearDownFloatHost", "handBackHiddenApps true",
+                                         "cleanUpGestures", "tearDownFloatHost", "handBackHiddenApps true",
                                          "teardownTileHosts", "exitHandBackFrames",
                                          "recoverFrames"};
     auto at = program.steps.begin() + static_cast<std::ptrdiff_t>(first);

@@ -16,7 +16,9 @@
 #include "Kestrune/Store/Labs.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -42,7 +44,7 @@ inline std::string padScenario(int major = 27) {
 
 struct ScratchpadProgram : TileHostingProgram {
     explicit ScratchpadProgram(int major = 27) : TileHostingProgram({}, padScenario(major)) {
-        run([](WindowManager& wm) { return wm.setScratchpadLabEnabled(true); });
+        run([](WindowManager& wm) { return wm.setLabsScratchpad(true); });
     }
 
     DisplayInfo display(const char* uuid = padDisplay) {
@@ -104,6 +106,74 @@ struct ScratchpadProgram : TileHostingProgram {
         return n;
     }
     Scratchpad& pad() { return manager->scratchpad(); }
+
+    /// `wid` on the current Desktop's canvas of the shelf's display, focused
+    /// there when it is tiled.
+    std::shared_ptr<ManagedWindow> onDesktopCanvas(WindowNumber wid, const std::string& title, double width = 600,
+                                                   bool floating = false) {
+        const DisplayInfo info = display();
+        return run([&](WindowManager& wm) {
+            auto canvas = wm.currentCanvas(info)->first;
+            const Pid pid = wid >= 20 ? 502 : 501;
+            auto app = host->workspace().application(pid);
+            auto window =
+                ManagedWindow::create(*app, AXElement{pid, wid >= 20 ? wid - 20 : wid - 10, 0}, wid, title, width);
+            window->setFloating(floating);
+            canvas->windows.push_back(window);
+            const auto tiled = canvas->tiledWindows();
+            const auto at = std::find(tiled.begin(), tiled.end(), window);
+            if (at != tiled.end()) canvas->focusedIndex = at - tiled.begin();
+            return window;
+        });
+    }
+    /// The window ids of the current Desktop's canvas, in order.
+    std::vector<WindowNumber> desktopIDs() {
+        const DisplayInfo info = display();
+        return run([&](WindowManager& wm) {
+            std::vector<WindowNumber> ids;
+            for (const auto& window : wm.currentCanvas(info)->first->windows) ids.push_back(window->windowID);
+            return ids;
+        });
+    }
+    std::vector<WindowNumber> shelfIDs() {
+        return run([](WindowManager& wm) {
+            std::vector<WindowNumber> ids;
+            for (const auto& window : wm.scratchpad().canvas->windows) ids.push_back(window->windowID);
+            return ids;
+        });
+    }
+    void focusWindow(Pid pid, WindowNumber wid) {
+        world.setFocusedWindow(pid, wid);
+        world.activate(pid);
+    }
+    std::optional<std::vector<SpaceId>> spacesOf(WindowNumber wid) {
+        return run([&](WindowManager&) { return context->spaceMover().bridgedSpacesForWindow(wid); });
+    }
+    /// Shelf containers (the backdrop's included) that are not being destroyed.
+    std::size_t liveShelfContainers() {
+        return run([&](WindowManager&) {
+            std::size_t n = 0;
+            for (const auto& [id, container] : world.state().containers)
+                if (!container.destroying && container.name.rfind(Labs::scratchpadHostPrefix(), 0) == 0) ++n;
+            return n;
+        });
+    }
+    /// On Desktop 1 (perhaps in a tile host of its own) and out of `container`.
+    bool backOnDesktop(WindowNumber wid, SpaceId container) {
+        const auto spaces = spacesOf(wid);
+        return spaces && std::find(spaces->begin(), spaces->end(), SpaceId{1}) != spaces->end() &&
+               std::find(spaces->begin(), spaces->end(), container) == spaces->end();
+    }
+    /// The last log line holding `text`.
+    std::string lastLine(std::string_view text) const {
+        std::string found;
+        for (const auto& line : context->logger().tailSnapshot())
+            if (line.find(text) != std::string::npos) found = line;
+        return found;
+    }
+    std::vector<std::string> ledgerNames() {
+        return run([](WindowManager& wm) { return wm.ownedTileHostLedger().names(); });
+    }
 };
 
 }  // namespace kestrune
