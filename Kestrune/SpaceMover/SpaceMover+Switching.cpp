@@ -103,7 +103,7 @@ int SpaceMover::storePendingSwitch(const std::string& display, SpaceId target, s
 }
 
 void SpaceMover::recordRecentSwitch(const std::string& display, SpaceId target) {
-    switching_.recentSwitches[display] = RecentSwitch{target, services_.processInfo.uptime()};
+    switching_.recentSwitches[display] = RecentSwitch{target, services_.processInfo.uptime(), std::nullopt};
 }
 
 void SpaceMover::firePendingSwitch(const std::string& display, int token) {
