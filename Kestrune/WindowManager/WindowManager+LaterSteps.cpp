@@ -11,18 +11,11 @@
 
 namespace kestrune {
 
-namespace {
-
-std::string flag(bool value) { return value ? "true" : "false"; }
-
-}  // namespace
-
 void WindowManager::noteStep(std::string text) {
     if (collaborators.onStep) collaborators.onStep(text);
 }
 
 void WindowManager::verifyLayoutRecovery() { noteStep("verifyLayoutRecovery"); }
-void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 void WindowManager::syncScratchpad() { noteStep("syncScratchpad"); }
 
 void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
