@@ -24,7 +24,7 @@ inline std::string snoozeScenario(const std::string& editorBehaviour = "{ \"mini
         { "id": 12, "element": 8, "title": "todo.md", "frame": [60, 80, 900, 700],
           "settable": { "AXMinimized": false } },
         { "id": 13, "element": 9, "title": "Elsewhere", "frame": [0, 30, 400, 300], "spaces": [2] } ] },
-    { "pid": 502, "bundle": "com.example.viewer", "name": "Viewer",
+    { "pid": 502, "bundle": "com.example.viewer", "name": "Viewer", "behaviour": { "minimizeDelay": 0 },
       "windows": [ { "id": 21, "element": 3, "title": "photo.png", "frame": [500, 100, 600, 500] } ] } ],
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 }

@@ -74,7 +74,7 @@ TEST(SnoozeNative, aFailingStoreLeavesThePreviousRecordAndTheWindow) {
     ASSERT_EQ(p.snooze(notesElement, 600), "");
     const auto previous = p.controller->records();
     p.world.setMinimized(11, false);
-    p.addFault(axFault("defaults.synchronize", {{"domain", "org.example.snoozes"}}, "error"));
+    p.addFault(axFault("defaults.synchronize", {{"domain", "org.example.snoozes"}}, "error:1"));
     EXPECT_EQ(p.snooze(notesElement, 1200),
               "The snooze state could not be saved. Native changes are paused until storage recovers.");
     EXPECT_EQ(p.controller->records(), previous);

@@ -24,7 +24,7 @@ TEST(SnoozeStore, readsWhatIsStoredAndRefusesWhatIsNotData) {
     EXPECT_EQ(p.storedText(), "[]");
     EXPECT_EQ(p.ask([&] { return store.load().value(); }), std::vector<WindowSnoozeRecord>{});
 
-    p.addFault(axFault("defaults.synchronize", {{"domain", "org.example.snoozes"}}, "error"));
+    p.addFault(axFault("defaults.synchronize", {{"domain", "org.example.snoozes"}}, "error:1"));
     const auto failed = p.ask([&] { return store.save({}); });
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), WindowSnoozeStoreError::synchronizeFailed);
