@@ -103,7 +103,7 @@ bool LaneFocus::focusLane(std::int64_t direction, bool stackAware) {
     pack(*canvas, currentLayoutConfiguration(manager_.settings()), context.logger());
     manager_.scrollToFocus(*canvas, display);
     revealActiveLane(*canvas, display);
-    manager_.noteSnoozeSelection(landed->element);
+    manager_.snoozes().noteSelection(landed->element);
     manager_.realizeNavigation(*canvas, display, landing);
     manager_.syncStripSelectionAcrossDisplays(*canvas, display, previous);
     context.logger().log(LogLevel::info, std::string("lanes: focus ") + (direction < 0 ? "up" : "down") +

@@ -174,7 +174,7 @@ bool WindowManager::flowFocus(std::int64_t delta) {
     Canvas& canvas = *slot.canvas;
     model.activeDesktopKey = canvas.key;
     setFlowAnchorID(slot.window->windowID);
-    noteStep("noteSelection " + std::to_string(slot.window->windowID));
+    snoozeSelectionNoted(*slot.window);
     std::string suffix;
     if (!slot.index) {
         focus.nativeSelectionGeneration += 1;

@@ -63,7 +63,7 @@ bool WindowManager::focusByIndex(std::int64_t delta) {
     setFlowAnchorID(landed ? std::optional(landed->windowID) : std::nullopt);
     pack(*canvas, configuration, context_.logger());
     scrollToFocus(*canvas, *display);
-    if (landed) noteStep("noteSelection " + std::to_string(landed->windowID));
+    if (landed) snoozeSelectionNoted(*landed);
     realizeNavigation(*canvas, *display, landed ? std::optional(landed->windowID) : std::nullopt);
     if (landed)
         context_.logger().log(LogLevel::info, "focus index " + std::to_string(canvas->focusedIndex) + ": '" +
@@ -114,7 +114,7 @@ bool WindowManager::focusWindowAtIndex(std::int64_t index) {
     pack(*canvas, currentLayoutConfiguration(settings()), context_.logger());
     scrollToFocus(*canvas, *display);
     applyLayout(*canvas, *display, {}, false, true, std::nullopt);
-    noteStep("noteSelection " + std::to_string(target->windowID));
+    snoozeSelectionNoted(*target);
     raiseAndFocus(*target, true, true);
     context_.logger().log(LogLevel::info, "focus window " + std::to_string(index) + " (index " +
                                               std::to_string(*tiled) + "): '" + target->lastKnownTitle + "'");

@@ -74,7 +74,7 @@ void WindowManager::focusDisplay(const DisplayInfo& target, const std::vector<Di
     setFlowAnchorID(window->windowID);
     scrollToFocus(*canvas, target);
     applyLayout(*canvas, target, {}, false, true, std::nullopt);
-    noteStep("noteSelection " + std::to_string(window->windowID));
+    snoozeSelectionNoted(*window);
     raiseAndFocus(*window, true, true);
     warpCursorForFocus(target);
     if (settings().boolSetting("minimap.wake-on-navigation", true) && collaborators.minimap)

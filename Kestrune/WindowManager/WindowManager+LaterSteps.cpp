@@ -11,17 +11,10 @@
 
 namespace kestrune {
 
-namespace {
-
-std::string flag(bool value) { return value ? "true" : "false"; }
-
-}  // namespace
-
 void WindowManager::noteStep(std::string text) {
     if (collaborators.onStep) collaborators.onStep(text);
 }
 
-void WindowManager::checkSnoozes(bool force) { noteStep("checkSnoozes " + flag(force)); }
 
 void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
     snapshotScroll().discardScenes(window.windowID);

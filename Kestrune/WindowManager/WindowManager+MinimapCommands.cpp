@@ -67,7 +67,7 @@ bool WindowManager::minimapFocusIndex(const std::string& displayUUID, WindowNumb
     pack(*canvas, currentLayoutConfiguration(settings()), context_.logger());
     scrollToFocus(*canvas, display);
     applyLayout(*canvas, display, {}, false, true, std::nullopt);
-    noteStep("noteSelection " + std::to_string(target->windowID));
+    snoozeSelectionNoted(*target);
     const auto raised = raiseAndFocus(*target, true, raise);
     syncStripSelectionAcrossDisplays(*canvas, display, previousLane);
     context_.logger().log(LogLevel::info, "minimap focus index " + std::to_string(position) + " on display " +
@@ -158,7 +158,7 @@ void WindowManager::minimapFocusFloat(const std::string& displayUUID, WindowNumb
     focus.nativeSelectionGeneration += 1;
     model.activeDesktopKey = canvas->key;
     setFlowAnchorID(window);
-    noteStep("noteSelection " + std::to_string(window));
+    snoozeSelectionNoted(*target);
     raiseAndFocus(*target, true, true);
     requestMinimapPublish(*canvas, display, false, false);
     context_.logger().log(LogLevel::info, "minimap focus FLOAT wid=" + std::to_string(window) + " on display " +

@@ -51,7 +51,7 @@ void WindowManager::minimapRestoreMinimized(const std::string& displayUUID, Wind
 
     focus.nativeSelectionGeneration += 1;
     model.activeDesktopKey = canvas->key;
-    noteSnoozeSelection(target->element);
+    snoozes().noteSelection(target->element);
     noteFocusIntent(window, target->pid, true);
     setFlowAnchorID(window);
 

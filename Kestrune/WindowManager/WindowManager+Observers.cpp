@@ -123,7 +123,7 @@ void WindowManager::applicationTerminated(const WorkspaceNotification& note) {
     if (note.application) {
         const Pid pid = note.application->pid;
         observers().unobserveApp(pid);
-        snoozeProcessTerminated(pid);
+        snoozes().applicationTerminated(pid);
         desktops.appHistory.forget(pid);
         desktops.activatedAt.erase(pid);
         forgetAppIcon(*note.application);

@@ -61,7 +61,7 @@ void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) 
     verifyLayoutRecovery();
     reconcileNativeFullscreenWindows();
     if (!refreshing.pendingCloses.empty()) reconcileCurrentDesktop();
-    checkSnoozes(false);
+    snoozes().check(false);
     syncScratchpad();
     if (tileHosting.tileOverviewHeld) return;
     pruneTileHosts();

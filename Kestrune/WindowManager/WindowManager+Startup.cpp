@@ -81,7 +81,7 @@ void WindowManager::start() {
     observers().onEvent = [weak](const AXEvent& event) {
         if (auto self = weak.lock()) self->handleWindowEvent(event);
     };
-    startSnoozeScheduler();
+    startSnoozes();
     for (const RunningApp& app : client.candidateApplications().apps) observers().observeApp(app);
 
     // Displays whose current Desktop cannot be read take no part in the seeding.

@@ -19,7 +19,6 @@ std::string pidText(std::optional<Pid> pid) { return pid ? std::to_string(*pid) 
 }  // namespace
 
 void WindowManager::startStallWatchdog() { noteStep("startStallWatchdog"); }
-void WindowManager::startSnoozeScheduler() { noteStep("startSnoozeScheduler"); }
 void WindowManager::resetScratchpadState() { noteStep("resetScratchpadState"); }
 void WindowManager::scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks) {
     noteStep("scheduleStackChromeAudit " + std::string(trigger) + " " + std::to_string(after).substr(0, 4) + " " +
@@ -29,7 +28,6 @@ void WindowManager::scratchpadFollowActivation(Pid pid, std::optional<Pid> previ
     noteStep("scratchpadFollowActivation " + std::to_string(pid) + " " + pidText(previous));
 }
 bool WindowManager::isScratchpadActivation(Pid) { return false; }
-void WindowManager::snoozeProcessTerminated(Pid pid) { noteStep("snoozeProcessTerminated " + std::to_string(pid)); }
 void WindowManager::forgetAppIcon(const RunningApp& app) { context_.appIconCache().forget(app); }
 
 bool WindowManager::canScrollToward(const std::string& displayUUID, bool towardEnd) {

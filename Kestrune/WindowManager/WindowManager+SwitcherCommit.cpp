@@ -401,15 +401,15 @@ WindowManager::SwitcherCommitResult WindowManager::switcherCommit(const Switcher
         }
     }
 
-    if (const auto refusal = unsnoozeForSelection(*target)) {
-        logger.log(LogLevel::warn, "switcher unsnooze refused: wid=" + std::to_string(id) + " " + *refusal);
+    if (const auto refusal = unsnoozeForSelection(*target); !refusal.empty()) {
+        logger.log(LogLevel::warn, "switcher unsnooze refused: wid=" + std::to_string(id) + " " + refusal);
         AlertSpec alert;
-        alert.message = *refusal;
+        alert.message = refusal;
         alert.buttons = {"OK"};
         presentAlert(std::move(alert));
         return SwitcherCommitResult::refused;
     }
-    noteSnoozeSelection(*target);
+    snoozes().noteSelection(*target);
 
     {
         const auto bracket = ax.withTimeout(*target);

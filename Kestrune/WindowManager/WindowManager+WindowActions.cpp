@@ -44,8 +44,6 @@ void WindowManager::menuCloseWindow(WindowNumber window) { WindowMenuActions(*th
 
 void WindowManager::menuQuitApp(WindowNumber window) { WindowMenuActions(*this).quitApp(window); }
 
-void WindowManager::snoozeSelectionNoted(const ManagedWindow& window) {
-    noteStep("noteSelection " + std::to_string(window.windowID));
-}
+void WindowManager::snoozeSelectionNoted(const ManagedWindow& window) { snoozes().noteSelection(window.element); }
 
 }  // namespace kestrune

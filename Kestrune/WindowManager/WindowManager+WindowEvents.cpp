@@ -39,18 +39,23 @@ void WindowManager::routeWindowEvent(const AXEvent& event) {
         observeNativeMoveOrResize(resized->window, false);
     } else if (const auto* destroyed = std::get_if<AXEvent::WindowDestroyed>(&event.value)) {
         handleWindowDestroyed(destroyed->window);
-    } else if (std::holds_alternative<AXEvent::WindowVisibilityChanged>(event.value)) {
+        snoozes().windowElementChanged(destroyed->window, true);
+    } else if (const auto* visibility = std::get_if<AXEvent::WindowVisibilityChanged>(&event.value)) {
         // A window raised while still minimised (the switcher restores and
         // raises at once) is focused before it is back in its strip, and no
         // focus report follows its return: the refresh that takes it back
         // reads the focus too.
         scheduleRefresh(false, true, eventRefreshDelay);
+        // A minimise or its undoing may settle a snooze's unconfirmed phase.
+        snoozes().windowElementChanged(visibility->window, false);
     } else if (const auto* focused = std::get_if<AXEvent::FocusedWindowChanged>(&event.value)) {
         engageTabDragOnFocusChange(focused->pid, focused->window);
         scheduleFocusPull();
     } else if (const auto* activated = std::get_if<AXEvent::AppActivated>(&event.value)) {
         const Pid pid = activated->pid;
         observeActivated(pid);
+        // An application with a snoozed window may have just left the front.
+        if (snoozes().hasRecord(pid)) snoozes().check(true);
         // The user went back to the application the raise was leaving.
         const FocusRaiseIntent* intent = currentFocusIntent();
         const auto front = workspace.frontmostApplication();
@@ -61,7 +66,8 @@ void WindowManager::routeWindowEvent(const AXEvent& event) {
         const double now = context_.host().processInfo().uptime();
         if (!hasRecentDeparture(pid, activationDepartureSeconds, now)) scheduleFocusPull();
     } else if (const auto* created = std::get_if<AXEvent::WindowCreated>(&event.value)) {
-        captureNewWindow(created->pid, created->window);
+        // A snoozed window coming back is no new window.
+        if (!snoozes().isKnown(created->window)) captureNewWindow(created->pid, created->window);
     }
 }
 

@@ -33,7 +33,7 @@ void WindowManager::makeSubControllers(const Settings& settings) {
     reactiveMissionControlCurtain_ = std::make_unique<JQX246MissionControlCurtain>();
     stackBackdrops_ = std::make_unique<StackBackdropController>(context_);
     observers_ = std::make_unique<AXObserverCenter>(context_);
-    snoozes_ = std::make_unique<WindowSnoozeController>();
+    snoozes_ = std::make_unique<WindowSnoozeController>(context_);
     warpGate_ = std::make_unique<WarpGate>(context_.host().processInfo());
     quickJump_ = QuickJumpController::create(context_, settings);
     rules = RulesStore::create(context_.sharedConfigStore());

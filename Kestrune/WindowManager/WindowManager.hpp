@@ -45,7 +45,7 @@
 #include "Kestrune/Recovery/WindowStateMemory.hpp"
 #include "Kestrune/Scratchpad/Scratchpad.hpp"
 #include "Kestrune/Scratchpad/ScratchpadShelf.hpp"
-#include "Kestrune/Scratchpad/WindowSnoozeController.hpp"
+#include "Kestrune/Snooze/WindowSnoozeController.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "Kestrune/Store/RulesStore.hpp"
 #include "Kestrune/Store/SessionLayoutMemory.hpp"
@@ -766,7 +766,6 @@ public:
     // ---- Steps of features that come later: each does nothing, answers the
     // neutral value and tells `collaborators.onStep`.
     void reconcileNativeFullscreenWindows();
-    void checkSnoozes(bool force);
     void pruneTileHosts();
     void rehomeMovedWindows();
     void rekeyCanvases();
@@ -1240,13 +1239,13 @@ public:
     void startStallWatchdog();
     /// The orphan tile-host cleanup pass (HostLifecycle/OrphanTileHostCleanup).
     void adoptOrphanTileHosts(bool forceScratchpadCleanup);
-    void startSnoozeScheduler();
+    /// Wires the snooze controller to the manager and starts its check cycle.
+    void startSnoozes();
     void resetScratchpadState();
     void floatPollTick();
     void scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks);
     void scratchpadFollowActivation(Pid pid, std::optional<Pid> previous);
     bool isScratchpadActivation(Pid pid);
-    void snoozeProcessTerminated(Pid pid);
     /// Drops the ended application's cached icon, so a relaunch is looked up again.
     void forgetAppIcon(const RunningApp& app);
     /// Whether the display's current canvas can scroll toward its end (flag) or start.
@@ -1711,9 +1710,6 @@ public:
     void switcherPointerFollow(std::uint64_t generation, WindowNumber window);
     /// Services of later features, at their least: each tells `collaborators.onStep`.
     bool showNativeFullscreenSpace(const std::string& displayUUID, SpaceId space);
-    /// The refusal's text when the window is snoozed and will not come back; none otherwise.
-    std::optional<std::string> unsnoozeForSelection(const AXElement& element);
-    void noteSnoozeSelection(const AXElement& element);
     void syncStripSelectionAcrossDisplays(Canvas& canvas, const DisplayInfo& display, const LaneID& previousLane);
     void mouseFollowsFocus(const ManagedWindow& window);
 
@@ -1987,6 +1983,15 @@ public:
     /// A host's glide has landed: the focused desktop copy's grant, then the
     /// host's background-capture pin (the glide's `onLanding`, set by start).
     void hostGlideLanded(SpaceId hostSpace);
+
+    // ---- Snooze (WindowManager+Snooze).
+    /// Whether a due snoozed window may come back now: tiling on, its
+    /// application not in front, no Desktop switch settling, and its Desktop shown.
+    WindowSnoozeEligibility snoozeRestoreEligibility(const WindowSnoozeIdentity& identity);
+    /// A window the user selected while it was quiet, followed when it is the focused one.
+    void handleSnoozeSelection(const AXElement& element);
+    /// The switcher's un-snooze before it selects a window: empty when it may go ahead, else the refusal.
+    std::string unsnoozeForSelection(const AXElement& element);
 
     // ---- Focus reports (WindowManager+FocusChanged).
     /// Reads the system's focus and tells the program's own echoes from

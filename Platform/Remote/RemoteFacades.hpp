@@ -150,7 +150,9 @@ private:
 
 class RemoteDefaults final : public Defaults {
 public:
-    RemoteDefaults(RemoteLink& link, std::string bundle);
+    /// `programDomain`: a domain name that, unless it is the bundle's, is one
+    /// of the program's own suites (KESTRUNE_SNOOZE_DEFAULTS_DOMAIN).
+    RemoteDefaults(RemoteLink& link, std::string bundle, std::optional<std::string> programDomain = std::nullopt);
     UserDefaultsSuites& userDefaults() override { return suites_; }
     std::optional<PlistValue> value(std::string_view domain, std::string_view key) override;
     std::vector<std::string> keys(std::string_view domain) override;
@@ -158,8 +160,11 @@ public:
     bool setValue(std::string_view domain, std::string_view key, std::optional<PlistValue> value) override;
 
 private:
+    std::shared_ptr<UserDefaults> programSuite(std::string_view domain);
+
     RemoteLink& link_;
     std::string bundle_;
+    std::optional<std::string> programDomain_;
     UserDefaultsSuites suites_;
 };
 

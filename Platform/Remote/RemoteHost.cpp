@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace kestrune::remote {
 
 RemoteHost::RemoteHost(Log log) : log_(std::move(log)) {
@@ -28,7 +30,9 @@ Result<std::unique_ptr<RemoteHost>, std::string> RemoteHost::connect(const std::
     if (!connection) return connection.error();
     host->connection_ = std::move(*connection);
     host->link_.connection = host->connection_.get();
-    host->defaults_ = std::make_unique<RemoteDefaults>(host->link_, hello.bundle);
+    const char* snoozeDomain = std::getenv("KESTRUNE_SNOOZE_DEFAULTS_DOMAIN");
+    host->defaults_ = std::make_unique<RemoteDefaults>(
+        host->link_, hello.bundle, snoozeDomain ? std::optional<std::string>(snoozeDomain) : std::nullopt);
     host->processInfo_ = std::make_unique<RemoteProcessInfo>(host->link_, host->welcome().client, host->welcome().os,
                                                               host->welcome().seeded);
     host->emergencyBrightness_ = std::make_unique<RemoteEmergencyBrightness>(

@@ -53,6 +53,15 @@ Result<AppBehaviour, PathError> AppBehaviour::read(const JSONObject& json, std::
             } else {
                 return PathError{at, "expected \"menuBar\" or \"none\""};
             }
+        } else if (key == "minimize") {
+            const std::string* text = value.asString();
+            if (text && *text == "ignores") {
+                behaviour.minimize = AppBehaviour::Minimize::ignores;
+            } else if (text && *text == "ignoresRestore") {
+                behaviour.minimize = AppBehaviour::Minimize::ignoresRestore;
+            } else {
+                return PathError{at, "expected \"ignores\" or \"ignoresRestore\""};
+            }
         } else if (key == "euiLag" || key == "writeDelay" || key == "minimizeDelay" || key == "snapBack" ||
                    key == "tokenLatency" || key == "unhideLag") {
             auto seconds = value.doubleValue();

@@ -15,6 +15,8 @@
 //                             app's windows among those that can show only s seconds later (0.05)
 //   "snapBack": s             a size below the window's minimum is taken, then s seconds later
 //                             the app grows the window back to its minimum by itself
+//   "minimize": "ignores"     "AXMinimized" writes answer 0 and change nothing; "ignoresRestore":
+//                             only writes of false do nothing
 //   "tokenLatency": s         making an element of the app from a remote token takes s seconds
 
 #include "KestruneRules/JSON/JSONValue.hpp"
@@ -44,6 +46,12 @@ struct AppBehaviour {
     double unhideLag = 0.05;
     std::optional<double> snapBack;
     double tokenLatency = 0;
+    enum class Minimize { obeys, ignores, ignoresRestore };
+    Minimize minimize = Minimize::obeys;
+    /// Whether a write of "AXMinimized" to `minimized` takes effect.
+    bool takesMinimize(bool minimized) const {
+        return minimize == Minimize::obeys || (minimize == Minimize::ignoresRestore && minimized);
+    }
     /// A Desktop switch during its title drag takes the held window along.
     bool carriesThroughSwitch = true;
 

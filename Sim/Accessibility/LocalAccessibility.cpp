@@ -569,7 +569,7 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
             return;
         }
         if (name == "AXMinimized") {
-            world.setMinimized(window.id, *value.boolean());
+            if (AppBehaviour::of(app).takesMinimize(*value.boolean())) world.setMinimized(window.id, *value.boolean());
             return;
         }
         if (name == "AXMain" || name == "AXFocused") {

@@ -20,7 +20,7 @@ using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
                                               "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
-                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance"};
+                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -388,6 +388,13 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         else if (action == "lock") world.lock();
         else if (action == "unlock") world.unlock();
         else throw DaemonCommandError("unknown power action " + action);
+        return nullptr;
+    }
+    if (method == "sim.clock") {
+        auto [action, seconds] = remote::decodeArguments<std::string, double>(arguments);
+        if (action != "jump") throw DaemonCommandError("unknown clock action " + action);
+        if (!std::isfinite(seconds) || std::fabs(seconds) > 1e10) throw DaemonCommandError("seconds out of range");
+        world.jumpClock(seconds);
         return nullptr;
     }
     if (method == "sim.desktop") {

@@ -27,7 +27,19 @@ bool isWritableSystemDomain(std::string_view domain) {
 LocalDefaults::LocalDefaults(World& world, const ClientSetup& setup, NotificationCenter* notifications)
     : world_(world),
       caller_{setup.pid, setup.bundle},
+      snoozeDomain_([&setup]() -> std::optional<std::string> {
+          const auto named = setup.environment.find("KESTRUNE_SNOOZE_DEFAULTS_DOMAIN");
+          if (named == setup.environment.end()) return std::nullopt;
+          return named->second;
+      }()),
       suites_(std::make_shared<ClientDefaultsBackend>(world, caller_, notifications)) {}
+
+std::shared_ptr<UserDefaults> LocalDefaults::programDomain(std::string_view domain) {
+    if (!snoozeDomain_ || domain != *snoozeDomain_ || isOwn(domain) || domain == dockDomain ||
+        domain == anyApplicationDomain || world_.state().preferences.count(std::string(domain)))
+        return nullptr;
+    return suites_.suite(std::string(domain));
+}
 
 std::optional<PlistValue> LocalDefaults::value(std::string_view domain, std::string_view key) {
     PlatformCall call(world_, caller_, "defaults.value", {{"domain", std::string(domain)}, {"key", std::string(key)}},
@@ -35,6 +47,8 @@ std::optional<PlistValue> LocalDefaults::value(std::string_view domain, std::str
     std::optional<PlistValue> answer;
     if (isOwn(domain)) {
         answer = suites_.standard()->object(key);
+    } else if (const auto program = programDomain(domain)) {
+        answer = program->object(key);
     } else if (isDockAutohide(domain, key)) {
         if (auto hides = world_.state().dockAutohide) answer = PlistValue(*hides);
     } else if (auto found = world_.state().preferences.find(domain); found != world_.state().preferences.end()) {
@@ -68,7 +82,8 @@ bool LocalDefaults::synchronize(std::string_view domain) {
     // The own domain is the standard store: its synchronize is the store's.
     if (isOwn(domain)) return suites_.standard()->synchronize();
     PlatformCall call(world_, caller_, "defaults.synchronize", {{"domain", std::string(domain)}}, {quotedText(domain)});
-    const bool answer = !call.hit(FaultEffectKind::error);
+    bool answer = !call.hit(FaultEffectKind::error);
+    if (const auto program = programDomain(domain); answer && program) answer = program->synchronize();
     call.finish(answer ? "true" : "false");
     return answer;
 }
@@ -77,6 +92,11 @@ bool LocalDefaults::setValue(std::string_view domain, std::string_view key, std:
     if (isOwn(domain)) {
         if (value) suites_.standard()->setObject(key, std::move(*value));
         else suites_.standard()->removeObject(key);
+        return true;
+    }
+    if (const auto program = programDomain(domain)) {
+        if (value) program->setObject(key, std::move(*value));
+        else program->removeObject(key);
         return true;
     }
     PlatformCall call(world_, caller_, "defaults.setValue", {{"domain", std::string(domain)}, {"key", std::string(key)}},

@@ -29,9 +29,14 @@ public:
 
 private:
     bool isOwn(std::string_view domain) const { return domain == caller_.bundle; }
+    /// The domain named by KESTRUNE_SNOOZE_DEFAULTS_DOMAIN, when it is neither
+    /// the own one nor the simulated Mac's: a program suite of that name
+    /// (none when the name cannot be a suite's).
+    std::shared_ptr<UserDefaults> programDomain(std::string_view domain);
 
     World& world_;
     Caller caller_;
+    std::optional<std::string> snoozeDomain_;
     UserDefaultsSuites suites_;
 };
 

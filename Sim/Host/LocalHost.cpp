@@ -6,6 +6,7 @@ LocalHost::LocalHost(World& world, ClientSetup setup)
     : world_(world), pid_(world.connect(std::move(setup))), lane_(world.client(pid_).lane) {
     const World::Client& client = world.client(pid_);
     mainQueue_ = world.scheduler().mainQueue(client.lane);
+    world.setDefaultCentre(lane_, [this](const std::string& name) { notifications_.post(name); });
     executors_ = world.scheduler().processExecutors("background " + std::to_string(pid_));
     processInfo_ = std::make_unique<LocalProcessInfo>(world, client.setup);
     defaults_ = std::make_unique<LocalDefaults>(world, client.setup, &notifications_);
@@ -25,7 +26,10 @@ LocalHost::LocalHost(World& world, ClientSetup setup)
     emergencyBrightness_ = std::make_unique<LocalEmergencyBrightness>(world, pid_);
 }
 
-LocalHost::~LocalHost() { disconnect(ClientEnding::quit); }
+LocalHost::~LocalHost() {
+    world_.setDefaultCentre(lane_, {});
+    disconnect(ClientEnding::quit);
+}
 
 void LocalHost::disconnect(ClientEnding ending) {
     // A later process may have the same pid; end only this one.

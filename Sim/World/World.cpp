@@ -49,7 +49,7 @@ World::~World() = default;
 std::chrono::system_clock::time_point World::wallClock() const {
     const double elapsed = now() - state_.clock.uptime;
     const auto micros = std::chrono::microseconds(static_cast<std::int64_t>(std::llround(elapsed * 1e6)));
-    return std::chrono::system_clock::time_point(state_.clock.wall) + micros;
+    return std::chrono::system_clock::time_point(state_.clock.wall) + micros + wallJump_;
 }
 
 Pid World::connect(ClientSetup setup) {

@@ -95,6 +95,13 @@ public:
     /// The wall clock: the scenario's, moving with the virtual clock.
     std::chrono::system_clock::time_point wallClock() const;
     void advance(double seconds) { scheduler_.advance(seconds); }
+    /// The user sets the date: the wall clock moves by whole `seconds` (the
+    /// uptime does not), and every running client's default notification
+    /// centre hears "NSSystemClockDidChangeNotification" on its main lane.
+    void jumpClock(double seconds);
+    /// Where notifications the system posts to a client's default centre go
+    /// (none: nowhere); set by the client's host for its lane.
+    void setDefaultCentre(LaneId lane, std::function<void(const std::string&)> post);
     bool runUntilIdle(double limit = 3600) { return scheduler_.runUntilIdle(limit); }
     bool advanceUntil(std::function<bool()> predicate, double limit) {
         return scheduler_.advanceUntil(std::move(predicate), limit);
@@ -1055,6 +1062,9 @@ private:
     Faults faults_;
     Journal journal_;
     std::vector<Client> clients_;
+    std::map<LaneId, std::function<void(const std::string&)>> defaultCentres_;
+    /// What jumpClock moved the wall clock by; launch dates and process start times keep their base.
+    std::chrono::seconds wallJump_{0};
     mutable ProgramDefaultsFiles programDefaults_;
     /// Under "on-synchronize": each client's saves not yet synchronised, by domain.
     std::map<Pid, std::map<std::string, DefaultsDomainValues>> unsynchronisedDefaults_;

@@ -51,7 +51,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   fault set|clear NAME [JSON]
   screenshot OUT.png [--display UUID] [--scale S] [--window WID] | content WID OUT.png
   defaults read DOMAIN KEY | defaults write DOMAIN KEY VALUE
-  power sleep|wake|lock|unlock|relogin|reboot | mission-control open|close|drag WID SPACE
+  power sleep|wake|lock|unlock|relogin|reboot | mission-control open|close|drag WID SPACE | clock jump SECONDS
   desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION | display add|remove UUID
   appearance [dark|light] [--reduce-motion on|off] [--reduce-transparency on|off] [--increase-contrast on|off] [--accent R,G,B]
 `kestrune-sim VERB --help` describes one verb.
@@ -70,6 +70,8 @@ const std::map<std::string, std::string> verbHelp = {
               "Posts the sleep, wake or screen-lock notifications. relogin and reboot end every process as by a\n"
               "quit and rebuild the scenario's Desktops, applications and windows, keeping the preferences, in a\n"
               "new login session (reboot: and a new boot session).\n"},
+    {"clock", "usage: kestrune-sim clock jump SECONDS\n"
+              "Moves the wall clock by SECONDS (the uptime does not move), as the user setting the date does.\n"},
     {"desktop", "usage: kestrune-sim desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION\n"
                 "Adds a Desktop to the display numbered DISPLAY (from 1), removes one, or puts one at POSITION\n"
                 "(from 0) of its display's list as a Mission Control reorder does.\n"},
@@ -488,6 +490,18 @@ int run(std::vector<std::string> argv) {
         const std::set<std::string> actions{"sleep", "wake", "lock", "unlock", "relogin", "reboot"};
         if (!actions.count(pos[0])) throw UsageError{verb + ": unknown action " + pos[0]};
         status = callDaemon(socket, "sim.power", Json::array({pos[0]}), result);
+    } else if (verb == "clock") {
+        expect(2);
+        if (pos[0] != "jump") throw UsageError{verb + ": unknown action " + pos[0]};
+        double seconds = 0;
+        try {
+            std::size_t used = 0;
+            seconds = std::stod(pos[1], &used);
+            if (used != pos[1].size() || !std::isfinite(seconds)) throw std::invalid_argument(pos[1]);
+        } catch (const std::exception&) {
+            throw UsageError{"clock jump: expected seconds: " + pos[1]};
+        }
+        status = callDaemon(socket, "sim.clock", Json::array({pos[0], seconds}), result);
     } else if (verb == "desktop") {
         if (pos.empty()) throw UsageError{"desktop: expected add, remove or move\n" + help->second};
         if (pos[0] == "add" || pos[0] == "remove") {

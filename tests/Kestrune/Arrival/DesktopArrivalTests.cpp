@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Startup/StartupFixture.hpp"
+#include "tests/Kestrune/Snooze/PlantedSnooze.hpp"
 
 #include "Kestrune/Scratchpad/Scratchpad.hpp"
 
@@ -364,7 +365,7 @@ TEST(ArrivalFocus, AQuietSnoozedWindowIsPassedOver) {
     Arrival snoozed;
     const Pid sketchPid = snoozed.program.world.window(42).app->pid;
     snoozed.run([&](WindowManager& wm) {
-        wm.snoozes().records[AXElement{sketchPid, 2, 0}] = WindowSnoozeRecord{true};
+        plantSnooze(wm, AXElement{sketchPid, 2, 0}, true);
         return true;
     });
     snoozed.program.world.activate(editorPid);

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/FloatingWindows/FloatHostFixture.hpp"
+#include "tests/Kestrune/Snooze/PlantedSnooze.hpp"
 
 #include "Kestrune/FloatingWindows/FloatHostSync.hpp"
 #include "Kestrune/SpaceMover/BridgedSignatures.hpp"
@@ -173,8 +174,11 @@ TEST(FloatHostSync, AHostedFloatLeavesWhenItIsNoLongerATarget) {
          "quiet=[]"},
         {"snoozed until selected",
          [](SyncProgram& p) {
-             p.manager->snoozes().records[p.viewer().element] = WindowSnoozeRecord{};
-             p.manager->snoozes().records[p.viewer().element].quietUntilSelected = true;
+             const AXElement viewer = p.viewer().element;
+             p.within(0, [&](WindowManager& wm) {
+                 plantSnooze(wm, viewer, true);
+                 return true;
+             });
          },
          "quiet=[21]"},
         {"it has the focus",

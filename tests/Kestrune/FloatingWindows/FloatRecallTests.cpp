@@ -1,4 +1,5 @@
 #include "tests/Kestrune/FloatingWindows/FloatSwitchFixture.hpp"
+#include "tests/Kestrune/Snooze/PlantedSnooze.hpp"
 
 #include "Kestrune/Switcher/SwitcherController.hpp"
 
@@ -76,7 +77,7 @@ TEST(FloatRecall, CandidatesLeaveOutSnoozedFloatsAndThoseOfEndedApplications) {
     EXPECT_EQ(candidates(), (std::vector<WindowNumber>{201, 102, 103}));
     const AXElement snoozed = program.window(103)->element;
     program.run([&](WindowManager& wm) {
-        wm.snoozes().records[snoozed] = WindowSnoozeRecord{};
+        plantSnooze(wm, snoozed, false);
         return true;
     });
     program.world.quit(502);

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/FloatingWindows/FloatSwitchFixture.hpp"
+#include "tests/Kestrune/Snooze/PlantedSnooze.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 
@@ -218,9 +219,15 @@ TEST(FloatSwitch, TheToggleCommandFloatsTheFocusedTileAndTilesAFloatWithFocus) {
     };
     const auto focused = program.world.keyWindow();
     ASSERT_TRUE(focused);
+    const AXElement element = program.window(*focused)->element;
+    program.run([&](WindowManager& wm) {
+        plantSnooze(wm, element, true);
+        return true;
+    });
     EXPECT_TRUE(toggle());
     EXPECT_TRUE(program.window(*focused)->isFloating());
-    EXPECT_TRUE(program.stepped("noteSelection " + std::to_string(*focused)));
+    EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.snoozes().hasQuietRecord(element.pid); }))
+        << "the selection reached the snooze";
     EXPECT_TRUE(toggle());
     EXPECT_FALSE(program.window(*focused)->isFloating());
     EXPECT_EQ(program.focused(), *focused);

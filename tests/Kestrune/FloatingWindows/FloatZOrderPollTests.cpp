@@ -1,4 +1,5 @@
 #include "tests/Kestrune/FloatingWindows/FloatHostFixture.hpp"
+#include "tests/Kestrune/Snooze/PlantedSnooze.hpp"
 
 #include "Kestrune/FloatingWindows/FloatZOrderPoll.hpp"
 
@@ -101,9 +102,11 @@ TEST(FloatZOrderPoll, FloatsThatAreNotRaised) {
         {"in full screen", [](PollProgram& p) { p.viewer().nativeFullscreenSuspended = true; }},
         {"snoozed until selected",
          [](PollProgram& p) {
-             WindowSnoozeRecord record;
-             record.quietUntilSelected = true;
-             p.manager->snoozes().records[p.viewer().element] = record;
+             const AXElement viewer = p.viewer().element;
+             p.within(0, [&](WindowManager& wm) {
+                 plantSnooze(wm, viewer, true);
+                 return true;
+             });
          }},
         {"its process backed off",
          [](PollProgram& p) {

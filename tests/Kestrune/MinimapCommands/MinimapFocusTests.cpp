@@ -1,4 +1,5 @@
 #include "tests/Kestrune/MinimapCommands/MinimapCommandsFixture.hpp"
+#include "tests/Kestrune/Snooze/PlantedSnooze.hpp"
 
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -10,7 +11,9 @@ TEST(MinimapFocus, AClickOnAPositionFocusesAndScrollsToIt) {
     MinimapProgram program;
     const double before = program.withCanvas([](WindowManager&, Canvas& canvas) { return canvas.scrollOffset(); });
     const std::uint64_t generation = program.generation();
-    program.run([](WindowManager& wm) {
+    const AXElement draft = program.window(201)->element;
+    program.run([&](WindowManager& wm) {
+        plantSnooze(wm, draft, true);
         wm.minimapSelect(minimapDisplay, 3);
         return true;
     });
@@ -20,8 +23,8 @@ TEST(MinimapFocus, AClickOnAPositionFocusesAndScrollsToIt) {
     EXPECT_EQ(program.generation(), generation + 1);
     EXPECT_EQ(program.world.keyWindow(), 201u);
     EXPECT_TRUE(program.woken());
-    EXPECT_TRUE(program.stepped("noteSelection 201"));
-    program.run([](WindowManager& wm) {
+    program.run([&](WindowManager& wm) {
+        EXPECT_FALSE(wm.snoozes().hasQuietRecord(draft.pid)) << "the selection reached the snooze";
         EXPECT_EQ(wm.flowAnchorID(), 201u);
         EXPECT_EQ(wm.model.activeDesktopKey, (SpaceKey{minimapDisplay, 1}));
         return true;

@@ -70,8 +70,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
     // a lock only forgets the session answer, and an unlock publishes the
     // pointer zones afresh, which leave no step.
     const std::set<std::string> handlers{"persistOwnedTileHostNames", "discardSnapshotScenes",
-                                         "freezeRecoverySession",   "adoptOrphanTileHosts",
-                                         "snoozeProcessTerminated"};
+                                         "freezeRecoverySession",   "adoptOrphanTileHosts"};
     struct Case {
         const char* name;
         std::function<void(sim::World&)> act;
@@ -104,9 +103,7 @@ TEST(Observers, EveryObserverReachesItsHandler) {
          },
          // Both notifications arrive after the unhide and find the application shown.
          {"persistOwnedTileHostNames", "persistOwnedTileHostNames"}},
-        {"quit",
-         [](sim::World& w) { w.quit(viewerPid); },
-         {"snoozeProcessTerminated 502"}},
+        {"quit", [](sim::World& w) { w.quit(viewerPid); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,25 @@
+#include "Sim/World/World.hpp"
+
+#include <cmath>
+
+namespace kestrune::sim {
+
+void World::jumpClock(double seconds) {
+    if (!std::isfinite(seconds)) return;
+    // Process start times and launch dates stay where they were, as on a Mac.
+    wallJump_ += std::chrono::seconds(std::llround(seconds));
+    for (const Client& client : clients_) {
+        if (client.status != Client::Status::running) continue;
+        scheduler_.post(client.lane, 0, [this, lane = client.lane] {
+            if (const auto centre = defaultCentres_.find(lane); centre != defaultCentres_.end() && centre->second)
+                centre->second("NSSystemClockDidChangeNotification");
+        });
+    }
+}
+
+void World::setDefaultCentre(LaneId lane, std::function<void(const std::string&)> post) {
+    if (post) defaultCentres_.insert_or_assign(lane, std::move(post));
+    else defaultCentres_.erase(lane);
+}
+
+}  // namespace kestrune::sim
