@@ -229,11 +229,10 @@ ViewNode MinimapView::stripArea(Size size) {
     else
         content = laneBoard(geometry);
     area.children = std::move(content.children);
-    // Behind everything: where the strip edits read the pointer.
+    // Where the strip edits read the pointer; it draws nothing and lets every click through.
     ViewNode reader = LaneDragCoordinateReader{laneReaderKey}.node("minimap-lanes-reader");
     reader.placedAt = Rect{0, 0, geometry.width, geometry.height};
-    reader.zIndex = -10;
-    area.children.insert(area.children.begin(), std::move(reader));
+    area.children.push_back(std::move(reader));
     return area;
 }
 
