@@ -3,11 +3,9 @@
 // What a strip's menu shows and how it carries a choice out: the strip's
 // names and Smart Strip icon, the apps of its windows, the app to propose
 // first, whether it may become a Smart Strip, and the two callbacks. A strip
-// counts as a Smart Strip exactly when `icon` is set. The entries themselves
-// come with the strip menu; `StripMenuItems` lists none yet.
+// counts as a Smart Strip exactly when `icon` is set.
 
 #include "Kestrune/Minimap/MinimapLaneAction.hpp"
-#include "Kestrune/Views/ViewMenu.hpp"
 #include "KestruneRules/Lanes/LaneName.hpp"
 
 #include <functional>
@@ -30,13 +28,6 @@ struct StripMenuState {
     /// Called just before the menu opens a modal dialog.
     std::function<void()> willPresentModal;
     std::function<void(MinimapLaneAction)> perform;
-};
-
-/// The strip menu's entries as items of a context menu.
-struct StripMenuItems {
-    StripMenuState state;
-
-    ViewMenu menu() const { return {}; }
 };
 
 }  // namespace kestrune

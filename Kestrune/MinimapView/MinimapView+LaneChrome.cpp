@@ -2,6 +2,7 @@
 
 #include "Kestrune/MenuBar/MinimapLaneTag.hpp"
 #include "Kestrune/MenuBar/StripCenteringCue.hpp"
+#include "Kestrune/MenuBar/StripMenuItems.hpp"
 #include "Kestrune/Pointer/ChordScrollEngine.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/Views/UX.hpp"

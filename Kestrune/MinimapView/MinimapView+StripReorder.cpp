@@ -48,7 +48,9 @@ void MinimapView::updateStripReorder(const std::string& lane, const std::vector<
     if (model.dragEndedForPress || !dragReorderEnabled()) return;
     const auto p = lanePointerLocation();
     if (!p) return;
+    if (state.stripDragSnapshot && stripPreviewShown_ && !model.stripDrag()) state.stripDragSnapshot.reset();
     if (!state.stripDragSnapshot) {
+        stripPreviewShown_ = false;
         auto snapshot = stripReorderDrag(lane, spans, width);
         if (!snapshot) return;
         snapshot->startY = p->y;
@@ -65,6 +67,7 @@ void MinimapView::updateStripReorder(const std::string& lane, const std::vector<
                 preview->caretY = StripReorderDrop::caretY(*insertion.index, snapshot.rows);
         }
     }
+    if (preview) stripPreviewShown_ = true;
     if (preview != model.stripDrag()) model.setStripDrag(std::move(preview));
     if (model.onInteractionBegan) model.onInteractionBegan();
 }
@@ -79,12 +82,14 @@ void MinimapView::endStripDrag() {
                 commit = insertion.moved;
         }
     state.stripDragSnapshot.reset();
+    stripPreviewShown_ = false;
     model.setStripDrag(std::nullopt);
     if (commit && model.onStripReorder) model.onStripReorder(*commit, true);
 }
 
 void MinimapView::cancelStripDrag() {
     state.stripDragSnapshot.reset();
+    stripPreviewShown_ = false;
     if (model.stripDrag()) model.setStripDrag(std::nullopt);
 }
 

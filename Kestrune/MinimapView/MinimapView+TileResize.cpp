@@ -38,7 +38,10 @@ ViewNode MinimapView::laneTileEdges(ViewNode content, Size size, std::int64_t in
                                     const MinimapLane& lane, const LaneBoardContext& context) {
     StripResizeEdges edges;
     edges.horizontal = true;
-    edges.hotzone = lane.isActive ? std::min(size.width * 0.4, 7.0) : 0;
+    // The whole tile's width, also for a stack's segment; none in an inactive lane.
+    const double extent = state.resizingIndex == index && state.resizePreviewExtent ? *state.resizePreviewExtent : item.width;
+    const double width = std::max(std::isfinite(context.scale * extent) ? context.scale * extent : 0, 9.0);
+    edges.hotzone = lane.isActive ? std::min(width * 0.4, 7.0) : 0;
     edges.canBegin = [alive = std::weak_ptr<int>(alive_), this] { return alive.lock() && resizeCanBegin(); };
     edges.onChordChanged = guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
         view.updateStripReorder(laneID, spans, width);

@@ -377,6 +377,10 @@ private:
                            const LaneBoardContext& context);
     /// The height of the new-lane band over row `row` and those after it; 0 without one.
     double lanePreviewShift(std::int64_t row) const;
+    /// The strip drag of `state.stripDragSnapshot` has published a preview:
+    /// when the preview is gone while the snapshot stays, the drag was ended
+    /// from outside and the next update starts afresh.
+    bool stripPreviewShown_ = false;
     /// The panel size of the tree being built.
     Size bodySize_;
     std::unique_ptr<TextSystem> ownText_;

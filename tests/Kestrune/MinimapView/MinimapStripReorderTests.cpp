@@ -143,6 +143,27 @@ TEST(MinimapStripReorder, UpdatesPublishOnlyChangesAndStopWhenThePressEndedOrThe
     EXPECT_FALSE(s.model.stripDrag());
 }
 
+// The controller ends a drag whose board changed by clearing its preview;
+// the next press starts from a snapshot of its own.
+TEST(MinimapStripReorder, ADragEndedFromOutsideLeavesNoSnapshotForTheNextPress) {
+    MinimapLaneScene s;
+    s.pointer = rowPoint(s, 2);
+    s.view->updateStripReorder("c", s.spans(), 576);
+    s.pointer = rowPoint(s, 0, -10);
+    s.view->updateStripReorder("c", s.spans(), 576);
+    s.model.setStripDrag(std::nullopt);
+    EXPECT_TRUE(s.model.dragEndedForPress);
+    s.view->updateStripReorder("c", s.spans(), 576);
+    EXPECT_FALSE(s.model.stripDrag()) << "the rest of that press changes nothing";
+
+    s.model.dragEndedForPress = false;
+    s.pointer = rowPoint(s, 1);
+    s.view->updateStripReorder("b", s.spans(), 576);
+    ASSERT_TRUE(s.model.stripDrag());
+    EXPECT_EQ(s.model.stripDrag()->request.source, "b");
+    EXPECT_EQ(s.model.stripDrag()->offset, 0);
+}
+
 TEST(MinimapStripReorder, TheDragReorderSwitchIsReadByTheUpdatesOnly) {
     MinimapLaneScene s;
     s.defaults->setBool("dragReorder", false);
