@@ -6,6 +6,7 @@
 #include "Kestrune/MinimapView/MinimapTitleMeasure.hpp"
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Shell/AppIconCache.hpp"
+#include "Kestrune/Shell/PrimaryScreenHeight.hpp"
 #include "Kestrune/Minimap/ScrollPanel.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "KestruneRules/Minimap/MinimapPlacement.hpp"
@@ -57,6 +58,12 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
     Host& host = context_->host();
     auto view = std::make_shared<MinimapView>(*model, readEnvironment(), &context_->logger());
     view->mouseLocation = [&graphics = host.graphics()] { return graphics.mouseLocationBottomLeft(); };
+    view->modifierFlags = [&graphics = host.graphics()] { return graphics.modifierFlags(); };
+    view->settings = std::make_shared<Settings>(context_->sharedConfigStore(), host.defaults().userDefaults().standard());
+    view->hostPanel = panel->id();
+    view->readLanePointer = [&host](const LaneDragPointer& pointer) {
+        return pointer.location(host.panels(), host.graphics(), primaryScreenHeight(host.workspace()));
+    };
     if (!titleMeasure_) titleMeasure_ = std::make_unique<MinimapTitleMeasure>(context_->textSystem());
     view->titleMeasure = titleMeasure_.get();
     view->iconFor = [&icons = context_->appIconCache()](const std::string& bundleID) {

@@ -346,6 +346,8 @@ bool MinimapView::preferencesChanged(const ViewPreferences& preferences, bool in
         dragTargetFramesChanged(std::move(targets));
         changed = true;
     }
+    // The pointer only reads the frame: following it rebuilds nothing.
+    state.lanePointer.follow(preferences, laneReaderKey, hostPanel);
     if (const auto board = rootSingleFrame(preferences, stripBoardBounds); board && !(*board == state.stripFrame)) {
         state.stripFrame = *board;
         model.stripSize = board->size;

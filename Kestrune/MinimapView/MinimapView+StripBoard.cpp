@@ -229,6 +229,10 @@ ViewNode MinimapView::stripArea(Size size) {
     else
         content = laneBoard(geometry);
     area.children = std::move(content.children);
+    // Where the strip edits read the pointer; it draws nothing and lets every click through.
+    ViewNode reader = LaneDragCoordinateReader{laneReaderKey}.node("minimap-lanes-reader");
+    reader.placedAt = Rect{0, 0, geometry.width, geometry.height};
+    area.children.push_back(std::move(reader));
     return area;
 }
 
@@ -286,21 +290,6 @@ ViewNode MinimapView::singleStrip(Size geometry) {
     return strip;
 }
 
-ViewNode MinimapView::laneBackground(const MinimapLane&, double width, double height) {
-    ViewNode card;
-    card.kind = ViewNode::Kind::box;
-    card.fixedWidth = width;
-    card.fixedHeight = height;
-    ViewShape plate;
-    plate.kind = ShapeKind::roundedRect;
-    plate.cornerRadius = 8;
-    plate.fill = UX::white10;
-    card.backgrounds = {plate};
-    return card;
-}
-
-ViewMenu MinimapView::stripMenu(const MinimapLane&) { return {}; }
-
 ViewNode MinimapView::laneRow(std::size_t index, const MinimapLane& lane, const std::vector<MinimapLanes::RowSpan>& spans,
                               double width) {
     const double rowHeight = boardFinite(lane.rowHeight, boardFullRow);
@@ -332,6 +321,7 @@ ViewNode MinimapView::laneBoard(Size geometry) {
     const double width = geometry.width;
     LaneBoardContext context;
     context.scale = boardScale(width);
+    context.width = width;
     std::vector<MinimapLane> lanes;
     lanes.reserve(shown.lanes.size());
     for (const auto& lane : shown.lanes) lanes.push_back(previewedLane(lane));
@@ -405,6 +395,12 @@ ViewNode MinimapView::laneBoard(Size geometry) {
     for (std::size_t i = 0; i < lanes.size(); ++i)
         for (std::size_t p = 0; p < lanes[i].items.size(); ++p)
             board.children.push_back(laneTile(i, p, lanes[i].items[p], lanes[i], context));
+    for (std::size_t i = 0; i < lanes.size(); ++i)
+        for (auto& piece : laneOverlay(i, lanes[i], context.spans, width, context.scale).children)
+            board.children.push_back(std::move(piece));
+    if (lanes.size() >= 2 && !model.draggingIndex() && !model.stripDrag() && !model.dropFromFloat())
+        for (std::size_t i = 0; i < lanes.size(); ++i)
+            board.children.push_back(laneHeightHandle(i, lanes[i], context.spans, width));
     return board;
 }
 
@@ -420,14 +416,31 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
     std::optional<std::string> title;
     if (row < context.titles.size())
         if (const auto found = context.titles[row].find(item.id); found != context.titles[row].end()) title = found->second;
-    ViewNode tile;
-    tile.kind = ViewNode::Kind::zstack;
-    tile.alignment = ViewNode::Alignment::topLeading;
+    ViewNode content;
+    content.kind = ViewNode::Kind::zstack;
+    content.alignment = ViewNode::Alignment::topLeading;
+    content.fixedWidth = segment.width;
+    content.fixedHeight = h;
+    ViewNode face = tileFace(item, true, lane.scrollOffset, false, title, {segment.width, h});
+    face.accessibilityActions = {
+        {"Move Strip Up", guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
+             view.moveStrip(laneID, spans, width, false);
+         })},
+        {"Move Strip Down", guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
+             view.moveStrip(laneID, spans, width, true);
+         })}};
+    content.children.push_back(std::move(face));
+    ViewNode tile = laneTileEdges(std::move(content), {segment.width, h}, index, item, lane, context);
     tile.id = tileID(item.id);
-    tile.placedAt = Rect{boardFinite(context.scale * (item.canvasX - shown.contentOrigin)) + segment.x,
+    // A resize moves the tiles of its own lane only.
+    const std::int64_t first = context.starts[row];
+    const bool resizedLane = state.resizingIndex && *state.resizingIndex >= first &&
+                             *state.resizingIndex < first + static_cast<std::int64_t>(lane.items.size());
+    const double shift = resizedLane ? resizeShift(index, context.scale) : 0;
+    tile.placedAt = Rect{boardFinite(context.scale * (item.canvasX - shown.contentOrigin)) + segment.x + shift,
                          minY + lanePreviewShift(static_cast<std::int64_t>(row)) + boardTileInset, segment.width, h};
+    tile.zIndex = state.resizingIndex == index ? 2 : 0;
     tile.publishesBounds = std::pair<std::string, std::int64_t>(groupTileBounds, item.id);
-    tile.children.push_back(tileFace(item, true, lane.scrollOffset, false, title, {segment.width, h}));
     tile.onTap = guarded([item](MinimapView& view) { view.selectTile(item); });
     return tile;
 }
@@ -438,14 +451,33 @@ ViewNode MinimapView::verticalStripTiles(Size geometry) {
     ViewNode strip;
     strip.kind = ViewNode::Kind::zstack;
     strip.alignment = ViewNode::Alignment::topLeading;
-    for (const auto& item : shown.items) {
-        const double h = std::max(boardFinite(scale * item.width), boardMinTileWidth);
-        ViewNode tile;
-        tile.kind = ViewNode::Kind::zstack;
-        tile.alignment = ViewNode::Alignment::topLeading;
+    for (std::size_t i = 0; i < shown.items.size(); ++i) {
+        const MinimapItem& item = shown.items[i];
+        const auto index = static_cast<std::int64_t>(i);
+        const double extent = state.resizingIndex == index && state.resizePreviewExtent ? *state.resizePreviewExtent : item.width;
+        const double h = std::max(boardFinite(scale * extent), boardMinTileWidth);
+        ViewNode content;
+        content.kind = ViewNode::Kind::zstack;
+        content.alignment = ViewNode::Alignment::topLeading;
+        content.fixedWidth = geometry.width;
+        content.fixedHeight = h;
+        content.children.push_back(tileFace(item, false, 0, true, std::nullopt, {geometry.width, h}));
+        StripResizeEdges edges;
+        edges.horizontal = false;
+        edges.hotzone = std::min(h * 0.4, 7.0);
+        edges.onChanged = guarded([index, item, scale](MinimapView& view, double translation, bool leading) {
+            view.resizeChanged(leading, index, item, translation, scale);
+        });
+        edges.onEnded = guarded([item](MinimapView& view) { view.endTileResize(item); });
+        edges.onHoverChange = guarded([](MinimapView& view, bool hovering) {
+            view.model.resizeEdgeHovered = hovering;
+            if (view.model.applyCursorNow) view.model.applyCursorNow();
+        });
+        ViewNode tile = edges.apply(std::move(content), {geometry.width, h}, tileID(item.id) + "-edge", edgeStates_);
         tile.id = tileID(item.id);
-        tile.placedAt = Rect{0, boardFinite(scale * (item.canvasX - shown.contentOrigin)), geometry.width, h};
-        tile.children.push_back(tileFace(item, false, 0, true, std::nullopt, {geometry.width, h}));
+        tile.placedAt = Rect{0, boardFinite(scale * (item.canvasX - shown.contentOrigin) + resizeShift(index, scale)),
+                             geometry.width, h};
+        tile.zIndex = state.resizingIndex == index ? 2 : 0;
         tile.onTap = guarded([item](MinimapView& view) { view.selectTile(item); });
         strip.children.push_back(std::move(tile));
     }

@@ -346,10 +346,6 @@ void MinimapView::endTileResize(const MinimapItem& item) {
     if (model.onInteractionEnded) model.onInteractionEnded();
 }
 
-void MinimapView::resizeChanged(bool, std::int64_t, const MinimapItem&, double, double) {}
-
-bool MinimapView::resizeCanBegin() const { return true; }
-
 void MinimapView::tileDragChanged(const ViewDragValue&, const std::optional<LaneDragContext>&, const MinimapItem&,
                                   std::int64_t, bool, Size, double) {}
 

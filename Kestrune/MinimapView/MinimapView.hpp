@@ -19,6 +19,7 @@
 #include "KestruneRules/Minimap/MinimapDragTargets.hpp"
 #include "KestruneRules/Minimap/MinimapLanes.hpp"
 #include "KestruneRules/Minimap/MinimapStack.hpp"
+#include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/AccentColor.hpp"
 
 #include <cstdint>
@@ -34,6 +35,7 @@
 namespace kestrune {
 
 class Logger;
+class Settings;
 
 /// The measured parts of the minimap's header.
 enum class MinimapHeaderPart { title, desktops, timeline, minimized, snoozed, hidden, floating };
@@ -237,6 +239,8 @@ public:
         std::vector<std::int64_t> starts;
         WindowGroups::WindowSet carried;
         double scale = 1;
+        /// The lanes area's width.
+        double width = 0;
         double blockExtent = 0;
         std::vector<TitleTable> titles;
     };
@@ -268,6 +272,34 @@ public:
                      double width);
     ViewNode laneBackground(const MinimapLane& lane, double width, double height);
     ViewMenu stripMenu(const MinimapLane& lane);
+    /// The viewport outline and name tag of row `row`; `width`: the lanes area's.
+    ViewNode laneOverlay(std::size_t row, const MinimapLane& lane, const std::vector<MinimapLanes::RowSpan>& spans,
+                         double width, double scale);
+    /// The snapshot a drag or a move of `lane` starts from; none while another drag or resize runs.
+    std::optional<StripReorderDrag> stripReorderDrag(const std::string& lane,
+                                                     const std::vector<MinimapLanes::RowSpan>& spans, double width) const;
+    /// "Move Strip Up" and "Move Strip Down".
+    void moveStrip(const std::string& lane, const std::vector<MinimapLanes::RowSpan>& spans, double width, bool down);
+
+    // Strip reorder drags.
+    /// Each change of a strip drag of `lane`, from the rows it was started on.
+    void updateStripReorder(const std::string& lane, const std::vector<MinimapLanes::RowSpan>& spans, double width);
+    void endStripDrag();
+    /// A strip drag whose gesture was cancelled: cleared, nothing committed.
+    void cancelStripDrag();
+    /// False while any drag, drop or resize runs: the strip tags fade out.
+    bool stripTagsVisible() const;
+    /// The mouse in the lanes area's coordinates; none without that area in a shown panel.
+    std::optional<Point> lanePointerLocation() const;
+
+    // Lane heights.
+    ViewNode laneHeightHandle(std::size_t row, const MinimapLane& lane, const std::vector<MinimapLanes::RowSpan>& spans,
+                              double width);
+    void laneHeightChanged(double translation, const MinimapLane& lane);
+    void laneHeightEnded(double translation);
+    void makeLaneFullHeight(const std::string& laneID);
+    static std::string laneHeightHandleID(const std::string& laneID);
+    static std::string laneTagID(const std::string& laneID);
     ViewNode laneTile(std::size_t row, std::size_t position, const MinimapItem& item, const MinimapLane& lane,
                       const LaneBoardContext& context);
 
@@ -282,7 +314,7 @@ public:
     double magneticShift(std::int64_t index, double scale) const;
     double resizeShift(std::int64_t index, double scale) const;
     void endTileResize(const MinimapItem& item);
-    /// A tile edge's resize report (the live preview comes with the strip edits).
+    /// A tile edge's resize report: restarts on a new tile, then previews.
     void resizeChanged(bool leading, std::int64_t index, const MinimapItem& item, double translation, double scale);
     bool resizeCanBegin() const;
     /// A tile drag's reports (reordering comes with the tile drags).
@@ -298,6 +330,16 @@ public:
     MinimapTitleMeasure* titleMeasure = nullptr;
     /// A tile's application icon, by bundle id, where the item carries none.
     std::function<std::optional<Image>(const std::string& bundleID)> iconFor;
+    /// What the strip edits read of the settings; none: the built-in values.
+    std::shared_ptr<const Settings> settings;
+    /// The modifier flags held now; none: none held.
+    std::function<std::uint64_t()> modifierFlags;
+    /// Where `state.lanePointer` reads the mouse; none: nowhere.
+    std::function<std::optional<Point>(const LaneDragPointer&)> readLanePointer;
+    /// The panel the view draws in, which the lanes area's reader names.
+    PanelId hostPanel = 0;
+    /// The lanes area's reader among the panel's.
+    static constexpr std::int64_t laneReaderKey = 1;
 
 private:
     /// A handler's hold on the view: runs `f` on it while it lives.
@@ -326,8 +368,19 @@ private:
     ViewNode laneCreationCue(double width);
     ViewColor accent() const;
 
+    bool dragReorderEnabled() const;
+    std::vector<double> laneHeightPresets() const;
+    /// The chord of the chord scroll is `flags`.
+    bool chordHeldIn(std::uint64_t flags) const;
+    /// The lane tiles' resize edges, with the chord drag handed to `lane`'s strip drag.
+    ViewNode laneTileEdges(ViewNode content, Size size, std::int64_t index, const MinimapItem& item, const MinimapLane& lane,
+                           const LaneBoardContext& context);
     /// The height of the new-lane band over row `row` and those after it; 0 without one.
     double lanePreviewShift(std::int64_t row) const;
+    /// The strip drag of `state.stripDragSnapshot` has published a preview:
+    /// when the preview is gone while the snapshot stays, the drag was ended
+    /// from outside and the next update starts afresh.
+    bool stripPreviewShown_ = false;
     /// The panel size of the tree being built.
     Size bodySize_;
     std::unique_ptr<TextSystem> ownText_;

@@ -18,6 +18,8 @@ struct PanelPointerEvent {
     Point location;
     /// The modifier flags held (`modifierFlag`).
     std::uint64_t modifiers = 0;
+    /// The press's click count: 2 for the second click of a double click.
+    std::int64_t clickCount = 0;
     friend bool operator==(const PanelPointerEvent&, const PanelPointerEvent&) = default;
 };
 
@@ -46,7 +48,7 @@ inline std::optional<PanelPointerEvent> viewPointerEvent(const PanelEvent& event
         case PanelEvent::Kind::resignedKey: break;
     }
     if (!kind) return std::nullopt;
-    return PanelPointerEvent{*kind, {event.location.x, height - event.location.y}, event.modifierFlags};
+    return PanelPointerEvent{*kind, {event.location.x, height - event.location.y}, event.modifierFlags, event.clickCount};
 }
 
 }  // namespace kestrune

@@ -342,6 +342,7 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
             pressedWindow_.reset();
             dragging_ = false;
             pressedAt_ = p;
+            pressClicks_ = event.clickCount;
             gesture_.reset();
             cancelHandler_ = nullptr;
             if (event.modifiers & modifierFlag::control) reportMenuOpen(p);
@@ -362,9 +363,9 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
                 const ViewNode& node = *(*it)->node;
                 // The innermost handler takes the press; a drag beside a tap on one node arms both.
                 if (node.drag && !handled && !node.id.empty() && priority == path.rend()) arm(it);
-                if (node.drag || node.onTap || node.dragsWindow) handled = true;
+                if (node.drag || node.onTap || node.onDoubleTap || node.dragsWindow) handled = true;
                 if (node.dragsWindow && !pressedWindow_) pressedWindow_ = node.dragsWindow;
-                if (node.onTap && !captured_ && !node.id.empty()) captured_ = node.id;
+                if ((node.onTap || node.onDoubleTap) && !captured_ && !node.id.empty()) captured_ = node.id;
             }
             if (gesture_) {
                 const auto* placed = find(gesture_->id);
@@ -416,9 +417,9 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
             } else if (captured) {
                 // The tap goes to the node that took the press, and only when released over it.
                 const auto* placed = find(*captured);
-                if (placed && placed->frame.contains(p) && placed->node->onTap) {
-                    auto tap = placed->node->onTap;
-                    tap();
+                if (placed && placed->frame.contains(p)) {
+                    auto tap = pressClicks_ == 2 && placed->node->onDoubleTap ? placed->node->onDoubleTap : placed->node->onTap;
+                    if (tap) tap();
                 }
             }
             pressedWindow_.reset();
@@ -477,6 +478,19 @@ const PlacedNode* findAccessibleIn(const PlacedNode& placed, const std::string& 
 const PlacedNode* ViewHost::findAccessible(const std::string& identifier) const {
     if (identifier.empty()) return nullptr;
     return findAccessibleIn(placed_, identifier);
+}
+
+bool ViewHost::performAccessibilityAction(const std::string& identifier, const std::string& action) {
+    const auto* placed = findAccessible(identifier);
+    if (!placed) return false;
+    std::function<void()> run;
+    for (const auto& [name, handler] : placed->node->accessibilityActions)
+        if (name == action) run = handler;
+    if (!run) return false;
+    // A copy: the action may rebuild the tree that holds it.
+    run();
+    rebuild();
+    return true;
 }
 
 std::string ViewHost::helpText(Point location) const {

@@ -57,6 +57,9 @@ public:
     std::optional<ViewMenu> handle(const PanelPointerEvent& event);
     /// The node whose accessibility identifier is this; none when no node has it.
     const PlacedNode* findAccessible(const std::string& identifier) const;
+    /// Runs the named accessibility action of that node, then rebuilds; false
+    /// when the node or its action is missing.
+    bool performAccessibilityAction(const std::string& identifier, const std::string& action);
     /// Sets the system pointer, for nodes that carry one.
     std::function<void(CursorKind)> setCursor;
     /// The help text under the point, from the innermost node that has one.
@@ -124,6 +127,7 @@ private:
     /// The node that took the last left press, and where.
     std::optional<std::string> captured_;
     Point pressedAt_;
+    std::int64_t pressClicks_ = 0;
     std::optional<std::uint32_t> pressedWindow_;
     bool dragging_ = false;
     /// The drag gesture a press armed: its node, where it was pressed (in the

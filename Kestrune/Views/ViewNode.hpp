@@ -223,6 +223,9 @@ struct ViewNode {
 
     // Gestures. The innermost node under the pointer that has a handler wins.
     std::function<void()> onTap;
+    /// The release of a double click's second press (click count 2) that
+    /// never began a drag; a single click stays a tap.
+    std::function<void()> onDoubleTap;
     std::function<void(bool)> onHover;
     /// Built when the menu opens, from the model as it is then.
     std::function<ViewMenu()> contextMenu;
@@ -253,6 +256,8 @@ struct ViewNode {
     /// The node's own drawing for the size it was given, over its backgrounds.
     std::function<ViewPathList(Size)> paths;
     ViewAccessibility accessibility;
+    /// Named actions assistive software offers on the node.
+    std::vector<std::pair<std::string, std::function<void()>>> accessibilityActions;
     /// False: clicks pass through the node and its children to what lies behind.
     bool allowsHitTesting = true;
     /// Every pointer move over the node: the screen location (bottom-left) and

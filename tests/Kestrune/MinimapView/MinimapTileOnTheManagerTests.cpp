@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kestrune {
 namespace {
 
@@ -44,6 +46,32 @@ TEST(MinimapTileOnTheManager, AClickOnATileFocusesItsColumnAndACommandClickOnlyS
     EXPECT_EQ(program.focused(), last);
     EXPECT_EQ(boxes.back(), std::to_string(last) + " replace");
     EXPECT_NE(before, last) << "the Command-click focused nothing";
+}
+
+// Dragging a tile's trailing edge in the panel resizes that window to the
+// previewed width.
+TEST(MinimapTileOnTheManager, DraggingATilesTrailingEdgeResizesItsWindow) {
+    MinimapProgram program;
+    MinimapViewScene s;
+    const MinimapState state = program.withCanvas([](WindowManager& wm, Canvas& canvas) {
+        const auto display = displayInfoForUUID(wm.context().displayModel(), minimapDisplay);
+        return wm.buildMinimapModel(canvas, *display, false, false);
+    });
+    s.model.setState(state);
+    s.model.onResize = [&](WindowNumber window, double width, bool leading) {
+        program.run([&](WindowManager& wm) {
+            wm.minimapResizeWindow(minimapDisplay, window, width, leading);
+            return true;
+        });
+    };
+    s.rebuild();
+    const MinimapItem& first = state.items.front();
+    const Rect edge = s.node(MinimapView::tileID(first.id) + "-edge-trailing").frame;
+    s.drag({edge.midX(), edge.midY()}, 40, 0, 2);
+    const double scale = s.view->boardScale(s.node(MinimapView::boardID).frame.width());
+    const double expected = std::min(std::max(240.0, first.width + 40 / scale), state.viewportWidth);
+    ASSERT_GT(expected, first.width + 1);
+    EXPECT_NEAR(program.window(first.id)->requestedWidth, expected, 0.5);
 }
 
 }  // namespace

@@ -307,5 +307,43 @@ TEST(ViewGestures, HoverSetsTheNodesPointerAndAMenuPressIsReportedFirst) {
     EXPECT_EQ(opened, 2) << "a Control press counts, a plain one and one outside do not";
 }
 
+// A handle with a drag of 2 under a frame that taps and double-taps, and a
+// named action: a click that does not move is a tap, the second click of a
+// double click its double tap, and a drag neither.
+TEST(ViewGestures, ADoubleClickBesideADragIsADoubleTapAndActionsRunByName) {
+    TextSystem text;
+    ViewHost host{text, [] { return 0.0; }};
+    std::vector<std::string> calls;
+    host.setRoot([&] {
+        ViewNode frame = gestureBox("frame", 100, 20);
+        frame.kind = ViewNode::Kind::zstack;
+        frame.onTap = [&] { calls.push_back("tap"); };
+        frame.onDoubleTap = [&] { calls.push_back("double"); };
+        frame.accessibility.identifier = "frame";
+        frame.accessibilityActions = {{"Reset", [&] { calls.push_back("reset"); }}};
+        ViewNode band = gestureBox("band", 100, 20);
+        ViewDrag drag;
+        drag.minimumDistance = 2;
+        drag.onChanged = [&](const ViewDragValue&) { calls.push_back("drag"); };
+        band.drag = drag;
+        frame.children.push_back(band);
+        return frame;
+    });
+    const auto click = [&](std::int64_t count, double move) {
+        host.handle({GestureKind::leftDown, {50, 10}, 0, count});
+        if (move > 0) host.handle({GestureKind::leftDragged, {50 + move, 10}, 0, count});
+        host.handle({GestureKind::leftUp, {50 + move, 10}, 0, count});
+    };
+    click(1, 0);
+    click(2, 0);
+    click(2, 5);
+    click(1, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"tap", "double", "drag", "tap"}));
+    EXPECT_TRUE(host.performAccessibilityAction("frame", "Reset"));
+    EXPECT_FALSE(host.performAccessibilityAction("frame", "Other"));
+    EXPECT_FALSE(host.performAccessibilityAction("nothing", "Reset"));
+    EXPECT_EQ(calls.back(), "reset");
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -1,0 +1,47 @@
+#pragma once
+
+// A strip's name tag on its minimap row: the strip's handle there. Dragged
+// with the chord held it feeds the minimap's strip reorder drag (the minimap
+// reads the pointer itself); it names the strip for assistive software and
+// in its help text. `make` gives the menu state the tag shows. Its icon,
+// colours, hover look and the menu on a click come with the strip menu.
+// Main thread.
+
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/MenuBar/StripMenuState.hpp"
+#include "Kestrune/Views/ViewNode.hpp"
+
+#include <functional>
+#include <string>
+
+namespace kestrune {
+
+struct MinimapLane;
+class MinimapModel;
+
+struct MinimapLaneTag {
+    StripMenuState state;
+    std::string accessibleName;
+    double maxWidth = 0;
+    /// Each movement of a drag begun on the tag while the chord is held.
+    std::function<void()> onStripDrag;
+    /// Once, when a drag begun on the tag ends.
+    std::function<void()> onStripDragEnd;
+    /// The drag was cancelled (its tag left the tree, its panel hid): it commits nothing.
+    std::function<void()> onStripDragCancel;
+
+    static constexpr double height = 14;
+    static constexpr double fontSize = 11;
+    static constexpr double padding = 3;
+
+    /// The menu state of `lane` on desktop `key`: the model's own for the
+    /// lane's first window without its preferred app, else one made from the
+    /// lane whose actions go to the model's `onLaneAction` with `key`.
+    static StripMenuState make(const MinimapLane& lane, MinimapModel& model, const SpaceKey& key);
+
+    /// The tag as node `id`; `chordHeld` tells at each movement whether the
+    /// chord is held at that moment.
+    ViewNode build(const std::string& id, std::function<bool()> chordHeld) const;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,62 @@
+#include "Kestrune/MinimapView/MinimapView.hpp"
+
+#include "KestruneRules/Strip/StripResize.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune {
+
+namespace {
+
+constexpr double smallestResizedWidth = 240;
+
+}  // namespace
+
+bool MinimapView::resizeCanBegin() const {
+    // With the chord held a tile's edge moves the whole strip, where there are strips to move.
+    return !chordHeldIn(model.mouseDownModifiers) || model.state().lanes.size() < 2;
+}
+
+void MinimapView::resizeChanged(bool leading, std::int64_t index, const MinimapItem& item, double translation,
+                                double scale) {
+    if (state.resizingIndex != index) {
+        state.resizingIndex = index;
+        state.resizeStartExtent = item.width;
+        state.resizeLeading = leading;
+    }
+    if (model.onInteractionBegan) model.onInteractionBegan();
+    if (!state.resizeStartExtent) return;
+    // A broken report previews nothing; the last good preview stays.
+    if (!std::isfinite(translation) || !std::isfinite(scale) || !std::isfinite(*state.resizeStartExtent)) return;
+    const double viewport = model.state().viewportWidth;
+    state.resizePreviewExtent = StripResize::previewExtent<double>(*state.resizeStartExtent, translation, scale, leading,
+                                                                   smallestResizedWidth, viewport);
+}
+
+ViewNode MinimapView::laneTileEdges(ViewNode content, Size size, std::int64_t index, const MinimapItem& item,
+                                    const MinimapLane& lane, const LaneBoardContext& context) {
+    StripResizeEdges edges;
+    edges.horizontal = true;
+    // The whole tile's width, also for a stack's segment; none in an inactive lane.
+    const double extent = state.resizingIndex == index && state.resizePreviewExtent ? *state.resizePreviewExtent : item.width;
+    const double width = std::max(std::isfinite(context.scale * extent) ? context.scale * extent : 0, 9.0);
+    edges.hotzone = lane.isActive ? std::min(width * 0.4, 7.0) : 0;
+    edges.canBegin = [alive = std::weak_ptr<int>(alive_), this] { return alive.lock() && resizeCanBegin(); };
+    edges.onChordChanged = guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
+        view.updateStripReorder(laneID, spans, width);
+    });
+    edges.onChordEnded = guarded([](MinimapView& view) { view.endStripDrag(); });
+    const double scale = context.scale;
+    edges.onChanged = guarded([index, item, scale](MinimapView& view, double translation, bool leading) {
+        view.resizeChanged(leading, index, item, translation, scale);
+    });
+    edges.onEnded = guarded([item](MinimapView& view) { view.endTileResize(item); });
+    edges.onHoverChange = guarded([](MinimapView& view, bool hovering) {
+        view.model.resizeEdgeHovered = hovering;
+        if (view.model.applyCursorNow) view.model.applyCursorNow();
+    });
+    return edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
+}
+
+}  // namespace kestrune

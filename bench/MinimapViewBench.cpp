@@ -1,0 +1,123 @@
+// The minimap's lane board under its strip edits, lanes of 20 windows: a
+// rebuild with layout and drawing at 2× (`BM_LaneBoardRebuildAndDraw`), one
+// strip drag update with the preview it publishes and the rebuild and
+// drawing it causes (`BM_StripDragUpdate`, 16 lanes at most 5 times 4, and
+// one update at most one rebuild-and-draw of the same board), and one change
+// of a lane-height drag and of a tile resize on 3 lanes (each at most one
+// rebuild-and-draw, within a quarter of a 120 Hz frame).
+#include "Kestrune/MinimapView/MinimapView.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace minimap_view_bench {
+
+using namespace kestrune;
+
+constexpr int windowsPerLane = 20;
+
+struct Board {
+    TextSystem text;
+    MinimapModel model;
+    Size size{1000, 104};
+    std::unique_ptr<MinimapView> view;
+    std::unique_ptr<ViewHost> host;
+    std::unique_ptr<ViewSurface> surface;
+    Point pointer;
+
+    explicit Board(std::int64_t lanes) {
+        model.editState([&](MinimapState& state) {
+            state.spaceKey = SpaceKey{"BENCH", 1};
+            state.contentExtent = windowsPerLane * 400;
+            state.viewportWidth = 1440;
+            for (std::int64_t l = 0; l < lanes; ++l) {
+                MinimapLane lane;
+                lane.id = "lane-" + std::to_string(l);
+                lane.name = "Strip " + std::to_string(l);
+                lane.rowHeight = 50;
+                lane.heightFraction = 0.5;
+                lane.isActive = l == 0;
+                lane.tagMode = LaneName::TagMode::nameOnly;
+                for (int i = 0; i < windowsPerLane; ++i) {
+                    MinimapItem item;
+                    item.id = static_cast<WindowNumber>(1 + l * windowsPerLane + i);
+                    item.canvasX = i * 400;
+                    item.width = 400;
+                    item.title = "Window " + std::to_string(item.id);
+                    item.appName = "App";
+                    lane.items.push_back(item);
+                    state.items.push_back(item);
+                }
+                state.lanes.push_back(std::move(lane));
+            }
+        });
+        size.height = model.state().stripContentHeight() + 54;
+        view = std::make_unique<MinimapView>(model);
+        view->readLanePointer = [this](const LaneDragPointer& lanes) -> std::optional<Point> {
+            if (!lanes.view) return std::nullopt;
+            return pointer;
+        };
+        host = std::make_unique<ViewHost>(text, [] { return 0.0; });
+        host->onPreferences = [this](const ViewPreferences& found, bool initial) {
+            return view->preferencesChanged(found, initial);
+        };
+        host->setRoot([this] { return view->body(size); }, size.width);
+        surface = std::make_unique<ViewSurface>(size, 2);
+    }
+    void draw() {
+        host->rebuild();
+        host->render(*surface);
+        benchmark::DoNotOptimize(surface->cairo());
+    }
+};
+
+void BM_LaneBoardRebuildAndDraw(benchmark::State& state) {
+    Board board(state.range(0));
+    for (auto _ : state) board.draw();
+}
+BENCHMARK(minimap_view_bench::BM_LaneBoardRebuildAndDraw)->Arg(3)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void BM_StripDragUpdate(benchmark::State& state) {
+    Board board(state.range(0));
+    const auto spans = minimapLaneRowSpans(board.model.state().lanes);
+    const double top = spans.front().minY;
+    const double bottom = spans.back().endY;
+    bool down = false;
+    for (auto _ : state) {
+        // Alternate ends of the board, so every update publishes a new preview.
+        board.pointer = Point{100, down ? bottom - 2 : top + 2};
+        down = !down;
+        board.view->updateStripReorder("lane-0", spans, 976);
+        board.draw();
+    }
+}
+BENCHMARK(minimap_view_bench::BM_StripDragUpdate)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void BM_LaneHeightChange(benchmark::State& state) {
+    Board board(3);
+    board.model.canEditLaneHeight = [](const SpaceKey&) { return true; };
+    const MinimapLane lane = board.model.state().lanes[1];
+    bool taller = false;
+    for (auto _ : state) {
+        board.view->laneHeightChanged(taller ? 12 : -12, lane);
+        taller = !taller;
+        board.draw();
+    }
+}
+BENCHMARK(minimap_view_bench::BM_LaneHeightChange)->Unit(benchmark::kMicrosecond);
+
+void BM_TileResizeChange(benchmark::State& state) {
+    Board board(3);
+    const MinimapItem item = board.model.state().items[3];
+    bool wider = false;
+    for (auto _ : state) {
+        board.view->resizeChanged(false, 3, item, wider ? 30 : 10, 0.122);
+        wider = !wider;
+        board.draw();
+    }
+}
+BENCHMARK(minimap_view_bench::BM_TileResizeChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace minimap_view_bench
