@@ -8,7 +8,7 @@
 #include "Kestrune/LayoutRecovery/RecoveryText.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/Scratchpad/Scratchpad.hpp"
-#include "Kestrune/Scratchpad/WindowSnoozeController.hpp"
+#include "Kestrune/Snooze/WindowSnoozeController.hpp"
 #include "Kestrune/SkyLight/SpaceType.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Floating/FloatLayout.hpp"
