@@ -17,7 +17,13 @@ std::optional<SpaceId> floatHostLookup(SpaceMover& mover) {
 
 }  // namespace
 
-std::string FloatHostDesktop::spaceName() { return std::string(UserDefaultsSuites::standardDomain) + ".float-host"; }
+// Appended rather than added: GCC 12 at -O2 warns of a bounds fault that
+// is not there in the inlined `operator+` of a string and a literal.
+std::string FloatHostDesktop::spaceName() {
+    std::string name(UserDefaultsSuites::standardDomain);
+    name.append(".float-host");
+    return name;
+}
 
 bool FloatHostDesktop::isActive() {
     return manager_.settings().floatHostEnabled && !manager_.floats.floatHostCreateFailed &&

@@ -14,8 +14,12 @@
 
 namespace kestrune {
 
+// Appended for the same reason as the float host's name (GCC 12's -O2
+// bounds warning on `operator+`).
 std::string OrphanTileHostCleanup::hostPrefix() {
-    return std::string(UserDefaultsSuites::standardDomain) + ".tile-host.";
+    std::string prefix(UserDefaultsSuites::standardDomain);
+    prefix.append(".tile-host.");
+    return prefix;
 }
 
 std::set<std::string> OrphanTileHostCleanup::liveNames() {

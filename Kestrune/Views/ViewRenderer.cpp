@@ -123,6 +123,26 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
     }
 }
 
+// What a subtree may paint: every frame, grown for a scale above 1 and for
+// a shadow, with a margin for text or strokes past a frame.
+Rect paintedBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleOf) {
+    const ViewNode& node = *placed.node;
+    const double scale = scaleOf ? scaleOf(node) : node.scale;
+    Rect frame = placed.frame;
+    if (std::isfinite(scale) && scale > 1) {
+        const double dx = frame.size.width * (scale - 1) / 2;
+        const double dy = frame.size.height * (scale - 1) / 2;
+        frame = Rect{frame.origin.x - dx, frame.origin.y - dy, frame.size.width * scale, frame.size.height * scale};
+    }
+    if (node.shadow) {
+        const double grow = node.shadow->radius * 2 + std::max(std::abs(node.shadow->x), std::abs(node.shadow->y));
+        frame = Rect{frame.origin.x - grow, frame.origin.y - grow, frame.size.width + 2 * grow,
+                     frame.size.height + 2 * grow};
+    }
+    for (const auto& child : placed.children) frame = frame.united(paintedBounds(child, scaleOf));
+    return frame;
+}
+
 void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, const ViewRenderer::ScaleOf& scaleOf,
               const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
@@ -147,7 +167,19 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         cairo_rectangle(cr, band.origin.x, band.origin.y, band.size.width, band.size.height);
         cairo_clip(cr);
     }
-    if (grouped) cairo_push_group(cr);
+    if (grouped) {
+        // The group's surface takes the clip's extent: without this clip every
+        // translucent node paid for a whole-surface group and its composite.
+        constexpr double margin = 32;
+        const Rect bounds = paintedBounds(placed, scaleOf);
+        if (std::isfinite(bounds.origin.x) && std::isfinite(bounds.origin.y) && std::isfinite(bounds.size.width) &&
+            std::isfinite(bounds.size.height)) {
+            cairo_rectangle(cr, bounds.origin.x - margin, bounds.origin.y - margin, bounds.size.width + 2 * margin,
+                            bounds.size.height + 2 * margin);
+            cairo_clip(cr);
+        }
+        cairo_push_group(cr);
+    }
     if (node.visualEffect) ViewVisualEffect::draw(cr, *node.visualEffect, placed.frame);
     for (const auto& shape : node.backgrounds) drawShape(cr, shape, placed.frame);
     if (node.paths) node.paths(placed.frame.size).draw(cr, placed.frame.origin.x, placed.frame.origin.y);
