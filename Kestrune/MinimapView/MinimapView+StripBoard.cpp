@@ -462,17 +462,7 @@ ViewNode MinimapView::verticalStripTiles(Size geometry) {
         content.fixedWidth = geometry.width;
         content.fixedHeight = h;
         content.children.push_back(tileFace(item, false, 0, true, std::nullopt, {geometry.width, h}));
-        StripResizeEdges edges;
-        edges.horizontal = false;
-        edges.hotzone = std::min(h * 0.4, 7.0);
-        edges.onChanged = guarded([index, item, scale](MinimapView& view, double translation, bool leading) {
-            view.resizeChanged(leading, index, item, translation, scale);
-        });
-        edges.onEnded = guarded([item](MinimapView& view) { view.endTileResize(item); });
-        edges.onHoverChange = guarded([](MinimapView& view, bool hovering) {
-            view.model.resizeEdgeHovered = hovering;
-            if (view.model.applyCursorNow) view.model.applyCursorNow();
-        });
+        StripResizeEdges edges = tileResizeEdges(false, std::min(h * 0.4, 7.0), index, item, scale);
         ViewNode tile = edges.apply(std::move(content), {geometry.width, h}, tileID(item.id) + "-edge", edgeStates_);
         tile.id = tileID(item.id);
         tile.placedAt = Rect{0, boardFinite(scale * (item.canvasX - shown.contentOrigin) + resizeShift(index, scale)),

@@ -247,18 +247,8 @@ ViewNode MinimapView::stripTile(std::int64_t index, const MinimapItem& item, con
         content.children.push_back(std::move(zone));
     }
 
-    StripResizeEdges edges;
-    edges.horizontal = true;
-    edges.hotzone = std::min(0.4 * w, 7.0);
+    StripResizeEdges edges = tileResizeEdges(true, std::min(0.4 * w, 7.0), index, item, scale);
     edges.canBegin = [alive = std::weak_ptr<int>(alive_), this] { return alive.lock() && resizeCanBegin(); };
-    edges.onChanged = guarded([index, item, scale](MinimapView& view, double translation, bool leading) {
-        view.resizeChanged(leading, index, item, translation, scale);
-    });
-    edges.onEnded = guarded([item](MinimapView& view) { view.endTileResize(item); });
-    edges.onHoverChange = guarded([](MinimapView& view, bool hovering) {
-        view.model.resizeEdgeHovered = hovering;
-        if (view.model.applyCursorNow) view.model.applyCursorNow();
-    });
     ViewNode tile = edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
     tile.id = tileID(item.id);
 

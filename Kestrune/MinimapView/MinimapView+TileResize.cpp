@@ -34,20 +34,11 @@ void MinimapView::resizeChanged(bool leading, std::int64_t index, const MinimapI
                                                                    smallestResizedWidth, viewport);
 }
 
-ViewNode MinimapView::laneTileEdges(ViewNode content, Size size, std::int64_t index, const MinimapItem& item,
-                                    const MinimapLane& lane, const LaneBoardContext& context) {
+StripResizeEdges MinimapView::tileResizeEdges(bool horizontal, double hotzone, std::int64_t index,
+                                              const MinimapItem& item, double scale) {
     StripResizeEdges edges;
-    edges.horizontal = true;
-    // The whole tile's width, also for a stack's segment; none in an inactive lane.
-    const double extent = state.resizingIndex == index && state.resizePreviewExtent ? *state.resizePreviewExtent : item.width;
-    const double width = std::max(std::isfinite(context.scale * extent) ? context.scale * extent : 0, 9.0);
-    edges.hotzone = lane.isActive ? std::min(width * 0.4, 7.0) : 0;
-    edges.canBegin = [alive = std::weak_ptr<int>(alive_), this] { return alive.lock() && resizeCanBegin(); };
-    edges.onChordChanged = guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
-        view.updateStripReorder(laneID, spans, width);
-    });
-    edges.onChordEnded = guarded([](MinimapView& view) { view.endStripDrag(); });
-    const double scale = context.scale;
+    edges.horizontal = horizontal;
+    edges.hotzone = hotzone;
     edges.onChanged = guarded([index, item, scale](MinimapView& view, double translation, bool leading) {
         view.resizeChanged(leading, index, item, translation, scale);
     });
@@ -56,6 +47,21 @@ ViewNode MinimapView::laneTileEdges(ViewNode content, Size size, std::int64_t in
         view.model.resizeEdgeHovered = hovering;
         if (view.model.applyCursorNow) view.model.applyCursorNow();
     });
+    return edges;
+}
+
+ViewNode MinimapView::laneTileEdges(ViewNode content, Size size, std::int64_t index, const MinimapItem& item,
+                                    const MinimapLane& lane, const LaneBoardContext& context) {
+    // The whole tile's width, also for a stack's segment; none in an inactive lane.
+    const double extent = state.resizingIndex == index && state.resizePreviewExtent ? *state.resizePreviewExtent : item.width;
+    const double width = std::max(std::isfinite(context.scale * extent) ? context.scale * extent : 0, 9.0);
+    StripResizeEdges edges =
+        tileResizeEdges(true, lane.isActive ? std::min(width * 0.4, 7.0) : 0, index, item, context.scale);
+    edges.canBegin = [alive = std::weak_ptr<int>(alive_), this] { return alive.lock() && resizeCanBegin(); };
+    edges.onChordChanged = guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
+        view.updateStripReorder(laneID, spans, width);
+    });
+    edges.onChordEnded = guarded([](MinimapView& view) { view.endStripDrag(); });
     return edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
 }
 

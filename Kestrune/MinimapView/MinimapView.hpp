@@ -317,6 +317,10 @@ public:
     /// A tile edge's resize report: restarts on a new tile, then previews.
     void resizeChanged(bool leading, std::int64_t index, const MinimapItem& item, double translation, double scale);
     bool resizeCanBegin() const;
+    /// A tile's resize edges along the axis, reporting to `resizeChanged`,
+    /// `endTileResize` and the hover flag; callers add what else they need.
+    StripResizeEdges tileResizeEdges(bool horizontal, double hotzone, std::int64_t index, const MinimapItem& item,
+                                     double scale);
     /// A tile drag's reports (reordering comes with the tile drags).
     void tileDragChanged(const ViewDragValue& value, const std::optional<LaneDragContext>& context,
                          const MinimapItem& item, std::int64_t index, bool horizontal, Size areaSize, double scale);
