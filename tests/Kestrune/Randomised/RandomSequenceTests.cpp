@@ -2068,7 +2068,14 @@ public:
         // A display the pass let go of is laid out by the refresh it asked for.
         if (!refreshPending && program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); }))
             program.settle();
-        const auto violations = program.violations();
+        auto violations = program.violations();
+        // A canvas scroll leaves the Mac's focus on the window it scrolled
+        // away; a command then takes that window as its target and the canvas
+        // focus with it, parked where the scroll left it, until focus moves.
+        if (const auto key = world.keyWindow(); scrolledAwayFrom && *scrolledAwayFrom == key && key)
+            std::erase_if(violations, [&](const auto& violation) {
+                return violation.kind == LayoutInvariant::Violation::Kind::focusedParked && violation.windowID == *key;
+            });
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +
                    std::to_string(violations.front().windowID) + violationContext(violations.front().windowID);
