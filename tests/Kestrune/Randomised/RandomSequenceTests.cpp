@@ -1416,8 +1416,7 @@ public:
             return out;
         }();
         const SpaceId space = spaces.empty() ? 0 : spaces[(s.c >> 3) % spaces.size()];
-        program.world.scriptAlertAnswer((s.b >> 4) % 2);
-        program.run([&](WindowManager& wm) {
+        const bool asks = program.run([&](WindowManager& wm) {
             const auto located = wm.locateWindow(window);
             if (located && (s.b >> 1) % 2) {
                 Canvas& canvas = *located->canvas;
@@ -1427,6 +1426,11 @@ public:
                     canvas.selection.toggle(tiled[(i + s.b) % tiled.size()]->windowID);
                 if (canvas.containsWindow(window) && !canvas.selection.contains(window)) canvas.selection.toggle(window);
             }
+            return wm.batchTargets(window).size() > 1;
+        });
+        // Only a close or quit of several asks; an answer left over would answer another step's alert.
+        if (asks && s.a % 10 == 3) program.world.scriptAlertAnswer((s.b >> 4) % 2);
+        program.run([&](WindowManager& wm) {
             switch (s.a % 10) {
             case 0:
             case 1: wm.batchFloat(window); break;

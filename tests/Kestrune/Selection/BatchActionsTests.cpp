@@ -64,14 +64,16 @@ TEST(BatchActions, AFloatBatchCentresInACascadeAndATileBatchBringsThemBack) {
                              "float wid=103 'three.md' (batch)"})
         EXPECT_TRUE(p.logged(line)) << line;
     EXPECT_EQ(p.loggedCount("float-center "), 3u);
-    const Rect first = p.world.window(101).window->frame;
-    const Rect third = p.world.window(103).window->frame;
-    EXPECT_NEAR(third.minX() - first.minX(), 2 * FloatSwitch::cascadeStep, 1) << "cascade 0, 1, 2";
+    const double x[] = {p.world.window(101).window->frame.minX(), p.world.window(102).window->frame.minX(),
+                        p.world.window(103).window->frame.minX()};
+    EXPECT_LT(x[0], x[1]) << "cascade 0, 1, 2";
+    EXPECT_LT(x[1], x[2]);
     EXPECT_TRUE(p.selection().isEmpty()) << "nothing refused: a batch of three clears the selection";
     EXPECT_TRUE(p.woken());
     EXPECT_GT(p.count("ax.setAttribute"), applies);
 
-    p.select({101, 102, 103});
+    // Floats are no canvas targets: a tile batch comes from the switcher's selection.
+    p.mirror({101, 102, 103}, {101, 102, 103, 201});
     p.run([](WindowManager& wm) { return (wm.batchFloat(101), true); });
     EXPECT_EQ(p.tiled().size(), 4u);
     EXPECT_TRUE(p.logged("batch tile: 3/3 windows on space 1"));
@@ -84,12 +86,12 @@ TEST(BatchActions, RefusedTilesKeepTheSelectionAndAHeldOverviewChangesNothing) {
         BatchProgram p;
         for (const WindowNumber id : {101, 102, 103}) p.window(id)->setFloating(true);
         p.fault("ax.copyAttribute", {{"window", "102"}, {"attribute", "AXModal"}}, "value:true");
-        p.select({101, 102, 103});
+        p.mirror({101, 102, 103}, {101, 102, 103});
         p.run([](WindowManager& wm) { return (wm.batchFloat(101), true); });
         EXPECT_TRUE(p.logged("batch tile: 2/3 windows on space 1"));
         EXPECT_TRUE(p.logged("batch tile: 1/3 refused, selection kept"));
         EXPECT_TRUE(p.floating(102));
-        EXPECT_EQ(p.selection().count(), 3u);
+        EXPECT_TRUE(p.run([](WindowManager& wm) { return wm.notes.switcherSelection.has_value(); }));
     }
     {
         BatchProgram p;

@@ -52,7 +52,7 @@ public:
                                entry.arguments.at(2).text()});
         return out;
     }
-    bool open(WindowNumber id) const { return world.window(id).window != nullptr; }
+    bool open(WindowNumber id) { return world.window(id).window != nullptr; }
     bool floating(WindowNumber id) {
         const auto record = window(id);
         return record && record->isFloating();

@@ -27,14 +27,24 @@ public:
     StripSelection selection() {
         return withCanvas([](WindowManager&, Canvas& canvas) { return canvas.selection; });
     }
-    /// When each bridged move to a managed Space was issued, in order.
-    std::vector<double> moveTimes() const {
-        std::vector<double> out;
-        for (const auto& entry : world.journal().entries(host->pid()))
-            if (entry.method == "bridge.performSync" &&
-                entry.text().find("SLSBridgedMoveWindowsToManagedSpaceOperation") != std::string::npos)
-                out.push_back(entry.time);
+    /// When each window reached `space`, stepping the clock 0.01 s at a time for at most `seconds`.
+    std::vector<double> arrivals(const std::vector<WindowNumber>& ids, SpaceId space, double seconds = 6) {
+        std::vector<double> out(ids.size(), -1);
+        const double start = world.now();
+        while (world.now() - start < seconds) {
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                if (out[i] < 0 && spacesOf(ids[i]) == std::vector<SpaceId>{space}) out[i] = world.now() - start;
+            world.advance(0.01);
+        }
         return out;
+    }
+    /// Runs `f` on the lane with only the work due now.
+    template <class F>
+    auto now(F f) {
+        std::optional<decltype(f(*manager))> out;
+        host->mainQueue().async([&] { out = f(*manager); });
+        world.advance(0);
+        return *out;
     }
     std::size_t pending() {
         return run([](WindowManager& wm) { return wm.notes.pendingBatchSends.size(); });
@@ -49,7 +59,8 @@ TEST(BatchSend, DisplaySendsGoAtOnceAndOneLineCountsThem) {
         EXPECT_TRUE(p.logged("batch send\u2192display delta=1: 3 windows"));
         EXPECT_EQ(p.loggedCount("batch send\u2192display"), 1u);
         EXPECT_TRUE(p.selection().isEmpty());
-        for (const WindowNumber id : {101, 102, 201}) EXPECT_EQ(p.spacesOf(id), std::vector<SpaceId>{12}) << id;
+        for (const WindowNumber id : {101, 102, 201})
+            EXPECT_GT(p.world.window(id).window->frame.midX(), 1440) << id << " stands on the other display";
     }
     {
         BatchSendProgram p;
@@ -75,35 +86,35 @@ TEST(BatchSend, DesktopSendsLeaveOneAtATimeAfterThePreviousFinished) {
     }
     BatchSendProgram p;
     p.select({101, 102, 201});
-    p.run([](WindowManager& wm) { return (wm.batchSendToSpace(101, 77), true); });
+    p.now([](WindowManager& wm) { return (wm.batchSendToSpace(101, 77), true); });
+    const std::vector<double> times = p.arrivals({101, 102, 201}, 77);
     EXPECT_TRUE(p.logged("batch send\u2192space 77: 3 windows queued"));
     EXPECT_TRUE(p.selection().isEmpty());
-    for (const WindowNumber id : {101, 102, 201}) EXPECT_EQ(p.spacesOf(id), std::vector<SpaceId>{77}) << id;
-    const std::vector<double> times = p.moveTimes();
     ASSERT_EQ(times.size(), 3u);
-    EXPECT_GE(times[1] - times[0], BatchSendQueue::drainDelay - 1e-9);
-    EXPECT_GE(times[2] - times[1], BatchSendQueue::drainDelay - 1e-9);
+    EXPECT_LT(times[0], 0.05) << "the first at once";
+    EXPECT_GE(times[1] - times[0], BatchSendQueue::drainDelay - 0.011);
+    EXPECT_GE(times[2] - times[1], BatchSendQueue::drainDelay - 0.011);
     EXPECT_FALSE(p.logged("send: already in progress")) << "the queue never sends into a held lock";
     EXPECT_EQ(p.pending(), 0u);
 }
 
 TEST(BatchSend, ALockThatNeverClearsEndsTheQueueOnTheThirteenthBusyAttempt) {
     BatchSendProgram p;
-    p.select({101, 102, 201});
-    const double start = p.run([](WindowManager& wm) {
+    p.now([](WindowManager& wm) {
         wm.desktops.isSendingWindow = true;  // a send that never finishes
-        StripSelection selection;
-        for (const WindowNumber id : {101u, 102u, 201u}) selection.toggle(id);
         wm.notes.pendingBatchSends = {{102, 77}, {201, 77}};
         wm.notes.batchSendRetries = 0;
         wm.drainBatchSends();
-        return wm.context().host().processInfo().uptime();
+        return true;
     });
+    const auto queued = [&] { return p.now([](WindowManager& wm) { return wm.notes.pendingBatchSends.size(); }); };
+    p.wait(12 * BatchSendQueue::drainDelay - 0.05);
+    EXPECT_EQ(queued(), 2u) << "twelve busy attempts are tolerated";
+    EXPECT_FALSE(p.logged("abandoning"));
+    p.wait(0.1);
+    EXPECT_EQ(queued(), 0u) << "the thirteenth, about 3.4 s after the first, gives up";
     EXPECT_TRUE(p.logged("WARN  batch send: lock held for 13 attempts \u2014 abandoning 2 queued window(s)"));
-    EXPECT_EQ(p.pending(), 0u);
-    const double end = p.run([](WindowManager& wm) { return wm.context().host().processInfo().uptime(); });
-    EXPECT_NEAR(end - start, 12 * BatchSendQueue::drainDelay, 0.05) << "about 3.4 s after the first attempt";
-    EXPECT_TRUE(p.moveTimes().empty());
+    EXPECT_EQ(p.spacesOf(102), std::vector<SpaceId>{1});
 }
 
 TEST(BatchSend, ANewBatchSaysWhatItReplaces) {
@@ -124,13 +135,18 @@ TEST(BatchSend, ANewBatchSaysWhatItReplaces) {
 TEST(BatchSend, ADropOnAnotherDisplaysDesktopReHomesWhatItCanAndQueuesTheRest) {
     {
         BatchSendProgram p;
-        p.select({101, 102, 201});
+        // A minimized window is a target only of the switcher's selection.
         p.window(102)->minimized = true;
-        p.select({101, 102, 201});
-        p.run([](WindowManager& wm) { return (wm.batchSendToDisplay(101, 12, otherDisplay, false), true); });
+        p.run([](WindowManager& wm) {
+            StripSelection selection;
+            for (const WindowNumber id : {101u, 102u, 201u}) selection.toggle(id);
+            wm.switcherSelectionChanged(selection, {101, 102, 201});
+            wm.batchSendToDisplay(101, 12, otherDisplay, false);
+            return true;
+        });
         EXPECT_TRUE(p.logged("batch drop\u2192display 5E6F7A8B space 12: 2 re-homed, 1 queued"))
             << "the window server's current Desktop overrides the caller's flag";
-        EXPECT_TRUE(p.selection().isEmpty());
+        EXPECT_FALSE(p.run([](WindowManager& wm) { return wm.notes.switcherSelection.has_value(); }));
     }
     {
         BatchSendProgram p("", R"({ "format": 1,
@@ -162,12 +178,12 @@ TEST(BatchSend, TheSwitcherDropSendsTheFirstAndQueuesTheRestADrainLater) {
     EXPECT_FALSE(p.logged("switcher drop"));
 
     BatchSendProgram three;
-    EXPECT_TRUE(three.run([](WindowManager& wm) { return wm.switcherDropOnSpace({101, 102, 201}, 3, {}); }));
+    EXPECT_TRUE(three.now([](WindowManager& wm) { return wm.switcherDropOnSpace({101, 102, 201}, 3, {}); }));
+    const std::vector<double> times = three.arrivals({101, 102, 201}, 3);
     EXPECT_TRUE(three.logged("switcher drop\u2192space 3: 1 sent, 2 queued"));
-    const std::vector<double> times = three.moveTimes();
     ASSERT_EQ(times.size(), 3u);
-    EXPECT_GE(times[1] - times[0], BatchSendQueue::drainDelay - 1e-9);
-    for (const WindowNumber id : {101, 102, 201}) EXPECT_EQ(three.spacesOf(id), std::vector<SpaceId>{3}) << id;
+    for (const double at : times) EXPECT_GE(at, 0) << "every window arrives";
+    EXPECT_GE(times[1] - times[0], BatchSendQueue::drainDelay - 0.011) << "the first queued one a drain later";
 }
 
 TEST(BatchSend, AGroupThatMustStayRefusesEverySendWithItsNote) {
