@@ -125,8 +125,7 @@ void AppDelegate::wireMinimap() {
         auto self = weak.lock();
         if (!self || !self->settings->labsScratchpadEnabled()) return false;
         self->windowManager->syncScratchpad();
-        self->noteStep("WindowManager.groupForbidsLeavingDesktop " + std::to_string(window));
-        return false;
+        return self->windowManager->groupForbidsLeavingDesktop({window});
     };
     slots.scratchpadSendAtCapacity = [] { return false; };
     slots.onReturnFromScratchpad = [weak](WindowNumber window) {
@@ -177,11 +176,12 @@ void AppDelegate::wireMinimap() {
     slots.onSnoozeWindow = switcherSlots.onSnoozeWindow;
     slots.onSend = switcherSlots.onSend;
     slots.sendRefused = [weak](WindowNumber window) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.groupForbidsLeavingDesktop selectionOrWindow " + std::to_string(window));
-        return false;
+        auto self = weak.lock();
+        return self && self->windowManager->groupForbidsLeavingDesktop(self->windowManager->batchTargets(window));
     };
     slots.onSendRefused = [weak](WindowNumber window) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.refuseGroupLeavingDesktop selectionOrWindow " + std::to_string(window));
+        if (auto self = weak.lock())
+            (void)self->windowManager->refuseGroupLeavingDesktop(self->windowManager->batchTargets(window));
     };
     slots.onLaneRefused = switcherSlots.onLaneRefused;
     slots.stripHeight = [weak](WindowNumber window) {
@@ -215,19 +215,15 @@ void AppDelegate::wireMinimap() {
         if (auto self = weak.lock())
             self->noteStep("WindowManager.performLaneAction " + displayUUID + " " + lane.raw + " " + action);
     };
-    slots.onSendToDisplay = [weak](const std::vector<WindowNumber>& ids, const std::string& displayUUID) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.batchSendToOtherDisplay " + stepIDs(ids) + " " + displayUUID);
+    slots.onSendToDisplay = [weak](WindowNumber anchor, const std::string& displayUUID) {
+        if (auto self = weak.lock()) self->windowManager->batchMoveToDisplay(anchor, displayUUID);
     };
-    slots.onSendToDesktop = [weak](const std::vector<WindowNumber>& ids, SpaceId space) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.batchSendToSpace " + stepIDs(ids) + " " + std::to_string(space));
+    slots.onSendToDesktop = [weak](WindowNumber anchor, SpaceId space) {
+        if (auto self = weak.lock()) self->windowManager->batchSendToSpace(anchor, space);
     };
-    slots.onSendToDisplayDesktop = [weak](const std::vector<WindowNumber>& ids, const std::string& displayUUID,
-                                          SpaceId space) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.batchSendToDisplay " + stepIDs(ids) + " " + displayUUID + " " +
-                           std::to_string(space));
+    slots.onSendToDisplayDesktop = [weak](WindowNumber anchor, SpaceId space, const std::string& displayUUID,
+                                          bool current) {
+        if (auto self = weak.lock()) self->windowManager->batchSendToDisplay(anchor, space, displayUUID, current);
     };
     slots.dragTargets = [weak](const std::string& displayUUID) {
         if (auto self = weak.lock()) self->noteStep("WindowManager.minimapDragTargets " + displayUUID);
@@ -278,22 +274,19 @@ void AppDelegate::wireMinimap() {
 
 void AppDelegate::wireGroupMenus() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    minimapSlots.canGroupSelectedVerticalSplit = [weak](const std::vector<WindowNumber>& ids, WindowNumber window) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.stackRefusal " + std::to_string(window) + " " + stepIDs(ids));
-        return false;
+    minimapSlots.canGroupSelectedVerticalSplit = [weak](const std::string& displayUUID, WindowNumber window) {
+        auto self = weak.lock();
+        return self && self->windowManager->canGroupSelectedVerticalSplit(window, displayUUID);
     };
-    minimapSlots.onGroupSelectedVerticalSplit = [weak](const std::vector<WindowNumber>& ids, WindowNumber window) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.performStackCommand " + std::to_string(window) + " " + stepIDs(ids));
+    minimapSlots.onGroupSelectedVerticalSplit = [weak](const std::string& displayUUID, WindowNumber window) {
+        if (auto self = weak.lock()) (void)self->windowManager->groupSelectedVerticalSplit(window, displayUUID);
     };
     switcherSlots.canGroupSelectedVerticalSplit = [weak](WindowNumber window) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.stackRefusal " + std::to_string(window) + " none");
-        return false;
+        auto self = weak.lock();
+        return self && self->windowManager->canGroupSelectedVerticalSplit(window, std::nullopt);
     };
     switcherSlots.onGroupSelectedVerticalSplit = [weak](WindowNumber window) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.performStackCommand " + std::to_string(window) + " none");
+        if (auto self = weak.lock()) (void)self->windowManager->groupSelectedVerticalSplit(window, std::nullopt);
     };
 
     WindowGroupMenuActions actions;

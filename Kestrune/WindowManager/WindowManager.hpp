@@ -2168,6 +2168,10 @@ public:
     std::optional<double> stackColumnCross(const StackID& stack, const Canvas& canvas, const DisplayInfo& display);
     /// The focused window when it is stacked; otherwise none, the note saying why.
     std::optional<CommandTarget> focusedStackTarget();
+    // Grouping a selection into one stack (Kestrune/Stacks/SelectionStack).
+    std::optional<CommandTarget> stackTarget(WindowNumber window, const std::optional<std::string>& displayUUID);
+    bool canGroupSelectedVerticalSplit(WindowNumber window, const std::optional<std::string>& displayUUID);
+    bool groupSelectedVerticalSplit(WindowNumber window, const std::optional<std::string>& displayUUID);
     bool cycleStackHeightPreset(WindowSizePresetCycler::Direction direction);
     bool toggleStackFullHeight();
     void scrollStackBy(const StackID& stack, const std::string& displayUUID, double delta);
@@ -2421,6 +2425,26 @@ public:
     bool groupForbidsLeavingDesktop(const std::vector<WindowNumber>& windows);
     /// True, with the group note shown, when group rules refuse the move.
     bool refuseGroupLeavingDesktop(const std::vector<WindowNumber>& windows);
+    // Batch actions and sends on a selection (Kestrune/Selection/BatchActions, BatchSendQueue).
+    /// The windows an action on the anchor reaches, in order; empty: nothing to do.
+    std::vector<WindowNumber> batchTargets(WindowNumber anchor);
+    void batchFloat(WindowNumber anchor);
+    /// One canvas's windows switched with one layout pass; the number switched.
+    std::int64_t setFloatingBatch(const std::vector<std::shared_ptr<ManagedWindow>>& windows, bool floating,
+                                  Canvas& canvas, const DisplayInfo& display);
+    void batchMinimize(WindowNumber anchor);
+    void batchClose(WindowNumber anchor);
+    void batchQuit(WindowNumber anchor);
+    static std::map<SpaceKey, std::vector<LocatedWindow>> groupedByCanvas(const std::vector<LocatedWindow>& located);
+    void batchMoveToAdjacentDisplay(WindowNumber anchor, std::int64_t offset);
+    void batchMoveToDisplay(WindowNumber anchor, const std::string& displayUUID);
+    void batchSendToSpace(WindowNumber anchor, SpaceId space);
+    void batchSendToDisplay(WindowNumber anchor, SpaceId space, const std::string& displayUUID, bool current);
+    /// True when the first window was dropped.
+    bool switcherDropOnSpace(const std::vector<WindowNumber>& ids, SpaceId space,
+                             const std::vector<WindowNumber>& order);
+    void drainBatchSends();
+    void scheduleBatchSendDrain();
 
     // ---- Sending windows to other desktops and displays (Kestrune/WindowSending/,
     // Kestrune/WindowMover/; entry points in WindowManager+SendWindow).
