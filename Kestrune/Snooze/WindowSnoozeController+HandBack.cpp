@@ -33,7 +33,9 @@ bool WindowSnoozeController::recoverSnoozes() {
                 }
                 const auto* current = find(record.id);
                 if (!current) break;
-                restore(*current, *seen.element, true);
+                // A copy: the restore rewrites the records.
+                const WindowSnoozeRecord now = *current;
+                restore(now, *seen.element, true);
                 if (find(record.id) && ref.observe(record.identity).observation.isLive(false))
                     forget(record.id, false);
                 break;

@@ -1,4 +1,5 @@
 #include "Kestrune/Snooze/WindowSnoozePicker.hpp"
+#include "Kestrune/Views/ViewSpacer.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Views/PanelContentHost.hpp"
@@ -106,10 +107,10 @@ ViewNode WindowSnoozePicker::body() {
     root.fixedWidth = contentSize.width;
     root.fixedHeight = contentSize.height;
     root.padding = EdgeInsets{insetTop, insetSides, insetBottom, insetSides};
-    root.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 0, UX::panelBase});
+    root.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 0, UX::panelBase, std::nullopt, 0, {}});
 
     root.children.push_back(
-        ViewLabel{"snoozePicker.heading", title_, 13, FontWeight::semibold, LabelColour::primary, stackWidth, 2}.node());
+        ViewLabel{"snoozePicker.heading", title_, 13, FontWeight::semibold, LabelColour::primary, stackWidth, 2, {}}.node());
     root.children.push_back(gap(16));
 
     std::vector<ViewNode> cells;
@@ -133,7 +134,7 @@ ViewNode WindowSnoozePicker::body() {
     root.children.push_back(gap(18));
 
     root.children.push_back(ViewLabel{"snoozePicker.caption", upper("Or choose a time"), 9, FontWeight::semibold,
-                                      LabelColour::tertiary, stackWidth, 1}
+                                      LabelColour::tertiary, stackWidth, 1, {}}
                                 .node());
     root.children.push_back(gap(12));
 
@@ -188,7 +189,7 @@ ViewNode WindowSnoozePicker::body() {
     buttons.id = "snoozePicker.buttons";
     buttons.spacing = rowSpacing;
     buttons.fillsWidth = true;
-    buttons.children.push_back(ViewNode{ViewNode::Kind::spacer});
+    buttons.children.push_back(spacerNode());
     buttons.children.push_back(cancel.node());
     buttons.children.push_back(confirm.node());
     root.children.push_back(std::move(buttons));

@@ -1,4 +1,5 @@
 #include "Kestrune/Views/ViewDatePicker.hpp"
+#include "Kestrune/Views/ViewSpacer.hpp"
 
 #include "Kestrune/Views/UX.hpp"
 
@@ -43,7 +44,7 @@ ViewNode ViewDatePicker::node(const SnoozeCalendar& calendar) const {
     ViewNode shown;
     shown.kind = ViewNode::Kind::text;
     shown.id = id + ".text";
-    shown.text = ViewText{{TextRun{text(value, calendar), fontSize, FontWeight::regular, 0, TextDesign::standard, true}}};
+    shown.text = ViewText{{TextRun{text(value, calendar), fontSize, FontWeight::regular, 0, TextDesign::standard, true}}, std::nullopt};
     shown.foreground = UX::textPrimary;
 
     const auto arrow = [&](const char* name, const char* glyph, int by) {
@@ -54,10 +55,10 @@ ViewNode ViewDatePicker::node(const SnoozeCalendar& calendar) const {
         step.fixedHeight = height / 2 - 1;
         ViewNode mark;
         mark.kind = ViewNode::Kind::text;
-        mark.text = ViewText{{TextRun{glyph, 7}}};
+        mark.text = ViewText{{TextRun{glyph, 7}}, std::nullopt};
         mark.allowsHitTesting = false;
         step.children.push_back(std::move(mark));
-        step.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 3, UX::white10});
+        step.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 3, UX::white10, std::nullopt, 0, {}});
         step.accessibility.identifier = step.id;
         if (enabled && onChange)
             step.onTap = [change = onChange, value = value, component = stepped, by, calendar] {
@@ -78,9 +79,9 @@ ViewNode ViewDatePicker::node(const SnoozeCalendar& calendar) const {
     field.padding = EdgeInsets{0, 6, 0, 6};
     field.fixedHeight = height;
     field.fixedWidth = width - 20;
-    field.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 5, ViewColor{0, 0, 0, 0.25}, UX::white24, 1});
+    field.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 5, ViewColor{0, 0, 0, 0.25}, UX::white24, 1, {}});
     field.children.push_back(std::move(shown));
-    field.children.push_back(ViewNode{ViewNode::Kind::spacer});
+    field.children.push_back(spacerNode());
 
     ViewNode picker;
     picker.kind = ViewNode::Kind::hstack;

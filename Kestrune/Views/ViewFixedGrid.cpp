@@ -1,4 +1,5 @@
 #include "Kestrune/Views/ViewFixedGrid.hpp"
+#include "Kestrune/Views/ViewSpacer.hpp"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ ViewNode ViewFixedGrid::node(std::vector<ViewNode> cells) const {
             row.children.push_back(std::move(cell));
         }
         // A shorter last row keeps its cells at the leading edge.
-        row.children.push_back(ViewNode{ViewNode::Kind::spacer});
+        row.children.push_back(spacerNode());
         row.fillsWidth = true;
         grid.children.push_back(std::move(row));
     }

@@ -36,7 +36,7 @@ ViewNode ViewPushButton::node() const {
     button.fixedHeight = height;
     const bool isDefault = keyEquivalent == Key::returnKey;
     button.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 6, isDefault ? ViewColor{0.04, 0.45, 0.95, 1} : UX::white14,
-                                           UX::white16, 1});
+                                           UX::white16, 1, {}});
     button.foreground = UX::textPrimary;
     button.opacity = enabled ? 1 : disabledOpacity;
     button.helpText = toolTip;

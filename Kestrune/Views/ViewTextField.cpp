@@ -1,4 +1,5 @@
 #include "Kestrune/Views/ViewTextField.hpp"
+#include "Kestrune/Views/ViewSpacer.hpp"
 
 #include "Kestrune/Views/UX.hpp"
 #include "Kestrune/Views/ViewPushButton.hpp"
@@ -62,7 +63,7 @@ ViewNode ViewTextField::node() const {
     field.fixedHeight = height;
     field.padding = EdgeInsets{0, 6, 0, 6};
     field.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 5, ViewColor{0, 0, 0, 0.25},
-                                          focused ? ViewColor{0.04, 0.45, 0.95, 1} : UX::white24, focused ? 2.0 : 1.0});
+                                          focused ? ViewColor{0.04, 0.45, 0.95, 1} : UX::white24, focused ? 2.0 : 1.0, {}});
     field.opacity = enabled ? 1 : 0.5;
     field.accessibility.identifier = id;
     field.accessibility.label = accessibilityLabel;
@@ -71,7 +72,7 @@ ViewNode ViewTextField::node() const {
     field.accessibility.childrenKept = false;
     if (enabled && onFocus) field.onTap = onFocus;
     field.children.push_back(std::move(content));
-    field.children.push_back(ViewNode{ViewNode::Kind::spacer});
+    field.children.push_back(spacerNode());
     return field;
 }
 

@@ -97,7 +97,7 @@ TEST(SnoozeDump, countsActiveAndQuietRecordsAndListsAllInIdOrder) {
     SnoozeProgram p;
     p.world.setMinimized(11, true);
     save(p, {stored(p, notesElement, secondID, Phase::scheduled, 90.5),
-             stored(p, todoElement, firstID, Phase::restored, -10, true)});
+             stored(p, AXElement{502, 3, 0}, firstID, Phase::restored, -10, true)});
     p.run([&] { p.controller->start(); });
     p.run([&] { p.controller->dump(); });
     const auto& records = p.controller->records();
@@ -107,7 +107,7 @@ TEST(SnoozeDump, countsActiveAndQuietRecordsAndListsAllInIdOrder) {
         return std::string();
     };
     EXPECT_TRUE(p.logged("snooze dump: count=1 quiet=1"));
-    const std::string first = std::string("snooze record: id=") + firstID + " wid=12 deadline=" + deadline(firstID) +
+    const std::string first = std::string("snooze record: id=") + firstID + " wid=21 deadline=" + deadline(firstID) +
                               " phase=restored quiet=true deferred=none";
     const std::string second = std::string("snooze record: id=") + secondID + " wid=11 deadline=" + deadline(secondID) +
                                " phase=scheduled quiet=false deferred=none";

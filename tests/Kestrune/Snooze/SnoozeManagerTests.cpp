@@ -54,6 +54,14 @@ namespace {
 
 double secondsNow(StartupProgram& p) { return WindowSnoozeController::seconds(p.world.wallClock()); }
 
+/// `f` on the lane without letting time move (a snooze's timer would let it run to the deadline).
+template <class F>
+auto at(StartupProgram& p, F f) {
+    std::optional<decltype(f(*p.manager))> result;
+    p.now([&](WindowManager& wm) { result = f(wm); });
+    return std::move(*result);
+}
+
 TEST(SnoozeManager, snoozesAndUnsnoozesManagedWindowsByIdAndRefusesOthers) {
     StartupProgram p;
     p.startNow();
@@ -124,33 +132,33 @@ TEST(SnoozeManager, thePickerProposesAFutureDeadlineElseAnHourAndOnlyOneIsOpen) 
     p.startNow();
     p.world.runUntilIdle();
     const auto proposed = [&] {
-        return p.run([](WindowManager& wm) {
+        return at(p, [](WindowManager& wm) {
             return WindowSnoozeController::seconds(wm.snoozePicker->pickedDate());
         });
     };
-    p.run([](WindowManager& wm) {
+    at(p, [](WindowManager& wm) {
         wm.snoozeSelectedWindow(11);
         return true;
     });
     EXPECT_NEAR(proposed(), secondsNow(p) + 3600, 1);
     const double tomorrow = std::floor(secondsNow(p)) + 86400;
-    ASSERT_TRUE(p.run([&](WindowManager& wm) { return static_cast<bool>(wm.snoozeWindow(11, tomorrow)); }));
+    ASSERT_TRUE(at(p, [&](WindowManager& wm) { return static_cast<bool>(wm.snoozeWindow(11, tomorrow)); }));
 
-    std::weak_ptr<WindowSnoozePicker> first = p.run([](WindowManager& wm) { return wm.snoozePicker; });
-    p.run([](WindowManager& wm) {
+    std::weak_ptr<WindowSnoozePicker> first = at(p, [](WindowManager& wm) { return wm.snoozePicker; });
+    at(p, [](WindowManager& wm) {
         wm.snoozeSelectedWindow(11);
         return true;
     });
     EXPECT_FALSE(first.lock()) << "the first picker closed and let go";
     EXPECT_NEAR(proposed(), tomorrow, 1e-3);
-    EXPECT_TRUE(p.run([](WindowManager& wm) { return wm.snoozePicker->enabled(); }));
+    EXPECT_TRUE(at(p, [](WindowManager& wm) { return wm.snoozePicker->enabled(); }));
 
     // A window gone: a disabled picker that says so.
-    p.run([](WindowManager& wm) {
+    at(p, [](WindowManager& wm) {
         wm.snoozeSelectedWindow(999);
         return true;
     });
-    p.run([](WindowManager& wm) {
+    at(p, [](WindowManager& wm) {
         EXPECT_FALSE(wm.snoozePicker->enabled());
         EXPECT_EQ(wm.snoozePicker->message(), "The selected window is no longer available.");
         wm.snoozePicker->cancelSnooze();
@@ -163,19 +171,20 @@ TEST(SnoozeManager, aConfirmedPickerSnoozesItsWindowAndARefusalStaysInIt) {
     StartupProgram p;
     p.startNow();
     p.world.runUntilIdle();
-    p.run([](WindowManager& wm) {
+    at(p, [](WindowManager& wm) {
         wm.snoozeSelectedWindow(12);
         wm.snoozePicker->textChanged("2h");
         wm.snoozePicker->confirmSnooze();
         EXPECT_FALSE(wm.snoozePicker) << "closed on success";
         return true;
     });
+    p.world.advance(1);
     EXPECT_TRUE(p.world.anyWindow(12)->minimized);
-    const auto infos = p.run([](WindowManager& wm) { return wm.snoozeInfos(); });
+    const auto infos = at(p, [](WindowManager& wm) { return wm.snoozeInfos(); });
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_NEAR(static_cast<double>(infos[0].deadline.time_since_epoch().count()), secondsNow(p) + 7200, 61);
 
-    p.run([](WindowManager& wm) {
+    at(p, [](WindowManager& wm) {
         wm.snoozeSelectedWindow(11);
         wm.snoozePicker->datePicked(wm.context().host().processInfo().wallClock() - std::chrono::minutes(5));
         wm.snoozePicker->confirmSnooze();

@@ -43,12 +43,9 @@ public:
     auto lane(F f) {
         return onLane([&] { return f(*picker); });
     }
-    /// The placed node of an id, with the text it shows and the colour it has.
+    /// The placed node of an id as the picker last laid it out (a change lays it out again).
     const PlacedNode& node(const std::string& id) {
-        const PlacedNode* found = onLane([&] {
-            picker->viewHost().rebuild();
-            return picker->viewHost().find(id);
-        });
+        const PlacedNode* found = onLane([&] { return picker->viewHost().find(id); });
         if (!found) throw std::runtime_error("no node " + id);
         return *found;
     }
