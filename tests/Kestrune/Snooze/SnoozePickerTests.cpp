@@ -1,7 +1,10 @@
 #include "Kestrune/Snooze/WindowSnoozePicker.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewLabel.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
+#include "tests/TestPaths.hpp"
 
 #include <chrono>
 
@@ -244,6 +247,19 @@ TEST(SnoozePicker, aLongTitleIsCutToTwoLinesByItsLabel) {
     EXPECT_EQ(heading.node->text->lineLimit, 2);
     EXPECT_LE(heading.frame.height(), 40);
     EXPECT_LE(p.node("snoozePicker.buttons").frame.maxY(), 320);
+}
+
+TEST(SnoozePicker, looksAsItsGoldenPicture) {
+    PickerProgram p;
+    p.onLane([&] {
+        p.picker->textChanged("2h30m");
+        ViewHost& host = p.picker->viewHost();
+        ViewSurface surface(host.tree().frame.size, 2);
+        host.render(surface);
+        expectLikeGolden(surface,
+                         std::filesystem::path(testSourceDir()) / "tests/Kestrune/Snooze/golden/snooze-picker@2x.png");
+        return true;
+    });
 }
 
 }  // namespace
