@@ -49,7 +49,10 @@ void AppDelegate::wireMinimap() {
     };
     wireGroupMenus();
     switcherSlots.onSnoozeWindow = [weak](const std::vector<WindowNumber>& ids) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.snoozeSelectedWindow " + stepIDs(ids));
+        const auto self = weak.lock();
+        if (!self || ids.empty()) return;
+        self->noteStep("WindowManager.snoozeSelectedWindow " + stepIDs(ids));
+        self->windowManager->snoozeSelectedWindow(ids.front());
     };
     switcherSlots.snoozedDeadline = [weak](WindowNumber window, Pid pid) -> std::optional<double> {
         auto self = weak.lock();
@@ -158,10 +161,13 @@ void AppDelegate::wireMinimap() {
     slots.onTileToMinimize = [weak](const std::string& displayUUID, WindowNumber window) {
         if (auto self = weak.lock()) self->windowManager->minimapMinimize(displayUUID, window);
     };
-    // Snoozing is not built yet, so nothing can refuse the wake; a refusal
-    // will be shown as an alert once it can.
     slots.onUnsnooze = [weak](const std::string&, WindowNumber window) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.unsnooze " + std::to_string(window));
+        const auto self = weak.lock();
+        if (!self) return;
+        self->noteStep("WindowManager.unsnooze " + std::to_string(window));
+        if (const auto outcome = self->windowManager->unsnooze(window); !outcome)
+            self->context_.logger().log(LogLevel::warn, "snooze: unsnooze refused: wid=" + std::to_string(window) + " " +
+                                                            outcome.error().message);
     };
     slots.onToggleFloat = switcherSlots.onToggleFloat;
     slots.onOverride = switcherSlots.onOverride;

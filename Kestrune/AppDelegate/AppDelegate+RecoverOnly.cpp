@@ -25,7 +25,7 @@ std::string recoverFlag(bool value) { return value ? "true" : "false"; }
 
 bool AppDelegate::recoverSnoozes() {
     noteStep("WindowSnoozeController.recoverSnoozes");
-    return true;
+    return windowManager->snoozes().recoverSnoozes();
 }
 
 void AppDelegate::runRecoverOnly(double deadline) {

@@ -15,6 +15,18 @@
 namespace kestrune {
 
 void AppDelegate::wireSwitcher() {
+    {
+        // A snooze made or ended changes the switcher's windows while it is shown.
+        std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+        windowManager->snoozes().onRecordsChanged = [weakSelf] {
+            const auto self = weakSelf.lock();
+            if (!self) return;
+            self->context_.host().mainQueue().async([weakSelf] {
+                const auto later = weakSelf.lock();
+                if (later && later->switcher && later->switcher->visible) later->switcher->refreshSnapshot(true);
+            });
+        };
+    }
     noteStep("wireSwitcher");
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     windowManager->collaborators.switcher = switcher;

@@ -102,7 +102,9 @@
 #include "KestruneControl/Wire/CanvasInfo.hpp"
 #include "KestruneControl/Wire/FocusedWindowReply.hpp"
 #include "KestruneControl/Wire/MonitorInfo.hpp"
+#include "KestruneControl/Wire/SnoozeInfo.hpp"
 #include "KestruneControl/Wire/SpaceInfo.hpp"
+#include "KestruneControl/Wire/WireResults.hpp"
 #include "KestruneControl/Wire/WindowInfo.hpp"
 #include "KestruneRules/Admission/LayoutInvariant.hpp"
 #include "KestruneRules/Admission/WindowRetention.hpp"
@@ -144,6 +146,7 @@
 namespace kestrune {
 
 class ProcessContext;
+class WindowSnoozePicker;
 
 /// Whether a login-session dictionary says the session is on the console
 /// and the screen is not locked.
@@ -1992,6 +1995,19 @@ public:
     void handleSnoozeSelection(const AXElement& element);
     /// The switcher's un-snooze before it selects a window: empty when it may go ahead, else the refusal.
     std::string unsnoozeForSelection(const AXElement& element);
+    /// Minimises a managed window now until `deadline`; the refusal as one sentence.
+    Result<SnoozeResult, WindowSnoozeError> snoozeWindow(WindowNumber windowID, std::chrono::system_clock::time_point deadline);
+    /// The same with the deadline in seconds since 1970 (the bridge's form).
+    Result<SnoozeResult, WindowSnoozeError> snoozeWindow(WindowNumber windowID, double deadline);
+    /// True: un-minimised; false: it was already visible.
+    Result<bool, WindowSnoozeError> unsnooze(WindowNumber windowID);
+    /// Shows the snooze picker for the window, closing one already shown.
+    void snoozeSelectedWindow(WindowNumber windowID);
+    /// Every record still waiting, for "query.snoozes".
+    std::vector<SnoozeInfo> snoozeInfos();
+    /// The picker shown now, at most one.
+    std::shared_ptr<WindowSnoozePicker> snoozePicker;
+    WindowSnoozeReference snoozeReference();
 
     // ---- Focus reports (WindowManager+FocusChanged).
     /// Reads the system's focus and tells the program's own echoes from
