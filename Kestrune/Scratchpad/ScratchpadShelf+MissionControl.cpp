@@ -6,6 +6,7 @@
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,14 @@ void ScratchpadShelf::scratchpadMissionControlChanged(bool opened, bool notified
     layoutScratchpad(*display);
     (void)attachScratchpadToDesktop();
     applyScratchpadLevels(focused);
+    // The backdrop came back in front of everything; the members go above it
+    // again, as on every show.
+    if (pad.backdrop) {
+        const auto shown = visibleMembers(false);
+        std::set<WindowNumber> ids;
+        for (const auto& window : shown) ids.insert(window->windowID);
+        raiseScratchpadMembers(shown, pad.backdrop->panel, ids);
+    }
 }
 
 void ScratchpadShelf::retryScratchpadAfterMissionControl(std::int64_t epoch) {

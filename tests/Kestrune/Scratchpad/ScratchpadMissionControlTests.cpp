@@ -1,5 +1,6 @@
 #include "tests/Kestrune/Scratchpad/ScratchpadFixture.hpp"
 
+#include "Kestrune/FloatingWindows/FloatPollTick.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,15 @@ TEST(ScratchpadMissionControl, AShownShelfIsHeldAndComesBackInPlaceWithItsFocuse
         EXPECT_FALSE(pad.slideTimer.has_value());
         EXPECT_EQ(pad.lastFocused, std::optional<WindowNumber>(12));
         EXPECT_EQ(pad.levels.count(11) ? pad.levels.at(11) : 0, SpaceMover::floatHostLevel);
+        // Every member in front of the backdrop.
+        const auto list = FloatPollTick::WindowList::read(wm.context());
+        EXPECT_TRUE(list && pad.backdrop);
+        if (!list || !pad.backdrop) return true;
+        const auto& order = list->frontToBack;
+        const auto at = [&](WindowNumber number) { return std::find(order.begin(), order.end(), number); };
+        const auto backdrop = at(wm.context().host().panels().windowNumber(pad.backdrop->panel));
+        EXPECT_LT(at(11), backdrop);
+        EXPECT_LT(at(12), backdrop);
         return true;
     });
 }
