@@ -1244,11 +1244,8 @@ public:
     void adoptOrphanTileHosts(bool forceScratchpadCleanup);
     /// Wires the snooze controller to the manager and starts its check cycle.
     void startSnoozes();
-    void resetScratchpadState();
     void floatPollTick();
     void scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks);
-    void scratchpadFollowActivation(Pid pid, std::optional<Pid> previous);
-    bool isScratchpadActivation(Pid pid);
     /// Drops the ended application's cached icon, so a relaunch is looked up again.
     void forgetAppIcon(const RunningApp& app);
     /// Whether the display's current canvas can scroll toward its end (flag) or start.
@@ -2026,8 +2023,6 @@ public:
     void refreshFocusChrome(const FocusChrome& chrome);
     /// Keeps `lastObservedHideFocus` after a focused-window read.
     void rememberHideFocus(const AXClient::FocusedWindow& read);
-    /// Services of later features, at their least: each tells `collaborators.onStep`.
-    bool scratchpadClaimsFocus(WindowNumber window);
 
     // ---- New windows (WindowManager+NewWindows).
     /// Admits, relocates or places each pending create once per refresh.
@@ -2105,6 +2100,14 @@ public:
     /// `at` none: now. True when handled.
     bool scheduleScratchpadFocusSettle(WindowNumber window, std::optional<double> at);
     void reactivateAfterUndoneSwitch(WindowNumber window);
+    // The focus settle, following activations and Mission Control.
+    bool showScratchpadByActivation(WindowNumber window, double at);
+    void scratchpadFollowActivation(Pid pid, std::optional<Pid> previous);
+    void noteScratchpadDesktops();
+    void undoScratchpadSwitchOnActivate(const DisplayInfo& display);
+    bool scratchpadOwnsFocus(Pid pid);
+    /// `notified`: for a Mission Control notification, not the retry.
+    void scratchpadMissionControlChanged(bool opened, bool notified);
     void scratchpadFloatPollTick(const FloatPollTick::WindowList* list, const FloatPollTick::FocusRead& focus);
     void toggleScratchpadFromBackdrop();
     // Sending, returning and releasing.
@@ -2289,8 +2292,6 @@ public:
                          std::function<void(OverviewPreparationOutcome)> completion);
     /// Posts the shortcut's key-down now and its key-up 0.04 s later, marked as the program's own.
     void postOverviewShortcut(OverviewPreparationOutcome outcome, Event keyDown, Event keyUp);
-    /// The scratchpad hears of Mission Control; at its least it is recorded.
-    void scratchpadMissionControlChanged(bool open, bool bumpGeneration);
     /// The recovery task: waits, then restores the episode once Mission Control has gone.
     static Task<> tileRecoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
     /// Waits for Mission Control to go, restores the episode's hosts and ends the episode.
