@@ -106,11 +106,14 @@ TEST(MinimapStripHooks, CountIdsAndDropEndLeaveOtherGesturesAlone) {
         [](MinimapTileDragScene& s) { s.model.editState([](MinimapState& st) { st.items[5].id = 99; }); },
         [](MinimapTileDragScene& s) {
             // A finished drop: the drag index came and went.
+            s.model.setDraggingIndex(0);
+            s.rebuild();
             s.model.setDraggingIndex(std::nullopt);
         },
     };
     for (std::size_t i = 0; i < std::size(triggers); ++i) {
-        {
+        // (While a tile is dragged the board offers no height handles, so only a chip drag sees a drop end.)
+        if (i < 2) {
             MinimapTileDragScene s;
             holdLaneHeight(s);
             ASSERT_TRUE(s.model.laneHeightDrag());
@@ -148,10 +151,15 @@ TEST(MinimapStripHooks, ChipWhoseWindowLeavesEndsItsDrag) {
     for (const bool floating : {true, false}) {
         MinimapTileDragScene s;
         s.model.editState([&](MinimapState& st) {
-            if (floating)
-                st.floats = {MinimapFloat{42}};
-            else
-                st.minimized = {MinimapMinimized{42}};
+            if (floating) {
+                MinimapFloat chip;
+                chip.id = 42;
+                st.floats = {chip};
+            } else {
+                MinimapMinimized chip;
+                chip.id = 42;
+                st.minimized = {chip};
+            }
         });
         s.rebuild();
         (floating ? s.view->state.draggingFloatID : s.view->state.draggingMinimizedID) = 42;
@@ -183,7 +191,7 @@ TEST(MinimapGroupOutlines, TilesNamesAndControls) {
         }
     });
     s.rebuild();
-    const auto& bounds = s.host.preferences().at(MinimapView::groupTileBounds);
+    const auto bounds = s.host.preferences().at(MinimapView::groupTileBounds);
     GroupChrome chrome = s.view->groupOutlines(bounds, s.board());
     ASSERT_EQ(chrome.tiles.size(), 6u);
     EXPECT_EQ(chrome.tiles[0].frame, tileOnBoard(s, 1));

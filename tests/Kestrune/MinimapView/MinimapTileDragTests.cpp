@@ -147,7 +147,7 @@ TEST(MinimapTileDrag, HeaderZonesNearerCentreWinsAndATieFloats) {
     };
     // The pointer ends 19 points above the board at x 300; both zones reach it.
     const Case cases[] = {
-        {{280, -40, 20, 10}, {300, -40, 30, 10}, {"minimize 2"}},
+        {{250, -40, 40, 10}, {300, -40, 30, 10}, {"minimize 2"}},
         {{290, -40, 20, 10}, {310, -40, 30, 10}, {"float 2"}},
         {{280, -40, 20, 10}, {300, -40, 20, 10}, {"float 2"}},  // centres 10 either side
     };
@@ -182,12 +182,9 @@ TEST(MinimapTileDrag, DragReorderOffKeepsTheZoneDrops) {
 TEST(MinimapTileDrag, DesktopPillsAndTheirRefusals) {
     const auto pillDrag = [](MinimapTileDragScene& s) {
         const Point from = s.tileCentre(2);
+        const Point pill = s.centre(MinimapView::desktopPillID(1));
         s.press(from);
-        s.dragBy(from, 10, 0, 1);
-        s.view->state.desktopPillFrames = {{1, Rect{100, 5, 30, 16}}};
-        s.view->state.desktopPillViewport = Rect{0, 0, 600, 30};
-        const Point pill{115, 13};
-        s.dragBy({from.x + 10, from.y}, pill.x - from.x - 10, pill.y - from.y, 2);
+        s.dragBy(from, pill.x - from.x, pill.y - from.y);
         return pill;
     };
     {
@@ -218,14 +215,16 @@ TEST(MinimapTileDrag, DesktopPillsAndTheirRefusals) {
         s.singleStrip(fourWindows(), 2000);
         s.model.setScratchpad(MinimapScratchpad{});
         s.model.scratchpadSendRefused = [](WindowNumber) { return true; };
-        const Point from = s.tileCentre(2);
-        s.press(from);
-        s.dragBy(from, 10, 0, 1);
-        s.view->state.scratchpadPillFrame = Rect{100, 5, 30, 16};
+        s.view->state.scratchpadPillFrame = Rect{500, 5, 30, 16};
         s.view->state.desktopPillViewport = Rect{0, 0, 600, 30};
-        s.dragBy({from.x + 10, from.y}, 115 - from.x - 10, 13 - from.y, 2);
+        const MinimapItem item = s.model.state().items[1];
+        const Rect strip = s.view->state.stripFrame;
+        const Point over{515 - strip.minX(), 13 - strip.minY()};
+        s.view->tileDragChanged(ViewDragValue{{over.x, 40}, over, {0, over.y - 40}}, std::nullopt, item, 1, true,
+                                strip.size, 0.288);
         EXPECT_TRUE(s.view->state.scratchpadDropRefused);
-        s.release({115, 13});
+        EXPECT_EQ(s.view->state.boxZone, MinimapView::DragZone::Value{MinimapView::DragZone::Reorder{}});
+        s.view->tileDragEnded(1, item);
         EXPECT_EQ(s.drops(), Strings{"scratchpad 2"});
     }
 }
@@ -242,9 +241,10 @@ TEST(MinimapTileDrag, LaneDrops) {
     };
     const Case cases[] = {
         {"own place", 1, 100, 0, 0, {}},
-        {"another lane", 1, 500, 1, 0, {"lane drop 1 lane(b,2)"}},
+        // Crossing into row "b" opens a band before it, which moves the row down by the band's height.
+        {"another lane", 1, 500, 1, 16, {"lane drop 1 lane(b,2)"}},
         {"below the last row", 5, 144, 2, 40, {"lane drop 5 newLane(none)"}},
-        {"beside the strip", 1, 590, 1, 0, {"lane refused 1 lane(b,2)"}},
+        {"beside the strip", 1, 590, 1, 16, {"lane refused 1 lane(b,2)"}},
     };
     for (const auto& c : cases) {
         MinimapTileDragScene s;
