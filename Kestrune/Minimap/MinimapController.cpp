@@ -237,6 +237,33 @@ void MinimapController::wireModel(MinimapModel& model, const std::string& displa
     model.onArrangeSelected = [table, displayUUID] {
         if (const auto* slots = table(); slots && slots->onArrangeSelected) slots->onArrangeSelected(displayUUID);
     };
+    // What a dragged tile is dropped on.
+    model.onReorder = [table, displayUUID](std::int64_t from, std::int64_t to) {
+        if (const auto* slots = table(); slots && slots->onReorder) slots->onReorder(displayUUID, from, to);
+    };
+    model.onTileToFloat = [table, displayUUID](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onTileToFloat) slots->onTileToFloat(displayUUID, window);
+    };
+    model.onTileToMinimize = [table, displayUUID](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onTileToMinimize) slots->onTileToMinimize(displayUUID, window);
+    };
+    model.onSend = [table](WindowNumber window, std::int64_t step) {
+        if (const auto* slots = table(); slots && slots->onSend) slots->onSend({window}, step);
+    };
+    model.onSendToScratchpad = [table](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onSendToScratchpad) slots->onSendToScratchpad({window});
+    };
+    model.sendRefused = [table](WindowNumber window) {
+        const auto* slots = table();
+        return slots && slots->sendRefused && slots->sendRefused(window);
+    };
+    model.onSendRefused = [table](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onSendRefused) slots->onSendRefused(window);
+    };
+    model.scratchpadSendRefused = [table](WindowNumber window) {
+        const auto* slots = table();
+        return slots && slots->scratchpadSendRefused && slots->scratchpadSendRefused(window);
+    };
     model.onReorderBlock = [table, displayUUID](std::int64_t gap) {
         if (const auto* slots = table(); slots && slots->onReorderBlock) slots->onReorderBlock(displayUUID, gap);
     };
