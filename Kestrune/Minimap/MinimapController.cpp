@@ -247,18 +247,8 @@ void MinimapController::wireModel(MinimapModel& model, const std::string& displa
     model.onTileToMinimize = [table, displayUUID](WindowNumber window) {
         if (const auto* slots = table(); slots && slots->onTileToMinimize) slots->onTileToMinimize(displayUUID, window);
     };
-    model.onSend = [table](WindowNumber window, std::int64_t step) {
-        if (const auto* slots = table(); slots && slots->onSend) slots->onSend({window}, step);
-    };
     model.onSendToScratchpad = [table](WindowNumber window) {
         if (const auto* slots = table(); slots && slots->onSendToScratchpad) slots->onSendToScratchpad({window});
-    };
-    model.sendRefused = [table](WindowNumber window) {
-        const auto* slots = table();
-        return slots && slots->sendRefused && slots->sendRefused(window);
-    };
-    model.onSendRefused = [table](WindowNumber window) {
-        if (const auto* slots = table(); slots && slots->onSendRefused) slots->onSendRefused(window);
     };
     model.scratchpadSendRefused = [table](WindowNumber window) {
         const auto* slots = table();
