@@ -9,29 +9,12 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
-#include <string_view>
-
 namespace layout_recovery_bench {
 
 using namespace kestrune;
-using bench::ManagerBenchProcess;
 
-struct RecoveryProgram : ManagerBenchProcess {
-    RecoveryProgram()
-        : ManagerBenchProcess(bench::oneDesktopScenario(50, OSVersion{27, 0, 0}),
-                              [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
-        world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
-        world.advance(2.0);
-    }
-    std::size_t platformCalls(std::size_t from) const {
-        std::size_t count = 0;
-        const auto entries = world.journal().entries(host->pid());
-        for (std::size_t i = from; i < entries.size(); ++i) {
-            const std::string_view method = entries[i].method;
-            count += method.rfind("ax.", 0) == 0 || method.rfind("ws.", 0) == 0 || method.rfind("bridge.", 0) == 0;
-        }
-        return count;
-    }
+struct RecoveryProgram : bench::StartedProgram {
+    RecoveryProgram() : StartedProgram(50, OSVersion{27, 0, 0}) {}
 };
 
 void BM_VerifyNothingFrozen(benchmark::State& state) {
@@ -40,7 +23,7 @@ void BM_VerifyNothingFrozen(benchmark::State& state) {
     program.now([&](WindowManager& wm) { frozen = wm.sessionLayout().checkpoint.frozen.size(); });
     if (frozen != 0) state.SkipWithError("a Desktop is frozen");
     program.world.journal().setEnabled(true);
-    const std::size_t from = program.world.journal().entries(program.host->pid()).size();
+    const std::size_t from = program.journalSize();
     program.now([](WindowManager& wm) { wm.verifyLayoutRecovery(); });
     const std::size_t calls = program.platformCalls(from);
     program.world.journal().setEnabled(false);

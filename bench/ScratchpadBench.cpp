@@ -15,20 +15,14 @@
 #include <valgrind/callgrind.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace scratchpad_bench {
 
 using namespace kestrune;
-using bench::ManagerBenchProcess;
 
-struct PadProgram : ManagerBenchProcess {
-    PadProgram()
-        : ManagerBenchProcess(bench::oneDesktopScenario(50, OSVersion{27, 0, 0}),
-                              [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
-        world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
-        world.advance(2.0);
+struct PadProgram : bench::StartedProgram {
+    PadProgram() : StartedProgram(50, OSVersion{27, 0, 0}) {
         now([](WindowManager& wm) { wm.setLabsScratchpad(true); });
     }
     /// Sends the first `count` windows to the scratchpad; how many went.
@@ -46,16 +40,6 @@ struct PadProgram : ManagerBenchProcess {
         now([&](WindowManager& wm) { out = wm.scratchpad().members().size(); });
         return out;
     }
-    std::size_t platformCalls(std::size_t from) const {
-        std::size_t count = 0;
-        const auto entries = world.journal().entries(host->pid());
-        for (std::size_t i = from; i < entries.size(); ++i) {
-            const std::string_view method = entries[i].method;
-            count += method.rfind("ax.", 0) == 0 || method.rfind("ws.", 0) == 0 || method.rfind("bridge.", 0) == 0 ||
-                     method.rfind("cg.", 0) == 0;
-        }
-        return count;
-    }
 };
 
 void BM_SyncScratchpad(benchmark::State& state) {
@@ -65,7 +49,7 @@ void BM_SyncScratchpad(benchmark::State& state) {
     if (program.members() != static_cast<std::size_t>(count)) state.SkipWithError("the members are not all held");
     if (count == 0) {
         program.world.journal().setEnabled(true);
-        const std::size_t from = program.world.journal().entries(program.host->pid()).size();
+        const std::size_t from = program.journalSize();
         program.now([](WindowManager& wm) { wm.syncScratchpad(); });
         const std::size_t calls = program.platformCalls(from);
         program.world.journal().setEnabled(false);

@@ -20,14 +20,9 @@
 namespace snooze_bench {
 
 using namespace kestrune;
-using bench::ManagerBenchProcess;
 
-struct SnoozeProgram : ManagerBenchProcess {
-    SnoozeProgram()
-        : ManagerBenchProcess(bench::oneDesktopScenario(50), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
-        world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
-        world.advance(2.0);
-    }
+struct SnoozeProgram : bench::StartedProgram {
+    SnoozeProgram() : StartedProgram(50) {}
     /// `count` scheduled records an hour ahead, for windows of process 600
     /// that are not on the Mac; the first, when `real`, is window 1000's own.
     void plant(int count, bool real) {
@@ -70,12 +65,6 @@ struct SnoozeProgram : ManagerBenchProcess {
         });
     }
     bool saved = false;
-    std::size_t axCalls(std::size_t from) const {
-        std::size_t count = 0;
-        const auto entries = world.journal().entries(host->pid());
-        for (std::size_t i = from; i < entries.size(); ++i) count += entries[i].method.rfind("ax.", 0) == 0;
-        return count;
-    }
 };
 
 void BM_CheckAllWaiting(benchmark::State& state) {
@@ -86,10 +75,10 @@ void BM_CheckAllWaiting(benchmark::State& state) {
     program.now([&](WindowManager& wm) { records = wm.snoozes().records().size(); });
     if (records != 200) state.SkipWithError("the records were not loaded");
     program.world.journal().setEnabled(true);
-    const std::size_t from = program.world.journal().entries(program.host->pid()).size();
+    const std::size_t from = program.journalSize();
     program.now([](WindowManager& wm) { wm.snoozes().check(true); });
     program.world.advance(0.02);
-    const std::size_t calls = program.axCalls(from);
+    const std::size_t calls = program.platformCalls(from, {"ax."});
     bool armed = false;
     program.now([&](WindowManager& wm) { armed = wm.snoozes().timerDeadline().has_value(); });
     program.world.journal().setEnabled(false);
