@@ -144,7 +144,12 @@ void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, con
     PangoLayout* layout = textLayout(context, text);
     cairo_save(cr);
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
-    cairo_move_to(cr, x, y);
+    // A text with a width of its own lays its lines out across that width (a
+    // centred line sits in its middle), but its frame is only as wide as the
+    // text measured: the layout's own left edge goes to the frame's.
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    cairo_move_to(cr, x - static_cast<double>(logical.x) / PANGO_SCALE, y);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);

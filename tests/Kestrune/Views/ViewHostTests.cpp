@@ -1,8 +1,10 @@
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,34 @@ TEST(TextSystem, OutsideTextMeasuresWithinItsWidthAndTheSameEveryTime) {
     const auto one = text.measure({{{"12", 9.5, FontWeight::bold, 0}}, {}});
     const auto two = text.measure({{{"12", 9.5, FontWeight::bold, 0}, {"3", 6.5, FontWeight::semibold, 3.5}}, {}});
     EXPECT_GT(two.width, one.width);
+}
+
+// A text narrower than the width it may take is drawn in the frame it
+// measured: centred lines and a button's title land inside it, not pushed to
+// the right by the spare width.
+TEST(TextSystem, ATextDrawsInsideTheWidthItMeasured) {
+    TextSystem text;
+    for (const bool centred : {false, true}) {
+        SCOPED_TRACE(centred);
+        ViewText title{{{"20 min\n8:20 AM", 13, FontWeight::regular, 0}}, 300};
+        title.centredLines = centred;
+        const auto metrics = text.measure(title);
+        ASSERT_LT(metrics.width, 200);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 60);
+        cairo_t* cr = cairo_create(surface);
+        text.draw(cr, title, 0, 0, ViewColor{1, 1, 1, 1});
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const auto* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        int rightmost = -1;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (data[y * stride + x * 4 + 3] != 0) rightmost = std::max(rightmost, x);
+        cairo_surface_destroy(surface);
+        EXPECT_GT(rightmost, 0);
+        EXPECT_LE(rightmost, metrics.width + 1);
+    }
 }
 
 }  // namespace
