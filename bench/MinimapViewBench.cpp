@@ -8,11 +8,13 @@
 // report with the rebuild it causes, on one strip of n windows and on 10 lanes
 // of n ÷ 10 (`BM_TileDragChange`, /500 at most 12 times /50), and one on the
 // 3-lane board with its drawing (`BM_LaneTileDragChange`, at most one
-// rebuild-and-draw of the same board).
+// rebuild-and-draw of the same board). Under callgrind with
+// --instr-atstart=no only the loops' bodies are counted.
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <memory>
 #include <optional>
@@ -80,7 +82,12 @@ struct Board {
 
 void BM_LaneBoardRebuildAndDraw(benchmark::State& state) {
     Board board(state.range(0));
-    for (auto _ : state) board.draw();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        board.draw();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
 }
 BENCHMARK(minimap_view_bench::BM_LaneBoardRebuildAndDraw)->Arg(3)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
@@ -90,12 +97,15 @@ void BM_StripDragUpdate(benchmark::State& state) {
     const double top = spans.front().minY;
     const double bottom = spans.back().endY;
     bool down = false;
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
         // Alternate ends of the board, so every update publishes a new preview.
         board.pointer = Point{100, down ? bottom - 2 : top + 2};
         down = !down;
         board.view->updateStripReorder("lane-0", spans, 976);
         board.draw();
+        CALLGRIND_STOP_INSTRUMENTATION;
     }
 }
 BENCHMARK(minimap_view_bench::BM_StripDragUpdate)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
@@ -105,10 +115,13 @@ void BM_LaneHeightChange(benchmark::State& state) {
     board.model.canEditLaneHeight = [](const SpaceKey&) { return true; };
     const MinimapLane lane = board.model.state().lanes[1];
     bool taller = false;
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
         board.view->laneHeightChanged(taller ? 12 : -12, lane);
         taller = !taller;
         board.draw();
+        CALLGRIND_STOP_INSTRUMENTATION;
     }
 }
 BENCHMARK(minimap_view_bench::BM_LaneHeightChange)->Unit(benchmark::kMicrosecond);
@@ -117,10 +130,13 @@ void BM_TileResizeChange(benchmark::State& state) {
     Board board(3);
     const MinimapItem item = board.model.state().items[3];
     bool wider = false;
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
         board.view->resizeChanged(false, 3, item, wider ? 30 : 10, 0.122);
         wider = !wider;
         board.draw();
+        CALLGRIND_STOP_INSTRUMENTATION;
     }
 }
 BENCHMARK(minimap_view_bench::BM_TileResizeChange)->Unit(benchmark::kMicrosecond);
@@ -145,7 +161,9 @@ void tileDragLoop(benchmark::State& state, Board& board, bool draw) {
         context->sourceActive = true;
     }
     bool right = false;
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
         const double dx = right ? 160 : 40;
         right = !right;
         board.pointer = Point{scale * (item.canvasX + item.width / 2) + dx, 25};
@@ -155,6 +173,7 @@ void tileDragLoop(benchmark::State& state, Board& board, bool draw) {
             board.draw();
         else
             board.host->rebuild();
+        CALLGRIND_STOP_INSTRUMENTATION;
     }
 }
 

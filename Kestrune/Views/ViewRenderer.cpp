@@ -176,7 +176,10 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
     if (grouped) {
         // The group's surface takes the clip's extent: without this clip every
         // translucent node paid for a whole-surface group and its composite.
-        constexpr double margin = 32;
+        // The bounds hold every frame and shadow; the margin is for glyphs and
+        // antialiasing just past a frame. A wider one (32) made each dimmed
+        // tile of the minimap composite five times its own pixels.
+        constexpr double margin = 4;
         const Rect bounds = paintedBounds(placed, scaleOf, shiftOf);
         if (std::isfinite(bounds.origin.x) && std::isfinite(bounds.origin.y) && std::isfinite(bounds.size.width) &&
             std::isfinite(bounds.size.height)) {
