@@ -40,6 +40,16 @@ bool CheckpointKeeper::arrivalFocusHolds(WindowNumber window, Pid pid, std::opti
         if (note.focus->pid == pid) return true;
         return young ? true : release();
     }
+    // The window to keep focused is gone from the Desktop (closed, its
+    // application quit): nothing is left to keep, and holding the report of
+    // the window the system focused in its place would leave the strip's focus
+    // on a window the keyboard no longer reaches.
+    if (note.focus) {
+        const auto& windows = manager_.model.canvases.find(entry->first)->second->windows;
+        if (std::none_of(windows.begin(), windows.end(),
+                         [&](const auto& w) { return w->windowID == note.focus->windowID && w->isTiled(); }))
+            return release();
+    }
     return !userInput && young ? true : release();
 }
 

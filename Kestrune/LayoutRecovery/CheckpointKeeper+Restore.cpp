@@ -166,4 +166,20 @@ void CheckpointKeeper::restore(const LayoutRecovery::Canvas& recorded, Canvas& l
     manager_.refreshing.pendingNativeStackRestoreSince.erase(live.key);
 }
 
+// The checkpoint's strip selection follows edits alone, so a window focused
+// since the last one (a new window, a click, an activation) is not in it: a
+// restore in the running session would hand the strip's focus back to the
+// older window while the keyboard's stays on the newer one.
+void CheckpointKeeper::keepSystemFocus(Canvas& live) {
+    const auto& system = manager_.focus.lastObservedSystemFocus;
+    if (!system) return;
+    const auto tiled = live.tiledWindows();
+    const auto at = std::find_if(tiled.begin(), tiled.end(),
+                                 [&](const auto& window) { return window->windowID == system->windowID; });
+    if (at == tiled.end() || live.focusedIndex == at - tiled.begin()) return;
+    live.focusedIndex = at - tiled.begin();
+    live.recordFocusSelection();
+    live.storedActiveLane = live.activeLane();
+}
+
 }  // namespace kestrune

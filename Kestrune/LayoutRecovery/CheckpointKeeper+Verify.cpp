@@ -281,6 +281,7 @@ bool CheckpointKeeper::verifyDesktop(const std::string& key, const LayoutRecover
             restore(canvas, *live, notSeated);
             recovery.recoveryArrivalFocus[live->key] =
                 RecoveryState::ArrivalFocusNote{manager_.focus.lastObservedSystemFocus, uptime()};
+            keepSystemFocus(*live);
         } else {
             seat(canvas, *live, confirmed, visibility);
         }

@@ -105,6 +105,9 @@ public:
 
     // The full restore (CheckpointKeeper+Restore) and the seating of returning windows (CheckpointKeeper+Seating).
     void restore(const LayoutRecovery::Canvas& saved, Canvas& live, const std::set<WindowNumber>& notSeated);
+    /// After a full restore, the window the user types into, when it is tiled
+    /// on the canvas, stays its focused window.
+    void keepSystemFocus(Canvas& live);
     void seat(const LayoutRecovery::Canvas& saved, Canvas& live, const std::set<WindowNumber>& confirmed,
               const std::map<WindowNumber, bool>& visibility);
 

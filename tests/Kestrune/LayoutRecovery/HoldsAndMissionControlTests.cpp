@@ -154,5 +154,31 @@ TEST(LayoutRecoveryHolds, AFocusReportIsKeptOffARestoredStripForAWhile) {
     EXPECT_FALSE(holds(501, at)) << "a later own raise supersedes it";
 }
 
+// Once the window to keep focused has left the Desktop (its application quit),
+// the report of the window the system focused in its place goes through.
+TEST(LayoutRecoveryHolds, AnArrivalWhoseWindowIsGoneHoldsNothing) {
+    RecoveryProgram program;
+    program.add(11, 1, recoveryA, 1);
+    program.add(12, 2, recoveryA, 1);
+    const SpaceKey key{recoveryA, 1};
+    const auto holds = [&] {
+        return program.run([&](WindowManager& wm) {
+            return wm.arrivalFocusHolds(11, 501, std::nullopt, wm.context().host().processInfo().uptime());
+        });
+    };
+    program.run([&](WindowManager& wm) {
+        wm.recovery.recoveryArrivalFocus[key] = {FocusWindowIdentity{12, 501}, wm.context().host().processInfo().uptime()};
+        return true;
+    });
+    program.world.advance(0.5);
+    EXPECT_TRUE(holds()) << "another window's report, within 2 s";
+    program.run([&](WindowManager& wm) {
+        std::erase_if(wm.model.canvases.at(key)->windows, [](const auto& w) { return w->windowID == 12; });
+        return true;
+    });
+    EXPECT_FALSE(holds());
+    EXPECT_TRUE(program.manager->recovery.recoveryArrivalFocus.empty());
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -242,5 +242,25 @@ TEST(LayoutRecoveryVerify, AFloatingWindowRecordedOffTheDisplayComesBackCentred)
     });
 }
 
+// The checkpoint's strip selection follows edits alone: a window the user
+// focused since (a new window, a click) keeps the strip's focus through a
+// restore, as it keeps the keyboard's.
+TEST(LayoutRecoveryVerify, TheRestoredStripKeepsTheWindowTheUserTypesInto) {
+    SleptProgram program;
+    program.run([&](WindowManager& wm) {
+        EXPECT_EQ(program.one->focusedWindow()->windowID, 11U) << "recorded with 11 focused";
+        auto& saved = program.checkpoint().canvases.at(recoveryKeyA1);
+        saved.activeLane = "default";
+        saved.laneSelected = {{"default", 11}};
+        program.one->focusedIndex = 1;
+        wm.focus.lastObservedSystemFocus = FocusWindowIdentity{12, 501};
+        return true;
+    });
+    program.verify();
+    EXPECT_TRUE(program.logged(program.released(recoveryKeyA1)));
+    ASSERT_TRUE(program.one->focusedWindow());
+    EXPECT_EQ(program.one->focusedWindow()->windowID, 12U);
+}
+
 }  // namespace
 }  // namespace kestrune
