@@ -27,14 +27,18 @@ std::map<std::string, LayoutRecovery::Desktop> CheckpointKeeper::match(
     auto found = LayoutRecovery::matches(saved, current);
     // A position match stands for a Desktop whose uuid changed. When this process
     // saw the recorded Desktop and the matched one side by side, the recorded one
-    // was removed and the other merely moved up into its place.
+    // was removed and the other merely moved up into its place. When it first saw
+    // the matched one only after an observation without the recorded one, the
+    // recorded one was removed and the other made since: a uuid that changes
+    // goes from one observation to the next.
     const auto& seen = recovery.recoverySightings;
     for (const auto& desktop : saved) {
         const auto entry = found.find(desktop.key());
         if (entry == found.end() || entry->second.uuid == desktop.uuid) continue;
         const auto before = seen.find(desktop.key());
         const auto now = seen.find(entry->second.key());
-        if (before != seen.end() && now != seen.end() && now->second.first <= before->second.last) found.erase(entry);
+        if (before == seen.end() || now == seen.end()) continue;
+        if (now->second.first <= before->second.last || now->second.first > before->second.last + 1) found.erase(entry);
     }
     return found;
 }
