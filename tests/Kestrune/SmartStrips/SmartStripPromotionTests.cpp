@@ -12,24 +12,24 @@
 namespace kestrune {
 namespace {
 
-const SpaceKey desktop1{laneDisplay, 1};
+const SpaceKey promotionDesktop{laneDisplay, 1};
 
-std::string spaceKeyText() { return "SpaceKey(displayUUID: \"" + std::string(laneDisplay) + "\", spaceID: 1)"; }
+std::string promotionKeyText() { return "SpaceKey(displayUUID: \"" + std::string(laneDisplay) + "\", spaceID: 1)"; }
 
-using Promoted = std::variant<std::string, StripEditError>;
+using PromotionResult = std::variant<std::string, StripEditError>;
 
-Promoted promote(SmartProgram& program, WindowNumber window, const std::string& name,
+PromotionResult promoteIn(SmartProgram& program, WindowNumber window, const std::string& name,
                  std::optional<std::string> app = std::nullopt) {
     return program.now([&](WindowManager& wm) { return wm.promoteStrip(window, name, app); });
 }
 
-std::optional<StripEditError> assign(SmartProgram& program, const std::string& bundle,
+std::optional<StripEditError> assignIn(SmartProgram& program, const std::string& bundle,
                                      std::optional<std::string> strip) {
-    return program.now([&](WindowManager& wm) { return wm.assignApp(bundle, strip, desktop1); });
+    return program.now([&](WindowManager& wm) { return wm.assignApp(bundle, strip, promotionDesktop); });
 }
 
 /// Editor windows in "work" (named by the user), the mail windows in "mail".
-void plainStrips(SmartProgram& program) {
+void promotionStrips(SmartProgram& program) {
     program.strips({{"work", {11, 12}}, {"mail", {21, 13}}, {"rest", {14, 22}}}, 21);
     program.run([](WindowManager& wm) {
         Canvas& c = *SmartProgram::canvasIn(wm);
@@ -89,12 +89,12 @@ TEST(SmartPromotion, RefusalsComeInOrderAndChangeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SmartProgram program(c.config);
-        plainStrips(program);
+        promotionStrips(program);
         c.arrange(program);
         const std::string file = program.fileText();
         const auto lanes = program.laneIDs();
         const auto membership = program.membership();
-        EXPECT_EQ(promote(program, c.window, c.name, c.app), Promoted(c.error));
+        EXPECT_EQ(promoteIn(program, c.window, c.name, c.app), PromotionResult(c.error));
         EXPECT_EQ(program.fileText(), file);
         EXPECT_EQ(program.laneIDs(), lanes);
         EXPECT_EQ(program.membership(), membership);
@@ -106,28 +106,28 @@ TEST(SmartPromotion, AStripThatIsAlreadySmartSucceedsWithItsIdAndWritesNothing) 
     SmartProgram program;
     program.strips({{stripS2, {21, 22}}, {"plain", {11}}}, 21);
     const std::string file = program.fileText();
-    EXPECT_EQ(promote(program, 21, "Other"), Promoted(stripS2));
+    EXPECT_EQ(promoteIn(program, 21, "Other"), PromotionResult(stripS2));
     EXPECT_EQ(program.fileText(), file);
 }
 
 TEST(SmartPromotion, TheStripBecomesASmartStripInPlace) {
     SmartProgram program(smartStripEntry(stripS1, "Inbox"));
-    plainStrips(program);
+    promotionStrips(program);
     program.run([](WindowManager& wm) {
-        wm.zoom = openOverview(desktop1);
+        wm.zoom = openOverview(promotionDesktop);
         LaneBoardRecord board;
         for (const char* id : {"work", "mail"}) {
             LaneBoardRecord::Lane lane;
             lane.id = id;
             board.lanes.push_back(lane);
         }
-        wm.refreshing.pendingLaneBoards[desktop1] = board;
+        wm.refreshing.pendingLaneBoards[promotionDesktop] = board;
         return true;
     });
     const auto before = program.canvas();
     const auto order = before->laneOrder;
 
-    const Promoted promoted = promote(program, 21, "  Mail  ");
+    const PromotionResult promoted = promoteIn(program, 21, "  Mail  ");
     ASSERT_TRUE(std::holds_alternative<std::string>(promoted));
     const std::string id = std::get<std::string>(promoted);
     EXPECT_EQ(id.size(), 36u);
@@ -155,18 +155,18 @@ TEST(SmartPromotion, TheStripBecomesASmartStripInPlace) {
     EXPECT_FALSE(c->laneNameSources.contains(LaneID(id)));
     EXPECT_EQ(program.run([&](WindowManager& wm) { return wm.laneTag(LaneID(id), *c).name; }), "Mail");
     EXPECT_EQ(program.smart().smartMembers, (std::map<WindowNumber, std::string>{{13, id}, {21, id}}));
-    const auto board = program.run([](WindowManager& wm) { return wm.refreshing.pendingLaneBoards.at(desktop1); });
+    const auto board = program.run([](WindowManager& wm) { return wm.refreshing.pendingLaneBoards.at(promotionDesktop); });
     EXPECT_EQ(board.lanes.at(0).id, "work");
     EXPECT_EQ(board.lanes.at(1).id, id);
-    EXPECT_EQ(program.logLines("smart-strips: promoted lane 'mail' on " + spaceKeyText() + " \u2192 " + id + " 'Mail'")
+    EXPECT_EQ(program.logLines("smart-strips: promoted lane 'mail' on " + promotionKeyText() + " \u2192 " + id + " 'Mail'")
                   .size(),
               1u);
 }
 
 TEST(SmartPromotion, WithAnApplicationOneRouteIsWrittenAndItsWindowsAreSortedIn) {
     SmartProgram program(smartStripEntry(stripS1, "Inbox"));
-    plainStrips(program);
-    const Promoted promoted = promote(program, 21, "Mail", "com.example.mail");
+    promotionStrips(program);
+    const PromotionResult promoted = promoteIn(program, 21, "Mail", "com.example.mail");
     ASSERT_TRUE(std::holds_alternative<std::string>(promoted));
     const std::string id = std::get<std::string>(promoted);
     const ConfigDecodeResult read = program.fileConfig();
@@ -181,7 +181,7 @@ TEST(SmartPromotion, WithAnApplicationOneRouteIsWrittenAndItsWindowsAreSortedIn)
 
 TEST(SmartPromotion, TheBridgeLogsARefusal) {
     SmartProgram program;
-    plainStrips(program);
+    promotionStrips(program);
     program.run([](WindowManager& wm) {
         const auto promoted = wm.promoteStrip(21, " ", std::nullopt);
         if (const auto* refusal = std::get_if<StripEditError>(&promoted))
@@ -199,8 +199,8 @@ TEST(SmartPromotion, NamesWithAnyCharactersAreWrittenAndReadBackEqual) {
     for (const auto& name : names) {
         SCOPED_TRACE(name.substr(0, 40));
         SmartProgram program(smartStripEntry(stripS1, "Inbox"));
-        plainStrips(program);
-        const Promoted promoted = promote(program, 21, name);
+        promotionStrips(program);
+        const PromotionResult promoted = promoteIn(program, 21, name);
         ASSERT_TRUE(std::holds_alternative<std::string>(promoted));
         const ConfigDecodeResult read = program.fileConfig();
         ASSERT_FALSE(read.parseFailed);
@@ -229,30 +229,30 @@ TEST(SmartAssignment, RefusalsChangeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SmartProgram program(c.config);
-        plainStrips(program);
+        promotionStrips(program);
         const std::string file = program.fileText();
-        EXPECT_EQ(assign(program, c.bundle, c.strip), c.error);
+        EXPECT_EQ(assignIn(program, c.bundle, c.strip), c.error);
         EXPECT_EQ(program.fileText(), file);
     }
     SmartProgram off;
     off.setLabs(false);
-    EXPECT_EQ(assign(off, "com.example.mail", stripS1), StripEditError::smartStripsOff);
+    EXPECT_EQ(assignIn(off, "com.example.mail", stripS1), StripEditError::smartStripsOff);
 }
 
 TEST(SmartAssignment, ASecondAssignmentRetargetsTheRouteAndNoStripRemovesIt) {
     SmartProgram program(smartStripEntry(stripS1, "Inbox") + smartStripEntry(stripS2, "Mail"));
     program.strips({{"plain", {11, 12, 13, 14, 21, 22}}}, 11);
 
-    EXPECT_FALSE(assign(program, "com.example.mail", stripS1));
+    EXPECT_FALSE(assignIn(program, "com.example.mail", stripS1));
     EXPECT_EQ(program.laneOf(21), stripS1) << "the application is sorted";
-    EXPECT_FALSE(assign(program, "com.example.mail", stripS2));
+    EXPECT_FALSE(assignIn(program, "com.example.mail", stripS2));
     auto routes = program.fileConfig().config.smartStripRoutes;
     ASSERT_TRUE(routes);
     ASSERT_EQ(routes->size(), 1u);
     EXPECT_EQ(routes->front().strip, stripS2);
     EXPECT_EQ(program.laneOf(22), stripS2);
 
-    EXPECT_FALSE(assign(program, "com.example.mail", std::nullopt));
+    EXPECT_FALSE(assignIn(program, "com.example.mail", std::nullopt));
     const ConfigDecodeResult read = program.fileConfig();
     EXPECT_FALSE(read.config.smartStripRoutes);
     EXPECT_EQ(program.fileText().find("smart-strip-routes"), std::string::npos) << "written absent";
@@ -261,7 +261,7 @@ TEST(SmartAssignment, ASecondAssignmentRetargetsTheRouteAndNoStripRemovesIt) {
 TEST(SmartStripsEndToEnd, PromoteRouteRenameAndSort) {
     SmartProgram program("");
     program.strips({{"plain", {11, 12}}, {"mail", {21}}, {"rest", {13, 14, 22}}}, 11);
-    const Promoted promoted = promote(program, 21, "Post", "com.example.mail");
+    const PromotionResult promoted = promoteIn(program, 21, "Post", "com.example.mail");
     ASSERT_TRUE(std::holds_alternative<std::string>(promoted));
     const std::string id = std::get<std::string>(promoted);
     EXPECT_EQ(program.laneOf(22), id);

@@ -9,18 +9,18 @@
 namespace kestrune {
 namespace {
 
-const SpaceKey desktop1{laneDisplay, 1};
+const SpaceKey sortDesktop{laneDisplay, 1};
 
-std::string spaceKeyText() { return "SpaceKey(displayUUID: \"" + std::string(laneDisplay) + "\", spaceID: 1)"; }
+std::string sortKeyText() { return "SpaceKey(displayUUID: \"" + std::string(laneDisplay) + "\", spaceID: 1)"; }
 
 /// Every window in one plain strip, focus on 12.
-void plainStrip(SmartProgram& program) { program.strips({{"plain", {11, 12, 13, 14, 21, 22}}}, 12); }
+void sortAllInOneStrip(SmartProgram& program) { program.strips({{"plain", {11, 12, 13, 14, 21, 22}}}, 12); }
 
 TEST(SmartSort, RefusedSortsChangeNothingAndSayNothing) {
     struct Case {
         const char* what;
         std::function<void(SmartProgram&)> arrange;
-        std::optional<SpaceKey> key = desktop1;
+        std::optional<SpaceKey> key = sortDesktop;
     };
     const auto onManager = [](std::function<void(WindowManager&)> f) {
         return [f](SmartProgram& p) { p.run([&](WindowManager& wm) { return (f(wm), true); }); };
@@ -52,7 +52,7 @@ TEST(SmartSort, RefusedSortsChangeNothingAndSayNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SmartProgram program;
-        plainStrip(program);
+        sortAllInOneStrip(program);
         c.arrange(program);
         const auto before = program.membership();
         EXPECT_FALSE(program.sort(std::nullopt, c.key));
@@ -65,9 +65,9 @@ TEST(SmartSort, RefusedSortsChangeNothingAndSayNothing) {
 
 TEST(SmartSort, WindowsGoToTheirStripsWhichComeBackAtFullHeightAndFocusStays) {
     SmartProgram program;
-    plainStrip(program);
+    sortAllInOneStrip(program);
     program.world.window(21).window->title = "Inbox today";
-    program.run([](WindowManager& wm) { return (wm.zoom = openOverview(desktop1), true); });
+    program.run([](WindowManager& wm) { return (wm.zoom = openOverview(sortDesktop), true); });
 
     EXPECT_TRUE(program.sort());
     EXPECT_EQ(program.stepCount("exitZoom Sort This Desktop"), 1u);
@@ -82,11 +82,11 @@ TEST(SmartSort, WindowsGoToTheirStripsWhichComeBackAtFullHeightAndFocusStays) {
     }
     const auto state = program.smart();
     EXPECT_EQ(state.smartMembers, (std::map<WindowNumber, std::string>{{21, stripS1}, {22, stripS2}}));
-    EXPECT_EQ(state.smartReturnInsertions.at(desktop1), (std::set<LaneID>{LaneID(stripS1), LaneID(stripS2)}));
+    EXPECT_EQ(state.smartReturnInsertions.at(sortDesktop), (std::set<LaneID>{LaneID(stripS1), LaneID(stripS2)}));
     EXPECT_EQ(program.rememberedStrip(22), stripS2) << "membership is mirrored into the remembered state";
     EXPECT_EQ(program.focusedID(), 12u);
     EXPECT_EQ(program.logLines("smart-strips: sorted").size(), 1u);
-    EXPECT_EQ(program.logLines("smart-strips: sorted 2 windows on " + spaceKeyText()).size(), 1u);
+    EXPECT_EQ(program.logLines("smart-strips: sorted 2 windows on " + sortKeyText()).size(), 1u);
     EXPECT_TRUE(program.logLines(" for ").empty());
 }
 
@@ -109,7 +109,7 @@ TEST(SmartSort, OnlyTheFieldsTheCandidateRulesTestAreReadOncePerWindowAndExclude
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SmartProgram program(c.config);
-        plainStrip(program);
+        sortAllInOneStrip(program);
         program.run([](WindowManager& wm) { return SmartProgram::windowIn(wm, 22)->minimized = true; });
         const std::size_t start = program.journalSize();
         (void)program.sort();
@@ -138,7 +138,7 @@ TEST(SmartSort, OnlyTheFieldsTheCandidateRulesTestAreReadOncePerWindowAndExclude
 TEST(SmartSort, FloatingGroupedAndHiddenWindowsStayAndABundleLimitsTheSort) {
     const std::string config = smartConfig() + smartRouteEntry(stripS1, "com.example.editor");
     SmartProgram program(config);
-    plainStrip(program);
+    sortAllInOneStrip(program);
     program.run([](WindowManager& wm) {
         Canvas& c = *SmartProgram::canvasIn(wm);
         c.groupOf[13] = GroupID("G");
@@ -149,7 +149,7 @@ TEST(SmartSort, FloatingGroupedAndHiddenWindowsStayAndABundleLimitsTheSort) {
     EXPECT_TRUE(program.sort("com.example.mail"));
     EXPECT_EQ(program.laneOf(22), stripS2);
     EXPECT_EQ(program.laneOf(12), std::optional<std::string>("plain")) << "another application's window";
-    EXPECT_EQ(program.logLines("smart-strips: sorted 2 windows on " + spaceKeyText() + " for com.example.mail").size(),
+    EXPECT_EQ(program.logLines("smart-strips: sorted 2 windows on " + sortKeyText() + " for com.example.mail").size(),
               1u);
 
     EXPECT_TRUE(program.sort());
@@ -182,7 +182,7 @@ TEST(SmartSort, AWindowLeavingItsLaneLeavesItsStackAndOneStayingKeepsIt) {
 
 TEST(SmartSort, WithNothingToMoveItSucceedsSilently) {
     SmartProgram program(smartStripEntry(stripS1, "Inbox") + smartRouteEntry(stripS1, "com.example.other"));
-    plainStrip(program);
+    sortAllInOneStrip(program);
     const auto before = program.membership();
     EXPECT_TRUE(program.sort());
     EXPECT_EQ(program.membership(), before);
@@ -213,10 +213,10 @@ TEST(SmartSort, AWindowTooTallForAMiddleLaneBlocksTheSortWithANoteOnly) {
 
 TEST(SmartSort, ResortingAnApplicationRevalidatesPendingRoutesFirst) {
     SmartProgram program;
-    plainStrip(program);
+    sortAllInOneStrip(program);
     EXPECT_EQ(program.ask(21), SmartRoute::Intake::hold);
     program.reconfigure(smartStripEntry(stripS2, "Mail") + smartRouteEntry(stripS2, "com.example.mail"));
-    program.now([](WindowManager& wm) { return (wm.resortForApp("com.example.mail", desktop1), true); });
+    program.now([](WindowManager& wm) { return (wm.resortForApp("com.example.mail", sortDesktop), true); });
     EXPECT_EQ(program.logLines("wid=21 ordinary placement \u2014 rule changed").size(), 1u);
     EXPECT_EQ(program.laneOf(21), stripS2);
     EXPECT_EQ(program.laneOf(22), stripS2);

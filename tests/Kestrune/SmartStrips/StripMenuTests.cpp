@@ -13,28 +13,28 @@
 namespace kestrune {
 namespace {
 
-const SpaceKey desktop1{laneDisplay, 1};
+const SpaceKey menuDesktop{laneDisplay, 1};
 
 /// A plain strip "plain" above S2's lane.
 void menuStrips(SmartProgram& program) { program.strips({{"plain", {11, 21}}, {stripS2, {12, 22}}}, 11); }
 
-void act(SmartProgram& program, const MinimapLaneAction& action, const std::string& lane) {
+void menuAct(SmartProgram& program, const MinimapLaneAction& action, const std::string& lane) {
     program.now([&](WindowManager& wm) {
         return (wm.performStripMenuAction(action, LaneID(lane), laneDisplay, 1), true);
     });
 }
 
-std::optional<StripMenuState> menu(SmartProgram& program, WindowNumber window) {
+std::optional<StripMenuState> menuOf(SmartProgram& program, WindowNumber window) {
     return program.run([&](WindowManager& wm) { return wm.stripMenuState(window); });
 }
 
-std::optional<std::string> storedName(SmartProgram& program, const std::string& lane) {
+std::optional<std::string> laneStoredName(SmartProgram& program, const std::string& lane) {
     const auto c = program.canvas();
     const auto found = c->laneNames.find(LaneID(lane));
     return found == c->laneNames.end() ? std::nullopt : std::optional(found->second);
 }
 
-const SmartStripEntry& entryOf(const ConfigDecodeResult& read, const std::string& id) {
+const SmartStripEntry& smartEntryOf(const ConfigDecodeResult& read, const std::string& id) {
     static const SmartStripEntry none;
     if (!read.config.smartStrips) return none;
     for (const auto& entry : *read.config.smartStrips)
@@ -64,14 +64,14 @@ TEST(StripMenuState, NoneWhereTheWindowHasNoStripMenu) {
         SmartProgram program;
         menuStrips(program);
         program.run([&](WindowManager& wm) { return (c.arrange(wm), true); });
-        EXPECT_FALSE(menu(program, 21));
+        EXPECT_FALSE(menuOf(program, 21));
     }
 }
 
 TEST(StripMenuState, ListsEachWindowsApplicationAndTellsWhetherTheStripMayBecomeSmart) {
     SmartProgram program;
     program.strips({{"plain", {11, 21, 22}}, {stripS2, {12}}}, 11);
-    const auto plain = menu(program, 21);
+    const auto plain = menuOf(program, 21);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->name, "Strip 1");
     EXPECT_EQ(plain->defaultName, "Strip 1");
@@ -83,7 +83,7 @@ TEST(StripMenuState, ListsEachWindowsApplicationAndTellsWhetherTheStripMayBecome
     EXPECT_EQ(plain->preferredApp, std::optional<std::string>("com.example.mail"));
     EXPECT_TRUE(plain->canMakeSmart);
 
-    const auto smart = menu(program, 12);
+    const auto smart = menuOf(program, 12);
     ASSERT_TRUE(smart);
     EXPECT_EQ(smart->name, "Mail");
     EXPECT_TRUE(smart->icon);
@@ -92,14 +92,14 @@ TEST(StripMenuState, ListsEachWindowsApplicationAndTellsWhetherTheStripMayBecome
     // An entry for the strip that is not in effect still keeps it from being made smart.
     SmartProgram invalid(smartConfig() + "[[smart-strips]]\nid = \"0f9e8d7c-1111-4222-8333-444455556663\"\nname = \"\"\n");
     invalid.strips({{"0f9e8d7c-1111-4222-8333-444455556663", {11, 21}}}, 11);
-    const auto inactive = menu(invalid, 21);
+    const auto inactive = menuOf(invalid, 21);
     ASSERT_TRUE(inactive);
     EXPECT_FALSE(inactive->icon);
     EXPECT_FALSE(inactive->canMakeSmart);
 
     // The state's own action reaches the strip.
     program.run([&](WindowManager&) { return (plain->perform(MinimapLaneAction::rename("Work")), true); });
-    EXPECT_EQ(storedName(program, "plain"), std::optional<std::string>("Work"));
+    EXPECT_EQ(laneStoredName(program, "plain"), std::optional<std::string>("Work"));
 }
 
 TEST(StripMenuRename, APlainStripStoresTheTrimmedNameOrFallsBackToItsDefault) {
@@ -118,9 +118,9 @@ TEST(StripMenuRename, APlainStripStoresTheTrimmedNameOrFallsBackToItsDefault) {
             canvas.laneNameSources[LaneID("plain")] = LaneNameSource::appDefault;
             return true;
         });
-        act(program, MinimapLaneAction::rename(c.text), "plain");
+        menuAct(program, MinimapLaneAction::rename(c.text), "plain");
         const auto canvas = program.canvas();
-        EXPECT_EQ(storedName(program, "plain"), c.stored);
+        EXPECT_EQ(laneStoredName(program, "plain"), c.stored);
         if (c.stored)
             EXPECT_EQ(canvas->laneNameSources.at(LaneID("plain")), LaneNameSource::user);
         else
@@ -141,16 +141,16 @@ TEST(StripMenuRename, AWaitingLaneBoardFollowsAPlainRenameSoTheReplayKeepsIt) {
         lane.nameSource = "app-default";
         lane.windowIDs = {11, 21};
         board.lanes.push_back(lane);
-        wm.refreshing.pendingLaneBoards[desktop1] = board;
+        wm.refreshing.pendingLaneBoards[menuDesktop] = board;
         return true;
     });
-    act(program, MinimapLaneAction::rename("Mine"), "plain");
-    const auto board = program.run([](WindowManager& wm) { return wm.refreshing.pendingLaneBoards.at(desktop1); });
+    menuAct(program, MinimapLaneAction::rename("Mine"), "plain");
+    const auto board = program.run([](WindowManager& wm) { return wm.refreshing.pendingLaneBoards.at(menuDesktop); });
     EXPECT_EQ(board.lanes.at(0).name, std::optional<std::string>("Mine"));
     EXPECT_EQ(board.lanes.at(0).nameSource, std::optional<std::string>("user"));
 
     program.run([&](WindowManager& wm) { return (wm.replayLaneBoard(board, *SmartProgram::canvasIn(wm)), true); });
-    EXPECT_EQ(storedName(program, "plain"), std::optional<std::string>("Mine"));
+    EXPECT_EQ(laneStoredName(program, "plain"), std::optional<std::string>("Mine"));
 }
 
 TEST(StripMenuRename, ASmartStripsNameIsRewrittenInItsEntryAloneAndAnnounced) {
@@ -167,21 +167,21 @@ TEST(StripMenuRename, ASmartStripsNameIsRewrittenInItsEntryAloneAndAnnounced) {
                                                               [announced] { ++*announced; });
     });
 
-    act(program, MinimapLaneAction::rename(""), stripS2);
+    menuAct(program, MinimapLaneAction::rename(""), stripS2);
     EXPECT_EQ(program.fileConfig(), before) << "a Smart Strip keeps a name";
 
-    act(program, MinimapLaneAction::rename("  Post  "), stripS2);
+    menuAct(program, MinimapLaneAction::rename("  Post  "), stripS2);
     program.world.advance(0);
     const ConfigDecodeResult after = program.fileConfig();
     ASSERT_FALSE(after.parseFailed);
-    SmartStripEntry expected = entryOf(before, stripS2);
+    SmartStripEntry expected = smartEntryOf(before, stripS2);
     expected.name = "Post";
-    EXPECT_EQ(entryOf(after, stripS2), expected);
-    EXPECT_EQ(entryOf(after, stripS1), entryOf(before, stripS1));
+    EXPECT_EQ(smartEntryOf(after, stripS2), expected);
+    EXPECT_EQ(smartEntryOf(after, stripS1), smartEntryOf(before, stripS1));
     EXPECT_EQ(after.config.smartStripRoutes, before.config.smartStripRoutes) << "the route's kept key too";
     EXPECT_EQ(*announced, 1);
     EXPECT_FALSE(program.takeNote());
-    EXPECT_EQ(menu(program, 12)->name, "Post");
+    EXPECT_EQ(menuOf(program, 12)->name, "Post");
 }
 
 TEST(StripMenuRename, AnEntryNotInEffectIsNotRenamed) {
@@ -189,9 +189,9 @@ TEST(StripMenuRename, AnEntryNotInEffectIsNotRenamed) {
     SmartProgram program(smartConfig() + "[[smart-strips]]\nid = \"" + odd + "\"\nname = \"\"\n");
     program.strips({{odd, {11, 21}}}, 11);
     const std::string before = program.fileText();
-    act(program, MinimapLaneAction::rename("Named"), odd);
+    menuAct(program, MinimapLaneAction::rename("Named"), odd);
     EXPECT_EQ(program.fileText(), before);
-    EXPECT_FALSE(storedName(program, odd));
+    EXPECT_FALSE(laneStoredName(program, odd));
     EXPECT_FALSE(program.takeNote());
 }
 
@@ -231,7 +231,7 @@ TEST(StripMenuNotes, EachRefusalIsOneNoteWithItsTextAndTheFileIsLeftAlone) {
         menuStrips(program);
         c.arrange(program);
         const std::string before = program.fileText();
-        act(program, c.action, c.lane);
+        menuAct(program, c.action, c.lane);
         EXPECT_EQ(program.fileText(), before);
         EXPECT_EQ(program.takeNote(), c.note);
         EXPECT_EQ(program.stepCount("showNotePanel " + std::string(laneDisplay) + " " + c.note), 1u);
@@ -259,7 +259,7 @@ TEST(StripMenuNotes, ActionsThatDoNothingWriteAndShowNothing) {
                              smartRouteEntry(stripS2, "com.example.mail"));
         menuStrips(program);
         const std::string before = program.fileText();
-        act(program, c.action, c.lane);
+        menuAct(program, c.action, c.lane);
         EXPECT_EQ(program.fileText(), before);
         EXPECT_FALSE(program.takeNote());
         EXPECT_EQ(program.stepCount("showNotePanel"), 0u);
@@ -269,9 +269,9 @@ TEST(StripMenuNotes, ActionsThatDoNothingWriteAndShowNothing) {
 TEST(StripMenuIcon, ANewIconIsWrittenIntoTheEntry) {
     SmartProgram program;
     menuStrips(program);
-    act(program, MinimapLaneAction::changeIcon("star"), stripS2);
-    EXPECT_EQ(entryOf(program.fileConfig(), stripS2).icon, std::optional<std::string>("star"));
-    EXPECT_EQ(menu(program, 12)->icon, std::optional<std::string>("star"));
+    menuAct(program, MinimapLaneAction::changeIcon("star"), stripS2);
+    EXPECT_EQ(smartEntryOf(program.fileConfig(), stripS2).icon, std::optional<std::string>("star"));
+    EXPECT_EQ(menuOf(program, 12)->icon, std::optional<std::string>("star"));
     EXPECT_FALSE(program.takeNote());
 }
 
@@ -282,7 +282,7 @@ TEST(StripMenuEdit, OpensTheFileOnceWritingItFirstWhenMissing) {
         menuStrips(program);
         program.setLabs(labs);
         const std::size_t start = program.journalSize();
-        act(program, MinimapLaneAction::edit(), "plain");
+        menuAct(program, MinimapLaneAction::edit(), "plain");
         const auto opened = program.journal("workspace.openURL", start);
         ASSERT_EQ(opened.size(), labs ? 1u : 0u);
         if (!labs) continue;
