@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Stacks/SelectionStack.hpp"
 #include "Kestrune/Stacks/SplitNote.hpp"
 #include "Kestrune/Stacks/StackCommands.hpp"
 #include "Kestrune/Stacks/StackFit.hpp"
@@ -117,6 +118,19 @@ void WindowManager::scrollStackBy(const StackID& stack, const std::string& displ
 
 void WindowManager::scrollStackTo(const StackID& stack, const std::string& displayUUID, double) {
     StackLanding(*this).scrollStack(stack, displayUUID);
+}
+
+std::optional<WindowManager::CommandTarget> WindowManager::stackTarget(WindowNumber window,
+                                                                       const std::optional<std::string>& displayUUID) {
+    return SelectionStack(*this).target(window, displayUUID);
+}
+
+bool WindowManager::canGroupSelectedVerticalSplit(WindowNumber window, const std::optional<std::string>& displayUUID) {
+    return SelectionStack(*this).canGroup(window, displayUUID);
+}
+
+bool WindowManager::groupSelectedVerticalSplit(WindowNumber window, const std::optional<std::string>& displayUUID) {
+    return SelectionStack(*this).group(window, displayUUID);
 }
 
 }  // namespace kestrune

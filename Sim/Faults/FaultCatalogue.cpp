@@ -85,7 +85,7 @@ std::vector<FaultOperation> workspaceFaultOperations() {
         {"workspace.openURL", {"pid", "bundle", "url"}, {latency, refuse}},
         {"workspace.setActivationPolicy", process, {latency}},
         {"workspace.observe", process, {latency}},
-        {"workspace.screens", process, {latency}},
+        {"workspace.screens", process, {latency, null}},
         {"workspace.screenNumber", {"pid", "bundle", "display"}, {missing}},
         {"workspace.mainScreen", process, {latency, null}},
         {"workspace.screensHaveSeparateSpaces", process, {latency}},
