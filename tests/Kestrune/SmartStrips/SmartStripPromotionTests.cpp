@@ -72,7 +72,7 @@ TEST(SmartPromotion, RefusalsComeInOrderAndChangeNothing) {
          none, 21, "Work", std::nullopt, StripEditError::unrecognizedValue},
         {"an unrecognized strips value", "smart-strips = 3\n", none, 21, "Work", std::nullopt,
          StripEditError::unrecognizedValue},
-        {"an unrecognized routes value with an application", smartStripEntry(stripS1, "Inbox") + "smart-strip-routes = 3\n",
+        {"an unrecognized routes value with an application", "smart-strip-routes = 3\n" + smartStripEntry(stripS1, "Inbox"),
          none, 21, "Work", "com.example.mail", StripEditError::unrecognizedValue},
         {"the file unparseable", smartConfig(),
          [](SmartProgram& p) {
@@ -127,7 +127,13 @@ TEST(SmartPromotion, TheStripBecomesASmartStripInPlace) {
     const auto before = program.canvas();
     const auto order = before->laneOrder;
 
-    const PromotionResult promoted = promoteIn(program, 21, "  Mail  ");
+    // The board is read at once: the next reconcile pass replays and drops it.
+    LaneBoardRecord board;
+    const PromotionResult promoted = program.now([&](WindowManager& wm) {
+        auto result = wm.promoteStrip(21, "  Mail  ", std::nullopt);
+        board = wm.refreshing.pendingLaneBoards.at(promotionDesktop);
+        return result;
+    });
     ASSERT_TRUE(std::holds_alternative<std::string>(promoted));
     const std::string id = std::get<std::string>(promoted);
     EXPECT_EQ(id.size(), 36u);
@@ -155,7 +161,6 @@ TEST(SmartPromotion, TheStripBecomesASmartStripInPlace) {
     EXPECT_FALSE(c->laneNameSources.contains(LaneID(id)));
     EXPECT_EQ(program.run([&](WindowManager& wm) { return wm.laneTag(LaneID(id), *c).name; }), "Mail");
     EXPECT_EQ(program.smart().smartMembers, (std::map<WindowNumber, std::string>{{13, id}, {21, id}}));
-    const auto board = program.run([](WindowManager& wm) { return wm.refreshing.pendingLaneBoards.at(promotionDesktop); });
     EXPECT_EQ(board.lanes.at(0).id, "work");
     EXPECT_EQ(board.lanes.at(1).id, id);
     EXPECT_EQ(program.logLines("smart-strips: promoted lane 'mail' on " + promotionKeyText() + " \u2192 " + id + " 'Mail'")
@@ -223,7 +228,7 @@ TEST(SmartAssignment, RefusalsChangeNothing) {
         {"an empty bundle identifier", smartConfig(), "", stripS1, StripEditError::notInStrip},
         {"no such strip", smartConfig(), "com.example.mail", "0f9e8d7c-1111-4222-8333-44445555dead",
          StripEditError::notInStrip},
-        {"an unrecognized routes value", smartStripEntry(stripS1, "Inbox") + "smart-strip-routes = 3\n",
+        {"an unrecognized routes value", "smart-strip-routes = 3\n" + smartStripEntry(stripS1, "Inbox"),
          "com.example.mail", stripS1, StripEditError::unrecognizedValue},
     };
     for (const auto& c : cases) {

@@ -70,7 +70,7 @@ TEST(StripMenuState, NoneWhereTheWindowHasNoStripMenu) {
 
 TEST(StripMenuState, ListsEachWindowsApplicationAndTellsWhetherTheStripMayBecomeSmart) {
     SmartProgram program;
-    program.strips({{"plain", {11, 21, 22}}, {stripS2, {12}}}, 11);
+    program.strips({{"plain", {11, 21, 22}}, {stripS2, {12, 13, 14}}}, 11);
     const auto plain = menuOf(program, 21);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->name, "Strip 1");
@@ -156,7 +156,8 @@ TEST(StripMenuRename, AWaitingLaneBoardFollowsAPlainRenameSoTheReplayKeepsIt) {
 TEST(StripMenuRename, ASmartStripsNameIsRewrittenInItsEntryAloneAndAnnounced) {
     const std::string config = "[[smart-strips]]\nid = \"" + stripS2 +
                                "\"\nname = \"Mail\"\nicon = \"envelope\"\npinned = true\nreturn-position = \"top\"\n" +
-                               smartStripEntry(stripS1, "Inbox") + smartRouteEntry(stripS2, "com.example.mail") +
+                               smartStripEntry(stripS1, "Inbox") + "[[smart-strip-routes]]\nstrip = \"" + stripS2 +
+                               "\"\nenabled = true\n[[smart-strip-routes.match]]\nbundle-id = \"com.example.mail\"\n" +
                                "colour = \"kept\"\n";
     SmartProgram program(config);
     menuStrips(program);
