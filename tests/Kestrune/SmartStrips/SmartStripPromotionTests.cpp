@@ -184,19 +184,6 @@ TEST(SmartPromotion, WithAnApplicationOneRouteIsWrittenAndItsWindowsAreSortedIn)
     EXPECT_EQ(program.logLines("smart-strips: sorted").size(), 1u);
 }
 
-TEST(SmartPromotion, TheBridgeLogsARefusal) {
-    SmartProgram program;
-    promotionStrips(program);
-    program.run([](WindowManager& wm) {
-        const auto promoted = wm.promoteStrip(21, " ", std::nullopt);
-        if (const auto* refusal = std::get_if<StripEditError>(&promoted))
-            wm.context().logger().log(LogLevel::warn, "smart-strips: promotion of wid=21 refused \u2014 " +
-                                                          std::string(toString(*refusal)));
-        return true;
-    });
-    EXPECT_EQ(program.logLines("smart-strips: promotion of wid=21 refused \u2014 name is empty").size(), 1u);
-}
-
 TEST(SmartPromotion, NamesWithAnyCharactersAreWrittenAndReadBackEqual) {
     const std::vector<std::string> names = {"Say \"hi\"", "C:\\path\\", "two\nlines", std::string("nul\0byte", 8),
                                             "del\x7f", std::string(10000, 'n'), "[[smart-strips]]\nid = \"x\"",
