@@ -127,4 +127,53 @@ void BM_HeldAsk(benchmark::State& state) {
 }
 BENCHMARK(smart_strip_bench::BM_HeldAsk)->Unit(benchmark::kMicrosecond);
 
+/// Sort This Desktop with one more route that sends every window of the
+/// application to the Smart Strip: each sort reads each window's title once
+/// (the title routes ask for it), plans, and applies the plan that keeps the
+/// sorted windows where the first sort put them.
+void BM_SortThisDesktop(benchmark::State& state) {
+    SmartProgram program(static_cast<int>(state.range(0)));
+    checked(state, program, static_cast<std::size_t>(state.range(0)));
+    program.now([&](WindowManager& wm) {
+        FILE* file = std::fopen(wm.context().configStore().path().c_str(), "a");
+        std::fputs((std::string("[[smart-strip-routes]]\nstrip = \"") + inbox +
+                    "\"\n[[smart-strip-routes.match]]\nbundle-id = \"com.example.app\"\n")
+                       .c_str(),
+                   file);
+        std::fclose(file);
+        wm.context().configStore().reload();
+        const SpaceKey key = wm.currentCanvases().front().first->key;
+        if (!wm.sortThisDesktop(std::nullopt, key)) return state.SkipWithError("the first sort was refused");
+        bool sorted = true;
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+        for (auto _ : state) sorted = wm.sortThisDesktop(std::nullopt, key) && sorted;
+        CALLGRIND_STOP_INSTRUMENTATION;
+        if (!sorted) state.SkipWithError("a sort was refused");
+    });
+}
+BENCHMARK(smart_strip_bench::BM_SortThisDesktop)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+/// The strip menu's state, asked each time a menu opens, for a member of the
+/// Smart Strip on the 50-window desktop; against config_bench's
+/// BM_EffectiveOfFullConfiguration.
+void BM_StripMenuState(benchmark::State& state) {
+    SmartProgram program(50);
+    checked(state, program, 50);
+    program.now([&](WindowManager& wm) {
+        const WindowNumber member = wm.smartStrips.smartMembers.begin()->first;
+        bool shown = true;
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+        for (auto _ : state) {
+            const auto menu = wm.stripMenuState(member);
+            shown = shown && menu.has_value();
+            benchmark::DoNotOptimize(menu);
+        }
+        CALLGRIND_STOP_INSTRUMENTATION;
+        if (!shown) state.SkipWithError("no strip menu for a member");
+    });
+}
+BENCHMARK(smart_strip_bench::BM_StripMenuState)->Unit(benchmark::kMicrosecond);
+
 }  // namespace smart_strip_bench

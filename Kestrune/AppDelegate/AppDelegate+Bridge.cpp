@@ -161,8 +161,16 @@ void AppDelegate::wireBridge() {
             (void)self.windowManager->dropAtSlot(window, space, order);
         });
     hooks.onSimMoveFloat = stand("simulateMoveFloat");
-    hooks.onSimSmartStripPromote = stand("promoteToSmartStrip");
-    hooks.onSimSmartStripSort = stand("sortThisDesktop");
+    hooks.onSimSmartStripPromote = live([](AppDelegate& self, WindowNumber window, const std::string& name) {
+        const auto promoted = self.windowManager->promoteStrip(window, name, std::nullopt);
+        if (const auto* refusal = std::get_if<StripEditError>(&promoted))
+            self.context_.logger().log(LogLevel::warn, "smart-strips: promotion of wid=" + std::to_string(window) +
+                                                           " refused \u2014 " + std::string(toString(*refusal)));
+    });
+    hooks.onSimSmartStripSort = live([](AppDelegate& self, const std::string& bundleID) {
+        (void)self.windowManager->sortThisDesktop(bundleID.empty() ? std::nullopt : std::optional(bundleID),
+                                                  std::nullopt);
+    });
     hooks.onStackScrollbarDrag = live([](AppDelegate& self, bool on) { self.stackScrollbarDrag(on); });
     hooks.onStackScrollbarAnnounce = live([](AppDelegate& self) { self.stackScrollbarAnnounce(); });
     hooks.onStackHostProbe = stand("stackHostProbe");

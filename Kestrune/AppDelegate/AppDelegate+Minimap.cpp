@@ -217,9 +217,9 @@ void AppDelegate::wireMinimap() {
         if (const auto current = self->windowManager->currentCanvas(displayUUID))
             self->windowManager->setStripHeight(1.0, lane, current->first->key);
     };
-    slots.onLaneAction = [weak](const std::string& displayUUID, const LaneID& lane, const std::string& action) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.performLaneAction " + displayUUID + " " + lane.raw + " " + action);
+    slots.onLaneAction = [weak](const MinimapLaneAction& action, const LaneID& lane, const std::string& displayUUID,
+                                SpaceId space) {
+        if (auto self = weak.lock()) self->windowManager->performStripMenuAction(action, lane, displayUUID, space);
     };
     slots.onSendToDisplay = [weak](WindowNumber anchor, const std::string& displayUUID) {
         if (auto self = weak.lock()) self->windowManager->batchMoveToDisplay(anchor, displayUUID);

@@ -94,17 +94,9 @@ void AppDelegate::wireSwitcher() {
     slots.onOverride = [weak](const RuleOverrideCommand& command) {
         if (auto self = weak.lock()) self->windowManager->applyRuleOverride(command);
     };
-    // The strip and rule questions the manager does not answer yet: each is
-    // told to the step recorder and answers its neutral value.
-    const auto askedOf = [weak](const char* operation) {
-        return [weak, operation](WindowNumber window) {
-            if (auto self = weak.lock())
-                self->noteStep(std::string("WindowManager.") + operation + " " + std::to_string(window));
-        };
-    };
-    slots.stripMenu = [asked = askedOf("stripMenuModel")](WindowNumber window) -> std::optional<StripMenuModel> {
-        asked(window);
-        return std::nullopt;
+    slots.stripMenu = [weak](WindowNumber window) -> std::optional<StripMenuState> {
+        auto self = weak.lock();
+        return self ? self->windowManager->stripMenuState(window) : std::nullopt;
     };
     slots.stripOrder = [weak](WindowNumber window) -> std::optional<StripOrderMenuState> {
         auto self = weak.lock();

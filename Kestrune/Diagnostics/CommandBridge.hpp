@@ -120,7 +120,9 @@ public:
     /// Window, Space and the slot to drop it at (empty: none).
     std::function<void(WindowNumber, SpaceId, const std::vector<std::int64_t>&)> onWindowSendSpace;
     std::function<void(double, double)> onSimMoveFloat;
-    std::function<void()> onSimSmartStripPromote;
+    /// Window and the Smart Strip's name.
+    std::function<void(WindowNumber, const std::string&)> onSimSmartStripPromote;
+    /// A bundle identifier; empty: every application.
     std::function<void(const std::string&)> onSimSmartStripSort;
     std::function<void(bool)> onStackScrollbarDrag;
     std::function<void()> onStackScrollbarAnnounce;

@@ -6,6 +6,7 @@
 // value when what it reaches is gone.
 
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
+#include "Kestrune/Minimap/MinimapLaneAction.hpp"
 #include "Kestrune/MenuBar/StripHeightMenuState.hpp"
 #include "Kestrune/Minimap/MinimapDisplayTarget.hpp"
 #include "Kestrune/Minimap/WindowMenuItem.hpp"
@@ -69,7 +70,7 @@ struct MinimapSlots {
     /// The window the user acted on; a selection holding it acts as a whole.
     std::function<void(WindowNumber)> onToggleFloat;
     std::function<void(const RuleOverrideCommand&)> onOverride;
-    std::function<std::optional<StripMenuModel>(WindowNumber)> stripMenu;
+    std::function<std::optional<StripMenuState>(WindowNumber)> stripMenu;
     std::function<std::optional<StripOrderMenuState>(WindowNumber)> stripOrder;
     std::function<std::optional<StripCenteringMenuState>(WindowNumber)> stripCentering;
     std::function<WindowRuleState(const std::string&, const std::string&)> ruleState;
@@ -90,8 +91,8 @@ struct MinimapSlots {
     std::function<void(const LaneID&, const std::string&, double, double)> onLaneHeight;
     /// The lane takes the whole height of the display's current Desktop.
     std::function<void(const LaneID&, const std::string&)> onLaneFullHeight;
-    /// A lane menu's action by name: display, lane, action.
-    std::function<void(const std::string&, const LaneID&, const std::string&)> onLaneAction;
+    /// A strip menu's action for a lane of a display's Desktop: the action, lane, display and Space.
+    std::function<void(const MinimapLaneAction&, const LaneID&, const std::string&, SpaceId)> onLaneAction;
     std::function<void(WindowNumber, const std::string&)> onSendToDisplay;
     std::function<void(WindowNumber, SpaceId)> onSendToDesktop;
     /// To a display's Desktop: window, Space, display, whether the minimap sees it as the display's current one.

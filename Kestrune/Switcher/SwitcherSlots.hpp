@@ -10,6 +10,7 @@
 #include "Kestrune/Groups/WindowGroupMenuActions.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/MenuBar/StripCenteringMenuState.hpp"
+#include "Kestrune/MenuBar/StripMenuState.hpp"
 #include "Kestrune/MenuBar/StripOrderMenuState.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpSnapshot.hpp"
 #include "Kestrune/Shell/KestruneUtilityWindow.hpp"
@@ -77,7 +78,7 @@ struct SwitcherSlots {
     /// The window the user acted on; a selection holding it acts as a whole.
     std::function<void(WindowNumber)> onToggleFloat;
     std::function<void(const RuleOverrideCommand&)> onOverride;
-    std::function<std::optional<StripMenuModel>(WindowNumber)> stripMenu;
+    std::function<std::optional<StripMenuState>(WindowNumber)> stripMenu;
     std::function<std::optional<StripOrderMenuState>(WindowNumber)> stripOrder;
     /// None where the submenu shows nothing.
     std::function<std::optional<StripCenteringMenuState>(WindowNumber)> stripCentering;

@@ -17,13 +17,6 @@
 
 namespace kestrune {
 
-/// The lanes a window's strip menu offers to move it to.
-struct StripMenuModel {
-    std::vector<std::string> lanes;
-    std::optional<std::string> currentLane;
-    friend bool operator==(const StripMenuModel&, const StripMenuModel&) = default;
-};
-
 /// Whether a dragged window may step into the next lane.
 enum class LaneDropAdmission { allowed, refused };
 

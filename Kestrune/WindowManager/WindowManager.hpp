@@ -89,6 +89,8 @@
 #include "Kestrune/WindowManager/State/ScratchpadState.hpp"
 #include "Kestrune/WindowManager/State/ScrollState.hpp"
 #include "Kestrune/WindowManager/State/SmartStripState.hpp"
+#include "Kestrune/SmartStrips/StripEditError.hpp"
+#include "Kestrune/MenuBar/StripMenuState.hpp"
 #include "Kestrune/WindowManager/State/StartupState.hpp"
 #include "Kestrune/WindowManager/State/TileHostingState.hpp"
 #include "Kestrune/WindowManager/State/AppIconState.hpp"
@@ -2548,6 +2550,32 @@ public:
                                            const SmartStripConfig::Strip& definition, const Canvas& canvas,
                                            const DisplayInfo& display) const;
     bool withdrawSmartReturns(WindowNumber window, Canvas& canvas);
+
+    // ---- Smart Strips: Sort This Desktop, promotion and app assignment
+    // (Kestrune/SmartStrips/SmartStripSorting, SmartStripPromotion; entry
+    // points in WindowManager+SmartStripSort).
+    /// Without `key`, the current desktop of the display under the pointer.
+    bool sortThisDesktop(const std::optional<std::string>& bundleID, const std::optional<SpaceKey>& key);
+    void resortForApp(const std::string& bundleID, const SpaceKey& key);
+    /// The Smart Strip's id, or why the window's strip did not become one.
+    std::variant<std::string, StripEditError> promoteStrip(WindowNumber window, const std::string& name,
+                                                           const std::optional<std::string>& app);
+    std::optional<StripEditError> assignApp(const std::string& bundleID, const std::optional<std::string>& strip,
+                                            const SpaceKey& key);
+
+    // ---- Strip menu: names, icons and Smart Strip creation
+    // (Kestrune/SmartStrips/StripMenu; entry points in WindowManager+LaneNames).
+    std::optional<StripMenuState> stripMenuState(WindowNumber window);
+    void performStripMenuAction(const MinimapLaneAction& action, const LaneID& lane, const std::string& displayUUID,
+                                SpaceId spaceID);
+    void renameStrip(const std::string& text, const LaneID& lane, Canvas& canvas, const DisplayInfo& display);
+    void makeSmartStrip(const std::string& name, const std::string& app, const LaneID& lane, Canvas& canvas,
+                        const DisplayInfo& display);
+    std::optional<StripEditError> writeSmartStripName(const std::string& name, const LaneID& lane);
+    std::optional<StripEditError> writeSmartStripIcon(const std::string& symbol, const LaneID& lane);
+    /// Keeps the note as the last action note and, outside a command-line
+    /// command, shows it on `display`; no log line.
+    void showNote(std::string_view text, const DisplayInfo& display);
 
     // ---- Zoom overview: the overlay and its Space, the re-hide of hidden
     // containers (Kestrune/ZoomOverview/; WindowManager+ZoomOverview).

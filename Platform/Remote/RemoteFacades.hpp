@@ -86,6 +86,7 @@ public:
     bool activate(Pid pid, std::uint32_t options) override;
     bool hide(Pid pid) override;
     bool unhide(Pid pid) override;
+    bool openURL(const std::string& url) override;
     bool terminate(Pid pid) override;
     void setActivationPolicy(ActivationPolicy policy) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;

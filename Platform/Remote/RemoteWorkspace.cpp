@@ -15,6 +15,7 @@ RunningApp RemoteWorkspace::currentApplication() { return link_.call(RunningApp{
 bool RemoteWorkspace::activate(Pid pid, std::uint32_t options) { return link_.call(false, "wk.activate", pid, options); }
 bool RemoteWorkspace::hide(Pid pid) { return link_.call(false, "wk.hide", pid); }
 bool RemoteWorkspace::unhide(Pid pid) { return link_.call(false, "wk.unhide", pid); }
+bool RemoteWorkspace::openURL(const std::string& url) { return link_.call(false, "wk.openURL", url); }
 bool RemoteWorkspace::terminate(Pid pid) { return link_.call(false, "wk.terminate", pid); }
 void RemoteWorkspace::setActivationPolicy(ActivationPolicy policy) {
     link_.call(nullptr, "wk.setActivationPolicy", policy);

@@ -103,6 +103,9 @@ public:
     /// NSWorkspace.urlForApplication(withBundleIdentifier:), as the bundle's
     /// path; absent when no application has that identifier.
     virtual std::optional<std::string> urlForBundleIdentifier(const std::string&) { return std::nullopt; }
+    /// NSWorkspace.open(_:): opens the URL with its default application;
+    /// false when it could not be opened.
+    virtual bool openURL(const std::string& url) = 0;
 };
 
 }  // namespace kestrune

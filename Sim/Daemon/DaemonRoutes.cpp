@@ -148,6 +148,7 @@ DaemonRoutes::DaemonRoutes() {
     route("wk.hide", &Workspace::hide);
     route("wk.unhide", &Workspace::unhide);
     route("wk.terminate", &Workspace::terminate);
+    route("wk.openURL", &Workspace::openURL);
     route("wk.setActivationPolicy", &Workspace::setActivationPolicy);
     route("wk.post", &Workspace::post);
     route("wk.postDistributed", &Workspace::postDistributed);

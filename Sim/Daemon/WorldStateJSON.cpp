@@ -120,6 +120,7 @@ Json worldStateJSON(World& world) {
     }
     document["displays"] = displays;
     if (!state.separateSpaces) document["spaces"] = {{"spansDisplays", true}};
+    if (!state.openedURLs.empty()) document["openedURLs"] = state.openedURLs;
     // The containers processes made outlive them, as their Spaces do.
     std::set<SpaceId> containers;
     Json containerList = Json::array();

@@ -82,6 +82,7 @@ std::vector<FaultOperation> workspaceFaultOperations() {
         {"workspace.hide", target, {latency, error}},
         {"workspace.unhide", target, {latency, error}},
         {"workspace.terminate", target, {latency, error}},
+        {"workspace.openURL", {"pid", "bundle", "url"}, {latency, refuse}},
         {"workspace.setActivationPolicy", process, {latency}},
         {"workspace.observe", process, {latency}},
         {"workspace.screens", process, {latency, null}},

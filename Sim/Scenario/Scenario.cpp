@@ -174,7 +174,8 @@ public:
         const JSONObject& top = objectAt(root, path);
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
-                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder", "programDefaults", "host", "appearance"});
+                  "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder", "programDefaults", "host", "appearance",
+                  "openedURLs"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -192,6 +193,12 @@ public:
         if (auto* system = member(top, "systemWindows"))
             readSystemWindows(*system, memberPath(path, "systemWindows"), scenario);
         if (auto* host = member(top, "host")) scenario.state.hostName = stringAt(*host, memberPath(path, "host"));
+        if (auto* opened = member(top, "openedURLs")) {
+            const std::string at = memberPath(path, "openedURLs");
+            const JSONArray& urls = arrayAt(*opened, at);
+            for (std::size_t i = 0; i < urls.size(); ++i)
+                scenario.state.openedURLs.push_back(stringAt(urls[i], indexPath(at, i)));
+        }
         const auto* finder = member(top, "finder");
         if (!finder || boolAt(*finder, memberPath(path, "finder"))) addDefaultFinder(scenario.state);
         if (auto* trust = member(top, "trust")) scenario.state.trust = readTrust(*trust, memberPath(path, "trust"));

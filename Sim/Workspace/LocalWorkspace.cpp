@@ -90,6 +90,14 @@ bool LocalWorkspace::terminate(Pid pid) {
     return answer;
 }
 
+bool LocalWorkspace::openURL(const std::string& url) {
+    PlatformCall call(world_, caller_, "workspace.openURL", {{"url", url}}, {url});
+    const bool answer = !call.hit(FaultEffectKind::refuse);
+    if (answer) world_.state().openedURLs.push_back(url);
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
 void LocalWorkspace::setActivationPolicy(ActivationPolicy policy) {
     const char* text = policy == ActivationPolicy::regular      ? "regular"
                        : policy == ActivationPolicy::accessory  ? "accessory"

@@ -25,6 +25,7 @@ public:
     bool unhide(Pid pid) override;
     /// Quits the application as a user's quit would.
     bool terminate(Pid pid) override;
+    bool openURL(const std::string& url) override;
     /// Changes this client's entry; a value outside the three policies is ignored.
     void setActivationPolicy(ActivationPolicy policy) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;

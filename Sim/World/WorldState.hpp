@@ -408,6 +408,8 @@ struct WorldState {
     /// The system's own windows, in the order given.
     std::vector<SystemWindowState> systemWindows;
     SystemServicesState system;
+    /// Every URL a client opened through the workspace, in order.
+    std::vector<std::string> openedURLs;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };

@@ -239,6 +239,22 @@ TEST(BridgeHooks, HooksReachTheirOperationWithTheirFixedArguments) {
     });
 }
 
+// The Smart Strip verbs: a refused promotion is logged with its reason; a
+// sort the desktop cannot take changes nothing.
+TEST(BridgeHooks, TheSmartStripVerbsReachPromotionAndSort) {
+    BridgeProgram program;
+    program.now([&](AppDelegate& d) {
+        program.host->defaults().userDefaults().standard()->setBool("labsSmartStripsEnabled", true);
+        d.bridge->onSimSmartStripPromote(4242, " \n ");
+        d.bridge->onSimSmartStripPromote(4242, "Mail");
+        d.bridge->onSimSmartStripSort("com.example.mail");
+        d.bridge->onSimSmartStripSort("");
+    });
+    EXPECT_TRUE(program.logged("smart-strips: promotion of wid=4242 refused \u2014 name is empty"));
+    EXPECT_TRUE(program.logged("smart-strips: promotion of wid=4242 refused \u2014 the window is in no strip"));
+    EXPECT_FALSE(program.logged("smart-strips: sorted"));
+}
+
 // The send verbs reach the manager's sends: a window no canvas holds is
 // sent off-space, and a drop that did not start parks nothing.
 TEST(BridgeHooks, TheSendVerbsReachTheManagersSends) {

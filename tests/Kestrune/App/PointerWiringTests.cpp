@@ -293,8 +293,7 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
         std::function<void(AppDelegate&)> act;
         std::vector<std::string> steps;
     } cases[] = {
-        {"strip menu", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripMenu(5)); },
-         {"WindowManager.stripMenuModel 5"}},
+        {"strip menu, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripMenu(5)); }, {}},
         {"strip order, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.stripOrder(5)); }, {}},
         {"strip centering, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripCentering(5)); },
          {}},
@@ -310,8 +309,8 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
         {"strip height, no strips", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.stripHeight(5).empty()); }, {}},
         {"can edit lane height", [&](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.canEditLaneHeight(lane, shown)); },
          {"WindowManager.canEditLaneHeight top " + shown}},
-        {"lane action", [&](AppDelegate& d) { d.minimapSlots.onLaneAction(shown, lane, "rename"); },
-         {"WindowManager.performLaneAction " + shown + " top rename"}},
+        {"lane action, no such desktop",
+         [&](AppDelegate& d) { d.minimapSlots.onLaneAction(MinimapLaneAction::rename("x"), lane, shown, 3); }, {}},
         {"drag targets", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.dragTargets(shown).empty()); },
          {"WindowManager.minimapDragTargets " + shown}},
         {"minimap desktops", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.minimapDesktops(shown).empty()); },

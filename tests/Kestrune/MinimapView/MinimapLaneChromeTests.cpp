@@ -99,7 +99,7 @@ TEST(MinimapLaneChrome, TheTagsMenuStateIsTheManagersWithoutItsPreferredAppElseT
     MinimapLaneScene s;
     std::vector<std::string> performed;
     s.model.onLaneAction = [&](const SpaceKey& key, const std::string& lane, MinimapLaneAction action) {
-        performed.push_back(key.text() + " " + lane + " " + std::to_string(static_cast<int>(action)));
+        performed.push_back(key.text() + " " + lane + " " + std::to_string(static_cast<int>(action.kind)));
     };
     MinimapLane lane = s.model.state().lanes[1];
     lane.storedName = "Mine";
@@ -112,7 +112,7 @@ TEST(MinimapLaneChrome, TheTagsMenuStateIsTheManagersWithoutItsPreferredAppElseT
     EXPECT_EQ(own.icon, std::optional<std::string>("star"));
     EXPECT_EQ(own.apps, (std::vector<LaneName::App>{{"com.example.mail", "Mail"}})) << "windows without a bundle id are left out";
     EXPECT_FALSE(own.canMakeSmart);
-    own.perform(MinimapLaneAction::sort);
+    own.perform(MinimapLaneAction::sort());
     EXPECT_EQ(performed, (std::vector<std::string>{"D1:100 b 4"}));
 
     s.model.stripMenu = [](WindowNumber window) -> std::optional<StripMenuState> {

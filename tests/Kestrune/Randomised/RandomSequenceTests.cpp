@@ -13,6 +13,10 @@
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
+#include "KestruneControl/Document/ConfigDocument.hpp"
+#include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
+#include "KestruneRules/SmartStrips/SmartStripIcon.hpp"
+#include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 #include "KestruneRules/JSON/WireCoder.hpp"
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
@@ -208,6 +212,10 @@ public:
     std::string switchProblem;
     /// An accepted strip reorder that left a too-tall window in a middle strip; empty when none.
     std::string reorderProblem;
+    /// The Smart Strips the strip menu promoted; their lanes must stay defined.
+    std::set<std::string> promotedStrips;
+    /// Whether config.toml was seeded with a route holding a key it must keep.
+    bool seededPreserved = false;
     /// What a batch left wrong (a held float, a queue that stood still too long); empty when none.
     std::string batchProblem;
     /// The batch send queue's length when it last changed, and when.
@@ -1612,6 +1620,7 @@ public:
         const std::string uuid = s.c % 11 == 5 ? std::string("PLUGGED-UNPLUGGED") : display.uuid;
         const auto picked = pickWindow();
         const WindowNumber window = picked && s.b % 5 ? *picked : 999'999;
+        if (s.a % 4 == 3 && (s.a / 4) % 2 == 1) return stripMenuEdit(s, window);
         switch (s.a % 4) {
         case 3: return stripHeightEdit(s, window);
         case 0: {
@@ -1679,6 +1688,88 @@ public:
     /// A strip's height from its menu, a strip-edge drag released at a
     /// fraction (some with the overview asked for meanwhile), or a strip's
     /// own centring; fractions at times ones no strip can have.
+    /// A strip menu action on the window's strip: renames (blanks, quotes,
+    /// backslashes, controls and long texts among them), icons (offered or
+    /// not), making a Smart Strip, assigning applications (some stale) and
+    /// sorting; now and then config.toml is reseeded with a Smart Strip and
+    /// a route holding keys it must keep, or reloaded.
+    void stripMenuEdit(const RandomStep& s, WindowNumber window) {
+        const std::string texts[] = {"", "   ", "Work", " Mail \n", "say \"hi\"", "back\\slash", std::string("n\0l", 3),
+                                     "del\x7f", std::string(10'000, 'x'), "[[smart-strips]]", "\"\"\"", "Strip " + std::to_string(s.c % 9)};
+        const std::string& text = texts[(s.b / 3) % std::size(texts)];
+        program.run([&](WindowManager& wm) {
+            ConfigStore& store = wm.context().configStore();
+            if (s.c % 17 == 3) {
+                std::ofstream(store.path()) << "[[smart-strips]]\nid = \"0f9e8d7c-1111-4222-8333-4444555566aa\"\n"
+                                               "name = \"Seeded\"\n[[smart-strip-routes]]\nstrip = "
+                                               "\"0f9e8d7c-1111-4222-8333-4444555566aa\"\nkept-key = 7\n"
+                                               "[[smart-strip-routes.match]]\nbundle-id = \"com.example.random\"\n";
+                seededPreserved = true;
+                // The file no longer defines what was promoted: those lanes are plain ones now.
+                promotedStrips.clear();
+            }
+            if (s.c % 17 == 3 || s.c % 13 == 5) store.reload();
+            const auto menu = wm.stripMenuState(window);
+            if (!menu) return true;
+            const auto app = [&](std::uint32_t pick) {
+                return menu->apps.empty() || pick % 7 == 0 ? std::string("com.example.stale")
+                                                           : menu->apps[pick % menu->apps.size()].bundleID;
+            };
+            const auto& icons = SmartStripIcon::choices();
+            switch (s.b % 6) {
+            case 0: menu->perform(MinimapLaneAction::rename(text)); break;
+            case 1: {
+                const std::string name = s.c % 5 == 0 ? text : "Smart " + std::to_string(s.c % 100);
+                const auto located = wm.locateWindow(window);
+                const auto before = located ? located->canvas->laneOrder : std::vector<LaneID>{};
+                menu->perform(MinimapLaneAction::makeSmart(name, app(s.c)));
+                if (located)
+                    for (const LaneID& lane : located->canvas->laneOrder)
+                        if (std::find(before.begin(), before.end(), lane) == before.end()) promotedStrips.insert(lane.raw);
+                break;
+            }
+            case 2: menu->perform(MinimapLaneAction::changeIcon(s.c % 9 == 0 ? std::string("no.such.symbol")
+                                                                             : icons[s.c % icons.size()]));
+                break;
+            case 3: menu->perform(MinimapLaneAction::assignApp(app(s.c))); break;
+            case 4: menu->perform(MinimapLaneAction::sort()); break;
+            default: {
+                const auto located = wm.locateWindow(window);
+                if (!located || !located->canvas) break;
+                (void)wm.assignApp(app(s.c), std::nullopt, located->canvas->key);
+                break;
+            }
+            }
+            return true;
+        });
+    }
+
+    /// After every step: config.toml parses and keeps the kept keys of its
+    /// Smart Strips tables, and every lane a promotion made is still defined.
+    std::string smartStripsProblem(WindowManager& wm) {
+        ConfigStore& store = wm.context().configStore();
+        std::ifstream file(store.path());
+        if (!file) return {};
+        std::stringstream text;
+        text << file.rdbuf();
+        const ConfigDecodeResult read = ConfigDocument::decode(text.str());
+        if (read.parseFailed) return "config.toml does not parse";
+        if (seededPreserved) {
+            const auto& routes = read.config.smartStripRoutes;
+            if (!routes || std::none_of(routes->begin(), routes->end(), [](const SmartStripRouteEntry& route) {
+                    return route.unknown && route.unknown->contains("kept-key");
+                }))
+                return "a Smart Strips route lost its kept key";
+        }
+        const auto defined = SmartStripConfig::definitionIDs(store.config);
+        if (!defined) return {};
+        for (const auto& [canvas, display] : wm.currentCanvases())
+            for (const LaneID& lane : canvas->laneOrder)
+                if (promotedStrips.contains(lane.raw) && !defined->contains(lane.raw))
+                    return "lane " + lane.raw + " names a Smart Strip that is not defined";
+        return {};
+    }
+
     void stripHeightEdit(const RandomStep& s, WindowNumber window) {
         const double fractions[] = {std::numeric_limits<double>::quiet_NaN(), 0, 1.7, 1, 0.5,
                                     0.2 + static_cast<double>(s.c % 80) / 100};
@@ -2290,6 +2381,7 @@ public:
 
             if (auto problem = focusProblem(wm); !problem.empty()) return problem;
             if (auto problem = laneProblem(wm); !problem.empty()) return problem;
+            if (auto problem = smartStripsProblem(wm); !problem.empty()) return problem;
             if (auto problem = floatProblem(wm, now); !problem.empty()) return problem;
 
             // Once Mission Control has closed and the restore has run, the hosts are the program's again.

@@ -10,6 +10,7 @@
 
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/Lanes/LaneMoves.hpp"
+#include "KestruneControl/Document/ConfigDocument.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -110,6 +111,25 @@ public:
         });
     }
     std::vector<std::string> smartLog() const { return logLines("smart-strips:"); }
+    /// config.toml as it is on disk.
+    std::string fileText() {
+        return run([](WindowManager& wm) {
+            std::string text;
+            if (FILE* file = std::fopen(wm.context().configStore().path().c_str(), "r")) {
+                char buffer[4096];
+                for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+                std::fclose(file);
+            }
+            return text;
+        });
+    }
+    /// config.toml read back through the configuration document.
+    ConfigDecodeResult fileConfig() { return ConfigDocument::decode(fileText()); }
+    /// The manager's call, run with only the work due now.
+    bool sort(const std::optional<std::string>& bundle = std::nullopt,
+              std::optional<SpaceKey> key = SpaceKey{laneDisplay, 1}) {
+        return now([&](WindowManager& wm) { return wm.sortThisDesktop(bundle, key); });
+    }
     std::vector<std::string> journal(std::string_view method, std::size_t first = 0) const { return calls(method, first); }
 
 private:

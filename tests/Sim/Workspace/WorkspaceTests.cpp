@@ -195,6 +195,16 @@ TEST(Workspace, FaultsRefuseChangesAndTakeTheMainScreenAway) {
     EXPECT_EQ(host.workspace().screens().size(), 2u);
 }
 
+TEST(Workspace, AnOpenedURLIsRecordedUnlessRefused) {
+    const std::string faults = R"(, "faults": [
+        {"on": "workspace.openURL", "match": {"url": "file:///refused.toml"}, "effect": "refuse:silent"}])";
+    World world(scenarioOf(twoDisplaysText(R"({"edge": "bottom", "size": 64})", faults)));
+    LocalHost host(world);
+    EXPECT_TRUE(host.workspace().openURL("file:///home/config.toml"));
+    EXPECT_FALSE(host.workspace().openURL("file:///refused.toml"));
+    EXPECT_EQ(world.state().openedURLs, (std::vector<std::string>{"file:///home/config.toml"}));
+}
+
 TEST(Workspace, AScreenNumberFaultLeavesTheMatchingScreenWithoutItsNumber) {
     const std::string faults = R"(, "faults": [
         {"on": "workspace.screenNumber", "match": {"display": 2}, "effect": "missing", "times": 1}])";
