@@ -4,6 +4,7 @@
 #include "Kestrune/Notes/ActionNotes.hpp"
 #include "Kestrune/Selection/ArrangeStrip.hpp"
 #include "Kestrune/Selection/SelectionActions.hpp"
+#include "Kestrune/Selection/SelectionDump.hpp"
 
 namespace kestrune {
 
@@ -124,5 +125,7 @@ std::map<WindowNumber, WindowGroups::Member> WindowManager::groupPresentation() 
 std::optional<GroupID> WindowManager::windowGroup(WindowNumber window) {
     return GroupOperations(*this).windowGroup(window);
 }
+
+void WindowManager::selectionDump() { SelectionDump(*this).write(); }
 
 }  // namespace kestrune

@@ -20,10 +20,6 @@ std::string pidText(std::optional<Pid> pid) { return pid ? std::to_string(*pid) 
 
 void WindowManager::startStallWatchdog() { noteStep("startStallWatchdog"); }
 void WindowManager::resetScratchpadState() { noteStep("resetScratchpadState"); }
-void WindowManager::scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks) {
-    noteStep("scheduleStackChromeAudit " + std::string(trigger) + " " + std::to_string(after).substr(0, 4) + " " +
-             std::to_string(rechecks));
-}
 void WindowManager::scratchpadFollowActivation(Pid pid, std::optional<Pid> previous) {
     noteStep("scratchpadFollowActivation " + std::to_string(pid) + " " + pidText(previous));
 }

@@ -265,9 +265,9 @@ TEST(Observers, ARegularActivationIsRecordedAndFollowedByTheScratchpad) {
         EXPECT_EQ(wm.desktops.activatedAt.count(viewerPid), 1u);
         return true;
     });
-    // The Desktop change that follows the activation schedules an audit of its own.
-    EXPECT_EQ(program.stepsStarting("scheduleStackChromeAudit activate", first),
-              (std::vector<std::string>{"scheduleStackChromeAudit activate 0.50 40"}));
+    // The activation asks for the stack chrome audit pass 0.5 s later.
+    EXPECT_DOUBLE_EQ(program.run([](WindowManager& wm) { return wm.context().stackChromeAuditWork->deadline(); }),
+                     program.world.now() + 0.5);
     EXPECT_EQ(program.stepsStarting("scratchpadFollowActivation", first),
               (std::vector<std::string>{"scratchpadFollowActivation 502 501"}));
 }
