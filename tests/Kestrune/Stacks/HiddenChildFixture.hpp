@@ -30,7 +30,7 @@ struct HiddenChildProgram : TileHostingProgram {
             window->stackPresentation = plan;
             return true;
         });
-        host = onLane([&] {
+        tileHost = onLane([&] {
             const DisplayInfo display = *displayInfoForUUID(context->displayModel(), hostDisplay);
             TileHost made;
             made.space = *context->spaceMover().createTileHostSpace("org.kestrune.Kestrune.tile-host.A",
@@ -61,7 +61,7 @@ struct HiddenChildProgram : TileHostingProgram {
     }
     void hideContainer() {
         onLane([&] {
-            const std::array<SpaceId, 1> spaces{host.space};
+            const std::array<SpaceId, 1> spaces{tileHost.space};
             return context->spaceMover().hideSpaces(spaces);
         });
     }
@@ -77,7 +77,7 @@ struct HiddenChildProgram : TileHostingProgram {
 
     std::shared_ptr<Canvas> canvas;
     std::shared_ptr<ManagedWindow> window;
-    TileHost host;
+    TileHost tileHost;
 };
 
 }  // namespace kestrune

@@ -58,7 +58,7 @@ TEST(HiddenStackAudit, OnlyChildrenPlannedOutOfViewInTheirOwnHiddenHostAreCandid
         });
         EXPECT_EQ(found.size(), row.candidate ? 1u : 0u) << row.name;
         if (row.candidate && found.size() == 1) {
-            EXPECT_EQ(found[0].host, program.host) << row.name;
+            EXPECT_EQ(found[0].host, program.tileHost) << row.name;
             EXPECT_EQ(found[0].plan, *program.window->stackPresentation) << row.name;
         }
         // Not a candidate: the audit neither asks the window server nor logs.

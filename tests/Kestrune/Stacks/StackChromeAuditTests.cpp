@@ -96,7 +96,7 @@ TEST(StackChromeAudit, APassThatIsNotQuietOnlyReads) {
     program.world.advance(0.5);
     std::set<std::string> methods;
     const auto entries = program.world.journal().entries(program.host->pid());
-    for (std::size_t i = first; i < entries.size(); ++i) methods.insert(entries[i].method);
+    for (std::size_t i = first; i < entries.size(); ++i) methods.insert(std::string(entries[i].method));
     EXPECT_EQ(program.polls(first), 1u);
     for (const std::string& method : methods) EXPECT_NE(method.rfind("bridge.", 0), 0u) << method;
     program.world.mouseUp(0);

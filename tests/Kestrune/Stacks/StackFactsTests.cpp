@@ -78,6 +78,7 @@ TEST(StackFacts, AStackedWindowReportsItsPlaceAndWhatOfItShows) {
          Rect{900, 0, 100, 100}},
         {"no host",
          [](FactsProgram& p) {
+             p.run([](WindowManager& wm) { return wm.model.tileHosts.erase(12); });
              p.edit(12, [](ManagedWindow& w) { w.lastManagedRect = Rect{1200, 600, 700, 600}; });
          },
          Rect{1200, 600, 400, 400}, std::nullopt},

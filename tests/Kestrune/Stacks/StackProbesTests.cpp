@@ -16,13 +16,13 @@ TEST(StackProbes, AHiddenChildShownByTheProbeIsHiddenAgainByThePassThatFollows) 
     const std::size_t first = program.journalSize();
     program.now([](WindowManager& wm) { return (wm.stackHostProbe("hidden-show:11"), true); });
     EXPECT_TRUE(program.logged("stacks: host-probe exposed hidden child wid=11"));
-    EXPECT_TRUE(program.onLane([&] { return program.world.container(program.host.space)->shown; }));
+    EXPECT_TRUE(program.onLane([&] { return program.world.container(program.tileHost.space)->shown; }));
     program.world.advance(0.16);
     EXPECT_EQ(program.lines(), std::vector<std::string>{"tileHost: hidden stack visibility retry=issued wid=11 "
                                                         "bundle=com.example.editor trigger=bridge-hidden-child"});
     program.world.advance(0.12);
     EXPECT_EQ(program.lines().back(), "tileHost: hidden stack visibility confirmed wid=11 bundle=com.example.editor");
-    EXPECT_FALSE(program.onLane([&] { return program.world.container(program.host.space)->shown; }));
+    EXPECT_FALSE(program.onLane([&] { return program.world.container(program.tileHost.space)->shown; }));
     EXPECT_GE(program.count("bridge.performSync", first), 2u);
 }
 

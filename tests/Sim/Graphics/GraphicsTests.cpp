@@ -140,7 +140,7 @@ TEST(Graphics, FaultsBreakListsAndDisplaysAsTheProgramMustSurvive) {
         {"a window of another Desktop forced on screen",
          R"({"on": "graphics.windowOnScreen", "match": {"window": 102}, "effect": "value:true"})",
          [](Graphics& g) {
-             EXPECT_EQ(numbersOf(g.windowList(1, 0)), (std::vector<std::int64_t>{201, 402, 101, 102, 401}));
+             EXPECT_EQ(numbersOf(g.windowList(1, 0)), (std::vector<std::int64_t>{201, 101, 102, 402, 401}));
              EXPECT_EQ(entryOf(g.describeWindows(std::vector<WindowNumber>{102}), 0).at("kCGWindowIsOnscreen"),
                        PlistValue(true));
          }},
