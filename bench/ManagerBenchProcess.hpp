@@ -15,9 +15,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -108,6 +110,30 @@ struct ManagerBenchProcess {
     std::unique_ptr<ProcessContext> context;
     std::unique_ptr<Settings> settings;
     std::shared_ptr<WindowManager> manager;
+};
+
+/// The program started on `windows` windows of one Desktop (on `os` when
+/// given), with the journal's platform calls countable.
+struct StartedProgram : ManagerBenchProcess {
+    explicit StartedProgram(int windows, std::optional<OSVersion> os = std::nullopt)
+        : ManagerBenchProcess(oneDesktopScenario(windows, os), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
+        world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
+        world.advance(2.0);
+    }
+    /// Journalled calls from entry `from` on whose method starts with one of `prefixes`.
+    std::size_t platformCalls(std::size_t from,
+                              std::initializer_list<std::string_view> prefixes = {"ax.", "ws.", "bridge.", "cg."}) const {
+        std::size_t count = 0;
+        const auto entries = world.journal().entries(host->pid());
+        for (std::size_t i = from; i < entries.size(); ++i)
+            for (const std::string_view prefix : prefixes)
+                if (std::string_view(entries[i].method).starts_with(prefix)) {
+                    ++count;
+                    break;
+                }
+        return count;
+    }
+    std::size_t journalSize() const { return world.journal().entries(host->pid()).size(); }
 };
 
 }  // namespace kestrune::bench

@@ -4,13 +4,18 @@
 // drawing it causes (`BM_StripDragUpdate`, 16 lanes at most 5 times 4, and
 // one update at most one rebuild-and-draw of the same board), and one change
 // of a lane-height drag and of a tile resize on 3 lanes (each at most one
-// rebuild-and-draw, within a quarter of a 120 Hz frame).
+// rebuild-and-draw, within a quarter of a 120 Hz frame). A tile drag's change
+// report with the rebuild it causes, on one strip of n windows and on 10 lanes
+// of n ÷ 10 (`BM_TileDragChange`, /500 at most 12 times /50), and one on the
+// 3-lane board with its drawing (`BM_LaneTileDragChange`, at most one
+// rebuild-and-draw of the same board).
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 namespace minimap_view_bench {
 
@@ -27,10 +32,10 @@ struct Board {
     std::unique_ptr<ViewSurface> surface;
     Point pointer;
 
-    explicit Board(std::int64_t lanes) {
+    explicit Board(std::int64_t lanes, int perLane = windowsPerLane) {
         model.editState([&](MinimapState& state) {
             state.spaceKey = SpaceKey{"BENCH", 1};
-            state.contentExtent = windowsPerLane * 400;
+            state.contentExtent = perLane * 400;
             state.viewportWidth = 1440;
             for (std::int64_t l = 0; l < lanes; ++l) {
                 MinimapLane lane;
@@ -40,9 +45,9 @@ struct Board {
                 lane.heightFraction = 0.5;
                 lane.isActive = l == 0;
                 lane.tagMode = LaneName::TagMode::nameOnly;
-                for (int i = 0; i < windowsPerLane; ++i) {
+                for (int i = 0; i < perLane; ++i) {
                     MinimapItem item;
-                    item.id = static_cast<WindowNumber>(1 + l * windowsPerLane + i);
+                    item.id = static_cast<WindowNumber>(1 + l * perLane + i);
                     item.canvasX = i * 400;
                     item.width = 400;
                     item.title = "Window " + std::to_string(item.id);
@@ -119,5 +124,59 @@ void BM_TileResizeChange(benchmark::State& state) {
     }
 }
 BENCHMARK(minimap_view_bench::BM_TileResizeChange)->Unit(benchmark::kMicrosecond);
+
+/// Change reports of a drag of the board's fourth tile, alternating between two points.
+void tileDragLoop(benchmark::State& state, Board& board, bool draw) {
+    MinimapModel& model = board.model;
+    const MinimapItem item = model.state().items[3];
+    const double scale = board.view->boardScale(976);
+    std::optional<LaneDragContext> context;
+    if (model.state().lanes.size() > 1) {
+        context.emplace();
+        const auto spans = minimapLaneRowSpans(model.state().lanes);
+        for (std::size_t l = 0; l < model.state().lanes.size(); ++l) {
+            std::vector<MinimapLanes::Row::Item> items;
+            for (const auto& each : model.state().lanes[l].items)
+                items.push_back({each.id, scale * (each.canvasX + each.width / 2)});
+            context->rows.emplace_back(spans[l].minY, spans[l].maxY, spans[l].endY, std::move(items));
+            context->laneIDs.push_back(model.state().lanes[l].id);
+        }
+        context->sourcePosition = 3;
+        context->sourceActive = true;
+    }
+    bool right = false;
+    for (auto _ : state) {
+        const double dx = right ? 160 : 40;
+        right = !right;
+        board.pointer = Point{scale * (item.canvasX + item.width / 2) + dx, 25};
+        board.view->tileDragChanged(ViewDragValue{{10, 25}, {10 + dx, 25}, {dx, 0}}, context, item, 3, true,
+                                    Size{976, 50}, scale);
+        if (draw)
+            board.draw();
+        else
+            board.host->rebuild();
+    }
+}
+
+void BM_TileDragChange(benchmark::State& state) {
+    const auto windows = static_cast<int>(state.range(0));
+    const std::int64_t lanes = state.range(1);
+    Board board(lanes, windows / static_cast<int>(lanes));
+    if (lanes == 1) board.model.editState([](MinimapState& s) { s.lanes.clear(); });
+    board.host->rebuild();
+    tileDragLoop(state, board, false);
+}
+BENCHMARK(minimap_view_bench::BM_TileDragChange)
+    ->Args({50, 1})
+    ->Args({500, 1})
+    ->Args({50, 10})
+    ->Args({500, 10})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_LaneTileDragChange(benchmark::State& state) {
+    Board board(3);
+    tileDragLoop(state, board, true);
+}
+BENCHMARK(minimap_view_bench::BM_LaneTileDragChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace minimap_view_bench

@@ -1,8 +1,8 @@
 #pragma once
 
 // The program started on hosted windows (macOS 27) laid out in strips of
-// consecutive windows, the focus in the middle of the second strip, for the
-// strip and stack benchmarks.
+// consecutive windows, the focus in the middle of the second strip (of the
+// only one, when there is one), for the strip, stack and selection benchmarks.
 
 #include "bench/ManagerBenchProcess.hpp"
 
@@ -39,8 +39,9 @@ struct StripsProgram : ManagerBenchProcess {
                 c.laneOf[tiled[i]->windowID] = lane;
                 if (!c.laneSelected.count(lane)) c.laneSelected[lane] = tiled[i]->windowID;
             }
-            focused = tiled.size() > per + per / 2 ? tiled[per + per / 2]->windowID : 0;
-            c.focusedIndex = static_cast<std::int64_t>(per + per / 2);
+            const std::size_t at = strips > 1 ? per + per / 2 : tiled.size() / 2;
+            focused = tiled.size() > at ? tiled[at]->windowID : 0;
+            c.focusedIndex = static_cast<std::int64_t>(at);
             c.recordFocusSelection();
             tiledCount = tiled.size();
             wm.reconcile(canvas, display, nullptr, nullptr, nullptr, std::nullopt);

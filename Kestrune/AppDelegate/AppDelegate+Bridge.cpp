@@ -125,7 +125,8 @@ void AppDelegate::wireBridge() {
         live([](AppDelegate& self, const std::string& display, WindowNumber window, std::int64_t slot) {
             self.windowManager->minimapRestoreMinimized(display, window, slot, false);
         });
-    hooks.onMinimapUnsnooze = stand("unsnooze");
+    hooks.onMinimapUnsnooze =
+        live([](AppDelegate& self, WindowNumber window) { (void)self.windowManager->unsnooze(window); });
     hooks.onMinimapTileToFloat = live([](AppDelegate& self, const std::string& display, WindowNumber window) {
         self.windowManager->minimapTileToFloat(display, window);
     });
@@ -133,9 +134,13 @@ void AppDelegate::wireBridge() {
     hooks.onFocusWid = live([](AppDelegate& self, WindowNumber window) { (void)self.windowManager->focusWindow(window); });
     hooks.onWindowClose = live([](AppDelegate& self, WindowNumber window) { self.windowManager->menuCloseWindow(window); });
     hooks.onWindowQuit = live([](AppDelegate& self, WindowNumber window) { self.windowManager->menuQuitApp(window); });
-    hooks.onWindowSnooze = stand("snoozeWindow");
-    hooks.onSnoozeDump = live([](AppDelegate& self) { self.noteStep("dump WindowSnoozeController.dump"); });
-    hooks.onWindowSnoozePicker = stand("snoozeSelectedWindow");
+    // A refusal is logged by the manager; the bridge has no one to answer.
+    hooks.onWindowSnooze = live([](AppDelegate& self, WindowNumber window, double deadline) {
+        (void)self.windowManager->snoozeWindow(window, deadline);
+    });
+    hooks.onSnoozeDump = live([](AppDelegate& self) { self.windowManager->snoozes().dump(); });
+    hooks.onWindowSnoozePicker =
+        live([](AppDelegate& self, WindowNumber window) { self.windowManager->snoozeSelectedWindow(window); });
     hooks.onWindowSend = live([](AppDelegate& self, WindowNumber window, std::int64_t offset) {
         self.windowManager->sendToAdjacentDisplay(window, offset);
     });

@@ -85,12 +85,21 @@ void AppDelegate::wireControl() {
         const auto self = weak.lock();
         return self ? self->windowManager->focusedWindowReply() : FocusedWindowReply{};
     };
-    // Snoozing comes with the snooze controller; until then both are refused.
-    router.windowSnooze = [](const WindowSnoozeParams&) -> ControlOutcome<SnoozeResult> {
-        return ControlFailure{"snooze not wired"};
+    // Every refusal is the controller's sentence, unchanged; only a delegate gone is "not wired".
+    router.windowSnooze = [weak](const WindowSnoozeParams& params) -> ControlOutcome<SnoozeResult> {
+        const auto self = weak.lock();
+        if (!self) return ControlFailure{"snooze not wired"};
+        auto result = self->windowManager->snoozeWindow(params.windowID,
+                                                        std::chrono::system_clock::time_point(params.deadline));
+        if (!result) return ControlFailure{result.error().message};
+        return *result;
     };
-    router.windowUnsnooze = [](const WindowUnsnoozeParams&) -> ControlOutcome<bool> {
-        return ControlFailure{"snooze not wired"};
+    router.windowUnsnooze = [weak](const WindowUnsnoozeParams& params) -> ControlOutcome<bool> {
+        const auto self = weak.lock();
+        if (!self) return ControlFailure{"snooze not wired"};
+        auto result = self->windowManager->unsnooze(params.windowID);
+        if (!result) return ControlFailure{result.error().message};
+        return *result;
     };
     router.windowFocus = [weak](const WindowFocusParams& params) -> ControlOutcome<FocusedWindowReply> {
         const auto self = weak.lock();
@@ -99,7 +108,10 @@ void AppDelegate::wireControl() {
         if (!result) return ControlFailure{result.error()};
         return *result;
     };
-    router.gatherSnoozes = [] { return SnoozeList{}; };
+    router.gatherSnoozes = [weak] {
+        const auto self = weak.lock();
+        return self ? SnoozeList{self->windowManager->snoozeInfos()} : SnoozeList{};
+    };
     router.gatherEvents = [weak, &context = context_] {
         const auto self = weak.lock();
         return self ? self->controlEvents->eventsReply() : ControlEventLog(context).eventsReply();

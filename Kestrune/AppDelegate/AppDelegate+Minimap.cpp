@@ -49,7 +49,10 @@ void AppDelegate::wireMinimap() {
     };
     wireGroupMenus();
     switcherSlots.onSnoozeWindow = [weak](const std::vector<WindowNumber>& ids) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.snoozeSelectedWindow " + stepIDs(ids));
+        const auto self = weak.lock();
+        if (!self || ids.empty()) return;
+        self->noteStep("WindowManager.snoozeSelectedWindow " + stepIDs(ids));
+        self->windowManager->snoozeSelectedWindow(ids.front());
     };
     switcherSlots.snoozedDeadline = [weak](WindowNumber window, Pid pid) -> std::optional<double> {
         auto self = weak.lock();
@@ -125,8 +128,7 @@ void AppDelegate::wireMinimap() {
         auto self = weak.lock();
         if (!self || !self->settings->labsScratchpadEnabled()) return false;
         self->windowManager->syncScratchpad();
-        self->noteStep("WindowManager.groupForbidsLeavingDesktop " + std::to_string(window));
-        return false;
+        return self->windowManager->groupForbidsLeavingDesktop({window});
     };
     slots.scratchpadSendAtCapacity = [] { return false; };
     slots.onReturnFromScratchpad = [weak](WindowNumber window) {
@@ -159,10 +161,13 @@ void AppDelegate::wireMinimap() {
     slots.onTileToMinimize = [weak](const std::string& displayUUID, WindowNumber window) {
         if (auto self = weak.lock()) self->windowManager->minimapMinimize(displayUUID, window);
     };
-    // Snoozing is not built yet, so nothing can refuse the wake; a refusal
-    // will be shown as an alert once it can.
     slots.onUnsnooze = [weak](const std::string&, WindowNumber window) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.unsnooze " + std::to_string(window));
+        const auto self = weak.lock();
+        if (!self) return;
+        self->noteStep("WindowManager.unsnooze " + std::to_string(window));
+        if (const auto outcome = self->windowManager->unsnooze(window); !outcome)
+            self->context_.logger().log(LogLevel::warn, "snooze: unsnooze refused: wid=" + std::to_string(window) + " " +
+                                                            outcome.error().message);
     };
     slots.onToggleFloat = switcherSlots.onToggleFloat;
     slots.onOverride = switcherSlots.onOverride;
@@ -177,11 +182,12 @@ void AppDelegate::wireMinimap() {
     slots.onSnoozeWindow = switcherSlots.onSnoozeWindow;
     slots.onSend = switcherSlots.onSend;
     slots.sendRefused = [weak](WindowNumber window) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.groupForbidsLeavingDesktop selectionOrWindow " + std::to_string(window));
-        return false;
+        auto self = weak.lock();
+        return self && self->windowManager->groupForbidsLeavingDesktop(self->windowManager->batchTargets(window));
     };
     slots.onSendRefused = [weak](WindowNumber window) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.refuseGroupLeavingDesktop selectionOrWindow " + std::to_string(window));
+        if (auto self = weak.lock())
+            (void)self->windowManager->refuseGroupLeavingDesktop(self->windowManager->batchTargets(window));
     };
     slots.onLaneRefused = switcherSlots.onLaneRefused;
     slots.stripHeight = [weak](WindowNumber window) {
@@ -215,19 +221,15 @@ void AppDelegate::wireMinimap() {
         if (auto self = weak.lock())
             self->noteStep("WindowManager.performLaneAction " + displayUUID + " " + lane.raw + " " + action);
     };
-    slots.onSendToDisplay = [weak](const std::vector<WindowNumber>& ids, const std::string& displayUUID) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.batchSendToOtherDisplay " + stepIDs(ids) + " " + displayUUID);
+    slots.onSendToDisplay = [weak](WindowNumber anchor, const std::string& displayUUID) {
+        if (auto self = weak.lock()) self->windowManager->batchMoveToDisplay(anchor, displayUUID);
     };
-    slots.onSendToDesktop = [weak](const std::vector<WindowNumber>& ids, SpaceId space) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.batchSendToSpace " + stepIDs(ids) + " " + std::to_string(space));
+    slots.onSendToDesktop = [weak](WindowNumber anchor, SpaceId space) {
+        if (auto self = weak.lock()) self->windowManager->batchSendToSpace(anchor, space);
     };
-    slots.onSendToDisplayDesktop = [weak](const std::vector<WindowNumber>& ids, const std::string& displayUUID,
-                                          SpaceId space) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.batchSendToDisplay " + stepIDs(ids) + " " + displayUUID + " " +
-                           std::to_string(space));
+    slots.onSendToDisplayDesktop = [weak](WindowNumber anchor, SpaceId space, const std::string& displayUUID,
+                                          bool current) {
+        if (auto self = weak.lock()) self->windowManager->batchSendToDisplay(anchor, space, displayUUID, current);
     };
     slots.dragTargets = [weak](const std::string& displayUUID) {
         if (auto self = weak.lock()) self->noteStep("WindowManager.minimapDragTargets " + displayUUID);
@@ -278,22 +280,19 @@ void AppDelegate::wireMinimap() {
 
 void AppDelegate::wireGroupMenus() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    minimapSlots.canGroupSelectedVerticalSplit = [weak](const std::vector<WindowNumber>& ids, WindowNumber window) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.stackRefusal " + std::to_string(window) + " " + stepIDs(ids));
-        return false;
+    minimapSlots.canGroupSelectedVerticalSplit = [weak](const std::string& displayUUID, WindowNumber window) {
+        auto self = weak.lock();
+        return self && self->windowManager->canGroupSelectedVerticalSplit(window, displayUUID);
     };
-    minimapSlots.onGroupSelectedVerticalSplit = [weak](const std::vector<WindowNumber>& ids, WindowNumber window) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.performStackCommand " + std::to_string(window) + " " + stepIDs(ids));
+    minimapSlots.onGroupSelectedVerticalSplit = [weak](const std::string& displayUUID, WindowNumber window) {
+        if (auto self = weak.lock()) (void)self->windowManager->groupSelectedVerticalSplit(window, displayUUID);
     };
     switcherSlots.canGroupSelectedVerticalSplit = [weak](WindowNumber window) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.stackRefusal " + std::to_string(window) + " none");
-        return false;
+        auto self = weak.lock();
+        return self && self->windowManager->canGroupSelectedVerticalSplit(window, std::nullopt);
     };
     switcherSlots.onGroupSelectedVerticalSplit = [weak](WindowNumber window) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.performStackCommand " + std::to_string(window) + " none");
+        if (auto self = weak.lock()) (void)self->windowManager->groupSelectedVerticalSplit(window, std::nullopt);
     };
 
     WindowGroupMenuActions actions;

@@ -25,7 +25,7 @@ std::string recoverFlag(bool value) { return value ? "true" : "false"; }
 
 bool AppDelegate::recoverSnoozes() {
     noteStep("WindowSnoozeController.recoverSnoozes");
-    return true;
+    return windowManager->snoozes().recoverSnoozes();
 }
 
 void AppDelegate::runRecoverOnly(double deadline) {
@@ -106,7 +106,7 @@ void AppDelegate::showStuckWindowsWarning(const std::vector<ExitHandBackWarning:
     const double shownAt = uptime();
     ProcessContext& context = context_;
     ApplicationProcess& application = application_;
-    stuckWindowsWarning = std::make_shared<StuckWindowsWarningPanel>(windows, [&context, &application] {
+    stuckWindowsWarning = std::make_shared<StuckWindowsWarningPanel>(context, windows, [&context, &application] {
         context.logger().log(LogLevel::info, "recover-only: warning dismissed (ok)");
         application.exit(1);
     });

@@ -15,6 +15,18 @@
 namespace kestrune {
 
 void AppDelegate::wireSwitcher() {
+    {
+        // A snooze made or ended changes the switcher's windows while it is shown.
+        std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+        windowManager->snoozes().onRecordsChanged = [weakSelf] {
+            const auto self = weakSelf.lock();
+            if (!self) return;
+            self->context_.host().mainQueue().async([weakSelf] {
+                const auto later = weakSelf.lock();
+                if (later && later->switcher && later->switcher->visible) later->switcher->refreshSnapshot(true);
+            });
+        };
+    }
     noteStep("wireSwitcher");
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     windowManager->collaborators.switcher = switcher;
@@ -72,13 +84,13 @@ void AppDelegate::wireSwitcher() {
         if (!self) return std::nullopt;
         return static_cast<std::int64_t>(self->windowManager->windowIDsOnDesktop(displayUUID, space).size());
     };
-    const auto batch = [weak](const char* operation) {
-        return [weak, operation](const std::vector<WindowNumber>& ids) {
-            if (auto self = weak.lock())
-                self->noteStep(std::string("WindowManager.") + operation + " " + stepIDs(ids));
+    // A window's own actions, on the selection that holds the window (shared by the minimap).
+    const auto batch = [weak](void (WindowManager::*operation)(WindowNumber)) {
+        return [weak, operation](WindowNumber anchor) {
+            if (auto self = weak.lock()) ((*self->windowManager).*operation)(anchor);
         };
     };
-    slots.onToggleFloat = batch("batchFloat");
+    slots.onToggleFloat = batch(&WindowManager::batchFloat);
     slots.onOverride = [weak](const RuleOverrideCommand& command) {
         if (auto self = weak.lock()) self->windowManager->applyRuleOverride(command);
     };
@@ -112,9 +124,9 @@ void AppDelegate::wireSwitcher() {
     slots.onEditRules = [weak] {
         if (auto self = weak.lock()) self->openSettings(PreferencesWindowController::Tab::rules);
     };
-    slots.onCloseWindow = batch("batchClose");
-    slots.onQuitApp = batch("batchQuit");
-    slots.onMinimizeWindow = batch("batchMinimize");
+    slots.onCloseWindow = batch(&WindowManager::batchClose);
+    slots.onQuitApp = batch(&WindowManager::batchQuit);
+    slots.onMinimizeWindow = batch(&WindowManager::batchMinimize);
     slots.canSendToScratchpad = [weak](WindowNumber window) {
         auto self = weak.lock();
         if (!self) return false;
@@ -217,21 +229,17 @@ void AppDelegate::wireSwitcherSelectionAndNames() {
     windowManager->collaborators.switcherOverlayClear = [weak] {
         if (auto self = weak.lock()) self->noteStep("SwitcherModel.clearSelection");
     };
-    slots.onSend = [weak](const std::vector<WindowNumber>& ids, std::int64_t offset) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.batchSendByDisplayOffset " + stepIDs(ids) + " " +
-                           std::to_string(offset));
+    slots.onSend = [weak](WindowNumber anchor, std::int64_t offset) {
+        if (auto self = weak.lock()) self->windowManager->batchMoveToAdjacentDisplay(anchor, offset);
     };
     slots.sendSplitsGroup = [weak](const std::vector<WindowNumber>& ids) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.groupForbidsLeavingDesktop " + stepIDs(ids));
-        return false;
+        auto self = weak.lock();
+        return self && self->windowManager->groupForbidsLeavingDesktop(ids);
     };
-    slots.onSendToDesktopBatch = [weak](const std::vector<WindowNumber>& ids, const std::string& displayUUID,
-                                        SpaceId space) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.switcherDropToSpace " + stepIDs(ids) + " " + displayUUID + " " +
-                           std::to_string(space));
-        return false;
+    slots.onSendToDesktopBatch = [weak](const std::vector<WindowNumber>& ids, SpaceId space,
+                                        const std::vector<WindowNumber>& order) {
+        auto self = weak.lock();
+        return self && self->windowManager->switcherDropOnSpace(ids, space, order);
     };
     wireStores();
     slots.isIgnoredBundle = [weak](const std::string& bundleID, const std::string& title) -> std::optional<bool> {

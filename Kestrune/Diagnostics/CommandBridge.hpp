@@ -113,7 +113,7 @@ public:
     /// Window and deadline (seconds since 1970).
     std::function<void(WindowNumber, double)> onWindowSnooze;
     std::function<void()> onSnoozeDump;
-    std::function<void()> onWindowSnoozePicker;
+    std::function<void(WindowNumber)> onWindowSnoozePicker;
     /// Window and display offset.
     std::function<void(WindowNumber, std::int64_t)> onWindowSend;
     std::function<void(WindowNumber, const std::string&)> onWindowSendDisplay;

@@ -1,6 +1,7 @@
 #include "Kestrune/Groups/GroupOperations.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
@@ -8,7 +9,11 @@
 #include "KestruneRules/Stack/StackLayout.hpp"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
@@ -220,35 +225,118 @@ bool GroupOperations::split(const WindowGroups::Boundary& boundary) {
 }
 
 GroupOperations::MemberMap GroupOperations::memberMap(const Canvas& canvas) {
+    if (canvas.groupOf.empty()) return {};
+    // Every minimap publish asks this of each canvas, so it stays near linear
+    // in the windows: positions found in one sorted list, no node per window.
     std::vector<WindowNumber> all;
     all.reserve(canvas.windows.size());
     for (const auto& w : canvas.windows) all.push_back(w->windowID);
-    std::map<WindowNumber, WindowNumber> headOf;
-    for (const auto& column : StackEdit::columns(StackEdit::contiguous(all, canvas.stackOf), canvas.stackOf))
-        for (const WindowNumber id : column) headOf[id] = column.front();
+    std::vector<std::pair<WindowNumber, std::size_t>> byID;
+    byID.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) byID.emplace_back(all[i], i);
+    std::sort(byID.begin(), byID.end());
+    const auto position = [&](WindowNumber id) -> std::optional<std::size_t> {
+        const auto at = std::lower_bound(byID.begin(), byID.end(), std::pair{id, std::size_t{0}});
+        if (at == byID.end() || at->first != id) return std::nullopt;
+        return at->second;
+    };
 
-    std::map<WindowNumber, std::optional<WindowNumber>> nextOf;
+    // The live members: windows of groups that have two or more of them here.
+    // Both lists are sorted by id, so one walk pairs them.
+    struct Grouped {
+        WindowNumber id;
+        const GroupID* group;
+        std::size_t position;
+    };
+    std::vector<Grouped> grouped;
+    std::unordered_map<std::string_view, std::size_t> counts;
+    auto held = byID.begin();
+    for (const auto& [window, group] : canvas.groupOf) {
+        while (held != byID.end() && held->first < window) ++held;
+        if (held == byID.end()) break;
+        if (held->first != window) continue;
+        grouped.push_back({window, &group, held->second});
+        ++counts[group.raw];
+    }
+    std::erase_if(grouped, [&](const Grouped& member) { return counts[member.group->raw] < 2; });
+    if (grouped.empty()) return {};
+
+    // Each window's column head: a run of one stack's windows is one column.
+    const auto stackOf = [&](WindowNumber id) -> const StackID* {
+        const auto stack = canvas.stackOf.find(id);
+        return stack != canvas.stackOf.end() ? &stack->second : nullptr;
+    };
+    std::vector<const StackID*> stackAt(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) stackAt[i] = canvas.stackOf.empty() ? nullptr : stackOf(all[i]);
+    const auto startsColumn = [](const StackID* current, const StackID* previous) {
+        return !current || !previous || *current != *previous;
+    };
+    std::vector<WindowNumber> headAt(all.size());
+    // A normalised canvas keeps each stack's windows together; only one that
+    // does not needs them gathered first.
+    std::unordered_map<std::string_view, WindowNumber> runOf;
+    bool together = true;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i > 0 && !startsColumn(stackAt[i], stackAt[i - 1])) {
+            headAt[i] = headAt[i - 1];
+            continue;
+        }
+        headAt[i] = all[i];
+        if (stackAt[i]) together = runOf.emplace(stackAt[i]->raw, all[i]).second && together;
+    }
+    if (!together) {
+        const StackID* previous = nullptr;
+        WindowNumber head = 0;
+        for (const WindowNumber id : StackEdit::contiguous(all, canvas.stackOf)) {
+            const StackID* current = stackOf(id);
+            if (startsColumn(current, previous)) head = id;
+            headAt[*position(id)] = head;
+            previous = current;
+        }
+    }
+    // Where each window's head stands; a run kept together starts just before.
+    std::vector<std::size_t> headPosAt(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        headPosAt[i] = headAt[i] == all[i]      ? i
+                       : together && i > 0      ? headPosAt[i - 1]
+                                                : position(headAt[i]).value_or(i);
+
+    // The next column head along each strip, by the position of a head. The
+    // strips hold the tiled windows in canvas order, by lane when lanes are on.
+    std::vector<const LaneID*> laneAt(all.size(), nullptr);
+    std::vector<bool> tiledAt(all.size(), false);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        tiledAt[i] = WindowClass::tiled(*canvas.windows[i]);
+        if (tiledAt[i] && canvas.lanesEnabled)
+            if (const auto lane = canvas.laneOf.find(all[i]); lane != canvas.laneOf.end()) laneAt[i] = &lane->second;
+    }
+    std::vector<std::optional<WindowNumber>> nextAt(all.size());
+    std::vector<bool> hasNext(all.size(), false);
     const std::vector<LaneID> lanes =
         canvas.lanesEnabled ? canvas.occupiedLanes() : std::vector<LaneID>{LaneID::defaultLane()};
+    std::vector<std::size_t> heads;
     for (const LaneID& lane : lanes) {
-        std::vector<WindowNumber> heads;
-        for (const auto& column : canvas.columns(lane)) {
-            if (column.empty()) continue;
-            const auto head = headOf.find(column.front());
-            heads.push_back(head != headOf.end() ? head->second : column.front());
+        heads.clear();
+        const StackID* previous = nullptr;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (!tiledAt[i] || (canvas.lanesEnabled && (!laneAt[i] || *laneAt[i] != lane))) continue;
+            if (startsColumn(stackAt[i], previous)) heads.push_back(i);
+            previous = stackAt[i];
         }
-        for (std::size_t i = 0; i < heads.size(); ++i)
-            nextOf[heads[i]] = i + 1 < heads.size() ? std::optional(heads[i + 1]) : std::nullopt;
+        // A strip's column stands for the whole stack: its head over all windows.
+        for (std::size_t k = 0; k < heads.size(); ++k) {
+            const std::size_t self = headPosAt[heads[k]];
+            nextAt[self] = k + 1 < heads.size() ? std::optional(headAt[heads[k + 1]]) : std::nullopt;
+            hasNext[self] = true;
+        }
     }
 
     MemberMap members;
-    for (const WindowNumber id : liveMembers(canvas)) {
-        const auto group = canvas.groupOf.find(id);
-        const auto head = headOf.find(id);
-        if (group == canvas.groupOf.end() || head == headOf.end()) continue;
-        const auto next = nextOf.find(head->second);
-        members.emplace(id, WindowGroups::Member{group->second, head->second,
-                                                 next != nextOf.end() ? next->second : std::nullopt});
+    for (const Grouped& member : grouped) {
+        const std::size_t head = headPosAt[member.position];
+        members.emplace_hint(
+            members.end(), member.id,
+            WindowGroups::Member{*member.group, headAt[member.position], hasNext[head] ? nextAt[head] : std::nullopt});
     }
     return members;
 }

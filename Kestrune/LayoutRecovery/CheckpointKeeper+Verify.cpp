@@ -52,6 +52,9 @@ void CheckpointKeeper::verify() {
     auto& recovery = manager_.recovery;
     if (!recovery.recoveryObservation || !recovery.recoveryObservation->separate) return;
     if (recovery.applyingRecovery || recovery.recoverySleeping) return;
+    // Nothing frozen: nothing to verify, no Desktop to bring back and nothing
+    // of this pass to store.
+    if (checkpoint().frozen.empty() && checkpoint().frozenCurrent.empty()) return;
     manager_.startup.sessionActiveCache.reset();
     if (!manager_.isSessionActive()) return;
     if (manager_.tileHosting.tileOverviewHeld || manager_.desktops.isSendingWindow) return;

@@ -169,7 +169,40 @@ void MinimapController::wireModel(MinimapModel& model, const std::string& displa
         if (const auto* slots = table(); slots && slots->onRemoveDesktop) slots->onRemoveDesktop(displayUUID, space);
     };
     model.onSendToDesktop = [table](WindowNumber window, SpaceId space) {
-        if (const auto* slots = table(); slots && slots->onSendToDesktop) slots->onSendToDesktop({window}, space);
+        if (const auto* slots = table(); slots && slots->onSendToDesktop) slots->onSendToDesktop(window, space);
+    };
+    // A window's own actions name the window acted on; a selection holding it acts as a whole.
+    const auto forward = [table](std::function<void(WindowNumber)> MinimapSlots::*slot) {
+        return [table, slot](WindowNumber window) {
+            if (const auto* slots = table(); slots && slots->*slot) (slots->*slot)(window);
+        };
+    };
+    model.onToggleFloat = forward(&MinimapSlots::onToggleFloat);
+    model.onMinimizeWindow = forward(&MinimapSlots::onMinimizeWindow);
+    model.onCloseWindow = forward(&MinimapSlots::onCloseWindow);
+    model.onQuitApp = forward(&MinimapSlots::onQuitApp);
+    model.onSendRefused = forward(&MinimapSlots::onSendRefused);
+    model.onSend = [table](WindowNumber window, std::int64_t offset) {
+        if (const auto* slots = table(); slots && slots->onSend) slots->onSend(window, offset);
+    };
+    model.onSendToDisplay = [table](WindowNumber window, const std::string& uuid) {
+        if (const auto* slots = table(); slots && slots->onSendToDisplay) slots->onSendToDisplay(window, uuid);
+    };
+    model.onSendToDisplayDesktop = [table](WindowNumber window, SpaceId space, const std::string& uuid, bool current) {
+        if (const auto* slots = table(); slots && slots->onSendToDisplayDesktop)
+            slots->onSendToDisplayDesktop(window, space, uuid, current);
+    };
+    model.sendRefused = [table](WindowNumber window) {
+        const auto* slots = table();
+        return slots && slots->sendRefused && slots->sendRefused(window);
+    };
+    model.canGroupSelectedVerticalSplit = [table, displayUUID](WindowNumber window) {
+        const auto* slots = table();
+        return slots && slots->canGroupSelectedVerticalSplit && slots->canGroupSelectedVerticalSplit(displayUUID, window);
+    };
+    model.onGroupSelectedVerticalSplit = [table, displayUUID](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onGroupSelectedVerticalSplit)
+            slots->onGroupSelectedVerticalSplit(displayUUID, window);
     };
     model.onShowPreview = [weak, displayUUID](std::int64_t index, Rect frame) {
         const auto self = weak.lock();
@@ -203,6 +236,23 @@ void MinimapController::wireModel(MinimapModel& model, const std::string& displa
     };
     model.onArrangeSelected = [table, displayUUID] {
         if (const auto* slots = table(); slots && slots->onArrangeSelected) slots->onArrangeSelected(displayUUID);
+    };
+    // What a dragged tile is dropped on.
+    model.onReorder = [table, displayUUID](std::int64_t from, std::int64_t to) {
+        if (const auto* slots = table(); slots && slots->onReorder) slots->onReorder(displayUUID, from, to);
+    };
+    model.onTileToFloat = [table, displayUUID](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onTileToFloat) slots->onTileToFloat(displayUUID, window);
+    };
+    model.onTileToMinimize = [table, displayUUID](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onTileToMinimize) slots->onTileToMinimize(displayUUID, window);
+    };
+    model.onSendToScratchpad = [table](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onSendToScratchpad) slots->onSendToScratchpad({window});
+    };
+    model.scratchpadSendRefused = [table](WindowNumber window) {
+        const auto* slots = table();
+        return slots && slots->scratchpadSendRefused && slots->scratchpadSendRefused(window);
     };
     model.onReorderBlock = [table, displayUUID](std::int64_t gap) {
         if (const auto* slots = table(); slots && slots->onReorderBlock) slots->onReorderBlock(displayUUID, gap);

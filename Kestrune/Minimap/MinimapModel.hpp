@@ -158,6 +158,8 @@ public:
     std::function<void(std::int64_t from, std::int64_t to)> onReorder;
     std::function<void(WindowNumber)> onFocusWindow;
     std::function<void(WindowNumber, const LaneLayout::Destination&)> onLaneDrop;
+    /// A lane drop that is not taken: a block into another lane, or a release beside the strip.
+    std::function<void(WindowNumber, const LaneLayout::Destination&)> onLaneRefused;
     std::function<bool(WindowNumber)> sendRefused;
     std::function<void(WindowNumber)> onSendRefused;
     std::function<void(std::int64_t gap)> onReorderBlock;

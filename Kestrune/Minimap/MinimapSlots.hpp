@@ -66,18 +66,20 @@ struct MinimapSlots {
     std::function<void(const std::string&, WindowNumber)> onTileToMinimize;
     /// Display and window.
     std::function<void(const std::string&, WindowNumber)> onUnsnooze;
-    std::function<void(const WindowIDs&)> onToggleFloat;
+    /// The window the user acted on; a selection holding it acts as a whole.
+    std::function<void(WindowNumber)> onToggleFloat;
     std::function<void(const RuleOverrideCommand&)> onOverride;
     std::function<std::optional<StripMenuModel>(WindowNumber)> stripMenu;
     std::function<std::optional<StripOrderMenuState>(WindowNumber)> stripOrder;
     std::function<std::optional<StripCenteringMenuState>(WindowNumber)> stripCentering;
     std::function<WindowRuleState(const std::string&, const std::string&)> ruleState;
     std::function<void()> onEditRules;
-    std::function<void(const WindowIDs&)> onCloseWindow;
-    std::function<void(const WindowIDs&)> onQuitApp;
-    std::function<void(const WindowIDs&)> onMinimizeWindow;
+    std::function<void(WindowNumber)> onCloseWindow;
+    std::function<void(WindowNumber)> onQuitApp;
+    std::function<void(WindowNumber)> onMinimizeWindow;
     std::function<void(const WindowIDs&)> onSnoozeWindow;
-    std::function<void(const WindowIDs&, std::int64_t)> onSend;
+    /// The window acted on and a display offset.
+    std::function<void(WindowNumber, std::int64_t)> onSend;
     std::function<bool(WindowNumber)> sendRefused;
     std::function<void(WindowNumber)> onSendRefused;
     /// A refused strip drop: display, window, destination and its index.
@@ -90,10 +92,10 @@ struct MinimapSlots {
     std::function<void(const LaneID&, const std::string&)> onLaneFullHeight;
     /// A lane menu's action by name: display, lane, action.
     std::function<void(const std::string&, const LaneID&, const std::string&)> onLaneAction;
-    std::function<void(const WindowIDs&, const std::string&)> onSendToDisplay;
-    std::function<void(const WindowIDs&, SpaceId)> onSendToDesktop;
-    /// To a display's Desktop: window ids, display, Space.
-    std::function<void(const WindowIDs&, const std::string&, SpaceId)> onSendToDisplayDesktop;
+    std::function<void(WindowNumber, const std::string&)> onSendToDisplay;
+    std::function<void(WindowNumber, SpaceId)> onSendToDesktop;
+    /// To a display's Desktop: window, Space, display, whether the minimap sees it as the display's current one.
+    std::function<void(WindowNumber, SpaceId, const std::string&, bool)> onSendToDisplayDesktop;
     std::function<std::vector<MinimapDisplayTarget>(const std::string&)> dragTargets;
     std::function<std::vector<MinimapDesktop>(const std::string&)> minimapDesktops;
     std::function<bool(const StripReorderRequest&, bool)> onStripReorder;
@@ -115,8 +117,9 @@ struct MinimapSlots {
     std::function<void(SpaceId, const std::string&)> onRenameDesktop;
     std::function<void(SpaceId)> onClearDesktopName;
     std::function<void(SpaceId)> onSuggestName;
-    std::function<bool(const WindowIDs&, WindowNumber)> canGroupSelectedVerticalSplit;
-    std::function<void(const WindowIDs&, WindowNumber)> onGroupSelectedVerticalSplit;
+    /// Display and the window the menu was opened on.
+    std::function<bool(const std::string&, WindowNumber)> canGroupSelectedVerticalSplit;
+    std::function<void(const std::string&, WindowNumber)> onGroupSelectedVerticalSplit;
     WindowGroupMenuActions groupMenuActions;
 };
 

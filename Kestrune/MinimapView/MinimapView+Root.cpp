@@ -197,6 +197,7 @@ ViewNode MinimapView::tip() {
 }
 
 ViewNode MinimapView::backdrop(Size size) {
+    boardBuilt_ = false;
     ViewNode panel;
     panel.id = panelID;
     panel.kind = ViewNode::Kind::zstack;
@@ -275,6 +276,10 @@ ViewNode MinimapView::backdrop(Size size) {
         content.children.push_back(std::move(rest));
     }
     panel.children.push_back(std::move(content));
+    // The board leaving the panel (collapsed, or nothing to show) ends what was dragged on it.
+    panel.watches.push_back({"boardShown", boardBuilt_ ? "1" : "0", guarded([shown = boardBuilt_](MinimapView& view) {
+                                 if (!shown) view.stripAreaDisappeared();
+                             })});
     return panel;
 }
 

@@ -229,6 +229,8 @@ ViewNode MinimapView::stripArea(Size size) {
     else
         content = laneBoard(geometry);
     area.children = std::move(content.children);
+    boardBuilt_ = true;
+    stripAreaHooks(area, geometry);
     // Where the strip edits read the pointer; it draws nothing and lets every click through.
     ViewNode reader = LaneDragCoordinateReader{laneReaderKey}.node("minimap-lanes-reader");
     reader.placedAt = Rect{0, 0, geometry.width, geometry.height};
@@ -322,6 +324,7 @@ ViewNode MinimapView::laneBoard(Size geometry) {
     LaneBoardContext context;
     context.scale = boardScale(width);
     context.width = width;
+    context.height = geometry.height;
     std::vector<MinimapLane> lanes;
     lanes.reserve(shown.lanes.size());
     for (const auto& lane : shown.lanes) lanes.push_back(previewedLane(lane));
@@ -338,6 +341,10 @@ ViewNode MinimapView::laneBoard(Size geometry) {
         context.titles.push_back(fittedTitles(sizedTiles(lanes[i].items, start, context.scale)));
         start += static_cast<std::int64_t>(lanes[i].items.size());
     }
+    auto drag = std::make_shared<LaneDragContext>();
+    drag->rows = context.rows;
+    for (const auto& lane : lanes) drag->laneIDs.push_back(lane.id);
+    context.drag = std::move(drag);
     const auto dragged = draggedTile(lanes, context.starts);
     if (dragged) {
         const auto& items = lanes[static_cast<std::size_t>(dragged->row)].items;
@@ -402,76 +409,6 @@ ViewNode MinimapView::laneBoard(Size geometry) {
         for (std::size_t i = 0; i < lanes.size(); ++i)
             board.children.push_back(laneHeightHandle(i, lanes[i], context.spans, width));
     return board;
-}
-
-ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const MinimapItem& item, const MinimapLane& lane,
-                               const LaneBoardContext& context) {
-    const MinimapState& shown = model.state();
-    const std::int64_t index = context.starts[row] + static_cast<std::int64_t>(position);
-    const double extent = state.resizingIndex == index && state.resizePreviewExtent ? *state.resizePreviewExtent : item.width;
-    const double w = std::max(boardFinite(context.scale * extent), boardMinTileWidth);
-    const auto segment = tileSegment(item, w);
-    const double h = boardTileHeight(lane.rowHeight);
-    const double minY = row < context.spans.size() ? context.spans[row].minY : 0;
-    std::optional<std::string> title;
-    if (row < context.titles.size())
-        if (const auto found = context.titles[row].find(item.id); found != context.titles[row].end()) title = found->second;
-    ViewNode content;
-    content.kind = ViewNode::Kind::zstack;
-    content.alignment = ViewNode::Alignment::topLeading;
-    content.fixedWidth = segment.width;
-    content.fixedHeight = h;
-    ViewNode face = tileFace(item, true, lane.scrollOffset, false, title, {segment.width, h});
-    face.accessibilityActions = {
-        {"Move Strip Up", guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
-             view.moveStrip(laneID, spans, width, false);
-         })},
-        {"Move Strip Down", guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
-             view.moveStrip(laneID, spans, width, true);
-         })}};
-    content.children.push_back(std::move(face));
-    ViewNode tile = laneTileEdges(std::move(content), {segment.width, h}, index, item, lane, context);
-    tile.id = tileID(item.id);
-    // A resize moves the tiles of its own lane only.
-    const std::int64_t first = context.starts[row];
-    const bool resizedLane = state.resizingIndex && *state.resizingIndex >= first &&
-                             *state.resizingIndex < first + static_cast<std::int64_t>(lane.items.size());
-    const double shift = resizedLane ? resizeShift(index, context.scale) : 0;
-    tile.placedAt = Rect{boardFinite(context.scale * (item.canvasX - shown.contentOrigin)) + segment.x + shift,
-                         minY + lanePreviewShift(static_cast<std::int64_t>(row)) + boardTileInset, segment.width, h};
-    tile.zIndex = state.resizingIndex == index ? 2 : 0;
-    tile.publishesBounds = std::pair<std::string, std::int64_t>(groupTileBounds, item.id);
-    tile.onTap = guarded([item](MinimapView& view) { view.selectTile(item); });
-    return tile;
-}
-
-ViewNode MinimapView::verticalStripTiles(Size geometry) {
-    const MinimapState& shown = model.state();
-    const double scale = boardScale(geometry.height);
-    ViewNode strip;
-    strip.kind = ViewNode::Kind::zstack;
-    strip.alignment = ViewNode::Alignment::topLeading;
-    for (std::size_t i = 0; i < shown.items.size(); ++i) {
-        const MinimapItem& item = shown.items[i];
-        const auto index = static_cast<std::int64_t>(i);
-        const double extent = state.resizingIndex == index && state.resizePreviewExtent ? *state.resizePreviewExtent : item.width;
-        const double h = std::max(boardFinite(scale * extent), boardMinTileWidth);
-        ViewNode content;
-        content.kind = ViewNode::Kind::zstack;
-        content.alignment = ViewNode::Alignment::topLeading;
-        content.fixedWidth = geometry.width;
-        content.fixedHeight = h;
-        content.children.push_back(tileFace(item, false, 0, true, std::nullopt, {geometry.width, h}));
-        StripResizeEdges edges = tileResizeEdges(false, std::min(h * 0.4, 7.0), index, item, scale);
-        ViewNode tile = edges.apply(std::move(content), {geometry.width, h}, tileID(item.id) + "-edge", edgeStates_);
-        tile.id = tileID(item.id);
-        tile.placedAt = Rect{0, boardFinite(scale * (item.canvasX - shown.contentOrigin) + resizeShift(index, scale)),
-                             geometry.width, h};
-        tile.zIndex = state.resizingIndex == index ? 2 : 0;
-        tile.onTap = guarded([item](MinimapView& view) { view.selectTile(item); });
-        strip.children.push_back(std::move(tile));
-    }
-    return strip;
 }
 
 }  // namespace kestrune

@@ -269,21 +269,10 @@ ViewNode MinimapView::stripTile(std::int64_t index, const MinimapItem& item, con
     tile.publishesBounds = std::pair<std::string, std::int64_t>(groupTileBounds, item.id);
     tile.zIndex = dragged || resizing ? 2 : carried ? 1 : 0;
     tile.onTap = guarded([item](MinimapView& view) { view.selectTile(item); });
-    ViewDrag drag;
-    drag.minimumDistance = 6;
-    drag.space = CoordinateSpace::named;
-    drag.spaceName = stripSpace;
-    const auto context = singleStripDragContext(index, scale);
-    drag.onChanged = guarded([context, item, index, geometry, scale](MinimapView& view, const ViewDragValue& value) {
-        view.state.boxDragActive = true;
-        view.tileDragChanged(value, context, item, index, true, geometry, scale);
-    });
-    drag.onEnded = guarded([item, index](MinimapView& view, const ViewDragValue&) {
-        view.state.boxDragActive = false;
-        view.tileDragEnded(index, item);
-    });
-    drag.onCancelled = guarded([](MinimapView& view) { view.state.boxDragActive = false; });
-    tile.drag = std::move(drag);
+    // The lane context is taken when the drag reports, from the picture it started on.
+    // (Only called from the tile's guarded handler, while the view lives.)
+    tile.drag = tileDrag([this, index, scale] { return singleStripDragContext(index, scale); }, item, index, true,
+                         geometry, scale);
     return tile;
 }
 
@@ -335,10 +324,5 @@ void MinimapView::endTileResize(const MinimapItem& item) {
     state.resizeLeading = false;
     if (model.onInteractionEnded) model.onInteractionEnded();
 }
-
-void MinimapView::tileDragChanged(const ViewDragValue&, const std::optional<LaneDragContext>&, const MinimapItem&,
-                                  std::int64_t, bool, Size, double) {}
-
-void MinimapView::tileDragEnded(std::int64_t, const MinimapItem&) {}
 
 }  // namespace kestrune

@@ -7,6 +7,7 @@
 // states. Build functions return view trees; their handlers hold the view
 // through a handle that does nothing once the view is gone. Main thread.
 
+#include "Kestrune/Groups/GroupChrome.hpp"
 #include "Kestrune/MenuBar/WindowMenuActions.hpp"
 #include "Kestrune/MinimapView/MinimapTitleMeasure.hpp"
 #include "Kestrune/MinimapView/StripResizeEdge.hpp"
@@ -243,6 +244,10 @@ public:
         double width = 0;
         double blockExtent = 0;
         std::vector<TitleTable> titles;
+        /// The lanes area's height.
+        double height = 0;
+        /// The rows and lane ids a tile drag starts from, shared by every tile.
+        std::shared_ptr<const LaneDragContext> drag;
     };
     static constexpr const char* groupTileBounds = "GroupTileBounds";
     static constexpr const char* stripSpace = "strip";
@@ -325,6 +330,21 @@ public:
     void tileDragChanged(const ViewDragValue& value, const std::optional<LaneDragContext>& context,
                          const MinimapItem& item, std::int64_t index, bool horizontal, Size areaSize, double scale);
     void tileDragEnded(std::int64_t index, const MinimapItem& item);
+    /// A click on a lane tile: Command toggles, Shift extends, else focus and select.
+    void laneTileClick(const MinimapItem& item);
+
+    // The strip area's hooks and group outlines.
+    /// Ends a tile drag in flight (the model's drag or view state not at
+    /// rest); true when there was one. A chip drag keeps its drop targets.
+    bool cancelTileDrag();
+    /// The group chrome over the tiles, from the tiles' published frames
+    /// (window id to frame) and the frame of the area they are drawn in.
+    GroupChrome groupOutlines(const std::map<std::int64_t, Rect>& bounds, Rect area);
+    void splitGroup(const WindowGroups::Boundary& boundary);
+    /// The watches that end drags when the picture under them changes.
+    void stripAreaHooks(ViewNode& area, Size geometry);
+    /// The board left the panel.
+    void stripAreaDisappeared();
     /// The window context menu of a tile.
     ViewMenu windowItemMenu(const WindowMenuItem& item, const WindowMenuActions& actions);
     static std::string tileID(WindowNumber window);
@@ -379,6 +399,15 @@ private:
     /// The lane tiles' resize edges, with the chord drag handed to `lane`'s strip drag.
     ViewNode laneTileEdges(ViewNode content, Size size, std::int64_t index, const MinimapItem& item, const MinimapLane& lane,
                            const LaneBoardContext& context);
+    /// The tile gesture every tile variant carries.
+    ViewDrag tileDrag(std::function<std::optional<LaneDragContext>()> context, const MinimapItem& item,
+                      std::int64_t index, bool horizontal, Size areaSize, double scale);
+    /// A dragged tile's float or minimize outline; none over any other zone.
+    std::optional<ViewNode> tileZoneOutline(WindowNumber window, Size size);
+    /// The face's stack scroll bar, `barDrop` below its bottom; none for a plain tile.
+    std::optional<ViewNode> stackScrollBar(const MinimapItem& item, double width, Size size, double barDrop);
+    /// The screen pointer; the origin without a source.
+    Point screenMouse() const;
     /// The height of the new-lane band over row `row` and those after it; 0 without one.
     double lanePreviewShift(std::int64_t row) const;
     /// The strip drag of `state.stripDragSnapshot` has published a preview:
@@ -396,6 +425,8 @@ private:
     ViewImageCache images_;
     /// Images made for a tile's icon from `iconFor`, by bundle id.
     std::map<std::string, std::optional<Image>> icons_;
+    /// The board was built in the tree being built.
+    bool boardBuilt_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

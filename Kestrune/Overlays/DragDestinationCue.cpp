@@ -25,7 +25,11 @@ DragDestinationCue::DragDestinationCue(ProcessContext& context) : context_(conte
 
 DragDestinationCue::~DragDestinationCue() = default;
 
-std::string DragDestinationCue::spaceName() { return std::string(UserDefaultsSuites::standardDomain) + ".drag-cue"; }
+std::string DragDestinationCue::spaceName() {
+    // Appended, not added: GCC 12 at -O2 reads the inlined "+" as out of bounds.
+    std::string name(UserDefaultsSuites::standardDomain);
+    return name.append(".drag-cue");
+}
 
 void DragDestinationCue::present(std::string_view text, SpaceId mover, std::optional<float> alpha,
                                  std::optional<Handle> request, const Rect& frame) {

@@ -15,7 +15,13 @@
 //                           everything at quit;
 //   ScratchpadShelf+Reconcile  following the window server, the three
 //                           commands, the Labs switch, pill, list and dump;
-//   ScratchpadShelf+Routing ordinary commands on the shown shelf.
+//   ScratchpadShelf+Routing ordinary commands on the shown shelf;
+//   ScratchpadShelf+Settle  the focus settle after an activation and
+//                           showing the shelf by activation;
+//   ScratchpadShelf+Activation  following application activations, the
+//                           return target and undoing the system's switch;
+//   ScratchpadShelf+MissionControl  hiding and bringing back around
+//                           Mission Control.
 // The window manager owns one and forwards the members of its own that
 // name these operations. Every window-server step is confirmed by a
 // read-back or logs its warning; nothing blocks. Main thread.
@@ -24,10 +30,12 @@
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/FloatingWindows/FloatPollTick.hpp"
 #include "Kestrune/Minimap/WindowMenuItem.hpp"
+#include "Kestrune/Scratchpad/Scratchpad.hpp"
 #include "Kestrune/Scratchpad/ScratchpadSlide.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Commands/CommandOrigin.hpp"
 #include "Platform/Panels/Panels.hpp"
+#include "Platform/Queue/Task.hpp"
 
 #include <memory>
 #include <optional>
@@ -40,7 +48,6 @@ namespace kestrune {
 
 class Canvas;
 class ManagedWindow;
-class Scratchpad;
 class ScratchpadBackdrop;
 class WindowManager;
 
@@ -57,6 +64,20 @@ public:
     static constexpr int backdropOrderTries = 3;
     /// macOS 27 and later clip-hide containers and mute occlusion.
     static constexpr int clipHidingMajor = 27;
+    /// macOS 27 and later follow activations and settle focus before showing.
+    static constexpr int followActivationMajor = 27;
+    static constexpr double settleSeconds = 0.35;
+    static constexpr double inputGrace = 0.05;
+    static constexpr double freshSelection = 0.8;
+    static constexpr double ordinaryActivationWait = 1.5;
+    static constexpr double navigationBack = 0.8;
+    static constexpr double tooEarlyRetry = 0.6;
+    static constexpr double returnTargetLife = 1.5;
+    static constexpr double switchWithActivation = 0.8;
+    static constexpr double activationAfterSwitch = 0.15;
+    static constexpr double activationBeforeSwitch = 1;
+    static constexpr double redrawSeconds = 10;
+    static constexpr double missionControlRetry = 0.25;
     static constexpr const char* opacityKey = "scratchpad.backdrop-opacity";
     static constexpr const char* gapKey = "layout.inner-gap";
 
@@ -139,6 +160,42 @@ public:
     /// Not handled (none), or handled: done (true) or refused (false).
     std::optional<bool> routeCommandToScratchpad(const CommandIdentity& command);
 
+    // --- Focus settle and showing by activation.
+    /// `at` none: now. True when handled.
+    bool scheduleScratchpadFocusSettle(WindowNumber window, std::optional<double> at);
+    /// False only when no shelf window has that id.
+    bool showScratchpadByActivation(WindowNumber window, double at);
+    std::optional<SpaceId> siblingDesktop(std::optional<WindowNumber> focused, Pid pid, const DisplayInfo& display);
+
+    // --- Following activations.
+    void scratchpadFollowActivation(Pid pid, std::optional<Pid> previous);
+    void recordScratchpadReturnTarget(const ManagedWindow& window, const DisplayInfo& display, double at);
+    void noteScratchpadDesktops();
+    void undoScratchpadSwitchOnActivate(const DisplayInfo& display);
+    bool appHasWindowOnDesktop(Pid pid, const std::set<WindowNumber>& listed, const std::string& displayUUID,
+                               SpaceId space);
+    bool scratchpadOwnsFocus(Pid pid);
+
+    // --- Mission Control.
+    void scratchpadMissionControlChanged(bool opened, bool notified);
+    void retryScratchpadAfterMissionControl(std::int64_t epoch);
+    void hideScratchpadContainersForMissionControl();
+
+    /// What the frontmost application has focused.
+    struct FrontFocus {
+        std::optional<Pid> front;
+        AXClient::FocusedWindow::Outcome outcome = AXClient::FocusedWindow::Outcome::unreadable;
+        /// The focused element's window number; none when unreadable.
+        std::optional<WindowNumber> number;
+        /// The live focus: a readable, non-zero number.
+        std::optional<WindowNumber> live() const {
+            return number && *number != 0 ? number : std::nullopt;
+        }
+    };
+    FrontFocus readFrontFocus();
+    /// `pid`'s focused window: a readable, non-zero number.
+    std::optional<WindowNumber> focusedWindowOf(Pid pid);
+
     /// The explicit "scratchpad.backdrop-opacity" clamped to 0...1; 1 when
     /// unset, unreadable, of another kind or NaN.
     double explicitOpacity() const;
@@ -170,6 +227,13 @@ private:
     bool containerPrimitivesAvailable();
 
     Scratchpad& pad() const;
+    /// The settle's body: waits, reads what has focus, and decides.
+    static Task<> focusSettleRun(std::weak_ptr<WindowManager> manager, std::weak_ptr<ManagedWindow> member,
+                                 WindowNumber window, std::optional<Scratchpad::ActivationSelection> selection,
+                                 double at);
+    bool followingActivations() const;
+    /// Mission Control is open or the tile overview holds the hosts.
+    bool overviewShowing() const;
     /// Writes `frame` through Accessibility (position, size, position and
     /// size again, enhanced interface kept off) and keeps it.
     void writeFrame(ManagedWindow& window, const Rect& frame);

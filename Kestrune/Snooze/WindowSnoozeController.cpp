@@ -19,6 +19,7 @@ bool isDue(const WindowSnoozeRecord& record, double now) { return !(record.deadl
 
 WindowSnoozeController::WindowSnoozeController(ProcessContext& context)
     : store(context.host().defaults(), WindowSnoozeStore::chooseDomain(context.host().processInfo())),
+      selectionMonitor(context),
       context_(context),
       self_(std::make_shared<WindowSnoozeController*>(this)) {}
 

@@ -91,6 +91,12 @@ public:
     Result<bool, WindowSnoozeError> unsnoozeChecked(const AXElement& element);
     std::optional<std::string> statusMessage(const AXElement& element);
 
+    /// Brings every snoozed window back now, whatever its deadline, and empties
+    /// the store; true when no record is left and the store holds that.
+    bool recoverSnoozes();
+    /// Every record in the log, in id order.
+    void dump() const;
+
     /// Tests: a record in place as if a snooze had made it, its window's element known.
     void insertForTesting(WindowSnoozeRecord record, const AXElement& window) {
         reload();
@@ -103,6 +109,8 @@ public:
     /// Seconds since 1970 of a date.
     static double seconds(Date date);
     static Date date(double seconds);
+    /// The shortest decimal text that reads back as the same double.
+    static std::string secondsText(double seconds);
 
 private:
     void setRecords(std::vector<WindowSnoozeRecord> records);

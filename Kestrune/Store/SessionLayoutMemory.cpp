@@ -46,6 +46,7 @@ SessionLayoutMemory::SessionLayoutMemory(std::shared_ptr<UserDefaults> defaults,
 
 void SessionLayoutMemory::persist() {
     if (!LaunchRecovery::sessionKnown(epoch_)) return;
+    if (savedCheckpoint_ && *savedCheckpoint_ == checkpoint) return;
     auto encoded = encode(checkpoint);
     if (!encoded) {
         logger_.log(LogLevel::warn, "layout-recovery failed generation=" + std::to_string(checkpoint.generation) +
@@ -53,10 +54,14 @@ void SessionLayoutMemory::persist() {
         return;
     }
     std::string encoding = std::move(*encoded);
-    if (saved_ == encoding) return;
+    if (saved_ == encoding) {
+        savedCheckpoint_ = checkpoint;
+        return;
+    }
     defaults_->setObject(key, PlistValue(PlistData(encoding.begin(), encoding.end())));
     if (defaults_->synchronize()) {
         saved_ = std::move(encoding);
+        savedCheckpoint_ = checkpoint;
     } else {
         logger_.log(LogLevel::warn, "layout-recovery failed generation=" + std::to_string(checkpoint.generation) +
                                         " scope=session reason=persist-failed");

@@ -38,6 +38,9 @@ private:
     std::string epoch_;
     Logger& logger_;
     std::optional<std::string> saved_;
+    /// The checkpoint `saved_` was made from: a pass that changed nothing
+    /// compares it instead of encoding the whole checkpoint again.
+    std::optional<LayoutRecovery::Checkpoint> savedCheckpoint_;
 };
 
 }  // namespace kestrune

@@ -49,10 +49,11 @@ struct SwitcherSlots {
     // Selection, sending and Desktop names.
     std::function<void(std::optional<StripSelection>)> onSelectionChanged;
     std::function<StripSelection()> selectionSeed;
-    /// Window ids and a display offset.
-    std::function<void(const WindowIDs&, std::int64_t)> onSend;
+    /// The window acted on and a display offset.
+    std::function<void(WindowNumber, std::int64_t)> onSend;
     std::function<bool(const WindowIDs&)> sendSplitsGroup;
-    std::function<bool(const WindowIDs&, const std::string&, SpaceId)> onSendToDesktopBatch;
+    /// The switcher's ids, the Space and the target's window order; true when the first was dropped.
+    std::function<bool(const WindowIDs&, SpaceId, const WindowIDs&)> onSendToDesktopBatch;
     std::function<std::optional<bool>(const std::string&, const std::string&)> isIgnoredBundle;
     std::function<std::optional<std::string>(SpaceId)> nameForSpace;
     std::function<bool(SpaceId)> isAINameForSpace;
@@ -73,7 +74,8 @@ struct SwitcherSlots {
     std::function<std::vector<KestruneUtilityWindow>()> utilityWindows;
     std::function<bool(WindowNumber)> onRaiseUtilityWindow;
     std::function<std::optional<std::int64_t>(const std::string&, SpaceId)> closableWindowCount;
-    std::function<void(const WindowIDs&)> onToggleFloat;
+    /// The window the user acted on; a selection holding it acts as a whole.
+    std::function<void(WindowNumber)> onToggleFloat;
     std::function<void(const RuleOverrideCommand&)> onOverride;
     std::function<std::optional<StripMenuModel>(WindowNumber)> stripMenu;
     std::function<std::optional<StripOrderMenuState>(WindowNumber)> stripOrder;
@@ -81,9 +83,9 @@ struct SwitcherSlots {
     std::function<std::optional<StripCenteringMenuState>(WindowNumber)> stripCentering;
     std::function<WindowRuleState(const std::string&, const std::string&)> ruleState;
     std::function<void()> onEditRules;
-    std::function<void(const WindowIDs&)> onCloseWindow;
-    std::function<void(const WindowIDs&)> onQuitApp;
-    std::function<void(const WindowIDs&)> onMinimizeWindow;
+    std::function<void(WindowNumber)> onCloseWindow;
+    std::function<void(WindowNumber)> onQuitApp;
+    std::function<void(WindowNumber)> onMinimizeWindow;
     std::function<bool(WindowNumber)> canSendToScratchpad;
     std::function<void(const WindowIDs&)> onSendToScratchpad;
 

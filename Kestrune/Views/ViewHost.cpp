@@ -11,6 +11,15 @@ namespace kestrune {
 
 namespace {
 
+/// A drag's cancel handler followed by its reset; empty when it has neither.
+std::function<void()> dragCancel(const ViewDrag& drag) {
+    if (!drag.onCancelled && !drag.onReset) return nullptr;
+    return [cancel = drag.onCancelled, reset = drag.onReset] {
+        if (cancel) cancel();
+        if (reset) reset();
+    };
+}
+
 const PlacedNode* findPlaced(const PlacedNode& placed, const std::string& id) {
     if (placed.node && placed.node->id == id) return &placed;
     for (const auto& child : placed.children)
@@ -102,6 +111,15 @@ void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
             else
                 animation = {node.scale, node.scale, now_(), {}};
         }
+        // Shifts are kept only for nodes that have moved, so a board of still tiles keeps none.
+        if (const auto shift = shifts_.find(node.id); shift != shifts_.end() ? shift->second.to != node.shiftX
+                                                                                : node.shiftX != 0) {
+            const double from = shift != shifts_.end() ? presented(shift->second) : 0;
+            if (node.shiftAnimation && node.shiftAnimation->duration > 0)
+                shifts_[node.id] = {from, node.shiftX, now_(), *node.shiftAnimation};
+            else
+                shifts_[node.id] = {node.shiftX, node.shiftX, now_(), {}};
+        }
         if (node.phasePop) {
             const auto pop = pops_.find(node.id);
             if (pop == pops_.end()) {
@@ -145,8 +163,8 @@ void ViewHost::rebuild() {
 void ViewHost::cancelGestures() {
     const auto gesture = std::exchange(gesture_, std::nullopt);
     if (!gesture || !gesture->started) return;
-    if (const auto* placed = find(gesture->id); placed && placed->node->drag && placed->node->drag->onCancelled) {
-        auto cancel = placed->node->drag->onCancelled;
+    if (const auto* placed = find(gesture->id); placed && placed->node->drag && (placed->node->drag->onCancelled || placed->node->drag->onReset)) {
+        auto cancel = dragCancel(*placed->node->drag);
         cancel();
     } else if (cancelHandler_) {
         auto cancel = std::exchange(cancelHandler_, nullptr);
@@ -164,6 +182,7 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     noteNode(placed_, seen, fired);
     // State of nodes that left the tree goes with them: one that comes back starts anew.
     std::erase_if(scales_, [&](const auto& entry) { return !seen.contains(entry.first); });
+    std::erase_if(shifts_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(watched_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(pops_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(lastInside_, [&](const auto& entry) { return !seen.contains(entry.first); });
@@ -171,7 +190,7 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     present_ = std::move(seen);
     if (gesture_)
         if (const auto* placed = find(gesture_->id); placed && placed->node->drag)
-            cancelHandler_ = placed->node->drag->onCancelled;
+            cancelHandler_ = dragCancel(*placed->node->drag);
     retestHover(fired);
 }
 
@@ -253,25 +272,35 @@ double ViewHost::presentedScale(const std::string& id) const {
     return (placed ? placed->node->scale : 1) * popped;
 }
 
+double ViewHost::presentedShift(const ViewNode& node) const {
+    if (node.id.empty()) return 0;
+    const auto found = shifts_.find(node.id);
+    return found == shifts_.end() ? 0 : presented(found->second) - node.shiftX;
+}
+
 bool ViewHost::isAnimating() const {
-    const bool scaling = std::any_of(scales_.begin(), scales_.end(), [&](const auto& entry) {
+    const auto running = [&](const auto& entry) {
         const auto& a = entry.second;
         return a.from != a.to &&
                now_() < a.start + std::max(0.0, a.timing.delay) + curveLength(a.timing, std::abs(a.to - a.from));
-    });
-    return scaling || std::any_of(pops_.begin(), pops_.end(), [&](const auto& entry) { return popRunning(entry.second); });
+    };
+    const bool scaling = std::any_of(scales_.begin(), scales_.end(), running);
+    const bool shifting = std::any_of(shifts_.begin(), shifts_.end(), running);
+    return scaling || shifting || std::any_of(pops_.begin(), pops_.end(), [&](const auto& entry) { return popRunning(entry.second); });
 }
 
 void ViewHost::render(ViewSurface& surface) const {
-    ViewRenderer::render(surface, placed_, text_, [this](const ViewNode& node) {
-        return node.id.empty() ? node.scale : presentedScale(node.id);
-    });
+    ViewRenderer::render(
+        surface, placed_, text_,
+        [this](const ViewNode& node) { return node.id.empty() ? node.scale : presentedScale(node.id); },
+        [this](const ViewNode& node) { return presentedShift(node); });
 }
 
 void ViewHost::draw(cairo_t* cr) const {
-    ViewRenderer::draw(cr, placed_, text_, [this](const ViewNode& node) {
-        return node.id.empty() ? node.scale : presentedScale(node.id);
-    });
+    ViewRenderer::draw(
+        cr, placed_, text_,
+        [this](const ViewNode& node) { return node.id.empty() ? node.scale : presentedScale(node.id); },
+        [this](const ViewNode& node) { return presentedShift(node); });
 }
 
 std::vector<const PlacedNode*> ViewHost::pathAt(Point location) const {
@@ -356,7 +385,7 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
                 const ViewNode& node = *(*it)->node;
                 const Point origin = dragOrigin(path, it);
                 gesture_ = Gesture{node.id, {p.x - origin.x, p.y - origin.y}, origin, false};
-                cancelHandler_ = node.drag->onCancelled;
+                cancelHandler_ = dragCancel(*node.drag);
             };
             if (priority != path.rend()) arm(priority);
             for (auto it = path.rbegin(); it != path.rend(); ++it) {
@@ -407,9 +436,11 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
             if (const auto gesture = std::exchange(gesture_, std::nullopt); gesture && gesture->started) {
                 cancelHandler_ = nullptr;
                 const auto* placed = find(gesture->id);
-                if (placed && placed->node->drag && placed->node->drag->onEnded) {
+                if (placed && placed->node->drag) {
                     auto ended = placed->node->drag->onEnded;
-                    ended(dragValue(*gesture, p));
+                    auto reset = placed->node->drag->onReset;
+                    if (ended) ended(dragValue(*gesture, p));
+                    if (reset) reset();
                 }
             } else if (dragging_) {
                 dragging_ = false;

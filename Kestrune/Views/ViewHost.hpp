@@ -45,6 +45,8 @@ public:
     const PlacedNode* find(const std::string& id) const;
     /// The scale the node with this id shows now.
     double presentedScale(const std::string& id) const;
+    /// How far from its frame `node` draws along x now, while its shift eases.
+    double presentedShift(const ViewNode& node) const;
     /// An animation is under way: the panel draws again on the next frame.
     bool isAnimating() const;
     /// Draws the tree as it looks now.
@@ -117,6 +119,7 @@ private:
     PlacedNode placed_;
     ViewPreferences preferences_;
     std::map<std::string, ScaleAnimation> scales_;
+    std::map<std::string, ScaleAnimation> shifts_;
     std::map<std::string, PopRun> pops_;
     std::optional<Point> pointer_;
     /// What each layout-tracking hover node was told last, and its frame then.

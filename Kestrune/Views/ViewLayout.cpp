@@ -159,7 +159,7 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
             const bool centred = node.alignment == ViewNode::Alignment::center;
             for (const auto& child : node.children) {
                 if (child.placedAt) {
-                    placed.children.push_back(place(child, child.placedAt->offsetBy(inner.origin.x, inner.origin.y), text));
+                    placed.children.push_back(place(child, child.placedAt->offsetBy(inner.origin.x + child.shiftX, inner.origin.y), text));
                     continue;
                 }
                 auto s = measure(child, inner.size.width, text);

@@ -161,6 +161,8 @@ struct ViewDrag {
     std::function<void(const ViewDragValue&)> onChanged;
     std::function<void(const ViewDragValue&)> onEnded;
     std::function<void()> onCancelled;
+    /// Gesture-scoped state goes back to rest: after `onEnded` or `onCancelled`, before the rebuild.
+    std::function<void()> onReset;
 };
 
 struct ViewNode {
@@ -219,6 +221,10 @@ struct ViewNode {
     double scale = 1;
     /// Animates changes of `scale`; absent: changes show at once.
     std::optional<ViewAnimation> scaleAnimation;
+    /// Moves a node placed by `placedAt` along x (points), its frame included.
+    double shiftX = 0;
+    /// Eases the drawing from the shift last shown to a new `shiftX`; absent: at once.
+    std::optional<ViewAnimation> shiftAnimation;
     std::string helpText;
 
     // Gestures. The innermost node under the pointer that has a handler wins.

@@ -125,7 +125,7 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
 
 // What a subtree may paint: every frame, grown for a scale above 1 and for
 // a shadow, with a margin for text or strokes past a frame.
-Rect paintedBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleOf) {
+Rect paintedBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleOf, const ViewRenderer::ShiftOf& shiftOf) {
     const ViewNode& node = *placed.node;
     const double scale = scaleOf ? scaleOf(node) : node.scale;
     Rect frame = placed.frame;
@@ -139,17 +139,23 @@ Rect paintedBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleO
         frame = Rect{frame.origin.x - grow, frame.origin.y - grow, frame.size.width + 2 * grow,
                      frame.size.height + 2 * grow};
     }
-    for (const auto& child : placed.children) frame = frame.united(paintedBounds(child, scaleOf));
+    // A child's eased shift moves what it paints; the node's own is the caller's.
+    for (const auto& child : placed.children) {
+        const double shift = shiftOf ? shiftOf(*child.node) : 0;
+        frame = frame.united(paintedBounds(child, scaleOf, shiftOf).offsetBy(std::isfinite(shift) ? shift : 0, 0));
+    }
     return frame;
 }
 
 void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, const ViewRenderer::ScaleOf& scaleOf,
-              const ViewColor& inherited) {
+              const ViewRenderer::ShiftOf& shiftOf, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
     const ViewColor foreground = node.foreground.value_or(inherited);
     const double scale = scaleOf ? scaleOf(node) : node.scale;
     const bool grouped = node.opacity < 1;
     cairo_save(cr);
+    // An eased shift moves the whole subtree.
+    if (const double shift = shiftOf ? shiftOf(node) : 0; shift != 0 && std::isfinite(shift)) cairo_translate(cr, shift, 0);
     if (scale != 1 && std::isfinite(scale)) {
         const double cx = placed.frame.origin.x + placed.frame.size.width / 2;
         const double cy = placed.frame.origin.y + placed.frame.size.height / 2;
@@ -171,7 +177,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         // The group's surface takes the clip's extent: without this clip every
         // translucent node paid for a whole-surface group and its composite.
         constexpr double margin = 32;
-        const Rect bounds = paintedBounds(placed, scaleOf);
+        const Rect bounds = paintedBounds(placed, scaleOf, shiftOf);
         if (std::isfinite(bounds.origin.x) && std::isfinite(bounds.origin.y) && std::isfinite(bounds.size.width) &&
             std::isfinite(bounds.size.height)) {
             cairo_rectangle(cr, bounds.origin.x - margin, bounds.origin.y - margin, bounds.size.width + 2 * margin,
@@ -216,7 +222,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         cairo_restore(cr);
         cairo_surface_destroy(image);
     }
-    for (const auto& child : placed.children) drawNode(cr, child, text, scaleOf, foreground);
+    for (const auto& child : placed.children) drawNode(cr, child, text, scaleOf, shiftOf, foreground);
     for (const auto& shape : node.overlays) drawShape(cr, shape, placed.frame);
     if (grouped) {
         cairo_pop_group_to_source(cr);
@@ -227,17 +233,19 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
 
 }  // namespace
 
-void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf) {
+void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
+                          const ShiftOf& shiftOf) {
     surface.clear();
     cairo_t* cr = cairo_create(surface.cairo());
     cairo_scale(cr, surface.scale(), surface.scale());
-    draw(cr, root, text, scaleOf);
+    draw(cr, root, text, scaleOf, shiftOf);
     cairo_destroy(cr);
     cairo_surface_flush(surface.cairo());
 }
 
-void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf) {
-    if (root.node) drawNode(cr, root, text, scaleOf, ViewColor{1, 1, 1, 1});
+void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
+                        const ShiftOf& shiftOf) {
+    if (root.node) drawNode(cr, root, text, scaleOf, shiftOf, ViewColor{1, 1, 1, 1});
 }
 
 }  // namespace kestrune

@@ -15,12 +15,15 @@ namespace kestrune {
 struct ViewRenderer {
     /// The scale a node shows now (an animation may be under way); the node's own when absent.
     using ScaleOf = std::function<double(const ViewNode&)>;
+    /// How far along x a node draws from its frame now (an eased shift); 0 when absent.
+    using ShiftOf = std::function<double(const ViewNode&)>;
     /// Clears the surface and draws the tree at the surface's scale.
     static void render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
-                       const ScaleOf& scaleOf = {});
+                       const ScaleOf& scaleOf = {}, const ShiftOf& shiftOf = {});
     /// Draws the tree into `cr`, whose user space is the tree's points, over
     /// what `cr` already holds, within its clip.
-    static void draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf = {});
+    static void draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf = {},
+                     const ShiftOf& shiftOf = {});
 };
 
 }  // namespace kestrune

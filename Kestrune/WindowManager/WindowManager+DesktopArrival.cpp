@@ -34,6 +34,7 @@ void WindowManager::activeDesktopChanged() {
     removeAllStackChrome();
     dismissPortraitPeeks();
     desktops.lastSpaceChangeUptime = context_.host().processInfo().uptime();
+    noteScratchpadDesktops();
 
     SkyLight& skyLight = context_.skyLight();
     if (tileHosting.tilingPaused) {
@@ -53,7 +54,6 @@ void WindowManager::activeDesktopChanged() {
     }
 
     confirmRecoveryCurrentDesktops();
-    resetScratchpadState();
     closeSnoozePicker();
     reconcileNativeFullscreenWindows();
     pruneTileHosts();

@@ -85,7 +85,7 @@ bool WindowManager::followExternalActivation(Pid pid) {
             }
         }
     }
-    if (isScratchpadActivation(pid)) return false;
+    if (scratchpadOwnsFocus(pid)) return false;
     if (!mover.classNamed(moveOperationClass)) return false;
     if (const auto& echo = focus.raiseEcho; echo && echo->until > now && echo->pid == pid) return false;
     if (hasRecentDeparture(pid, ownDepartureSeconds, now)) return false;

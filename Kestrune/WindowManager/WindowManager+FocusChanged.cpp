@@ -232,7 +232,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
         }
     }
 
-    if (scratchpadClaimsFocus(wid)) return dropLeaving();
+    if (scheduleScratchpadFocusSettle(wid, std::nullopt)) return dropLeaving();
 
     DisplayModel& displayModel = context_.displayModel();
     SkyLight& skyLight = context_.skyLight();
@@ -462,11 +462,6 @@ void WindowManager::rememberHideFocus(const AXClient::FocusedWindow& read) {
     }
     remembered.reset();
 }
-
-
-bool WindowManager::scratchpadClaimsFocus(WindowNumber) { return false; }
-
-
 
 void WindowManager::scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay) {
     scheduleDragSettle(key, window, false, delay);

@@ -64,13 +64,31 @@ void WindowManager::raiseScratchpadMembers(const std::vector<std::shared_ptr<Man
     scratchpadShelf().raiseScratchpadMembers(windows, backdrop, members);
 }
 void WindowManager::yieldScratchpadToExternalFocus(Pid pid) { scratchpadShelf().yieldScratchpadToExternalFocus(pid); }
-// The focus settle comes with following activations; until then nothing is handled.
-bool WindowManager::scheduleScratchpadFocusSettle(WindowNumber window, std::optional<double>) {
-    noteStep("scheduleScratchpadFocusSettle " + std::to_string(window));
-    return false;
+bool WindowManager::scheduleScratchpadFocusSettle(WindowNumber window, std::optional<double> at) {
+    return scratchpadShelf().scheduleScratchpadFocusSettle(window, at);
 }
 void WindowManager::reactivateAfterUndoneSwitch(WindowNumber window) {
     scratchpadShelf().reactivateAfterUndoneSwitch(window);
+}
+bool WindowManager::showScratchpadByActivation(WindowNumber window, double at) {
+    return scratchpadShelf().showScratchpadByActivation(window, at);
+}
+// The observer's hand-over is read against this step.
+void WindowManager::scratchpadFollowActivation(Pid pid, std::optional<Pid> previous) {
+    noteStep("scratchpadFollowActivation " + std::to_string(pid) + " " +
+             (previous ? std::to_string(*previous) : std::string("none")));
+    scratchpadShelf().scratchpadFollowActivation(pid, previous);
+}
+void WindowManager::noteScratchpadDesktops() { scratchpadShelf().noteScratchpadDesktops(); }
+void WindowManager::undoScratchpadSwitchOnActivate(const DisplayInfo& display) {
+    scratchpadShelf().undoScratchpadSwitchOnActivate(display);
+}
+bool WindowManager::scratchpadOwnsFocus(Pid pid) { return scratchpadShelf().scratchpadOwnsFocus(pid); }
+// The overview episode's call is read against this step.
+void WindowManager::scratchpadMissionControlChanged(bool opened, bool notified) {
+    noteStep(std::string("scratchpadMissionControlChanged ") + (opened ? "true" : "false") + " " +
+             (notified ? "true" : "false"));
+    scratchpadShelf().scratchpadMissionControlChanged(opened, notified);
 }
 void WindowManager::scratchpadFloatPollTick(const FloatPollTick::WindowList* list,
                                             const FloatPollTick::FocusRead& focus) {

@@ -2,6 +2,8 @@
 
 #include "Kestrune/Groups/GroupOperations.hpp"
 #include "Kestrune/Notes/ActionNotes.hpp"
+#include "Kestrune/Selection/BatchActions.hpp"
+#include "Kestrune/Selection/BatchSendQueue.hpp"
 #include "Kestrune/Selection/ArrangeStrip.hpp"
 #include "Kestrune/Selection/SelectionActions.hpp"
 #include "Kestrune/Selection/SelectionDump.hpp"
@@ -127,5 +129,48 @@ std::optional<GroupID> WindowManager::windowGroup(WindowNumber window) {
 }
 
 void WindowManager::selectionDump() { SelectionDump(*this).write(); }
+std::vector<WindowNumber> WindowManager::batchTargets(WindowNumber anchor) { return BatchActions(*this).targets(anchor); }
+
+void WindowManager::batchFloat(WindowNumber anchor) { BatchActions(*this).toggleFloat(anchor); }
+
+std::int64_t WindowManager::setFloatingBatch(const std::vector<std::shared_ptr<ManagedWindow>>& windows,
+                                             bool floating, Canvas& canvas, const DisplayInfo& display) {
+    return BatchActions(*this).setFloating(windows, floating, canvas, display);
+}
+
+void WindowManager::batchMinimize(WindowNumber anchor) { BatchActions(*this).minimize(anchor); }
+
+void WindowManager::batchClose(WindowNumber anchor) { BatchActions(*this).close(anchor); }
+
+void WindowManager::batchQuit(WindowNumber anchor) { BatchActions(*this).quit(anchor); }
+
+std::map<SpaceKey, std::vector<WindowManager::LocatedWindow>> WindowManager::groupedByCanvas(
+    const std::vector<LocatedWindow>& located) {
+    return BatchActions::groupedByCanvas(located);
+}
+
+void WindowManager::batchMoveToAdjacentDisplay(WindowNumber anchor, std::int64_t offset) {
+    BatchSendQueue(*this).toAdjacentDisplay(anchor, offset);
+}
+
+void WindowManager::batchMoveToDisplay(WindowNumber anchor, const std::string& displayUUID) {
+    BatchSendQueue(*this).toDisplay(anchor, displayUUID);
+}
+
+void WindowManager::batchSendToSpace(WindowNumber anchor, SpaceId space) { BatchSendQueue(*this).toSpace(anchor, space); }
+
+void WindowManager::batchSendToDisplay(WindowNumber anchor, SpaceId space, const std::string& displayUUID,
+                                       bool current) {
+    BatchSendQueue(*this).toDisplayDesktop(anchor, space, displayUUID, current);
+}
+
+bool WindowManager::switcherDropOnSpace(const std::vector<WindowNumber>& ids, SpaceId space,
+                                        const std::vector<WindowNumber>& order) {
+    return BatchSendQueue(*this).switcherDrop(ids, space, order);
+}
+
+void WindowManager::drainBatchSends() { BatchSendQueue(*this).drain(); }
+
+void WindowManager::scheduleBatchSendDrain() { BatchSendQueue(*this).scheduleDrain(); }
 
 }  // namespace kestrune

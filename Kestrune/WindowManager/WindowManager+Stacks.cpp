@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Stacks/HiddenStackAudit.hpp"
+#include "Kestrune/Stacks/SelectionStack.hpp"
 #include "Kestrune/Stacks/SplitNote.hpp"
 #include "Kestrune/Stacks/StackChromeAudit.hpp"
 #include "Kestrune/Stacks/StackCommands.hpp"
@@ -169,5 +170,18 @@ std::shared_ptr<ManagedWindow> WindowManager::floatingWindow(WindowNumber window
 }
 
 void WindowManager::stackHostProbe(const std::string& text) { StackProbes(*this).stackHostProbe(text); }
+
+std::optional<WindowManager::CommandTarget> WindowManager::stackTarget(WindowNumber window,
+                                                                       const std::optional<std::string>& displayUUID) {
+    return SelectionStack(*this).target(window, displayUUID);
+}
+
+bool WindowManager::canGroupSelectedVerticalSplit(WindowNumber window, const std::optional<std::string>& displayUUID) {
+    return SelectionStack(*this).canGroup(window, displayUUID);
+}
+
+bool WindowManager::groupSelectedVerticalSplit(WindowNumber window, const std::optional<std::string>& displayUUID) {
+    return SelectionStack(*this).group(window, displayUUID);
+}
 
 }  // namespace kestrune

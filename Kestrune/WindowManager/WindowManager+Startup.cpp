@@ -110,7 +110,7 @@ void WindowManager::start() {
     skyLight.registerCurrentDesktopHandler([weak](SpaceId space, bool isCurrent) {
         if (auto self = weak.lock()) self->currentDesktopEvent(space, isCurrent);
     });
-    resetScratchpadState();
+    noteScratchpadDesktops();
 
     Workspace& workspace = host.workspace();
     startup.spaceObserver = workspace.observe(activeSpaceDidChangeNotification, [weak](const WorkspaceNotification&) {

@@ -12,18 +12,7 @@
 
 namespace kestrune {
 
-namespace {
-
-std::string pidText(std::optional<Pid> pid) { return pid ? std::to_string(*pid) : "none"; }
-
-}  // namespace
-
 void WindowManager::startStallWatchdog() { noteStep("startStallWatchdog"); }
-void WindowManager::resetScratchpadState() { noteStep("resetScratchpadState"); }
-void WindowManager::scratchpadFollowActivation(Pid pid, std::optional<Pid> previous) {
-    noteStep("scratchpadFollowActivation " + std::to_string(pid) + " " + pidText(previous));
-}
-bool WindowManager::isScratchpadActivation(Pid) { return false; }
 void WindowManager::forgetAppIcon(const RunningApp& app) { context_.appIconCache().forget(app); }
 
 bool WindowManager::canScrollToward(const std::string& displayUUID, bool towardEnd) {

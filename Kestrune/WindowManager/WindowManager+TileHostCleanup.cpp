@@ -103,7 +103,9 @@ void WindowManager::destroyStaleChromeContainers() {
     SkyLight& skyLight = context_.skyLight();
     const auto spaces = skyLight.allSpaceIDs();
     if (!spaces) return;
-    const std::string prefix = std::string(UserDefaultsSuites::standardDomain) + ".stack-chrome.";
+    // Appended, not added: GCC 12 at -O2 reads the inlined "+" as out of bounds.
+    std::string prefix(UserDefaultsSuites::standardDomain);
+    prefix.append(".stack-chrome.");
     for (SpaceId space : *spaces) {
         const auto name = skyLight.spaceName(space);
         if (!name || name->rfind(prefix, 0) != 0) continue;

@@ -23,9 +23,5 @@ std::optional<bool> WindowManager::overviewShieldListed() {
 Task<> WindowManager::tileRecoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation) {
     return OverviewEpisode::recoveryRun(std::move(manager), generation);
 }
-void WindowManager::scratchpadMissionControlChanged(bool open, bool bumpGeneration) {
-    noteStep(std::string("scratchpadMissionControlChanged ") + (open ? "true" : "false") + " " +
-             (bumpGeneration ? "true" : "false"));
-}
 
 }  // namespace kestrune

@@ -102,7 +102,9 @@
 #include "KestruneControl/Wire/CanvasInfo.hpp"
 #include "KestruneControl/Wire/FocusedWindowReply.hpp"
 #include "KestruneControl/Wire/MonitorInfo.hpp"
+#include "KestruneControl/Wire/SnoozeInfo.hpp"
 #include "KestruneControl/Wire/SpaceInfo.hpp"
+#include "KestruneControl/Wire/WireResults.hpp"
 #include "KestruneControl/Wire/WindowInfo.hpp"
 #include "KestruneRules/Admission/LayoutInvariant.hpp"
 #include "KestruneRules/Admission/WindowRetention.hpp"
@@ -145,6 +147,7 @@ namespace kestrune {
 
 class ProcessContext;
 struct HiddenStackAuditCandidate;
+class WindowSnoozePicker;
 
 /// Whether a login-session dictionary says the session is on the console
 /// and the screen is not locked.
@@ -1242,11 +1245,8 @@ public:
     void adoptOrphanTileHosts(bool forceScratchpadCleanup);
     /// Wires the snooze controller to the manager and starts its check cycle.
     void startSnoozes();
-    void resetScratchpadState();
     void floatPollTick();
     void scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks);
-    void scratchpadFollowActivation(Pid pid, std::optional<Pid> previous);
-    bool isScratchpadActivation(Pid pid);
     /// Drops the ended application's cached icon, so a relaunch is looked up again.
     void forgetAppIcon(const RunningApp& app);
     /// Whether the display's current canvas can scroll toward its end (flag) or start.
@@ -1996,6 +1996,19 @@ public:
     void handleSnoozeSelection(const AXElement& element);
     /// The switcher's un-snooze before it selects a window: empty when it may go ahead, else the refusal.
     std::string unsnoozeForSelection(const AXElement& element);
+    /// Minimises a managed window now until `deadline`; the refusal as one sentence.
+    Result<SnoozeResult, WindowSnoozeError> snoozeWindow(WindowNumber windowID, std::chrono::system_clock::time_point deadline);
+    /// The same with the deadline in seconds since 1970 (the bridge's form).
+    Result<SnoozeResult, WindowSnoozeError> snoozeWindow(WindowNumber windowID, double deadline);
+    /// True: un-minimised; false: it was already visible.
+    Result<bool, WindowSnoozeError> unsnooze(WindowNumber windowID);
+    /// Shows the snooze picker for the window, closing one already shown.
+    void snoozeSelectedWindow(WindowNumber windowID);
+    /// Every record still waiting, for "query.snoozes".
+    std::vector<SnoozeInfo> snoozeInfos();
+    /// The picker shown now, at most one.
+    std::shared_ptr<WindowSnoozePicker> snoozePicker;
+    WindowSnoozeReference snoozeReference();
 
     // ---- Focus reports (WindowManager+FocusChanged).
     /// Reads the system's focus and tells the program's own echoes from
@@ -2014,8 +2027,6 @@ public:
     void refreshFocusChrome(const FocusChrome& chrome);
     /// Keeps `lastObservedHideFocus` after a focused-window read.
     void rememberHideFocus(const AXClient::FocusedWindow& read);
-    /// Services of later features, at their least: each tells `collaborators.onStep`.
-    bool scratchpadClaimsFocus(WindowNumber window);
 
     // ---- New windows (WindowManager+NewWindows).
     /// Admits, relocates or places each pending create once per refresh.
@@ -2093,6 +2104,14 @@ public:
     /// `at` none: now. True when handled.
     bool scheduleScratchpadFocusSettle(WindowNumber window, std::optional<double> at);
     void reactivateAfterUndoneSwitch(WindowNumber window);
+    // The focus settle, following activations and Mission Control.
+    bool showScratchpadByActivation(WindowNumber window, double at);
+    void scratchpadFollowActivation(Pid pid, std::optional<Pid> previous);
+    void noteScratchpadDesktops();
+    void undoScratchpadSwitchOnActivate(const DisplayInfo& display);
+    bool scratchpadOwnsFocus(Pid pid);
+    /// `notified`: for a Mission Control notification, not the retry.
+    void scratchpadMissionControlChanged(bool opened, bool notified);
     void scratchpadFloatPollTick(const FloatPollTick::WindowList* list, const FloatPollTick::FocusRead& focus);
     void toggleScratchpadFromBackdrop();
     // Sending, returning and releasing.
@@ -2172,6 +2191,10 @@ public:
     std::optional<double> stackColumnCross(const StackID& stack, const Canvas& canvas, const DisplayInfo& display);
     /// The focused window when it is stacked; otherwise none, the note saying why.
     std::optional<CommandTarget> focusedStackTarget();
+    // Grouping a selection into one stack (Kestrune/Stacks/SelectionStack).
+    std::optional<CommandTarget> stackTarget(WindowNumber window, const std::optional<std::string>& displayUUID);
+    bool canGroupSelectedVerticalSplit(WindowNumber window, const std::optional<std::string>& displayUUID);
+    bool groupSelectedVerticalSplit(WindowNumber window, const std::optional<std::string>& displayUUID);
     bool cycleStackHeightPreset(WindowSizePresetCycler::Direction direction);
     bool toggleStackFullHeight();
     void scrollStackBy(const StackID& stack, const std::string& displayUUID, double delta);
@@ -2287,8 +2310,6 @@ public:
                          std::function<void(OverviewPreparationOutcome)> completion);
     /// Posts the shortcut's key-down now and its key-up 0.04 s later, marked as the program's own.
     void postOverviewShortcut(OverviewPreparationOutcome outcome, Event keyDown, Event keyUp);
-    /// The scratchpad hears of Mission Control; at its least it is recorded.
-    void scratchpadMissionControlChanged(bool open, bool bumpGeneration);
     /// The recovery task: waits, then restores the episode once Mission Control has gone.
     static Task<> tileRecoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
     /// Waits for Mission Control to go, restores the episode's hosts and ends the episode.
@@ -2441,6 +2462,26 @@ public:
     bool groupForbidsLeavingDesktop(const std::vector<WindowNumber>& windows);
     /// True, with the group note shown, when group rules refuse the move.
     bool refuseGroupLeavingDesktop(const std::vector<WindowNumber>& windows);
+    // Batch actions and sends on a selection (Kestrune/Selection/BatchActions, BatchSendQueue).
+    /// The windows an action on the anchor reaches, in order; empty: nothing to do.
+    std::vector<WindowNumber> batchTargets(WindowNumber anchor);
+    void batchFloat(WindowNumber anchor);
+    /// One canvas's windows switched with one layout pass; the number switched.
+    std::int64_t setFloatingBatch(const std::vector<std::shared_ptr<ManagedWindow>>& windows, bool floating,
+                                  Canvas& canvas, const DisplayInfo& display);
+    void batchMinimize(WindowNumber anchor);
+    void batchClose(WindowNumber anchor);
+    void batchQuit(WindowNumber anchor);
+    static std::map<SpaceKey, std::vector<LocatedWindow>> groupedByCanvas(const std::vector<LocatedWindow>& located);
+    void batchMoveToAdjacentDisplay(WindowNumber anchor, std::int64_t offset);
+    void batchMoveToDisplay(WindowNumber anchor, const std::string& displayUUID);
+    void batchSendToSpace(WindowNumber anchor, SpaceId space);
+    void batchSendToDisplay(WindowNumber anchor, SpaceId space, const std::string& displayUUID, bool current);
+    /// True when the first window was dropped.
+    bool switcherDropOnSpace(const std::vector<WindowNumber>& ids, SpaceId space,
+                             const std::vector<WindowNumber>& order);
+    void drainBatchSends();
+    void scheduleBatchSendDrain();
 
     // ---- Sending windows to other desktops and displays (Kestrune/WindowSending/,
     // Kestrune/WindowMover/; entry points in WindowManager+SendWindow).

@@ -52,6 +52,10 @@ public:
     /// ProcessInfo.hostName: this computer's network name; a platform that
     /// does not know it answers the empty name.
     virtual std::string hostName() { return {}; }
+    /// TimeZone.current's identifier ("Europe/Berlin").
+    virtual std::string timeZone() { return "UTC"; }
+    /// Locale.current's identifier ("en_US").
+    virtual std::string locale() { return "en_US"; }
     /// ProcessInfo.operatingSystemVersion.
     virtual OSVersion osVersion() = 0;
     /// getpid().

@@ -179,6 +179,8 @@ public:
     OSVersion osVersion() override { return os_; }
     /// The World's host name; without the daemon, none.
     std::string hostName() override;
+    std::string timeZone() override;
+    std::string locale() override;
     Pid ownPid() override { return pid_; }
     const ProcessEnvironment& environment() override { return environment_; }
     /// The World's boot buffer, a simulated application's start time, and

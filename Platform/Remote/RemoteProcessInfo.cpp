@@ -14,6 +14,8 @@ std::chrono::system_clock::time_point RemoteProcessInfo::wallClock() {
     return link_.call(std::chrono::system_clock::now(), "proc.wallClock");
 }
 std::string RemoteProcessInfo::hostName() { return link_.call(std::string(), "proc.hostName"); }
+std::string RemoteProcessInfo::timeZone() { return link_.call(std::string("UTC"), "proc.timeZone"); }
+std::string RemoteProcessInfo::locale() { return link_.call(std::string("en_US"), "proc.locale"); }
 UUID RemoteProcessInfo::newUUID() {
     if (!seeded_) return UUID::random();
     return link_.call(UUID::random(), "proc.newUUID");

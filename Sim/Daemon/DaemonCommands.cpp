@@ -97,6 +97,7 @@ Json appCommand(World& world, const Json& arguments) {
     if (verb == "quit") done = world.quit(pid);
     else if (verb == "hide") done = world.hide(pid);
     else if (verb == "unhide") done = world.unhide(pid);
+    else if (verb == "activate") done = world.activate(pid);
     else throw DaemonCommandError("unknown app verb " + verb);
     if (!done) throw DaemonCommandError(verb + " refused for " + bundle);
     return pid;

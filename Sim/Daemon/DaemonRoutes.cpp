@@ -220,6 +220,8 @@ DaemonRoutes::DaemonRoutes() {
     route("proc.wallClock", &ProcessInfo::wallClock);
     route("proc.osVersion", &ProcessInfo::osVersion);
     route("proc.hostName", &ProcessInfo::hostName);
+    route("proc.timeZone", &ProcessInfo::timeZone);
+    route("proc.locale", &ProcessInfo::locale);
     route("proc.newUUID", &ProcessInfo::newUUID);
     route("proc.bootSessionUUID", &ProcessInfo::bootSessionUUID);
     route("proc.processStamp", &ProcessInfo::processStamp);

@@ -84,7 +84,7 @@ std::vector<FaultOperation> workspaceFaultOperations() {
         {"workspace.terminate", target, {latency, error}},
         {"workspace.setActivationPolicy", process, {latency}},
         {"workspace.observe", process, {latency}},
-        {"workspace.screens", process, {latency}},
+        {"workspace.screens", process, {latency, null}},
         {"workspace.screenNumber", {"pid", "bundle", "display"}, {missing}},
         {"workspace.mainScreen", process, {latency, null}},
         {"workspace.screensHaveSeparateSpaces", process, {latency}},

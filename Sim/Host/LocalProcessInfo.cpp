@@ -66,6 +66,9 @@ std::string LocalProcessInfo::hostName() {
     return answer;
 }
 
+std::string LocalProcessInfo::timeZone() { return world_.state().clock.timeZone; }
+std::string LocalProcessInfo::locale() { return world_.state().clock.locale; }
+
 OSVersion LocalProcessInfo::osVersion() {
     if (PlatformCall::unobserved(world_)) return world_.state().os;
     PlatformCall call(world_, caller_, "process.osVersion", noFields);

@@ -24,6 +24,8 @@ public:
     std::chrono::system_clock::time_point wallClock() override;
     OSVersion osVersion() override;
     std::string hostName() override;
+    std::string timeZone() override;
+    std::string locale() override;
     Pid ownPid() override;
     const ProcessEnvironment& environment() override { return environment_; }
     // LocalProcessInfo+Session.cpp.

@@ -153,7 +153,9 @@ Screen LocalWorkspace::screen(PlatformCall& call, const DisplayState& display) c
 std::vector<Screen> LocalWorkspace::screens() {
     PlatformCall call(world_, caller_, "workspace.screens", noFields);
     std::vector<Screen> answer;
-    for (const auto& display : world_.state().displays) answer.push_back(screen(call, display));
+    // The null fault: a machine without any screen.
+    if (!call.hit(FaultEffectKind::null))
+        for (const auto& display : world_.state().displays) answer.push_back(screen(call, display));
     if (call.journalled()) {
         std::string text = "[";
         for (const Screen& each : answer) {

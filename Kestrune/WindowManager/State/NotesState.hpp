@@ -32,6 +32,8 @@ struct NotesState {
     std::optional<SwitcherSelection> switcherSelection;
     std::vector<BatchSend> pendingBatchSends;
     std::int64_t batchSendRetries = 0;
+    /// The one drain of the queue waiting to run.
+    std::optional<WorkItem> batchSendDrain;
     /// Why the last command did nothing; cleared when a command starts.
     std::optional<std::string> lastActionNote;
     double lastGroupDepartureNote = 0;

@@ -65,7 +65,7 @@ const std::map<std::string, std::string> verbHelp = {
     {"open", "usage: kestrune-sim open --app BUNDLE [--title T] [--frame x,y,w,h] [--desktop N]\nOpens a window; prints its number.\n"},
     {"close", "usage: kestrune-sim close WID\n"},
     {"set", "usage: kestrune-sim set WID title T | set WID attr NAME JSON\n"},
-    {"app", "usage: kestrune-sim app launch|quit|hide|unhide BUNDLE\n"},
+    {"app", "usage: kestrune-sim app launch|quit|hide|unhide|activate BUNDLE\n"},
     {"power", "usage: kestrune-sim power sleep|wake|lock|unlock|relogin|reboot\n"
               "Posts the sleep, wake or screen-lock notifications. relogin and reboot end every process as by a\n"
               "quit and rebuild the scenario's Desktops, applications and windows, keeping the preferences, in a\n"
@@ -450,10 +450,11 @@ int run(std::vector<std::string> argv) {
         else throw UsageError{"set: expected WID title T or WID attr NAME JSON\n" + help->second};
     } else if (verb == "app") {
         expect(2);
-        if (pos[0] != "launch" && pos[0] != "quit" && pos[0] != "hide" && pos[0] != "unhide")
+        if (pos[0] != "launch" && pos[0] != "quit" && pos[0] != "hide" && pos[0] != "unhide" &&
+            pos[0] != "activate")
             throw UsageError{"app: unknown action " + pos[0]};
         status = callDaemon(socket, "sim.app", Json::array({pos[0], pos[1]}), result);
-        // The pid launched, quit, hidden or shown; a launch of a running
+        // The pid launched, quit, hidden, shown or activated; a launch of a running
         // process of the program gives that process's (it was asked to reopen).
         if (status == 0) std::cout << result.dump() << '\n';
         return status;

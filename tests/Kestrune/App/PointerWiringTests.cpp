@@ -265,19 +265,6 @@ TEST(SwitcherWiring, SlotsReachTheirOperationWithTheirFixedArguments) {
         std::function<void(AppDelegate&)> act;
         std::vector<std::string> steps;
     } cases[] = {
-        {"switcher float", [](AppDelegate& d) { d.switcherSlots.onToggleFloat({3, 4}); }, {"WindowManager.batchFloat 3,4"}},
-        {"switcher close", [](AppDelegate& d) { d.switcherSlots.onCloseWindow({3}); }, {"WindowManager.batchClose 3"}},
-        {"switcher quit", [](AppDelegate& d) { d.switcherSlots.onQuitApp({3}); }, {"WindowManager.batchQuit 3"}},
-        {"switcher minimise", [](AppDelegate& d) { d.switcherSlots.onMinimizeWindow({3}); },
-         {"WindowManager.batchMinimize 3"}},
-        {"switcher send", [](AppDelegate& d) { d.switcherSlots.onSend({5, 6}, -1); },
-         {"WindowManager.batchSendByDisplayOffset 5,6 -1"}},
-        // The minimap's shared slots are the switcher's.
-        {"minimap send", [](AppDelegate& d) { d.minimapSlots.onSend({5}, 1); },
-         {"WindowManager.batchSendByDisplayOffset 5 1"}},
-        {"minimap close", [](AppDelegate& d) { d.minimapSlots.onCloseWindow({8}); }, {"WindowManager.batchClose 8"}},
-        {"minimap send refused", [](AppDelegate& d) { d.minimapSlots.onSendRefused(9); },
-         {"WindowManager.refuseGroupLeavingDesktop selectionOrWindow 9"}},
         {"minimap focus index", [](AppDelegate& d) { d.minimapSlots.onFocusWindow(display, 2); },
          {std::string("WindowManager.minimapFocusIndex ") + display + " 2 true"}},
         {"suggest a name, forced", [](AppDelegate& d) { d.minimapSlots.onSuggestName(42); }, {"requestAutoName 42 true"}},
@@ -285,10 +272,6 @@ TEST(SwitcherWiring, SlotsReachTheirOperationWithTheirFixedArguments) {
          {"WindowManager.snoozeSelectedWindow 4"}},
         {"minimap snooze", [](AppDelegate& d) { d.minimapSlots.onSnoozeWindow({4}); },
          {"WindowManager.snoozeSelectedWindow 4"}},
-        {"stack a selection", [](AppDelegate& d) { d.minimapSlots.onGroupSelectedVerticalSplit({1, 2}, 1); },
-         {"WindowManager.performStackCommand 1 1,2"}},
-        {"stack from the switcher", [](AppDelegate& d) { d.switcherSlots.onGroupSelectedVerticalSplit(1); },
-         {"WindowManager.performStackCommand 1 none"}},
         {"groups changed", [](AppDelegate& d) { d.windowManager->collaborators.onGroupsChanged(); },
          {"SwitcherController.groupsChanged"}},
         {"overlay clear", [](AppDelegate& d) { d.windowManager->collaborators.switcherOverlayClear(); },
@@ -334,12 +317,6 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
         {"minimap desktops", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.minimapDesktops(shown).empty()); },
          {"WindowManager.minimapDesktopTargets " + shown}},
         {"scratchpad members", [](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.scratchpadMembers().empty()); }, {}},
-        {"send to a display's desktop", [&](AppDelegate& d) { d.minimapSlots.onSendToDisplayDesktop({3}, shown, 9); },
-         {"WindowManager.batchSendToDisplay 3 " + shown + " 9"}},
-        {"send to another display", [&](AppDelegate& d) { d.minimapSlots.onSendToDisplay({3, 4}, shown); },
-         {"WindowManager.batchSendToOtherDisplay 3,4 " + shown}},
-        {"send to a desktop", [](AppDelegate& d) { d.minimapSlots.onSendToDesktop({3}, 9); },
-         {"WindowManager.batchSendToSpace 3 9"}},
         {"unsnooze", [&](AppDelegate& d) { d.minimapSlots.onUnsnooze(shown, 3); }, {"WindowManager.unsnooze 3"}},
     };
     SwitcherProgram program;
@@ -347,6 +324,42 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
         SCOPED_TRACE(c.name);
         EXPECT_EQ(program.stepsOf(c.act), c.steps);
     }
+}
+
+// The window's own actions and sends of both menus name the window acted
+// on and reach the manager's batch operations; a window on no canvas is the
+// only target, and its single sends and actions say so in their own words.
+TEST(SwitcherWiring, BatchSlotsReachTheManagerWithTheAnchor) {
+    SwitcherProgram program;
+    struct Case {
+        const char* name;
+        std::function<void(AppDelegate&)> act;
+        const char* line;
+    } cases[] = {
+        {"switcher float", [](AppDelegate& d) { d.switcherSlots.onToggleFloat(3); }, "batch float: wid=3 not on any canvas"},
+        {"minimap float", [](AppDelegate& d) { d.minimapSlots.onToggleFloat(4); }, "batch float: wid=4 not on any canvas"},
+        {"switcher send", [](AppDelegate& d) { d.switcherSlots.onSend(5, -1); }, "batch send\u2192display delta=-1: 1 windows"},
+        {"minimap send", [](AppDelegate& d) { d.minimapSlots.onSend(6, 1); }, "batch send\u2192display delta=1: 1 windows"},
+        {"to a display", [](AppDelegate& d) { d.minimapSlots.onSendToDisplay(7, display); },
+         "batch send\u2192display HHHHHHHH: 1 windows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program.now(c.act);
+        EXPECT_TRUE(program.logged(c.line));
+    }
+    program.now([](AppDelegate& d) {
+        EXPECT_FALSE(d.switcherSlots.sendSplitsGroup({3, 4}));
+        EXPECT_FALSE(d.minimapSlots.sendRefused(3));
+        EXPECT_FALSE(d.switcherSlots.onSendToDesktopBatch({}, 9, {})) << "nothing to drop";
+        EXPECT_FALSE(d.switcherSlots.canGroupSelectedVerticalSplit(1));
+        EXPECT_FALSE(d.minimapSlots.canGroupSelectedVerticalSplit(display, 1));
+        d.minimapSlots.onGroupSelectedVerticalSplit(display, 1);
+        d.switcherSlots.onGroupSelectedVerticalSplit(1);
+        d.minimapSlots.onSendToDesktop(3, 9);
+        d.minimapSlots.onSendToDisplayDesktop(3, 9, display, true);
+    });
+    EXPECT_FALSE(program.logged("stacks: grouped selection"));
 }
 
 // The window menu's rule items and the minimap's window actions reach the manager itself.
@@ -437,8 +450,7 @@ TEST(SwitcherWiring, TheScratchpadFromTheMinimapNeedsTheLab) {
         d.minimapSlots.onToggleScratchpad(display);
         EXPECT_FALSE(d.windowManager->scratchpad().visible());
     });
-    auto steps = program.stepsOf([](AppDelegate& d) { (void)d.minimapSlots.scratchpadSendRefused(3); });
-    EXPECT_NE(std::find(steps.begin(), steps.end(), "WindowManager.groupForbidsLeavingDesktop 3"), steps.end());
+    program.now([](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.scratchpadSendRefused(3)) << "no group holds 3"; });
     program.now([](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.scratchpadSendAtCapacity()); });
 }
 

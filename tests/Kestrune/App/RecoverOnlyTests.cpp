@@ -183,7 +183,7 @@ TEST(RecoverOnly, StuckWindowsWithAPidShowTheWarningUntilOKRelaunchOrTimeout) {
         EXPECT_TRUE(program.logged("recover-only: exit status 1")) << ending;
         ASSERT_TRUE(program.delegate->stuckWindowsWarning) << ending;
         auto panel = program.delegate->stuckWindowsWarning;
-        EXPECT_TRUE(panel->visible);
+        EXPECT_TRUE(panel->visible());
         EXPECT_EQ(panel->copy.rows.size(), 2u);
         EXPECT_TRUE(program.exits().empty()) << ending;
         if (ending == "ok") {
@@ -195,7 +195,7 @@ TEST(RecoverOnly, StuckWindowsWithAPidShowTheWarningUntilOKRelaunchOrTimeout) {
             setup.pid = 7002;
             program.world.connect(setup);
             program.world.advance(1.0);
-            EXPECT_FALSE(panel->visible);
+            EXPECT_FALSE(panel->visible());
         } else {
             program.world.advance(59.5);
             EXPECT_TRUE(program.exits().empty());

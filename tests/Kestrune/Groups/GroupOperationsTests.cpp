@@ -1,5 +1,6 @@
 #include "tests/Kestrune/Stacks/StacksFixture.hpp"
 
+#include "Kestrune/Groups/GroupOperations.hpp"
 #include "KestruneRules/Groups/WindowGroups.hpp"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,30 @@ TEST(Groups, TheQueriesMapMembersToTheirColumnsAcrossCanvases) {
         EXPECT_EQ(p.run([](WindowManager& wm) { return wm.windowGroup(555); }),
                   age < 259200 ? std::optional(GroupID("r")) : std::nullopt);
     }
+}
+
+TEST(Groups, TheMemberMapGathersAStackTheStripHoldsApart) {
+    // Windows 1 and 3 share a stack the order keeps apart; a float (5) and a
+    // window of a lone group (6) have no member record.
+    auto canvas = std::make_shared<Canvas>(SpaceKey{"D", 1});
+    for (WindowNumber id = 1; id <= 6; ++id) {
+        RunningApp app;
+        app.pid = 700;
+        canvas->windows.push_back(ManagedWindow::create(app, AXElement{app.pid, id, 0}, id, "w", 600));
+    }
+    canvas->windows[4]->setFloating(true);
+    canvas->stackOf[1] = StackID("s");
+    canvas->stackOf[3] = StackID("s");
+    for (WindowNumber id : {1, 2, 3, 4, 5}) canvas->groupOf[id] = GroupID("g");
+    canvas->groupOf[6] = GroupID("lone");
+    const GroupID g("g");
+    EXPECT_EQ(GroupOperations::memberMap(*canvas), (std::map<WindowNumber, WindowGroups::Member>{
+                                                       {1, {g, 1, 4}},
+                                                       {2, {g, 2, 1}},
+                                                       {3, {g, 1, 4}},
+                                                       {4, {g, 4, 6}},
+                                                       {5, {g, 5, std::nullopt}},
+                                                   }));
 }
 
 }  // namespace

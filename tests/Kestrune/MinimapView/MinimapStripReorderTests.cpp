@@ -34,8 +34,12 @@ TEST(MinimapStripReorder, AChordDragOfATagMovesItsStripAndTheCommitReadsThePoint
     EXPECT_EQ(snapshot.rows.front(), (Rect{0, spans[0].minY, 576, spans[0].endY - spans[0].minY}));
     EXPECT_EQ(snapshot.startY, tag.y - 3 - s.board().minY());
 
-    // The lanes change under the drag: the snapshot does not.
-    s.model.editState([](MinimapState& state) { std::swap(state.lanes[0], state.lanes[1]); });
+    // The lanes' heights and scroll change under the drag (new lane or item
+    // ids would end it): the snapshot does not.
+    s.model.editState([](MinimapState& state) {
+        std::swap(state.lanes[0].heightFraction, state.lanes[1].heightFraction);
+        state.lanes[0].scrollOffset += 40;
+    });
     s.event(Kind::leftDragged, overTop, s.held);
     EXPECT_EQ(s.view->state.stripDragSnapshot, snapshot);
     EXPECT_EQ(s.model.stripDrag()->request.before, std::optional<std::string>("a"));

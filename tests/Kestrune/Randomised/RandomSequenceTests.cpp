@@ -9,6 +9,7 @@
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
+#include "Kestrune/Selection/BatchSendQueue.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/Stacks/HiddenStackAudit.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
@@ -134,6 +135,8 @@ enum class StepKind : std::uint8_t {
     orderlyQuit,
     // Some of the minimap clicks become one (see randomSteps).
     selectionEdit,
+    // Some of the minimap clicks become one (see randomSteps).
+    batchAction,
     count
 };
 
@@ -145,7 +148,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
-                                     "laneDrop",    "windowAction", "orderlyQuit", "selectionEdit"};
+                                     "laneDrop",    "windowAction", "orderlyQuit", "selectionEdit", "batchAction"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 struct RandomStep {
@@ -206,6 +209,11 @@ public:
     std::string switchProblem;
     /// An accepted strip reorder that left a too-tall window in a middle strip; empty when none.
     std::string reorderProblem;
+    /// What a batch left wrong (a held float, a queue that stood still too long); empty when none.
+    std::string batchProblem;
+    /// The batch send queue's length when it last changed, and when.
+    std::size_t queuedSends = 0;
+    double queueChangedAt = 0;
 
     /// The controllers the application shell wires to the manager.
     void wire() {
@@ -816,6 +824,9 @@ public:
         case StepKind::windowAction:
             windowAction(s, pickWindow());
             break;
+        case StepKind::batchAction:
+            batchAction(s, pickWindow());
+            break;
         case StepKind::wait:
         case StepKind::count:
             world.advance(0.05 * (s.a % 60));
@@ -1388,6 +1399,88 @@ public:
             }
             return true;
         });
+    }
+
+    /// A batch on a selection of a few tiled windows of the picked window's
+    /// canvas (or on the one there already): float or tile, minimize, close
+    /// with a scripted answer, quit of the applications the run launched,
+    /// sends to a display and a desktop, a drop on another display's desktop,
+    /// the switcher's drop, and grouping into a stack.
+    void batchAction(const RandomStep& s, std::optional<WindowNumber> picked) {
+        const WindowNumber window = picked && s.b % 6 ? *picked : 999'999;
+        const auto& displays = program.world.state().displays;
+        const std::string uuid = displays[s.c % displays.size()].uuid;
+        const auto spaces = [&] {
+            std::vector<SpaceId> out;
+            for (const auto& display : displays)
+                for (const auto& desktop : display.desktops) out.push_back(desktop.id);
+            return out;
+        }();
+        const SpaceId space = spaces.empty() ? 0 : spaces[(s.c >> 3) % spaces.size()];
+        const bool asks = program.run([&](WindowManager& wm) {
+            const auto located = wm.locateWindow(window);
+            if (located && (s.b >> 1) % 2) {
+                Canvas& canvas = *located->canvas;
+                canvas.selection.clear();
+                const auto tiled = canvas.tiledWindows();
+                for (std::size_t i = 0; i < tiled.size() && i < 2 + (s.c >> 6) % 3; ++i)
+                    canvas.selection.toggle(tiled[(i + s.b) % tiled.size()]->windowID);
+                if (canvas.containsWindow(window) && !canvas.selection.contains(window)) canvas.selection.toggle(window);
+            }
+            return wm.batchTargets(window).size() > 1;
+        });
+        // Only a close or quit of several asks; an answer left over would answer another step's alert.
+        if (asks && s.a % 10 == 3) program.world.scriptAlertAnswer((s.b >> 4) % 2);
+        program.run([&](WindowManager& wm) {
+            switch (s.a % 10) {
+            case 0:
+            case 1: wm.batchFloat(window); break;
+            case 2: wm.batchMinimize(window); break;
+            case 3: wm.batchClose(window); break;
+            case 4: {
+                bool launched = true;
+                for (const WindowNumber id : wm.batchTargets(window)) {
+                    const auto target = wm.locateWindow(id);
+                    const auto bundle = target ? target->window->app.bundleIdentifier : std::nullopt;
+                    launched = launched && bundle && bundle->rfind("com.example.app", 0) == 0;
+                }
+                if (launched) wm.batchQuit(window);
+                break;
+            }
+            case 5: wm.batchMoveToAdjacentDisplay(window, s.c % 2 ? 1 : -1); break;
+            case 6: wm.batchSendToSpace(window, space); break;
+            case 7: wm.batchSendToDisplay(window, space, uuid, s.c % 3 == 0); break;
+            case 8: (void)wm.switcherDropOnSpace(wm.batchTargets(window), space, {}); break;
+            default: (void)wm.groupSelectedVerticalSplit(window, s.c % 2 ? std::optional(uuid) : std::nullopt); break;
+            }
+            // No batch leaves a float in a held set.
+            for (const auto& [key, canvas] : wm.model.canvases) {
+                std::set<WindowNumber> held;
+                for (const auto& [lane, ids] : canvas->laneHeld) held.insert(ids.begin(), ids.end());
+                if (const auto single = canvas->heldGroup()) held.insert(single->begin(), single->end());
+                for (const auto& w : canvas->windows)
+                    if (w->isFloating() && held.count(w->windowID))
+                        batchProblem = "window " + std::to_string(w->windowID) + " floats in a held set of space " +
+                                       std::to_string(key.spaceID) + " after a batch";
+            }
+            return true;
+        });
+    }
+
+    /// The queue of batch sends stood still longer than its busy attempts allow.
+    std::string batchQueueProblem() {
+        const auto [queued, now] = program.run([&](WindowManager& wm) {
+            return std::pair(wm.notes.pendingBatchSends.size(), program.world.now());
+        });
+        if (queued != queuedSends || queued == 0) {
+            queuedSends = queued;
+            queueChangedAt = now;
+            return {};
+        }
+        if (now - queueChangedAt > 13 * BatchSendQueue::drainDelay + 0.05)
+            return std::to_string(queued) + " batch sends queued unchanged for " + std::to_string(now - queueChangedAt) +
+                   " s";
+        return {};
     }
 
     void windowAction(const RandomStep& s, std::optional<WindowNumber> picked) {
@@ -2061,6 +2154,8 @@ public:
         if (!recoveryProblem.empty()) return recoveryProblem;
         if (!switchProblem.empty()) return switchProblem;
         if (!reorderProblem.empty()) return reorderProblem;
+        if (auto problem = batchQueueProblem(); !problem.empty()) return problem;
+        if (!batchProblem.empty()) return batchProblem;
         if (!handBackProblem.empty()) return handBackProblem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
@@ -2069,7 +2164,14 @@ public:
         // A display the pass let go of is laid out by the refresh it asked for.
         if (!refreshPending && program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); }))
             program.settle();
-        const auto violations = program.violations();
+        auto violations = program.violations();
+        // A canvas scroll leaves the Mac's focus on the window it scrolled
+        // away; a command then takes that window as its target and the canvas
+        // focus with it, parked where the scroll left it, until focus moves.
+        if (const auto key = world.keyWindow(); scrolledAwayFrom && *scrolledAwayFrom == key && key)
+            std::erase_if(violations, [&](const auto& violation) {
+                return violation.kind == LayoutInvariant::Violation::Kind::focusedParked && violation.windowID == *key;
+            });
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +
                    std::to_string(violations.front().windowID) + violationContext(violations.front().windowID);
@@ -2281,6 +2383,9 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
         // And half of the rest edit the selection or the groups.
         if (steps.back().kind == StepKind::minimap && (steps.back().c >> 11) % 2 == 0)
             steps.back().kind = StepKind::selectionEdit;
+        // And half of the rest act on a selection as a whole.
+        if (steps.back().kind == StepKind::minimap && (steps.back().c >> 12) % 2 == 0)
+            steps.back().kind = StepKind::batchAction;
     }
     return steps;
 }

@@ -16,13 +16,15 @@
 
 // Random sequences of the scratchpad on a hosted strip of macOS 27: windows
 // sent and returned, all returned, the shelf toggled, ordinary commands
-// routed to it, a member's application quitting or minimising it, time
-// passing, and the release at quit last. After every step: a window is a
+// routed to it, a member's application quitting or minimising it,
+// activations of applications with members, Mission Control opening and
+// closing, Desktop swipes, time passing, and the release at quit last. After every step: a window is a
 // member exactly when it is on the shelf's canvas, and then on no Desktop's
 // canvas and in its own container (attached besides to the current Desktop
 // while the shelf is shown and settled); no other window is in a shelf
 // container; a hidden, settled shelf has no member on a Desktop; after the
-// quit release no shelf container is left.
+// quit release no shelf container is left; a shown shelf is on one connected
+// display, and it is hidden while Mission Control is open.
 //
 // KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
 
@@ -31,10 +33,11 @@ namespace {
 
 constexpr const char* shelfHostPrefix = "org.kestrune.Kestrune.tile-host.scratchpad.";
 
-enum class ShelfStepKind : std::uint8_t { send, returnOne, returnAll, toggle, routed, appQuit, minimize, frames, count };
+enum class ShelfStepKind : std::uint8_t {
+    send, returnOne, returnAll, toggle, routed, appQuit, minimize, frames, activate, missionControl, swipe, count };
 
-constexpr const char* shelfStepNames[] = {"send",    "returnOne", "returnAll", "toggle",
-                                          "routed",  "appQuit",   "minimize",  "frames"};
+constexpr const char* shelfStepNames[] = {"send",   "returnOne", "returnAll", "toggle",         "routed", "appQuit",
+                                          "minimize", "frames",  "activate",  "missionControl", "swipe"};
 static_assert(std::size(shelfStepNames) == static_cast<std::size_t>(ShelfStepKind::count));
 
 struct ShelfStep {
@@ -82,6 +85,8 @@ public:
                 program.run([](WindowManager& wm) { return wm.returnAllFromScratchpad(); });
                 break;
             case ShelfStepKind::toggle:
+                // Nobody reaches the shelf's key through Mission Control.
+                if (missionControlOpen) break;
                 program.run([](WindowManager& wm) {
                     return wm.performCommand(CommandIdentity(K::toggleScratchpad), CommandOrigin::hotkey);
                 });
@@ -109,12 +114,51 @@ public:
                 break;
             }
             case ShelfStepKind::frames: program.world.advance(0.05 * (1 + s.a % 20)); break;
+            case ShelfStepKind::activate: {
+                // An application with a member comes to the front, its focus on a
+                // member or on one of its other windows.
+                const auto focus = program.run([&](WindowManager& wm) -> std::optional<std::pair<Pid, WindowNumber>> {
+                    const auto& windows = wm.scratchpad().canvas->windows;
+                    if (windows.empty()) return std::nullopt;
+                    const auto& member = windows[s.a % windows.size()];
+                    if (s.a % 3 != 0) return std::pair(member->pid, member->windowID);
+                    for (const auto& [key, canvas] : wm.model.canvases)
+                        for (const auto& window : canvas->windows)
+                            if (window->pid == member->pid) return std::pair(window->pid, window->windowID);
+                    return std::pair(member->pid, member->windowID);
+                });
+                if (!focus) break;
+                program.world.setFocusedWindow(focus->first, focus->second);
+                program.world.activate(focus->first);
+                program.world.advance(0.05 * (s.a % 10));
+                break;
+            }
+            case ShelfStepKind::missionControl:
+                missionControlOpen = !missionControlOpen;
+                program.world.setMissionControlOpen(missionControlOpen);
+                program.run([&](WindowManager& wm) {
+                    wm.handleMissionControlOpened(missionControlOpen);
+                    return true;
+                });
+                break;
+            case ShelfStepKind::swipe:
+                (void)program.world.userSwipe(s.a % 2 ? sim::World::SwipeDirection::left
+                                                      : sim::World::SwipeDirection::right);
+                break;
             case ShelfStepKind::count: break;
         }
         program.world.advance(0.05);
     }
 
     void quit() {
+        if (missionControlOpen) {
+            program.world.setMissionControlOpen(false);
+            program.run([](WindowManager& wm) {
+                wm.handleMissionControlOpened(false);
+                return true;
+            });
+            missionControlOpen = false;
+        }
         released = program.run([](WindowManager& wm) { return wm.releaseScratchpadForQuit(); });
     }
 
@@ -127,6 +171,9 @@ public:
             for (const auto& window : pad.canvas->windows) onShelf.insert(window->windowID);
             for (const auto& window : onShelf)
                 if (!pad.isMember(window)) return "window " + std::to_string(window) + " on the shelf but no member";
+            if (pad.visible() && (!pad.displayUUID || !displayInfoForUUID(wm.context().displayModel(), *pad.displayUUID)))
+                return std::string("shown on no connected display");
+            if (pad.visible() && missionControlOpen) return std::string("shown while Mission Control is open");
             const bool unconfirmed = program.loggedCount("WARN  scratchpad: attach of wid=") > 0 ||
                                      program.loggedCount("unconfirmed wid=") > 0;
             const auto current = wm.context().skyLight().managedDisplayCurrentSpace("DDDDDDDD-7777");
@@ -169,6 +216,7 @@ public:
     }
 
     bool quitDone = false;
+    bool missionControlOpen = false;
     bool released = false;
 };
 
@@ -176,7 +224,7 @@ std::vector<ShelfStep> shelfSteps(std::uint64_t seed, std::size_t count) {
     std::mt19937_64 rng(seed);
     std::vector<ShelfStep> steps;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto roll = rng() % 20;
+        const auto roll = rng() % 25;
         const ShelfStepKind kind = roll < 5    ? ShelfStepKind::send
                                    : roll < 7  ? ShelfStepKind::returnOne
                                    : roll < 8  ? ShelfStepKind::returnAll
@@ -184,7 +232,10 @@ std::vector<ShelfStep> shelfSteps(std::uint64_t seed, std::size_t count) {
                                    : roll < 15 ? ShelfStepKind::routed
                                    : roll < 16 ? ShelfStepKind::appQuit
                                    : roll < 17 ? ShelfStepKind::minimize
-                                               : ShelfStepKind::frames;
+                                   : roll < 20 ? ShelfStepKind::frames
+                                   : roll < 22 ? ShelfStepKind::activate
+                                   : roll < 24 ? ShelfStepKind::missionControl
+                                               : ShelfStepKind::swipe;
         steps.push_back({kind, static_cast<std::uint32_t>(rng())});
     }
     return steps;

@@ -43,7 +43,8 @@ inline std::string padScenario(int major = 27) {
 }
 
 struct ScratchpadProgram : TileHostingProgram {
-    explicit ScratchpadProgram(int major = 27) : TileHostingProgram({}, padScenario(major)) {
+    explicit ScratchpadProgram(int major = 27, const std::map<std::string, std::string>& environment = {})
+        : TileHostingProgram(environment, padScenario(major)) {
         run([](WindowManager& wm) { return wm.setLabsScratchpad(true); });
     }
 

@@ -9,7 +9,8 @@
 
 namespace kestrune {
 
-inline void plantSnooze(WindowManager& wm, const AXElement& window, bool quiet) {
+inline void plantSnooze(WindowManager& wm, const AXElement& window, bool quiet,
+                        WindowSnoozePhase phase = WindowSnoozePhase::scheduled) {
     ProcessContext& context = wm.context();
     Host& host = context.host();
     const WindowSnoozeReference reference{host.accessibility(), context.axPrivate(), context.axClient(),
@@ -20,6 +21,7 @@ inline void plantSnooze(WindowManager& wm, const AXElement& window, bool quiet) 
     if (identity) record.identity = *identity;
     record.deadline = WindowSnoozeController::seconds(host.processInfo().wallClock()) + 86400;
     record.quietUntilSelected = quiet;
+    record.phase = phase;
     wm.snoozes().insertForTesting(record, window);
 }
 

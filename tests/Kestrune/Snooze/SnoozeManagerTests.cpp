@@ -1,6 +1,10 @@
 #include "tests/Kestrune/Startup/StartupFixture.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Snooze/WindowSnoozePicker.hpp"
+#include "tests/Kestrune/Snooze/PlantedSnooze.hpp"
+
+#include <cmath>
 
 namespace kestrune {
 namespace {
@@ -40,6 +44,155 @@ TEST(SnoozeManager, aDueWindowWaitsWhileItsApplicationIsInFrontOrTilingIsOff) {
     });
     p.world.advance(1.1);
     EXPECT_EQ(eligibility(), WindowSnoozeEligibility::deferred("its Desktop is showing"));
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+double secondsNow(StartupProgram& p) { return WindowSnoozeController::seconds(p.world.wallClock()); }
+
+/// `f` on the lane without letting time move (a snooze's timer would let it run to the deadline).
+template <class F>
+auto at(StartupProgram& p, F f) {
+    std::optional<decltype(f(*p.manager))> result;
+    p.now([&](WindowManager& wm) { result = f(wm); });
+    return std::move(*result);
+}
+
+TEST(SnoozeManager, snoozesAndUnsnoozesManagedWindowsByIdAndRefusesOthers) {
+    StartupProgram p;
+    p.startNow();
+    p.world.runUntilIdle();
+    const auto refusal = p.run([](WindowManager& wm) { return wm.snoozeWindow(42, 1e10).error().message; });
+    EXPECT_EQ(refusal, "Window 42 is not managed by Kestrune (see `canvas list`).");
+    EXPECT_TRUE(p.logged("WARN  snooze refused: wid=42 Window 42 is not managed by Kestrune (see `canvas list`)."));
+    EXPECT_EQ(p.run([](WindowManager& wm) { return wm.unsnooze(42).error().message; }), refusal);
+
+    const double deadline = std::floor(secondsNow(p)) + 1200.5;
+    const auto result = p.run([&](WindowManager& wm) { return wm.snoozeWindow(11, deadline); });
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(result->windowID, 11u);
+    EXPECT_EQ(result->deadline.time_since_epoch().count(), static_cast<std::int64_t>(deadline));
+    EXPECT_TRUE(p.logged("snooze scheduled: wid=11 deadline=" + WindowSnoozeController::secondsText(deadline)));
+    EXPECT_TRUE(p.world.anyWindow(11)->minimized);
+
+    const auto past = p.run([&](WindowManager& wm) { return wm.snoozeWindow(12, secondsNow(p) - 5); });
+    ASSERT_FALSE(past);
+    EXPECT_EQ(past.error().message, "Choose a date and time in the future.");
+    EXPECT_FALSE(p.world.anyWindow(12)->minimized);
+    const auto beyond = p.run([&](WindowManager& wm) { return wm.snoozeWindow(12, 253402300800.0); });
+    EXPECT_FALSE(beyond) << "after the year 9999";
+
+    const auto infos = p.run([](WindowManager& wm) { return wm.snoozeInfos(); });
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].windowID, 11u);
+    EXPECT_EQ(infos[0].app, "Editor");
+    EXPECT_EQ(infos[0].title, "notes.md");
+    EXPECT_EQ(infos[0].phase, "scheduled");
+    EXPECT_FALSE(infos[0].quiet);
+
+    const auto back = p.run([](WindowManager& wm) { return wm.unsnooze(11); });
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(*back);
+    EXPECT_FALSE(p.world.anyWindow(11)->minimized);
+    EXPECT_TRUE(p.run([](WindowManager& wm) { return wm.snoozeInfos(); }).empty());
+}
+
+TEST(SnoozeManager, snoozeInfosLeaveOutRestoredRecordsAndUnmanagedWindowsNames) {
+    StartupProgram p;
+    p.startNow();
+    p.world.runUntilIdle();
+    const auto infos = p.run([&](WindowManager& wm) {
+        plantSnooze(wm, AXElement{501, 1, 0}, false, WindowSnoozePhase::minimizeUnconfirmed);
+        plantSnooze(wm, AXElement{501, 2, 0}, true, WindowSnoozePhase::restored);
+        WindowSnoozeRecord gone;
+        gone.id = wm.context().host().processInfo().newUUID();
+        gone.identity.pid = editorPid;
+        gone.identity.windowID = 999;
+        gone.deadline = secondsNow(p) + 60;
+        gone.phase = WindowSnoozePhase::restoreUnconfirmed;
+        wm.snoozes().insertForTesting(gone, AXElement{501, 77, 0});
+        return wm.snoozeInfos();
+    });
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0].windowID, 11u);
+    EXPECT_EQ(infos[0].phase, "minimizeUnconfirmed");
+    EXPECT_EQ(infos[0].title, "notes.md");
+    EXPECT_EQ(infos[1].windowID, 999u);
+    EXPECT_EQ(infos[1].phase, "restoreUnconfirmed");
+    EXPECT_FALSE(infos[1].app);
+    EXPECT_FALSE(infos[1].title);
+}
+
+TEST(SnoozeManager, thePickerProposesAFutureDeadlineElseAnHourAndOnlyOneIsOpen) {
+    StartupProgram p;
+    p.startNow();
+    p.world.runUntilIdle();
+    const auto proposed = [&] {
+        return at(p, [](WindowManager& wm) {
+            return WindowSnoozeController::seconds(wm.snoozePicker->pickedDate());
+        });
+    };
+    at(p, [](WindowManager& wm) {
+        wm.snoozeSelectedWindow(11);
+        return true;
+    });
+    EXPECT_NEAR(proposed(), secondsNow(p) + 3600, 1);
+    const double tomorrow = std::floor(secondsNow(p)) + 86400;
+    ASSERT_TRUE(at(p, [&](WindowManager& wm) { return static_cast<bool>(wm.snoozeWindow(11, tomorrow)); }));
+
+    std::weak_ptr<WindowSnoozePicker> first = at(p, [](WindowManager& wm) { return wm.snoozePicker; });
+    at(p, [](WindowManager& wm) {
+        wm.snoozeSelectedWindow(11);
+        return true;
+    });
+    EXPECT_FALSE(first.lock()) << "the first picker closed and let go";
+    EXPECT_NEAR(proposed(), tomorrow, 1e-3);
+    EXPECT_TRUE(at(p, [](WindowManager& wm) { return wm.snoozePicker->enabled(); }));
+
+    // A window gone: a disabled picker that says so.
+    at(p, [](WindowManager& wm) {
+        wm.snoozeSelectedWindow(999);
+        return true;
+    });
+    at(p, [](WindowManager& wm) {
+        EXPECT_FALSE(wm.snoozePicker->enabled());
+        EXPECT_EQ(wm.snoozePicker->message(), "The selected window is no longer available.");
+        wm.snoozePicker->cancelSnooze();
+        EXPECT_FALSE(wm.snoozePicker);
+        return true;
+    });
+}
+
+TEST(SnoozeManager, aConfirmedPickerSnoozesItsWindowAndARefusalStaysInIt) {
+    StartupProgram p;
+    p.startNow();
+    p.world.runUntilIdle();
+    at(p, [](WindowManager& wm) {
+        wm.snoozeSelectedWindow(12);
+        wm.snoozePicker->textChanged("2h");
+        wm.snoozePicker->confirmSnooze();
+        EXPECT_FALSE(wm.snoozePicker) << "closed on success";
+        return true;
+    });
+    p.world.advance(1);
+    EXPECT_TRUE(p.world.anyWindow(12)->minimized);
+    const auto infos = at(p, [](WindowManager& wm) { return wm.snoozeInfos(); });
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(infos[0].deadline.time_since_epoch().count()), secondsNow(p) + 7200, 61);
+
+    at(p, [](WindowManager& wm) {
+        wm.snoozeSelectedWindow(11);
+        wm.snoozePicker->datePicked(wm.context().host().processInfo().wallClock() - std::chrono::minutes(5));
+        wm.snoozePicker->confirmSnooze();
+        EXPECT_TRUE(wm.snoozePicker && wm.snoozePicker->isOpen());
+        EXPECT_EQ(wm.snoozePicker->message(), "Choose a date and time in the future.");
+        EXPECT_EQ(wm.snoozePicker->messageTone(), WindowSnoozePicker::Tone::red);
+        return true;
+    });
 }
 
 }  // namespace

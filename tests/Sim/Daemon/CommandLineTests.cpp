@@ -112,7 +112,7 @@ TEST(SimCommandLine, EachVerbActsOnTheDaemonsWorld) {
     EXPECT_EQ((*windowIn(Json::parse(daemon.tool({"list", "--json"}).out), std::stoull(onSecond.out)))["spaces"],
               Json::array({7}));
 
-    for (const char* verb : {"hide", "unhide", "quit", "launch"})
+    for (const char* verb : {"hide", "unhide", "quit", "launch", "activate"})
         EXPECT_EQ(daemon.tool({"app", verb, "com.example.terminal"}).status, 0) << verb;
     EXPECT_EQ(daemon.tool({"list"}).status, 0);
     const std::string picture = daemon.directory() + "/shot.png";

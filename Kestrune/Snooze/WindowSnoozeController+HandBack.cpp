@@ -1,0 +1,74 @@
+// Bringing every snoozed window back at once (the recovery instance started
+// without a dead pid, and "app.recover"), and the listing of every record in
+// the log for the bridge's dump.
+
+#include "Kestrune/Snooze/WindowSnoozeController.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+namespace kestrune {
+
+std::string WindowSnoozeController::secondsText(double seconds) {
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, seconds);
+    return std::string(buffer, written.ptr);
+}
+
+bool WindowSnoozeController::recoverSnoozes() {
+    reload();
+    if (!loaded_ || storeUnreadable_) return false;
+    const auto ref = reference();
+    for (const WindowSnoozeRecord& record : std::vector(records_)) {
+        const auto seen = ref.observe(record.identity);
+        switch (WindowSnoozePolicy::uninstallDecision(record, seen.observation)) {
+            case WindowSnoozeDecision::restore: {
+                if (!seen.element) break;
+                if (record.phase == WindowSnoozePhase::minimizeUnconfirmed) {
+                    update(record.id, WindowSnoozePhase::scheduled, std::nullopt);
+                    // Unsaved, the change waits in memory; the window is not touched.
+                    if (!persist()) break;
+                }
+                const auto* current = find(record.id);
+                if (!current) break;
+                // A copy: the restore rewrites the records.
+                const WindowSnoozeRecord now = *current;
+                restore(now, *seen.element, true);
+                if (find(record.id) && ref.observe(record.identity).observation.isLive(false))
+                    forget(record.id, false);
+                break;
+            }
+            case WindowSnoozeDecision::remove:
+            case WindowSnoozeDecision::complete:
+                forget(record.id, seen.observation.isInvalid());
+                break;
+            case WindowSnoozeDecision::retain:
+                break;
+        }
+    }
+    if (dirty_) trySave();
+    const bool confirmed = records_.empty() && !dirty_;
+    log(LogLevel::info, "snooze recovery: " + std::to_string(records_.size()) +
+                            " pending, confirmed=" + (confirmed ? "true" : "false"));
+    return confirmed;
+}
+
+void WindowSnoozeController::dump() const {
+    const auto active = std::count_if(records_.begin(), records_.end(),
+                                      [](const auto& r) { return r.phase != WindowSnoozePhase::restored; });
+    const auto quiet = std::count_if(records_.begin(), records_.end(), [](const auto& r) { return r.quietUntilSelected; });
+    log(LogLevel::info, "snooze dump: count=" + std::to_string(active) + " quiet=" + std::to_string(quiet));
+    std::vector<std::pair<std::string, const WindowSnoozeRecord*>> sorted;
+    for (const auto& record : records_) sorted.emplace_back(record.id.uuidString(), &record);
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, record] : sorted)
+        log(LogLevel::info, "snooze record: id=" + id + " wid=" + std::to_string(record->identity.windowID) +
+                                " deadline=" + secondsText(record->deadline) + " phase=" +
+                                std::string(toString(record->phase)) + " quiet=" +
+                                (record->quietUntilSelected ? "true" : "false") +
+                                " deferred=" + deferral(record->id).value_or("none"));
+}
+
+}  // namespace kestrune

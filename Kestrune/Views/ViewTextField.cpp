@@ -1,0 +1,79 @@
+#include "Kestrune/Views/ViewTextField.hpp"
+#include "Kestrune/Views/ViewSpacer.hpp"
+
+#include "Kestrune/Views/UX.hpp"
+#include "Kestrune/Views/ViewPushButton.hpp"
+#include "KestruneRules/Support/Graphemes.hpp"
+
+namespace kestrune {
+
+namespace {
+
+constexpr std::uint16_t deleteKeyCode = 51;
+constexpr std::uint16_t forwardDeleteKeyCode = 117;
+/// Command, Control: a shortcut, not typing.
+constexpr std::uint64_t shortcutFlags = (1ull << 20) | (1ull << 18);
+
+std::string printable(std::string_view typed) {
+    std::string out;
+    for (const char c : typed) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+ViewTextField::Edit ViewTextField::apply(std::string& text, const PanelEvent& event) {
+    if (event.kind != PanelEvent::Kind::keyDown) return Edit::none;
+    switch (ViewPushButton::keyOf(event)) {
+        case ViewPushButton::Key::returnKey: return Edit::returnKey;
+        case ViewPushButton::Key::escape: return Edit::escape;
+        case ViewPushButton::Key::none: break;
+    }
+    if (event.modifierFlags & shortcutFlags) return Edit::none;
+    if (event.keyCode == deleteKeyCode || event.keyCode == forwardDeleteKeyCode) {
+        if (text.empty()) return Edit::none;
+        const std::string valid = Graphemes::validUTF8(text);
+        const auto bounds = Graphemes::bounds(valid);
+        text = valid.substr(0, bounds.size() >= 2 ? bounds[bounds.size() - 2] : 0);
+        return Edit::changed;
+    }
+    const std::string typed = printable(event.characters.value_or(""));
+    if (typed.empty()) return Edit::none;
+    text += typed;
+    return Edit::changed;
+}
+
+ViewNode ViewTextField::node() const {
+    const bool empty = text.empty();
+    ViewNode content;
+    content.kind = ViewNode::Kind::text;
+    content.id = id + ".text";
+    // One line: a long or pasted text is cut by the field, never by the panel.
+    content.text = ViewText{{TextRun{Graphemes::validUTF8(empty ? placeholder : text), fontSize}}, width - 12};
+    content.foreground = empty ? UX::textTertiary : UX::textPrimary;
+
+    ViewNode field;
+    field.kind = ViewNode::Kind::hstack;
+    field.id = id;
+    field.fixedWidth = width;
+    field.fixedHeight = height;
+    field.padding = EdgeInsets{0, 6, 0, 6};
+    field.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 5, ViewColor{0, 0, 0, 0.25},
+                                          focused ? ViewColor{0.04, 0.45, 0.95, 1} : UX::white24, focused ? 2.0 : 1.0, {}});
+    field.opacity = enabled ? 1 : 0.5;
+    field.accessibility.identifier = id;
+    field.accessibility.label = accessibilityLabel;
+    field.accessibility.value = text;
+    field.accessibility.hint = placeholder;
+    field.accessibility.childrenKept = false;
+    if (enabled && onFocus) field.onTap = onFocus;
+    field.children.push_back(std::move(content));
+    field.children.push_back(spacerNode());
+    return field;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,175 @@
+#include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Random sequences of window snooze: windows snoozed and unsnoozed by id, the
+// user un-minimising a snoozed window, a window closing, time passing and the
+// wall clock jumping. After every step: a window with a scheduled record that
+// no step un-minimised since its snooze is minimised and on no strip; after
+// a check no record outlives its window; no record's restore is written twice.
+//
+// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+
+namespace kestrune {
+namespace {
+
+enum class SnoozeStepKind : std::uint8_t { snooze, unsnooze, userRestore, close, wait, clockJump, count };
+
+constexpr const char* snoozeStepNames[] = {"snooze", "unsnooze", "userRestore", "close", "wait", "clockJump"};
+static_assert(std::size(snoozeStepNames) == static_cast<std::size_t>(SnoozeStepKind::count));
+
+constexpr WindowNumber candidates[] = {101, 102, 103, 201};
+
+struct SnoozeStep {
+    SnoozeStepKind kind = SnoozeStepKind::wait;
+    std::uint32_t a = 0;
+};
+
+std::string describeSnoozeSteps(const std::vector<SnoozeStep>& steps, std::size_t through) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
+        out << snoozeStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << ") ";
+    return out.str();
+}
+
+class SnoozeRun {
+public:
+    explicit SnoozeRun(std::uint64_t seed) : program(randomisedScenario) {
+        // Another application in front, so that due windows may come back.
+        program.world.activate(502);
+        program.settle();
+        (void)seed;
+    }
+
+    RandomisedProgram program;
+    /// Windows un-minimised by a step since their snooze.
+    std::set<WindowNumber> touched;
+
+    void apply(const SnoozeStep& s) {
+        const WindowNumber wid = candidates[s.a % std::size(candidates)];
+        switch (s.kind) {
+            case SnoozeStepKind::snooze: {
+                const double seconds = 5 + static_cast<double>(s.a % 600);
+                const bool done = program.run([&](WindowManager& wm) {
+                    const double now = WindowSnoozeController::seconds(wm.context().host().processInfo().wallClock());
+                    return static_cast<bool>(wm.snoozeWindow(wid, now + seconds));
+                });
+                if (done) touched.erase(wid);
+                break;
+            }
+            case SnoozeStepKind::unsnooze:
+                program.run([&](WindowManager& wm) { return static_cast<bool>(wm.unsnooze(wid)); });
+                touched.insert(wid);
+                break;
+            case SnoozeStepKind::userRestore:
+                if (program.world.anyWindow(wid) && program.world.anyWindow(wid)->minimized) {
+                    program.world.setMinimized(wid, false);
+                    touched.insert(wid);
+                }
+                break;
+            case SnoozeStepKind::close:
+                if (s.a % 4 == 0) program.world.closeWindow(wid);
+                break;
+            case SnoozeStepKind::wait: program.world.advance(static_cast<double>(s.a % 30)); break;
+            case SnoozeStepKind::clockJump: program.world.jumpClock(static_cast<double>(s.a % 900)); break;
+            case SnoozeStepKind::count: break;
+        }
+        program.settle();
+    }
+
+    std::string check() {
+        return program.run([&](WindowManager& wm) -> std::string {
+            const double now = WindowSnoozeController::seconds(wm.context().host().processInfo().wallClock());
+            for (const auto& record : wm.snoozes().records()) {
+                const WindowNumber wid = record.identity.windowID;
+                const auto* window = program.world.anyWindow(wid);
+                if (record.phase != WindowSnoozePhase::scheduled || !(record.deadline > now + 1) || touched.count(wid))
+                    continue;
+                if (!window) continue;
+                if (!window->minimized) return "window " + std::to_string(wid) + " is snoozed but not minimised";
+                for (const auto& [key, canvas] : wm.model.canvases)
+                    for (const auto& held : canvas->windows)
+                        if (held->windowID == wid && !held->minimized)
+                            return "snoozed window " + std::to_string(wid) + " on a strip";
+            }
+            return {};
+        });
+    }
+
+    /// After a check: every record's window still exists, and no restore was written twice.
+    std::string checkAfterCycle() {
+        program.world.advance(2.5);
+        program.settle();
+        const std::string outliving = program.run([&](WindowManager& wm) -> std::string {
+            for (const auto& record : wm.snoozes().records())
+                if (!program.world.anyWindow(record.identity.windowID))
+                    return "record of closed window " + std::to_string(record.identity.windowID);
+            return {};
+        });
+        if (!outliving.empty()) return outliving;
+        std::map<std::string, int> restores;
+        for (const auto& line : program.context->logger().tailSnapshot()) {
+            const auto at = line.find("snooze native: id=");
+            if (at == std::string::npos || line.find(" minimized=false ") == std::string::npos) continue;
+            const std::string id = line.substr(at + 18, 36);
+            if (++restores[id] > 1) return "restore of " + id + " written twice";
+        }
+        return {};
+    }
+};
+
+std::vector<SnoozeStep> snoozeSteps(std::uint64_t seed, std::size_t count) {
+    std::mt19937_64 rng(seed);
+    std::vector<SnoozeStep> steps;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto roll = rng() % 20;
+        const SnoozeStepKind kind = roll < 6    ? SnoozeStepKind::snooze
+                                    : roll < 8  ? SnoozeStepKind::unsnooze
+                                    : roll < 10 ? SnoozeStepKind::userRestore
+                                    : roll < 11 ? SnoozeStepKind::close
+                                    : roll < 16 ? SnoozeStepKind::wait
+                                                : SnoozeStepKind::clockJump;
+        steps.push_back({kind, static_cast<std::uint32_t>(rng())});
+    }
+    return steps;
+}
+
+void runSnoozeSeed(std::uint64_t seed, std::size_t count) {
+    const auto steps = snoozeSteps(seed, count);
+    SnoozeRun run(seed);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        run.apply(steps[i]);
+        auto problem = run.check();
+        if (problem.empty() && steps[i].kind != SnoozeStepKind::snooze) problem = run.checkAfterCycle();
+        if (!problem.empty()) {
+            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
+                          << "\nsteps: " << describeSnoozeSteps(steps, i);
+            return;
+        }
+    }
+    if (steps.size() < 20) return;
+    EXPECT_GT(run.program.loggedCount("snooze scheduled: wid="), 0u) << "seed " << seed << ": a window was snoozed";
+}
+
+TEST(SnoozeSequence, SnoozedWindowsStayMinimisedAndRecordsEndWithTheirWindows) {
+    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
+        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
+        runSnoozeSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
+        return;
+    }
+    for (std::uint64_t seed : {1u, 2u, 3u}) runSnoozeSeed(seed, 25);
+}
+
+}  // namespace
+}  // namespace kestrune
