@@ -9,10 +9,18 @@
 namespace kestrune {
 namespace {
 
+// Each dump, header and display lines joined again: the log's tail keeps one
+// entry per line of a message.
 std::vector<std::string> dumped(ManagerProgram& program) {
     std::vector<std::string> out;
-    for (const auto& line : program.context->logger().tailSnapshot())
-        if (line.find("selection dump:") != std::string::npos) out.push_back(line.substr(line.find("selection dump:")));
+    for (const auto& line : program.context->logger().tailSnapshot()) {
+        if (const auto at = line.find("selection dump:"); at != std::string::npos)
+            out.push_back(line.substr(at));
+        else if (!out.empty() && line.rfind("  display ", 0) == 0)
+            out.back() += line;
+    }
+    for (std::string& dump : out)
+        if (!dump.empty() && dump.back() == '\n') dump.pop_back();
     return out;
 }
 

@@ -55,8 +55,12 @@ struct HiddenChildProgram : TileHostingProgram {
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
         for (const auto& line : context->logger().tailSnapshot())
-            if (const auto at = line.find("tileHost: hidden stack visibility "); at != std::string::npos)
-                out.push_back(line.substr(at));
+            if (const auto at = line.find("tileHost: hidden stack visibility "); at != std::string::npos) {
+                // The log's lines keep their line feed.
+                std::string text = line.substr(at);
+                if (!text.empty() && text.back() == '\n') text.pop_back();
+                out.push_back(text);
+            }
         return out;
     }
     void hideContainer() {

@@ -92,7 +92,7 @@ TEST(HiddenStackAudit, AChildOnScreenIsHiddenAgainAndConfirmed) {
     EXPECT_EQ(program.count("graphics.describeWindows", confirming), 1u);
     EXPECT_EQ(program.lines(),
               (std::vector<std::string>{issued, "tileHost: hidden stack visibility confirmed wid=11 bundle=com.example.editor"}));
-    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.model.tileHosts.contains(11); }));
+    EXPECT_TRUE(program.now([](WindowManager& wm) { return wm.model.tileHosts.contains(11); }));
 }
 
 TEST(HiddenStackAudit, AChildStillOnScreenIsReleasedFromHosting) {
@@ -115,7 +115,7 @@ TEST(HiddenStackAudit, AChildTheWindowServerNoLongerDescribesStaysUnconfirmed) {
     EXPECT_EQ(program.lines(), (std::vector<std::string>{issued, "tileHost: hidden stack visibility unconfirmed wid=11 "
                                                                  "bundle=com.example.editor reason=onscreen-read-unknown"}));
     EXPECT_TRUE(program.backOffsLogged().empty());
-    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.model.tileHosts.contains(11); }));
+    EXPECT_TRUE(program.now([](WindowManager& wm) { return wm.model.tileHosts.contains(11); }));
 }
 
 // A refusal the window server reports is logged as one; a silent one looks
@@ -133,7 +133,12 @@ TEST(HiddenStackAudit, ARefusedHideEndsInARelease) {
                       "tileHost: hidden stack visibility refused wid=11 bundle=com.example.editor "
                       "reason=host-remains-onscreen"}))
             << effect;
-        EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.model.tileHosts.contains(11); })) << effect;
+        // Released: the record stays for its container, no longer admitted,
+        // and the window is an ordinary window of Desktop 1 again.
+        EXPECT_FALSE(program.now([](WindowManager& wm) { return wm.model.tileHosts.at(11).admitted; })) << effect;
+        EXPECT_EQ(program.now([&](WindowManager&) { return program.world.window(11).window->spaces; }),
+                  std::vector<SpaceId>{1})
+            << effect;
     }
 }
 
@@ -148,6 +153,8 @@ TEST(HiddenStackAudit, TheInjectedRefusalNeedsBothSwitchesAndHappensOnce) {
     };
     for (const Row& row : rows) {
         HiddenChildProgram program(row.environment);
+        // Still on screen after the first re-hide, so the second pass finds it again.
+        program.forceOnScreen(true);
         std::vector<std::string> words;
         for (int pass = 0; pass < 2; ++pass) {
             const std::size_t first = program.journalSize();
@@ -166,7 +173,7 @@ TEST(HiddenStackAudit, AConfirmationFindingAnythingChangedEndsSilently) {
     using Change = std::function<void(WindowManager&, ManagedWindow&)>;
     const auto onManager = [](Change change) {
         return [change](HiddenChildProgram& p) {
-            p.run([&](WindowManager& wm) { return (change(wm, *p.window), true); });
+            p.now([&](WindowManager& wm) { return (change(wm, *p.window), true); });
         };
     };
     struct Row {

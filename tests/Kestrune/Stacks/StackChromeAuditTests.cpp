@@ -30,7 +30,7 @@ struct AuditPassProgram : HiddenChildProgram {
     /// The passes run, as the on-screen list reads they make.
     std::size_t polls(std::size_t first = 0) const {
         std::size_t n = 0;
-        for (const auto& call : calls("graphics.windowList", first)) n += call.rfind("graphics.windowList(17, 0)", 0) == 0;
+        for (const auto& call : calls("graphics.windowList", first)) n += call.find("graphics.windowList(17, 0)") != std::string::npos;
         return n;
     }
     /// A chrome entry for stack "S" on display H.

@@ -36,7 +36,9 @@ struct FactsProgram : StacksProgram {
             item.groupID = "builder";
             items.push_back(item);
         }
-        return run([&](WindowManager& wm) { return wm.decorateMinimapItems(items, *canvasIn(wm), display()); });
+        // Read before: a run does not nest.
+        const DisplayInfo shown = display();
+        return run([&](WindowManager& wm) { return wm.decorateMinimapItems(items, *canvasIn(wm), shown); });
     }
     void host(WindowNumber window, std::function<void(TileHost&)> change) {
         run([&](WindowManager& wm) {
@@ -153,8 +155,9 @@ TEST(StackFacts, MinimapItemsOfAStackCarryItsSharesAndScroll) {
         return true;
     });
     const auto items = program.decorate({12, 11, 13, 99});
+    const DisplayInfo display = program.display();
     const auto cross = program.run([&](WindowManager& wm) {
-        return wm.stackColumnCross(program.stack, *FactsProgram::canvasIn(wm), program.display());
+        return wm.stackColumnCross(program.stack, *FactsProgram::canvasIn(wm), display);
     });
     ASSERT_TRUE(cross);
     EXPECT_EQ(items[1].stackIndex, 0);

@@ -16,7 +16,8 @@ TEST(StackProbes, AHiddenChildShownByTheProbeIsHiddenAgainByThePassThatFollows) 
     const std::size_t first = program.journalSize();
     program.now([](WindowManager& wm) { return (wm.stackHostProbe("hidden-show:11"), true); });
     EXPECT_TRUE(program.logged("stacks: host-probe exposed hidden child wid=11"));
-    EXPECT_TRUE(program.onLane([&] { return program.world.container(program.tileHost.space)->shown; }));
+    // Read with only the work due now: a run to idleness would let the pass hide it again.
+    EXPECT_TRUE(program.now([&](WindowManager&) { return program.world.container(program.tileHost.space)->shown; }));
     program.world.advance(0.16);
     EXPECT_EQ(program.lines(), std::vector<std::string>{"tileHost: hidden stack visibility retry=issued wid=11 "
                                                         "bundle=com.example.editor trigger=bridge-hidden-child"});
