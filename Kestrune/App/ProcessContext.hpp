@@ -151,6 +151,22 @@ public:
                 host_.processInfo().environment().variable("KESTRUNE_FAIL_TILE_RELEASE") == "1";
         return *tileReleaseFailureInjected_;
     }
+    /// The one pending stack chrome audit pass of the process; every request
+    /// cancels it first. Main thread.
+    std::optional<WorkItem> stackChromeAuditWork;
+    /// "KESTRUNE_BRIDGE" and "KESTRUNE_FAIL_STACK_HIDE_RETRY" both exactly
+    /// "1", read once per process: the first re-hide of a hidden stack child
+    /// is then refused without asking the window server. Main thread.
+    bool failStackHideRetry() {
+        if (!failStackHideRetry_) {
+            const ProcessEnvironment& environment = host_.processInfo().environment();
+            failStackHideRetry_ = environment.variable("KESTRUNE_BRIDGE") == "1" &&
+                                  environment.variable("KESTRUNE_FAIL_STACK_HIDE_RETRY") == "1";
+        }
+        return *failStackHideRetry_;
+    }
+    /// The injected re-hide refusal has happened; it happens once per process.
+    bool stackHideRetryFailed = false;
     /// The Mission Control probe's fixture windows, taken on first use and kept.
     const std::set<WindowNumber>& jqx246FixtureIDs();
     /// Mission Control being open, as last reported. Main thread.
@@ -227,6 +243,7 @@ private:
     SwitcherFullScreenWindowCache switcherFullScreenWindowCache_;
     std::optional<bool> tileLedgerFailureInjected_;
     std::optional<bool> tileReleaseFailureInjected_;
+    std::optional<bool> failStackHideRetry_;
     std::optional<std::set<WindowNumber>> jqx246FixtureIDs_;
     ScreenUpdateHold screenUpdateHold_;
     HostAllCounters hostAllCounters_;

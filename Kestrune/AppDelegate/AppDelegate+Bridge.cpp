@@ -160,7 +160,9 @@ void AppDelegate::wireBridge() {
                     order.push_back(static_cast<WindowNumber>(id));
             (void)self.windowManager->dropAtSlot(window, space, order);
         });
-    hooks.onSimMoveFloat = stand("simulateMoveFloat");
+    hooks.onSimMoveFloat = live([](AppDelegate& self, WindowNumber window, double x, double y) {
+        self.windowManager->simMoveFloat(window, Point{x, y});
+    });
     hooks.onSimSmartStripPromote = live([](AppDelegate& self, WindowNumber window, const std::string& name) {
         const auto promoted = self.windowManager->promoteStrip(window, name, std::nullopt);
         if (const auto* refusal = std::get_if<StripEditError>(&promoted))
@@ -173,10 +175,16 @@ void AppDelegate::wireBridge() {
     });
     hooks.onStackScrollbarDrag = live([](AppDelegate& self, bool on) { self.stackScrollbarDrag(on); });
     hooks.onStackScrollbarAnnounce = live([](AppDelegate& self) { self.stackScrollbarAnnounce(); });
-    hooks.onStackHostProbe = stand("stackHostProbe");
+    hooks.onStackHostProbe = live([](AppDelegate& self, const std::string& probe) {
+        self.context_.logger().log(LogLevel::info, "bridge stackHostProbe:" + probe);
+        self.windowManager->stackHostProbe(probe);
+    });
     hooks.onSelect = live([](AppDelegate& self, const std::string& display, WindowNumber window,
                              const std::string& mode) { self.windowManager->bridgeSelect(display, window, mode); });
-    hooks.onSelectionDump = dump("selectionDump");
+    hooks.onSelectionDump = live([](AppDelegate& self) {
+        self.context_.logger().log(LogLevel::info, "bridge selectionDump");
+        self.windowManager->selectionDump();
+    });
     hooks.onFocusSync = live([](AppDelegate& self) {
         // Forgetting the last raise and read makes the sync take the focus as it is now.
         self.windowManager->focus.raiseEcho.reset();

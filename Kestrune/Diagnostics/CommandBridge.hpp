@@ -119,14 +119,16 @@ public:
     std::function<void(WindowNumber, const std::string&)> onWindowSendDisplay;
     /// Window, Space and the slot to drop it at (empty: none).
     std::function<void(WindowNumber, SpaceId, const std::vector<std::int64_t>&)> onWindowSendSpace;
-    std::function<void(double, double)> onSimMoveFloat;
+    /// A float's id and its new top-left corner.
+    std::function<void(WindowNumber, double, double)> onSimMoveFloat;
     /// Window and the Smart Strip's name.
     std::function<void(WindowNumber, const std::string&)> onSimSmartStripPromote;
     /// A bundle identifier; empty: every application.
     std::function<void(const std::string&)> onSimSmartStripSort;
     std::function<void(bool)> onStackScrollbarDrag;
     std::function<void()> onStackScrollbarAnnounce;
-    std::function<void()> onStackHostProbe;
+    /// The probe text after "stackHostProbe:".
+    std::function<void(const std::string&)> onStackHostProbe;
     /// Display, window and the intent word ("replace" when the verb names none).
     std::function<void(const std::string&, WindowNumber, const std::string&)> onSelect;
     std::function<void()> onSelectionDump;

@@ -184,6 +184,8 @@ public:
     void scrollBy(const StackID& stack, double distance);
     /// Logs the developer hooks' line for `label` over the shown scrollbars.
     void scrollbarDump(const std::string& label);
+    /// The chrome's developer host probe; it knows no command yet and says so.
+    void hostProbe(const std::string& text);
 
     // --- Placement (StackChromePlacement.cpp).
     /// Puts one stack's chrome at its item shifted by (dx, dy); nothing without an entry.

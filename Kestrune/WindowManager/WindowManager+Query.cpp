@@ -217,15 +217,11 @@ WindowInfo WindowManager::windowInfo(ManagedWindow& window, const DisplayInfo& d
         info.stackCount = stack->count;
         if (stack->visible) info.visibleFrame = rectDTO(*stack->visible);
         if (stack->clip) info.clipFrame = rectDTO(*stack->clip);
-    }
-    if (holder) {
-        if (const auto member = holder->stackOf.find(window.windowID); member != holder->stackOf.end()) {
-            if (const auto chrome = stackBackdrops().shown(member->second)) {
-                StackChromeInfo shown{chrome->offset, rectDTO(chrome->backdrop), std::nullopt, std::nullopt};
-                if (chrome->track) shown.track = rectDTO(*chrome->track);
-                if (chrome->thumb) shown.thumb = rectDTO(*chrome->thumb);
-                info.stackChrome = shown;
-            }
+        if (const auto& chrome = stack->chrome) {
+            StackChromeInfo shown{chrome->offset, rectDTO(chrome->backdrop), std::nullopt, std::nullopt};
+            if (chrome->track) shown.track = rectDTO(*chrome->track);
+            if (chrome->thumb) shown.thumb = rectDTO(*chrome->thumb);
+            info.stackChrome = shown;
         }
     }
     if (tileHost) {
@@ -261,22 +257,6 @@ FocusedWindowReply WindowManager::focusedWindowReply() {
     const auto position = canvas.tiledIndex(focused);
     reply.window = windowInfo(*focused, *display, canvas.key.spaceID, position.value_or(0) + 1, true, std::nullopt);
     return reply;
-}
-
-// ---- Lanes and stacks, as far as their own features are not built yet.
-
-std::optional<WindowManager::StackWindowInfo> WindowManager::stackWindowInfo(WindowNumber window,
-                                                                             const Canvas& canvas) const {
-    if (!canvas.lanesEnabled) return std::nullopt;
-    const auto stack = canvas.stackOf.find(window);
-    if (stack == canvas.stackOf.end()) return std::nullopt;
-    const auto members = canvas.windowsInStack(stack->second);
-    StackWindowInfo info;
-    info.id = stack->second.raw;
-    info.count = static_cast<std::int64_t>(members.size());
-    for (std::size_t i = 0; i < members.size(); ++i)
-        if (members[i]->windowID == window) info.index = static_cast<std::int64_t>(i);
-    return info;
 }
 
 }  // namespace kestrune

@@ -6,6 +6,7 @@
 #include "Kestrune/Selection/BatchSendQueue.hpp"
 #include "Kestrune/Selection/ArrangeStrip.hpp"
 #include "Kestrune/Selection/SelectionActions.hpp"
+#include "Kestrune/Selection/SelectionDump.hpp"
 
 namespace kestrune {
 
@@ -127,6 +128,7 @@ std::optional<GroupID> WindowManager::windowGroup(WindowNumber window) {
     return GroupOperations(*this).windowGroup(window);
 }
 
+void WindowManager::selectionDump() { SelectionDump(*this).write(); }
 std::vector<WindowNumber> WindowManager::batchTargets(WindowNumber anchor) { return BatchActions(*this).targets(anchor); }
 
 void WindowManager::batchFloat(WindowNumber anchor) { BatchActions(*this).toggleFloat(anchor); }

@@ -1,12 +1,16 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Stacks/HiddenStackAudit.hpp"
 #include "Kestrune/Stacks/SelectionStack.hpp"
 #include "Kestrune/Stacks/SplitNote.hpp"
+#include "Kestrune/Stacks/StackChromeAudit.hpp"
 #include "Kestrune/Stacks/StackCommands.hpp"
+#include "Kestrune/Stacks/StackFacts.hpp"
 #include "Kestrune/Stacks/StackFit.hpp"
 #include "Kestrune/Stacks/StackLanding.hpp"
 #include "Kestrune/Stacks/StackMoves.hpp"
+#include "Kestrune/Stacks/StackProbes.hpp"
 
 // The stacks' entry points: each hands its call to its type in Kestrune/Stacks/.
 
@@ -119,6 +123,53 @@ void WindowManager::scrollStackBy(const StackID& stack, const std::string& displ
 void WindowManager::scrollStackTo(const StackID& stack, const std::string& displayUUID, double) {
     StackLanding(*this).scrollStack(stack, displayUUID);
 }
+
+void WindowManager::auditHiddenStackVisibility(const std::vector<CanvasOnDisplay>& canvases,
+                                               const std::string& trigger) {
+    HiddenStackAudit(*this).audit(canvases, trigger);
+}
+
+std::vector<HiddenStackAuditCandidate> WindowManager::hiddenStackAuditCandidates(
+    const std::shared_ptr<Canvas>& canvas, const DisplayInfo& display) {
+    return HiddenStackAudit(*this).candidates(canvas, display);
+}
+
+void WindowManager::confirmHiddenStackVisibility(WindowNumber window, const SpaceKey& canvasKey,
+                                                 const std::string& displayUUID, const AXElement& element,
+                                                 const StackLayout::ChildPlan& plan, SpaceId hostSpace,
+                                                 const std::string& bundle) {
+    HiddenStackAudit(*this).confirm(window, canvasKey, displayUUID, element, plan, hostSpace, bundle);
+}
+
+bool WindowManager::isStackAuditQuiet(SpaceId space, const std::string& displayUUID) {
+    return HiddenStackAudit(*this).isQuiet(space, displayUUID);
+}
+
+void WindowManager::scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks) {
+    StackChromeAudit(*this).schedule(trigger, after, rechecks);
+}
+
+void WindowManager::auditStackChrome(const std::string& trigger, std::int64_t remaining) {
+    StackChromeAudit(*this).pass(trigger, remaining);
+}
+
+std::optional<WindowManager::StackWindowInfo> WindowManager::stackWindowInfo(WindowNumber window,
+                                                                             const Canvas& canvas) {
+    return StackFacts(*this).windowInfo(window, canvas);
+}
+
+std::vector<MinimapItem> WindowManager::decorateMinimapItems(std::vector<MinimapItem> items, const Canvas& canvas,
+                                                             const DisplayInfo& display) {
+    return StackFacts(*this).decorate(std::move(items), canvas, display);
+}
+
+void WindowManager::simMoveFloat(WindowNumber window, Point to) { StackProbes(*this).simMoveFloat(window, to); }
+
+std::shared_ptr<ManagedWindow> WindowManager::floatingWindow(WindowNumber window) {
+    return StackProbes(*this).floatingWindow(window);
+}
+
+void WindowManager::stackHostProbe(const std::string& text) { StackProbes(*this).stackHostProbe(text); }
 
 std::optional<WindowManager::CommandTarget> WindowManager::stackTarget(WindowNumber window,
                                                                        const std::optional<std::string>& displayUUID) {

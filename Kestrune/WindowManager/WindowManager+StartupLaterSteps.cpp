@@ -13,10 +13,6 @@
 namespace kestrune {
 
 void WindowManager::startStallWatchdog() { noteStep("startStallWatchdog"); }
-void WindowManager::scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks) {
-    noteStep("scheduleStackChromeAudit " + std::string(trigger) + " " + std::to_string(after).substr(0, 4) + " " +
-             std::to_string(rechecks));
-}
 void WindowManager::forgetAppIcon(const RunningApp& app) { context_.appIconCache().forget(app); }
 
 bool WindowManager::canScrollToward(const std::string& displayUUID, bool towardEnd) {

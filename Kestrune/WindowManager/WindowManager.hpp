@@ -148,6 +148,7 @@
 namespace kestrune {
 
 class ProcessContext;
+struct HiddenStackAuditCandidate;
 class WindowSnoozePicker;
 
 /// Whether a login-session dictionary says the session is on the console
@@ -1306,6 +1307,9 @@ public:
         std::int64_t index = 0;
         std::int64_t count = 0;
         std::optional<Rect> visible;
+        /// The stack's chrome as shown; none while its card is not.
+        std::optional<StackBackdropController::Shown> chrome;
+        /// The container's clip while the window is a stack child.
         std::optional<Rect> clip;
         friend bool operator==(const StackWindowInfo&, const StackWindowInfo&) = default;
     };
@@ -1323,7 +1327,7 @@ public:
     /// None while the canvas has lanes off.
     std::optional<std::vector<LaneInfo>> laneInfos(const Canvas& canvas, const DisplayInfo& display);
     /// None while lanes are off or when the window is in no stack.
-    std::optional<StackWindowInfo> stackWindowInfo(WindowNumber window, const Canvas& canvas) const;
+    std::optional<StackWindowInfo> stackWindowInfo(WindowNumber window, const Canvas& canvas);
 
     // ---- Layout invariant check (the refresh runs it as checkLayoutInvariants).
     LayoutInvariant::CanvasSnapshot invariantSnapshot(const Canvas& canvas, const std::vector<DisplayInfo>& displays,
@@ -1833,7 +1837,7 @@ public:
     static std::vector<MinimapDisplayTarget> minimapDisplayTargets(const std::vector<DisplayInfo>& sorted,
                                                                    const DisplayInfo& display);
 
-    // Services of later features the model uses, at their least.
+    /// The group and stack fields of one lane's items (StackFacts, entry in WindowManager+Stacks).
     std::vector<MinimapItem> decorateMinimapItems(std::vector<MinimapItem> items, const Canvas& canvas,
                                                   const DisplayInfo& display);
     /// The icon fields of a minimap state; `reuseLast` keeps the last state's icons of the same desktop.
@@ -2197,6 +2201,20 @@ public:
     bool toggleStackFullHeight();
     void scrollStackBy(const StackID& stack, const std::string& displayUUID, double delta);
     void scrollStackTo(const StackID& stack, const std::string& displayUUID, double offset);
+    /// Hidden stack children kept off screen (HiddenStackAudit); only the chrome audit pass runs it.
+    void auditHiddenStackVisibility(const std::vector<CanvasOnDisplay>& canvases, const std::string& trigger);
+    std::vector<HiddenStackAuditCandidate> hiddenStackAuditCandidates(const std::shared_ptr<Canvas>& canvas,
+                                                                      const DisplayInfo& display);
+    void confirmHiddenStackVisibility(WindowNumber window, const SpaceKey& canvasKey, const std::string& displayUUID,
+                                      const AXElement& element, const StackLayout::ChildPlan& plan,
+                                      SpaceId hostSpace, const std::string& bundle);
+    bool isStackAuditQuiet(SpaceId space, const std::string& displayUUID);
+    /// The stack chrome audit pass (StackChromeAudit); run only by its scheduled work.
+    void auditStackChrome(const std::string& trigger, std::int64_t remaining);
+    /// The developer probes (StackProbes).
+    void simMoveFloat(WindowNumber window, Point to);
+    std::shared_ptr<ManagedWindow> floatingWindow(WindowNumber window);
+    void stackHostProbe(const std::string& text);
 
     // ---- Move-window and width commands (Kestrune/StripCommands/; WindowManager+WidthCommands).
     /// -1 left, +1 right: the tile, or its whole column where stacks or groups are.
@@ -2422,6 +2440,8 @@ public:
     std::vector<WindowNumber> blockOrder(const std::vector<WindowNumber>& order, const std::vector<WindowNumber>& moving,
                                          std::optional<WindowNumber> before);
     void bridgeSelect(const std::string& displayUUID, WindowNumber window, const std::string& mode);
+    /// Logs every display's selection, held set, arrange capacity and groups (SelectionDump).
+    void selectionDump();
     bool arrangeStrip(Canvas& canvas, const DisplayInfo& display);
     StripArrangement::Band arrangeBand(const DisplayInfo& display) const;
     /// The columns an arrange of the canvas's selection would take; none when a group forbids it.

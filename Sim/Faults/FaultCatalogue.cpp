@@ -104,6 +104,7 @@ std::vector<FaultOperation> graphicsFaultOperations() {
         {"graphics.sessionDictionary", process, {latency, missing}},
         {"graphics.describeWindows", process, {latency, null, notArray}},
         {"graphics.windowListEntry", {"pid", "bundle", "window", "key"}, {missing}},
+        {"graphics.windowOnScreen", {"pid", "bundle", "window"}, {value}},
         {"graphics.windowLevelForKey", {"pid", "bundle", "key"}, {latency}},
         {"graphics.activeDisplayList", process, {latency, error}},
         {"graphics.displayBounds", display, {latency}},

@@ -41,7 +41,9 @@ std::vector<FaultOperation> workspaceFaultOperations();
 /// `notArray`; "graphics.windowListEntry" takes one key ("kCGWindowNumber",
 /// "kCGWindowLayer", "kCGWindowBounds", "kCGWindowIsOnscreen" (a shown
 /// window then reads as off screen), or "X", "Y", "Width", "Height" of the
-/// bounds) out of matching windows' entries; a `null` display UUID; a
+/// bounds) out of matching windows' entries; "graphics.windowOnScreen"
+/// `value:true` or `value:false` forces a window's on-screen flag in window
+/// lists and descriptions; a `null` display UUID; a
 /// display list failing with `error`; no session dictionary with `missing`;
 /// a refused monitor ("graphics.addMonitor" `null`, match "scope" "global" or
 /// "local").

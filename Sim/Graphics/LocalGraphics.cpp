@@ -80,7 +80,7 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref,
     PlistDictionary out;
     out.emplace_hint(out.end(), "kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
     if (bounded) out.emplace_hint(out.end(), "kCGWindowBounds", std::move(bounds));
-    if (kept("kCGWindowIsOnscreen") && world_.isOnScreen(ref)) out.emplace_hint(out.end(), "kCGWindowIsOnscreen", true);
+    if (kept("kCGWindowIsOnscreen") && listedOnScreen(call, ref)) out.emplace_hint(out.end(), "kCGWindowIsOnscreen", true);
     if (layered) out.emplace_hint(out.end(), "kCGWindowLayer", std::int64_t{window.layer});
     // A process reads its own windows' titles without screen-capture permission.
     if (showsTitles || owner == caller_.pid) out.emplace_hint(out.end(), "kCGWindowName", window.title);
@@ -88,6 +88,24 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref,
     out.emplace_hint(out.end(), "kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
     out.emplace_hint(out.end(), "kCGWindowOwnerPID", std::int64_t{owner});
     return out;
+}
+
+// "graphics.windowOnScreen" with `value:true` or `value:false` forces the
+// flag whatever the window's container says (a hide that did not take).
+bool LocalGraphics::listedOnScreen(PlatformCall& call, const World::WindowRef& ref) {
+    if (world_.faults().armedFor("graphics.windowOnScreen")) {
+        const FaultSubject subject{{"pid", std::to_string(caller_.pid)},
+                                   {"bundle", caller_.bundle},
+                                   {"window", std::to_string(ref.window->id)}};
+        if (const auto effect = world_.faults().hit("graphics.windowOnScreen", subject, world_.now());
+            effect && effect->kind == FaultEffectKind::value && effect->value) {
+            if (const bool* forced = effect->value->asBool()) {
+                call.noteFault(effect->text() + " " + std::to_string(ref.window->id) + " on screen");
+                return *forced;
+            }
+        }
+    }
+    return world_.isOnScreen(ref);
 }
 
 std::optional<PlistValue> LocalGraphics::listAnswer(const PlatformCall& call, PlistArray entries,
@@ -144,7 +162,7 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
         if (!including) listed = world_.windowsFrontToBack();
         else if (const auto one = world_.listedWindow(relativeTo)) listed.push_back(*one);
         for (const World::WindowRef& ref : listed) {
-            if (onScreenOnly && !world_.isOnScreen(ref)) continue;
+            if (onScreenOnly && !listedOnScreen(call, ref)) continue;
             if (noDesktop && isDesktopElement(*ref.window)) continue;
             entries.push_back(entry(call, ref, showsTitles));
         }

@@ -60,6 +60,8 @@ public:
                                        EventTapOptions options, std::uint64_t mask, World::TapDispatch dispatch);
 
 private:
+    /// Whether the window server lists the window as on screen (its forcing fault, else the World).
+    bool listedOnScreen(PlatformCall& call, const World::WindowRef& ref);
     /// One window's dictionary, less the keys a fault takes out.
     PlistValue entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles);
     /// A list answer as a fault leaves it, with its journal text.

@@ -270,6 +270,19 @@ TEST(BridgeHooks, TheSendVerbsReachTheManagersSends) {
     EXPECT_TRUE(program.logged("sendWindow(off-space): unknown target space 998"));
 }
 
+// The stack and selection verbs reach the manager and say so first.
+TEST(BridgeHooks, TheStackProbeFloatMoveAndSelectionDumpReachTheManager) {
+    BridgeProgram program;
+    program.now([](AppDelegate& d) {
+        d.bridge->onStackHostProbe("hidden-show:x");
+        d.bridge->onSimMoveFloat(4242, 10, 20);
+        d.bridge->onSelectionDump();
+    });
+    for (const char* line : {"bridge stackHostProbe:hidden-show:x", "stacks: host-probe hidden-show refused wid-or-plan=x",
+                             "simMoveFloat: wid=4242 is not a float", "bridge selectionDump", "selection dump:"})
+        EXPECT_TRUE(program.logged(line)) << line;
+}
+
 // The simulated override names no window: the rule is written and nothing is switched.
 TEST(BridgeHooks, TheSimulatedOverrideWritesTheRuleOnly) {
     BridgeProgram program;

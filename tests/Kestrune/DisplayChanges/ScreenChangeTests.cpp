@@ -148,7 +148,6 @@ TEST(ScreenChanges, ADisplayChangeLeavesTheOverviewBeforeReKeyingAndForgetsAccep
     EXPECT_EQ(keyedWhenZoomLeft, std::optional<bool>(true));
     const std::vector<std::string> expected{"freezeRecoveryCheckpoint true display-change",
                                             "exitZoom display change",
-                                            "scheduleStackChromeAudit display-change 1.50 40",
                                             "dismissPortraitPeeks",
                                             "endAllDesktopTransitions",
                                             "persistOwnedTileHostNames"};
@@ -158,6 +157,9 @@ TEST(ScreenChanges, ADisplayChangeLeavesTheOverviewBeforeReKeyingAndForgetsAccep
         if (program.steps[i].text != "runRecoveryPass" && program.steps[i].text != "verifyLayoutRecovery")
             steps.push_back(program.steps[i].text);
     EXPECT_EQ(steps, expected);
+    // The stack chrome audit pass is due 1.5 s after the change.
+    EXPECT_DOUBLE_EQ(program.run([](WindowManager& wm) { return wm.context().stackChromeAuditWork->deadline(); }),
+                     changed + 1.5);
     program.run([](WindowManager& wm) {
         EXPECT_TRUE(wm.tileHosting.tileSizeAccepted.empty());
         EXPECT_FALSE(wm.model.canvases.count(SpaceKey{startupDisplayB, 2}));

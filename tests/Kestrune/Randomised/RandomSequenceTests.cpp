@@ -11,6 +11,7 @@
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
 #include "Kestrune/Selection/BatchSendQueue.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
+#include "Kestrune/Stacks/HiddenStackAudit.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Document/ConfigDocument.hpp"
@@ -2391,6 +2392,13 @@ public:
 
             if (containerChecks)
                 if (auto problem = hostedProblem(wm); !problem.empty()) return problem;
+            // A hidden stack child stays off screen; one whose hide was refused
+            // has been released from hosting and is no longer one.
+            if (containerChecks && (world.state().mouseButtons & 1) == 0)
+                for (const auto& [canvas, display] : wm.currentCanvases())
+                    for (const auto& child : wm.hiddenStackAuditCandidates(canvas, display))
+                        if (const auto ref = world.window(child.window->windowID); ref.window && world.isOnScreen(ref))
+                            return "hidden stack child " + std::to_string(child.window->windowID) + " is on screen";
             if (stackChrome)
                 if (auto problem = stackChromeProblem(wm); !problem.empty()) return problem;
 

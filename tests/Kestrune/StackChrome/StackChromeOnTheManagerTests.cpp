@@ -105,6 +105,8 @@ TEST(StackChromeOnTheManager, TheCanvasQueryReportsAStackedWindowsChrome) {
     auto canvas = program.canvasWith({11, 12});
     const StackBackdropItem item = stackOnH(40);
     const auto infos = program.now([&](WindowManager& wm) {
+        // Stacks are facts of a canvas with lanes on only.
+        canvas->lanesEnabled = true;
         canvas->stackOf[11] = StackID("S");
         canvas->stackOf[12] = StackID("S");
         StackBackdropItem scrolled = item;

@@ -263,11 +263,12 @@ TEST(Observers, ARegularActivationIsRecordedAndFollowedByTheScratchpad) {
     program.run([](WindowManager& wm) {
         EXPECT_EQ(wm.desktops.appHistory.currentPID(), viewerPid);
         EXPECT_EQ(wm.desktops.activatedAt.count(viewerPid), 1u);
+        // The activation asks for the stack chrome audit pass 0.5 s later (by
+        // the uptime, read here: a run goes on until the World is idle).
+        EXPECT_DOUBLE_EQ(wm.context().stackChromeAuditWork->deadline(),
+                         wm.context().host().processInfo().uptime() + 0.5);
         return true;
     });
-    // The Desktop change that follows the activation schedules an audit of its own.
-    EXPECT_EQ(program.stepsStarting("scheduleStackChromeAudit activate", first),
-              (std::vector<std::string>{"scheduleStackChromeAudit activate 0.50 40"}));
     EXPECT_EQ(program.stepsStarting("scratchpadFollowActivation", first),
               (std::vector<std::string>{"scratchpadFollowActivation 502 501"}));
 }

@@ -131,6 +131,19 @@ TEST(Graphics, FaultsBreakListsAndDisplaysAsTheProgramMustSurvive) {
              EXPECT_EQ(bounds.size(), 3u);
              EXPECT_FALSE(bounds.count("Width"));
          }},
+        {"a shown window forced off screen",
+         R"({"on": "graphics.windowOnScreen", "match": {"window": 101}, "effect": "value:false"})",
+         [](Graphics& g) {
+             EXPECT_EQ(numbersOf(g.windowList(17, 0)), (std::vector<std::int64_t>{201, 402}));
+             EXPECT_FALSE(entryOf(g.describeWindows(std::vector<WindowNumber>{101}), 0).count("kCGWindowIsOnscreen"));
+         }},
+        {"a window of another Desktop forced on screen",
+         R"({"on": "graphics.windowOnScreen", "match": {"window": 102}, "effect": "value:true"})",
+         [](Graphics& g) {
+             EXPECT_EQ(numbersOf(g.windowList(1, 0)), (std::vector<std::int64_t>{201, 101, 102, 402, 401}));
+             EXPECT_EQ(entryOf(g.describeWindows(std::vector<WindowNumber>{102}), 0).at("kCGWindowIsOnscreen"),
+                       PlistValue(true));
+         }},
         {"a null description", R"({"on": "graphics.describeWindows", "effect": "null"})",
          [](Graphics& g) { EXPECT_FALSE(g.describeWindows(std::vector<WindowNumber>{101})); }},
         {"a nil display UUID", R"({"on": "graphics.displayUUID", "match": {"display": 1}, "effect": "null"})",
