@@ -9,6 +9,7 @@
 #include "Kestrune/Overlays/DragDestinationCue.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <ctime>
 
@@ -26,12 +27,16 @@ void present(benchmark::State& state, bool resize) {
     bench::ManagerBenchProcess process(bench::oneDesktopScenario(1, OSVersion{27, 0, 0}));
     process.now([](WindowManager& wm) { wm.dragCue().present("Move to B", 77, 0.6f, std::nullopt, {100, 100, 400, 300}); });
     int step = 0;
+    // Each round starts the count again, so the profile holds the last round alone.
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         ++step;
         const Rect frame = resize ? Rect{100, 100, 400.0 + step % 2 * 20, 300}
                                   : Rect{100.0 + step % 40, 100, 400, 300};
         const double start = processSeconds();
+        CALLGRIND_START_INSTRUMENTATION;
         process.now([frame](WindowManager& wm) { wm.dragCue().present("Move to B", 77, 0.6f, std::nullopt, frame); });
+        CALLGRIND_STOP_INSTRUMENTATION;
         state.SetIterationTime(processSeconds() - start);
     }
 }

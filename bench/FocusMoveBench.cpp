@@ -13,10 +13,24 @@
 // as the shell does it, off and then on ("border.enabled"); BM_BorderTrackMove
 // and BM_BorderUpdate hold the ring's follow of a move of the focused window
 // (one move notice) against a full update for the same window.
+//
+// BM_FocusMoveLimelight runs it with the limelight made and wired as the shell
+// does it, off and then on ("limelight.intensity" 0.7, the windows method),
+// timed after two warm-up moves so every window is already recorded in the
+// brightness ledger; BM_FocusMoveChrome with the border and the limelight both
+// off and both on.
+//
+// BM_BorderRideTick is one frame of the ring's ride follower while the host it
+// rides glides, against one glide frame step of 4 hosts
+// (host_glide_bench::BM_GlideFrame/4): at most a tenth of it. Both run their
+// loop inside one turn of the main lane.
 
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
+#include "Kestrune/Motion/HostGlide.hpp"
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
+#include "Kestrune/Overlays/LimelightController.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "Sim/Scheduler/SchedulerCore.hpp"
 #include "bench/ManagerBenchProcess.hpp"
@@ -62,17 +76,37 @@ struct Program : bench::ManagerBenchProcess {
     ~Program() {
         now([this](WindowManager& wm) {
             wm.collaborators.border.reset();
+            wm.collaborators.limelight.reset();
             border.reset();
+            limelight.reset();
             hotkeys.reset();
             keybindings.reset();
         });
     }
 
     /// The focus border made and wired as the shell does, on or off.
-    void wireBorder(bool enabled) {
-        std::ofstream(root + "/config.toml") << (enabled ? "[border]\nenabled = true\n" : "[border]\nenabled = false\n");
+    void wireBorder(bool enabled) { wireChrome(enabled, std::nullopt); }
+    /// The border and, when `limelight` is given, the limelight on or off.
+    void wireChrome(bool borderOn, std::optional<bool> limelightOn) {
+        std::ofstream(root + "/config.toml")
+            << (borderOn ? "[border]\nenabled = true\n" : "[border]\nenabled = false\n")
+            << (limelightOn && *limelightOn ? "[limelight]\nintensity = 0.7\nmethod = \"windows\"\n" : "");
         now([&](WindowManager& wm) {
             wm.context().sharedConfigStore()->reload();
+            if (limelightOn) {
+                limelight = std::make_shared<LimelightController>(wm.context());
+                std::weak_ptr<WindowManager> weak = manager;
+                limelight->focusCandidates = [weak] {
+                    const auto held = weak.lock();
+                    return held ? held->limelightFocusCandidates() : LimelightController::Candidates{};
+                };
+                limelight->canRefreshAfterAnchorLoss = [weak] {
+                    const auto held = weak.lock();
+                    return held && held->isSessionActive();
+                };
+                wm.collaborators.limelight = limelight;
+                limelight->applyConfiguration(true);
+            }
             border = std::make_shared<BorderController>(wm.context());
             std::weak_ptr<WindowManager> weak = manager;
             border->glideSpaceForWindow = [weak](WindowNumber window) -> std::optional<SpaceId> {
@@ -112,6 +146,7 @@ struct Program : bench::ManagerBenchProcess {
     std::shared_ptr<KeybindingStore> keybindings;
     std::unique_ptr<HotkeyManager> hotkeys;
     std::shared_ptr<BorderController> border;
+    std::shared_ptr<LimelightController> limelight;
 };
 
 /// The CPU clocks of the program's main lane and of the focus-raise worker's
@@ -221,6 +256,61 @@ BENCHMARK(focus_move_bench::BM_FocusMoveBorder)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
+/// Windows the World holds dark.
+std::size_t darkWindows(Program& program) {
+    std::size_t dark = 0;
+    for (const auto& [window, level] : program.world.state().brightness) dark += level != 0;
+    return dark;
+}
+
+/// The move of BM_FocusMove with the limelight wired, and with the border
+/// too when `border`; on or off by range(1).
+void chromeMove(benchmark::State& state, bool border) {
+    const int windows = static_cast<int>(state.range(0));
+    Program program(windows);
+    const bool on = state.range(1) != 0;
+    program.wireChrome(border && on, on);
+    program.reconcile();
+    // Two warm-up moves: every window is recorded, so no persist is timed.
+    program.world.pressKey(rightArrow, optionCommand);
+    program.world.advance(0.5);
+    program.world.pressKey(leftArrow, optionCommand);
+    program.world.advance(0.5);
+    const std::size_t dark = darkWindows(program);
+    if (on ? dark + 1 < static_cast<std::size_t>(windows) : dark != 0)
+        state.SkipWithError(on ? "the limelight dimmed too few windows" : "dark windows while off");
+    if (border && program.ringShown() != on) state.SkipWithError("the ring is not as asked");
+    bool right = true;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.reconcile();
+        state.ResumeTiming();
+        CALLGRIND_START_INSTRUMENTATION;
+        program.world.pressKey(right ? rightArrow : leftArrow, optionCommand);
+        program.world.advance(0.05);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        right = !right;
+    }
+    if (on && darkWindows(program) + 1 < static_cast<std::size_t>(windows))
+        state.SkipWithError("the dim did not follow the moves");
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_FocusMoveLimelight(benchmark::State& state) { chromeMove(state, false); }
+void BM_FocusMoveChrome(benchmark::State& state) { chromeMove(state, true); }
+BENCHMARK(focus_move_bench::BM_FocusMoveLimelight)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({500, 1})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(focus_move_bench::BM_FocusMoveChrome)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({500, 1})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
 /// The ring around the focused window of 50 following one move of it
 /// (`track` true, as the move notice does), or updated whole for it.
 void borderFollow(benchmark::State& state, bool track) {
@@ -252,5 +342,34 @@ void BM_BorderTrackMove(benchmark::State& state) { borderFollow(state, true); }
 void BM_BorderUpdate(benchmark::State& state) { borderFollow(state, false); }
 BENCHMARK(focus_move_bench::BM_BorderTrackMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(focus_move_bench::BM_BorderUpdate)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+/// One tick of the ride follower: the ring rides a host whose glide is in flight.
+void BM_BorderRideTick(benchmark::State& state) {
+    bench::ManagerBenchProcess process(bench::oneDesktopScenario(1, OSVersion{27, 0, 0}));
+    process.now([&](WindowManager& wm) {
+        ProcessContext& context = wm.context();
+        const auto border = std::make_shared<BorderController>(context);
+        const SpaceId space =
+            context.spaceMover().createTileHostSpace("bench.ride", {0, 0, 1600, 1000}).value_or(0);
+        {
+            auto locked = context.hostGlide().locked();
+            HostGlide::Move move;
+            move.to = Point{-2000, 0};
+            move.bounds = Rect{0, 0, 1600, 1000};
+            locked->moves[space] = move;
+        }
+        border->ride = BorderController::Ride{1, space};
+        CALLGRIND_ZERO_STATS;
+        for (auto _ : state) {
+            CALLGRIND_START_INSTRUMENTATION;
+            border->followRide();
+            CALLGRIND_STOP_INSTRUMENTATION;
+        }
+        if (!border->ride) state.SkipWithError("the ride ended while its host glides");
+        context.hostGlide().locked()->moves.clear();
+        border->ride.reset();
+    });
+}
+BENCHMARK(focus_move_bench::BM_BorderRideTick)->Unit(benchmark::kNanosecond);
 
 }  // namespace focus_move_bench

@@ -10,6 +10,7 @@
 #include "Sim/Scenario/Scenario.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <stdexcept>
 #include <string>
@@ -52,9 +53,12 @@ void BM_GlideFrame(benchmark::State& state) {
         }
         HostGlide::TickStats stats;
         double at = context.host().processInfo().uptime();
+        CALLGRIND_ZERO_STATS;
         for (auto _ : state) {
             at += 1e4;
+            CALLGRIND_START_INSTRUMENTATION;
             benchmark::DoNotOptimize(glide.step(HostGlide::Pacing{}, stats, at, 1.0 / 60));
+            CALLGRIND_STOP_INSTRUMENTATION;
         }
     });
 }

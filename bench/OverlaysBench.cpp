@@ -12,6 +12,7 @@
 #include "Kestrune/Views/ViewHost.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 namespace overlays_bench {
 
@@ -76,8 +77,11 @@ void DrawEdgePackedCue(benchmark::State& state) {
         return cue;
     });
     ViewSurface surface({width, 40}, 2);
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
         host.render(surface);
+        CALLGRIND_STOP_INSTRUMENTATION;
         benchmark::DoNotOptimize(surface.cairo());
     }
 }

@@ -210,6 +210,8 @@ void BorderController::endRide() {
     HostGlide& glide = context_.hostGlide();
     const double height = primaryScreenHeight(context_.host().workspace());
     for (const auto& [uuid, panel] : panels) {
+        // The glide moved the panel behind the frame it was last given.
+        panel->forgetPlacement();
         const WindowNumber number = panel->windowNumber();
         {
             auto state = glide.locked();

@@ -189,18 +189,20 @@ void BorderController::placeRing(BorderPanel& panel, std::optional<WindowNumber>
     const Rect rect = keepingFrame || !presentation ? frame : presentation->frame;
     std::optional<Rect> clip;
     if (presentation) clip = presentation->clip;
+    // Only a move within the display keeps the height read by the last full placement.
+    if (!keepingFrame || !placedHeight_) placedHeight_ = primaryScreenHeight(context_.host().workspace());
     drawRing(panel, clip, window, rect);
 }
 
 void BorderController::drawRing(BorderPanel& panel, const std::optional<Rect>& clip,
                                 std::optional<WindowNumber> window, const Rect& frame) {
-    const double height = primaryScreenHeight(context_.host().workspace());
+    const double height = placedHeight_ ? *placedHeight_ : primaryScreenHeight(context_.host().workspace());
     const Rect ring = flipped(frame, height);
     Rect area{ring.origin.x - styleWidth, ring.origin.y - styleWidth, ring.size.width + 2 * styleWidth,
               ring.size.height + 2 * styleWidth};
     if (clip) area = area.intersection(flipped(*clip, height));
     if (area.isNull() || area.isEmpty()) return panel.orderOut();
-    if (!(panel.frame() == area)) panel.setFrame(area);
+    if (!(panel.placedFrame() == area)) panel.setFrame(area);
     panel.ring().render(styleColor, styleWidth, styleRadius, ring.offsetBy(-area.minX(), -area.minY()));
     const bool visible = panel.isVisible();
     if (!window || (visible && trackedWID == window)) {

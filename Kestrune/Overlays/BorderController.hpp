@@ -171,6 +171,9 @@ private:
     ProcessContext& context_;
     ConfigStore& store_;
     std::unique_ptr<Settings> settings_;
+    /// The primary screen's height at the last full placement: a move that
+    /// stays inside the spotlit display keeps it, as it keeps that display.
+    std::optional<double> placedHeight_;
 };
 
 }  // namespace kestrune

@@ -53,10 +53,18 @@ bool BorderPanel::isVisible() { return !closed_ && panels_.isVisible(id_); }
 
 Rect BorderPanel::frame() { return closed_ ? Rect::zero() : panels_.frame(id_); }
 
+Rect BorderPanel::placedFrame() {
+    if (closed_) return Rect::zero();
+    if (!placed_) placed_ = panels_.frame(id_);
+    return *placed_;
+}
+
 void BorderPanel::setFrame(const Rect& bottomLeft) {
     if (closed_) return;
-    const Size before = panels_.frame(id_).size;
+    // The ring's bounds follow every frame set here, so they are the size now shown.
+    const Size before = ring_->bounds();
     panels_.setFrame(id_, bottomLeft, false);
+    placed_ = bottomLeft;
     ring_->setBounds(bottomLeft.size);
     content_->frameChanged(!(before == bottomLeft.size));
 }

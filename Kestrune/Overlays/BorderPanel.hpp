@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 typedef struct _cairo cairo_t;
 
@@ -53,6 +54,10 @@ public:
     Rect frame();
     /// Bottom-left, without immediate redisplay; the ring's bounds follow.
     void setFrame(const Rect& bottomLeft);
+    /// The frame last set through setFrame, without asking the window server;
+    /// the window server's own after forgetPlacement (a glide moved the panel).
+    Rect placedFrame();
+    void forgetPlacement() { placed_.reset(); }
     void setLevel(std::int32_t level);
     void setAlphaValue(double alpha);
     void orderFrontRegardless();
@@ -85,6 +90,7 @@ private:
     Panels& panels_;
     PanelId id_ = 0;
     std::unique_ptr<PanelContentHost> content_;
+    std::optional<Rect> placed_;
     bool closed_ = false;
     bool cursorRectsEnabled_ = true;
     bool releasedWhenClosed_ = true;

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
 
 // The ring carried inside a dragged window's tile-host Space and the display
 // panel riding a host glide: what the panels and the glide are given.
@@ -228,6 +233,85 @@ TEST(BorderCarrying, ANavigationThatFlowsToAnotherWindowRidesWithThatWindowsHost
     EXPECT_EQ(started.riders, 1u);
     EXPECT_EQ(started.tracked, std::optional<WindowNumber>(7)) << "the ring moves to the target at the start";
     EXPECT_EQ(started.frame, ringAround({400, 150, 400, 300})) << "where 7 is before its host glides";
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+/// Whether the glide's lock is free: a thread off the lanes takes it (the
+/// scheduler records a lane as its holder, so such a thread waits while any
+/// lane holds it). A probe that waits finishes once the lock is let go.
+class GlideLockProbe {
+public:
+    explicit GlideLockProbe(HostGlide& glide) : glide_(glide) {}
+    ~GlideLockProbe() {
+        for (std::thread& thread : threads_) thread.join();
+    }
+    bool held() {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        threads_.emplace_back([this, done] {
+            (void)glide_.isInMotion(0);
+            done->store(true);
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (!done->load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !done->load();
+    }
+
+private:
+    HostGlide& glide_;
+    std::vector<std::thread> threads_;
+};
+
+TEST(BorderCarrying, TheBorderRunsNoCodeOfItsOwnWhileHoldingTheGlidesLock) {
+    BorderProgram p;
+    Hosted hosted(p);
+    // Each callback the border makes records whether the glide's lock was held then.
+    std::vector<std::string> heldIn;
+    GlideLockProbe glide(p.context->hostGlide());
+    p.now([&](B& b) {
+        const auto presentation = b.presentationForWindow;
+        const auto space = b.glideSpaceForWindow;
+        b.presentationForWindow = [&heldIn, &glide, presentation](WindowNumber window) {
+            if (glide.held()) heldIn.push_back("presentationForWindow");
+            return presentation(window);
+        };
+        b.glideSpaceForWindow = [&heldIn, &glide, space](WindowNumber window) {
+            if (glide.held()) heldIn.push_back("glideSpaceForWindow");
+            return space(window);
+        };
+        b.navigationTarget = [&heldIn, &glide]() -> std::optional<WindowNumber> {
+            if (glide.held()) heldIn.push_back("navigationTarget");
+            return 4;
+        };
+        b.suppressesMoveEcho = [&heldIn, &glide](WindowNumber) {
+            if (glide.held()) heldIn.push_back("suppressesMoveEcho");
+            return false;
+        };
+        return true;
+    });
+    p.update();
+    const WindowNumber panel = p.shown().at(0).second;
+    const std::size_t riders = p.now([&](B& b) {
+        const auto given = b.glideRiders({{hosted.host.space, HostGlide::Span{{-200, 0}, {-600, 0}}}});
+        // A move while riding, the glide's last write, then the ride's end.
+        b.moveRing(4, {100, 100, 400, 300});
+        p.context->hostGlide().locked()->riderOrigins[panel] = Point{300, 97};
+        b.hideAll();
+        return given.size();
+    });
+    EXPECT_EQ(riders, 1u);
+    EXPECT_FALSE(glide.held()) << "every scope let the lock go";
+    // The follower's frames, and a move notice of the ringed window.
+    p.update();
+    p.world.selfMove(4, {120, 100, 400, 300});
+    p.onLane([] { return true; });
+    EXPECT_EQ(p.ring(), ringAround({120, 100, 400, 300})) << "the notice was followed";
+    EXPECT_TRUE(heldIn.empty()) << heldIn.front();
 }
 
 }  // namespace

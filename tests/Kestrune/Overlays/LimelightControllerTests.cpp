@@ -421,6 +421,14 @@ TEST(LimelightController, PanelsFollowDesktopsDisplaysAndTheIntensity) {
     EXPECT_EQ(p.mac.calls(p.program.pid(), "panel.order", mark), 1u);
     EXPECT_EQ(p.mac.calls(p.program.pid(), "panel.setContent", mark), 2u);
 
+    // Nothing changed: B's front ordering alone, no content handed, no brightness written.
+    const std::size_t still = p.mac.world.journal().entries(p.program.pid()).size();
+    p.refresh();
+    p.mac.world.advance(0.05);
+    EXPECT_EQ(p.mac.calls(p.program.pid(), "panel.order", still), 1u);
+    for (const char* call : {"panel.setContent", "panel.setFrame", "panel.setAlpha", "ws.setWindowListBrightness"})
+        EXPECT_EQ(p.mac.calls(p.program.pid(), call, still), 0u) << call;
+
     // A Desktop switch on A: a new panel there, B's untouched.
     p.mac.world.switchDesktop(2);
     p.refresh();
