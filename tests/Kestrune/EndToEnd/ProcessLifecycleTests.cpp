@@ -873,6 +873,7 @@ TEST_F(ProcessLifecycle, ASignalAtAnyMomentOfASessionLeavesEveryWindowOnItsDeskt
         std::condition_variable changed;
         std::optional<std::chrono::steady_clock::time_point> ended;
         bool killed = false;
+        Json before;
         const auto start = std::chrono::steady_clock::now();
         // The session's length is known only at its end: the kill waits for the
         // moment its fraction gives of a session of 4 s and one more, at most.
@@ -883,6 +884,9 @@ TEST_F(ProcessLifecycle, ASignalAtAnyMomentOfASessionLeavesEveryWindowOnItsDeskt
             while (!(ended && (*ended + std::chrono::seconds(1) <= std::chrono::steady_clock::now())) &&
                    std::chrono::steady_clock::now() < planned)
                 changed.wait_until(lock, ended ? std::min(planned, *ended + std::chrono::seconds(1)) : planned);
+            // A SIGTERM's hand-back moves windows (a hidden application's
+            // are staged and sent home): what the program held is read first.
+            if (term) before = listed();
             ::kill(app, term ? SIGTERM : SIGKILL);
             killed = true;
         });
@@ -909,7 +913,7 @@ TEST_F(ProcessLifecycle, ASignalAtAnyMomentOfASessionLeavesEveryWindowOnItsDeskt
         }
         changed.notify_all();
         killer.join();
-        const Json s1 = listed();
+        const Json s1 = term ? before : listed();
         const std::map<std::uint64_t, Json> homes = recordedHomes();
         const std::map<std::uint64_t, std::uint64_t> desktopOf = heldDesktops(s1);
         EXPECT_EQ(reap(app), term ? "status 0" : "signal 9");
@@ -989,7 +993,9 @@ TEST_F(ProcessLifecycle, ASignalAtAnyMomentOfASessionLeavesEveryWindowOnItsDeskt
             };
             const Json& after = window["frame"];
             EXPECT_TRUE(inside(after)) << display.dump();
-            if (!frameBefore.count(id)) continue;
+            // A SIGTERM meets the program amid its own moves: the hand-back
+            // runs after them, so only the kill keeps the frames of the moment.
+            if (term || !frameBefore.count(id)) continue;
             const Json& before = *frameBefore.at(id);
             if (inside(before)) {
                 EXPECT_EQ(after, before);
