@@ -130,7 +130,7 @@ ExitHandBack::Counts ExitHandBack::exitHandBackFrames(const std::vector<std::sha
         for (const auto& window : canvas->windows) {
             if (window->isFloating() || window->nativeFullscreenSuspended) continue;
             // A parked window is outside its display whatever else it is.
-            if (!window->parked && (window->minimized || window->hiddenByApp)) continue;
+            if (!window->parked && (window->hiddenByApp || (window->minimized && stillMinimized(*window)))) continue;
             if (manager_.updateNativeFullscreenOwnership(*window, false, false)) continue;
             if (onlyPending && !pending.count(window)) continue;
             if (markPending) pending.insert(window);
@@ -183,6 +183,17 @@ ExitHandBack::FrameOutcome ExitHandBack::handBackFrame(const std::shared_ptr<Man
                                          *frame, home->visibleFrame, exitHomeFraction)
                ? FrameOutcome::returned
                : FrameOutcome::unconfirmed;
+}
+
+bool ExitHandBack::stillMinimized(ManagedWindow& window) {
+    // A window restored on a Desktop not shown keeps its flag until the
+    // program sees it again; left out here it would stay wherever it stood,
+    // outside a display turned since. Only a window that answers that it is
+    // no longer minimised is handed back.
+    const AXClient::MinimizedState state = manager_.context().axClient().minimizedState(window.element);
+    if (!state.valid || state.minimized != std::optional(false)) return true;
+    window.minimized = false;
+    return false;
 }
 
 void ExitHandBack::noteOnScreen(const ManagedWindow& window, const Rect& frame, const Rect& visible) {

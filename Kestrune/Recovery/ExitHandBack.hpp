@@ -39,6 +39,9 @@ private:
     enum class FrameOutcome { onScreen, returned, unconfirmed, leftInPlace };
     FrameOutcome handBackFrame(const std::shared_ptr<ManagedWindow>& window, const Canvas& canvas,
                                const std::vector<DisplayInfo>& displays);
+    /// A window recorded minimised that still is, or cannot tell; one that
+    /// answers it is not loses its stale flag.
+    bool stillMinimized(ManagedWindow& window);
     /// The window is on screen: a frame record of a window back at home goes.
     void noteOnScreen(const ManagedWindow& window, const Rect& frame, const Rect& visible);
     /// The drag cue's panel and its private Space go.

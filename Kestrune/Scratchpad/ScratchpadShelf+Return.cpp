@@ -76,7 +76,38 @@ void ScratchpadShelf::forgetReturnedRecovery(WindowNumber window) {
     SessionLayoutMemory& layout = manager_.sessionLayout();
     const std::uint64_t generation = layout.checkpoint.generation;
     layout.checkpoint.discardWindow(window);
-    if (layout.checkpoint.generation != generation) layout.persist();
+    if (layout.checkpoint.generation == generation) return;
+    if (returnBatch_)
+        returnBatch_->checkpoint = true;
+    else
+        layout.persist();
+}
+
+void ScratchpadShelf::persistLedger() {
+    if (returnBatch_)
+        returnBatch_->ledger = true;
+    else
+        manager_.persistOwnedTileHostNames();
+}
+
+void ScratchpadShelf::layOutAfterReturn(const std::shared_ptr<Canvas>& canvas, const DisplayInfo& display) {
+    if (returnBatch_) {
+        auto& layouts = returnBatch_->layouts;
+        if (std::none_of(layouts.begin(), layouts.end(), [&](const auto& each) { return each.first == canvas; }))
+            layouts.emplace_back(canvas, display);
+        return;
+    }
+    pack(*canvas, currentLayoutConfiguration(manager_.settings()), manager_.context().logger());
+    manager_.applyLayout(*canvas, display, {}, false, true, std::nullopt);
+}
+
+void ScratchpadShelf::finishReturnBatch(ReturnBatch batch) {
+    // The ledger first: the released containers leave it before the layout
+    // records each returned window's new host in it.
+    if (batch.ledger) manager_.persistOwnedTileHostNames();
+    for (const auto& [canvas, display] : batch.layouts) layOutAfterReturn(canvas, display);
+    if (batch.checkpoint) manager_.sessionLayout().persist();
+    for (const auto& window : batch.raises) (void)manager_.raiseAndFocus(*window);
 }
 
 bool ScratchpadShelf::returnFromScratchpad(WindowNumber window) {
@@ -123,7 +154,6 @@ bool ScratchpadShelf::returnFromScratchpad(WindowNumber window) {
     focusIfTiled(canvas, record);
     context.logger().log(LogLevel::info, "scratchpad: -wid=" + std::to_string(window) + " '" + record->lastKnownTitle +
                                              "' \u2192 Desktop " + std::to_string(desktop));
-    pack(canvas, currentLayoutConfiguration(manager_.settings()), context.logger());
     const bool away = record->minimized || record->hiddenByApp;
     if (away) {
         const auto focused = canvas.focusedWindow();
@@ -131,9 +161,13 @@ bool ScratchpadShelf::returnFromScratchpad(WindowNumber window) {
     } else {
         manager_.setFlowAnchorID(window);
     }
-    manager_.applyLayout(canvas, target->second, {}, false, true, std::nullopt);
+    layOutAfterReturn(target->first, target->second);
     if (pad.visible() && !pad.members().empty()) hideScratchpad(away, false);
-    if (!away) (void)manager_.raiseAndFocus(*record);
+    if (away) return true;
+    if (returnBatch_)
+        returnBatch_->raises.push_back(record);
+    else
+        (void)manager_.raiseAndFocus(*record);
     return true;
 }
 
@@ -172,8 +206,15 @@ bool ScratchpadShelf::returnAllFromScratchpad() {
     std::vector<WindowNumber> windows;
     for (const auto& window : pad().canvas->windows) windows.push_back(window->windowID);
     bool all = true;
+    // Each return as alone, but the Desktops laid out and the ledger and
+    // checkpoint written once at the end: forty returns would otherwise pass
+    // forty times over a strip that grows with them.
+    returnBatch_.emplace();
     for (WindowNumber window : windows)
         if (!returnFromScratchpad(window)) all = false;
+    ReturnBatch batch = std::move(*returnBatch_);
+    returnBatch_.reset();
+    finishReturnBatch(std::move(batch));
     return all && pad().members().empty();
 }
 
@@ -234,7 +275,7 @@ ScratchpadShelf::ContainerRelease ScratchpadShelf::releaseContainer(SpaceId spac
         return primary && confirmed ? ContainerRelease::containerKept : ContainerRelease::failed;
     (void)manager_.destroyTileHostSpace(name, space);
     pad.leftForCleanup.erase(name);
-    manager_.persistOwnedTileHostNames();
+    persistLedger();
     return ContainerRelease::released;
 }
 
@@ -264,7 +305,7 @@ void ScratchpadShelf::forgetScratchpadMember(WindowNumber window) {
         pad.setVisible(false);
         setScratchpadBackdropShown(false);
     }
-    manager_.persistOwnedTileHostNames();
+    persistLedger();
 }
 
 bool ScratchpadShelf::releaseScratchpadForQuit() {

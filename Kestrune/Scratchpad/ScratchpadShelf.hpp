@@ -225,6 +225,20 @@ private:
     void forgetReturnedRecovery(WindowNumber window);
     /// Both container gates passed; otherwise warns.
     bool containerPrimitivesAvailable();
+    /// What returning every member leaves to its end: each Desktop laid out
+    /// once, one ledger and one checkpoint write, then the raises in order.
+    struct ReturnBatch {
+        std::vector<std::pair<std::shared_ptr<Canvas>, DisplayInfo>> layouts;
+        std::vector<std::shared_ptr<ManagedWindow>> raises;
+        bool ledger = false;
+        bool checkpoint = false;
+    };
+    /// The owned-host ledger written now, or at the end of a return-all.
+    void persistLedger();
+    /// Lays the returned window's Desktop out now, or once at the end of a return-all.
+    void layOutAfterReturn(const std::shared_ptr<Canvas>& canvas, const DisplayInfo& display);
+    void finishReturnBatch(ReturnBatch batch);
+    std::optional<ReturnBatch> returnBatch_;
 
     Scratchpad& pad() const;
     /// The settle's body: waits, reads what has focus, and decides.

@@ -601,6 +601,57 @@ TEST_F(ProcessLifecycle, ASigtermOnAHostedMacHandsEveryWindowBackAndNoRecoveryFo
     EXPECT_EQ(logOf("logs").find("recover-only"), std::string::npos);
 }
 
+// Tiling off over the control socket hands every hosted window back to its
+// Desktop, and on again hosts them anew; `kestrune recover` answers without a
+// failure text, and with the release faulted names the windows still hosted.
+TEST_F(ProcessLifecycle, TilingOffHandsEveryWindowBackAndRecoverAnswersWhatStaysHosted) {
+    const auto answer = [&](const std::string& words) {
+        const std::string command =
+            testBinaryDir() + "/kestrune --socket '" + dir() + "/data/Kestrune/control.sock' " + words + " 2>&1";
+        std::string text;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char chunk[4096];
+            while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
+            ::pclose(pipe);
+        }
+        return text;
+    };
+    const pid_t app = startApp("logs");
+    const std::set<std::uint64_t> hosted = awaitSettled("logs");
+    ASSERT_FALSE(hosted.empty());
+    EXPECT_EQ(kestrune({"tiling", "toggle"}), 0);
+    ASSERT_TRUE(waitFor([&] {
+        const std::string log = logOf("logs");
+        const auto at = log.find("tiling: off \u2014 ");
+        return at != std::string::npos && log.find(" window(s) handed back", at) != std::string::npos;
+    })) << logOf("logs");
+    EXPECT_TRUE(waitFor([&] { return hostSpacesOf(listed(), true).empty(); })) << listed().dump();
+    expectOnDesktops(hosted);
+    EXPECT_EQ(kestrune({"tiling", "toggle"}), 0);
+    EXPECT_FALSE(awaitHostedWindows("logs").empty()) << "tiling on hosts them again";
+
+    const std::string recovered = answer("recover");
+    EXPECT_EQ(recovered.find("recovery unconfirmed"), std::string::npos) << recovered;
+    EXPECT_TRUE(waitFor([&] { return hostSpacesOf(listed(), true).empty(); })) << listed().dump();
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app), "status 0");
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("exited cleanly") != std::string::npos; })) << logOf("logs");
+    reapOthers({app}, 2.0);
+
+    // The developer switch keeps every host: the answer names them.
+    ::setenv("KESTRUNE_FAIL_EXIT_RELEASE", "1", 1);
+    const pid_t faulted = startApp("faulted");
+    ::unsetenv("KESTRUNE_FAIL_EXIT_RELEASE");
+    ASSERT_FALSE(awaitHostedWindows("faulted").empty());
+    const std::string unconfirmed = answer("recover");
+    const auto at = unconfirmed.find("recovery unconfirmed: ");
+    EXPECT_NE(at, std::string::npos) << unconfirmed;
+    EXPECT_NE(unconfirmed.find(" window(s) still hosted", at), std::string::npos) << unconfirmed;
+    EXPECT_FALSE(hostSpacesOf(listed(), true).empty());
+    ::kill(faulted, SIGKILL);
+    reap(faulted);
+}
+
 // A recovery instance still waiting for a destruction to be confirmed ends
 // with status 1 on SIGTERM, at once.
 TEST_F(ProcessLifecycle, ASigtermToAWaitingRecoveryInstanceEndsItWith1) {
@@ -792,22 +843,28 @@ TEST_F(ProcessLifecycle, OnTheDaemonTheSessionEpochIsKnownAndAParkedWindowIsReco
     EXPECT_EQ(log.find("park/trim refused"), std::string::npos) << log;
 }
 
-// A session of a user on the default Mac as it is served, with the program
-// killed at a random moment of it: the recovery instance leaves no host Space
+// A session of a user on the default Mac as it is served, the terminal
+// hidden at its start, with the program ended at a random moment of it, by
+// SIGKILL and SIGTERM in turn from seed to seed. After a SIGKILL the recovery
+// instance, after a SIGTERM the program's own hand-back, leaves no host Space
 // and every window on the Desktop the program held it on, inside its
-// display's strip band, at the frame it had when that was inside. KESTRUNE_KILL_SEEDS sets how many
-// moments are tried (3 when unset), KESTRUNE_KILL_SEED the first seed.
-TEST_F(ProcessLifecycle, ASigkillAtAnyMomentOfASessionLeavesEveryWindowOnItsDesktopInView) {
+// display's strip band, at the frame it had when that was inside; the
+// terminal's windows come out of their containers and it stays hidden.
+// KESTRUNE_KILL_SEEDS sets how many moments are tried (3 when unset),
+// KESTRUNE_KILL_SEED the first seed (an even one kills).
+TEST_F(ProcessLifecycle, ASignalAtAnyMomentOfASessionLeavesEveryWindowOnItsDesktopInView) {
     const char* count = std::getenv("KESTRUNE_KILL_SEEDS");
     const char* first = std::getenv("KESTRUNE_KILL_SEED");
     const int seeds = count ? std::max(1, std::atoi(count)) : 3;
     const std::uint64_t base = first ? std::strtoull(first, nullptr, 10) : std::random_device{}();
     for (int run = 0; run < seeds; ++run) {
         const std::uint64_t seed = base + static_cast<std::uint64_t>(run);
-        SCOPED_TRACE("KESTRUNE_KILL_SEED=" + std::to_string(seed));
+        const bool term = seed % 2 == 1;
+        SCOPED_TRACE("KESTRUNE_KILL_SEED=" + std::to_string(seed) + (term ? " (SIGTERM)" : " (SIGKILL)"));
         ASSERT_NO_FATAL_FAILURE(serve(alteredScenario("", "", "session")));
         const pid_t app = startApp("logs");
         ASSERT_FALSE(awaitHostedWindows("logs").empty());
+        ASSERT_EQ(daemon_->tool({"app", "hide", "com.example.terminal"}).status, 0);
 
         // The session, and the kill at a moment from its start to one second after its end.
         std::mt19937_64 random(seed);
@@ -816,6 +873,7 @@ TEST_F(ProcessLifecycle, ASigkillAtAnyMomentOfASessionLeavesEveryWindowOnItsDesk
         std::condition_variable changed;
         std::optional<std::chrono::steady_clock::time_point> ended;
         bool killed = false;
+        Json before;
         const auto start = std::chrono::steady_clock::now();
         // The session's length is known only at its end: the kill waits for the
         // moment its fraction gives of a session of 4 s and one more, at most.
@@ -826,7 +884,10 @@ TEST_F(ProcessLifecycle, ASigkillAtAnyMomentOfASessionLeavesEveryWindowOnItsDesk
             while (!(ended && (*ended + std::chrono::seconds(1) <= std::chrono::steady_clock::now())) &&
                    std::chrono::steady_clock::now() < planned)
                 changed.wait_until(lock, ended ? std::min(planned, *ended + std::chrono::seconds(1)) : planned);
-            ::kill(app, SIGKILL);
+            // A SIGTERM's hand-back moves windows (a hidden application's
+            // are staged and sent home): what the program held is read first.
+            if (term) before = listed();
+            ::kill(app, term ? SIGTERM : SIGKILL);
             killed = true;
         });
         const auto alive = [&] {
@@ -852,20 +913,47 @@ TEST_F(ProcessLifecycle, ASigkillAtAnyMomentOfASessionLeavesEveryWindowOnItsDesk
         }
         changed.notify_all();
         killer.join();
-        const Json s1 = listed();
+        const Json s1 = term ? before : listed();
         const std::map<std::uint64_t, Json> homes = recordedHomes();
         const std::map<std::uint64_t, std::uint64_t> desktopOf = heldDesktops(s1);
-        EXPECT_EQ(reap(app), "signal 9");
+        EXPECT_EQ(reap(app), term ? "status 0" : "signal 9");
 
-        const std::string exit = "recover-only: exit status ";
-        ASSERT_TRUE(waitFor([&] { return logOf("logs").find(exit) != std::string::npos; }, 90)) << logOf("logs");
+        if (term) {
+            const std::string clean =
+                "crash-watcher: Kestrune pid " + std::to_string(app) + " exited cleanly — no recovery";
+            ASSERT_TRUE(waitFor([&] { return logOf("logs").find(clean) != std::string::npos; })) << logOf("logs");
+        } else {
+            const std::string exit = "recover-only: exit status ";
+            ASSERT_TRUE(waitFor([&] { return logOf("logs").find(exit) != std::string::npos; }, 90)) << logOf("logs");
+        }
         const std::string log = logOf("logs");
         const Json s2 = listed();
-        EXPECT_NE(log.find("recover-only: exit status 0 (tile hosts unresolved=false, float host unresolved=false, "
-                           "brightness recovered=true, frames recovered=true, snoozes recovered=true)"),
-                  std::string::npos)
-            << log;
+        if (term) {
+            EXPECT_EQ(log.find("recover-only"), std::string::npos) << log;
+            std::size_t returned = 0;
+            for (auto at = log.find("exit: returned "); at != std::string::npos; at = log.find("exit: returned ", at + 1))
+                ++returned;
+            EXPECT_EQ(returned, 1u) << log;
+        } else {
+            EXPECT_NE(log.find("recover-only: exit status 0 (tile hosts unresolved=false, float host unresolved=false, "
+                               "brightness recovered=true, frames recovered=true, snoozes recovered=true)"),
+                      std::string::npos)
+                << log;
+        }
         EXPECT_TRUE(hostSpacesOf(s2).empty()) << s2.dump();
+        // The terminal's windows are there, out of their containers, and it stays hidden.
+        std::set<std::uint64_t> terminal;
+        for (const Json& window : s2["windows"])
+            if (window.value("title", "") == "zsh" || window.value("title", "") == "make")
+                terminal.insert(window.value("id", 0ull));
+        EXPECT_EQ(terminal.size(), 2u) << s2.dump();
+        expectOnDesktops(terminal);
+        const Json state = Json::parse(daemon_->tool({"state"}).out, nullptr, false);
+        bool hidden = false;
+        if (state.is_object() && state.contains("apps"))
+            for (const Json& each : state["apps"])
+                if (each.value("bundle", "") == "com.example.terminal") hidden = each.value("hidden", false);
+        EXPECT_TRUE(hidden) << "the terminal stays hidden";
         const auto names = daemon_->tool({"defaults", "read", "org.kestrune.Kestrune", "tileHostOwnedNames"});
         EXPECT_TRUE(names.status == 1 || names.out == "[]\n") << names.out << names.err;
         EXPECT_EQ(log.find("session epoch unreadable"), std::string::npos);
@@ -905,7 +993,9 @@ TEST_F(ProcessLifecycle, ASigkillAtAnyMomentOfASessionLeavesEveryWindowOnItsDesk
             };
             const Json& after = window["frame"];
             EXPECT_TRUE(inside(after)) << display.dump();
-            if (!frameBefore.count(id)) continue;
+            // A SIGTERM meets the program amid its own moves: the hand-back
+            // runs after them, so only the kill keeps the frames of the moment.
+            if (term || !frameBefore.count(id)) continue;
             const Json& before = *frameBefore.at(id);
             if (inside(before)) {
                 EXPECT_EQ(after, before);

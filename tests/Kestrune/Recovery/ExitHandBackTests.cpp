@@ -102,6 +102,35 @@ TEST(ExitHandBackFrames, WindowsOutsideTheirDisplayComeBackOnTheirOwnDesktopsAnd
     }
 }
 
+// A window restored from the Dock while its Desktop was not shown keeps its
+// minimised flag until the program sees it; it stands outside its display
+// (turned since, say) and is handed back all the same. One that still
+// answers minimised, or cannot tell, is left alone.
+TEST(ExitHandBackFrames, AWindowRecordedMinimisedThatIsNotComesBackInside) {
+    FramesProgram program(false);
+    program.run([](WindowManager& wm) {
+        for (const SpaceId desktop : {SpaceId{1}, SpaceId{2}})
+            for (const auto& window : wm.model.canvases.at(SpaceKey{hostDisplay, desktop})->windows)
+                if (window->windowID == 12 || window->windowID == 13) window->minimized = true;
+        return true;
+    });
+    program.addFault(axFault("ax.copyAttribute", {{"window", "13"}, {"attribute", "AXMinimized"}}, "error:-25204"));
+    const auto canvases = program.canvases();
+    const auto counts = program.run([&](WindowManager& wm) { return wm.exitHandBackFrames(canvases, false, false); });
+    EXPECT_EQ(counts.returned, 1) << "12 alone: 13 cannot tell, 14 is minimised";
+    const Rect visible{0, 25, 1600, 975};
+    EXPECT_TRUE(visible.contains(program.frameOf(12)));
+    EXPECT_EQ(program.frameOf(13).origin.x, 3000);
+    EXPECT_EQ(program.frameOf(14).origin.x, 3000);
+    program.run([](WindowManager& wm) {
+        for (const auto& window : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
+            if (window->windowID == 12) {
+                EXPECT_FALSE(window->minimized) << "the stale flag goes";
+            }
+        return true;
+    });
+}
+
 TEST(ExitHandBack, TheStepsRunInOrderAndEachAreaIsReported) {
     HiddenHandBackProgram program;
     const SpaceId cueSpace = program.run([](WindowManager& wm) {

@@ -131,6 +131,89 @@ TEST(ScratchpadReturn, AWindowWhoseApplicationQuitStaysAndReturningAllTriesEvery
     EXPECT_NE(std::find(desktop.begin(), desktop.end(), 12u), desktop.end());
 }
 
+/// What a Desktop and the World hold once the shelf is emptied.
+struct Emptied {
+    std::vector<WindowNumber> desktop;
+    std::optional<WindowNumber> focused;
+    std::optional<WindowNumber> anchor;
+    std::map<WindowNumber, Rect> frames;
+    std::map<WindowNumber, std::optional<std::vector<SpaceId>>> spaces;
+    std::vector<std::string> ledger;
+    std::size_t shelfContainers = 0;
+    LayoutRecovery::Checkpoint checkpoint;
+    friend bool operator==(const Emptied&, const Emptied&) = default;
+};
+
+/// Desktop 1 with 12 focused, members 11, 13 and a floating 21, the shelf
+/// shown or not; every member returned at once or one by one, then the World
+/// settled.
+Emptied emptyTheShelf(int major, bool shown, bool all, std::size_t& ledgerWrites) {
+    ScratchpadProgram program(major);
+    program.onDesktopCanvas(12, "two.md");
+    program.addMember(11, 600);
+    program.addMember(13, 500);
+    program.addMember(21, 400, true);
+    if (shown) {
+        EXPECT_TRUE(program.show());
+        program.settle();
+    }
+    const std::size_t first = program.steps.size();
+    if (all) {
+        EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.returnAllFromScratchpad(); }));
+    } else {
+        for (const WindowNumber each : program.shelfIDs())
+            EXPECT_TRUE(program.run([&](WindowManager& wm) { return wm.returnFromScratchpad(each); })) << each;
+    }
+    ledgerWrites = program.stepsStarting("persistOwnedTileHostNames", first).size();
+    program.settle(1.0);
+    Emptied out;
+    out.desktop = program.desktopIDs();
+    const DisplayInfo display = program.display();
+    program.run([&](WindowManager& wm) {
+        const auto focused = wm.currentCanvas(display)->first->focusedWindow();
+        if (focused) out.focused = focused->windowID;
+        out.anchor = wm.flowAnchorID();
+        out.checkpoint = wm.sessionLayout().checkpoint;
+        return true;
+    });
+    for (const WindowNumber each : {11u, 12u, 13u, 21u}) {
+        out.frames[each] = program.world.window(each).window->frame;
+        out.spaces[each] = program.spacesOf(each);
+    }
+    out.ledger = program.ledgerNames();
+    std::sort(out.ledger.begin(), out.ledger.end());
+    // Hosted windows stand where their containers show them: their native
+    // frames tell nothing of the layout.
+    if (major >= 27) out.frames.clear();
+    // A parked window's frame is wherever it went off the display.
+    std::erase_if(out.frames, [&](const auto& entry) { return !display.visibleFrame.contains(entry.second); });
+    out.shelfContainers = program.liveShelfContainers();
+    EXPECT_TRUE(program.shelfIDs().empty());
+    return out;
+}
+
+TEST(ScratchpadReturn, ReturningAllEndsAsReturningEachInTurnWithOneLedgerWrite) {
+    for (const auto& [major, shown] : {std::pair{27, false}, std::pair{27, true}, std::pair{26, false}}) {
+        SCOPED_TRACE(std::string(shown ? "the shelf shown" : "the shelf hidden") + " on macOS " + std::to_string(major));
+        std::size_t eachWrites = 0, allWrites = 0;
+        const Emptied each = emptyTheShelf(major, shown, false, eachWrites);
+        const Emptied all = emptyTheShelf(major, shown, true, allWrites);
+        EXPECT_EQ(all.desktop, each.desktop);
+        EXPECT_EQ(all.focused, each.focused);
+        EXPECT_EQ(all.anchor, each.anchor);
+        EXPECT_EQ(all.frames, each.frames);
+        EXPECT_EQ(all.spaces, each.spaces);
+        EXPECT_EQ(all.ledger, each.ledger);
+        EXPECT_EQ(all.shelfContainers, each.shelfContainers) << "the members' containers are gone, a backdrop's alike";
+        EXPECT_EQ(all.checkpoint, each.checkpoint);
+        EXPECT_EQ(all.desktop.size(), 4u) << "every member is back on the Desktop";
+        if (major >= 27) {
+            EXPECT_GE(eachWrites, 6u) << "each return writes the ledger";
+            EXPECT_LE(allWrites + 4, eachWrites) << "returning all writes it far fewer times";
+        }
+    }
+}
+
 TEST(ScratchpadReturn, AContainerThatMayStillHoldAWindowStaysRecordedButTheReturnCompletes) {
     ScratchpadProgram program;
     desktopOfTwo(program);
