@@ -159,12 +159,9 @@ ViewNode MinimapView::horizontalHeader() {
     clip.kind = ShapeKind::roundedRect;
     area.clipShape = clip;
     area.publishesBounds = std::pair<std::string, std::int64_t>(desktopPillViewportKey, 0);
+    // Its frame is also the header's `desktops` part (see headerPreferencesChanged).
     area.children.push_back(std::move(pillRowNode));
-    ViewNode measured;
-    measured.kind = ViewNode::Kind::hstack;
-    measured.children.push_back(std::move(area));
-    measureHeaderPart(measured, MinimapHeaderPart::desktops);
-    row.children.push_back(std::move(measured));
+    row.children.push_back(std::move(area));
 
     if (model.collapsed()) {
         row.children.push_back(iconTimelineArea());

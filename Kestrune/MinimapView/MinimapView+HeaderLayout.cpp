@@ -32,6 +32,9 @@ bool MinimapView::headerPreferencesChanged(const ViewPreferences& preferences) {
         for (const auto& [index, frame] : found->second)
             if (index >= 0 && index <= static_cast<std::int64_t>(MinimapHeaderPart::floating))
                 frames[static_cast<MinimapHeaderPart>(index)] = frame;
+    // The pill area reports its frame once, as the viewport of the pills.
+    if (const auto found = preferences.find(desktopPillViewportKey); found != preferences.end() && !found->second.empty())
+        frames[MinimapHeaderPart::desktops] = found->second.rbegin()->second;
     if (frames != state.headerFrames) {
         state.headerFrames = std::move(frames);
         changed = true;
