@@ -8,8 +8,12 @@
 // report with the rebuild it causes, on one strip of n windows and on 10 lanes
 // of n ÷ 10 (`BM_TileDragChange`, /500 at most 12 times /50), and one on the
 // 3-lane board with its drawing (`BM_LaneTileDragChange`, at most one
-// rebuild-and-draw of the same board). Under callgrind with
-// --instr-atstart=no only the loops' bodies are counted.
+// rebuild-and-draw of the same board). The header: a rebuild with drawing at
+// 2× with the title and no chips (`BM_HeaderRebuildAndDraw`, /16 at most 5
+// times /4), collapsed with the app-icon row (`BM_HeaderCollapsedIconRow`,
+// /500 windows at most 12 times /50), and during a drag with the desktops of
+// three other displays (`BM_DragTargetPanel`, /16 at most 5 times /4). Under
+// callgrind with --instr-atstart=no only the loops' bodies are counted.
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 
@@ -197,5 +201,109 @@ void BM_LaneTileDragChange(benchmark::State& state) {
     tileDragLoop(state, board, true);
 }
 BENCHMARK(minimap_view_bench::BM_LaneTileDragChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace minimap_view_bench
+
+namespace minimap_view_bench {
+
+using namespace kestrune;
+
+struct HeaderBench {
+    TextSystem text;
+    MinimapModel model;
+    Size size{600, 104};
+    std::unique_ptr<MinimapView> view;
+    std::unique_ptr<ViewHost> host;
+
+    explicit Header(std::int64_t desktops) {
+        model.editState([&](MinimapState& edited) {
+            for (std::int64_t i = 0; i < desktops; ++i) {
+                MinimapDesktop d;
+                d.index = i;
+                d.number = i + 1;
+                d.isCurrent = i == 0;
+                d.spaceID = static_cast<SpaceId>(100 + i);
+                d.windowCount = i % 3;
+                edited.desktops.push_back(d);
+            }
+            MinimapItem focused;
+            focused.id = 1;
+            focused.appName = "Mail";
+            focused.width = 800;
+            focused.isFocused = true;
+            edited.items.push_back(focused);
+        });
+        view = std::make_unique<MinimapView>(model);
+        host = std::make_unique<ViewHost>(text, [] { return 0.0; });
+        host->onPreferences = [this](const ViewPreferences& found, bool initial) {
+            return view->preferencesChanged(found, initial);
+        };
+        host->setRoot([this] { return view->body(size); }, size.width);
+    }
+    void run(benchmark::State& state) {
+        ViewSurface surface(size, 2);
+        CALLGRIND_ZERO_STATS;
+        for (auto _ : state) {
+            CALLGRIND_START_INSTRUMENTATION;
+            host->rebuild();
+            host->render(surface);
+            CALLGRIND_STOP_INSTRUMENTATION;
+            benchmark::DoNotOptimize(surface.cairo());
+        }
+    }
+};
+
+void BM_HeaderRebuildAndDraw(benchmark::State& state) {
+    HeaderBench header(state.range(0));
+    header.run(state);
+    state.counters["desktops"] = double(state.range(0));
+}
+BENCHMARK(minimap_view_bench::BM_HeaderRebuildAndDraw)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void BM_HeaderCollapsedIconRow(benchmark::State& state) {
+    HeaderBench header(4);
+    header.size = {600, 40};
+    header.host->setRoot([&header] { return header.view->body(header.size); }, header.size.width);
+    AppIconSlots slots;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        AppIconWindow window;
+        window.id = static_cast<std::uint32_t>(10 + i);
+        window.appKey = "app" + std::to_string(i % 7);
+        window.appName = "App " + std::to_string(i % 7);
+        window.title = "Window " + std::to_string(i);
+        window.lane = i / 100;
+        AppIconSlot slot;
+        slot.representative = window;
+        slot.members = {window.id};
+        slot.lane = window.lane;
+        slots.windows[window.id] = window;
+        slots.slots.push_back(slot);
+    }
+    header.model.editState([&](MinimapState& edited) {
+        edited.appIconSlots = std::move(slots);
+        edited.focusedID = static_cast<std::uint32_t>(10 + state.range(0) / 2);
+    });
+    header.model.setCollapsed(true);
+    header.run(state);
+    state.counters["windows"] = double(state.range(0));
+}
+BENCHMARK(minimap_view_bench::BM_HeaderCollapsedIconRow)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_DragTargetPanel(benchmark::State& state) {
+    HeaderBench header(4);
+    for (std::int64_t display = 2; display <= 4; ++display) {
+        MinimapDragTargets::Group group;
+        group.displayUUID = "display-" + std::to_string(display);
+        group.index = display;
+        group.name = "Display " + std::to_string(display);
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            group.desktops.push_back({static_cast<std::uint64_t>(display * 1000 + i), i + 1, i % 3, i == 0});
+        header.view->state.dragGroups.push_back(group);
+    }
+    header.view->state.draggingFloatID = 5;
+    header.run(state);
+    state.counters["desktops"] = double(state.range(0));
+}
+BENCHMARK(minimap_view_bench::BM_DragTargetPanel)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace minimap_view_bench

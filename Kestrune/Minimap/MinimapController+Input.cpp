@@ -60,6 +60,11 @@ void MinimapController::scrollWheel(const std::string& displayUUID, const PanelS
     const auto found = slots_.find(displayUUID);
     if (!isEnabled(displayUUID) || found == slots_.end()) return;
     Slot& slot = *found->second;
+    // A scroll over the header's pill row scrolls the row, not the desktop.
+    if (slot.view && slot.view->host().scroll(event)) {
+        slot.view->rootChanged();
+        return;
+    }
     const MinimapModel& model = *slot.model;
     if (model.collapsed()) return;
     // A scroll over a fading minimap brings it back.

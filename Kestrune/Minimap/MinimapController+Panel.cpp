@@ -6,6 +6,7 @@
 #include "Kestrune/MinimapView/MinimapTitleMeasure.hpp"
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Shell/AppIconCache.hpp"
+#include "Kestrune/Shell/AppIconWindowMenu.hpp"
 #include "Kestrune/Shell/PrimaryScreenHeight.hpp"
 #include "Kestrune/Minimap/ScrollPanel.hpp"
 #include "Kestrune/Store/Settings.hpp"
@@ -70,6 +71,14 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
         AppIconWindow window;
         window.appKey = bundleID;
         return icons.icon(window, false);
+    };
+    view->appIcon = [&icons = context_->appIconCache()](const AppIconWindow& window, bool mono) {
+        return icons.icon(window, mono);
+    };
+    view->processIcon = [&workspace = host.workspace()](Pid pid) { return workspace.icon(pid); };
+    view->popUpWindowMenu = [context = context_, &graphics = host.graphics()](
+                                const std::vector<AppIconWindow>& windows, std::function<void(std::uint32_t)> select) {
+        AppIconWindowMenu::popUp(*context, windows, std::move(select), graphics.mouseLocationBottomLeft());
     };
     auto hosting = std::make_shared<MinimapHostingView>(context_->viewCommits(), context_->logger(),
                                                         context_->textSystem(), panel->id(),

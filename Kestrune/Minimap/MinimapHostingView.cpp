@@ -1,6 +1,43 @@
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
 
+#include "Platform/Panels/PopUpMenu.hpp"
+
 namespace kestrune {
+
+namespace {
+
+/// The menu as the platform shows it; the tags are the items' places.
+std::vector<MenuItemSpec> hostedMenuItems(const std::vector<ViewMenuItem>& items) {
+    std::vector<MenuItemSpec> out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        MenuItemSpec spec;
+        spec.separator = items[i].role == ViewMenuItem::Role::divider;
+        spec.title = items[i].title;
+        spec.tag = static_cast<std::int64_t>(i);
+        spec.enabled = items[i].enabled;
+        spec.submenu = hostedMenuItems(items[i].submenu);
+        out.push_back(std::move(spec));
+    }
+    return out;
+}
+
+/// Runs the action of the item at `path`, a place per level; nothing for a
+/// path that names no item, a divider, a disabled item or a submenu.
+void runHostedChoice(const std::vector<ViewMenuItem>& items, const std::vector<std::size_t>& path) {
+    const std::vector<ViewMenuItem>* level = &items;
+    for (std::size_t depth = 0; depth < path.size(); ++depth) {
+        if (path[depth] >= level->size()) return;
+        const ViewMenuItem& item = (*level)[path[depth]];
+        if (item.role == ViewMenuItem::Role::divider || !item.enabled) return;
+        if (depth + 1 == path.size()) {
+            if (item.submenu.empty() && item.action) item.action();
+            return;
+        }
+        level = &item.submenu;
+    }
+}
+
+}  // namespace
 
 MinimapHostingView::MinimapHostingView(ViewCommits& commits, Logger& logger, const TextSystem& text, PanelId panel,
                                        Root root)
@@ -75,8 +112,19 @@ bool MinimapHostingView::handle(const PanelEvent& event) {
         rootStale_ = false;
         host_.rebuild();
     }
-    host_.handle(*pointer);
+    const auto menu = host_.handle(*pointer);
     content_.invalidate();
+    if (menu && !menu->items.empty()) {
+        MenuSpec spec;
+        spec.items = hostedMenuItems(menu->items);
+        if (const auto chosen = panels_.popUpMenuPath(spec, graphics_.mouseLocationBottomLeft()))
+            runHostedChoice(menu->items, *chosen);
+        if (rootStale_) {
+            rootStale_ = false;
+            host_.rebuild();
+        }
+        content_.invalidate();
+    }
     return true;
 }
 

@@ -55,13 +55,13 @@ ViewNode MinimapView::desktopPill(const MinimapDesktop& desktop, bool expanded, 
     pill.id = desktopPillID(desktop.index);
     pill.foreground = desktop.isCurrent ? UX::white : empty ? UX::textTertiary : UX::textSecondary;
 
-    std::vector<TextRun> number{{std::to_string(desktop.number), 9.5, FontWeight::bold, 0}};
+    std::vector<TextRun> number{{std::to_string(desktop.number), 9.5, FontWeight::bold, 0, TextDesign::rounded}};
     if (desktop.windowCount >= 1)
-        number.push_back({std::to_string(desktop.windowCount), 6.5, FontWeight::semibold, 3.5});
+        number.push_back({std::to_string(desktop.windowCount), 6.5, FontWeight::semibold, 3.5, TextDesign::rounded});
     pill.children.push_back(pillLabelText(std::move(number)));
     if (showsName && desktop.customName)
         if (const auto name = DesktopLabel::normalized(*desktop.customName)) {
-            auto text = pillLabelText({{*name, 8, FontWeight::semibold, 0}},
+            auto text = pillLabelText({{*name, 8, FontWeight::semibold, 0, TextDesign::rounded}},
                                       expanded ? std::nullopt : std::optional<double>(110));
             text.offsetY = -0.5;
             pill.children.push_back(std::move(text));
@@ -113,8 +113,21 @@ ViewNode MinimapView::fullscreenPill(const NativeFullscreenDestination& destinat
     pill.spacing = 3;
     pill.padding = {3, 5, 3, 5};
     pill.fillsWidth = expanded;
-    // Applications carry no icons here, so only the symbol for none is drawn.
-    if (destination.apps.empty()) pill.children.push_back(pillLabelText({{"⤢", 9, FontWeight::semibold, 0}}));
+    // One icon per application that has one; the symbol without applications.
+    for (const auto& app : destination.apps)
+        if (processIcon)
+            if (const auto icon = processIcon(app.pid); icon && icon->drawable()) {
+                auto image = images_.node(*icon, Size{12, 12});
+                image.id = pill.id + "-icon-" + std::to_string(app.pid);
+                pill.children.push_back(std::move(image));
+            }
+    if (destination.apps.empty()) {
+        ViewNode symbol;
+        symbol.kind = ViewNode::Kind::symbol;
+        symbol.symbol = "arrow.up.left.and.arrow.down.right";
+        symbol.symbolSize = 9;
+        pill.children.push_back(std::move(symbol));
+    }
     if (expanded) pill.children.push_back(pillLabelText({{names.empty() ? "Full Screen" : names, 9, FontWeight::semibold, 0}}));
     ViewShape background;
     background.kind = ShapeKind::roundedRect;
@@ -122,6 +135,11 @@ ViewNode MinimapView::fullscreenPill(const NativeFullscreenDestination& destinat
     background.fill = destination.isCurrent ? withOpacity(environment.accent.current(), 0.25) : withOpacity(UX::primary, 0.08);
     pill.backgrounds = {background};
     pill.helpText = title;
+    pill.accessibility.label = title;
+    pill.accessibility.traits = {AccessibilityTrait::button};
+    if (destination.isCurrent) pill.accessibility.traits.insert(AccessibilityTrait::selected);
+    pill.accessibility.identifier = pill.id;
+    pill.accessibility.childrenKept = false;
     MinimapModel* m = &model;
     pill.onTap = [m, id = destination.id] {
         if (m->onSelectFullscreen) m->onSelectFullscreen(id);
@@ -134,8 +152,12 @@ ViewNode MinimapView::newDesktopPill(bool expanded) {
     capsuleGeometry(pill, expanded, 4);
     pill.id = "new-desktop-pill";
     pill.foreground = UX::textSecondary;
-    pill.children.push_back(pillLabelText({{"+", 9, FontWeight::bold, 0}}));
-    if (expanded) pill.children.push_back(pillLabelText({{"New Desktop", 8, FontWeight::semibold, 0}}));
+    ViewNode plus;
+    plus.kind = ViewNode::Kind::symbol;
+    plus.symbol = "plus";
+    plus.symbolSize = 9;
+    pill.children.push_back(std::move(plus));
+    if (expanded) pill.children.push_back(pillLabelText({{"New Desktop", 8, FontWeight::semibold, 0, TextDesign::rounded}}));
     auto border = capsule(std::nullopt, UX::white24, 0.75);
     border.dash = {2, 2};
     pill.overlays = {border};
@@ -155,6 +177,7 @@ ViewNode MinimapView::pillRow() {
     row.children.push_back(newDesktopPill(false));
     for (const auto& desktop : model.state().desktops) row.children.push_back(desktopPill(desktop, false, true));
     for (const auto& destination : model.state().fullscreen) row.children.push_back(fullscreenPill(destination, false));
+    if (auto pill = scratchpadPill(false, false)) row.children.push_back(std::move(*pill));
     return row;
 }
 
@@ -166,6 +189,7 @@ ViewNode MinimapView::pillColumn() {
     column.fillsWidth = true;
     for (const auto& desktop : model.state().desktops) column.children.push_back(desktopPill(desktop, true, true));
     for (const auto& destination : model.state().fullscreen) column.children.push_back(fullscreenPill(destination, true));
+    if (auto pill = scratchpadPill(true, false)) column.children.push_back(std::move(*pill));
     column.children.push_back(newDesktopPill(true));
     return column;
 }
@@ -180,6 +204,7 @@ ViewNode MinimapView::pillGrid() {
     grid.children.push_back(newDesktopPill(false));
     for (const auto& desktop : model.state().desktops) grid.children.push_back(desktopPill(desktop, false, false));
     for (const auto& destination : model.state().fullscreen) grid.children.push_back(fullscreenPill(destination, false));
+    if (auto pill = scratchpadPill(false, false)) grid.children.push_back(std::move(*pill));
     return grid;
 }
 

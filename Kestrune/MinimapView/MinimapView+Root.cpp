@@ -44,25 +44,12 @@ MinimapView::MinimapView(MinimapModel& model, MinimapViewEnvironment environment
     : model(model), environment(std::move(environment)), panelShape(rootRoundedRect(12)), logger(logger) {}
 
 ViewNode MinimapView::header() {
-    ViewNode header;
-    header.id = headerID;
-    header.fillsWidth = true;
-    if (model.state().axis == Axis::horizontal) {
-        // The pill row scrolls inside the header: what shows of it is its viewport.
-        header.kind = ViewNode::Kind::hstack;
-        header.clipShape = rootRoundedRect(0);
-        header.publishesBounds = std::pair<std::string, std::int64_t>(desktopPillViewportKey, 0);
-    } else {
-        header.kind = ViewNode::Kind::vstack;
-        header.alignment = ViewNode::Alignment::topLeading;
-        header.spacing = 4;
-    }
-    header.children.push_back(pills());
     ViewNode padded;
     padded.kind = ViewNode::Kind::vstack;
+    padded.alignment = ViewNode::Alignment::topLeading;
     padded.fillsWidth = true;
     padded.padding = {0, 12, 0, 12};
-    padded.children.push_back(std::move(header));
+    padded.children.push_back(model.state().axis == Axis::horizontal ? horizontalHeader() : verticalHeader());
     return padded;
 }
 
@@ -141,6 +128,7 @@ ViewNode MinimapView::verticalBody() {
     auto plate = rootRoundedRect(9);
     plate.fill = UX::white10;
     strip.backgrounds = {plate};
+    strip.children.push_back(dragTargetGroups());
     ViewNode overlay;
     overlay.kind = ViewNode::Kind::vstack;
     overlay.fillsWidth = true;
@@ -351,6 +339,7 @@ bool MinimapView::preferencesChanged(const ViewPreferences& preferences, bool in
         dragTargetFramesChanged(std::move(targets));
         changed = true;
     }
+    if (headerPreferencesChanged(preferences)) changed = true;
     // The pointer only reads the frame: following it rebuilds nothing.
     state.lanePointer.follow(preferences, laneReaderKey, hostPanel);
     if (const auto board = rootSingleFrame(preferences, stripBoardBounds); board && !(*board == state.stripFrame)) {

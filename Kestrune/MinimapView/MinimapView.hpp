@@ -17,6 +17,7 @@
 #include "Kestrune/Overlays/LaneCreationPreview.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
+#include "KestruneRules/Minimap/AppIconSlots.hpp"
 #include "KestruneRules/Minimap/MinimapDragTargets.hpp"
 #include "KestruneRules/Minimap/MinimapLanes.hpp"
 #include "KestruneRules/Minimap/MinimapStack.hpp"
@@ -213,6 +214,75 @@ public:
 
     /// The id of a desktop pill's node.
     static std::string desktopPillID(std::int64_t index);
+
+    // The header.
+    ViewNode horizontalHeader();
+    ViewNode verticalHeader();
+    ViewNode pinButton();
+    ViewNode collapseButton();
+    ViewNode hideButton();
+    /// The focused tile's application, else the focused floating window's title; none without.
+    std::optional<std::string> headerTitleText() const;
+    /// The title, shown or kept in place unseen.
+    ViewNode headerTitle(const std::string& title, bool fits);
+    /// "3 selected", or "3" when compact.
+    ViewNode selectionBadge(bool compact);
+    /// The stretch of the row the app-icon row lies over while collapsed.
+    ViewNode iconTimelineArea();
+    static constexpr const char* pinButtonID = "minimap-pin";
+    static constexpr const char* collapseButtonID = "minimap-collapse";
+    static constexpr const char* hideButtonID = "minimap-hide";
+    static constexpr const char* headerTitleID = "minimap-header-title";
+    static constexpr const char* selectionBadgeID = "minimap-selection-badge";
+    static constexpr const char* pillAreaID = "minimap-pill-area";
+    static constexpr const char* timelineAreaID = "minimap-timeline-area";
+    static constexpr const char* headerOverlayID = "minimap-header-overlay";
+
+    // The header's measures.
+    static constexpr const char* headerFramesKey = "MinimapHeaderFrames";
+    static constexpr const char* headerWidthKey = "HeaderWidthKey";
+    static constexpr const char* pillsContentWidthKey = "PillsContentWidthKey";
+    static constexpr const char* iconTimelineWidthKey = "IconTimelineWidthKey";
+    /// Publishes `node`'s frame as a header part.
+    static void measureHeaderPart(ViewNode& node, MinimapHeaderPart part);
+    /// Stores the header's reported measures; true when one changed.
+    bool headerPreferencesChanged(const ViewPreferences& preferences);
+    /// The pill area's maximum width: none before the pills reported theirs.
+    std::optional<double> pillAreaMaxWidth() const;
+    /// Whether the title may show beside the pills, the icon row and the chips.
+    bool headerTitleFits() const;
+
+    // The app-icon row.
+    ViewNode iconTimeline();
+    ViewNode timelineSlot(const AppIconSlot& slot, const std::map<std::uint32_t, AppIconWindow>& windows);
+    /// Command toggles, Shift extends, a plain click focuses and selects.
+    void timelineClick(WindowNumber window);
+    /// The window menu of these windows; nothing without a desktop key.
+    void openWindowMenu(const std::vector<std::uint32_t>& members, const std::map<std::uint32_t, AppIconWindow>& windows);
+    static std::string timelineID(WindowNumber window);
+    static constexpr const char* iconRowID = "minimap-icon-row";
+    static constexpr const char* overflowBadgeID = "minimap-overflow-badge";
+
+    // The scratchpad pill.
+    std::optional<ViewNode> scratchpadPill(bool expanded, bool inDragPanel);
+    ViewMenu scratchpadMenu(bool isShown);
+    static constexpr const char* scratchpadPillID = "scratchpad-pill";
+
+    // The drag-target panel.
+    ViewNode dragTargetGroups();
+    ViewNode dragTargetPill(const MinimapDragTargets::Desktop& desktop);
+    double dragPanelMaxWidth() const;
+    bool dragPanelCompact() const;
+    /// The groups on their plate, at most `dragPanelMaxWidth` wide, taking no hits.
+    ViewNode dragTargetPanel();
+    static std::string dragTargetPillID(SpaceId space);
+
+    /// An application's icon for the app-icon row (grey when `mono`); none: the letter.
+    std::function<std::optional<Image>(const AppIconWindow&, bool mono)> appIcon;
+    /// A running application's icon, for the full-screen pills; none draws nothing.
+    std::function<std::optional<Image>(Pid)> processIcon;
+    /// Pops up the window menu of these windows at the pointer; the choice goes to the function.
+    std::function<void(const std::vector<AppIconWindow>&, std::function<void(std::uint32_t)>)> popUpWindowMenu;
 
     // The strip board.
     /// A tile before layout: its item and its width on the board.

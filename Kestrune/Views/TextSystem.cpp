@@ -75,6 +75,12 @@ PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
             attribute->end_index = end;
             pango_attr_list_insert(attributes, attribute);
         }
+        if (run.design == TextDesign::monospaced) {
+            PangoAttribute* attribute = pango_attr_family_new(TextSystem::monospacedFamily);
+            attribute->start_index = start;
+            attribute->end_index = end;
+            pango_attr_list_insert(attributes, attribute);
+        }
     }
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, TextSystem::family);
@@ -112,7 +118,8 @@ std::string measuredKey(const ViewText& text) {
     std::string key;
     for (const auto& run : text.runs) {
         key += std::to_string(run.text.size()) + ":" + run.text + "/" + std::to_string(run.size) + "/" +
-               std::to_string(static_cast<int>(run.weight)) + "/" + std::to_string(run.baselineOffset) + ";";
+               std::to_string(static_cast<int>(run.weight)) + "/" + std::to_string(run.baselineOffset) +
+               (run.design == TextDesign::monospaced ? "m" : "") + ";";
     }
     if (text.maxWidth) key += "w" + std::to_string(*text.maxWidth);
     if (text.wraps) key += "+wrap" + std::to_string(text.lineLimit.value_or(0));

@@ -28,6 +28,8 @@ class TextSystem {
 public:
     /// The one family every view uses.
     static constexpr const char* family = "DejaVu Sans";
+    /// The family of runs in the monospaced design; the rounded design draws in `family`.
+    static constexpr const char* monospacedFamily = "DejaVu Sans Mono";
 
     TextSystem();
     ~TextSystem();

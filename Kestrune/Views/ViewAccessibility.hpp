@@ -8,7 +8,7 @@
 
 namespace kestrune {
 
-enum class AccessibilityTrait { button, header, staticText, image, updatesFrequently };
+enum class AccessibilityTrait { button, header, staticText, image, updatesFrequently, selected };
 
 struct ViewAccessibility {
     std::string label;

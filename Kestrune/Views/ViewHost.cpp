@@ -28,9 +28,22 @@ const PlacedNode* findPlaced(const PlacedNode& placed, const std::string& id) {
 }
 
 // `clicks`: a node that lets clicks through takes none, nor do its children.
+void applyScrollOffsets(ViewNode& node, const std::map<std::string, double>& offsets) {
+    if (node.scrollsHorizontally)
+        if (const auto found = offsets.find(node.id); found != offsets.end()) node.contentOffsetX = found->second;
+    for (auto& child : node.children) applyScrollOffsets(child, offsets);
+}
+
+bool insideHitShape(const PlacedNode& placed, Point p) {
+    if (placed.node->hitShape != ShapeKind::circle) return true;
+    const double radius = std::min(placed.frame.width(), placed.frame.height()) / 2;
+    return std::hypot(p.x - placed.frame.midX(), p.y - placed.frame.midY()) <= radius;
+}
+
 void hitPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path, bool clicks) {
     if (!placed.node || !placed.frame.contains(p)) return;
     if (clicks && !placed.node->allowsHitTesting) return;
+    if (clicks && !insideHitShape(placed, p)) return;
     path.push_back(&placed);
     // A visual-effect node takes the point itself.
     if (placed.node->visualEffect) return;
@@ -175,6 +188,7 @@ void ViewHost::cancelGestures() {
 
 void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     auto root = std::make_unique<ViewNode>(build_());
+    if (!scrollOffsets_.empty()) applyScrollOffsets(*root, scrollOffsets_);
     placed_ = ViewLayout::layout(*root, width_, text_);
     root_ = std::move(root);
     preferences_ = ViewLayout::preferences(placed_);
@@ -185,6 +199,7 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     std::erase_if(shifts_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(watched_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(pops_, [&](const auto& entry) { return !seen.contains(entry.first); });
+    std::erase_if(scrollOffsets_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(lastInside_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(trackedFrames_, [&](const auto& entry) { return !seen.contains(entry.first); });
     present_ = std::move(seen);
@@ -392,9 +407,10 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
                 const ViewNode& node = *(*it)->node;
                 // The innermost handler takes the press; a drag beside a tap on one node arms both.
                 if (node.drag && !handled && !node.id.empty() && priority == path.rend()) arm(it);
-                if (node.drag || node.onTap || node.onDoubleTap || node.dragsWindow) handled = true;
+                const bool taps = node.onTap || node.onTapAt || node.onDoubleTap;
+                if (node.drag || taps || node.dragsWindow) handled = true;
                 if (node.dragsWindow && !pressedWindow_) pressedWindow_ = node.dragsWindow;
-                if ((node.onTap || node.onDoubleTap) && !captured_ && !node.id.empty()) captured_ = node.id;
+                if (taps && !captured_ && !node.id.empty()) captured_ = node.id;
             }
             if (gesture_) {
                 const auto* placed = find(gesture_->id);
@@ -449,8 +465,16 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
                 // The tap goes to the node that took the press, and only when released over it.
                 const auto* placed = find(*captured);
                 if (placed && placed->frame.contains(p)) {
-                    auto tap = pressClicks_ == 2 && placed->node->onDoubleTap ? placed->node->onDoubleTap : placed->node->onTap;
-                    if (tap) tap();
+                    if (pressClicks_ == 2 && placed->node->onDoubleTap) {
+                        auto tap = placed->node->onDoubleTap;
+                        tap();
+                    } else if (placed->node->onTapAt) {
+                        auto tap = placed->node->onTapAt;
+                        tap(Point{p.x - placed->frame.origin.x, p.y - placed->frame.origin.y});
+                    } else if (placed->node->onTap) {
+                        auto tap = placed->node->onTap;
+                        tap();
+                    }
                 }
             }
             pressedWindow_.reset();
@@ -522,6 +546,39 @@ bool ViewHost::performAccessibilityAction(const std::string& identifier, const s
     run();
     rebuild();
     return true;
+}
+
+bool ViewHost::performAccessibilityDefault(const std::string& identifier) {
+    const auto* placed = findAccessible(identifier);
+    if (!placed || !placed->node->accessibilityDefaultAction) return false;
+    auto run = placed->node->accessibilityDefaultAction;
+    run();
+    rebuild();
+    return true;
+}
+
+bool ViewHost::scroll(const PanelScrollEvent& event) {
+    std::vector<const PlacedNode*> path;
+    hoverPath(placed_, event.location, path);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const PlacedNode& placed = **it;
+        if (!placed.node->scrollsHorizontally || placed.node->id.empty()) continue;
+        const double content = placed.children.empty() ? 0 : placed.children.front().frame.width();
+        const double room = std::max(0.0, content - placed.frame.width());
+        // A wheel's lines are 10 points; either direction of the wheel moves along the row.
+        const double lines = event.precise ? 1 : 10;
+        const double delta = (std::abs(event.deltaX) >= std::abs(event.deltaY) ? event.deltaX : event.deltaY) * lines;
+        double& offset = scrollOffsets_[placed.node->id];
+        offset = std::clamp(offset - delta, 0.0, room);
+        rebuild();
+        return true;
+    }
+    return false;
+}
+
+double ViewHost::scrollOffset(const std::string& id) const {
+    const auto found = scrollOffsets_.find(id);
+    return found == scrollOffsets_.end() ? 0 : found->second;
 }
 
 std::string ViewHost::helpText(Point location) const {

@@ -11,6 +11,7 @@
 // handlers change the model the tree is built from.
 
 #include "Kestrune/Views/PanelPointerEvent.hpp"
+#include "Kestrune/Views/PanelScrollEvent.hpp"
 #include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewPhasePop.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
@@ -62,6 +63,14 @@ public:
     /// Runs the named accessibility action of that node, then rebuilds; false
     /// when the node or its action is missing.
     bool performAccessibilityAction(const std::string& identifier, const std::string& action);
+    /// Runs the accessibility default action of that node, then rebuilds;
+    /// false when the node or its default action is missing.
+    bool performAccessibilityDefault(const std::string& identifier);
+    /// A scroll event over a horizontal scroll view moves its content (and
+    /// rebuilds); true when one took it, so it goes no further.
+    bool scroll(const PanelScrollEvent& event);
+    /// A scroll view's offset now; 0 for one never scrolled.
+    double scrollOffset(const std::string& id) const;
     /// Sets the system pointer, for nodes that carry one.
     std::function<void(CursorKind)> setCursor;
     /// The help text under the point, from the innermost node that has one.
@@ -121,6 +130,8 @@ private:
     std::map<std::string, ScaleAnimation> scales_;
     std::map<std::string, ScaleAnimation> shifts_;
     std::map<std::string, PopRun> pops_;
+    /// Horizontal scroll views' offsets, by id.
+    std::map<std::string, double> scrollOffsets_;
     std::optional<Point> pointer_;
     /// What each layout-tracking hover node was told last, and its frame then.
     std::map<std::string, bool> lastInside_;

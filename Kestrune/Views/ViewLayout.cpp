@@ -96,10 +96,22 @@ Size ViewLayout::measure(const ViewNode& node, std::optional<double> offeredWidt
     std::optional<double> inner;
     if (offeredWidth) inner = std::max(0.0, *offeredWidth - horizontalPadding(node));
     Size size = contentSize(node, inner, text);
+    // What shares a row's space asks for none of its own.
+    if (node.sharesRowSpace) size.width = 0;
     size.width += horizontalPadding(node);
     size.height += verticalPadding(node);
     size.width = std::max(size.width, node.minWidth);
     size.height = std::max(size.height, node.minHeight);
+    // A row whose scroll views can give way takes no more than it is offered.
+    if (node.kind == ViewNode::Kind::hstack && offeredWidth && !node.scrollsHorizontally) {
+        double lowest = 0;
+        for (const auto& child : node.children) lowest = std::min(lowest, child.layoutPriority);
+        double yielding = 0;
+        for (const auto& child : node.children)
+            if (child.scrollsHorizontally && child.layoutPriority > lowest)
+                yielding += ViewLayout::measure(child, std::nullopt, text).width;
+        if (yielding > 0) size.width = std::max(size.width - yielding, std::min(size.width, *offeredWidth));
+    }
     if (node.fillsWidth && offeredWidth) size.width = std::max(size.width, *offeredWidth);
     if (node.maxWidth) size.width = std::min(size.width, std::max(0.0, *node.maxWidth));
     if (node.fixedWidth) size.width = std::max(0.0, *node.fixedWidth);
@@ -121,15 +133,47 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
         case ViewNode::Kind::image:
         case ViewNode::Kind::spacer: break;
         case ViewNode::Kind::hstack: {
+            if (node.scrollsHorizontally) {
+                // One child at its ideal width, moved by the offset the host keeps.
+                if (node.children.empty()) break;
+                const auto s = measure(node.children.front(), std::nullopt, text);
+                const double offset = std::clamp(node.contentOffsetX, 0.0, std::max(0.0, s.width - inner.size.width));
+                placed.children.push_back(place(node.children.front(),
+                                                {inner.origin.x - offset, inner.origin.y + (inner.size.height - s.height) / 2,
+                                                 s.width, s.height},
+                                                text));
+                break;
+            }
             // Spacers share what the row leaves over.
-            const auto spacers = std::count_if(node.children.begin(), node.children.end(),
-                                               [](const ViewNode& c) { return c.kind == ViewNode::Kind::spacer; });
+            const auto spreads = [](const ViewNode& c) { return c.kind == ViewNode::Kind::spacer || c.sharesRowSpace; };
+            const auto spacers = std::count_if(node.children.begin(), node.children.end(), spreads);
             const double leftOver = std::max(0.0, inner.size.width - content.width);
             const double perSpacer = spacers > 0 ? leftOver / static_cast<double>(spacers) : 0;
+            // Too little room: the scroll views of a priority above the row's
+            // lowest give up what the row lacks, the highest last.
+            std::vector<double> shrink(node.children.size(), 0);
+            if (content.width > inner.size.width) {
+                double lacking = content.width - inner.size.width;
+                double lowest = 0;
+                for (const auto& child : node.children) lowest = std::min(lowest, child.layoutPriority);
+                std::vector<std::size_t> order;
+                for (std::size_t i = 0; i < node.children.size(); ++i)
+                    if (node.children[i].scrollsHorizontally && node.children[i].layoutPriority > lowest) order.push_back(i);
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                    return node.children[a].layoutPriority < node.children[b].layoutPriority;
+                });
+                for (const auto i : order) {
+                    const double width = measure(node.children[i], std::nullopt, text).width;
+                    shrink[i] = std::min(width, lacking);
+                    lacking -= shrink[i];
+                }
+            }
             double x = node.fillsWidth || spacers > 0 ? inner.origin.x : inner.origin.x + (inner.size.width - content.width) / 2;
-            for (const auto& child : node.children) {
+            for (std::size_t index = 0; index < node.children.size(); ++index) {
+                const auto& child = node.children[index];
                 auto s = measure(child, std::nullopt, text);
-                if (child.kind == ViewNode::Kind::spacer) s.width += perSpacer;
+                s.width -= shrink[index];
+                if (spreads(child)) s.width += perSpacer;
                 if (child.fillsHeight) s.height = inner.size.height;
                 placed.children.push_back(
                     place(child, {x, inner.origin.y + (inner.size.height - s.height) / 2, s.width, s.height}, text));

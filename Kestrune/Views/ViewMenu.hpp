@@ -17,6 +17,9 @@ struct ViewMenuItem {
     /// The symbol shown before the title.
     std::string symbol;
     std::function<void()> action;
+    /// A submenu's items; a item with them has no action of its own.
+    std::vector<ViewMenuItem> submenu = {};
+    bool enabled = true;
 
     static ViewMenuItem divider() { return {Role::divider, {}, {}, {}}; }
 };
@@ -37,6 +40,28 @@ struct ViewMenu {
                 if (item.action) item.action();
                 return true;
             }
+        return false;
+    }
+    /// Runs the item at a path of titles, one per level (submenus first);
+    /// false when a title names no item, a divider, a disabled item or a
+    /// submenu at the path's end.
+    bool choosePath(const std::vector<std::string>& path) const {
+        const std::vector<ViewMenuItem>* level = &items;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const ViewMenuItem* found = nullptr;
+            for (const auto& item : *level)
+                if (item.role != ViewMenuItem::Role::divider && item.title == path[i]) {
+                    found = &item;
+                    break;
+                }
+            if (!found || !found->enabled) return false;
+            if (i + 1 == path.size()) {
+                if (!found->submenu.empty()) return false;
+                if (found->action) found->action();
+                return true;
+            }
+            level = &found->submenu;
+        }
         return false;
     }
 };

@@ -289,6 +289,29 @@ struct ViewNode {
     std::function<void()> onMenuOpen;
     /// Draws the image smoothed when scaled (else nearest pixel).
     bool imageSmoothed = true;
+
+    // Shapes, scrolling, priority and the location of a tap.
+    /// The shape that takes hits inside the frame: a circle answers only
+    /// inside the circle the frame holds; none: the whole frame.
+    std::optional<ShapeKind> hitShape;
+    /// A tap with its location in the node's own space (top-left origin);
+    /// a node with both runs this one.
+    std::function<void(Point)> onTapAt;
+    /// A horizontal scroll view: its one child at its ideal width, drawn and
+    /// taking hits only inside this node's frame, scrolled by the wheel and
+    /// trackpad events over it (the host keeps the offset by id).
+    bool scrollsHorizontally = false;
+    /// The scroll view's offset as the host last set it (points from the content's leading edge).
+    double contentOffsetX = 0;
+    /// In a row: takes a share of what the row leaves over, as a spacer does,
+    /// its children placed inside it.
+    bool sharesRowSpace = false;
+    /// In a row offered less than its children want: the children of the
+    /// lowest priority keep their ideal widths, a scroll view of a higher
+    /// one takes what is left.
+    double layoutPriority = 0;
+    /// The action assistive software runs as the node's default (press).
+    std::function<void()> accessibilityDefaultAction;
 };
 
 /// A node placed by the layout, with its frame in the root's coordinates

@@ -10,6 +10,8 @@ std::optional<std::string> glyph(const std::string& name) {
         {"xmark", "\u2715"},          {"checkmark", "\u2713"},  {"plus", "+"},         {"minus", "\u2212"},
         {"chevron.right", "\u203A"}, {"chevron.left", "\u2039"}, {"command", "\u2318"}, {"option", "\u2325"},
         {"shift", "\u21E7"},         {"control", "\u2303"},
+        {"chevron.up", "\u02C4"},    {"chevron.down", "\u02C5"}, {"pin.fill", "\u25C9"},  {"pin.slash", "\u25CB"},
+        {"arrow.up.left.and.arrow.down.right", "\u2922"},      {"macwindow", "\u25A2"},
     };
     const auto found = table.find(name);
     if (found == table.end()) return std::nullopt;

@@ -143,6 +143,12 @@ public:
     /// point of the screen (bottom-left) and runs its modal loop until it
     /// closes; the place of the item chosen, or none.
     virtual std::optional<std::size_t> popUpMenu(const MenuSpec&, Point) { return std::nullopt; }
+    /// The same for a menu with submenus: the place of the item chosen at
+    /// each level, the top level first; none when nothing was chosen.
+    virtual std::optional<std::vector<std::size_t>> popUpMenuPath(const MenuSpec& menu, Point location) {
+        if (const auto place = popUpMenu(menu, location)) return std::vector<std::size_t>{*place};
+        return std::nullopt;
+    }
     /// NSApplication.mainMenu = menu: the application's main menu, in place
     /// of any other. Kept by the process.
     virtual void setMainMenu(const MenuSpec& menu) { mainMenu_ = menu; }

@@ -360,6 +360,7 @@ public:
     void makeKey(PanelId panel) override;
     bool isKey(PanelId panel) override;
     std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
+    std::optional<std::vector<std::size_t>> popUpMenuPath(const MenuSpec& menu, Point location) override;
     std::vector<OwnWindow> ownWindows() override;
     void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;
     void setCanBecomeKey(PanelId panel, bool canBecomeKey) override;

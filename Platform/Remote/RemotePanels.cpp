@@ -45,6 +45,10 @@ std::optional<std::size_t> RemotePanels::popUpMenu(const MenuSpec& menu, Point l
     return link_.call(std::optional<std::size_t>{}, "panel.popUpMenu", menu, location);
 }
 
+std::optional<std::vector<std::size_t>> RemotePanels::popUpMenuPath(const MenuSpec& menu, Point location) {
+    return link_.call(std::optional<std::vector<std::size_t>>{}, "panel.popUpMenuPath", menu, location);
+}
+
 std::vector<OwnWindow> RemotePanels::ownWindows() {
     return link_.call(std::vector<OwnWindow>{}, "panel.ownWindows");
 }

@@ -20,7 +20,7 @@ using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
                                               "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
-                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock"};
+                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock", "sim.menu"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -396,6 +396,25 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         if (action != "jump") throw DaemonCommandError("unknown clock action " + action);
         if (!std::isfinite(seconds) || std::fabs(seconds) > 1e10) throw DaemonCommandError("seconds out of range");
         world.jumpClock(seconds);
+        return nullptr;
+    }
+    if (method == "sim.menu") {
+        auto [action, path] = remote::decodeArguments<std::string, std::string>(arguments);
+        if (action != "next") throw DaemonCommandError("unknown menu action " + action);
+        if (path == "none") {
+            world.scriptMenuChoice(std::nullopt);
+            return nullptr;
+        }
+        // Titles by level; matched when the menu pops up.
+        std::vector<World::MenuStep> steps;
+        std::size_t start = 0;
+        while (true) {
+            const auto slash = path.find('/', start);
+            steps.emplace_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        world.scriptMenuChoice(std::move(steps));
         return nullptr;
     }
     if (method == "sim.desktop") {

@@ -361,6 +361,7 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.makeKey", &Panels::makeKey);
     route("panel.isKey", &Panels::isKey);
     route("panel.popUpMenu", &Panels::popUpMenu);
+    route("panel.popUpMenuPath", &Panels::popUpMenuPath);
     route("panel.ownWindows", &Panels::ownWindows);
     route("panel.setCursorRects", &Panels::setCursorRects);
     route("panel.setCanBecomeKey", &Panels::setCanBecomeKey);

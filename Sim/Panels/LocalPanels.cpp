@@ -296,20 +296,69 @@ double LocalPanels::backingScale(PanelId panel) {
     return answer;
 }
 
-std::optional<std::size_t> LocalPanels::popUpMenu(const MenuSpec& menu, Point location) {
-    std::string items = "[";
-    for (const auto& item : menu.items)
-        items += (items.size() > 1 ? ", " : "") + (item.separator ? std::string("-") : quotedText(item.title));
-    items += "]";
+namespace {
+
+/// The places a scripted path names in `items`, a level per step; none when
+/// a step names no item, a divider or a disabled item, or the path ends on a submenu.
+std::optional<std::vector<std::size_t>> resolveMenuPath(const std::vector<MenuItemSpec>& items,
+                                                        const std::vector<World::MenuStep>& path) {
+    const std::vector<MenuItemSpec>* level = &items;
+    std::vector<std::size_t> places;
+    for (std::size_t depth = 0; depth < path.size(); ++depth) {
+        std::optional<std::size_t> place;
+        if (const auto* index = std::get_if<std::size_t>(&path[depth])) {
+            place = *index;
+        } else {
+            const auto& title = std::get<std::string>(path[depth]);
+            for (std::size_t i = 0; i < level->size() && !place; ++i)
+                if (!(*level)[i].separator && (*level)[i].title == title) place = i;
+        }
+        if (!place || *place >= level->size()) return std::nullopt;
+        const MenuItemSpec& item = (*level)[*place];
+        if (item.separator || !item.enabled) return std::nullopt;
+        places.push_back(*place);
+        if (depth + 1 == path.size()) {
+            if (!item.submenu.empty()) return std::nullopt;
+            return places;
+        }
+        level = &item.submenu;
+    }
+    return std::nullopt;
+}
+
+std::string menuItemsText(const std::vector<MenuItemSpec>& items) {
+    std::string text = "[";
+    for (const auto& item : items) {
+        text += (text.size() > 1 ? ", " : "") + (item.separator ? std::string("-") : quotedText(item.title));
+        if (!item.submenu.empty()) text += " " + menuItemsText(item.submenu);
+    }
+    return text + "]";
+}
+
+}  // namespace
+
+std::optional<std::vector<std::size_t>> LocalPanels::popUpMenuPath(const MenuSpec& menu, Point location) {
     PlatformCall call(world_, caller_, "panel.popUpMenu", {},
-                      {items, numberText(location.x) + "," + numberText(location.y)});
-    std::optional<std::size_t> answer = world_.takeMenuChoice();
+                      {menuItemsText(menu.items), numberText(location.x) + "," + numberText(location.y)});
+    const auto path = world_.takeMenuPath();
     if (world_.knobs().modalRunsMain) world_.scheduler().runNested(world_.knobs().modalSeconds);
     else world_.scheduler().spend(world_.knobs().modalSeconds);
-    if (answer && (*answer >= menu.items.size() || menu.items[*answer].separator || !menu.items[*answer].enabled))
-        answer.reset();
-    call.finish(answer ? std::to_string(*answer) : "none");
+    std::optional<std::vector<std::size_t>> answer;
+    if (path) answer = resolveMenuPath(menu.items, *path);
+    std::string shown = "none";
+    if (answer) {
+        shown.clear();
+        for (const auto place : *answer) shown += (shown.empty() ? "" : "/") + std::to_string(place);
+    }
+    call.finish(shown);
     return answer;
+}
+
+std::optional<std::size_t> LocalPanels::popUpMenu(const MenuSpec& menu, Point location) {
+    const auto path = popUpMenuPath(menu, location);
+    // A choice inside a submenu is none to a caller that reads the top level only.
+    if (!path || path->size() != 1) return std::nullopt;
+    return path->front();
 }
 
 std::vector<OwnWindow> LocalPanels::ownWindows() {

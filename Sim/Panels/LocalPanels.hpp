@@ -57,6 +57,7 @@ public:
     /// or for a place past the items, a divider or a disabled item) after
     /// knob `modalSeconds`, as runAlert; journalled with the items' titles.
     std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
+    std::optional<std::vector<std::size_t>> popUpMenuPath(const MenuSpec& menu, Point location) override;
     /// Journalled with the titles of the menus and their items.
     void setMainMenu(const MenuSpec& menu) override;
     /// This client's panels, in window-number order.

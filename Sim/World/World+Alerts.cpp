@@ -11,13 +11,31 @@ std::optional<std::size_t> World::takeAlertAnswer() {
     return answer;
 }
 
-void World::scriptMenuChoice(std::optional<std::size_t> item) { menuChoices_.push_back(item); }
+void World::scriptMenuChoice(std::optional<std::size_t> item) {
+    if (!item) {
+        menuChoices_.push_back(std::nullopt);
+        return;
+    }
+    menuChoices_.push_back(std::vector<MenuStep>{*item});
+}
 
-std::optional<std::size_t> World::takeMenuChoice() {
+void World::scriptMenuChoice(std::vector<MenuStep> path) {
+    if (path.empty()) menuChoices_.push_back(std::nullopt);
+    else menuChoices_.push_back(std::move(path));
+}
+
+std::optional<std::vector<World::MenuStep>> World::takeMenuPath() {
     if (menuChoices_.empty()) return std::nullopt;
-    const std::optional<std::size_t> choice = menuChoices_.front();
+    auto choice = std::move(menuChoices_.front());
     menuChoices_.pop_front();
     return choice;
+}
+
+std::optional<std::size_t> World::takeMenuChoice() {
+    const auto path = takeMenuPath();
+    if (!path || path->size() != 1) return std::nullopt;
+    if (const auto* place = std::get_if<std::size_t>(&path->front())) return *place;
+    return std::nullopt;
 }
 
 }  // namespace kestrune::sim

@@ -42,6 +42,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace kestrune::sim {
@@ -832,8 +833,15 @@ public:
     /// The item (from 0) a later pop-up menu answers with; none closes it
     /// without a choice, as does a place past its items.
     void scriptMenuChoice(std::optional<std::size_t> item);
+    /// One level of a scripted menu choice: a place, or a title matched when the menu pops up.
+    using MenuStep = std::variant<std::size_t, std::string>;
+    /// The item a later pop-up menu answers with, inside its submenus: a step
+    /// per level (a top-level place is a path of one).
+    void scriptMenuChoice(std::vector<MenuStep> path);
     /// The next scripted choice; none when the queue is empty (no item then).
     std::optional<std::size_t> takeMenuChoice();
+    /// The next scripted path; none when the queue is empty or it closes the menu.
+    std::optional<std::vector<MenuStep>> takeMenuPath();
 
     // --- Application icons and bundles (World+Icons.cpp).
     /// The icon of an application or a client with a bundle id, running or
@@ -1111,7 +1119,7 @@ private:
     /// Each panel's accepted pixels; a panel's go with it.
     std::map<WindowNumber, std::vector<std::uint32_t>> panelPixels_;
     std::deque<std::size_t> alertAnswers_;
-    std::deque<std::optional<std::size_t>> menuChoices_;
+    std::deque<std::optional<std::vector<MenuStep>>> menuChoices_;
     struct OwnWindowEntry {
         LaneId lane = 0;
         std::string name;

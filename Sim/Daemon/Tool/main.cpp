@@ -54,6 +54,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   power sleep|wake|lock|unlock|relogin|reboot | mission-control open|close|drag WID SPACE | clock jump SECONDS
   desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION | display add|remove UUID
   appearance [dark|light] [--reduce-motion on|off] [--reduce-transparency on|off] [--increase-contrast on|off] [--accent R,G,B]
+  menu next PATH|none
 `kestrune-sim VERB --help` describes one verb.
 )";
 
@@ -70,6 +71,9 @@ const std::map<std::string, std::string> verbHelp = {
               "Posts the sleep, wake or screen-lock notifications. relogin and reboot end every process as by a\n"
               "quit and rebuild the scenario's Desktops, applications and windows, keeping the preferences, in a\n"
               "new login session (reboot: and a new boot session).\n"},
+    {"menu", "usage: kestrune-sim menu next PATH|none\n"
+             "Scripts the answer of the next pop-up menu: the item at PATH, its titles by level joined by \"/\"\n"
+             "(\"Notes — Draft/Return to Desktop\"), or none to close it without a choice.\n"},
     {"clock", "usage: kestrune-sim clock jump SECONDS\n"
               "Moves the wall clock by SECONDS (the uptime does not move), as the user setting the date does.\n"},
     {"desktop", "usage: kestrune-sim desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION\n"
@@ -503,6 +507,10 @@ int run(std::vector<std::string> argv) {
             throw UsageError{"clock jump: expected seconds: " + pos[1]};
         }
         status = callDaemon(socket, "sim.clock", Json::array({pos[0], seconds}), result);
+    } else if (verb == "menu") {
+        expect(2);
+        if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};
+        status = callDaemon(socket, "sim.menu", Json::array({pos[0], pos[1]}), result);
     } else if (verb == "desktop") {
         if (pos.empty()) throw UsageError{"desktop: expected add, remove or move\n" + help->second};
         if (pos[0] == "add" || pos[0] == "remove") {

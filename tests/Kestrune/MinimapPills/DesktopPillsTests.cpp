@@ -233,7 +233,7 @@ TEST(DesktopPills, FullScreenPillTitlesAndTheSymbolWithoutApps) {
         const char* help;
         std::vector<std::string> texts;
     };
-    const Case cases[] = {{{}, "Full Screen", {"⤢", "Full Screen"}},
+    const Case cases[] = {{{}, "Full Screen", {"Full Screen"}},
                           {{unnamed}, "Full Screen", {"Full Screen"}},
                           {{named, unnamed, other}, "Full Screen — Keynote + Preview", {"Keynote + Preview"}}};
     for (const auto& c : cases) {
@@ -245,7 +245,14 @@ TEST(DesktopPills, FullScreenPillTitlesAndTheSymbolWithoutApps) {
         s.modelChanged();
         const auto& pill = s.header().children.at(0);
         EXPECT_EQ(pill.node->helpText, c.help);
+        EXPECT_EQ(pill.node->accessibility.label, c.help);
+        EXPECT_TRUE(pill.node->accessibility.traits.contains(AccessibilityTrait::selected)) << "current";
         EXPECT_EQ(PillsScene::texts(pill), c.texts);
+        // The symbol stands in for the icons only without applications.
+        const bool symbol = std::any_of(pill.children.begin(), pill.children.end(), [](const PlacedNode& child) {
+            return child.node->symbol == "arrow.up.left.and.arrow.down.right";
+        });
+        EXPECT_EQ(symbol, c.apps.empty());
         s.click(s.centre("fullscreen-pill-900"));
         EXPECT_EQ(s.calls, std::vector<std::string>{"fullscreen 900"});
     }

@@ -86,7 +86,8 @@ struct PillsScene {
     void render(ViewSurface& surface) const { host->render(surface); }
     /// The header's pill arrangement: a row, column or grid, or a collapsed header's one pill.
     const PlacedNode& header() const {
-        const auto* placed = host->find(MinimapView::headerID);
+        const auto* placed = host->find(MinimapView::pillAreaID);
+        if (!placed) placed = host->find("minimap-pills");
         if (!placed) throw std::runtime_error("no header");
         return *placed;
     }

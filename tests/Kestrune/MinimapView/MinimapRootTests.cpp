@@ -199,7 +199,7 @@ TEST(MinimapRoot, ThePanelWidthAndPillFramesAreGatheredAndStoredOnChangeOnly) {
     for (std::int64_t i = 0; i < 3; ++i)
         EXPECT_EQ(s.view->state.desktopPillFrames.at(i), s.node(MinimapView::desktopPillID(i)).frame);
     ASSERT_TRUE(s.view->state.desktopPillViewport);
-    EXPECT_EQ(*s.view->state.desktopPillViewport, s.node(MinimapView::headerID).frame);
+    EXPECT_EQ(*s.view->state.desktopPillViewport, s.node(MinimapView::pillAreaID).frame);
     EXPECT_FALSE(s.view->state.scratchpadPillFrame);
 
     // An unchanged published state: no handler runs and nothing is logged.

@@ -242,3 +242,51 @@ TEST(TextSystem, ATextDrawsInsideTheWidthItMeasured) {
 
 }  // namespace
 }  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// A 20-point circle button, a tap that reads where it landed, and a scroll
+// view of higher priority in a row too short for it.
+TEST(ViewHostShapes, CirclesTapLocationsAndAScrollViewThatGivesWay) {
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    std::vector<std::string> calls;
+    host.setRoot([&] {
+        ViewNode row;
+        row.kind = ViewNode::Kind::hstack;
+        row.fillsWidth = true;
+        ViewNode scroller;
+        scroller.kind = ViewNode::Kind::hstack;
+        scroller.id = "scroller";
+        scroller.scrollsHorizontally = true;
+        scroller.layoutPriority = 1;
+        scroller.children.push_back(hostBox("content", 300, 20));
+        row.children.push_back(std::move(scroller));
+        ViewNode circle = hostBox("circle", 20, 20);
+        circle.hitShape = ShapeKind::circle;
+        circle.onTap = [&] { calls.push_back("circle"); };
+        row.children.push_back(std::move(circle));
+        ViewNode where = hostBox("where", 40, 20);
+        where.onTapAt = [&](Point p) { calls.push_back("at " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y))); };
+        row.children.push_back(std::move(where));
+        return row;
+    }, 200);
+    EXPECT_DOUBLE_EQ(host.find("scroller")->frame.width(), 140) << "the row's lack comes out of the scroll view";
+    EXPECT_DOUBLE_EQ(host.find("circle")->frame.minX(), 140);
+    const auto click = [&](Point p) {
+        host.handle({PanelPointerEvent::Kind::leftDown, p});
+        host.handle({PanelPointerEvent::Kind::leftUp, p});
+    };
+    click({141, 1});  // the square's corner
+    click({150, 10});
+    click({170, 15});
+    EXPECT_EQ(calls, (std::vector<std::string>{"circle", "at 10,15"}));
+    EXPECT_TRUE(host.scroll({Point{50, 10}, -500, 0, true}));
+    EXPECT_DOUBLE_EQ(host.scrollOffset("scroller"), 160) << "held to the content's end";
+    EXPECT_DOUBLE_EQ(host.find("content")->frame.minX(), -160);
+    EXPECT_FALSE(host.scroll({Point{150, 10}, 0, 3, false}));
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -113,3 +113,30 @@ TEST_F(PanelKeyTest, AMenuAnswersTheScriptedItemsInOrderThenNone) {
 
 }  // namespace
 }  // namespace kestrune::sim
+
+namespace kestrune::sim {
+namespace {
+
+TEST_F(PanelKeyTest, AMenuPathNamesAnItemInsideASubmenuByPlaceOrTitle) {
+    MenuSpec menu{{{"Hide Scratchpad", 0, std::nullopt, true, false},
+                   {"", 1, std::nullopt, true, true},
+                   {"Notes — Draft", 2, std::nullopt, true, false}}};
+    menu.items[2].submenu = {{"Return to Desktop", 0, std::nullopt, true, false},
+                             {"Disabled", 1, std::nullopt, false, false}};
+    world.scriptMenuChoice(std::vector<World::MenuStep>{std::string("Notes — Draft"), std::string("Return to Desktop")});
+    world.scriptMenuChoice(std::vector<World::MenuStep>{std::size_t{2}, std::size_t{0}});
+    world.scriptMenuChoice(std::vector<World::MenuStep>{std::string("Notes — Draft")});  // a submenu: none
+    world.scriptMenuChoice(std::vector<World::MenuStep>{std::size_t{2}, std::size_t{1}});  // disabled: none
+    world.scriptMenuChoice(std::vector<World::MenuStep>{std::string("Nothing")});
+    world.scriptMenuChoice(std::vector<World::MenuStep>{std::string("Hide Scratchpad")});
+    world.scriptMenuChoice(std::vector<World::MenuStep>{std::size_t{2}, std::size_t{0}});
+    using Path = std::optional<std::vector<std::size_t>>;
+    std::vector<Path> answers;
+    for (int i = 0; i < 6; ++i) answers.push_back(panels.popUpMenuPath(menu, {0, 0}));
+    EXPECT_EQ(answers, (std::vector<Path>{std::vector<std::size_t>{2, 0}, std::vector<std::size_t>{2, 0}, std::nullopt,
+                                          std::nullopt, std::nullopt, std::vector<std::size_t>{0}}));
+    EXPECT_EQ(panels.popUpMenu(menu, {0, 0}), std::nullopt) << "a top-level reader sees no deeper choice";
+}
+
+}  // namespace
+}  // namespace kestrune::sim
