@@ -202,12 +202,6 @@ void BM_LaneTileDragChange(benchmark::State& state) {
 }
 BENCHMARK(minimap_view_bench::BM_LaneTileDragChange)->Unit(benchmark::kMicrosecond);
 
-}  // namespace minimap_view_bench
-
-namespace minimap_view_bench {
-
-using namespace kestrune;
-
 struct HeaderBench {
     TextSystem text;
     MinimapModel model;
@@ -215,7 +209,7 @@ struct HeaderBench {
     std::unique_ptr<MinimapView> view;
     std::unique_ptr<ViewHost> host;
 
-    explicit Header(std::int64_t desktops) {
+    explicit HeaderBench(std::int64_t desktops) {
         model.editState([&](MinimapState& edited) {
             for (std::int64_t i = 0; i < desktops; ++i) {
                 MinimapDesktop d;

@@ -5,7 +5,9 @@
 //   12 times;
 // - the scratchpad's routing of a command with the shelf hidden, against the
 //   whole dispatch of that command in the same run: at most a hundredth;
-// - returning every member, 40 against 4: at most 12 times.
+// - returning every member, 40 against 4: at most 12 times;
+// - Mission Control opening over the shown shelf, 40 members against 4: at
+//   most 12 times.
 // Under callgrind with --instr-atstart=no only the timed calls are counted.
 #include "Kestrune/Scratchpad/ScratchpadShelf.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
@@ -143,5 +145,45 @@ BENCHMARK(scratchpad_bench::BM_ReturnAll)
     ->MeasureProcessCPUTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// Mission Control opening over the shown shelf: every member's container is
+// hidden and the shelf held. The shelf is shown again, untimed, between calls.
+void BM_MissionControlHide(benchmark::State& state) {
+    PadProgram program;
+    const int count = static_cast<int>(state.range(0));
+    if (program.send(count) != count) state.SkipWithError("not every window went to the scratchpad");
+    const CommandIdentity toggle = *CommandIdentity::fromID("toggleScratchpad");
+    std::int64_t failed = 0;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.now([&](WindowManager& wm) {
+            if (!wm.scratchpad().visible()) wm.performCommand(toggle, CommandOrigin::hotkey);
+        });
+        program.world.advance(1.0);
+        program.now([&](WindowManager& wm) { failed += !wm.scratchpad().visible(); });
+        state.ResumeTiming();
+        program.now([&](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            wm.scratchpadMissionControlChanged(true, true);
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
+        state.PauseTiming();
+        program.now([&](WindowManager& wm) {
+            failed += wm.scratchpad().visible();
+            wm.scratchpadMissionControlChanged(false, true);
+        });
+        program.world.advance(1.0);
+        state.ResumeTiming();
+    }
+    if (failed) state.SkipWithError("the shelf was not shown, or not hidden by Mission Control");
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(scratchpad_bench::BM_MissionControlHide)
+    ->Arg(4)
+    ->Arg(40)
+    ->MeasureProcessCPUTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace scratchpad_bench
