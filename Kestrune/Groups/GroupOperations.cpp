@@ -344,7 +344,10 @@ GroupOperations::MemberMap GroupOperations::memberMap(const Canvas& canvas) {
 std::optional<WindowGroups::Location> GroupOperations::location(WindowNumber window) {
     const auto located = manager_.locateWindow(window);
     if (!located) return std::nullopt;
-    const Canvas& canvas = *located->canvas;
+    return location(*located->canvas, window);
+}
+
+WindowGroups::Location GroupOperations::location(const Canvas& canvas, WindowNumber window) {
     WindowGroups::Location at{canvas.key.displayUUID, canvas.key.spaceID, std::nullopt};
     if (canvas.lanesEnabled) {
         const auto lane = canvas.laneOf.find(window);

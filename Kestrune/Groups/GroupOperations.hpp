@@ -41,6 +41,8 @@ public:
     /// Each live member's group, column head and the next column's head in its lane.
     static MemberMap memberMap(const Canvas& canvas);
     std::optional<WindowGroups::Location> location(WindowNumber window);
+    /// Where a window of `canvas` is: its Desktop and, with strips on, its strip.
+    static WindowGroups::Location location(const Canvas& canvas, WindowNumber window);
     /// Every canvas's member map, in canvas key order; a later canvas wins a window listed twice.
     MemberMap presentation() const;
     /// On a canvas its entry there; on none, the group remembered for it in the last three days.

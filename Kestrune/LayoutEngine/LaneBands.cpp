@@ -69,14 +69,18 @@ LaneBoard laneLayoutInputs(const Canvas& canvas) {
 
 std::optional<Rect> laneBands(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
                               const StripLayout::Configuration& current) {
+    for (const auto& [id, band] : allLaneBands(canvas, display, current))
+        if (id == lane) return band;
+    return std::nullopt;
+}
+
+std::vector<std::pair<LaneID, Rect>> allLaneBands(const Canvas& canvas, const DisplayInfo& display,
+                                                  const StripLayout::Configuration& current) {
     const LaneBoard board = laneLayoutInputs(canvas);
-    const auto at = std::find_if(board.lanes.begin(), board.lanes.end(),
-                                 [&](const LaneStrip& entry) { return entry.id == lane; });
-    if (at == board.lanes.end()) return std::nullopt;
     const auto bands = LaneLayout::bands(board, stripDisplay(display), current, effectiveVerticalOffset(canvas));
-    const auto index = static_cast<std::size_t>(at - board.lanes.begin());
-    if (index >= bands.size()) return std::nullopt;
-    return bands[index];
+    std::vector<std::pair<LaneID, Rect>> out;
+    for (std::size_t i = 0; i < board.lanes.size() && i < bands.size(); ++i) out.emplace_back(board.lanes[i].id, bands[i]);
+    return out;
 }
 
 LaneStripDisplay activeLaneDisplay(const Canvas& canvas, const DisplayInfo& display,

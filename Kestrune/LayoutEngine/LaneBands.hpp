@@ -14,6 +14,8 @@
 
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kestrune {
 
@@ -27,6 +29,9 @@ LaneBoard laneLayoutInputs(const Canvas& canvas);
 /// Absent for a lane with no tiled window.
 std::optional<Rect> laneBands(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
                               const StripLayout::Configuration& current);
+/// Every occupied lane's band, in lane order: one layout of the board for all.
+std::vector<std::pair<LaneID, Rect>> allLaneBands(const Canvas& canvas, const DisplayInfo& display,
+                                                  const StripLayout::Configuration& current);
 
 struct LaneStripDisplay {
     StripLayout::Strip strip;

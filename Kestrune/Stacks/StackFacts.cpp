@@ -1,11 +1,18 @@
 #include "Kestrune/Stacks/StackFacts.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
+#include "Kestrune/Groups/GroupOperations.hpp"
+#include "Kestrune/LayoutEngine/LaneBands.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/LayoutEngine/StackFitting.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "Kestrune/Stacks/StackLanding.hpp"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <unordered_map>
 
 namespace kestrune {
 
@@ -60,27 +67,42 @@ std::vector<MinimapItem> StackFacts::decorate(std::vector<MinimapItem> items, co
         item.groupID = member->second.group.raw;
         item.columnID = member->second.column;
         item.nextGroupColumnID = member->second.nextColumn;
-        item.groupLocation = manager_.groupLocation(item.id);
+        // A member of this canvas's groups is on this canvas: no search of the others.
+        item.groupLocation = GroupOperations::location(canvas, item.id);
     }
     if (canvas.lanesEnabled && !canvas.stackOf.empty()) decorateStacks(items, canvas, display);
     return items;
 }
 
 void StackFacts::decorateStacks(std::vector<MinimapItem>& items, const Canvas& canvas, const DisplayInfo& display) {
-    std::set<StackID> stacks;
-    for (const auto& [window, stack] : canvas.stackOf) stacks.insert(stack);
+    // Each stack's tiled members in window order, and each item by its id: one
+    // pass over each, not a search per member.
+    std::map<StackID, Canvas::WindowList> stacks;
+    for (const auto& window : canvas.windows) {
+        if (!WindowClass::tiled(*window)) continue;
+        if (const auto stack = canvas.stackOf.find(window->windowID); stack != canvas.stackOf.end())
+            stacks[stack->second].push_back(window);
+    }
+    std::unordered_map<WindowNumber, MinimapItem*> byID;
+    for (MinimapItem& item : items) byID.try_emplace(item.id, &item);
     const double gap = manager_.settings().innerGap();
-    for (const StackID& stack : stacks) {
-        const auto members = canvas.windowsInStack(stack);
-        const auto cross = manager_.stackColumnCross(stack, canvas, display);
-        if (!cross) continue;
-        const std::vector<double> heights = fitStackChildHeights(members, canvas, *cross, gap);
+    std::optional<std::vector<std::pair<LaneID, Rect>>> bands;
+    for (const auto& [stack, members] : stacks) {
+        // The bands are laid out from the whole canvas: once, not per stack.
+        std::optional<Rect> band;
+        if (const auto lane = StackLanding::crossLane(canvas, members)) {
+            if (!bands) bands = allLaneBands(canvas, display, currentLayoutConfiguration(manager_.settings()));
+            for (const auto& [id, rect] : *bands)
+                if (id == *lane) band = rect;
+        }
+        const double cross = StackLanding(manager_).columnCross(band, display);
+        const std::vector<double> heights = fitStackChildHeights(members, canvas, cross, gap);
         const auto frame = canvas.stackFrames.find(stack);
         for (std::size_t p = 0; p < members.size(); ++p) {
             const ManagedWindow& member = *members[p];
-            const auto item = std::find_if(items.begin(), items.end(),
-                                           [&](const MinimapItem& one) { return one.id == member.windowID; });
-            if (item == items.end()) continue;
+            const auto found = byID.find(member.windowID);
+            if (found == byID.end()) continue;
+            MinimapItem* item = found->second;
             item->stackIndex = static_cast<std::int64_t>(p);
             item->stackShares = heights;
             item->stackInView = member.stackPresentation ? member.stackPresentation->visible.has_value() : !member.parked;

@@ -58,11 +58,22 @@ std::optional<double> StackLanding::stackColumnCross(const StackID& stack, const
                                                      const DisplayInfo& display) const {
     const Canvas::WindowList members = canvas.windowsInStack(stack);
     if (members.empty()) return std::nullopt;
+    std::optional<Rect> band;
+    if (const auto lane = crossLane(canvas, members))
+        band = laneBands(canvas, *lane, display, currentLayoutConfiguration(manager_.settings()));
+    return columnCross(band, display);
+}
+
+std::optional<LaneID> StackLanding::crossLane(const Canvas& canvas, const Canvas::WindowList& members) {
+    if (members.empty() || !canvas.lanesEnabled || canvas.laneOrder.size() <= 1) return std::nullopt;
+    const auto lane = canvas.laneOf.find(members.front()->windowID);
+    if (lane == canvas.laneOf.end()) return std::nullopt;
+    return lane->second;
+}
+
+double StackLanding::columnCross(const std::optional<Rect>& band, const DisplayInfo& display) const {
+    if (band) return display.mainAxis.crossExtent(*band);
     const StripLayout::Configuration current = currentLayoutConfiguration(manager_.settings());
-    if (canvas.lanesEnabled && canvas.laneOrder.size() > 1)
-        if (const auto lane = canvas.laneOf.find(members.front()->windowID); lane != canvas.laneOf.end())
-            if (const auto band = laneBands(canvas, lane->second, display, current))
-                return display.mainAxis.crossExtent(*band);
     const bool horizontal = display.mainAxis.isHorizontal();
     const double extent = horizontal ? display.visibleFrame.height() : display.visibleFrame.width();
     const double outer = horizontal ? current.outerGapVertical : current.outerGapHorizontal;

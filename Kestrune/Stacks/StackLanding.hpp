@@ -33,6 +33,11 @@ public:
     /// the visible frame across the strip less both outer gaps (at least 1).
     std::optional<double> stackColumnCross(const StackID& stack, const Canvas& canvas,
                                            const DisplayInfo& display) const;
+    /// The strip a stack column's cross extent comes from: its first member's,
+    /// with more than one strip; none: the display's.
+    static std::optional<LaneID> crossLane(const Canvas& canvas, const Canvas::WindowList& members);
+    /// A stack column's cross extent in its strip's band, else across the display.
+    double columnCross(const std::optional<Rect>& band, const DisplayInfo& display) const;
     bool cycleStackHeightPreset(WindowSizePresetCycler::Direction direction);
     bool toggleStackFullHeight();
     /// The amount is not used yet: a stack of the display's current canvas only gets the note.
