@@ -177,29 +177,50 @@ TEST(LayoutRecoveryVerify, ARecordedDesktopOnAnotherDisplayOrARemovedOneWaits) {
     EXPECT_EQ(program.loggedCount("scope=window:21"), 0U);
 }
 
+// Window 12 recorded on display A's second Desktop, which is then removed.
+struct RemovedDesktopProgram : RecoveryProgram {
+    std::map<std::int64_t, LayoutRecovery::Desktop> desktopsOnA() {
+        std::map<std::int64_t, LayoutRecovery::Desktop> desktops;
+        for (const auto& desktop : manager->recovery.recoveryObservation->desktops)
+            if (desktop.display == recoveryA) desktops[desktop.index] = desktop;
+        return desktops;
+    }
+    LayoutRecovery::Desktop recordAndRemoveSecond() {
+        const LayoutRecovery::Desktop second = desktopsOnA().at(1);
+        auto live = canvas(recoveryA, second.id);
+        add(12, 2, recoveryA, second.id);
+        record(live);
+        run([&](WindowManager& wm) {
+            wm.startup.started = true;
+            wm.model.canvases.erase(SpaceKey{recoveryA, second.id});
+            return true;
+        });
+        EXPECT_TRUE(world.removeDesktop(second.id));
+        observe();
+        EXPECT_TRUE(checkpoint().frozen.contains(second.key()));
+        return second;
+    }
+    /// After a verification pass: window 12 was not sent to `space`, and its Desktop waits.
+    void expectWindowWaits(const LayoutRecovery::Desktop& second, SpaceId space) {
+        run([](WindowManager& wm) {
+            wm.verifyLayoutRecovery();
+            return true;
+        });
+        EXPECT_FALSE(logged("scope=window:12 reason=move-"));
+        EXPECT_TRUE(checkpoint().frozen.contains(second.key()));
+        EXPECT_FALSE(run([&](WindowManager& wm) { return wm.recoveryPlacesWindow(recoveryA, space, 12); }));
+    }
+};
+
 // Desktops 1, 2 and 3 on one display; the recorded Desktop 2 is removed and
 // Desktop 3, never recorded, takes its place.
 TEST(LayoutRecoveryVerify, ARemovedDesktopIsNotMatchedToTheDesktopThatTookItsPlace) {
-    RecoveryProgram program;
+    RemovedDesktopProgram program;
     ASSERT_NE(program.world.addDesktop(0), 0U);
     program.observe();
-    std::map<std::int64_t, LayoutRecovery::Desktop> onA;
-    for (const auto& desktop : program.manager->recovery.recoveryObservation->desktops)
-        if (desktop.display == recoveryA) onA[desktop.index] = desktop;
-    ASSERT_EQ(onA.size(), 3U);
-    const LayoutRecovery::Desktop second = onA.at(1);
-    const LayoutRecovery::Desktop third = onA.at(2);
-    auto canvas = program.canvas(recoveryA, second.id);
-    program.add(12, 2, recoveryA, second.id);
-    program.record(canvas);
-    program.run([&](WindowManager& wm) {
-        wm.startup.started = true;
-        wm.model.canvases.erase(SpaceKey{recoveryA, second.id});
-        return true;
-    });
-    ASSERT_TRUE(program.world.removeDesktop(second.id));
-    program.observe();
-    ASSERT_TRUE(program.checkpoint().frozen.contains(second.key()));
+    ASSERT_EQ(program.desktopsOnA().size(), 3U);
+    const LayoutRecovery::Desktop third = program.desktopsOnA().at(2);
+    const LayoutRecovery::Desktop second = program.recordAndRemoveSecond();
     const auto matched = program.run([](WindowManager& wm) {
         std::vector<LayoutRecovery::Desktop> saved;
         for (const auto& [key, canvas] : wm.sessionLayout().checkpoint.canvases) saved.push_back(canvas.desktop);
@@ -207,14 +228,7 @@ TEST(LayoutRecoveryVerify, ARemovedDesktopIsNotMatchedToTheDesktopThatTookItsPla
     });
     ASSERT_TRUE(matched.contains(second.key())) << "the bare rule pairs them by position";
     EXPECT_EQ(matched.at(second.key()).id, third.id);
-    program.run([](WindowManager& wm) {
-        wm.verifyLayoutRecovery();
-        return true;
-    });
-    EXPECT_FALSE(program.logged("scope=window:12 reason=move-"));
-    EXPECT_TRUE(program.checkpoint().frozen.contains(second.key()));
-    EXPECT_FALSE(program.run(
-        [&](WindowManager& wm) { return wm.recoveryPlacesWindow(recoveryA, third.id, 12); }));
+    program.expectWindowWaits(second, third.id);
 }
 
 TEST(LayoutRecoveryVerify, AFloatingWindowRecordedOffTheDisplayComesBackCentred) {
@@ -265,37 +279,14 @@ TEST(LayoutRecoveryVerify, TheRestoredStripKeepsTheWindowTheUserTypesInto) {
 // A Desktop removed, then another made in its place: not the recorded one under
 // a new uuid, so its window is not sent there.
 TEST(LayoutRecoveryVerify, ADesktopMadeAfterARemovalIsNotTheRemovedOne) {
-    RecoveryProgram program;
+    RemovedDesktopProgram program;
     program.observe();
-    const auto onA = [&] {
-        std::map<std::int64_t, LayoutRecovery::Desktop> desktops;
-        for (const auto& desktop : program.manager->recovery.recoveryObservation->desktops)
-            if (desktop.display == recoveryA) desktops[desktop.index] = desktop;
-        return desktops;
-    };
-    const LayoutRecovery::Desktop second = onA().at(1);
-    auto canvas = program.canvas(recoveryA, second.id);
-    program.add(12, 2, recoveryA, second.id);
-    program.record(canvas);
-    program.run([&](WindowManager& wm) {
-        wm.startup.started = true;
-        wm.model.canvases.erase(SpaceKey{recoveryA, second.id});
-        return true;
-    });
-    ASSERT_TRUE(program.world.removeDesktop(second.id));
-    program.observe();
-    ASSERT_TRUE(program.checkpoint().frozen.contains(second.key()));
+    const LayoutRecovery::Desktop second = program.recordAndRemoveSecond();
     const SpaceId made = program.world.addDesktop(0);
     ASSERT_NE(made, 0U);
     program.observe();
-    ASSERT_EQ(onA().at(1).id, made) << "the new Desktop stands where the removed one stood";
-    program.run([](WindowManager& wm) {
-        wm.verifyLayoutRecovery();
-        return true;
-    });
-    EXPECT_FALSE(program.logged("scope=window:12 reason=move-"));
-    EXPECT_TRUE(program.checkpoint().frozen.contains(second.key()));
-    EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.recoveryPlacesWindow(recoveryA, made, 12); }));
+    ASSERT_EQ(program.desktopsOnA().at(1).id, made) << "the new Desktop stands where the removed one stood";
+    program.expectWindowWaits(second, made);
 }
 
 }  // namespace
