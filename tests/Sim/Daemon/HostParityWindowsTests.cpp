@@ -228,6 +228,14 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     side.waitUntil([&] { return panelHeard->count() >= 3; });
     for (const auto& line : panelHeard->take()) t.push_back("closable " + line);
 
+    // The user setting the clock reaches the process's default centre.
+    auto clockHeard = std::make_shared<Heard>();
+    const auto clockToken = host.notificationCenter().addObserver("NSSystemClockDidChangeNotification",
+                                                                 [clockHeard] { clockHeard->add("clock"); });
+    side.command("sim.clock", Json::array({"jump", 60.0}));
+    t.push_back("clock change heard " + std::to_string(side.waitUntil([&] { return clockHeard->count() >= 1; })));
+    host.notificationCenter().removeObserver(clockToken);
+
     // The keyboard layout translates with its dead-key state.
     KeyboardLayouts& layouts = host.keyboardLayouts();
     auto layout = layouts.currentLayout();
@@ -292,7 +300,8 @@ TEST(HostParity, WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
                              "panel visible 1 width 300.000000", "translate 0 a dead 0", "panel key 1",
                              "heard NSWindowDidBecomeKeyNotification own", "heard NSWindowDidMoveNotification own",
                              "heard NSWindowDidResizeNotification own", "menu 0", "closable key h",
-                             "closed by its button 1", "closable will close"})
+                             "closed by its button 1", "closable will close",
+                             "clock change heard 1"})
         EXPECT_TRUE(has(line)) << line;
 }
 
