@@ -275,25 +275,32 @@ void WindowSnoozePicker::cancelSnooze() { close(); }
 
 void WindowSnoozePicker::close() {
     if (!open_) return;
-    open_ = false;
+    // The panel's will-close, heard within the close, ends the picker and may let go of it.
+    const std::weak_ptr<WindowSnoozePicker*> alive = self_;
     if (panel_) {
         content_.reset();
-        Panels& panels = context_.host().panels();
-        panels.setEventHandler(*panel_, {});
-        panels.close(*panel_);
+        context_.host().panels().close(*panel_);
     }
+    if (alive.expired()) return;
     windowWillClose();
 }
 
 void WindowSnoozePicker::windowWillClose() {
+    if (!open_) return;
+    open_ = false;
+    content_.reset();
     // The owner may let go of the picker here.
     const auto keep = self_;
     if (const auto closed = std::exchange(onClose, nullptr)) closed();
 }
 
 bool WindowSnoozePicker::handle(const PanelEvent& event) {
-    if (!open_) return false;
     using Kind = PanelEvent::Kind;
+    if (event.kind == Kind::willClose) {
+        windowWillClose();
+        return true;
+    }
+    if (!open_) return false;
     if (event.kind == Kind::keyDown && fieldFocused_ && enabled_) {
         std::string edited = text_;
         switch (ViewTextField::apply(edited, event)) {
@@ -337,6 +344,7 @@ void WindowSnoozePicker::show() {
         options.level = floatingLevel;
         options.floating = true;
         options.collection = moveToActiveSpace | transientBehavior;
+        options.closable = true;
         panel_ = panels.create(options);
         panels.setCanBecomeKey(*panel_, true);
         std::weak_ptr<WindowSnoozePicker*> weak = self_;

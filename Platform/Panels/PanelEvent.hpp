@@ -39,6 +39,8 @@ struct PanelEvent {
         becameKey,
         /// Another panel of the process became key, the panel went, or another application was activated.
         resignedKey,
+        /// NSWindowWillCloseNotification: the close button was pressed or the program closed the panel.
+        willClose,
     };
     Kind kind = Kind::moved;
     /// In the panel's window, bottom-left.

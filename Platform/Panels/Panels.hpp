@@ -54,6 +54,9 @@ struct PanelOptions {
     bool ignoresMouse = false;
     /// NSWindow.acceptsMouseMovedEvents.
     bool acceptsMouseMoved = false;
+    /// The style's titled and closable bits: a title bar with a close button,
+    /// whose press sends the panel a will-close event and closes it.
+    bool closable = false;
     friend bool operator==(const PanelOptions&, const PanelOptions&) = default;
 };
 
@@ -114,7 +117,8 @@ public:
     virtual void order(PanelId panel, PanelOrder place, WindowNumber relativeTo) = 0;
     /// NSWindow.isVisible.
     virtual bool isVisible(PanelId panel) = 0;
-    /// NSWindow.close: the window goes.
+    /// NSWindow.close: the window goes; its event handler hears it will
+    /// close from within the call, and nothing after.
     virtual void close(PanelId panel) = 0;
     /// CATransaction.flush / NSWindow.flushWindow.
     virtual void flush() = 0;

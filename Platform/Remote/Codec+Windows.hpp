@@ -140,7 +140,8 @@ template <> struct Codec<PanelOptions>
                   &PanelOptions::joinsAllSpaces, &PanelOptions::nonActivating, &PanelOptions::opaque,
                   &PanelOptions::hasShadow, &PanelOptions::floating, &PanelOptions::becomesKeyOnlyIfNeeded,
                   &PanelOptions::hidesOnDeactivate, &PanelOptions::movableByBackground, &PanelOptions::appearance,
-                  &PanelOptions::collection, &PanelOptions::ignoresMouse, &PanelOptions::acceptsMouseMoved> {};
+                  &PanelOptions::collection, &PanelOptions::ignoresMouse, &PanelOptions::acceptsMouseMoved,
+                  &PanelOptions::closable> {};
 template <> struct Codec<OwnWindow>
     : FieldsCodec<OwnWindow, &OwnWindow::number, &OwnWindow::level, &OwnWindow::frame, &OwnWindow::visible,
                   &OwnWindow::ignoresMouse, &OwnWindow::key> {};

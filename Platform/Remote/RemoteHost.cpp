@@ -91,6 +91,7 @@ void RemoteHost::event(const std::string& lane, const std::string& method, const
             else if (method == "hk.event") hotKeys_.deliver(arguments);
             else if (method == "cg.monitor") graphics_.deliver(arguments);
             else if (method == "panel.event") panels_.deliver(arguments);
+            else if (method == "nc.post") notifications_.post(std::get<0>(decodeArguments<std::string>(arguments)));
         } catch (const CodecError& error) {
             log_(std::string("simulated Mac sent a bad event: ") + error.what());
         }

@@ -35,7 +35,24 @@ void RemotePanels::order(PanelId panel, PanelOrder place, WindowNumber relativeT
     link_.call(nullptr, "panel.order", panel, place, relativeTo);
 }
 bool RemotePanels::isVisible(PanelId panel) { return link_.call(false, "panel.isVisible", panel); }
-void RemotePanels::close(PanelId panel) { link_.call(nullptr, "panel.close", panel); }
+// The will-close is heard here, from within the call as the platform posts
+// it: the daemon's copy would come after the caller may have let go.
+void RemotePanels::close(PanelId panel) {
+    PanelEventHandler handler;
+    {
+        std::lock_guard lock(handlersMutex_);
+        if (auto found = handlers_.find(panel); found != handlers_.end()) {
+            handler = std::move(found->second);
+            handlers_.erase(found);
+        }
+    }
+    if (handler) {
+        PanelEvent event;
+        event.kind = PanelEvent::Kind::willClose;
+        (void)handler(event);
+    }
+    link_.call(nullptr, "panel.close", panel);
+}
 void RemotePanels::flush() { link_.call(nullptr, "panel.flush"); }
 int RemotePanels::runAlert(const AlertSpec& alert) { return link_.call(unshownAlert, "panel.runAlert", alert); }
 void RemotePanels::makeKey(PanelId panel) { link_.call(nullptr, "panel.makeKey", panel); }

@@ -24,7 +24,13 @@ struct DaemonClient {
     DaemonClient(World& world, ClientSetup setup, Emit emitEvent)
         : host(std::make_unique<LocalHost>(world, std::move(setup))),
           defaultsBackend(world, Caller{host->pid(), world.client(host->pid()).setup.bundle}),
-          emit(std::move(emitEvent)) {}
+          emit(std::move(emitEvent)) {
+        // The clock set by the user reaches the process's default centre, as in process.
+        host->notificationCenter().addObserver(clockChanged, [relay = emit] {
+            relay("main", "nc.post", remote::Json::array({clockChanged}));
+        });
+    }
+    static constexpr const char* clockChanged = "NSSystemClockDidChangeNotification";
 
     std::unique_ptr<LocalHost> host;
     ClientDefaultsBackend defaultsBackend;

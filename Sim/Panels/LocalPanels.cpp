@@ -24,7 +24,8 @@ std::string panelOptionsText(const PanelOptions& options) {
            " hidesOnDeactivate=" + flag(options.hidesOnDeactivate) +
            " movableByBackground=" + flag(options.movableByBackground) +
            " collection=" + std::to_string(options.collection) + " appearance=" + quotedText(options.appearance) +
-           " ignoresMouse=" + flag(options.ignoresMouse) + " acceptsMouseMoved=" + flag(options.acceptsMouseMoved);
+           " ignoresMouse=" + flag(options.ignoresMouse) + " acceptsMouseMoved=" + flag(options.acceptsMouseMoved) +
+           (options.closable ? " closable=true" : "");
 }
 
 }  // namespace
@@ -52,6 +53,7 @@ PanelId LocalPanels::create(const PanelOptions& options) {
     panel.collection = options.collection;
     panel.nonActivating = options.nonActivating;
     panel.acceptsMouseMoved = options.acceptsMouseMoved;
+    panel.closable = options.closable;
     panel.appearance = options.appearance;
     panel.window.id = world_.newWindowNumber();
     panel.window.title = options.title;
@@ -205,15 +207,7 @@ bool LocalPanels::isVisible(PanelId panel) {
 
 void LocalPanels::close(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.close", {}, {std::to_string(panel)});
-    if (PanelState* state = find(panel)) {
-        const WindowNumber number = state->window.id;
-        std::erase(world_.state().zOrder, number);
-        world_.setPanelEventHandler(number, nullptr);
-        world_.state().panels.erase(number);
-        world_.forgetPanelContent(number);
-        world_.noteVisibleChange();
-        world_.noteDidUpdate(caller_.pid);
-    }
+    if (PanelState* state = find(panel)) world_.closePanel(state->window.id);
     numbers_.erase(panel);
     call.finish("done");
 }

@@ -113,6 +113,18 @@ void drawWindow(cairo_t* cr, World& world, const World::WindowRef& ref, const Wo
     const std::vector<std::uint32_t>* pixels = panel ? world.panelPixels(ref.window->id) : nullptr;
     if (pixels) {
         drawPanelContent(cr, *pixels, *panel->content, b, ref.window->frame, alpha);
+        // A closable panel's close button, over its content where the World places it.
+        if (const auto button = world.closeButton(ref.window->id)) {
+            const double sx = ref.window->frame.size.width > 0 ? b.size.width / ref.window->frame.size.width : 1;
+            const double sy = ref.window->frame.size.height > 0 ? b.size.height / ref.window->frame.size.height : 1;
+            const double r = button->size.width / 2;
+            cairo_new_path(cr);
+            cairo_arc(cr, b.origin.x + (button->origin.x - ref.window->frame.origin.x + r) * sx,
+                      b.origin.y + (button->origin.y - ref.window->frame.origin.y + r) * sy, r * std::min(sx, sy), 0,
+                      2 * 3.14159265358979323846);
+            cairo_set_source_rgba(cr, 1.0, 0.37, 0.34, alpha);
+            cairo_fill(cr);
+        }
         cairo_restore(cr);
         return;
     }

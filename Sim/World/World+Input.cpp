@@ -58,6 +58,12 @@ void World::deliverEvent(Pid pid, const Event& event) {
                               (event.type >= cgEventType::otherMouseDown && event.type <= cgEventType::otherMouseDragged);
     if (!pointerEvent) return;
     const auto number = windowAt(event.location);
+    // A press on a panel's close button closes it; its content never hears the press.
+    if (event.type == cgEventType::leftMouseDown && number)
+        if (const auto button = closeButton(*number); button && button->contains(event.location)) {
+            pressCloseButton(*number);
+            return;
+        }
     const bool toPanel = routePanelEvent(event, number);
     const Pid panelOwner = toPanel && number && state_.panels.count(*number) ? state_.panels.at(*number).owner : 0;
     if (event.type == cgEventType::mouseMoved || event.type == cgEventType::leftMouseDown ||

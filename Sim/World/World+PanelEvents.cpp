@@ -25,6 +25,49 @@ void World::setPanelEventHandler(WindowNumber panel, PanelEventHandler handler) 
     if (hoveredPanel_ == panel) hoveredPanel_.reset();
 }
 
+std::optional<Rect> World::closeButton(WindowNumber number) {
+    const PanelState* state = panel(number);
+    if (!state || !state->closable || !state->visible) return std::nullopt;
+    constexpr double inset = 8;
+    constexpr double diameter = 12;
+    const Rect frame = state->window.frame;  // top-left
+    if (frame.size.width < inset + diameter || frame.size.height < inset + diameter) return std::nullopt;
+    return Rect{Point{frame.origin.x + inset, frame.origin.y + inset}, Size{diameter, diameter}};
+}
+
+bool World::pressCloseButton(WindowNumber number) {
+    if (!closeButton(number)) return false;
+    Client* client = runningClient(panel(number)->owner);
+    if (!client) return false;
+    // performClose: on the owner's main thread, as every event of its panels.
+    scheduler_.post(client->lane, 0, [this, number] { closePanel(number); });
+    return true;
+}
+
+void World::closePanel(WindowNumber number) {
+    const PanelState* state = panel(number);
+    if (!state) return;
+    const Pid owner = state->owner;
+    // The will-close notification comes while the panel still stands, from
+    // within the close; the handler is taken first, so a close it makes
+    // itself closes without hearing it again.
+    if (const auto handler = panelHandlers_.find(number); handler != panelHandlers_.end()) {
+        const PanelEventHandler take = handler->second;
+        setPanelEventHandler(number, nullptr);
+        PanelEvent event;
+        event.kind = PanelEvent::Kind::willClose;
+        event.timestamp = now();
+        (void)take(event);
+        if (!panel(number)) return;
+    }
+    std::erase(state_.zOrder, number);
+    setPanelEventHandler(number, nullptr);
+    state_.panels.erase(number);
+    forgetPanelContent(number);
+    noteVisibleChange();
+    noteDidUpdate(owner);
+}
+
 void World::sendPanelEvent(WindowNumber number, PanelEvent event, std::optional<MonitorEvent> monitored) {
     const PanelState* state = panel(number);
     if (!state) return;

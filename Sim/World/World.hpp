@@ -402,6 +402,19 @@ public:
     /// The handler of a panel's pointer events, run on its owner's main lane
     /// (World+PanelEvents.cpp); none: it takes none.
     void setPanelEventHandler(WindowNumber panel, PanelEventHandler handler);
+    /// A closable panel's close button while it shows, top-left global: a
+    /// circle 12 points wide whose box lies 8 points in from the frame's
+    /// top-left corner, over the top of its content (choice: no title bar
+    /// is added to the frame). None for another panel.
+    std::optional<Rect> closeButton(WindowNumber panel);
+    /// The user presses a panel's close button (a left click on it does the
+    /// same): on its owner's main lane, the panel closes as by closePanel.
+    /// False, and nothing, for a panel without a close button showing.
+    bool pressCloseButton(WindowNumber panel);
+    /// NSWindow.close, on the owner's main lane: its handler, if any, hears
+    /// `willClose` from within the call, and the panel goes from the window
+    /// lists and the screen.
+    void closePanel(WindowNumber panel);
 
     // --- What the program's panels draw (World+PanelContent.cpp).
     /// The pixels a panel last accepted, its content's pixel width × height

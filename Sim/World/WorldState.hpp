@@ -210,6 +210,8 @@ struct PanelState {
     std::uint32_t tracking = 0;
     /// Its owner takes its pointer events.
     bool takesEvents = false;
+    /// Titled and closable: it shows a close button (World::closeButton).
+    bool closable = false;
     /// The NSAppearance it was made with; empty: it follows the system's.
     std::string appearance;
     /// An alpha animation: the presented alpha goes from `alphaFrom` at

@@ -87,7 +87,8 @@ const std::map<std::string, std::string> verbHelp = {
                    "Changes what is given of the appearance (the accent in sRGB, each from 0 to 1) and prints the\n"
                    "whole appearance as JSON; with nothing given, only prints it. A change of the accessibility\n"
                    "options, of dark mode or of the accent posts its notification to every process.\n"},
-    {"press", "usage: kestrune-sim press CHORD [--hold S]\nTypes a chord (\"alt-cmd-right\" or \"key:CODE:MODS\").\n"},
+    {"press", "usage: kestrune-sim press CHORD [--hold S]\nTypes a chord (\"alt-cmd-right\" or \"key:CODE:MODS\"), or a key\n"
+              "alone (\"h\", \"2\", \"return\", \"esc\"): a letter or digit types into the key panel.\n"},
     {"click", "usage: kestrune-sim click X,Y [--right] [--mods M] [--count N]\n"
               "Moves the pointer to X,Y and clicks the left (or right) button, N times at once (1 to 3, default 1),\n"
               "holding the modifiers M (\"alt-cmd\": any of ctrl, alt, shift, cmd joined by \"-\", or Carbon bits).\n"},
@@ -343,9 +344,13 @@ std::pair<std::uint32_t, std::uint32_t> chordOf(const std::string& text) {
         auto mods = whole(text.substr(second + 1), "chord modifiers", largestModifiers);
         return {static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(mods)};
     }
-    auto chord = kestrune::ChordString::parse(text);
-    if (!chord) throw UsageError{"not a chord: " + text};
-    return {chord->keyCode, chord->modifiers};
+    if (auto chord = kestrune::ChordString::parse(text)) return {chord->keyCode, chord->modifiers};
+    // A key alone ("h", "2", "return", "esc") is typed as it is: a chord
+    // needs a modifier, so the key is read under one and pressed without it.
+    if (auto alone = kestrune::ChordString::parse("cmd-" + text);
+        alone && alone->modifiers == kestrune::ChordString::parse("cmd-a")->modifiers)
+        return {alone->keyCode, 0};
+    throw UsageError{"not a chord: " + text};
 }
 
 // A picture the daemon sent, into a PNG file.

@@ -189,6 +189,47 @@ TEST(SnoozePicker, keysTypeIntoTheFieldAndReturnAndEscapeGoToThePicker) {
     EXPECT_EQ(q.closes, 1);
 }
 
+// What the user does on the simulated Mac: keys pressed there reach the key
+// panel's field; the close button's press is the panel's will-close.
+TEST(SnoozePicker, keysPressedOnTheMacTypeIntoTheShownPickerAndItsCloseButtonCallsOnClose) {
+    PickerProgram p;
+    p.lane([](WindowSnoozePicker& w) {
+        w.show();
+        return true;
+    });
+    ASSERT_TRUE(p.picker->panel());
+    const WindowNumber number = p.onLane([&] { return p.host->panels().windowNumber(*p.picker->panel()); });
+    EXPECT_EQ(p.world.state().frontmost, p.host->pid());
+    constexpr std::uint16_t two = 19, h = 4, returnKey = 36;
+    const Date typedAt = std::chrono::floor<std::chrono::seconds>(p.now());
+    for (std::uint16_t code : {two, h}) p.world.pressKey(code, 0);
+    p.world.advance(0.05);
+    EXPECT_EQ(p.picker->text(), "2h");
+    p.world.pressKey(returnKey, 0);
+    p.world.advance(0.05);
+    EXPECT_EQ(p.confirmed, std::vector<Date>{typedAt + 2h}) << "two hours from when it was typed";
+    EXPECT_EQ(p.closes, 1);
+    EXPECT_FALSE(p.world.panel(number)) << "the confirmed picker's panel is gone";
+
+    for (const bool byClick : {true, false}) {
+        PickerProgram q;
+        q.lane([](WindowSnoozePicker& w) {
+            w.show();
+            return true;
+        });
+        const WindowNumber shown = q.onLane([&] { return q.host->panels().windowNumber(*q.picker->panel()); });
+        const auto button = q.world.closeButton(shown);
+        ASSERT_TRUE(button) << "a titled, closable panel";
+        if (byClick) q.world.click(Point{button->midX(), button->midY()}, false, 0, 1);
+        else EXPECT_TRUE(q.world.pressCloseButton(shown));
+        q.world.advance(0.05);
+        EXPECT_EQ(q.closes, 1) << byClick;
+        EXPECT_TRUE(q.confirmed.empty());
+        EXPECT_FALSE(q.picker->isOpen());
+        EXPECT_FALSE(q.world.panel(shown));
+    }
+}
+
 TEST(SnoozePicker, presetsConfirmTheirDateAndBadTagsOrRefusalsKeepItOpen) {
     PickerProgram p;
     p.refusal = "The snooze state could not be saved. Native changes are paused until storage recovers.";

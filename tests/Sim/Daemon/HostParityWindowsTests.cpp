@@ -5,6 +5,7 @@
 
 #include "ParitySides.hpp"
 
+#include "Platform/Remote/Codec.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
 
 #include <atomic>
@@ -198,6 +199,43 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     panels.close(panel);
     t.push_back("panel gone " + std::to_string(panels.windowNumber(panel) == 0 && !panels.isVisible(panel)));
 
+    // A closable panel: a key typed reaches it while it is key, a click on its
+    // close button and the program's close each send one will-close.
+    auto panelHeard = std::make_shared<Heard>();
+    const auto closable = [&] {
+        PanelOptions titled = options;
+        titled.closable = true;
+        const PanelId made = panels.create(titled);
+        panels.orderFront(made);
+        panels.setEventHandler(made, [panelHeard](const PanelEvent& event) {
+            if (event.kind == PanelEvent::Kind::willClose) panelHeard->add("will close");
+            if (event.kind == PanelEvent::Kind::keyDown) panelHeard->add("key " + event.characters.value_or("?"));
+            return true;
+        });
+        return made;
+    };
+    const PanelId first = closable();
+    panels.makeKey(first);
+    host.workspace().activate(host.processInfo().ownPid(), 2);
+    side.command("sim.press", Json::array({4, 0, 0.0}));
+    side.waitUntil([&] { return panelHeard->count() >= 1; });
+    const double screenHeight = host.workspace().mainScreen() ? host.workspace().mainScreen()->frame.height() : 0;
+    const Point button{options.frame.origin.x + 14, screenHeight - options.frame.maxY() + 14};
+    side.command("sim.click", Json::array({kestrune::remote::encode(button), false, 0, 1}));
+    side.waitUntil([&] { return panelHeard->count() >= 2; });
+    t.push_back("closed by its button " + std::to_string(panels.windowNumber(first) == 0));
+    panels.close(closable());
+    side.waitUntil([&] { return panelHeard->count() >= 3; });
+    for (const auto& line : panelHeard->take()) t.push_back("closable " + line);
+
+    // The user setting the clock reaches the process's default centre.
+    auto clockHeard = std::make_shared<Heard>();
+    const auto clockToken = host.notificationCenter().addObserver("NSSystemClockDidChangeNotification",
+                                                                 [clockHeard] { clockHeard->add("clock"); });
+    side.command("sim.clock", Json::array({"jump", 60.0}));
+    t.push_back("clock change heard " + std::to_string(side.waitUntil([&] { return clockHeard->count() >= 1; })));
+    host.notificationCenter().removeObserver(clockToken);
+
     // The keyboard layout translates with its dead-key state.
     KeyboardLayouts& layouts = host.keyboardLayouts();
     auto layout = layouts.currentLayout();
@@ -261,7 +299,9 @@ TEST(HostParity, WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
                              "move after 0", "displays 0 1", "warp 0", "cursor 300.000000,400.000000",
                              "panel visible 1 width 300.000000", "translate 0 a dead 0", "panel key 1",
                              "heard NSWindowDidBecomeKeyNotification own", "heard NSWindowDidMoveNotification own",
-                             "heard NSWindowDidResizeNotification own", "menu 0"})
+                             "heard NSWindowDidResizeNotification own", "menu 0", "closable key h",
+                             "closed by its button 1", "closable will close",
+                             "clock change heard 1"})
         EXPECT_TRUE(has(line)) << line;
 }
 

@@ -112,6 +112,7 @@ TEST_F(PanelEvents, APressOnAPanelIsShownToItsProcesssLocalMonitorsFirst) {
     swallow = false;
     input(cgEventType::leftMouseUp, {150, 350});
     panels.close(panel);
+    world.advance(0.001);  // its will-close
     heard.clear();
     input(cgEventType::leftMouseDown, {150, 350});
     EXPECT_TRUE(heard.empty());
