@@ -133,8 +133,8 @@ bool SmartStripSorting::sortThisDesktop(const std::optional<std::string>& bundle
     if (manager_.zoom && manager_.zoom->key == canvas.key) manager_.exitZoom("Sort This Desktop");
 
     const Canvas::WindowRef focused = canvas.focusedWindow();
-    const std::optional<WindowNumber> focusedID =
-        focused ? std::optional<WindowNumber>(focused->windowID) : std::nullopt;
+    // 0 for none: an optional here reads as maybe uninitialised to GCC 12 at -O2.
+    const WindowNumber focusedID = focused ? focused->windowID : 0;
     std::vector<LaneID> created;
     for (const LaneID& lane : ready.membership.order)
         if (std::find(canvas.laneOrder.begin(), canvas.laneOrder.end(), lane) == canvas.laneOrder.end())
@@ -159,14 +159,14 @@ bool SmartStripSorting::sortThisDesktop(const std::optional<std::string>& bundle
     manager_.applyLaneMembership(ready.membership, canvas);
     manager_.syncSmartMembership(canvas, {});
 
-    if (focusedID) {
+    if (focused) {
         const Canvas::WindowList tiled = canvas.tiledWindows();
         const auto found =
-            std::find_if(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == *focusedID; });
+            std::find_if(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == focusedID; });
         if (found != tiled.end()) canvas.focusedIndex = found - tiled.begin();
         canvas.recordFocusSelection();
         // The anchor's observer refreshes the minimap with the previous anchor.
-        manager_.setFlowAnchorID(*focusedID);
+        manager_.setFlowAnchorID(focusedID);
     }
     manager_.applySoloWidth(canvas, *display, false);
     pack(canvas, configuration, context.logger());

@@ -36,6 +36,7 @@ inline std::optional<PanelPointerEvent> viewPointerEvent(const PanelEvent& event
         case PanelEvent::Kind::leftDragged: kind = Kind::leftDragged; break;
         case PanelEvent::Kind::leftUp: kind = Kind::leftUp; break;
         case PanelEvent::Kind::rightDown: kind = Kind::rightDown; break;
+        case PanelEvent::Kind::willClose:
         case PanelEvent::Kind::rightUp:
         case PanelEvent::Kind::entered:
         case PanelEvent::Kind::cursorUpdate:

@@ -26,7 +26,10 @@ void World::scriptMenuChoice(std::vector<MenuStep> path) {
 
 std::optional<std::vector<World::MenuStep>> World::takeMenuPath() {
     if (menuChoices_.empty()) return std::nullopt;
-    auto choice = std::move(menuChoices_.front());
+    // Swapped out rather than moved into a local: GCC 12 at -O2 reads the
+    // moved-from optional as maybe uninitialised.
+    std::optional<std::vector<MenuStep>> choice;
+    choice.swap(menuChoices_.front());
     menuChoices_.pop_front();
     return choice;
 }
