@@ -15,9 +15,9 @@ namespace kestrune {
 
 namespace {
 
-MenuItemSpec editMenuItem(std::string title, std::string action, std::string key,
-                          std::uint64_t mask = MenuItemSpec::commandModifier) {
-    MenuItemSpec item;
+MenuItemDescription editMenuItem(std::string title, std::string action, std::string key,
+                          std::uint64_t mask = MenuItemDescription::commandModifier) {
+    MenuItemDescription item;
     item.title = std::move(title);
     item.action = std::move(action);
     item.keyEquivalent = std::move(key);
@@ -31,13 +31,13 @@ void AppDelegate::installEditMenu() {
     noteStep("installEditMenu");
     // A menu-bar application has no menu bar of its own, but its text fields
     // take the standard editing keys only through these key equivalents.
-    MenuItemSpec separator;
+    MenuItemDescription separator;
     separator.separator = true;
-    MenuItemSpec edit;
+    MenuItemDescription edit;
     edit.title = "Edit";
     edit.submenu = {
         editMenuItem("Undo", "undo:", "z"),
-        editMenuItem("Redo", "redo:", "z", MenuItemSpec::shiftModifier | MenuItemSpec::commandModifier),
+        editMenuItem("Redo", "redo:", "z", MenuItemDescription::shiftModifier | MenuItemDescription::commandModifier),
         separator,
         editMenuItem("Cut", "cut:", "x"),
         editMenuItem("Copy", "copy:", "c"),
@@ -45,7 +45,7 @@ void AppDelegate::installEditMenu() {
         editMenuItem("Delete", "delete:", ""),
         editMenuItem("Select All", "selectAll:", "a"),
     };
-    context_.host().panels().setMainMenu(MenuSpec{{edit}});
+    context_.host().panels().setMainMenu(MenuDescription{{edit}});
 }
 
 void AppDelegate::showUnseenReleaseNotes() {

@@ -81,7 +81,7 @@ void AppDelegate::startOnboardingOrSetupGate() {
     noteStep("startOnboardingOrSetupGate");
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     ProcessContext& context = context_;
-    launchRequirements->runModal = [weak, &context](const AlertSpec& alert) {
+    launchRequirements->runModal = [weak, &context](const AlertDescription& alert) {
         if (auto self = weak.lock()) return self->runModalAlert(alert);
         return context.host().panels().runAlert(alert);
     };
@@ -189,7 +189,7 @@ void AppDelegate::replayTour() {
 
 bool AppDelegate::setScratchpadLabEnabled(bool on) { return windowManager->setLabsScratchpad(on); }
 
-int AppDelegate::runModalAlert(const AlertSpec& alert) {
+int AppDelegate::runModalAlert(const AlertDescription& alert) {
     noteModalWillPresent();
     return context_.host().panels().runAlert(alert);
 }

@@ -77,7 +77,7 @@ PreferenceHooks AppDelegate::preferenceHooks() {
     };
     hooks.replayWelcome = withSelf(&AppDelegate::replayTour);
     hooks.exportDiagnostics = withSelf(&AppDelegate::exportDiagnostics);
-    hooks.runModal = [weak](const AlertSpec& alert) {
+    hooks.runModal = [weak](const AlertDescription& alert) {
         auto self = weak.lock();
         return self ? self->runModalAlert(alert) : 0;
     };

@@ -245,7 +245,7 @@ public:
     /// Switches the scratchpad lab; whether the change took effect.
     bool setScratchpadLabEnabled(bool on);
     /// Tells the manager a modal is coming, then runs the alert; its response.
-    int runModalAlert(const AlertSpec& alert);
+    int runModalAlert(const AlertDescription& alert);
     /// Accessibility trusted, and the displays' Spaces do not block managing.
     bool readyToManage();
     /// Brings the setup gate's window, else the welcome card's, to the front.

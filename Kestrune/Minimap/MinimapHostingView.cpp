@@ -7,16 +7,16 @@ namespace kestrune {
 namespace {
 
 /// The menu as the platform shows it; the tags are the items' places.
-std::vector<MenuItemSpec> hostedMenuItems(const std::vector<ViewMenuItem>& items) {
-    std::vector<MenuItemSpec> out;
+std::vector<MenuItemDescription> hostedMenuItems(const std::vector<ViewMenuItem>& items) {
+    std::vector<MenuItemDescription> out;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        MenuItemSpec spec;
-        spec.separator = items[i].role == ViewMenuItem::Role::divider;
-        spec.title = items[i].title;
-        spec.tag = static_cast<std::int64_t>(i);
-        spec.enabled = items[i].enabled;
-        spec.submenu = hostedMenuItems(items[i].submenu);
-        out.push_back(std::move(spec));
+        MenuItemDescription entry;
+        entry.separator = items[i].role == ViewMenuItem::Role::divider;
+        entry.title = items[i].title;
+        entry.tag = static_cast<std::int64_t>(i);
+        entry.enabled = items[i].enabled;
+        entry.submenu = hostedMenuItems(items[i].submenu);
+        out.push_back(std::move(entry));
     }
     return out;
 }
@@ -115,9 +115,9 @@ bool MinimapHostingView::handle(const PanelEvent& event) {
     const auto menu = host_.handle(*pointer);
     content_.invalidate();
     if (menu && !menu->items.empty()) {
-        MenuSpec spec;
-        spec.items = hostedMenuItems(menu->items);
-        if (const auto chosen = panels_.popUpMenuPath(spec, graphics_.mouseLocationBottomLeft()))
+        MenuDescription hosted;
+        hosted.items = hostedMenuItems(menu->items);
+        if (const auto chosen = panels_.popUpMenuPath(hosted, graphics_.mouseLocationBottomLeft()))
             runHostedChoice(menu->items, *chosen);
         if (rootStale_) {
             rootStale_ = false;

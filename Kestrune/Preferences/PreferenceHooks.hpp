@@ -34,7 +34,7 @@ struct PreferenceHooks {
     std::function<void()> replayWelcome;
     std::function<void()> exportDiagnostics;
     /// Runs the alert modally; the button's response.
-    std::function<int(const AlertSpec&)> runModal;
+    std::function<int(const AlertDescription&)> runModal;
     std::function<void(bool)> quickJumpToggle;
     /// Whether registering the chord for the command failed.
     std::function<bool(const CommandIdentity&, const KeyChord&)> registrationRefused;

@@ -26,9 +26,9 @@ void AppIconWindowMenu::popUp(ProcessContext& context, const std::vector<AppIcon
     if (windows.empty()) return;
     const AppIconWindowMenu target(std::move(select));
     const bool mono = windowMenuIconsMono(context);
-    MenuSpec menu;
+    MenuDescription menu;
     for (const AppIconWindow& window : windows) {
-        MenuItemSpec item;
+        MenuItemDescription item;
         item.title = window.title.empty() ? window.appName : window.title;
         item.tag = window.id;
         if (auto icon = context.appIconCache().icon(window, mono)) {

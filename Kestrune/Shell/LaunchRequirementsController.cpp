@@ -48,7 +48,7 @@ SpansDisplaysReading readSpansDisplays(ProcessContext& context) {
 LaunchRequirementsController::LaunchRequirementsController(ProcessContext& context,
                                                            std::shared_ptr<UserDefaults> defaults)
     : context_(context), defaults_(std::move(defaults)) {
-    runModal = [&context](const AlertSpec& alert) { return context.host().panels().runAlert(alert); };
+    runModal = [&context](const AlertDescription& alert) { return context.host().panels().runAlert(alert); };
 }
 
 std::vector<LaunchRequirement> LaunchRequirementsController::evaluate() {
@@ -73,7 +73,7 @@ std::vector<LaunchRequirement> LaunchRequirementsController::evaluate() {
 void LaunchRequirementsController::showOlderMacOSNotice(int major) {
     // Recorded first: a notice that is quit through shows no more.
     defaults_->setObject(olderMacOSNoticeKey, PlistValue(major));
-    AlertSpec alert;
+    AlertDescription alert;
     alert.style = AlertStyle::informational;
     alert.message = LaunchRequirement::olderMacOS(major).title();
     alert.informativeText = LaunchRequirement::olderMacOS(major).message(major);

@@ -38,7 +38,7 @@ public:
 
     /// Runs an alert modally and answers its response; at first the platform's
     /// own modal run.
-    std::function<int(const AlertSpec&)> runModal;
+    std::function<int(const AlertDescription&)> runModal;
     /// The last evaluation's one line; "not evaluated" before the first.
     std::string summary = "not evaluated";
 

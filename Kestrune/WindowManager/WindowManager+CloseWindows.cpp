@@ -25,7 +25,7 @@ std::string pronoun(std::int64_t n) { return n == 1 ? "it" : "them"; }
 
 }  // namespace
 
-std::int64_t WindowManager::presentAlert(AlertSpec alert) {
+std::int64_t WindowManager::presentAlert(AlertDescription alert) {
     Workspace& workspace = context_.host().workspace();
     workspace.activate(workspace.currentApplication().pid, activateIgnoringOtherApps);
     if (collaborators.willPresentModal) collaborators.willPresentModal();
@@ -34,7 +34,7 @@ std::int64_t WindowManager::presentAlert(AlertSpec alert) {
 }
 
 bool WindowManager::confirmCloseWindows(std::int64_t n) {
-    AlertSpec alert;
+    AlertDescription alert;
     alert.message = n == 1 ? "Close this window?" : "Close all " + decimal(n) + " windows?";
     alert.informativeText = "This closes " + decimal(n) + " " + windowsWord(n) +
                             " on the Desktop. Apps with unsaved changes may ask to save.";
@@ -43,7 +43,7 @@ bool WindowManager::confirmCloseWindows(std::int64_t n) {
 }
 
 bool WindowManager::confirmQuitApps(std::int64_t n) {
-    AlertSpec alert;
+    AlertDescription alert;
     alert.message = n == 1 ? "Quit this app?" : "Quit " + decimal(n) + " apps?";
     alert.informativeText = "This quits " + (n == 1 ? std::string("the app") : "all " + decimal(n) + " apps") +
                             " owning the selected windows, including their windows on other Desktops. Apps with "
@@ -53,7 +53,7 @@ bool WindowManager::confirmQuitApps(std::int64_t n) {
 }
 
 RemoveDesktopChoice WindowManager::askRemoveDesktop(std::int64_t n) {
-    AlertSpec alert;
+    AlertDescription alert;
     alert.message = "Remove this Desktop?";
     alert.informativeText = "This Desktop has " + decimal(n) + " " + windowsWord(n) + ". Close " + pronoun(n) +
                             " too, or keep " + pronoun(n) + " — macOS moves " + pronoun(n) + " to another Desktop.";
@@ -66,7 +66,7 @@ RemoveDesktopChoice WindowManager::askRemoveDesktop(std::int64_t n) {
 }
 
 bool WindowManager::askKeepDesktop(std::int64_t n) {
-    AlertSpec alert;
+    AlertDescription alert;
     alert.message = n == 1 ? "A window wouldn't close" : decimal(n) + " windows wouldn't close";
     alert.informativeText = decimal(n) + " " + windowsWord(n) +
                             " on this Desktop did not close — an app may be asking to save. Remove the Desktop "

@@ -403,7 +403,7 @@ WindowManager::SwitcherCommitResult WindowManager::switcherCommit(const Switcher
 
     if (const auto refusal = unsnoozeForSelection(*target); !refusal.empty()) {
         logger.log(LogLevel::warn, "switcher unsnooze refused: wid=" + std::to_string(id) + " " + refusal);
-        AlertSpec alert;
+        AlertDescription alert;
         alert.message = refusal;
         alert.buttons = {"OK"};
         presentAlert(std::move(alert));

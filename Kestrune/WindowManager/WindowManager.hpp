@@ -2691,7 +2691,7 @@ public:
 
 private:
     /// Activates the application, tells `willPresentModal` and runs the alert; the button chosen, from 0.
-    std::int64_t presentAlert(AlertSpec alert);
+    std::int64_t presentAlert(AlertDescription alert);
     void makeSubControllers(const Settings& settings);
     void noteStep(std::string text);
 

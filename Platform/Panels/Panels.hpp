@@ -66,12 +66,12 @@ enum class PanelOrder { above, below };
 enum class AlertStyle { warning, informational, critical };
 
 /// One modal alert: its texts and its buttons, the first being the default.
-struct AlertSpec {
+struct AlertDescription {
     AlertStyle style = AlertStyle::warning;
     std::string message;
     std::string informativeText;
     std::vector<std::string> buttons;
-    friend bool operator==(const AlertSpec&, const AlertSpec&) = default;
+    friend bool operator==(const AlertDescription&, const AlertDescription&) = default;
 };
 
 /// NSApplication.ModalResponse.alertFirstButtonReturn; the n-th button (from 0) answers this plus n.
@@ -125,7 +125,7 @@ public:
     /// NSAlert.runModal: shows the alert and runs its modal loop on the main
     /// thread until it ends; the button chosen (`alertFirstButtonReturn` + its
     /// place), or another response when it ended without one.
-    virtual int runAlert(const AlertSpec& alert) = 0;
+    virtual int runAlert(const AlertDescription& alert) = 0;
     /// NSWindow.makeKey(): the panel takes key status from this process's
     /// other windows; "NSWindowDidBecomeKeyNotification" follows when it was
     /// not key. Moves and resizes by setFrame post "NSWindowDidMoveNotification"
@@ -146,16 +146,16 @@ public:
     /// NSMenu.popUp(positioning: nil, at:, in: nil): shows the menu at a
     /// point of the screen (bottom-left) and runs its modal loop until it
     /// closes; the place of the item chosen, or none.
-    virtual std::optional<std::size_t> popUpMenu(const MenuSpec&, Point) { return std::nullopt; }
+    virtual std::optional<std::size_t> popUpMenu(const MenuDescription&, Point) { return std::nullopt; }
     /// The same for a menu with submenus: the place of the item chosen at
     /// each level, the top level first; none when nothing was chosen.
-    virtual std::optional<std::vector<std::size_t>> popUpMenuPath(const MenuSpec& menu, Point location) {
+    virtual std::optional<std::vector<std::size_t>> popUpMenuPath(const MenuDescription& menu, Point location) {
         if (const auto place = popUpMenu(menu, location)) return std::vector<std::size_t>{*place};
         return std::nullopt;
     }
     /// NSApplication.mainMenu = menu: the application's main menu, in place
     /// of any other. Kept by the process.
-    virtual void setMainMenu(const MenuSpec& menu) { mainMenu_ = menu; }
+    virtual void setMainMenu(const MenuDescription& menu) { mainMenu_ = menu; }
     /// NSApplication.windows: every window of this process, shown or not.
     virtual std::vector<OwnWindow> ownWindows() { return {}; }
     /// The panel's content view's cursor rectangles, in place of those it had
@@ -172,10 +172,10 @@ public:
     /// updates it receives; 0, none.
     virtual void setTracking(PanelId, std::uint32_t) {}
     /// NSApplication.mainMenu; none before one was set.
-    virtual std::optional<MenuSpec> mainMenu() { return mainMenu_; }
+    virtual std::optional<MenuDescription> mainMenu() { return mainMenu_; }
 
 private:
-    std::optional<MenuSpec> mainMenu_;
+    std::optional<MenuDescription> mainMenu_;
 };
 
 }  // namespace kestrune

@@ -13,7 +13,7 @@
 
 namespace kestrune {
 
-struct MenuItemSpec {
+struct MenuItemDescription {
     std::string title;
     /// NSMenuItem.tag: what the program reads back from the chosen item.
     std::int64_t tag = 0;
@@ -29,17 +29,17 @@ struct MenuItemSpec {
     /// NSMenuItem.keyEquivalentModifierMask; Command unless set otherwise.
     std::uint64_t keyEquivalentModifierMask = commandModifier;
     /// NSMenuItem.submenu: the items of the menu it opens; empty: none.
-    std::vector<MenuItemSpec> submenu = {};
+    std::vector<MenuItemDescription> submenu = {};
 
     /// NSEvent.ModifierFlags.command and .shift.
     static constexpr std::uint64_t commandModifier = 1ull << 20;
     static constexpr std::uint64_t shiftModifier = 1ull << 17;
-    friend bool operator==(const MenuItemSpec&, const MenuItemSpec&) = default;
+    friend bool operator==(const MenuItemDescription&, const MenuItemDescription&) = default;
 };
 
-struct MenuSpec {
-    std::vector<MenuItemSpec> items;
-    friend bool operator==(const MenuSpec&, const MenuSpec&) = default;
+struct MenuDescription {
+    std::vector<MenuItemDescription> items;
+    friend bool operator==(const MenuDescription&, const MenuDescription&) = default;
 };
 
 }  // namespace kestrune

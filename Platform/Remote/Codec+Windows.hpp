@@ -147,13 +147,13 @@ template <> struct Codec<OwnWindow>
                   &OwnWindow::ignoresMouse, &OwnWindow::key> {};
 template <> struct Codec<PanelAttribute> : FieldsCodec<PanelAttribute, &PanelAttribute::kind, &PanelAttribute::value> {};
 template <> struct Codec<CursorRect> : FieldsCodec<CursorRect, &CursorRect::rect, &CursorRect::cursor> {};
-template <> struct Codec<AlertSpec>
-    : FieldsCodec<AlertSpec, &AlertSpec::style, &AlertSpec::message, &AlertSpec::informativeText, &AlertSpec::buttons> {};
+template <> struct Codec<AlertDescription>
+    : FieldsCodec<AlertDescription, &AlertDescription::style, &AlertDescription::message, &AlertDescription::informativeText, &AlertDescription::buttons> {};
 
-template <> struct Codec<MenuItemSpec>
-    : FieldsCodec<MenuItemSpec, &MenuItemSpec::title, &MenuItemSpec::tag, &MenuItemSpec::image, &MenuItemSpec::enabled,
-                  &MenuItemSpec::separator> {};
-template <> struct Codec<MenuSpec> : FieldsCodec<MenuSpec, &MenuSpec::items> {};
+template <> struct Codec<MenuItemDescription>
+    : FieldsCodec<MenuItemDescription, &MenuItemDescription::title, &MenuItemDescription::tag, &MenuItemDescription::image, &MenuItemDescription::enabled,
+                  &MenuItemDescription::separator> {};
+template <> struct Codec<MenuDescription> : FieldsCodec<MenuDescription, &MenuDescription::items> {};
 
 // --- Keyboard layouts and display links.
 template <> struct Codec<KeyboardLayout> : FieldsCodec<KeyboardLayout, &KeyboardLayout::source> {};

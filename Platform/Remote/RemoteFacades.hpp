@@ -356,11 +356,11 @@ public:
     bool isVisible(PanelId panel) override;
     void close(PanelId panel) override;
     void flush() override;
-    int runAlert(const AlertSpec& alert) override;
+    int runAlert(const AlertDescription& alert) override;
     void makeKey(PanelId panel) override;
     bool isKey(PanelId panel) override;
-    std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
-    std::optional<std::vector<std::size_t>> popUpMenuPath(const MenuSpec& menu, Point location) override;
+    std::optional<std::size_t> popUpMenu(const MenuDescription& menu, Point location) override;
+    std::optional<std::vector<std::size_t>> popUpMenuPath(const MenuDescription& menu, Point location) override;
     std::vector<OwnWindow> ownWindows() override;
     void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;
     void setCanBecomeKey(PanelId panel, bool canBecomeKey) override;

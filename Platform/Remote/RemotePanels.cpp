@@ -54,15 +54,15 @@ void RemotePanels::close(PanelId panel) {
     link_.call(nullptr, "panel.close", panel);
 }
 void RemotePanels::flush() { link_.call(nullptr, "panel.flush"); }
-int RemotePanels::runAlert(const AlertSpec& alert) { return link_.call(unshownAlert, "panel.runAlert", alert); }
+int RemotePanels::runAlert(const AlertDescription& alert) { return link_.call(unshownAlert, "panel.runAlert", alert); }
 void RemotePanels::makeKey(PanelId panel) { link_.call(nullptr, "panel.makeKey", panel); }
 bool RemotePanels::isKey(PanelId panel) { return link_.call(false, "panel.isKey", panel); }
 // A menu that could not be shown chose nothing.
-std::optional<std::size_t> RemotePanels::popUpMenu(const MenuSpec& menu, Point location) {
+std::optional<std::size_t> RemotePanels::popUpMenu(const MenuDescription& menu, Point location) {
     return link_.call(std::optional<std::size_t>{}, "panel.popUpMenu", menu, location);
 }
 
-std::optional<std::vector<std::size_t>> RemotePanels::popUpMenuPath(const MenuSpec& menu, Point location) {
+std::optional<std::vector<std::size_t>> RemotePanels::popUpMenuPath(const MenuDescription& menu, Point location) {
     return link_.call(std::optional<std::vector<std::size_t>>{}, "panel.popUpMenuPath", menu, location);
 }
 

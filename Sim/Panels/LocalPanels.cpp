@@ -218,7 +218,7 @@ void LocalPanels::flush() {
     call.finish("done");
 }
 
-int LocalPanels::runAlert(const AlertSpec& alert) {
+int LocalPanels::runAlert(const AlertDescription& alert) {
     std::string buttons = "[";
     for (const auto& button : alert.buttons) buttons += (buttons.size() > 1 ? ", " : "") + quotedText(button);
     buttons += "]";
@@ -294,9 +294,9 @@ namespace {
 
 /// The places a scripted path names in `items`, a level per step; none when
 /// a step names no item, a divider or a disabled item, or the path ends on a submenu.
-std::optional<std::vector<std::size_t>> resolveMenuPath(const std::vector<MenuItemSpec>& items,
+std::optional<std::vector<std::size_t>> resolveMenuPath(const std::vector<MenuItemDescription>& items,
                                                         const std::vector<World::MenuStep>& path) {
-    const std::vector<MenuItemSpec>* level = &items;
+    const std::vector<MenuItemDescription>* level = &items;
     std::vector<std::size_t> places;
     for (std::size_t depth = 0; depth < path.size(); ++depth) {
         std::optional<std::size_t> place;
@@ -308,7 +308,7 @@ std::optional<std::vector<std::size_t>> resolveMenuPath(const std::vector<MenuIt
                 if (!(*level)[i].separator && (*level)[i].title == title) place = i;
         }
         if (!place || *place >= level->size()) return std::nullopt;
-        const MenuItemSpec& item = (*level)[*place];
+        const MenuItemDescription& item = (*level)[*place];
         if (item.separator || !item.enabled) return std::nullopt;
         places.push_back(*place);
         if (depth + 1 == path.size()) {
@@ -320,7 +320,7 @@ std::optional<std::vector<std::size_t>> resolveMenuPath(const std::vector<MenuIt
     return std::nullopt;
 }
 
-std::string menuItemsText(const std::vector<MenuItemSpec>& items) {
+std::string menuItemsText(const std::vector<MenuItemDescription>& items) {
     std::string text = "[";
     for (const auto& item : items) {
         text += (text.size() > 1 ? ", " : "") + (item.separator ? std::string("-") : quotedText(item.title));
@@ -331,7 +331,7 @@ std::string menuItemsText(const std::vector<MenuItemSpec>& items) {
 
 }  // namespace
 
-std::optional<std::vector<std::size_t>> LocalPanels::popUpMenuPath(const MenuSpec& menu, Point location) {
+std::optional<std::vector<std::size_t>> LocalPanels::popUpMenuPath(const MenuDescription& menu, Point location) {
     PlatformCall call(world_, caller_, "panel.popUpMenu", {},
                       {menuItemsText(menu.items), numberText(location.x) + "," + numberText(location.y)});
     const auto path = world_.takeMenuPath();
@@ -348,7 +348,7 @@ std::optional<std::vector<std::size_t>> LocalPanels::popUpMenuPath(const MenuSpe
     return answer;
 }
 
-std::optional<std::size_t> LocalPanels::popUpMenu(const MenuSpec& menu, Point location) {
+std::optional<std::size_t> LocalPanels::popUpMenu(const MenuDescription& menu, Point location) {
     const auto path = popUpMenuPath(menu, location);
     // A choice inside a submenu is none to a caller that reads the top level only.
     if (!path || path->size() != 1) return std::nullopt;
@@ -398,7 +398,7 @@ void LocalPanels::setCursorRects(PanelId panel, std::vector<CursorRect> rects) {
     call.finish(state ? "done" : "gone");
 }
 
-void LocalPanels::setMainMenu(const MenuSpec& menu) {
+void LocalPanels::setMainMenu(const MenuDescription& menu) {
     std::string titles = "[";
     for (const auto& top : menu.items) {
         titles += (titles.size() > 1 ? ", " : "") + quotedText(top.title);

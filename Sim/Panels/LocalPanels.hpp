@@ -42,7 +42,7 @@ public:
     /// Answers the World's next scripted button (the first when none is
     /// scripted) after knob `modalSeconds`, during which this client's
     /// main-queue work runs nested in the call when knob `modalRunsMain` is on.
-    int runAlert(const AlertSpec& alert) override;
+    int runAlert(const AlertDescription& alert) override;
     /// Key among this client's panels; a panel ordered out or closed loses
     /// it; nothing for one that cannot become key.
     void makeKey(PanelId panel) override;
@@ -56,10 +56,10 @@ public:
     /// Answers the World's next scripted item (none when none is scripted,
     /// or for a place past the items, a divider or a disabled item) after
     /// knob `modalSeconds`, as runAlert; journalled with the items' titles.
-    std::optional<std::size_t> popUpMenu(const MenuSpec& menu, Point location) override;
-    std::optional<std::vector<std::size_t>> popUpMenuPath(const MenuSpec& menu, Point location) override;
+    std::optional<std::size_t> popUpMenu(const MenuDescription& menu, Point location) override;
+    std::optional<std::vector<std::size_t>> popUpMenuPath(const MenuDescription& menu, Point location) override;
     /// Journalled with the titles of the menus and their items.
-    void setMainMenu(const MenuSpec& menu) override;
+    void setMainMenu(const MenuDescription& menu) override;
     /// This client's panels, in window-number order.
     std::vector<OwnWindow> ownWindows() override;
     void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;

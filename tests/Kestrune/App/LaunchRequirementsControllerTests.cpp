@@ -109,10 +109,10 @@ TEST(LaunchRequirementsController, ThePreferenceCountsOnlyAsABooleanAndTheModeOn
 
 TEST(LaunchRequirementsController, TheOlderMacOSNoticeIsRecordedBeforeItShows) {
     LaunchCheck check(launchScenarioOn(26, true));
-    std::vector<AlertSpec> shown;
+    std::vector<AlertDescription> shown;
     std::optional<PlistValue> recordedWhenShown;
     check.program.onLane([&] {
-        check.controller().runModal = [&](const AlertSpec& alert) {
+        check.controller().runModal = [&](const AlertDescription& alert) {
             recordedWhenShown = check.defaults().object("olderMacOSNoticeMajor");
             shown.push_back(alert);
             return alertFirstButtonReturn;

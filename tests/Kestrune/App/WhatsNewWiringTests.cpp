@@ -143,7 +143,7 @@ TEST(WhatsNewWiring, EditMenuIsTheMainMenu) {
     WiredProgram wired;
     wired.program.create();
     wired.program.finishLaunching();
-    std::optional<MenuSpec> menu;
+    std::optional<MenuDescription> menu;
     wired.program.onLaneNow([&] {
         menu = wired.program.host->panels().mainMenu();
         return true;

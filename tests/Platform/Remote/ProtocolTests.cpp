@@ -47,7 +47,7 @@ TEST(RemoteCodec, ValuesComeBackExactly) {
     Image sizeOnly;
     sizeOnly.size = Size{16, 16};
     EXPECT_EQ(roundTrip(sizeOnly), sizeOnly) << "an image without pixels";
-    const MenuSpec menu{{{"Sketch", 71, icon, true, false}, {"", 0, std::nullopt, true, true},
+    const MenuDescription menu{{{"Sketch", 71, icon, true, false}, {"", 0, std::nullopt, true, true},
                          {"Off", 3, std::nullopt, false, false}}};
     EXPECT_EQ(roundTrip(menu), menu);
 }

@@ -195,7 +195,7 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     panels.setFrame(panel, {150, 100, 320, 60}, true);
     side.waitUntil([&] { return notes.size() >= 5; });
     for (const auto& note : notes) t.push_back("heard " + note);
-    t.push_back("menu " + std::to_string(panels.popUpMenu(MenuSpec{{{"One", 1, std::nullopt, true, false}}}, {10, 10}).has_value()));
+    t.push_back("menu " + std::to_string(panels.popUpMenu(MenuDescription{{{"One", 1, std::nullopt, true, false}}}, {10, 10}).has_value()));
     panels.close(panel);
     t.push_back("panel gone " + std::to_string(panels.windowNumber(panel) == 0 && !panels.isVisible(panel)));
 

@@ -5,7 +5,7 @@
 namespace kestrune::sim {
 namespace {
 
-const AlertSpec removeAlert{AlertStyle::warning, "Remove this Desktop?", "This Desktop has 2 windows.",
+const AlertDescription removeAlert{AlertStyle::warning, "Remove this Desktop?", "This Desktop has 2 windows.",
                             {"Close Windows & Remove", "Just Remove", "Cancel"}};
 
 struct AlertTest : WindowServerTest {

@@ -80,7 +80,7 @@ TEST_F(PanelKeyTest, AnotherProcessHearsNothingOfThesePanels) {
     EXPECT_FALSE(other.panels().isKey(panel));
 }
 
-const MenuSpec windowsMenu{{{"notes.md", 101, std::nullopt, true, false},
+const MenuDescription windowsMenu{{{"notes.md", 101, std::nullopt, true, false},
                             {"", 0, std::nullopt, true, true},
                             {"Editor", 102, std::nullopt, true, false},
                             {"Disabled", 103, std::nullopt, false, false}}};
@@ -99,7 +99,7 @@ TEST_F(PanelKeyTest, AMenuAnswersTheScriptedItemsInOrderThenNone) {
     EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{2, 0, std::nullopt, std::nullopt, std::nullopt,
                                                                 std::nullopt, std::nullopt}));
     EXPECT_DOUBLE_EQ(world.now() - start, 7 * 0.25);
-    EXPECT_EQ(panels.popUpMenu(MenuSpec{{}}, {0, 0}), std::nullopt);
+    EXPECT_EQ(panels.popUpMenu(MenuDescription{{}}, {0, 0}), std::nullopt);
 
     std::vector<JournalEntry> menus;
     for (const auto& entry : world.journal().entries(host.pid()))
@@ -118,7 +118,7 @@ namespace kestrune::sim {
 namespace {
 
 TEST_F(PanelKeyTest, AMenuPathNamesAnItemInsideASubmenuByPlaceOrTitle) {
-    MenuSpec menu{{{"Hide Scratchpad", 0, std::nullopt, true, false},
+    MenuDescription menu{{{"Hide Scratchpad", 0, std::nullopt, true, false},
                    {"", 1, std::nullopt, true, true},
                    {"Notes — Draft", 2, std::nullopt, true, false}}};
     menu.items[2].submenu = {{"Return to Desktop", 0, std::nullopt, true, false},
