@@ -123,9 +123,17 @@ void CheckpointKeeper::seat(const LayoutRecovery::Canvas& recorded, Canvas& live
         if (window->isFloating()) floating.insert(window->windowID);
     }
     const auto order = LayoutRecovery::mergeReturningOrder(savedIDs, liveIDs, returning, floating, inactive);
+    // The focus is an index into the tiled windows: the window the user has
+    // focused keeps it when the windows around it move.
+    const Canvas::WindowRef focused = live.focusedWindow();
     live.windows = StripReorder::applyOrder(
         live.windows, [](const Canvas::WindowRef& window) { return window->windowID; },
         [](const Canvas::WindowRef&) { return true; }, order);
+    if (focused) {
+        const auto tiled = live.tiledWindows();
+        if (const auto at = std::find(tiled.begin(), tiled.end(), focused); at != tiled.end())
+            live.focusedIndex = at - tiled.begin();
+    }
     live.recoverySeatedWindows.insert(returning.begin(), returning.end());
 }
 

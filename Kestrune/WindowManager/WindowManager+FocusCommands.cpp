@@ -59,6 +59,8 @@ void WindowManager::jumpBackToDesktop() {
         if (!current || *current == space) continue;
         logger.log(LogLevel::info, "jump back → space " + std::to_string(space) + " on " + shortUUID(display->uuid) +
                                        " (from " + std::to_string(*current) + ")");
+        limelightTransitionNotice();
+        noteDesktopSwitch(display->uuid, space);
         context_.spaceMover().switchSpace(display->uuid, *current, space, false);
         chooseArrivalFocus(display->uuid, space, false);
         return;

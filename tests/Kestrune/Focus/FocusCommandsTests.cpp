@@ -150,8 +150,12 @@ TEST(FocusCommands, JumpBackForgetsGoneDesktopsAndSwitchesToTheLastOneVisited) {
         visits.recordVisit(4);
         visits.recordVisit(99);  // removed since
         visits.recordVisit(1);
+        wm.recovery.recoveryArrivalFocus[SpaceKey{displayA, 1}] = RecoveryState::ArrivalFocusNote{std::nullopt, 0};
         wm.jumpBackToDesktop();
         EXPECT_EQ(visits.stack(), (std::vector<std::uint64_t>{1, 4}));
+        // A switch the program makes: a restored Desktop's arrival hold ends.
+        EXPECT_TRUE(wm.recovery.recoveryArrivalFocus.empty());
+        EXPECT_EQ(wm.recovery.recoveryRequestedDesktop.at(displayA), 4u);
         const auto& arrival = wm.desktops.pendingArrivalFocus;
         EXPECT_TRUE(arrival && arrival->spaceID == 4 && !arrival->native) << "an arrival the program made";
         return true;

@@ -133,7 +133,7 @@ TEST(LayoutRecoveryRestore, AMinimisedSelectedWindowLeavesFocusButTheActiveStrip
     EXPECT_EQ(program.live->recoverySeatedWindows, (Canvas::WindowSet{11})) << "not seated: minimised, and asked";
 }
 
-TEST(LayoutRecoverySeat, NothingNewChangesNothingAndAReturningWindowRecreatesItsStripInPlace) {
+TEST(LayoutRecoverySeat, NothingNewChangesNothingAndAReturningWindowRecreatesItsStripInPlaceKeepingTheFocus) {
     RestoreProgram program({11, 12, 13});
     Canvas& live = *program.live;
     live.lanesEnabled = true;
@@ -153,7 +153,10 @@ TEST(LayoutRecoverySeat, NothingNewChangesNothingAndAReturningWindowRecreatesIts
     EXPECT_EQ(live.laneScroll.at(LaneID("a")), 5);
     EXPECT_EQ(program.order(), (std::vector<WindowNumber>{11, 12, 13}));
 
+    live.focusedIndex = 1;  // 12, which the user focused since the restore
     program.seat({13});
+    ASSERT_TRUE(live.focusedWindow());
+    EXPECT_EQ(live.focusedWindow()->windowID, 12u) << "the focus follows its window, not its index";
     EXPECT_EQ(live.laneOrder, (std::vector<LaneID>{LaneID("a"), LaneID("b"), LaneID("c")}));
     EXPECT_EQ(live.laneOf.at(13), LaneID("b"));
     EXPECT_EQ(live.laneNames.at(LaneID("b")), "Back");
