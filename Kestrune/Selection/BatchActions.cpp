@@ -7,6 +7,7 @@
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace kestrune {
 
@@ -39,7 +40,31 @@ std::vector<WindowNumber> BatchActions::targets(WindowNumber anchor) {
         if (!located) return {anchor};
         candidates = located->canvas->selection.targets(anchor, tiledIDs(*located->canvas));
     }
-    std::erase_if(candidates, [&](WindowNumber id) { return !usable(id); });
+    // Where each window is, found in one walk of the canvases: on the first
+    // canvas holding it, as `locateWindow` finds it.
+    struct Slot {
+        bool seen = false;
+        std::optional<Located> located;
+    };
+    std::unordered_map<WindowNumber, Slot> where;
+    where.reserve(candidates.size());
+    for (WindowNumber id : candidates) where.try_emplace(id);
+    DisplayModel& displays = manager_.context().displayModel();
+    for (const auto& [key, canvas] : manager_.model.canvases) {
+        std::optional<std::optional<DisplayInfo>> display;
+        for (std::size_t i = 0; i < canvas->windows.size(); ++i) {
+            const auto found = where.find(canvas->windows[i]->windowID);
+            if (found == where.end() || found->second.seen) continue;
+            found->second.seen = true;
+            if (!display) display = displayInfoForUUID(displays, key.displayUUID);
+            if (*display)
+                found->second.located = Located{canvas, **display, static_cast<std::int64_t>(i), canvas->windows[i]};
+        }
+    }
+    std::erase_if(candidates, [&](WindowNumber id) {
+        const auto& located = where.at(id).located;
+        return !located || manager_.updateNativeFullscreenOwnership(*located->window, false, false);
+    });
     return candidates;
 }
 

@@ -10,6 +10,7 @@
 #include "KestruneRules/SmartStrips/SmartStripSort.hpp"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace kestrune {
@@ -89,6 +90,8 @@ bool SmartStripSorting::sortThisDesktop(const std::optional<std::string>& bundle
 
     AXClient& client = context.axClient();
     std::vector<SmartStripSort::Window> windows;
+    // Windows of one application test the same fields.
+    std::map<std::optional<std::string>, std::pair<bool, bool>> fieldsByOwner;
     for (const auto& window : canvas.windows) {
         const std::optional<std::string>& owner = window->app.bundleIdentifier;
         if (bundleID && owner != bundleID) continue;
@@ -97,7 +100,10 @@ bool SmartStripSorting::sortThisDesktop(const std::optional<std::string>& bundle
         described.exclusion = exclusion(*window, canvas);
         described.observation = {owner, Observed::unreadable(), Observed::unreadable()};
         if (!described.exclusion) {
-            const auto [title, document] = neededFields(SmartRoute::candidates(owner, effective.rules));
+            auto fields = fieldsByOwner.find(owner);
+            if (fields == fieldsByOwner.end())
+                fields = fieldsByOwner.emplace(owner, neededFields(SmartRoute::candidates(owner, effective.rules))).first;
+            const auto [title, document] = fields->second;
             if (title) {
                 const auto bracket = client.withTimeout(window->element, AXClient::shortTimeout);
                 described.observation.title = observed(client.readText(window->element, "AXTitle"));

@@ -171,6 +171,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     {
         // The placements ask each application whether it is hidden once.
         const PassAppReadingsScope apps(state.passApps);
+        const PassStripFactsScope strip(state.passStrip, canvas);
         placeWindows(context.frameWriteServices(), hostAllEnvironment(manager_), canvas, display, allDisplays, request);
     }
 
@@ -180,8 +181,11 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     finishHostPass(canvas, deferring);
 
     if (!continuous) {
-        for (const auto& [window, host] : manager_.model.tileHosts.all())
-            if (host.key == canvas.key) manager_.pinEmptyClipTransform(host, canvas, display, *current);
+        {
+            const PassStripFactsScope strip(state.passStrip, canvas);
+            for (const auto& [window, host] : manager_.model.tileHosts.all())
+                if (host.key == canvas.key) manager_.pinEmptyClipTransform(host, canvas, display, *current);
+        }
         std::vector<WindowNumber> copies;
         for (const auto& [window, host] : manager_.model.tileHosts.all())
             if (host.key == canvas.key && (host.desktopCopy || host.desktopCopyPending)) copies.push_back(window);

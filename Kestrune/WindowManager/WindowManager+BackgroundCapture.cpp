@@ -132,23 +132,9 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
     const auto found = model.canvases.find(host.key);
     if (found == model.canvases.end()) return false;
     const Canvas& canvas = *found->second;
-    // One walk of the strip finds the window among the tiled ones and tells
-    // whether it holds the focus (the tiled window at the clamped focus index).
-    const ManagedWindow* tiled = nullptr;
-    bool focused = false;
-    std::int64_t index = 0;
-    WindowNumber lastTiled = 0;
-    const std::int64_t focusIndex = std::max<std::int64_t>(canvas.focusedIndex, 0);
-    for (const auto& w : canvas.windows) {
-        if (!WindowClass::tiled(*w)) continue;
-        if (w->windowID == wid) {
-            if (index == focusIndex) focused = true;
-            if (!tiled) tiled = w.get();
-        }
-        lastTiled = w->windowID;
-        ++index;
-    }
-    if (index > 0 && focusIndex >= index && lastTiled == wid) focused = true;
+    const PassStripFacts::Facts facts = tileHosting.passStrip.read(canvas, wid);
+    const ManagedWindow* tiled = facts.tiled.get();
+    const bool focused = facts.focused;
     if (focused) return false;
     if (flowAnchorID() == wid) return false;
     if (focus.lastObservedSystemFocus && focus.lastObservedSystemFocus->windowID == wid) return false;

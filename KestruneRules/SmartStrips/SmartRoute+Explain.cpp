@@ -95,8 +95,35 @@ SmartRoute::Explanation SmartRoute::Matcher::explain(const Observation& observat
     return explanation;
 }
 
+// The verdict of `explain`, without its traces: it stops at the first rule
+// that decides, and a row at its first condition that does not match.
 SmartRoute::Verdict SmartRoute::Matcher::evaluate(const Observation& observation, bool settled) const {
-    return explain(observation, settled).verdict;
+    for (std::size_t i = 0; i < rules_.size(); ++i) {
+        const Rule& rule = rules_[i];
+        if (skippedBecause(rule)) continue;
+        bool unknown = false;
+        bool matched = false;
+        for (const Row& row : rule.rows) {
+            if (row.inertReason || row.conditions.empty()) continue;
+            State rowState = State::match;
+            for (const Condition& condition : row.conditions) {
+                const State state = test(condition, observation, settled);
+                if (state == State::nonMatch) {
+                    rowState = State::nonMatch;
+                    break;
+                }
+                if (state == State::unknown) rowState = State::unknown;
+            }
+            if (rowState == State::match) {
+                matched = true;
+                break;
+            }
+            unknown = unknown || rowState == State::unknown;
+        }
+        if (matched) return Verdict::route(i, rule.strip);
+        if (unknown) return settled ? Verdict::ordinary(Reason::unresolved(i)) : Verdict::wait(i);
+    }
+    return Verdict::ordinary(Reason::noMatch());
 }
 
 SmartRoute::Explanation SmartRoute::explain(std::vector<Rule> rules, const Observation& observation, bool settled,

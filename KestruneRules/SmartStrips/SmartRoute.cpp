@@ -1,5 +1,7 @@
 #include "KestruneRules/SmartStrips/SmartRoute.hpp"
 
+#include <algorithm>
+
 #include <unicode/unistr.h>
 
 namespace kestrune {
@@ -38,7 +40,18 @@ bool equalsIgnoringASCIICase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
+    // Case folding maps ASCII to ASCII letter for letter, and nothing else
+    // folds into ASCII alone from ASCII: the plain search gives ICU's answer.
+    if (isASCII(text) && isASCII(part)) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                           [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+    }
     icu::UnicodeString haystack = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::UnicodeString needle = icu::UnicodeString::fromUTF8(icu::StringPiece(part.data(), static_cast<int32_t>(part.size())));
     haystack.foldCase();

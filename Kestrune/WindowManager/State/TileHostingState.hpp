@@ -6,6 +6,7 @@
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/TileHosting/PassAppReadings.hpp"
+#include "Kestrune/TileHosting/PassStripFacts.hpp"
 #include "Kestrune/TileHosting/TabDragHold.hpp"
 #include "Kestrune/TileHosting/TileDragSettle.hpp"
 #include "Kestrune/WindowManager/State/PassOwnershipReads.hpp"
@@ -144,6 +145,9 @@ struct TileHostingState {
     /// Whether each application runs and is hidden, kept while a hosted pass
     /// places its windows (its placements and admissions ask once an application).
     PassAppReadings passApps;
+    /// The strip's tiled windows and focus, kept while a hosted pass places
+    /// them (each host's pin check asks about its window).
+    PassStripFacts passStrip;
 };
 
 }  // namespace kestrune

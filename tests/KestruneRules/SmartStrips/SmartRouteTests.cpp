@@ -31,6 +31,11 @@ TEST(SmartRoute, ConditionTests) {
         {C::bundleID("a"), window("a", Title::unreadable()), false, S::match},
         {C::titleContains("Mail"), window("a", Title::of("MAIL inbox")), true, S::match},
         {C::titleContains("x"), window("a", Title::of("MAIL")), false, S::unknown},
+        // Case folding beyond ASCII: a long s folds to s, and an accented capital to its small letter.
+        {C::titleContains("st"), window("a", Title::of("\u017Ftra\u00DFe")), true, S::match},
+        {C::titleContains("\u00E9cole"), window("a", Title::of("\u00C9COLE")), true, S::match},
+        {C::titleContains("ss"), window("a", Title::of("Stra\u00DFe")), true, S::match},
+        {C::titleContains("mail!"), window("a", Title::of("MAIL")), true, S::nonMatch},
         {C::titleContains("x"), window("a", Title::of("MAIL")), true, S::nonMatch},
         {C::titleContains("x"), window("a", Title::absent()), false, S::unknown},
         {C::titleContains("x"), window("a", Title::unreadable()), true, S::unknown},

@@ -1,0 +1,65 @@
+#include "Kestrune/TileHosting/PassStripFacts.hpp"
+
+#include "Kestrune/Canvas/Canvas.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
+#include "Kestrune/ManagedWindow/ManagedWindow.hpp"
+
+#include <algorithm>
+
+namespace kestrune {
+
+namespace {
+
+/// The tiled window at the focus index, clamped to the tiled windows.
+std::optional<WindowNumber> focusedTiled(const Canvas& canvas, std::int64_t count, WindowNumber at, WindowNumber last) {
+    if (count == 0) return std::nullopt;
+    return std::max<std::int64_t>(canvas.focusedIndex, 0) >= count ? last : at;
+}
+
+}  // namespace
+
+void PassStripFacts::keep(const Canvas& canvas) {
+    canvas_ = &canvas;
+    tiled_.clear();
+    const std::int64_t focusIndex = std::max<std::int64_t>(canvas.focusedIndex, 0);
+    std::int64_t index = 0;
+    WindowNumber atFocus = 0;
+    WindowNumber last = 0;
+    for (const auto& window : canvas.windows) {
+        if (!WindowClass::tiled(*window)) continue;
+        tiled_.try_emplace(window->windowID, window);
+        if (index == focusIndex) atFocus = window->windowID;
+        last = window->windowID;
+        ++index;
+    }
+    focused_ = focusedTiled(canvas, index, atFocus, last);
+}
+
+void PassStripFacts::stop() {
+    canvas_ = nullptr;
+    tiled_.clear();
+    focused_.reset();
+}
+
+PassStripFacts::Facts PassStripFacts::read(const Canvas& canvas, WindowNumber window) const {
+    if (canvas_ == &canvas) {
+        const auto found = tiled_.find(window);
+        return {found == tiled_.end() ? nullptr : found->second, focused_ == window};
+    }
+    Facts facts;
+    const std::int64_t focusIndex = std::max<std::int64_t>(canvas.focusedIndex, 0);
+    std::int64_t index = 0;
+    WindowNumber atFocus = 0;
+    WindowNumber last = 0;
+    for (const auto& each : canvas.windows) {
+        if (!WindowClass::tiled(*each)) continue;
+        if (each->windowID == window && !facts.tiled) facts.tiled = each;
+        if (index == focusIndex) atFocus = each->windowID;
+        last = each->windowID;
+        ++index;
+    }
+    facts.focused = focusedTiled(canvas, index, atFocus, last) == window;
+    return facts;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,62 @@
+#pragma once
+
+// Which windows of a strip are tiled and which holds the focus, read once
+// while a hosted pass places the strip's windows: each host's pin check asks
+// about its own window, and a walk of the strip per host made a pass over
+// many windows quadratic. The pass moves windows but neither reorders the
+// strip nor moves its focus. Main thread.
+
+#include "Platform/Host/Identifiers.hpp"
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace kestrune {
+
+class Canvas;
+class ManagedWindow;
+
+class PassStripFacts {
+public:
+    struct Facts {
+        /// The first tiled window with the number, none when it is not tiled.
+        std::shared_ptr<ManagedWindow> tiled;
+        /// It is the tiled window the (clamped) focus index names.
+        bool focused = false;
+    };
+
+    /// Reads the strip's facts, kept until `stop`.
+    void keep(const Canvas& canvas);
+    void stop();
+    const Canvas* kept() const { return canvas_; }
+    /// The window's facts: the kept ones for this strip, else one walk of it.
+    Facts read(const Canvas& canvas, WindowNumber window) const;
+
+    friend bool operator==(const PassStripFacts&, const PassStripFacts&) = default;
+
+private:
+    const Canvas* canvas_ = nullptr;
+    std::unordered_map<WindowNumber, std::shared_ptr<ManagedWindow>> tiled_;
+    std::optional<WindowNumber> focused_;
+};
+
+/// Keeps a strip's facts for the scope's life; a nested scope leaves the
+/// outer one's alone.
+class PassStripFactsScope {
+public:
+    PassStripFactsScope(PassStripFacts& facts, const Canvas& canvas) : facts_(facts), owner_(!facts.kept()) {
+        if (owner_) facts_.keep(canvas);
+    }
+    ~PassStripFactsScope() {
+        if (owner_) facts_.stop();
+    }
+    PassStripFactsScope(const PassStripFactsScope&) = delete;
+    PassStripFactsScope& operator=(const PassStripFactsScope&) = delete;
+
+private:
+    PassStripFacts& facts_;
+    bool owner_;
+};
+
+}  // namespace kestrune
