@@ -37,7 +37,14 @@ bool CheckpointKeeper::arrivalFocusHolds(WindowNumber window, Pid pid, std::opti
     const bool young = now - note.at < arrivalFocusSeconds;
     if (note.focus && note.focus->windowID == window) {
         if (userInput) return release();
-        if (note.focus->pid == pid) return true;
+        // Its own report is redundant while the strip focuses it. When the
+        // strip's focus is elsewhere (the window came to the Desktop after
+        // the restore), following the report is what brings the strip's
+        // focus to the window the keyboard reaches.
+        if (note.focus->pid == pid) {
+            const auto focused = manager_.model.canvases.find(entry->first)->second->focusedWindow();
+            return focused && focused->windowID == window;
+        }
         return young ? true : release();
     }
     // The window to keep focused is gone from the Desktop (closed, its

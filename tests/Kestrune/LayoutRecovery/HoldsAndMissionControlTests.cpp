@@ -155,7 +155,8 @@ TEST(LayoutRecoveryHolds, AFocusReportIsKeptOffARestoredStripForAWhile) {
 }
 
 // Once the window to keep focused has left the Desktop (its application quit),
-// the report of the window the system focused in its place goes through.
+// the report of the window the system focused in its place goes through; the
+// remembered window's own report goes through while the strip focuses another.
 TEST(LayoutRecoveryHolds, AnArrivalWhoseWindowIsGoneHoldsNothing) {
     RecoveryProgram program;
     program.add(11, 1, recoveryA, 1);
@@ -172,6 +173,15 @@ TEST(LayoutRecoveryHolds, AnArrivalWhoseWindowIsGoneHoldsNothing) {
     });
     program.world.advance(0.5);
     EXPECT_TRUE(holds()) << "another window's report, within 2 s";
+    const auto holdsRemembered = [&] {
+        return program.run([&](WindowManager& wm) {
+            return wm.arrivalFocusHolds(12, 501, std::nullopt, wm.context().host().processInfo().uptime());
+        });
+    };
+    program.manager->model.canvases.at(key)->focusedIndex = 0;
+    EXPECT_FALSE(holdsRemembered()) << "the remembered window's own report, while the strip focuses another";
+    program.manager->model.canvases.at(key)->focusedIndex = 1;
+    EXPECT_TRUE(holdsRemembered()) << "redundant while the strip focuses it";
     program.run([&](WindowManager& wm) {
         std::erase_if(wm.model.canvases.at(key)->windows, [](const auto& w) { return w->windowID == 12; });
         return true;
