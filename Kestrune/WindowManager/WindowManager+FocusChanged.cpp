@@ -4,6 +4,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutRecovery/CheckpointKeeper.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
@@ -29,6 +30,8 @@ constexpr double focusReportEchoSeconds = 0.35;
 constexpr double focusReportInputGrace = 0.05;
 // How long an arrival waits for its own focus.
 constexpr double focusReportArrivalSeconds = 2.0;
+// A held report's recheck comes this long after its hold has ended.
+constexpr double focusRecheckMargin = 0.05;
 // A departure this recent keeps a report of the left application or Desktop unfollowed.
 constexpr double focusReportDepartureSeconds = 2.0;
 constexpr double focusReportDragSettleDelay = 0.1;
@@ -178,6 +181,13 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
     if (kind != Classification::external && focus.raiseEcho) echoFloor = focus.raiseEcho->until - focusReportEchoSeconds;
     if (arrivalFocusHolds(wid, pid, echoFloor, t)) {
         logger.log(LogLevel::info, "focus report kept off recovered Strip wid=" + widText);
+        // The hold drops the report; once it has ended, the focus the system
+        // then has is read again, so a window focused meanwhile is not left
+        // focused on the Mac and not on its strip.
+        std::weak_ptr<WindowManager> weak = weak_from_this();
+        host.mainQueue().after(CheckpointKeeper::arrivalFocusSeconds + focusRecheckMargin, [weak] {
+            if (const auto self = weak.lock()) self->handleFocusChanged(false);
+        });
         return drop();
     }
 

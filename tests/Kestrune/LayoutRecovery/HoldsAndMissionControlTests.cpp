@@ -190,5 +190,28 @@ TEST(LayoutRecoveryHolds, AnArrivalWhoseWindowIsGoneHoldsNothing) {
     EXPECT_TRUE(program.manager->recovery.recoveryArrivalFocus.empty());
 }
 
+// A report the hold keeps off is not lost: once the hold has ended, the focus
+// the Mac then has is read again and the strip follows it.
+TEST(LayoutRecoveryHolds, AFocusKeptOffIsFollowedOnceTheHoldHasEnded) {
+    RecoveryProgram program;
+    program.add(11, 1, recoveryA, 1);
+    program.add(12, 2, recoveryA, 1);
+    const SpaceKey key{recoveryA, 1};
+    program.run([&](WindowManager& wm) {
+        wm.model.canvases.at(key)->focusedIndex = 0;
+        wm.recovery.recoveryArrivalFocus[key] = {FocusWindowIdentity{11, 501}, wm.context().host().processInfo().uptime()};
+        return true;
+    });
+    program.world.advance(0.3);
+    ASSERT_TRUE(program.world.stealFocus(501, 12));
+    program.run([&](WindowManager& wm) {
+        wm.handleFocusChanged(false);
+        return true;
+    });
+    EXPECT_TRUE(program.logged("focus report kept off recovered Strip wid=12"));
+    program.world.advance(2.5);
+    EXPECT_EQ(program.manager->model.canvases.at(key)->focusedWindow()->windowID, 12u) << "followed after the hold";
+}
+
 }  // namespace
 }  // namespace kestrune
