@@ -2,6 +2,7 @@
 
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
+#include "Kestrune/Minimap/ScrollPanel.hpp"
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Platform/Graphics/EventTaps.hpp"
 
@@ -13,7 +14,7 @@
 namespace kestrune {
 namespace {
 
-inline constexpr const char* twoDesktopsScenario = R"({ "format": 1, "os": { "major": 27 },
+inline constexpr const char* edgeWiringScenario = R"({ "format": 1, "os": { "major": 27 },
   "displays": [
     { "id": 1, "uuid": "EEEEEEEE-1250", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1, 2],
       "current": 1 } ],
@@ -30,7 +31,7 @@ constexpr const char* edgeDisplay = "EEEEEEEE-1250";
 
 class EdgeProgram : public DelegateProgram {
 public:
-    EdgeProgram() : DelegateProgram({"kestrune"}, "[minimap]\nalways-show = true\n", twoDesktopsScenario) {
+    EdgeProgram() : DelegateProgram({"kestrune"}, "[minimap]\nalways-show = true\n", edgeWiringScenario) {
         world.scheduler().setRealWaitLimit(0.05);
         create();
         finishLaunching();

@@ -10,12 +10,12 @@ namespace {
 
 using Kind = PanelPointerEvent::Kind;
 
-std::size_t countOf(const std::vector<std::string>& calls, const std::string& call) {
+std::size_t cancelCalls(const std::vector<std::string>& calls, const std::string& call) {
     return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
 }
 
 /// Another desktop of as many windows: every window id new.
-void switchDesktop(MinimapState& s) {
+void switchToDesktopOfAsMany(MinimapState& s) {
     s.spaceKey = SpaceKey{"D2", 200};
     s.items.clear();
     for (auto& lane : s.lanes)
@@ -26,28 +26,28 @@ void switchDesktop(MinimapState& s) {
 }
 
 /// The window of tile 1 closes: its lane keeps only tile 2.
-void closeFirstWindow(MinimapState& s) {
+void closeResizedWindow(MinimapState& s) {
     s.lanes[0].items.erase(s.lanes[0].items.begin());
     s.items.erase(s.items.begin());
     s.count = static_cast<std::int64_t>(s.items.size());
 }
 
 /// Lane "a" is now "a2", with the same windows.
-void renameFirstLane(MinimapState& s) { s.lanes[0].id = "a2"; }
+void renameLaneA(MinimapState& s) { s.lanes[0].id = "a2"; }
 
 /// Lane "a" and its windows are gone.
-void dropFirstLane(MinimapState& s) {
+void dropLaneA(MinimapState& s) {
     s.lanes.erase(s.lanes.begin());
     s.items.erase(s.items.begin(), s.items.begin() + 2);
     s.count = static_cast<std::int64_t>(s.items.size());
 }
 
-Point tileEdge(const MinimapLaneScene& s) {
+Point firstTileEdge(const MinimapLaneScene& s) {
     const Rect edge = s.node(MinimapView::tileID(1) + "-edge-trailing").frame;
     return {edge.midX(), edge.midY()};
 }
 
-Point laneHandle(const MinimapLaneScene& s) { return s.centre(MinimapView::laneHeightHandleID("a")); }
+Point laneAHandle(const MinimapLaneScene& s) { return s.centre(MinimapView::laneHeightHandleID("a")); }
 
 TEST(MinimapGestureCancel, AGestureWhosePictureChangesUnderItEndsItsInteractionOnceAndCommitsNothing) {
     struct Case {
@@ -57,12 +57,12 @@ TEST(MinimapGestureCancel, AGestureWhosePictureChangesUnderItEndsItsInteractionO
         std::function<void(MinimapState&)> change;
     };
     const std::vector<Case> cases{
-        {"a desktop switch with as many windows mid-resize", tileEdge, 0, switchDesktop},
-        {"the resized tile's window closed mid-resize", tileEdge, 0, closeFirstWindow},
-        {"the lanes renamed mid-handle-drag", laneHandle, 0, renameFirstLane},
-        {"the handle's lane gone mid-handle-drag", laneHandle, 0, dropFirstLane},
-        {"the lanes renamed mid-chord-drag", tileEdge, MinimapLaneScene::chord, renameFirstLane},
-        {"the dragged strip gone mid-chord-drag", tileEdge, MinimapLaneScene::chord, dropFirstLane},
+        {"a desktop switch with as many windows mid-resize", firstTileEdge, 0, switchToDesktopOfAsMany},
+        {"the resized tile's window closed mid-resize", firstTileEdge, 0, closeResizedWindow},
+        {"the lanes renamed mid-handle-drag", laneAHandle, 0, renameLaneA},
+        {"the handle's lane gone mid-handle-drag", laneAHandle, 0, dropLaneA},
+        {"the lanes renamed mid-chord-drag", firstTileEdge, MinimapLaneScene::chord, renameLaneA},
+        {"the dragged strip gone mid-chord-drag", firstTileEdge, MinimapLaneScene::chord, dropLaneA},
     };
     for (const Case& c : cases) {
         MinimapLaneScene s;
@@ -74,12 +74,12 @@ TEST(MinimapGestureCancel, AGestureWhosePictureChangesUnderItEndsItsInteractionO
         s.event(Kind::leftDown, from, c.modifiers);
         s.event(Kind::leftDragged, {from.x + 3, from.y + 3}, c.modifiers);
         s.event(Kind::leftDragged, {from.x + 30, from.y + 40}, c.modifiers);
-        ASSERT_EQ(countOf(s.calls, "ended"), 0u) << c.name;
+        ASSERT_EQ(cancelCalls(s.calls, "ended"), 0u) << c.name;
         ASSERT_TRUE(s.view->state.resizingIndex || s.model.laneHeightDrag() || s.model.stripDrag()) << c.name;
 
         s.model.editState(c.change);
         s.rebuild();
-        EXPECT_EQ(countOf(s.calls, "ended"), 1u) << c.name;
+        EXPECT_EQ(cancelCalls(s.calls, "ended"), 1u) << c.name;
         EXPECT_FALSE(s.view->state.resizingIndex) << c.name;
         EXPECT_FALSE(s.view->state.resizeStartExtent) << c.name;
         EXPECT_FALSE(s.view->state.resizePreviewExtent) << c.name;
@@ -90,7 +90,7 @@ TEST(MinimapGestureCancel, AGestureWhosePictureChangesUnderItEndsItsInteractionO
         s.event(Kind::leftDragged, {from.x + 60, from.y + 80}, c.modifiers);
         s.event(Kind::leftUp, {from.x + 60, from.y + 80}, c.modifiers);
         s.event(Kind::exited, {-10, -10});
-        EXPECT_EQ(countOf(s.calls, "ended"), 1u) << c.name;
+        EXPECT_EQ(cancelCalls(s.calls, "ended"), 1u) << c.name;
         EXPECT_TRUE(s.callsLike("resize").empty()) << c.name;
         EXPECT_TRUE(s.callsLike("height").empty()) << c.name;
         EXPECT_TRUE(s.callsLike("reorder").empty()) << c.name;
@@ -102,12 +102,12 @@ TEST(MinimapGestureCancel, AGestureWhosePictureChangesUnderItEndsItsInteractionO
 
 TEST(MinimapGestureCancel, AfterADesktopSwitchMidResizeTheNextResizeStartsFromTheNewWindow) {
     MinimapLaneScene s;
-    const Point from = tileEdge(s);
+    const Point from = firstTileEdge(s);
     s.event(Kind::leftDown, from);
     s.event(Kind::leftDragged, {from.x + 40, from.y});
     ASSERT_EQ(s.view->state.resizeStartExtent, std::optional<double>(288));
     s.model.editState([](MinimapState& st) {
-        switchDesktop(st);
+        switchToDesktopOfAsMany(st);
         for (auto* items : {&st.lanes[0].items, &st.items}) (*items)[0].width = 260;
     });
     s.rebuild();
@@ -122,7 +122,7 @@ TEST(MinimapGestureCancel, AfterADesktopSwitchMidResizeTheNextResizeStartsFromTh
 
 TEST(MinimapGestureCancel, HidingThePanelMidResizeCancelsTheEdgeOnce) {
     MinimapLaneScene s;
-    const Point from = tileEdge(s);
+    const Point from = firstTileEdge(s);
     s.event(Kind::moved, from);
     s.event(Kind::leftDown, from);
     s.event(Kind::leftDragged, {from.x + 40, from.y});
@@ -130,9 +130,9 @@ TEST(MinimapGestureCancel, HidingThePanelMidResizeCancelsTheEdgeOnce) {
     s.host.cancelGestures();
     EXPECT_FALSE(s.model.resizeEdgeHovered);
     EXPECT_FALSE(s.view->state.resizingIndex);
-    EXPECT_EQ(countOf(s.calls, "ended"), 1u);
+    EXPECT_EQ(cancelCalls(s.calls, "ended"), 1u);
     s.event(Kind::leftUp, {from.x + 40, from.y});
-    EXPECT_EQ(countOf(s.calls, "ended"), 1u);
+    EXPECT_EQ(cancelCalls(s.calls, "ended"), 1u);
     EXPECT_TRUE(s.callsLike("resize").empty());
 }
 

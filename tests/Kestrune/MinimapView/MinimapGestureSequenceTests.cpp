@@ -9,7 +9,8 @@
 // some of them before the release (a desktop switch, a window closed or
 // added, lanes renamed, dropped or merged into one) and the panel hidden
 // under others. After every step: once the mouse is up no resize remains,
-// and with the pointer moved off the panel no resize cursor is asked for.
+// no tile drag's zone, pill or snapshot, and with the pointer moved off the
+// panel no resize cursor is asked for.
 
 namespace kestrune {
 namespace {
@@ -130,6 +131,10 @@ struct GestureSequence {
         EXPECT_FALSE(state.resizePreviewExtent) << trace.str();
         EXPECT_FALSE(scene.model.laneHeightDrag()) << trace.str();
         EXPECT_FALSE(scene.model.stripDrag()) << trace.str();
+        // A tile drag, dropped or abandoned, leaves its zone and snapshot at rest.
+        EXPECT_TRUE(std::holds_alternative<MinimapView::DragZone::Reorder>(state.boxZone)) << trace.str();
+        EXPECT_FALSE(state.laneDragSnapshot) << trace.str();
+        EXPECT_FALSE(state.dragPillHit) << trace.str();
         scene.event(Kind::exited, {-20, -20});
         EXPECT_FALSE(scene.model.resizeEdgeHovered) << trace.str();
         EXPECT_FALSE(scene.model.laneHeightHovered) << trace.str();

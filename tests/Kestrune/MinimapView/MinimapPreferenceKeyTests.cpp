@@ -9,11 +9,11 @@
 namespace kestrune {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double unmeasured = std::numeric_limits<double>::quiet_NaN();
+constexpr double unbounded = std::numeric_limits<double>::infinity();
 
 /// Widths reported under one key, one writer after another.
-ViewPreferences widths(const char* key, const std::vector<double>& reported) {
+ViewPreferences reportedWidths(const char* key, const std::vector<double>& reported) {
     ViewPreferences out;
     for (std::size_t i = 0; i < reported.size(); ++i) out[key][static_cast<std::int64_t>(i)] = Rect{0, 0, reported[i], 10};
     return out;
@@ -24,8 +24,8 @@ TEST(MinimapPreferenceKeys, WidthsTakeTheLargestFiniteReportAndNothingReportedIs
         std::vector<double> reported;
         double merged;
     };
-    const std::vector<Case> cases{{{300, 576}, 576}, {{576, 300}, 576}, {{576, nan}, 576}, {{nan, 300}, 300},
-                                  {{inf, 300}, 300}, {{300, -inf}, 300}, {{0}, 0},          {{}, 0}};
+    const std::vector<Case> cases{{{300, 576}, 576}, {{576, 300}, 576}, {{576, unmeasured}, 576}, {{unmeasured, 300}, 300},
+                                  {{unbounded, 300}, 300}, {{300, -unbounded}, 300}, {{0}, 0},          {{}, 0}};
     struct Key {
         const char* name;
         double MinimapView::State::*field;
@@ -40,7 +40,7 @@ TEST(MinimapPreferenceKeys, WidthsTakeTheLargestFiniteReportAndNothingReportedIs
             MinimapModel model;
             MinimapView view(model);
             view.state.*key.field = 42;
-            view.preferencesChanged(widths(key.name, c.reported), false);
+            view.preferencesChanged(reportedWidths(key.name, c.reported), false);
             EXPECT_EQ(view.state.*key.field, c.merged) << key.name << " from " << c.reported.size() << " writers";
         }
 }
