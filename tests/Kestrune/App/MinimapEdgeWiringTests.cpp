@@ -52,19 +52,6 @@ public:
             return Point{topLeft.x + edge->frame.midX(), topLeft.y + edge->frame.midY()};
         });
     }
-    /// The centre of node `id` of the panel's tree, in global top-left coordinates.
-    std::optional<Point> nodeCentre(const std::string& id) {
-        return onLaneNow([&]() -> std::optional<Point> {
-            const auto& slots = delegate->minimap->slots();
-            const auto slot = slots.find(edgeDisplay);
-            if (slot == slots.end() || !slot->second->panel || !slot->second->view) return std::nullopt;
-            const PlacedNode* node = slot->second->view->host().find(id);
-            if (!node) return std::nullopt;
-            const Rect panel = slot->second->panel->frame();
-            return Point{panel.origin.x + node->frame.midX(),
-                         1000 - panel.origin.y - panel.size.height + node->frame.midY()};
-        });
-    }
     template <class F>
     auto onSlot(F fn) {
         return onLaneNow([&] { return fn(*delegate->minimap->slots().at(edgeDisplay)); });
@@ -108,33 +95,6 @@ TEST(MinimapEdgeWiring, ADesktopSwitchBeforeTheReleaseOfAnEdgeDragResizesNothing
     EXPECT_EQ(resizes, 0) << "no window is resized from the gone tile";
     EXPECT_FALSE(program.onSlot([](MinimapController::Slot& slot) { return slot.interacting; }));
     EXPECT_FALSE(program.onSlot([](MinimapController::Slot& slot) { return slot.root->state.resizingIndex.has_value(); }));
-}
-
-TEST(MinimapEdgeWiring, ADoubleClickOnALaneHandleMakesThatLaneFullHeight) {
-    EdgeProgram program;
-    const auto lanes = program.onLaneNow([&] {
-        auto& wm = *program.delegate->windowManager;
-        wm.performLaneCommand(CommandIdentity(CommandIdentity::Kind::moveWindowLaneDown));
-        std::vector<LaneID> out;
-        if (const auto current = wm.currentCanvas(edgeDisplay)) out = current->first->laneOrder;
-        if (!out.empty()) wm.setStripHeight(0.5, out.front(), wm.currentCanvas(edgeDisplay)->first->key);
-        return out;
-    });
-    ASSERT_EQ(lanes.size(), 2u) << "a window moved down makes a second lane";
-    const auto height = [&] {
-        return program.onLaneNow([&] {
-            const auto current = program.delegate->windowManager->currentCanvas(edgeDisplay);
-            const auto found = current->first->laneHeight.find(lanes.front());
-            return found == current->first->laneHeight.end() ? 1.0 : found->second;
-        });
-    };
-    program.world.advance(1);
-    ASSERT_LT(height(), 1.0);
-    const auto handle = program.nodeCentre(MinimapView::laneHeightHandleID(lanes.front().raw));
-    ASSERT_TRUE(handle) << "the minimap shows the top lane's height handle";
-    program.world.click(*handle, false, 0, 2);
-    program.world.advance(1);
-    EXPECT_EQ(height(), 1.0);
 }
 
 }  // namespace

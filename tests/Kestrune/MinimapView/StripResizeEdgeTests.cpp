@@ -290,7 +290,9 @@ TEST(StripResizeEdge, ACancelledDragEndsItsHoverThenTellsTheOwnerAndNoEndFollows
         s.send(EdgeEvent::leftDragged, 150, 20);
         s.send(EdgeEvent::leftUp, 150, 20);
         EXPECT_EQ(s.calls, c.calls) << c.name << ": nothing after the cancel";
-        if (!c.removed) EXPECT_EQ(s.hintOpacity(), 0) << c.name;
+        if (!c.removed) {
+            EXPECT_EQ(s.hintOpacity(), 0) << c.name;
+        }
     }
 
     EdgeScene both;
