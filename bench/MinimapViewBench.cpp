@@ -14,8 +14,13 @@
 // /500 windows at most 12 times /50), and during a drag with the desktops of
 // three other displays (`BM_DragTargetPanel`, /16 at most 5 times /4). Under
 // callgrind with --instr-atstart=no only the loops' bodies are counted.
+// The strip edges: one pointer move over a tile's resize zone with the flags
+// it writes (`BM_EdgeHover`, within 83 µs and at most a tenth of
+// `BM_LaneBoardRebuildAndDraw/3`), and one layout pass's preference merges of
+// the header and pills (`BM_PreferenceSettle`, /16 at most 5 times /4).
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewLayout.hpp"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -299,5 +304,42 @@ void BM_DragTargetPanel(benchmark::State& state) {
     state.counters["desktops"] = double(state.range(0));
 }
 BENCHMARK(minimap_view_bench::BM_DragTargetPanel)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void BM_EdgeHover(benchmark::State& state) {
+    Board board(3);
+    board.host->rebuild();
+    const PlacedNode* edge = board.host->find(MinimapView::tileID(2) + "-edge-trailing");
+    if (!edge) {
+        state.SkipWithError("no edge");
+        return;
+    }
+    const Rect zone = edge->frame;
+    bool upper = false;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        // Two places in the zone: every move tells the hover again.
+        board.host->handle({PanelPointerEvent::Kind::moved, {zone.midX(), upper ? zone.minY() + 4 : zone.maxY() - 4}});
+        upper = !upper;
+        CALLGRIND_STOP_INSTRUMENTATION;
+        benchmark::DoNotOptimize(board.model.resizeEdgeHovered);
+    }
+}
+BENCHMARK(minimap_view_bench::BM_EdgeHover)->Unit(benchmark::kMicrosecond);
+
+void BM_PreferenceSettle(benchmark::State& state) {
+    HeaderBench header(state.range(0));
+    header.host->rebuild();
+    const PlacedNode& laidOut = header.host->tree();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        const ViewPreferences merged = ViewLayout::preferences(laidOut);
+        benchmark::DoNotOptimize(header.view->preferencesChanged(merged, false));
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["desktops"] = double(state.range(0));
+}
+BENCHMARK(minimap_view_bench::BM_PreferenceSettle)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace minimap_view_bench

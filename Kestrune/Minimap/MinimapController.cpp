@@ -254,6 +254,10 @@ void MinimapController::wireModel(MinimapModel& model, const std::string& displa
         const auto* slots = table();
         return slots && slots->scratchpadSendRefused && slots->scratchpadSendRefused(window);
     };
+    model.scratchpadSendAtCapacity = [table] {
+        const auto* slots = table();
+        return slots && slots->scratchpadSendAtCapacity && slots->scratchpadSendAtCapacity();
+    };
     model.onReorderBlock = [table, displayUUID](std::int64_t gap) {
         if (const auto* slots = table(); slots && slots->onReorderBlock) slots->onReorderBlock(displayUUID, gap);
     };

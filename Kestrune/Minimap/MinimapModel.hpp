@@ -170,6 +170,8 @@ public:
     std::function<void()> onCreateDesktop;
     std::function<void(WindowNumber)> onSendToScratchpad;
     std::function<bool(WindowNumber)> scratchpadSendRefused;
+    /// The scratchpad takes no more windows; unset: never full.
+    std::function<bool()> scratchpadSendAtCapacity;
     std::function<std::vector<WindowMenuItem>()> scratchpadMembers;
     std::function<void(WindowNumber)> onReturnFromScratchpad;
     std::function<void()> onReturnAllFromScratchpad;

@@ -65,6 +65,7 @@ std::optional<MinimapView::PillKey::Value> MinimapView::admittedDropZone(
         return pill;
     }
     if (!model.scratchpad() || state.scratchpadGroupRefused) return std::nullopt;
+    if (model.scratchpadSendAtCapacity && model.scratchpadSendAtCapacity()) return std::nullopt;
     return pill;
 }
 

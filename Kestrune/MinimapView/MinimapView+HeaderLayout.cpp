@@ -8,20 +8,20 @@
 
 namespace kestrune {
 
-namespace {
-
-/// The largest width reported under `key`; 0 without a report.
-double headerLargestWidth(const ViewPreferences& preferences, const char* key) {
+double MinimapView::largestReportedWidth(const ViewPreferences& preferences, const char* key) {
     double width = 0;
     if (const auto found = preferences.find(key); found != preferences.end())
-        for (const auto& [index, frame] : found->second) width = std::max(width, frame.width());
+        for (const auto& [index, frame] : found->second) {
+            // A broken measure never becomes the width; a tie takes the later one.
+            const double next = frame.width();
+            if (std::isfinite(next) && !(width > next)) width = next;
+        }
     return width;
 }
 
-}  // namespace
-
-void MinimapView::measureHeaderPart(ViewNode& node, MinimapHeaderPart part) {
-    node.publishesBounds = std::pair<std::string, std::int64_t>(headerFramesKey, static_cast<std::int64_t>(part));
+void MinimapView::measureHeaderPart(ViewNode& node, std::optional<MinimapHeaderPart> part) {
+    if (!part) return;
+    node.publishesBounds = std::pair<std::string, std::int64_t>(headerFramesKey, static_cast<std::int64_t>(*part));
 }
 
 bool MinimapView::headerPreferencesChanged(const ViewPreferences& preferences) {
@@ -44,11 +44,11 @@ bool MinimapView::headerPreferencesChanged(const ViewPreferences& preferences) {
         field = value;
         changed = true;
     };
-    store(state.headerWidth, headerLargestWidth(preferences, headerWidthKey));
-    store(state.pillsContentWidth, headerLargestWidth(preferences, pillsContentWidthKey));
+    store(state.headerWidth, largestReportedWidth(preferences, headerWidthKey));
+    store(state.pillsContentWidth, largestReportedWidth(preferences, pillsContentWidthKey));
     // The area is drawn only while collapsed; its last width stays for the next time.
     if (preferences.contains(iconTimelineWidthKey))
-        store(state.iconTimelineWidth, headerLargestWidth(preferences, iconTimelineWidthKey));
+        store(state.iconTimelineWidth, largestReportedWidth(preferences, iconTimelineWidthKey));
     return changed;
 }
 

@@ -43,6 +43,7 @@ ViewNode MinimapView::laneHeightHandle(std::size_t row, const MinimapLane& lane,
         view.model.laneHeightHovered = hovering;
         if (view.model.applyCursorNow) view.model.applyCursorNow();
     });
+    edge.onCancelled = guarded([](MinimapView& view) { view.model.endLaneHeightDrag(); });
     const std::string id = laneHeightHandleID(lane.id);
     ViewNode handle = edge.apply(std::move(clear), size, id + "-edge", edgeStates_.at(id + "-edge"));
     handle.id = id;

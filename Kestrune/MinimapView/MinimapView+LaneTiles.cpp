@@ -191,8 +191,7 @@ ViewNode MinimapView::verticalStripTiles(Size geometry) {
         if (dragged)
             if (auto zone = tileZoneOutline(item.id, size)) content.children.push_back(std::move(*zone));
         StripResizeEdges edges = tileResizeEdges(false, std::min(h * 0.4, 7.0), index, item, scale);
-        edges.canBegin = [alive = std::weak_ptr<int>(alive_), this] { return alive.lock() && resizeCanBegin(); };
-        ViewNode tile = edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
+            ViewNode tile = edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
         tile.id = tileID(item.id);
         if (dragged)
             tile.scale = std::holds_alternative<DragZone::Reorder>(state.boxZone) ? 1.03 : 0.82;

@@ -309,16 +309,14 @@ void MinimapView::panelMoveEnded() {
 
 bool MinimapView::preferencesChanged(const ViewPreferences& preferences, bool initial) {
     bool changed = false;
-    double width = 0;
-    if (const auto found = preferences.find(panelWidthKey); found != preferences.end())
-        for (const auto& [key, frame] : found->second) width = std::max(width, frame.width());
+    const double width = largestReportedWidth(preferences, panelWidthKey);
     if (width != state.panelWidth) {
         state.panelWidth = width;
         changed = true;
     }
-    // A viewport reported replaces the one held; none reported keeps it.
+    // The last viewport reported; none once no pill row reports one.
     if (const auto viewport = rootSingleFrame(preferences, desktopPillViewportKey);
-        viewport && viewport != state.desktopPillViewport) {
+        viewport != state.desktopPillViewport) {
         state.desktopPillViewport = viewport;
         changed = true;
     }

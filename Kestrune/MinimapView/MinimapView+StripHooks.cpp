@@ -84,12 +84,7 @@ void MinimapView::stripAreaHooks(ViewNode& area, Size geometry) {
                        })});
     watches.push_back({"count", std::to_string(shown.count), guarded([](MinimapView& view) {
                            if (view.cancelTileDrag()) view.model.setDropGap(std::nullopt);
-                           if (view.state.resizingIndex) {
-                               view.state.resizingIndex.reset();
-                               view.state.resizeStartExtent.reset();
-                               view.state.resizePreviewExtent.reset();
-                               if (view.model.onInteractionEnded) view.model.onInteractionEnded();
-                           }
+                           view.cancelTileResize();
                        })});
     watches.push_back({"itemIDs", hookIDs(shown.items), guarded([](MinimapView& view) {
                            view.cancelStripDrag();

@@ -248,7 +248,6 @@ ViewNode MinimapView::stripTile(std::int64_t index, const MinimapItem& item, con
     }
 
     StripResizeEdges edges = tileResizeEdges(true, std::min(0.4 * w, 7.0), index, item, scale);
-    edges.canBegin = [alive = std::weak_ptr<int>(alive_), this] { return alive.lock() && resizeCanBegin(); };
     ViewNode tile = edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
     tile.id = tileID(item.id);
 

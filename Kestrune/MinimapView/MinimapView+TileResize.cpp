@@ -34,6 +34,15 @@ void MinimapView::resizeChanged(bool leading, std::int64_t index, const MinimapI
                                                                    smallestResizedWidth, viewport);
 }
 
+void MinimapView::cancelTileResize() {
+    if (!state.resizingIndex && !state.resizeStartExtent && !state.resizePreviewExtent) return;
+    state.resizingIndex.reset();
+    state.resizeStartExtent.reset();
+    state.resizePreviewExtent.reset();
+    state.resizeLeading = false;
+    if (model.onInteractionEnded) model.onInteractionEnded();
+}
+
 StripResizeEdges MinimapView::tileResizeEdges(bool horizontal, double hotzone, std::int64_t index,
                                               const MinimapItem& item, double scale) {
     StripResizeEdges edges;
@@ -47,6 +56,7 @@ StripResizeEdges MinimapView::tileResizeEdges(bool horizontal, double hotzone, s
         view.model.resizeEdgeHovered = hovering;
         if (view.model.applyCursorNow) view.model.applyCursorNow();
     });
+    edges.onCancelled = guarded([](MinimapView& view) { view.cancelTileResize(); });
     return edges;
 }
 
@@ -62,6 +72,11 @@ ViewNode MinimapView::laneTileEdges(ViewNode content, Size size, std::int64_t in
         view.updateStripReorder(laneID, spans, width);
     });
     edges.onChordEnded = guarded([](MinimapView& view) { view.endStripDrag(); });
+    // A chord drag cut short commits nothing; a resize is ended as above.
+    edges.onCancelled = guarded([](MinimapView& view) {
+        view.cancelTileResize();
+        if (view.state.stripDragSnapshot || view.model.stripDrag()) view.cancelStripDrag();
+    });
     return edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
 }
 

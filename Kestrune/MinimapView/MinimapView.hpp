@@ -243,8 +243,10 @@ public:
     static constexpr const char* headerWidthKey = "HeaderWidthKey";
     static constexpr const char* pillsContentWidthKey = "PillsContentWidthKey";
     static constexpr const char* iconTimelineWidthKey = "IconTimelineWidthKey";
-    /// Publishes `node`'s frame as a header part.
-    static void measureHeaderPart(ViewNode& node, MinimapHeaderPart part);
+    /// Publishes `node`'s frame as a header part; none leaves the node as it is.
+    static void measureHeaderPart(ViewNode& node, std::optional<MinimapHeaderPart> part);
+    /// The largest finite width reported under a width key, in tree order; 0 without one.
+    static double largestReportedWidth(const ViewPreferences& preferences, const char* key);
     /// Stores the header's reported measures; true when one changed.
     bool headerPreferencesChanged(const ViewPreferences& preferences);
     /// The pill area's maximum width: none before the pills reported theirs.
@@ -392,6 +394,11 @@ public:
     /// A tile edge's resize report: restarts on a new tile, then previews.
     void resizeChanged(bool leading, std::int64_t index, const MinimapItem& item, double translation, double scale);
     bool resizeCanBegin() const;
+
+    // Gestures cut short: each ends its interaction once, whether the
+    // strip area's hooks or the runtime's cancel comes first.
+    /// A tile resize whose edge went mid-drag: cleared, nothing resized.
+    void cancelTileResize();
     /// A tile's resize edges along the axis, reporting to `resizeChanged`,
     /// `endTileResize` and the hover flag; callers add what else they need.
     StripResizeEdges tileResizeEdges(bool horizontal, double hotzone, std::int64_t index, const MinimapItem& item,

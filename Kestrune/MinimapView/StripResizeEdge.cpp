@@ -87,9 +87,15 @@ ViewNode StripResizeEdge::apply(ViewNode content, Size size, const std::string& 
             if (ended) ended(mainAxis(value));
         }
     };
-    drag.onCancelled = [state] {
+    // A handle that goes mid-drag ends its hover and tells its owner, who
+    // would otherwise wait for an end that never comes.
+    drag.onCancelled = [state, hover, cancelled = onCancelled] {
+        const bool told = state->dragging || state->hot;
         state->dragging = false;
         state->stripDragging = false;
+        state->hot = false;
+        if (told && hover) hover(false);
+        if (cancelled) cancelled();
     };
     edge.drag = std::move(drag);
 
@@ -119,6 +125,7 @@ ViewNode StripResizeEdges::apply(ViewNode content, Size size, const std::string&
             if (ended) ended();
         };
         handle.onHoverChange = onHoverChange;
+        handle.onCancelled = onCancelled;
         return handle;
     };
     const std::string trailingID = id + "-trailing";

@@ -33,6 +33,9 @@ struct StripResizeEdge {
     std::function<void(double)> onChanged;
     std::function<void(double)> onEnded;
     std::function<void(bool)> onHoverChange;
+    /// The drag was cancelled (its handle left the panel, or the panel was
+    /// hidden) after the hover end, if any, was told; no end comes.
+    std::function<void()> onCancelled;
 
     struct State {
         bool hot = false;
@@ -70,6 +73,8 @@ struct StripResizeEdges {
     std::function<void(double, bool)> onChanged;
     std::function<void()> onEnded;
     std::function<void(bool)> onHoverChange;
+    /// Passed to both edges.
+    std::function<void()> onCancelled;
 
     /// The bands are nodes `id` + "-trailing" and `id` + "-leading".
     ViewNode apply(ViewNode content, Size size, const std::string& id, StripResizeEdge::States& states) const;

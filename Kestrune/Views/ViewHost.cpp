@@ -168,8 +168,13 @@ void ViewHost::rebuild() {
         if (!onPreferences(preferences_, initial) || passes == 4) break;
         pass(fired);
     }
-    // A drag whose node left the tree is cancelled.
-    if (gesture_ && !find(gesture_->id)) cancelGestures();
+    // A drag whose node left the tree is cancelled; what its cancel put back
+    // to rest shows at once.
+    if (gesture_ && !find(gesture_->id)) {
+        const bool ran = gesture_->started && cancelHandler_;
+        cancelGestures();
+        if (ran) pass(fired);
+    }
     for (const auto& action : fired) action();
 }
 

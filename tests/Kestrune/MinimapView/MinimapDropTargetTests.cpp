@@ -73,8 +73,13 @@ TEST(MinimapDropTargets, RefusalsAdmitNoDesktopAndTheScratchpadOnlyWhenItIsThere
         bool scratchpad;
         std::optional<DropPill::Value> pill;
         const char* admitted;
+        /// What `scratchpadSendAtCapacity` answers; none: unset.
+        std::optional<bool> full = std::nullopt;
     };
     const Row rows[] = {
+        {false, false, true, DropPill::Scratchpad{}, "none", true},
+        {false, false, true, DropPill::Scratchpad{}, "scratchpad", false},
+        {false, false, true, DropPill::Own{1}, "own 1", true},
         {false, false, true, DropPill::Own{1}, "own 1"},
         {true, false, true, DropPill::Own{1}, "none"},
         {true, false, true, DropPill::Other{9}, "none"},
@@ -88,7 +93,8 @@ TEST(MinimapDropTargets, RefusalsAdmitNoDesktopAndTheScratchpadOnlyWhenItIsThere
         s.view->state.sendsRefused = row.sendsRefused;
         s.view->state.scratchpadGroupRefused = row.scratchpadRefused;
         if (row.scratchpad) s.model.setScratchpad(MinimapScratchpad{});
-        EXPECT_EQ(dropPillText(s.view->admittedDropZone(row.pill)), row.admitted) << dropPillText(row.pill);
+        if (row.full) s.model.scratchpadSendAtCapacity = [full = *row.full] { return full; };
+        EXPECT_EQ(dropPillText(s.view->admittedDropZone(row.pill)), row.admitted) << dropPillText(row.pill) << " full " << row.full.value_or(false);
     }
 }
 

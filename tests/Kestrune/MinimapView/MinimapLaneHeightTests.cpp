@@ -181,6 +181,23 @@ TEST(MinimapTileResize, OnlyActiveLaneTilesHaveHotZonesAndTheChordMovesTheStripI
     EXPECT_EQ(s.callsLike("reorder"), (std::vector<std::string>{"reorder a before c drag"}));
 }
 
+TEST(MinimapTileResize, EachZoneIsFourTenthsOfTheTileFromNinePointsUpToSeven) {
+    struct Case {
+        double width;
+        double zone;
+    };
+    for (const Case& c : {Case{1, 3.6}, Case{9, 3.6}, Case{12, 4.8}, Case{17.5, 7}, Case{288, 7}}) {
+        MinimapLaneScene s;
+        s.model.editState([&](MinimapState& st) {
+            st.lanes[0].items[0].width = c.width;
+            st.items[0].width = c.width;
+        });
+        s.rebuild();
+        for (const char* end : {"-edge-trailing", "-edge-leading"})
+            EXPECT_NEAR(s.node(MinimapView::tileID(1) + end).frame.width(), c.zone, 1e-9) << c.width << end;
+    }
+}
+
 TEST(MinimapTileResize, TheEdgePreviewsTheWidthWithinItsBoundsAndMovesItsLaneOnly) {
     MinimapLaneScene s;
     const Rect before2 = tileOnBoard(s, 2);

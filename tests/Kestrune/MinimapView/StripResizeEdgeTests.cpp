@@ -26,6 +26,10 @@ struct EdgeScene {
     std::optional<double> hint;
     bool both = false;
     bool allowed = true;
+    double zone = 7;
+    /// Whether the tile is in the tree.
+    bool shown = true;
+    int asked = 0;
 
     std::string number(double v) const {
         std::ostringstream out;
@@ -42,7 +46,8 @@ struct EdgeScene {
         if (both) {
             StripResizeEdges edges;
             edges.horizontal = horizontal;
-            edges.hotzone = 7;
+            edges.hotzone = zone;
+            edges.onCancelled = [this] { calls.push_back("cancelled"); };
             edges.onChanged = [this](double t, bool lead) { calls.push_back("changed " + number(t) + (lead ? " leading" : " trailing")); };
             edges.onEnded = [this] { calls.push_back("ended"); };
             edges.onHoverChange = [this](bool in) { calls.push_back(in ? "hover" : "unhover"); };
@@ -51,9 +56,13 @@ struct EdgeScene {
         StripResizeEdge edge;
         edge.horizontal = horizontal;
         edge.leading = leading;
-        edge.hotzone = 7;
+        edge.hotzone = zone;
         edge.hintThickness = hint;
-        edge.canBegin = [this] { return allowed; };
+        edge.canBegin = [this] {
+            ++asked;
+            return allowed;
+        };
+        edge.onCancelled = [this] { calls.push_back("cancelled"); };
         edge.onChordChanged = [this] { calls.push_back("chord"); };
         edge.onChordEnded = [this] { calls.push_back("chord end"); };
         edge.onChanged = [this](double t) { calls.push_back("changed " + number(t)); };
@@ -72,6 +81,10 @@ struct EdgeScene {
             area.coordinateSpace = "strip";
             area.fixedWidth = 200;
             area.fixedHeight = 60;
+            if (!shown) {
+                states.sweep();
+                return area;
+            }
             ViewNode wrapped = tile();
             wrapped.id = "tile";
             wrapped.placedAt = Rect{50, 10, 80, 40};
@@ -202,6 +215,93 @@ TEST(StripResizeEdge, BothEndsPutTheTrailingHandleFirstAndEndWithoutTheTranslati
     EXPECT_EQ(s.calls, (std::vector<std::string>{"hover", "changed -4 trailing", "hover", "changed -8 trailing", "unhover",
                                                  "ended", "hover", "changed 3 leading", "hover", "changed 6 leading",
                                                  "unhover", "ended"}));
+}
+
+TEST(StripResizeEdge, AThinHintStillTakesTheWholeZoneAndAZoneOfNothingTakesNothing) {
+    EdgeScene s;
+    s.hint = 2;
+    s.host.rebuild();
+    s.send(EdgeEvent::moved, 124, 20);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"hover"})) << "5 points in from the edge, outside the 2-point hint";
+    s.send(EdgeEvent::leftDown, 124, 20);
+    s.send(EdgeEvent::leftDragged, 134, 20);
+    EXPECT_EQ(s.calls.back(), "changed 10");
+    s.send(EdgeEvent::leftUp, 134, 20);
+
+    EdgeScene none;
+    none.zone = 0;
+    none.host.rebuild();
+    for (double x : {129.0, 129.9, 130.0}) none.send(EdgeEvent::moved, x, 20);
+    none.drag(129.9, 20, 10, 0);
+    EXPECT_EQ(none.calls, (std::vector<std::string>{"tile drag"})) << "only the tile's own drag";
+    EXPECT_EQ(none.asked, 0);
+    EXPECT_EQ(none.hintOpacity(), 0);
+}
+
+TEST(StripResizeEdge, CanBeginIsAskedOnceAtTheFirstChangeAndTheFlagsLiveWithTheHandle) {
+    EdgeScene s;
+    s.send(EdgeEvent::leftDown, 126, 20);
+    s.send(EdgeEvent::leftDragged, 127, 20);
+    EXPECT_EQ(s.asked, 0) << "under the threshold";
+    s.send(EdgeEvent::leftDragged, 130, 20);
+    s.send(EdgeEvent::leftDragged, 140, 20);
+    EXPECT_EQ(s.asked, 1);
+    s.host.rebuild();
+    EXPECT_DOUBLE_EQ(s.hintOpacity(), 0.5) << "a rebuild keeps the handle's flags";
+    s.send(EdgeEvent::leftUp, 140, 20);
+    EXPECT_EQ(s.asked, 1);
+
+    // A handle that leaves and comes back starts at rest.
+    s.send(EdgeEvent::moved, 126, 20);
+    ASSERT_DOUBLE_EQ(s.hintOpacity(), 0.28);
+    s.shown = false;
+    s.host.rebuild();
+    s.shown = true;
+    s.host.rebuild();
+    EXPECT_EQ(s.hintOpacity(), 0);
+}
+
+TEST(StripResizeEdge, ACancelledDragEndsItsHoverThenTellsTheOwnerAndNoEndFollows) {
+    struct Case {
+        const char* name;
+        bool hovered;
+        bool allowed;
+        bool removed;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : {Case{"a resize, the panel hidden", true, true, false, {"unhover", "cancelled"}},
+                          Case{"a resize, the handle gone", false, true, true, {"unhover", "cancelled"}},
+                          Case{"a chord drag over the handle", true, false, false, {"unhover", "cancelled"}},
+                          Case{"a chord drag off the handle", false, false, true, {"cancelled"}}}) {
+        EdgeScene s;
+        s.allowed = c.allowed;
+        if (c.hovered) s.send(EdgeEvent::moved, 126, 20);
+        s.send(EdgeEvent::leftDown, 126, 20);
+        s.send(EdgeEvent::leftDragged, 140, 20);
+        if (!c.hovered) s.send(EdgeEvent::exited, 300, 20);
+        s.calls.clear();
+        if (c.removed) {
+            s.shown = false;
+            s.host.rebuild();
+        } else {
+            s.host.cancelGestures();
+        }
+        EXPECT_EQ(s.calls, c.calls) << c.name;
+        s.send(EdgeEvent::leftDragged, 150, 20);
+        s.send(EdgeEvent::leftUp, 150, 20);
+        EXPECT_EQ(s.calls, c.calls) << c.name << ": nothing after the cancel";
+        if (!c.removed) {
+            EXPECT_EQ(s.hintOpacity(), 0) << c.name;
+        }
+    }
+
+    EdgeScene both;
+    both.both = true;
+    both.host.rebuild();
+    both.send(EdgeEvent::leftDown, 52, 20);
+    both.send(EdgeEvent::leftDragged, 60, 20);
+    both.host.cancelGestures();
+    EXPECT_EQ(both.calls.back(), "cancelled") << "both ends pass the cancel on";
 }
 
 }  // namespace

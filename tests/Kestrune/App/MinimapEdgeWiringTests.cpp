@@ -1,0 +1,101 @@
+#include "tests/Kestrune/App/AppDelegateFixture.hpp"
+
+#include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/Minimap/MinimapHostingView.hpp"
+#include "Kestrune/Minimap/ScrollPanel.hpp"
+#include "Kestrune/MinimapView/MinimapView.hpp"
+#include "Platform/Graphics/EventTaps.hpp"
+
+#include <gtest/gtest.h>
+
+// The launched program's minimap: a tile's resize edge dragged by the user
+// through the panel, with the picture under it changing before the release.
+
+namespace kestrune {
+namespace {
+
+inline constexpr const char* edgeWiringScenario = R"({ "format": 1, "os": { "major": 27 },
+  "displays": [
+    { "id": 1, "uuid": "EEEEEEEE-1250", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1, 2],
+      "current": 1 } ],
+  "apps": [
+    { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
+      "windows": [
+        { "id": 11, "element": 1, "title": "one.md", "frame": [40, 60, 700, 600], "spaces": [1] },
+        { "id": 12, "element": 2, "title": "two.md", "frame": [60, 80, 700, 600], "spaces": [1] },
+        { "id": 21, "element": 3, "title": "three.md", "frame": [80, 100, 700, 600], "spaces": [2] },
+        { "id": 22, "element": 4, "title": "four.md", "frame": [100, 120, 700, 600], "spaces": [2] } ] } ],
+  "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
+
+constexpr const char* edgeDisplay = "EEEEEEEE-1250";
+
+class EdgeProgram : public DelegateProgram {
+public:
+    EdgeProgram() : DelegateProgram({"kestrune"}, "[minimap]\nalways-show = true\n", edgeWiringScenario) {
+        world.scheduler().setRealWaitLimit(0.05);
+        create();
+        finishLaunching();
+        world.advanceUntil([&] { return delegate->windowManager->startup.started; }, 5);
+        world.advance(1);
+    }
+    /// The trailing resize edge of window `id`'s tile, in global top-left
+    /// coordinates; none when the panel does not show it.
+    std::optional<Point> trailingEdge(WindowNumber id) {
+        return onLaneNow([&]() -> std::optional<Point> {
+            const auto& slots = delegate->minimap->slots();
+            const auto slot = slots.find(edgeDisplay);
+            if (slot == slots.end() || !slot->second->panel || !slot->second->view) return std::nullopt;
+            const PlacedNode* edge = slot->second->view->host().find(MinimapView::tileID(id) + "-edge-trailing");
+            if (!edge || edge->frame.width() <= 0) return std::nullopt;
+            const Rect panel = slot->second->panel->frame();
+            const Point topLeft{panel.origin.x, 1000 - panel.origin.y - panel.size.height};
+            return Point{topLeft.x + edge->frame.midX(), topLeft.y + edge->frame.midY()};
+        });
+    }
+    template <class F>
+    auto onSlot(F fn) {
+        return onLaneNow([&] { return fn(*delegate->minimap->slots().at(edgeDisplay)); });
+    }
+};
+
+TEST(MinimapEdgeWiring, ADesktopSwitchBeforeTheReleaseOfAnEdgeDragResizesNothingAndEndsTheInteraction) {
+    EdgeProgram program;
+    int resizes = 0;
+    program.onLaneNow([&] {
+        auto forward = program.delegate->minimapSlots.onResize;
+        program.delegate->minimapSlots.onResize = [&resizes, forward](const std::string& uuid, WindowNumber w,
+                                                                      double width, bool leading) {
+            ++resizes;
+            if (forward) forward(uuid, w, width, leading);
+        };
+        return true;
+    });
+    const auto edge = program.trailingEdge(11);
+    ASSERT_TRUE(edge) << "the panel shows window 11's trailing edge";
+
+    program.world.userMove(*edge);
+    program.world.advance(0.2);
+    EXPECT_TRUE(program.onSlot([](MinimapController::Slot& slot) { return slot.model->resizeEdgeHovered; }));
+    program.world.mouseInput(cgEventType::leftMouseDown, *edge);
+    for (int step = 1; step <= 4; ++step) {
+        program.world.mouseInput(cgEventType::leftMouseDragged, {edge->x + 10 * step, edge->y});
+        program.world.advance(1.0 / 60);
+    }
+    ASSERT_TRUE(program.onSlot([](MinimapController::Slot& slot) { return slot.root->state.resizingIndex.has_value(); }))
+        << "the drag is a resize";
+    EXPECT_TRUE(program.onSlot([](MinimapController::Slot& slot) { return slot.interacting; }));
+
+    ASSERT_TRUE(program.world.switchDesktop(2));
+    program.world.advance(1);
+    ASSERT_TRUE(program.trailingEdge(21)) << "the other desktop's two windows are shown";
+    program.world.mouseInput(cgEventType::leftMouseDragged, {edge->x + 50, edge->y});
+    program.world.mouseInput(cgEventType::leftMouseUp, {edge->x + 50, edge->y});
+    program.world.advance(1);
+
+    EXPECT_EQ(resizes, 0) << "no window is resized from the gone tile";
+    EXPECT_FALSE(program.onSlot([](MinimapController::Slot& slot) { return slot.interacting; }));
+    EXPECT_FALSE(program.onSlot([](MinimapController::Slot& slot) { return slot.root->state.resizingIndex.has_value(); }));
+}
+
+}  // namespace
+}  // namespace kestrune
