@@ -12,7 +12,8 @@
 // BM_FocusMoveBorder runs the same move with the focus border made and wired
 // as the shell does it, off and then on ("border.enabled"); BM_BorderTrackMove
 // and BM_BorderUpdate hold the ring's follow of a move of the focused window
-// (one move notice) against a full update for the same window.
+// (one move notice) against a full update for the same window;
+// BM_BorderTrackResize the same follow when the window also changes size.
 //
 // BM_FocusMoveLimelight runs it with the limelight made and wired as the shell
 // does it, off and then on ("limelight.intensity" 0.7, the windows method),
@@ -312,8 +313,9 @@ BENCHMARK(focus_move_bench::BM_FocusMoveChrome)
     ->Unit(benchmark::kMillisecond);
 
 /// The ring around the focused window of 50 following one move of it
-/// (`track` true, as the move notice does), or updated whole for it.
-void borderFollow(benchmark::State& state, bool track) {
+/// (`track` true, as the move notice does), or updated whole for it; with
+/// `resize` the window also changes size every time (a new surface, handed whole).
+void borderFollow(benchmark::State& state, bool track, bool resize = false) {
     Program program(50);
     program.wireBorder(true);
     if (!program.ringShown()) state.SkipWithError("no ring around the focused window");
@@ -328,7 +330,8 @@ void borderFollow(benchmark::State& state, bool track) {
     CALLGRIND_ZERO_STATS;
     CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
-        const Rect at = frame.offsetBy(away ? 7 : 0, 0);
+        Rect at = frame.offsetBy(away ? 7 : 0, 0);
+        if (resize && away) at.size.width -= 40;
         program.now([&](WindowManager&) {
             if (track) program.border->trackMove(window, at);
             else program.border->update(BorderController::WindowFocus{window, {}, at});
@@ -340,8 +343,10 @@ void borderFollow(benchmark::State& state, bool track) {
 }
 void BM_BorderTrackMove(benchmark::State& state) { borderFollow(state, true); }
 void BM_BorderUpdate(benchmark::State& state) { borderFollow(state, false); }
+void BM_BorderTrackResize(benchmark::State& state) { borderFollow(state, true, true); }
 BENCHMARK(focus_move_bench::BM_BorderTrackMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(focus_move_bench::BM_BorderUpdate)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(focus_move_bench::BM_BorderTrackResize)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 /// One tick of the ride follower: the ring rides a host whose glide is in flight.
 void BM_BorderRideTick(benchmark::State& state) {

@@ -24,8 +24,12 @@ bool borderFrameFinite(const Rect& frame) {
 }
 
 double borderOverlapArea(const Rect& a, const Rect& b) {
-    const double width = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
-    const double height = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+    // Each standardized once: the follow of a move measures this every time.
+    const Rect s = a.standardized();
+    const Rect t = b.standardized();
+    const double width = std::min(s.origin.x + s.size.width, t.origin.x + t.size.width) - std::max(s.origin.x, t.origin.x);
+    const double height =
+        std::min(s.origin.y + s.size.height, t.origin.y + t.size.height) - std::max(s.origin.y, t.origin.y);
     return width > 0 && height > 0 ? width * height : 0;
 }
 

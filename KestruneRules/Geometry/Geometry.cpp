@@ -68,8 +68,11 @@ bool Rect::contains(Point p) const {
 
 bool Rect::contains(const Rect& other) const {
     if (isAbsent(*this) || isAbsent(other)) return false;
-    return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() &&
-           other.maxY() <= maxY();
+    // Each standardized once: a ring's follow asks this on every move.
+    const Rect s = standardized();
+    const Rect t = other.standardized();
+    return t.origin.x >= s.origin.x && t.origin.x + t.size.width <= s.origin.x + s.size.width &&
+           t.origin.y >= s.origin.y && t.origin.y + t.size.height <= s.origin.y + s.size.height;
 }
 
 namespace {

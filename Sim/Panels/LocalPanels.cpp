@@ -71,17 +71,17 @@ PanelId LocalPanels::create(const PanelOptions& options) {
 }
 
 WindowNumber LocalPanels::windowNumber(PanelId panel) {
-    PlatformCall call(world_, caller_, "panel.windowNumber", {}, {std::to_string(panel)});
+    PlatformCall call(world_, caller_, "panel.windowNumber", noFields);
     const PanelState* state = find(panel);
     const WindowNumber answer = state ? state->window.id : 0;
-    call.finish(std::to_string(answer));
+    if (call.journalled()) call.finish({std::to_string(panel)}, std::to_string(answer));
     return answer;
 }
 
 void LocalPanels::setFrame(PanelId panel, Rect frame, bool display) {
     // The program moves its panels on every frame of a motion: the texts are
     // made only for the journal.
-    PlatformCall call(world_, caller_, "panel.setFrame", {});
+    PlatformCall call(world_, caller_, "panel.setFrame", noFields);
     PanelState* state = find(panel);
     if (state && isUsableFrame(frame)) {
         const Rect topLeft = world_.flipped(frame);
@@ -102,7 +102,7 @@ void LocalPanels::setFrame(PanelId panel, Rect frame, bool display) {
 }
 
 Rect LocalPanels::frame(PanelId panel) {
-    PlatformCall call(world_, caller_, "panel.frame", {});
+    PlatformCall call(world_, caller_, "panel.frame", noFields);
     const PanelState* state = find(panel);
     const Rect answer = state ? world_.flipped(state->window.frame) : Rect::zero();
     if (call.journalled()) call.finish({std::to_string(panel)}, rectText(answer));
@@ -198,10 +198,10 @@ void LocalPanels::order(PanelId panel, PanelOrder place, WindowNumber relativeTo
 }
 
 bool LocalPanels::isVisible(PanelId panel) {
-    PlatformCall call(world_, caller_, "panel.isVisible", {}, {std::to_string(panel)});
+    PlatformCall call(world_, caller_, "panel.isVisible", noFields);
     const PanelState* state = find(panel);
     const bool answer = state && state->visible;
-    call.finish(answer ? "true" : "false");
+    if (call.journalled()) call.finish({std::to_string(panel)}, answer ? "true" : "false");
     return answer;
 }
 
@@ -283,10 +283,10 @@ PanelContentStatus LocalPanels::setContent(PanelId panel, const PanelContent& co
 }
 
 double LocalPanels::backingScale(PanelId panel) {
-    PlatformCall call(world_, caller_, "panel.backingScale", {}, {std::to_string(panel)});
+    PlatformCall call(world_, caller_, "panel.backingScale", noFields);
     const PanelState* state = find(panel);
     const double answer = state ? world_.backingScaleOf(state->window.frame) : 1.0;
-    call.finish(numberText(answer));
+    if (call.journalled()) call.finish({std::to_string(panel)}, numberText(answer));
     return answer;
 }
 

@@ -20,16 +20,19 @@ void World::postOwnWindow(Pid owner, std::string_view name, WindowNumber window)
     });
     if (found == clients_.rend()) return;
     const LaneId lane = found->lane;
-    scheduler_.post(lane, 0, [this, lane, name = std::string(name), window] { deliverOwnWindow(lane, name, window); });
+    // The names are the notification constants: kept as views, nothing copied.
+    scheduler_.post(lane, 0, [this, lane, name, window] { deliverOwnWindow(lane, name, window); });
 }
 
-void World::deliverOwnWindow(LaneId lane, const std::string& name, WindowNumber window) {
+void World::deliverOwnWindow(LaneId lane, std::string_view name, WindowNumber window) {
     std::vector<std::uint64_t> targets;
     {
         std::lock_guard lock(observersMutex_);
         for (const auto& [token, entry] : ownWindowObservers_)
             if (entry.lane == lane && entry.name == name) targets.push_back(token);
     }
+    if (targets.empty()) return;
+    const std::string text(name);
     for (auto token : targets) {
         OwnWindowObserver observer;
         {
@@ -38,7 +41,7 @@ void World::deliverOwnWindow(LaneId lane, const std::string& name, WindowNumber 
             if (it == ownWindowObservers_.end()) continue;  // removed by an earlier observer
             observer = it->second.observer;
         }
-        observer(name, window);
+        observer(text, window);
     }
 }
 
@@ -60,7 +63,7 @@ void World::noteDidUpdate(Pid owner) {
             std::lock_guard lock(observersMutex_);
             didUpdatePending_.erase(lane);
         }
-        deliverOwnWindow(lane, std::string(applicationDidUpdateNotification), 0);
+        deliverOwnWindow(lane, applicationDidUpdateNotification, 0);
     });
 }
 

@@ -879,6 +879,7 @@ public:
     using OwnWindowObserver = std::function<void(const std::string& name, WindowNumber window)>;
     /// The token removes it, through removeWorkspaceObserver.
     std::uint64_t addOwnWindowObserver(Pid client, std::string name, OwnWindowObserver observer);
+    /// `name` is one of the notification constants, which outlive the post.
     void postOwnWindow(Pid owner, std::string_view name, WindowNumber window);
     /// The client's main-lane turn delivered an input event or changed one of
     /// its panels: "NSApplicationDidUpdateNotification" follows the turn, once
@@ -1142,7 +1143,7 @@ private:
     std::map<std::uint64_t, OwnWindowEntry> ownWindowObservers_;
     /// Under observersMutex_: lanes with a "did update" posted and not yet run.
     std::set<LaneId> didUpdatePending_;
-    void deliverOwnWindow(LaneId lane, const std::string& name, WindowNumber window);
+    void deliverOwnWindow(LaneId lane, std::string_view name, WindowNumber window);
     // Last, so that its lanes stop before anything they use goes.
     Scheduler scheduler_;
     LaneId worldLane_ = 0;
