@@ -109,6 +109,15 @@ void liftChip(ViewNode& slot, bool dragged, Size offset) {
     slot.zIndex = 2;
 }
 
+/// The group with a reader of its frame for the drags' zone tests.
+ViewNode zoneReader(ViewNode group, std::int64_t key) {
+    ViewNode holder;
+    holder.kind = ViewNode::Kind::zstack;
+    holder.publishesBounds = std::pair<std::string, std::int64_t>(MinimapView::chipZoneBounds, key);
+    holder.children.push_back(std::move(group));
+    return holder;
+}
+
 ViewTransition chipTransition() { return ViewTransition{0.4, UX::quickEaseOut}; }
 
 bool isToday(std::chrono::system_clock::time_point date, std::chrono::system_clock::time_point now,
@@ -442,9 +451,8 @@ std::optional<ViewNode> MinimapView::floatingChipGroup(bool inlineRow) {
     ViewNode group = chipGroupBox(chipGroupID(MinimapHeaderPart::floating), inlineRow, false,
                                   chipGroupLabel("Floating", caption), std::move(chips), fill, border, dragging && !lit);
     if (!environment.reduceMotion) group.styleAnimation = UX::quickEaseOut;
-    group.publishesBounds = std::pair<std::string, std::int64_t>(chipZoneBounds, floatZoneKey);
     if (inlineRow) measureHeaderPart(group, MinimapHeaderPart::floating);
-    return group;
+    return zoneReader(std::move(group), floatZoneKey);
 }
 
 std::optional<ViewNode> MinimapView::minimizedChipGroup(bool inlineRow) {
@@ -469,9 +477,8 @@ std::optional<ViewNode> MinimapView::minimizedChipGroup(bool inlineRow) {
     ViewNode group = chipGroupBox(chipGroupID(MinimapHeaderPart::minimized), inlineRow, true,
                                   chipGroupLabel("Minimized", caption), std::move(chips), fill, border, dragging && !lit);
     if (!environment.reduceMotion) group.styleAnimation = UX::quickEaseOut;
-    group.publishesBounds = std::pair<std::string, std::int64_t>(chipZoneBounds, minimizeZoneKey);
     if (inlineRow) measureHeaderPart(group, MinimapHeaderPart::minimized);
-    return group;
+    return zoneReader(std::move(group), minimizeZoneKey);
 }
 
 std::optional<ViewNode> MinimapView::snoozedChipGroup(bool inlineRow) {

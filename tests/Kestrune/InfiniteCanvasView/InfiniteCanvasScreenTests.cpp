@@ -118,9 +118,12 @@ TEST(InfiniteCanvasScreen, TheHostedViewDimsTheDisplayShowsItsTracksAndCancelsOn
     const auto track = pixelAt(shot.png, int(trackPoint.x), int(trackPoint.y));
     EXPECT_GT(track[2], dimmed[2] + 3) << "the current track's accent plate over the backdrop";
 
-    // A click on the backdrop, below the board.
-    world.click(Point{400, 590});
-    world.runUntilIdle();
+    // A click on the backdrop, below the board, as the panel hands it on.
+    sim::onLane(host, [&] {
+        views->handle({PanelPointerEvent::Kind::leftDown, Point{400, 590}});
+        views->handle({PanelPointerEvent::Kind::leftUp, Point{400, 590}});
+        return true;
+    });
     EXPECT_EQ(cancels, 1);
 
     sim::onLane(host, [&] {

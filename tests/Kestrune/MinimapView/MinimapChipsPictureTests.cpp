@@ -79,9 +79,12 @@ std::unique_ptr<ViewSurface> chipsPicture(MinimapModel& model, Size size, const 
     MinimapView view(model);
     view.clock = [] { return pictureNow; };
     set(view);
-    ViewHost host(text, [] { return 0.0; });
+    double now = 0;
+    ViewHost host(text, [&now] { return now; });
     host.onPreferences = [&](const ViewPreferences& found, bool initial) { return view.preferencesChanged(found, initial); };
     host.setRoot([&] { return view.body(size); }, size.width);
+    // Chips that came with the settled frames have grown in.
+    now = 1;
     host.rebuild();
     auto surface = std::make_unique<ViewSurface>(size, 2);
     host.render(*surface);
@@ -106,6 +109,8 @@ TEST(MinimapChipsPicture, TheGroupsStackedOnA150WideRail) {
     MinimapModel model;
     model.editState([](MinimapState& state) {
         fillChips(state);
+        // Two floats keep the Floating row inside the rail.
+        state.floats.resize(2);
         state.axis = Axis::vertical;
     });
     const auto picture = chipsPicture(model, {150, 420}, [](MinimapView&) {});

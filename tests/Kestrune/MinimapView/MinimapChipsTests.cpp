@@ -252,8 +252,10 @@ TEST(MinimapChips, SnoozeAndHiddenTexts) {
     };
     EXPECT_TRUE(hasThree(*app));
 
-    s.click({snoozed->frame.midX(), snoozed->frame.midY()});
-    s.click({app->frame.midX(), app->frame.midY()});
+    const Point snoozedAt{snoozed->frame.midX(), snoozed->frame.midY()};
+    const Point appAt{app->frame.midX(), app->frame.midY()};
+    s.click(snoozedAt);
+    s.click(appAt);
     EXPECT_EQ(s.calls, (std::vector<std::string>{"unsnooze 7", "unhide 42"}));
     s.calls.clear();
     // Assistive software's default action shows the application too.
@@ -298,10 +300,13 @@ TEST(MinimapChips, FloatingAndMinimizedChipsLookActAndReadAloud) {
     EXPECT_EQ(minimized->node->accessibility.label, "Min 9, minimized window");
     EXPECT_EQ(minimized->node->helpText, "Restore Min 9");
 
-    s.click({utility->frame.midX(), utility->frame.midY()});
-    s.click({minimized->frame.midX(), minimized->frame.midY()});
+    const Point utilityAt{utility->frame.midX(), utility->frame.midY()};
+    const Point minimizedAt{minimized->frame.midX(), minimized->frame.midY()};
+    const Point plainAt{plain->frame.midX(), plain->frame.midY()};
+    s.click(utilityAt);
+    s.click(minimizedAt);
     // The context menu of a floating chip hides the window preview.
-    s.send(HeaderPointer::rightDown, {plain->frame.midX(), plain->frame.midY()});
+    s.send(HeaderPointer::rightDown, plainAt);
     EXPECT_EQ(s.calls, (std::vector<std::string>{"float 7", "restore 9", "hide window preview"}));
 
     // On the active display the focused chip's fill is whole.

@@ -12,7 +12,7 @@
 namespace kestrune {
 namespace {
 
-void viewerInFront(ScratchpadProgram& program) {
+void viewerFocusedNow(ScratchpadProgram& program) {
     program.focusWindow(502, 21);
     program.world.advance(1);
 }
@@ -22,7 +22,7 @@ double uptimeNow(WindowManager& wm) { return wm.context().host().processInfo().u
 TEST(ScratchpadFollow, BeforeTheNewestSystemTheFollowerOnlyForgets) {
     ScratchpadProgram program(26);
     program.addMember(11, 600);
-    viewerInFront(program);
+    viewerFocusedNow(program);
     program.now([](WindowManager& wm) {
         Scratchpad& pad = wm.scratchpad();
         pad.selectedOnDeactivate[501] = 11;
@@ -39,7 +39,7 @@ TEST(ScratchpadFollow, BeforeTheNewestSystemTheFollowerOnlyForgets) {
 TEST(ScratchpadFollow, ALeftApplicationsMemberIsPickedOnItsNextActivation) {
     ScratchpadProgram program;
     program.addMember(11, 600);
-    viewerInFront(program);
+    viewerFocusedNow(program);
     program.world.setFocusedWindow(501, 11);
     program.now([](WindowManager& wm) {
         Scratchpad& pad = wm.scratchpad();
@@ -129,7 +129,7 @@ TEST(ScratchpadFollow, TheSystemsSwitchOnActivationIsUndoneOnlyInItsWindow) {
 TEST(ScratchpadFollow, TheShelfOwnsFocusOnlyWhileAMemberIsFocused) {
     ScratchpadProgram program;
     program.addMember(11, 600);
-    viewerInFront(program);
+    viewerFocusedNow(program);
     EXPECT_FALSE(program.now([](WindowManager& wm) { return wm.scratchpadOwnsFocus(502); })) << "no shelf window";
     program.world.setFocusedWindow(501, 12);
     program.world.activate(501);
