@@ -76,6 +76,8 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
         return icons.icon(window, mono);
     };
     view->processIcon = [&workspace = host.workspace()](Pid pid) { return workspace.icon(pid); };
+    view->clock = [&info = host.processInfo()] { return info.wallClock(); };
+    view->dateFormat = SnoozeDateFormat{host.processInfo().timeZone(), host.processInfo().locale()};
     view->popUpWindowMenu = [context = context_, &graphics = host.graphics()](
                                 const std::vector<AppIconWindow>& windows, std::function<void(std::uint32_t)> select) {
         AppIconWindowMenu::popUp(*context, windows, std::move(select), graphics.mouseLocationBottomLeft());

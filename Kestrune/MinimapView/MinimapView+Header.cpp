@@ -170,7 +170,7 @@ ViewNode MinimapView::horizontalHeader() {
         spacer.kind = ViewNode::Kind::spacer;
         row.children.push_back(std::move(spacer));
     }
-    // The chips of the minimized, snoozed, hidden and floating windows come with their groups.
+    for (auto& group : chipGroups(true)) row.children.push_back(std::move(group));
     row.children.push_back(pinButton());
     row.children.push_back(collapseButton());
     row.children.push_back(hideButton());

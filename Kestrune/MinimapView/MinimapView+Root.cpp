@@ -113,7 +113,6 @@ ViewNode MinimapView::verticalBody() {
         row.children.push_back(std::move(bar));
     }
     body.children.push_back(std::move(row));
-    // The chip groups come with the header's chips.
 
     const auto& scratchpad = model.scratchpad();
     const bool scratchpadHidden = scratchpad && scratchpad->hideWhenEmpty && scratchpad->windowCount == 0;
@@ -250,6 +249,8 @@ ViewNode MinimapView::backdrop(Size size) {
     content.fillsWidth = true;
     content.fillsHeight = true;
     content.children.push_back(header());
+    if (model.state().axis == Axis::vertical)
+        if (auto chips = stackedChipGroups()) content.children.push_back(std::move(*chips));
     if (!model.collapsed()) {
         if (model.state().axis == Axis::vertical)
             content.children.push_back(verticalBody());
@@ -338,6 +339,7 @@ bool MinimapView::preferencesChanged(const ViewPreferences& preferences, bool in
         changed = true;
     }
     if (headerPreferencesChanged(preferences)) changed = true;
+    if (chipZonesChanged(preferences)) changed = true;
     // The pointer only reads the frame: following it rebuilds nothing.
     state.lanePointer.follow(preferences, laneReaderKey, hostPanel);
     if (const auto board = rootSingleFrame(preferences, stripBoardBounds); board && !(*board == state.stripFrame)) {

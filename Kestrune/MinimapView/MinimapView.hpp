@@ -14,6 +14,8 @@
 #include "Kestrune/Views/ViewImage.hpp"
 #include "Kestrune/Minimap/MinimapModel.hpp"
 #include "Kestrune/Minimap/StripReorderDrag.hpp"
+#include "Kestrune/QuickJumpController/QuickJumpBadge.hpp"
+#include "Kestrune/Snooze/SnoozeDateFormat.hpp"
 #include "Kestrune/Overlays/LaneCreationPreview.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
@@ -24,6 +26,7 @@
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/AccentColor.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -442,7 +445,68 @@ public:
     /// The lanes area's reader among the panel's.
     static constexpr std::int64_t laneReaderKey = 1;
 
+    // The header's chips: floating, minimized, snoozed and hidden-app windows.
+    /// A group, or none while it is hidden; `inlineRow`: in the header row of
+    /// a horizontal minimap, else stacked under a vertical one's header.
+    std::optional<ViewNode> minimizedChipGroup(bool inlineRow);
+    std::optional<ViewNode> snoozedChipGroup(bool inlineRow);
+    std::optional<ViewNode> hiddenAppChipGroup(bool inlineRow);
+    std::optional<ViewNode> floatingChipGroup(bool inlineRow);
+    /// The shown groups in the header's order.
+    std::vector<ViewNode> chipGroups(bool inlineRow);
+    /// The stacked groups' column under a vertical header; none without a group.
+    std::optional<ViewNode> stackedChipGroups();
+    ViewNode floatingChip(const MinimapFloat& chip);
+    ViewNode minimizedChip(const MinimapMinimized& chip);
+    ViewNode snoozedChip(const MinimapMinimized& chip);
+    ViewNode hiddenAppChip(const MinimapHiddenApp& app);
+    ViewNode floatingChipIcon(const MinimapFloat& chip);
+    ViewNode minimizedChipIcon(const MinimapMinimized& chip);
+    ViewNode snoozedChipIcon(const MinimapMinimized& chip);
+    ViewNode hiddenAppChipIcon(const MinimapHiddenApp& app);
+    ViewNode hiddenAppCountBadge(const MinimapHiddenApp& app);
+    /// A group's caption, upper case.
+    static ViewNode chipGroupLabel(const std::string& caption, ViewColor colour);
+    static ViewNode overflowChip(std::int64_t count, const std::string& help, const std::string& label);
+    static ViewNode windowOverflowChip(const std::vector<std::string>& titles);
+    ViewNode minimizedOverflowChip(const std::vector<MinimapMinimized>& entries) const;
+    /// "<title> — returns <time>." and, with the hint, " Click to wake it now.".
+    std::string snoozeDescription(const MinimapMinimized& entry, bool wakeHint) const;
+    /// "Mail, 2 hidden windows".
+    static std::string hiddenAppDescription(const std::string& name, std::int64_t windowCount);
+    QuickJumpBadge quickJumpBadge(WindowNumber window) const;
+    void selectFloat(WindowNumber window);
+    void unhideApp(Pid pid);
+    /// Stores the Floating and Minimized groups' published frames; true when one changed.
+    bool chipZonesChanged(const ViewPreferences& preferences);
+    /// The current time the snooze deadlines are told against; none: the system clock.
+    std::function<std::chrono::system_clock::time_point()> clock;
+    /// The process's locale and time zone for the deadlines.
+    SnoozeDateFormat dateFormat;
+    static constexpr const char* chipZoneBounds = "ChipZoneBounds";
+    static constexpr std::int64_t floatZoneKey = 0;
+    static constexpr std::int64_t minimizeZoneKey = 1;
+    static std::string floatChipID(WindowNumber window);
+    static std::string minimizedChipID(WindowNumber window);
+    static std::string snoozedChipID(WindowNumber window);
+    static std::string hiddenAppChipID(Pid pid);
+    static std::string chipGroupID(MinimapHeaderPart part);
+
+    // The chips' drag.
+    /// The drag of a floating (not utility) or minimized chip.
+    ViewDrag chipDragGesture(WindowNumber window, bool floating);
+    void floatingChipDragChanged(const ViewDragValue& value, WindowNumber window);
+    void minimizedChipDragChanged(const ViewDragValue& value, WindowNumber window);
+    void floatingChipDragEnded(const ViewDragValue& value, WindowNumber window);
+    void minimizedChipDragEnded(const ViewDragValue& value, WindowNumber window);
+    /// The strip gap under `point`: the tiles whose centres lie before it.
+    std::int64_t stripDropGap(Point point) const;
+
 private:
+    void chipDragChanged(const ViewDragValue& value, WindowNumber window, bool floating);
+    void chipDragEnded(const ViewDragValue& value, WindowNumber window, bool floating);
+    /// A drag the host cancelled: cleared, nothing done.
+    void chipDragCancelled(bool floating);
     /// A handler's hold on the view: runs `f` on it while it lives.
     template <class F>
     auto guarded(F f) {

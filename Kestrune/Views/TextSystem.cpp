@@ -75,6 +75,12 @@ PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
             attribute->end_index = end;
             pango_attr_list_insert(attributes, attribute);
         }
+        if (run.tracking != 0 && std::isfinite(run.tracking)) {
+            PangoAttribute* attribute = pango_attr_letter_spacing_new(pangoUnits(run.tracking));
+            attribute->start_index = start;
+            attribute->end_index = end;
+            pango_attr_list_insert(attributes, attribute);
+        }
         if (run.design == TextDesign::monospaced) {
             PangoAttribute* attribute = pango_attr_family_new(TextSystem::monospacedFamily);
             attribute->start_index = start;

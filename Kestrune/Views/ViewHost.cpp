@@ -40,6 +40,15 @@ bool insideHitShape(const PlacedNode& placed, Point p) {
     return std::hypot(p.x - placed.frame.midX(), p.y - placed.frame.midY()) <= radius;
 }
 
+// A point in the untransformed space of a node's children.
+Point intoContent(const PlacedNode& placed, Point p) {
+    const auto& transform = placed.node->contentTransform;
+    if (!transform || !(transform->scale > 0) || !std::isfinite(transform->scale)) return p;
+    const Point origin = placed.frame.origin;
+    return {origin.x + (p.x - origin.x - transform->offset.x) / transform->scale,
+            origin.y + (p.y - origin.y - transform->offset.y) / transform->scale};
+}
+
 void hitPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path, bool clicks) {
     if (!placed.node || !placed.frame.contains(p)) return;
     if (clicks && !placed.node->allowsHitTesting) return;
@@ -47,19 +56,23 @@ void hitPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& 
     path.push_back(&placed);
     // A visual-effect node takes the point itself.
     if (placed.node->visualEffect) return;
+    const Point inner = intoContent(placed, p);
     // The last child drawn is on top.
     for (auto it = placed.children.rbegin(); it != placed.children.rend(); ++it) {
         const auto before = path.size();
-        hitPath(*it, p, path, clicks);
+        hitPath(*it, inner, path, clicks);
         if (path.size() != before) return;
     }
+    // A transformed layer takes hits only through what it shows.
+    if (placed.node->contentTransform) path.pop_back();
 }
 
 // Every node under the pointer, whatever lies in front of it.
 void hoverPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path) {
     if (!placed.node || !placed.frame.contains(p)) return;
     path.push_back(&placed);
-    for (const auto& child : placed.children) hoverPath(child, p, path);
+    const Point inner = intoContent(placed, p);
+    for (const auto& child : placed.children) hoverPath(child, inner, path);
 }
 
 // The fraction of the way a curve has come after `elapsed` seconds (past its
@@ -115,7 +128,11 @@ void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
         seen.insert(node.id);
         const auto found = scales_.find(node.id);
         if (found == scales_.end()) {
-            scales_[node.id] = {node.scale, node.scale, now_(), {}};
+            // A node with a transition that comes into a tree already shown grows in.
+            if (node.transition && !present_.empty() && node.transition->animation.duration > 0)
+                scales_[node.id] = {node.scale * node.transition->fromScale, node.scale, now_(), node.transition->animation};
+            else
+                scales_[node.id] = {node.scale, node.scale, now_(), {}};
         } else if (found->second.to != node.scale) {
             auto& animation = found->second;
             const double from = presented(animation);
@@ -123,6 +140,20 @@ void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
                 animation = {from, node.scale, now_(), *node.scaleAnimation};
             else
                 animation = {node.scale, node.scale, now_(), {}};
+        }
+        if (node.styleAnimation || node.transition) {
+            const ViewStyle target{node.backgrounds, node.overlays, node.opacity};
+            const auto style = styles_.find(node.id);
+            if (style == styles_.end()) {
+                ViewStyle from = target;
+                const bool grows = node.transition && !present_.empty() && node.transition->animation.duration > 0;
+                if (grows) from.opacity = 0;
+                styles_[node.id] = {from, target, now_(), grows ? node.transition->animation : ViewAnimation{}};
+            } else if (!(style->second.to == target)) {
+                const bool eases = node.styleAnimation && node.styleAnimation->duration > 0;
+                style->second = {eases ? presentedStyle(style->second) : target, target, now_(),
+                                 eases ? *node.styleAnimation : ViewAnimation{}};
+            }
         }
         // Shifts are kept only for nodes that have moved, so a board of still tiles keeps none.
         if (const auto shift = shifts_.find(node.id); shift != shifts_.end() ? shift->second.to != node.shiftX
@@ -202,6 +233,7 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     // State of nodes that left the tree goes with them: one that comes back starts anew.
     std::erase_if(scales_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(shifts_, [&](const auto& entry) { return !seen.contains(entry.first); });
+    std::erase_if(styles_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(watched_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(pops_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(scrollOffsets_, [&](const auto& entry) { return !seen.contains(entry.first); });
@@ -298,6 +330,53 @@ double ViewHost::presentedShift(const ViewNode& node) const {
     return found == shifts_.end() ? 0 : presented(found->second) - node.shiftX;
 }
 
+namespace {
+
+ViewColor mixColour(const ViewColor& a, const ViewColor& b, double t) {
+    return {a.red + (b.red - a.red) * t, a.green + (b.green - a.green) * t, a.blue + (b.blue - a.blue) * t,
+            a.alpha + (b.alpha - a.alpha) * t};
+}
+
+std::optional<ViewColor> mixColours(const std::optional<ViewColor>& a, const std::optional<ViewColor>& b, double t) {
+    if (a && b) return mixColour(*a, *b, t);
+    // A colour that comes or goes fades from or to clear.
+    if (b) return mixColour(withOpacity(*b, 0), *b, t);
+    if (a) return mixColour(*a, withOpacity(*a, 0), t);
+    return std::nullopt;
+}
+
+/// The target's shapes with their colours part way from the old ones; a
+/// different set of shapes shows the target at once.
+std::vector<ViewShape> mixShapes(const std::vector<ViewShape>& from, const std::vector<ViewShape>& to, double t) {
+    if (from.size() != to.size()) return to;
+    std::vector<ViewShape> mixed = to;
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        if (from[i].kind != to[i].kind) return to;
+        mixed[i].fill = mixColours(from[i].fill, to[i].fill, t);
+        mixed[i].stroke = mixColours(from[i].stroke, to[i].stroke, t);
+        mixed[i].opacity = from[i].opacity + (to[i].opacity - from[i].opacity) * t;
+    }
+    return mixed;
+}
+
+}  // namespace
+
+ViewStyle ViewHost::presentedStyle(const StyleAnimation& animation) const {
+    if (animation.from == animation.to || animation.timing.duration <= 0) return animation.to;
+    const double t = curveFraction(animation.timing, now_() - animation.start - std::max(0.0, animation.timing.delay));
+    if (t >= 1) return animation.to;
+    return {mixShapes(animation.from.backgrounds, animation.to.backgrounds, t),
+            mixShapes(animation.from.overlays, animation.to.overlays, t),
+            animation.from.opacity + (animation.to.opacity - animation.from.opacity) * t};
+}
+
+std::optional<ViewStyle> ViewHost::styleOf(const ViewNode& node) const {
+    if (node.id.empty() || styles_.empty()) return std::nullopt;
+    const auto found = styles_.find(node.id);
+    if (found == styles_.end() || found->second.from == found->second.to) return std::nullopt;
+    return presentedStyle(found->second);
+}
+
 bool ViewHost::isAnimating() const {
     const auto running = [&](const auto& entry) {
         const auto& a = entry.second;
@@ -306,21 +385,28 @@ bool ViewHost::isAnimating() const {
     };
     const bool scaling = std::any_of(scales_.begin(), scales_.end(), running);
     const bool shifting = std::any_of(shifts_.begin(), shifts_.end(), running);
-    return scaling || shifting || std::any_of(pops_.begin(), pops_.end(), [&](const auto& entry) { return popRunning(entry.second); });
+    const bool styling = std::any_of(styles_.begin(), styles_.end(), [&](const auto& entry) {
+        const auto& a = entry.second;
+        return !(a.from == a.to) && a.timing.duration > 0 && now_() < a.start + std::max(0.0, a.timing.delay) + a.timing.duration;
+    });
+    return scaling || shifting || styling ||
+           std::any_of(pops_.begin(), pops_.end(), [&](const auto& entry) { return popRunning(entry.second); });
 }
 
 void ViewHost::render(ViewSurface& surface) const {
     ViewRenderer::render(
         surface, placed_, text_,
         [this](const ViewNode& node) { return node.id.empty() ? node.scale : presentedScale(node.id); },
-        [this](const ViewNode& node) { return presentedShift(node); });
+        [this](const ViewNode& node) { return presentedShift(node); },
+        [this](const ViewNode& node) { return styleOf(node); });
 }
 
 void ViewHost::draw(cairo_t* cr) const {
     ViewRenderer::draw(
         cr, placed_, text_,
         [this](const ViewNode& node) { return node.id.empty() ? node.scale : presentedScale(node.id); },
-        [this](const ViewNode& node) { return presentedShift(node); });
+        [this](const ViewNode& node) { return presentedShift(node); },
+        [this](const ViewNode& node) { return styleOf(node); });
 }
 
 std::vector<const PlacedNode*> ViewHost::pathAt(Point location) const {

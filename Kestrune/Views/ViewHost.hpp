@@ -15,6 +15,7 @@
 #include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewPhasePop.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
+#include "Kestrune/Views/ViewRenderer.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 
 #include <functional>
@@ -129,6 +130,17 @@ private:
     ViewPreferences preferences_;
     std::map<std::string, ScaleAnimation> scales_;
     std::map<std::string, ScaleAnimation> shifts_;
+    /// Shapes and opacity easing to new values, by id: nodes with a style
+    /// animation or a transition.
+    struct StyleAnimation {
+        ViewStyle from;
+        ViewStyle to;
+        double start = 0;
+        ViewAnimation timing;
+    };
+    std::map<std::string, StyleAnimation> styles_;
+    ViewStyle presentedStyle(const StyleAnimation& animation) const;
+    std::optional<ViewStyle> styleOf(const ViewNode& node) const;
     std::map<std::string, PopRun> pops_;
     /// Horizontal scroll views' offsets, by id.
     std::map<std::string, double> scrollOffsets_;

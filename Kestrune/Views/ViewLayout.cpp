@@ -121,6 +121,7 @@ Size ViewLayout::measure(const ViewNode& node, std::optional<double> offeredWidt
 
 PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem& text) {
     frame.origin.y += node.offsetY;
+    frame.origin.x += node.offsetX;
     PlacedNode placed{&node, frame, {}};
     const Rect inner{frame.origin.x + node.padding.leading, frame.origin.y + node.padding.top,
                      std::max(0.0, frame.size.width - horizontalPadding(node)),

@@ -48,6 +48,8 @@ struct TextRun {
     TextDesign design = TextDesign::standard;
     /// Digits of equal width.
     bool monospacedDigits = false;
+    /// Extra space after each character (points).
+    double tracking = 0;
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
@@ -163,6 +165,21 @@ struct ViewDrag {
     std::function<void()> onCancelled;
     /// Gesture-scoped state goes back to rest: after `onEnded` or `onCancelled`, before the rebuild.
     std::function<void()> onReset;
+};
+
+/// How a node comes into the tree after the first build: faded in and
+/// scaled up about its centre from `fromScale`.
+struct ViewTransition {
+    double fromScale = 0.4;
+    ViewAnimation animation;
+    friend bool operator==(const ViewTransition&, const ViewTransition&) = default;
+};
+
+/// A subtree drawn and hit scaled about its top-leading corner, then moved.
+struct ViewScaleOffset {
+    double scale = 1;
+    Point offset;
+    friend bool operator==(const ViewScaleOffset&, const ViewScaleOffset&) = default;
 };
 
 struct ViewNode {
@@ -312,6 +329,21 @@ struct ViewNode {
     double layoutPriority = 0;
     /// The action assistive software runs as the node's default (press).
     std::function<void()> accessibilityDefaultAction;
+
+    // Chips and boards.
+    /// Moves the node right (points) without changing its layout; hits follow.
+    double offsetX = 0;
+    /// An image's colour saturation (0: grey, 1: as it is).
+    double imageSaturation = 1;
+    /// The fade and scale a node of this id runs when it comes in.
+    std::optional<ViewTransition> transition;
+    /// Eases changes of the backgrounds' and overlays' colours and of
+    /// `opacity` with this curve; absent: changes show at once.
+    std::optional<ViewAnimation> styleAnimation;
+    /// `clipShape` without antialiasing.
+    bool clipAliased = false;
+    /// The children drawn and hit through this scale and offset.
+    std::optional<ViewScaleOffset> contentTransform;
 };
 
 /// A node placed by the layout, with its frame in the root's coordinates

@@ -148,11 +148,15 @@ Rect paintedBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleO
 }
 
 void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, const ViewRenderer::ScaleOf& scaleOf,
-              const ViewRenderer::ShiftOf& shiftOf, const ViewColor& inherited) {
+              const ViewRenderer::ShiftOf& shiftOf, const ViewRenderer::StyleOf& styleOf, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
     const ViewColor foreground = node.foreground.value_or(inherited);
     const double scale = scaleOf ? scaleOf(node) : node.scale;
-    const bool grouped = node.opacity < 1;
+    const std::optional<ViewStyle> eased = styleOf ? styleOf(node) : std::nullopt;
+    const std::vector<ViewShape>& backgrounds = eased ? eased->backgrounds : node.backgrounds;
+    const std::vector<ViewShape>& overlays = eased ? eased->overlays : node.overlays;
+    const double opacity = eased ? eased->opacity : node.opacity;
+    const bool grouped = opacity < 1;
     cairo_save(cr);
     // An eased shift moves the whole subtree.
     if (const double shift = shiftOf ? shiftOf(node) : 0; shift != 0 && std::isfinite(shift)) cairo_translate(cr, shift, 0);
@@ -165,8 +169,11 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
     }
     if (node.shadow) drawShadow(cr, node, placed.frame);
     if (node.clipShape) {
+        const cairo_antialias_t antialias = cairo_get_antialias(cr);
+        if (node.clipAliased) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         shapePath(cr, *node.clipShape, placed.frame);
         cairo_clip(cr);
+        cairo_set_antialias(cr, antialias);
     }
     if (node.mask) {
         const Rect band = maskedRect(*node.mask, placed.frame);
@@ -190,7 +197,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         cairo_push_group(cr);
     }
     if (node.visualEffect) ViewVisualEffect::draw(cr, *node.visualEffect, placed.frame);
-    for (const auto& shape : node.backgrounds) drawShape(cr, shape, placed.frame);
+    for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame);
     if (node.paths) node.paths(placed.frame.size).draw(cr, placed.frame.origin.x, placed.frame.origin.y);
     if (node.kind == ViewNode::Kind::text && node.text) {
         const auto metrics = text.measure(*node.text);
@@ -224,12 +231,33 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_surface_destroy(image);
+        if (node.imageSaturation < 1 && std::isfinite(node.imageSaturation)) {
+            // Grey mixed in by saturation alone, over the image's own pixels.
+            cairo_save(cr);
+            cairo_rectangle(cr, placed.frame.origin.x, placed.frame.origin.y, placed.frame.size.width,
+                            placed.frame.size.height);
+            cairo_clip(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_HSL_SATURATION);
+            cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, std::clamp(1 - node.imageSaturation, 0.0, 1.0));
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
     }
-    for (const auto& child : placed.children) drawNode(cr, child, text, scaleOf, shiftOf, foreground);
-    for (const auto& shape : node.overlays) drawShape(cr, shape, placed.frame);
+    const auto& transform = node.contentTransform;
+    const bool transformed = transform && transform->scale > 0 && std::isfinite(transform->scale) &&
+                             std::isfinite(transform->offset.x) && std::isfinite(transform->offset.y);
+    if (transformed) {
+        cairo_save(cr);
+        cairo_translate(cr, placed.frame.origin.x + transform->offset.x, placed.frame.origin.y + transform->offset.y);
+        cairo_scale(cr, transform->scale, transform->scale);
+        cairo_translate(cr, -placed.frame.origin.x, -placed.frame.origin.y);
+    }
+    for (const auto& child : placed.children) drawNode(cr, child, text, scaleOf, shiftOf, styleOf, foreground);
+    if (transformed) cairo_restore(cr);
+    for (const auto& shape : overlays) drawShape(cr, shape, placed.frame);
     if (grouped) {
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, std::clamp(node.opacity, 0.0, 1.0));
+        cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0, 1.0));
     }
     cairo_restore(cr);
 }
@@ -237,18 +265,18 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
 }  // namespace
 
 void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
-                          const ShiftOf& shiftOf) {
+                          const ShiftOf& shiftOf, const StyleOf& styleOf) {
     surface.clear();
     cairo_t* cr = cairo_create(surface.cairo());
     cairo_scale(cr, surface.scale(), surface.scale());
-    draw(cr, root, text, scaleOf, shiftOf);
+    draw(cr, root, text, scaleOf, shiftOf, styleOf);
     cairo_destroy(cr);
     cairo_surface_flush(surface.cairo());
 }
 
 void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
-                        const ShiftOf& shiftOf) {
-    if (root.node) drawNode(cr, root, text, scaleOf, shiftOf, ViewColor{1, 1, 1, 1});
+                        const ShiftOf& shiftOf, const StyleOf& styleOf) {
+    if (root.node) drawNode(cr, root, text, scaleOf, shiftOf, styleOf, ViewColor{1, 1, 1, 1});
 }
 
 }  // namespace kestrune

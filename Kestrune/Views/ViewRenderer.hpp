@@ -9,21 +9,33 @@
 #include "Kestrune/Views/ViewSurface.hpp"
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace kestrune {
+
+/// What a node's shapes and opacity show now, while they ease to new values.
+struct ViewStyle {
+    std::vector<ViewShape> backgrounds;
+    std::vector<ViewShape> overlays;
+    double opacity = 1;
+    friend bool operator==(const ViewStyle&, const ViewStyle&) = default;
+};
 
 struct ViewRenderer {
     /// The scale a node shows now (an animation may be under way); the node's own when absent.
     using ScaleOf = std::function<double(const ViewNode&)>;
     /// How far along x a node draws from its frame now (an eased shift); 0 when absent.
     using ShiftOf = std::function<double(const ViewNode&)>;
+    /// The shapes and opacity a node shows now; none: its own.
+    using StyleOf = std::function<std::optional<ViewStyle>(const ViewNode&)>;
     /// Clears the surface and draws the tree at the surface's scale.
     static void render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
-                       const ScaleOf& scaleOf = {}, const ShiftOf& shiftOf = {});
+                       const ScaleOf& scaleOf = {}, const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {});
     /// Draws the tree into `cr`, whose user space is the tree's points, over
     /// what `cr` already holds, within its clip.
     static void draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf = {},
-                     const ShiftOf& shiftOf = {});
+                     const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {});
 };
 
 }  // namespace kestrune
