@@ -157,11 +157,18 @@ TEST(MinimapTileDrag, HeaderZonesNearerCentreWinsAndATieFloats) {
         const Point origin = s.at(0, 0);
         const Point from = s.tileCentre(2);
         const Point to = s.at(300, -19);
+        // The header's own Floating and Minimized groups write their frames
+        // at every rebuild of the drag: the zones under test are set again
+        // before each event that reads them.
+        const auto zones = [&] {
+            s.view->state.floatZoneFrame = c.floatZone.offsetBy(origin.x, origin.y);
+            s.view->state.minimizeZoneFrame = c.minimizeZone.offsetBy(origin.x, origin.y);
+        };
         s.press(from);
         s.dragBy(from, 10, 0, 2);
-        s.view->state.floatZoneFrame = c.floatZone.offsetBy(origin.x, origin.y);
-        s.view->state.minimizeZoneFrame = c.minimizeZone.offsetBy(origin.x, origin.y);
-        s.dragBy({from.x + 10, from.y}, to.x - from.x - 10, to.y - from.y, 2);
+        zones();
+        s.dragBy({from.x + 10, from.y}, to.x - from.x - 10, to.y - from.y, 1);
+        zones();
         s.release(to);
         EXPECT_EQ(s.drops(), c.calls);
     }
