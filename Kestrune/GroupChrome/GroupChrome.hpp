@@ -36,7 +36,8 @@ struct GroupChrome {
     bool vertical = false;
     /// "minimap" or "switcher": the start of the identifiers.
     std::string identifierPrefix;
-    bool controlsEnabled = false;
+    /// False while another gesture runs over the tiles.
+    bool controlsEnabled = true;
     /// The host view's split action.
     std::function<void(const WindowGroups::Boundary&)> onSplit;
     Contrast contrast = Contrast::standard;
