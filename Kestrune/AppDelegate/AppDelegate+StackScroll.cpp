@@ -1,6 +1,7 @@
 #include "Kestrune/AppDelegate/AppDelegate.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Scratchpad/Scratchpad.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
@@ -47,16 +48,24 @@ void AppDelegate::stackZonesChanged(const std::vector<StackScrollZone>& zones) {
     chordDrag->setStackTracks(std::move(tracks));
 }
 
-void AppDelegate::pushStackCovers() {
-    // Only windows drawn in the strip can cover a stack. Scratchpad members
-    // pinned over an empty clip join them once the scratchpad keeps members.
-    std::set<WindowNumber> covering;
+std::set<WindowNumber> AppDelegate::stackCoverExclusions() {
+    // Windows drawn in the strip never cover a stack, nor the scratchpad's
+    // members while their containers show.
+    std::set<WindowNumber> excluded;
     for (const auto& window : windowManager->allManagedWindows()) {
         if (window->isFloating() || window->minimized || window->hiddenByApp || window->nativeFullscreenSuspended)
             continue;
-        covering.insert(window->windowID);
+        excluded.insert(window->windowID);
     }
-    chordScroll->setStackCovers(windowManager->stackBackdrops().coverRects(covering));
+    const Scratchpad& scratchpad = windowManager->scratchpad();
+    if (scratchpad.visible())
+        for (const auto& [window, member] : scratchpad.members())
+            if (!scratchpad.hiddenContainers.count(window)) excluded.insert(window);
+    return excluded;
+}
+
+void AppDelegate::pushStackCovers() {
+    chordScroll->setStackCovers(windowManager->stackBackdrops().stackCovers(stackCoverExclusions()));
 }
 
 }  // namespace kestrune

@@ -319,6 +319,8 @@ public:
     void stackZonesChanged(const std::vector<StackScrollZone>& zones);
     /// What covers the stacks, to chord scroll's engine.
     void pushStackCovers();
+    /// The windows that never cover a stack: those the program lays out itself.
+    std::set<WindowNumber> stackCoverExclusions();
 
     // ---- The command bridge's hooks (AppDelegate+Bridge).
     /// Fills every hook of the bridge; it is started after.

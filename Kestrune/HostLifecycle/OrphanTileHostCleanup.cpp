@@ -31,7 +31,7 @@ std::set<std::string> OrphanTileHostCleanup::liveNames() {
 
 void OrphanTileHostCleanup::clearLaunchLeftovers() {
     manager_.destroyStaleZoomOverlaySpace();
-    manager_.destroyStaleChromeContainers();
+    manager_.stackBackdrops().destroyStaleContainers();
     manager_.retireDragCueSpace();
 }
 

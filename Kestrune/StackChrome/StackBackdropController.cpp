@@ -296,10 +296,6 @@ void StackBackdropController::scrollBy(const StackID& stack, double distance) {
     onScrollBy(stack, found->second.item.displayUUID, distance);
 }
 
-void StackBackdropController::hostProbe(const std::string& text) {
-    context_.logger().log(LogLevel::warn, "stacks: host-probe unknown command '" + text + "'");
-}
-
 void StackBackdropController::scrollbarDump(const std::string& label) {
     const double now = context_.host().processInfo().uptime();
     std::string shown;

@@ -12,7 +12,10 @@
 // forwarding here (StackBackdropController.cpp); hosting one panel in a
 // container and destroying its host (StackChromeHosting.cpp); placing one
 // stack's chrome (StackChromePlacement.cpp); the follower's ticks
-// (DisplayFollower); the trace lines (StackTrace).
+// (DisplayFollower); the trace lines (StackTrace); the developer probes and
+// the stale containers' clean-up (StackChromeProbes.cpp); placing the chrome
+// under the zoom overview's camera (StackChromeOverview.cpp); what covers the
+// stacks (StackCovers.cpp).
 //
 // Main thread only; no lock of its own. What it shares with the glide
 // engine's driver (rider state) is read and written under the glide lock,
@@ -28,6 +31,7 @@
 #include "Kestrune/StackChrome/StackScrollZone.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Stack/StackID.hpp"
+#include "KestruneRules/Zoom/ZoomOverview.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
@@ -129,6 +133,13 @@ public:
         friend bool operator==(const Observed&, const Observed&) = default;
     };
 
+    /// The panel frame changes of one overview placement and the milliseconds they took.
+    struct OverviewCounts {
+        int resizes = 0;
+        double milliseconds = 0;
+        friend bool operator==(const OverviewCounts&, const OverviewCounts&) = default;
+    };
+
     using Riders = std::map<SpaceId, std::vector<HostGlide::Rider>>;
     using ScrollRequest = std::function<void(const StackID&, const std::string&, double)>;
 
@@ -184,8 +195,27 @@ public:
     void scrollBy(const StackID& stack, double distance);
     /// Logs the developer hooks' line for `label` over the shown scrollbars.
     void scrollbarDump(const std::string& label);
-    /// The chrome's developer host probe; it knows no command yet and says so.
+
+    // --- Host probes and stale containers (StackChromeProbes.cpp).
+    /// One developer probe command (HostProbeCommand); anything else is one WARN line.
     void hostProbe(const std::string& text);
+    /// Probe-hosts every shown card that is not hosted, and its shown scrollbar.
+    void hostProbes(std::int32_t backdropLevel, std::int32_t scrollbarLevel, bool exclusive);
+    /// Puts the panel in a new probe container at `level`, listed in `probeHosts`
+    /// whatever the window server did with the level and the window.
+    void probeHost(StackChromePanel& panel, const std::string& label, std::int32_t level, bool exclusive,
+                   const Rect& bounds);
+    /// Moves every probe container left by `dx` and reads the move back.
+    void probeOffset(double dx);
+    /// Status lines of every probe container (`all`), or of the one at `space`.
+    void probeStatus(SpaceId space, bool all);
+    /// Destroys the chrome containers no entry and no probe uses; the Spaces
+    /// scanned, none when their list cannot be read.
+    std::optional<std::vector<SpaceId>> destroyStaleContainers();
+    /// The bundle identifier and ".stack-chrome.": how chrome containers are named.
+    static std::string containerPrefix();
+    /// The prefix and a new UUID.
+    std::string newContainerName();
 
     // --- Placement (StackChromePlacement.cpp).
     /// Puts one stack's chrome at its item shifted by (dx, dy); nothing without an entry.
@@ -238,13 +268,18 @@ public:
     /// Removes every stack's chrome and builds it again from the entries' items.
     void recard();
 
-    // --- What covers the stacks, at its least: no chrome covers are
-    // computed yet, so none; the windows asked for are kept.
-    std::vector<Rect> coverRects(const std::set<WindowNumber>& windows) {
-        coverWindows = windows;
-        return {};
-    }
-    std::set<WindowNumber> coverWindows;
+    // --- Under the zoom overview's camera (StackChromeOverview.cpp).
+    /// Scales and moves the hosted chrome of `items` (board coordinates) with
+    /// the camera, clips and fades the scrollbars by `unfold`, hosting a
+    /// frozen scrollbar on demand; stacks whose card is not hosted are skipped.
+    OverviewCounts placeForOverview(const std::vector<Item>& items, double unfold, const ZoomOverview::Camera& camera,
+                                    const Rect& visible);
+
+    // --- What covers the stacks (StackCovers.cpp).
+    /// The on-screen windows that lie over stacks, global top-left, in the
+    /// window server's order; `excluding` never counts. None when the window
+    /// list cannot be read.
+    std::optional<std::vector<Rect>> stackCovers(const std::set<WindowNumber>& excluding);
 
     ProcessContext& context() const { return context_; }
 
@@ -274,6 +309,9 @@ private:
     /// Makes the scrollbar panel when needed and hands its view the ride's
     /// gutter and the starting item shifted with it; `rideGutter` is set.
     void updateScrollbarForRide(Entry& entry, const Item& from, const Item& target, Rect& rideGutter);
+    /// Resizes a hosted panel to `wanted` when the overview's rule asks for
+    /// it (the mask, the step, half a point of slack); whether it did.
+    bool resizeForOverview(StackChromePanel& panel, Hosted& hosted, Size wanted, OverviewCounts& counts);
     /// The system appearance changed: every view is redrawn.
     void appearanceChanged();
 

@@ -26,15 +26,6 @@ bool finite(const Rect& rect) {
 
 std::string rectOrNone(const std::optional<Rect>& rect) { return rect ? formatRect(*rect) : "none"; }
 
-/// The shortest text that reads back as the same double, with a digit after the point.
-std::string shortestDecimal(double value) {
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    std::string out(text, error == std::errc() ? end : text);
-    if (out.find_first_of(".eni") == std::string::npos) out += ".0";
-    return out;
-}
-
 }  // namespace
 
 std::optional<std::string> StackBackdropController::Observed::problem() const {

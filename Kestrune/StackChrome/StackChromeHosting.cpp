@@ -31,8 +31,7 @@ std::optional<StackBackdropController::Hosted> StackBackdropController::hostChro
     if (auto spaces = mover.bridgedSpacesForWindow(window); spaces && !spaces->empty()) former = spaces->front();
 
     const Rect containerFrame = kind == StackChromeKind::backdrop ? display : StackLayout::displayClip(frame, display);
-    const std::string containerName = std::string(UserDefaultsSuites::standardDomain) + ".stack-chrome." +
-                                      context_.host().processInfo().newUUID().uuidString();
+    const std::string containerName = newContainerName();
     const std::optional<SpaceId> container = mover.createTileHostSpace(containerName, containerFrame);
     if (!container) {
         panel.setAlpha(restingAlpha(kind));
@@ -68,6 +67,17 @@ std::optional<StackBackdropController::Hosted> StackBackdropController::hostChro
     logger.log(LogLevel::info, "stacks: chrome host " + name + " wid=" + std::to_string(window) +
                                    " space=" + std::to_string(*container) + " level=0 home=" + formatRect(home));
     return Hosted{*container, display, home, translation, true};
+}
+
+std::string StackBackdropController::containerPrefix() {
+    // Appended, not added: GCC 12 at -O2 reads the inlined "+" as out of bounds.
+    std::string prefix(UserDefaultsSuites::standardDomain);
+    prefix.append(".stack-chrome.");
+    return prefix;
+}
+
+std::string StackBackdropController::newContainerName() {
+    return containerPrefix() + context_.host().processInfo().newUUID().uuidString();
 }
 
 void StackBackdropController::destroyChromeHost(const Hosted& hosted, StackChromePanel& panel,

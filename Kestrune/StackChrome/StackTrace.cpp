@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 
+#include <charconv>
 #include <cstdio>
 
 namespace kestrune {
@@ -21,6 +22,14 @@ std::string formatSpaceList(const std::optional<std::vector<SpaceId>>& spaces) {
         }
     }
     return text + "]";
+}
+
+std::string shortestDecimal(double value) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    std::string out(text, error == std::errc() ? end : text);
+    if (out.find_first_of(".eni") == std::string::npos) out += ".0";
+    return out;
 }
 
 bool stackTraceEnabled(ProcessContext& context) { return context.stackTraceEnabled(); }

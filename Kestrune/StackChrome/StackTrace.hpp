@@ -23,6 +23,9 @@ std::string formatRect(const Rect& rect);
 /// "[<id>, <id>]"; "[]" when the list could not be read.
 std::string formatSpaceList(const std::optional<std::vector<SpaceId>>& spaces);
 
+/// The shortest text that reads back as the same double, with a digit after the point ("0.0", "120.5").
+std::string shortestDecimal(double value);
+
 /// Whether the process writes STACKTRACE lines.
 bool stackTraceEnabled(ProcessContext& context);
 

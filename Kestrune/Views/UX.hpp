@@ -29,6 +29,8 @@ inline constexpr ViewColor amber{1, 0.62, 0.22, 1};
 inline constexpr ViewColor amber75{1, 0.62, 0.22, 0.75};
 inline constexpr ViewColor softRed{1, 0.42, 0.42, 1};
 inline constexpr ViewColor silver{0.88, 0.88, 0.90, 1};
+/// The outline and rim of grouped tiles: the same values as `silver`.
+inline constexpr ViewColor groupGrey{0.88, 0.88, 0.90, 1};
 /// The "primary" colour of a view on the panel's dark appearance.
 inline constexpr ViewColor primary{1, 1, 1, 1};
 

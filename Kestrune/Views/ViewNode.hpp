@@ -87,6 +87,8 @@ struct ViewShape {
     /// A rounded rectangle's own radius at each corner (top-leading,
     /// top-trailing, bottom-trailing, bottom-leading) in place of `cornerRadius`.
     std::optional<std::array<double, 4>> cornerRadii = std::nullopt;
+    /// The platform's continuous (smoothed) corners; drawn here as circular ones.
+    bool continuousCorners = false;
     friend bool operator==(const ViewShape&, const ViewShape&) = default;
 };
 
@@ -272,6 +274,7 @@ struct ViewNode {
     bool fixedVerticalSize = false;
     std::string symbol;
     double symbolSize = 13;
+    FontWeight symbolWeight = FontWeight::medium;
     /// Premultiplied ARGB words, `imageWidth` × `imageHeight` pixels.
     std::shared_ptr<const std::vector<std::uint32_t>> image;
     int imageWidth = 0;

@@ -3,11 +3,12 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <optional>
 
 namespace kestrune {
 
 void ViewPathList::draw(cairo_t* cr, double x, double y) const {
-    if (ellipses.empty() && segments.empty()) return;
+    if (ellipses.empty() && segments.empty() && commands.empty()) return;
     cairo_save(cr);
     cairo_new_path(cr);
     for (const Rect& oval : ellipses) {
@@ -23,6 +24,29 @@ void ViewPathList::draw(cairo_t* cr, double x, double y) const {
         cairo_move_to(cr, x + from.x, y + from.y);
         cairo_line_to(cr, x + to.x, y + to.y);
     }
+    // A quadratic curve is the cubic whose controls lie two thirds of the way to its control point.
+    std::optional<Point> current;
+    for (const Command& command : commands) {
+        const Point to{x + command.to.x, y + command.to.y};
+        switch (command.kind) {
+        case Command::Kind::move: cairo_move_to(cr, to.x, to.y); break;
+        case Command::Kind::line:
+            if (current) cairo_line_to(cr, to.x, to.y);
+            else cairo_move_to(cr, to.x, to.y);
+            break;
+        case Command::Kind::quadCurve: {
+            if (!current) {
+                cairo_move_to(cr, to.x, to.y);
+                break;
+            }
+            const Point c{x + command.control.x, y + command.control.y};
+            cairo_curve_to(cr, current->x + 2.0 / 3 * (c.x - current->x), current->y + 2.0 / 3 * (c.y - current->y),
+                           to.x + 2.0 / 3 * (c.x - to.x), to.y + 2.0 / 3 * (c.y - to.y), to.x, to.y);
+            break;
+        }
+        }
+        current = to;
+    }
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     if (paint == Paint::fill) {
@@ -30,6 +54,9 @@ void ViewPathList::draw(cairo_t* cr, double x, double y) const {
         cairo_fill(cr);
     } else {
         cairo_set_line_width(cr, lineWidth);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, 10);
         cairo_stroke(cr);
     }
     cairo_restore(cr);

@@ -16,13 +16,23 @@ namespace kestrune {
 
 struct ViewPathList {
     enum class Paint { fill, stroke };
+    /// One step of a free path: a move, a line, or a quadratic curve through `control`.
+    struct Command {
+        enum class Kind { move, line, quadCurve };
+        Kind kind = Kind::move;
+        Point to;
+        Point control;
+        friend bool operator==(const Command&, const Command&) = default;
+    };
     /// The ellipses inscribed in these rectangles.
     std::vector<Rect> ellipses;
     /// Straight segments, from the first point to the second.
     std::vector<std::pair<Point, Point>> segments;
+    /// A free path, drawn after the ellipses and segments; never closed by itself.
+    std::vector<Command> commands;
     Paint paint = Paint::fill;
     SRGBColor color;
-    /// For a stroked list.
+    /// For a stroked list: centred on the path, butt caps, miter joins, miter limit 10.
     double lineWidth = 1;
     friend bool operator==(const ViewPathList&, const ViewPathList&) = default;
 

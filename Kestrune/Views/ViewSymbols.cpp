@@ -12,6 +12,8 @@ std::optional<std::string> glyph(const std::string& name) {
         {"shift", "\u21E7"},         {"control", "\u2303"},
         {"chevron.up", "\u02C4"},    {"chevron.down", "\u02C5"}, {"pin.fill", "\u25C9"},  {"pin.slash", "\u25CB"},
         {"arrow.up.left.and.arrow.down.right", "\u2922"},      {"macwindow", "\u25A2"},
+        // The platform's chain link is not here: two joined loops stand in.
+        {"link", "\u221E"},
     };
     const auto found = table.find(name);
     if (found == table.end()) return std::nullopt;
@@ -22,7 +24,7 @@ ViewText text(const ViewNode& node) {
     std::string shown = glyph(node.symbol).value_or("");
     if (shown.empty() && !node.symbol.empty())
         shown = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(node.symbol.front()))));
-    return ViewText{{TextRun{shown, node.symbolSize, FontWeight::medium}}, std::nullopt};
+    return ViewText{{TextRun{shown, node.symbolSize, node.symbolWeight}}, std::nullopt};
 }
 
 }  // namespace kestrune::ViewSymbols

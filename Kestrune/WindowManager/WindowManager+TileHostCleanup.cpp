@@ -98,23 +98,6 @@ void WindowManager::persistOwnedTileHostNames() {
     ledger.writeNames(names);
 }
 
-void WindowManager::destroyStaleChromeContainers() {
-    // No stack chrome keeps a container yet, so every one of that prefix is stale.
-    SkyLight& skyLight = context_.skyLight();
-    const auto spaces = skyLight.allSpaceIDs();
-    if (!spaces) return;
-    // Appended, not added: GCC 12 at -O2 reads the inlined "+" as out of bounds.
-    std::string prefix(UserDefaultsSuites::standardDomain);
-    prefix.append(".stack-chrome.");
-    for (SpaceId space : *spaces) {
-        const auto name = skyLight.spaceName(space);
-        if (!name || name->rfind(prefix, 0) != 0) continue;
-        if (context_.spaceMover().destroySpace(space))
-            context_.logger().log(LogLevel::info,
-                                  "stackChrome: destroyed a stale chrome container " + std::to_string(space));
-    }
-}
-
 bool WindowManager::retireDragCueSpace() {
     noteStep("DragDestinationCue.retireSpace");
     return dragCue_->retireSpace();

@@ -677,7 +677,6 @@ public:
     void forgetScratchpadMemberRecovery(WindowNumber window, const std::optional<std::string>& name);
     /// Leftovers of an earlier launch that the orphan pass clears.
     void destroyStaleZoomOverlaySpace();
-    void destroyStaleChromeContainers();
     /// Tells `collaborators.onStep`, then `DragDestinationCue::retireSpace`:
     /// true when no cue Space is left.
     bool retireDragCueSpace();

@@ -170,6 +170,7 @@ void ZoomOverviewDriver::apply(ZoomSession& s) {
     for (const auto& p : s.layout.items) write(p);
     for (const auto& p : s.layout.hidden) write(p);
     if (s.overlay) manager_.updateZoomOverlay(s.layout, s.selection, *s.overlay);
+    if (s.chrome) placeChrome(s);
     s.ticks += 1;
     s.overlapsMax = std::max(s.overlapsMax, zoomOverlapCount(s.layout.items));
     s.unlogged = true;

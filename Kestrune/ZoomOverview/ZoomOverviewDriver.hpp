@@ -8,6 +8,7 @@
 // the session, changes the copy and writes it back whole. Made on the stack
 // by the manager's one-line entry points. Main thread.
 
+#include "Kestrune/StackChrome/StackBackdropItem.hpp"
 #include "Kestrune/TileHosting/TileHost.hpp"
 #include "Kestrune/ZoomOverview/ZoomExitOptions.hpp"
 #include "Kestrune/ZoomOverview/ZoomReadBack.hpp"
@@ -64,6 +65,10 @@ public:
     // The frame loop.
     void tick();
     void apply(ZoomSession& session);
+    /// The stack chrome items of the board's stack columns at the layout's unfold (board coordinates).
+    static std::vector<StackBackdropItem> chromeItems(const ZoomSession& session);
+    /// Places the hosted stack chrome under the camera and adds what that cost to the session's counts.
+    void placeChrome(ZoomSession& session);
     /// "layout.inner-gap": an integer or a double as points, else 8.
     static double innerGap(const KestruneConfig& config);
     std::optional<ZoomOverview::Board> board(std::vector<ZoomOverview::Item> items, const Rect& visible);

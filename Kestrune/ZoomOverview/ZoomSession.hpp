@@ -129,7 +129,7 @@ struct ZoomSession {
     int writes = 0;
     /// Jump label index → window.
     std::map<int, std::uint32_t> jumps;
-    /// Stack chrome never follows the overview; only reported.
+    /// The overview places the stack chrome on its ticks (ZoomStackChrome).
     bool chrome = false;
     int chromeResizes = 0;
     double chromeMs = 0;

@@ -410,8 +410,8 @@ TEST(StackScrollWiring, OnlyWindowsDrawnInTheStripCoverAStack) {
         std::set<WindowNumber> expected;
         for (const auto& window : d.windowManager->allManagedWindows())
             if (!out(*window)) expected.insert(window->windowID);
+        EXPECT_EQ(d.stackCoverExclusions(), expected);
         d.pushStackCovers();
-        EXPECT_EQ(d.windowManager->stackBackdrops().coverWindows, expected);
         EXPECT_TRUE(expected.count(windows.back()->windowID));
         for (std::size_t i = 0; i < marked; ++i) EXPECT_FALSE(expected.count(windows[i]->windowID)) << i;
         // The engine has a list stamped now.

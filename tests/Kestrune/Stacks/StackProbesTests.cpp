@@ -51,7 +51,7 @@ TEST(StackProbes, TheHiddenShowProbeRefusesWhatIsNoHiddenChild) {
          refused + "+11"},
         {"a host not hidden", "hidden-show:11",
          [](HiddenChildProgram&, WindowManager& wm) { wm.model.tileHosts.at(11).hidden = false; }, refused + "11"},
-        {"any other text", "status", none, "stacks: host-probe unknown command 'status'"},
+        {"any other text", "Status", none, "stacks: host-probe unknown command 'Status'"},
     };
     for (const Row& row : rows) {
         HiddenChildProgram program;
