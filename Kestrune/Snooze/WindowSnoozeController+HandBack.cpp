@@ -20,7 +20,12 @@ std::string WindowSnoozeController::secondsText(double seconds) {
 bool WindowSnoozeController::recoverSnoozes() {
     reload();
     if (!loaded_ || storeUnreadable_) return false;
+    // Deletions are saved once, after the walk; a restore still saves before
+    // it touches its window.
     const auto ref = reference();
+    // Restores sent whose window does not read un-minimised yet.
+    std::vector<std::pair<UUID, WindowSnoozeIdentity>> landing;
+    forgetting_.emplace();
     for (const WindowSnoozeRecord& record : std::vector(records_)) {
         const auto seen = ref.observe(record.identity);
         switch (WindowSnoozePolicy::uninstallDecision(record, seen.observation)) {
@@ -36,23 +41,49 @@ bool WindowSnoozeController::recoverSnoozes() {
                 // A copy: the restore rewrites the records.
                 const WindowSnoozeRecord now = *current;
                 restore(now, *seen.element, true);
-                if (find(record.id) && ref.observe(record.identity).observation.isLive(false))
-                    forget(record.id, false);
+                if (!find(record.id)) break;
+                if (ref.observe(record.identity).observation.isLive(false))
+                    forget(record.id, false, false);
+                else
+                    landing.emplace_back(record.id, record.identity);
                 break;
             }
             case WindowSnoozeDecision::remove:
             case WindowSnoozeDecision::complete:
-                forget(record.id, seen.observation.isInvalid());
+                forget(record.id, seen.observation.isInvalid(), false);
                 break;
             case WindowSnoozeDecision::retain:
                 break;
         }
     }
+    awaitRestores(landing);
+    finishForgetting();
     if (dirty_) trySave();
     const bool confirmed = records_.empty() && !dirty_;
     log(LogLevel::info, "snooze recovery: " + std::to_string(records_.size()) +
                             " pending, confirmed=" + (confirmed ? "true" : "false"));
     return confirmed;
+}
+
+void WindowSnoozeController::awaitRestores(std::vector<std::pair<UUID, WindowSnoozeIdentity>> landing) {
+    // Once for all of them, so that the wait is bounded however many there are.
+    Host& host = context_.host();
+    const auto ref = reference();
+    const double until = host.processInfo().uptime() + restoreLandingSeconds;
+    while (!landing.empty() && host.processInfo().uptime() < until) {
+        host.executors().sleepMicros(restoreLandingPollMicros);
+        std::erase_if(landing, [&](const auto& entry) {
+            const auto seen = ref.observe(entry.second).observation;
+            if (!find(entry.first)) return true;
+            if (seen.isInvalid()) {
+                forget(entry.first, true, false);
+                return true;
+            }
+            if (!seen.isLive(false)) return false;
+            forget(entry.first, false, false);
+            return true;
+        });
+    }
 }
 
 void WindowSnoozeController::dump() const {
