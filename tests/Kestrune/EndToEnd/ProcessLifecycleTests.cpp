@@ -1069,10 +1069,13 @@ TEST_F(ProcessLifecycle, ASnoozedWindowComesBackPastItsDeadlineAndOnRecover) {
         }
         return text;
     };
+    // What the simulated Mac holds of the window (a list shows no minimised state).
     const auto minimized = [&](std::uint64_t id) {
-        const Json list = listed();
-        for (const Json& window : list["windows"])
-            if (window.value("id", 0ull) == id) return window.value("minimized", false);
+        const Json state = Json::parse(daemon_->tool({"state", "--json"}).out, nullptr, false);
+        if (state.is_object() && state.contains("apps"))
+            for (const Json& app : state["apps"])
+                for (const Json& window : app.value("windows", Json::array()))
+                    if (window.value("id", 0ull) == id) return window.value("minimized", false);
         return false;
     };
     const pid_t app = startApp("logs");
