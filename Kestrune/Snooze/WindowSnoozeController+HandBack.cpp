@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 namespace kestrune {
 
@@ -25,7 +26,9 @@ bool WindowSnoozeController::recoverSnoozes() {
     const auto ref = reference();
     // Restores sent whose window does not read un-minimised yet.
     std::vector<std::pair<UUID, WindowSnoozeIdentity>> landing;
-    forgetting_.emplace();
+    // Records deleted by the walk, taken out of `records_` at once at its end:
+    // one by one, each deletion would shift every record after it.
+    std::set<UUID> deleted;
     for (const WindowSnoozeRecord& record : std::vector(records_)) {
         const auto seen = ref.observe(record.identity);
         switch (WindowSnoozePolicy::uninstallDecision(record, seen.observation)) {
@@ -50,14 +53,19 @@ bool WindowSnoozeController::recoverSnoozes() {
             }
             case WindowSnoozeDecision::remove:
             case WindowSnoozeDecision::complete:
-                forget(record.id, seen.observation.isInvalid(), false);
+                deleted.insert(record.id);
+                errors.erase(record.id);
+                deferrals.erase(record.id);
+                if (seen.observation.isInvalid()) known.erase(record.id);
+                dirty_ = true;
                 break;
             case WindowSnoozeDecision::retain:
                 break;
         }
     }
+    if (std::erase_if(records_, [&](const auto& r) { return deleted.count(r.id) != 0; }) && onRecordsChanged)
+        onRecordsChanged();
     awaitRestores(landing);
-    finishForgetting();
     if (dirty_) trySave();
     const bool confirmed = records_.empty() && !dirty_;
     log(LogLevel::info, "snooze recovery: " + std::to_string(records_.size()) +

@@ -56,8 +56,7 @@ std::optional<double> WindowSnoozeController::timerDeadline() const {
 
 const WindowSnoozeRecord* WindowSnoozeController::find(const UUID& id) const {
     const auto found = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.id == id; });
-    if (found == records_.end() || (forgetting_ && forgetting_->count(id))) return nullptr;
-    return &*found;
+    return found == records_.end() ? nullptr : &*found;
 }
 
 void WindowSnoozeController::setRecords(std::vector<WindowSnoozeRecord> records) {
@@ -261,28 +260,15 @@ void WindowSnoozeController::complete(const UUID& id) {
 }
 
 void WindowSnoozeController::forget(const UUID& id, bool dropKnown, bool save) {
+    // In place: no copy of every record for each one deleted.
+    if (std::erase_if(records_, [&](const auto& r) { return r.id == id; }) && onRecordsChanged) onRecordsChanged();
     errors.erase(id);
     deferrals.erase(id);
     if (dropKnown) known.erase(id);
-    // A hand-back deletes hundreds of records one after another: all at once at its end.
-    if (forgetting_) {
-        if (find(id)) forgetting_->insert(id);
-        dirty_ = true;
-        return;
-    }
-    if (std::erase_if(records_, [&](const auto& r) { return r.id == id; }) && onRecordsChanged) onRecordsChanged();
     if (save)
         persist();
     else
         dirty_ = true;
-}
-
-void WindowSnoozeController::finishForgetting() {
-    const auto gone = std::exchange(forgetting_, std::nullopt);
-    if (!gone || gone->empty()) return;
-    std::erase_if(records_, [&](const auto& r) { return gone->count(r.id) != 0; });
-    if (onRecordsChanged) onRecordsChanged();
-    dirty_ = true;
 }
 
 bool WindowSnoozeController::matches(const WindowSnoozeRecord& record, const AXElement& element) const {

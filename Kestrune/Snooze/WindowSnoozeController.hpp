@@ -127,8 +127,6 @@ private:
     void complete(const UUID& id);
     /// Without `save` the deletion waits, dirty, for the caller's one save.
     void forget(const UUID& id, bool dropKnown, bool save = true);
-    /// Deletes what was forgotten while `forgetting_` was set; dirty, unsaved.
-    void finishForgetting();
     void update(const UUID& id, WindowSnoozePhase phase, std::optional<bool> quiet);
     bool matches(const WindowSnoozeRecord& record, const AXElement& element) const;
     void scheduleTimer(double after);
@@ -151,8 +149,6 @@ private:
     bool loaded_ = false;
     bool storeUnreadable_ = false;
     bool dirty_ = false;
-    /// Records deleted by a walk in progress, still in `records_` until it ends.
-    std::optional<std::set<UUID>> forgetting_;
     WorkItem timer_;
     std::deque<UUID> queue_;
     std::set<UUID> inFlight_;
