@@ -44,10 +44,12 @@ bool WindowSnoozeController::recoverSnoozes() {
                 // A copy: the restore rewrites the records.
                 const WindowSnoozeRecord now = *current;
                 restore(now, *seen.element, true);
-                if (!find(record.id)) break;
+                const auto* after = find(record.id);
+                if (!after) break;
                 if (ref.observe(record.identity).observation.isLive(false))
                     forget(record.id, false, false);
-                else
+                else if (after->phase == WindowSnoozePhase::restoreUnconfirmed)
+                    // Sent but not seen yet: an application un-minimises with an animation.
                     landing.emplace_back(record.id, record.identity);
                 break;
             }

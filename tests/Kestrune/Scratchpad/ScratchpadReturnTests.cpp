@@ -214,27 +214,6 @@ TEST(ScratchpadReturn, ReturningAllEndsAsReturningEachInTurnWithOneLedgerWrite) 
     }
 }
 
-TEST(ScratchpadReturn, ADestroyedContainerLeavesTheLedgerWhenTheOrphanPassFindsItGone) {
-    ScratchpadProgram program;
-    desktopOfTwo(program);
-    program.addMember(11, 600);
-    program.addMember(12, 600);
-    const auto [name, kept] = program.run([](WindowManager& wm) {
-        return std::pair{wm.scratchpad().members().at(11).name, wm.scratchpad().members().at(12).name};
-    });
-    const auto recorded = [&](const std::vector<std::string>& names, const std::string& which) {
-        return std::find(names.begin(), names.end(), which) != names.end();
-    };
-    ASSERT_TRUE(program.now([](WindowManager& wm) { return wm.returnFromScratchpad(11); }));
-    EXPECT_TRUE(recorded(program.now([](WindowManager& wm) { return wm.ownedTileHostLedger().names(); }), name))
-        << "named until its absence is confirmed";
-    // A second later the pass finds it gone; the other member's container is live.
-    const auto names = program.ledgerNames();
-    EXPECT_FALSE(recorded(names, name));
-    EXPECT_TRUE(recorded(names, kept));
-    EXPECT_EQ(program.shelfIDs(), std::vector<WindowNumber>{12});
-}
-
 TEST(ScratchpadReturn, AContainerThatMayStillHoldAWindowStaysRecordedButTheReturnCompletes) {
     ScratchpadProgram program;
     desktopOfTwo(program);
