@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/HostLifecycle/StaleTileHostCleanup.hpp"
+#include "Kestrune/Scratchpad/Scratchpad.hpp"
 #include "Kestrune/Store/Labs.hpp"
 #include "Kestrune/Store/ScratchpadLifecycle.hpp"
 #include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
@@ -25,7 +26,8 @@ std::string OrphanTileHostCleanup::hostPrefix() {
 std::set<std::string> OrphanTileHostCleanup::liveNames() {
     std::set<std::string> live;
     for (const auto& [window, host] : manager_.model.tileHosts) live.insert(host.name);
-    // The scratchpad keeps no host of its own yet: it adds no live name.
+    const std::set<std::string> shelf = manager_.scratchpad().liveHostNames();
+    live.insert(shelf.begin(), shelf.end());
     return live;
 }
 

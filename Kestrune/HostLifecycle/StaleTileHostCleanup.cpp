@@ -3,6 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/AXClient/WindowListFields.hpp"
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+#include "Kestrune/Scratchpad/Scratchpad.hpp"
 #include "Kestrune/Store/Labs.hpp"
 #include "Kestrune/Store/ScratchpadLifecycle.hpp"
 #include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
@@ -326,6 +327,8 @@ bool StaleTileHostCleanup::cleanUpStaleTileHost(const std::string& name, std::op
             pending.erase(found);
         }
         manager_.ownedTileHostLedger().forgetOwnedTileHost(name);
+        // Gone: the scratchpad no longer keeps it recorded.
+        manager_.scratchpad().leftForCleanup.erase(name);
         return true;
     }
     if (!lookup) {

@@ -31,10 +31,15 @@ void Scratchpad::cancelPendingFocus() {
 }
 
 std::set<std::string> Scratchpad::ownedHostNames() const {
+    std::set<std::string> names = liveHostNames();
+    names.insert(leftForCleanup.begin(), leftForCleanup.end());
+    return names;
+}
+
+std::set<std::string> Scratchpad::liveHostNames() const {
     std::set<std::string> names;
     for (const auto& [window, member] : members_) names.insert(member.name);
     if (backdrop && backdrop->name) names.insert(*backdrop->name);
-    names.insert(leftForCleanup.begin(), leftForCleanup.end());
     return names;
 }
 

@@ -135,6 +135,9 @@ public:
     /// Every member's container name, the backdrop's and those left for the
     /// cleanup, so that they stay recorded.
     std::set<std::string> ownedHostNames() const;
+    /// The containers in use: every member's and the backdrop's. The orphan
+    /// pass leaves these alone and cleans those left for it.
+    std::set<std::string> liveHostNames() const;
     /// Cancels and drops the pending focus settle.
     void cancelPendingFocus();
 

@@ -84,10 +84,12 @@ void ScratchpadShelf::forgetReturnedRecovery(WindowNumber window) {
 }
 
 void ScratchpadShelf::persistLedger() {
-    if (returnBatch_)
+    if (returnBatch_) {
         returnBatch_->ledger = true;
-    else
-        manager_.persistOwnedTileHostNames();
+        return;
+    }
+    manager_.persistOwnedTileHostNames();
+    manager_.ensureOrphanCleanupScheduled();
 }
 
 void ScratchpadShelf::layOutAfterReturn(const std::shared_ptr<Canvas>& canvas, const DisplayInfo& display) {
@@ -104,7 +106,10 @@ void ScratchpadShelf::layOutAfterReturn(const std::shared_ptr<Canvas>& canvas, c
 void ScratchpadShelf::finishReturnBatch(ReturnBatch batch) {
     // The ledger first: the released containers leave it before the layout
     // records each returned window's new host in it.
-    if (batch.ledger) manager_.persistOwnedTileHostNames();
+    if (batch.ledger) {
+        manager_.persistOwnedTileHostNames();
+        manager_.ensureOrphanCleanupScheduled();
+    }
     for (const auto& [canvas, display] : batch.layouts) layOutAfterReturn(canvas, display);
     if (batch.checkpoint) manager_.sessionLayout().persist();
     for (const auto& window : batch.raises) (void)manager_.raiseAndFocus(*window);

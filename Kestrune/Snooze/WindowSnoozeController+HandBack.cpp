@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 namespace kestrune {
 
@@ -20,7 +21,14 @@ std::string WindowSnoozeController::secondsText(double seconds) {
 bool WindowSnoozeController::recoverSnoozes() {
     reload();
     if (!loaded_ || storeUnreadable_) return false;
+    // Deletions are saved once, after the walk; a restore still saves before
+    // it touches its window.
     const auto ref = reference();
+    // Restores sent whose window does not read un-minimised yet.
+    std::vector<std::pair<UUID, WindowSnoozeIdentity>> landing;
+    // Records deleted by the walk, taken out of `records_` at once at its end:
+    // one by one, each deletion would shift every record after it.
+    std::set<UUID> deleted;
     for (const WindowSnoozeRecord& record : std::vector(records_)) {
         const auto seen = ref.observe(record.identity);
         switch (WindowSnoozePolicy::uninstallDecision(record, seen.observation)) {
@@ -36,23 +44,56 @@ bool WindowSnoozeController::recoverSnoozes() {
                 // A copy: the restore rewrites the records.
                 const WindowSnoozeRecord now = *current;
                 restore(now, *seen.element, true);
-                if (find(record.id) && ref.observe(record.identity).observation.isLive(false))
-                    forget(record.id, false);
+                const auto* after = find(record.id);
+                if (!after) break;
+                if (ref.observe(record.identity).observation.isLive(false))
+                    forget(record.id, false, false);
+                else if (after->phase == WindowSnoozePhase::restoreUnconfirmed)
+                    // Sent but not seen yet: an application un-minimises with an animation.
+                    landing.emplace_back(record.id, record.identity);
                 break;
             }
             case WindowSnoozeDecision::remove:
             case WindowSnoozeDecision::complete:
-                forget(record.id, seen.observation.isInvalid());
+                deleted.insert(record.id);
+                errors.erase(record.id);
+                deferrals.erase(record.id);
+                if (seen.observation.isInvalid()) known.erase(record.id);
+                dirty_ = true;
                 break;
             case WindowSnoozeDecision::retain:
                 break;
         }
     }
+    if (std::erase_if(records_, [&](const auto& r) { return deleted.count(r.id) != 0; }) && onRecordsChanged)
+        onRecordsChanged();
+    awaitRestores(landing);
     if (dirty_) trySave();
     const bool confirmed = records_.empty() && !dirty_;
     log(LogLevel::info, "snooze recovery: " + std::to_string(records_.size()) +
                             " pending, confirmed=" + (confirmed ? "true" : "false"));
     return confirmed;
+}
+
+void WindowSnoozeController::awaitRestores(std::vector<std::pair<UUID, WindowSnoozeIdentity>> landing) {
+    // Once for all of them, so that the wait is bounded however many there are.
+    Host& host = context_.host();
+    const auto ref = reference();
+    const double until = host.processInfo().uptime() + restoreLandingSeconds;
+    while (!landing.empty() && host.processInfo().uptime() < until) {
+        host.executors().sleepMicros(restoreLandingPollMicros);
+        std::erase_if(landing, [&](const auto& entry) {
+            const auto seen = ref.observe(entry.second).observation;
+            if (!find(entry.first)) return true;
+            if (seen.isInvalid()) {
+                forget(entry.first, true, false);
+                return true;
+            }
+            if (!seen.isLive(false)) return false;
+            forget(entry.first, false, false);
+            return true;
+        });
+    }
 }
 
 void WindowSnoozeController::dump() const {

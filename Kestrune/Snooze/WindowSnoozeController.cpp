@@ -259,14 +259,16 @@ void WindowSnoozeController::complete(const UUID& id) {
     persist();
 }
 
-void WindowSnoozeController::forget(const UUID& id, bool dropKnown) {
-    auto records = records_;
-    std::erase_if(records, [&](const auto& r) { return r.id == id; });
-    setRecords(std::move(records));
+void WindowSnoozeController::forget(const UUID& id, bool dropKnown, bool save) {
+    // In place: no copy of every record for each one deleted.
+    if (std::erase_if(records_, [&](const auto& r) { return r.id == id; }) && onRecordsChanged) onRecordsChanged();
     errors.erase(id);
     deferrals.erase(id);
     if (dropKnown) known.erase(id);
-    persist();
+    if (save)
+        persist();
+    else
+        dirty_ = true;
 }
 
 bool WindowSnoozeController::matches(const WindowSnoozeRecord& record, const AXElement& element) const {

@@ -43,6 +43,10 @@ public:
     static constexpr double longestWait = 86400.0;
     /// The last moment a deadline may be (9999-12-31T23:59:59Z).
     static constexpr double latestDeadline = 253402300799.0;
+    /// How long the hand-back waits to see restored windows un-minimised: an
+    /// application un-minimises with an animation, after the write returns.
+    static constexpr double restoreLandingSeconds = 0.5;
+    static constexpr std::uint32_t restoreLandingPollMicros = 10'000;
 
     explicit WindowSnoozeController(ProcessContext& context);
     ~WindowSnoozeController();
@@ -121,13 +125,17 @@ private:
     void process(const UUID& id);
     WindowSnoozeEligibility eligibility(const WindowSnoozeRecord& record, double now);
     void complete(const UUID& id);
-    void forget(const UUID& id, bool dropKnown);
+    /// Without `save` the deletion waits, dirty, for the caller's one save.
+    void forget(const UUID& id, bool dropKnown, bool save = true);
     void update(const UUID& id, WindowSnoozePhase phase, std::optional<bool> quiet);
     bool matches(const WindowSnoozeRecord& record, const AXElement& element) const;
     void scheduleTimer(double after);
     void scheduleCheck(double after);
     void timerFired();
     void restore(const WindowSnoozeRecord& record, const AXElement& element, bool recovering);
+    /// The hand-back's wait for restores to be seen, at most restoreLandingSeconds
+    /// in all; each seen back (or gone) is deleted.
+    void awaitRestores(std::vector<std::pair<UUID, WindowSnoozeIdentity>> landing);
     const WindowSnoozeRecord* find(const UUID& id) const;
     void enterKnown(const UUID& id, const WindowSnoozeIdentity& identity, const AXElement& element);
     void forgetInvalidKnown(const std::function<bool(const WindowSnoozeIdentity&, const AXElement&)>& which);

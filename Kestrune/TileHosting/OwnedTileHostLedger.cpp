@@ -32,34 +32,114 @@ std::optional<Number> ledgerNumber(const PlistDictionary& record, std::string_vi
     return static_cast<Number>(*whole);
 }
 
+PlistArray nameArray(const std::vector<std::string>& names) {
+    PlistArray list;
+    list.reserve(names.size());
+    for (const std::string& each : names) list.emplace_back(each);
+    return list;
+}
+
+/// Replaces the held names; true when that adds one the held list lacked
+/// (and so perhaps the stored one too).
+bool replaceHeldNames(OwnedTileHostLedger::Held& held, std::vector<std::string> names) {
+    const std::set<std::string> before(held.names.begin(), held.names.end());
+    const bool adds = std::any_of(names.begin(), names.end(), [&](const auto& name) { return !before.count(name); });
+    held.names = std::move(names);
+    held.namesChanged = true;
+    return adds;
+}
+
 }  // namespace
+
+OwnedTileHostLedger::Hold::Hold(ProcessContext& context, Held& held) : context_(context), held_(held) {
+    ++held_.depth;
+}
+
+OwnedTileHostLedger::Hold::~Hold() {
+    if (--held_.depth > 0) return;
+    if (held_.loaded || held_.owedNames) {
+        OwnedTileHostLedger ledger(context_, &held_);
+        // Depth 0 again: settle what is owed through the held copy, then write it.
+        ++held_.depth;
+        (void)ledger.held();
+        flush(context_, held_);
+        --held_.depth;
+    }
+    held_ = Held{};
+}
+
+OwnedTileHostLedger::Held& OwnedTileHostLedger::held() {
+    Held& held = *held_;
+    if (!held.loaded) {
+        held.names = storedNames();
+        held.homes = storedHomes();
+        held.loaded = true;
+    }
+    if (held.owedNames) {
+        // Cleared first: working the names out reads the ledger again.
+        const auto owed = std::move(held.owedNames);
+        held.owedNames = nullptr;
+        if (replaceHeldNames(held, owed())) flush(context_, held);
+    }
+    return held;
+}
+
+void OwnedTileHostLedger::flush(ProcessContext& context, Held& held) {
+    const auto store = ledgerStore(context);
+    if (held.homesChanged) store->setObject(homesKey, PlistValue(held.homes));
+    if (held.namesChanged) store->setObject(namesKey, PlistValue(nameArray(held.names)));
+    held.homesChanged = false;
+    held.namesChanged = false;
+}
+
+bool OwnedTileHostLedger::deferNames(std::function<std::vector<std::string>()> names) {
+    if (!holding()) return false;
+    held_->owedNames = std::move(names);
+    return true;
+}
 
 bool OwnedTileHostLedger::recordOwnedTileHost(const std::string& name, const std::optional<std::string>& displayUUID,
                                               SpaceId space, WindowNumber window, Pid pid) {
     const auto store = ledgerStore(context_);
-    PlistDictionary records = homes();
     PlistDictionary home{{"window", PlistValue(std::uint64_t{window})}, {"pid", PlistValue(std::int64_t{pid})}};
     if (displayUUID) {
         home.emplace("display", PlistValue(*displayUUID));
         home.emplace("space", PlistValue(std::uint64_t{space}));
     }
-    records.insert_or_assign(name, PlistValue(std::move(home)));
-    store->setObject(homesKey, PlistValue(std::move(records)));
+    if (holding()) {
+        // A new name is never held back: everything held is written with it.
+        Held& ledger = held();
+        ledger.homes.insert_or_assign(name, PlistValue(std::move(home)));
+        if (std::find(ledger.names.begin(), ledger.names.end(), name) == ledger.names.end())
+            ledger.names.push_back(name);
+        ledger.homesChanged = ledger.namesChanged = true;
+        flush(context_, ledger);
+    } else {
+        PlistDictionary records = homes();
+        records.insert_or_assign(name, PlistValue(std::move(home)));
+        store->setObject(homesKey, PlistValue(std::move(records)));
 
-    std::vector<std::string> recorded = names();
-    if (std::find(recorded.begin(), recorded.end(), name) == recorded.end()) recorded.push_back(name);
-    PlistArray list;
-    for (const std::string& each : recorded) list.emplace_back(each);
-    store->setObject(namesKey, PlistValue(std::move(list)));
+        std::vector<std::string> recorded = names();
+        if (std::find(recorded.begin(), recorded.end(), name) == recorded.end()) recorded.push_back(name);
+        store->setObject(namesKey, PlistValue(nameArray(recorded)));
+    }
 
     if (context_.tileLedgerFailureInjected() || !store->synchronize()) {
         forgetOwnedTileHost(name);
+        if (holding()) flush(context_, *held_);
         return false;
     }
     return true;
 }
 
 void OwnedTileHostLedger::forgetOwnedTileHost(const std::string& name) {
+    if (holding()) {
+        Held& ledger = held();
+        std::erase(ledger.names, name);
+        ledger.homes.erase(name);
+        ledger.namesChanged = ledger.homesChanged = true;
+        return;
+    }
     const auto store = ledgerStore(context_);
     PlistArray list;
     for (const std::string& each : names())
@@ -71,8 +151,13 @@ void OwnedTileHostLedger::forgetOwnedTileHost(const std::string& name) {
 }
 
 std::vector<std::string> OwnedTileHostLedger::names() {
+    if (holding()) return held().names;
+    return storedNames();
+}
+
+std::vector<std::string> OwnedTileHostLedger::storedNames() {
     std::vector<std::string> out;
-    const auto value = ledgerStore(context_)->object(namesKey);
+    const PlistValue* value = ledgerStore(context_)->find(namesKey);
     const PlistArray* list = value ? value->asArray() : nullptr;
     if (!list) return out;
     for (const PlistValue& entry : *list)
@@ -81,21 +166,33 @@ std::vector<std::string> OwnedTileHostLedger::names() {
 }
 
 void OwnedTileHostLedger::writeNames(const std::vector<std::string>& recorded) {
-    PlistArray list;
-    for (const std::string& each : recorded) list.emplace_back(each);
-    ledgerStore(context_)->setObject(namesKey, PlistValue(std::move(list)));
+    if (holding()) {
+        Held& ledger = held();
+        if (replaceHeldNames(ledger, recorded)) flush(context_, ledger);
+        return;
+    }
+    ledgerStore(context_)->setObject(namesKey, PlistValue(nameArray(recorded)));
 }
 
 PlistDictionary OwnedTileHostLedger::homes() {
-    const auto value = ledgerStore(context_)->object(homesKey);
+    if (holding()) return held().homes;
+    return storedHomes();
+}
+
+PlistDictionary OwnedTileHostLedger::storedHomes() {
+    const PlistValue* value = ledgerStore(context_)->find(homesKey);
     const PlistDictionary* records = value ? value->asDictionary() : nullptr;
     return records ? *records : PlistDictionary{};
 }
 
 std::optional<OwnedTileHostLedger::Home> OwnedTileHostLedger::home(const std::string& name) {
-    const auto store = ledgerStore(context_);
-    const PlistValue* value = store->find(homesKey);
-    const PlistDictionary* records = value ? value->asDictionary() : nullptr;
+    const PlistDictionary* records = nullptr;
+    if (holding()) {
+        records = &held().homes;
+    } else {
+        const PlistValue* value = ledgerStore(context_)->find(homesKey);
+        records = value ? value->asDictionary() : nullptr;
+    }
     if (!records) return std::nullopt;
     const auto found = records->find(name);
     if (found == records->end() || !found->second.asDictionary()) return std::nullopt;
@@ -191,6 +288,30 @@ std::optional<WindowNumber> OwnedTileHostLedger::nativeCleanupWindow(const std::
     if (!home.nativeCleanup) return std::nullopt;
     if (lookUp(name) == SpaceId{0}) return std::nullopt;
     return home.window;
+}
+
+bool OwnedTileHostLedger::recordNativeHandoff(const std::string& name, SpaceId container) {
+    const auto store = ledgerStore(context_);
+    const auto mark = [&](PlistDictionary& records) {
+        PlistDictionary entry;
+        if (const auto found = records.find(name); found != records.end())
+            if (const PlistDictionary* existing = found->second.asDictionary()) entry = *existing;
+        entry.insert_or_assign("nativeCleanup", PlistValue(true));
+        entry.insert_or_assign("container", PlistValue(std::uint64_t{container}));
+        records.insert_or_assign(name, PlistValue(std::move(entry)));
+    };
+    if (holding()) {
+        // A home that grows is written through, with everything held.
+        Held& ledger = held();
+        mark(ledger.homes);
+        ledger.homesChanged = true;
+        flush(context_, ledger);
+    } else {
+        PlistDictionary records = homes();
+        mark(records);
+        store->setObject(homesKey, PlistValue(std::move(records)));
+    }
+    return !context_.tileLedgerFailureInjected() && store->synchronize();
 }
 
 }  // namespace kestrune

@@ -10,6 +10,7 @@
 #include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,42 @@ public:
         friend bool operator==(const Home&, const Home&) = default;
     };
 
-    explicit OwnedTileHostLedger(ProcessContext& context) : context_(context) {}
+    /// The ledger as a hold keeps it: a teardown of hundreds of hosts would
+    /// otherwise write both records whole once per host. Only what shrinks the
+    /// ledger waits in memory; whatever adds a name or a home writes everything
+    /// through at once, so the stored ledger always names every Space a crash
+    /// could leave behind. Owned by the manager; empty while no hold is open.
+    struct Held {
+        int depth = 0;
+        bool loaded = false;
+        std::vector<std::string> names;
+        PlistDictionary homes;
+        bool namesChanged = false;
+        bool homesChanged = false;
+        /// The names a deferred persistence owes, worked out when next read or
+        /// when the hold ends.
+        std::function<std::vector<std::string>()> owedNames;
+    };
+
+    /// While it lives, removals from the ledger wait; the last one to end
+    /// writes what changed, once.
+    class Hold {
+    public:
+        Hold(ProcessContext& context, Held& held);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        ProcessContext& context_;
+        Held& held_;
+    };
+
+    explicit OwnedTileHostLedger(ProcessContext& context, Held* held = nullptr) : context_(context), held_(held) {}
+
+    /// Under a hold: keeps `names` to be worked out later and answers true;
+    /// otherwise false, and the caller writes them now.
+    bool deferNames(std::function<std::vector<std::string>()> names);
 
     /// Records one host before its Space is made; true once durable. A record
     /// that cannot be made durable is rolled back.
@@ -64,9 +100,20 @@ public:
     /// The Space of that name: none when the lookup failed; 0 when there is no such Space.
     std::optional<SpaceId> lookUp(const std::string& name);
 
+    /// Marks the host handed to native full screen with its container; true once durable.
+    bool recordNativeHandoff(const std::string& name, SpaceId container);
+
 private:
+    bool holding() const { return held_ && held_->depth > 0; }
+    /// The held copy, loaded from the store on first use, with owed names settled.
+    Held& held();
+    /// Writes what the hold changed; the hold stays open.
+    static void flush(ProcessContext& context, Held& held);
+    PlistDictionary storedHomes();
+    std::vector<std::string> storedNames();
 
     ProcessContext& context_;
+    Held* held_ = nullptr;
 };
 
 }  // namespace kestrune

@@ -82,20 +82,25 @@ std::map<WindowNumber, bool> WindowManager::onscreenStates(std::span<const Windo
 // the containers handed to native full screen that still await clean-up.
 void WindowManager::persistOwnedTileHostNames() {
     noteStep("persistOwnedTileHostNames");
-    OwnedTileHostLedger ledger = ownedTileHostLedger();
-    std::vector<std::string> names;
-    const auto add = [&](const std::string& name) {
-        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    // Under a hold the names are worked out once, when next read or at its end.
+    const auto owned = [this] {
+        OwnedTileHostLedger ledger = ownedTileHostLedger();
+        std::vector<std::string> names;
+        std::set<std::string> seen;
+        const auto add = [&](const std::string& name) {
+            if (!name.empty() && seen.insert(name).second) names.push_back(name);
+        };
+        for (const auto& [window, host] : model.tileHosts.all()) add(host.name);
+        for (const auto& name : scratchpad().ownedHostNames()) add(name);
+        for (const auto& [name, space] : tileHosting.tilePendingDestruction) add(name);
+        for (const auto& name : ledger.names()) {
+            const auto home = ledger.home(name);
+            if (home && home->nativeCleanup) add(name);
+        }
+        return names;
     };
-    for (const auto& [window, host] : model.tileHosts.all()) add(host.name);
-    for (const auto& name : scratchpad().ownedHostNames()) add(name);
-    for (const auto& [name, space] : tileHosting.tilePendingDestruction) add(name);
-    const PlistDictionary homes = ledger.homes();
-    for (const auto& name : ledger.names()) {
-        const auto home = homes.find(name);
-        if (home != homes.end() && OwnedTileHostLedger::readHome(home->second).nativeCleanup) add(name);
-    }
-    ledger.writeNames(names);
+    OwnedTileHostLedger ledger = ownedTileHostLedger();
+    if (!ledger.deferNames(owned)) ledger.writeNames(owned());
 }
 
 bool WindowManager::retireDragCueSpace() {

@@ -50,6 +50,10 @@ std::vector<WindowNumber> WindowManager::teardownTileHosts(const std::set<Window
     missionControl.tileRecoveryCompletions.clear();
     if (tileHosting.tileOverviewHeld) scheduleTileRecovery(missionControl.tileOverviewGeneration, false, {});
 
+    // One ledger write for the whole teardown, not one per host and one per
+    // name the pass then finds gone: only removals wait, so what is stored
+    // meanwhile still names every container.
+    const OwnedTileHostLedger::Hold hold = holdOwnedTileHostLedger();
     std::vector<WindowNumber> hosted;
     for (const auto& [window, host] : model.tileHosts) hosted.push_back(window);
     for (WindowNumber window : hosted)

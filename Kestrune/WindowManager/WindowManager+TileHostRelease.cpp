@@ -45,16 +45,7 @@ void WindowManager::endTransitionOnDisplay(const std::string& displayUUID) {
 void WindowManager::recordNativeHandoff(TileHost& host) {
     host.nativeHandoff = true;
     tileHosting.nativeCleanupProbes.erase(host.space);
-    const auto store = context_.host().defaults().userDefaults().standard();
-    PlistDictionary homes = ownedTileHostLedger().homes();
-    PlistDictionary entry;
-    if (const auto found = homes.find(host.name); found != homes.end())
-        if (const PlistDictionary* existing = found->second.asDictionary()) entry = *existing;
-    entry.insert_or_assign("nativeCleanup", PlistValue(true));
-    entry.insert_or_assign("container", PlistValue(std::uint64_t{host.space}));
-    homes.insert_or_assign(host.name, PlistValue(std::move(entry)));
-    store->setObject(OwnedTileHostLedger::homesKey, PlistValue(std::move(homes)));
-    if (context_.tileLedgerFailureInjected() || !store->synchronize())
+    if (!ownedTileHostLedger().recordNativeHandoff(host.name, host.space))
         context_.logger().log(LogLevel::warn, "tileHost: native handoff record unconfirmed name=" + host.name);
 }
 

@@ -490,7 +490,9 @@ public:
     WindowServerWindowQueries windowQueries() { return WindowServerWindowQueries(context_); }
     std::optional<Rect> windowServerBounds(WindowNumber window);
     /// The owned-host ledger in the program's user defaults.
-    OwnedTileHostLedger ownedTileHostLedger() { return OwnedTileHostLedger(context_); }
+    OwnedTileHostLedger ownedTileHostLedger() { return OwnedTileHostLedger(context_, &tileHosting.ownedLedger); }
+    /// Holds the ledger's removals until it ends: one write for a whole teardown.
+    OwnedTileHostLedger::Hold holdOwnedTileHostLedger() { return {context_, tileHosting.ownedLedger}; }
     /// One read per recorded name, in the ledger's order.
     std::vector<ExitHandBackWarning::HostRead> ownedTileHostNames();
     ExitHandBackWarning::HostRead readOwnedTileHost(const std::string& name, Pid ownPid);

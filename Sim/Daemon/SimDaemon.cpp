@@ -486,6 +486,13 @@ std::vector<std::unique_ptr<asio::io_context>> socketContexts(unsigned threads) 
     return contexts;
 }
 
+/// The daemon's clocks are the machine's: a World whose scenario names no
+/// date starts its wall clock at the machine's, so that a date a command-line
+/// tool reads off the machine ("20m" from now) means the same to the program.
+void startOnMachineDate(World& world) {
+    world.state().clock.wall = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
 }  // namespace
 
 SimDaemon::SimDaemon(std::unique_ptr<World> world, DaemonOptions options)
@@ -493,6 +500,7 @@ SimDaemon::SimDaemon(std::unique_ptr<World> world, DaemonOptions options)
       acceptor_(*ios_.front()) {
     if (options_.seed) world_->state().session.uuidSeed = *options_.seed;
     world_->journal().setEnabled(options_.journal);
+    if (!options_.scenario.wallGiven) startOnMachineDate(*world_);
 }
 
 SimDaemon::~SimDaemon() {
@@ -647,7 +655,9 @@ void SimDaemon::replaceWorld(Scenario scenario) {
         client->host.reset();
     }
     options_.scenario = scenario;
+    const bool wallGiven = scenario.wallGiven;
     world_ = std::make_unique<World>(std::move(scenario));
+    if (!wallGiven) startOnMachineDate(*world_);
     if (options_.seed) world_->state().session.uuidSeed = *options_.seed;
     world_->journal().setEnabled(options_.journal);
     startClock();

@@ -184,7 +184,10 @@ public:
         if (auto* os = member(top, "os")) scenario.state.os = readOS(*os, memberPath(path, "os"));
         if (auto* appearance = member(top, "appearance"))
             scenario.state.appearance = readAppearance(*appearance, memberPath(path, "appearance"));
-        if (auto* clock = member(top, "clock")) scenario.state.clock = readClock(*clock, memberPath(path, "clock"));
+        if (auto* clock = member(top, "clock")) {
+            scenario.state.clock = readClock(*clock, memberPath(path, "clock"));
+            scenario.wallGiven = member(objectAt(*clock, memberPath(path, "clock")), "wall") != nullptr;
+        }
         if (auto* spaces = member(top, "spaces")) readSpaces(*spaces, memberPath(path, "spaces"), scenario);
         if (auto* displays = member(top, "displays")) readDisplays(*displays, memberPath(path, "displays"), scenario);
         if (auto* containers = member(top, "containers"))

@@ -49,6 +49,9 @@ struct Scenario {
     std::map<std::string, PlistDictionary, std::less<>> programDefaults;
     /// What the applications do by themselves, in the order given.
     std::vector<ScriptStep> script;
+    /// The scenario names the wall clock's date; otherwise a daemon, whose
+    /// clocks are the machine's, starts it at the machine's date.
+    bool wallGiven = false;
 
     /// Reads the file at `path`.
     static Result<Scenario, ScenarioError> read(const std::string& path);

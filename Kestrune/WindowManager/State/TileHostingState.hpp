@@ -5,6 +5,7 @@
 // the manager's watched fields.)
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
 #include "Kestrune/TileHosting/PassAppReadings.hpp"
 #include "Kestrune/TileHosting/PassStripFacts.hpp"
 #include "Kestrune/TileHosting/TabDragHold.hpp"
@@ -59,6 +60,8 @@ struct TileHostingState {
     std::int64_t tilePendingCleanupAttempts = 0;
     std::int64_t tileCleanupAttempts = 0;
     std::optional<WorkItem> tileCleanupRetry;
+    /// The owned-host ledger's removals held while a hold is open.
+    OwnedTileHostLedger::Held ownedLedger;
     /// A stale host's member whose frame could not be checked as it left its
     /// container: remembered, after it has left, until a retry confirms it.
     struct DeferredStaleFrame {

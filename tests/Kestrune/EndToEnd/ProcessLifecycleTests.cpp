@@ -1025,5 +1025,150 @@ TEST_F(ProcessLifecycle, ASignalAtAnyMomentOfASessionLeavesEveryWindowOnItsDeskt
     }
 }
 
+// A quiet session stopped by SIGTERM: the hosted windows are already inside
+// their displays, so the hand-back returns none and moves none; notes.md and
+// todo.md, tiled on Desktop 3, keep the native frame they share.
+TEST_F(ProcessLifecycle, AQuietSessionStoppedBySigtermKeepsEveryFrame) {
+    const pid_t app = startApp("logs");
+    ASSERT_FALSE(awaitSettled("logs").empty());
+    const Json before = listed();
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app), "status 0");
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("exited cleanly — no recovery") != std::string::npos; }))
+        << logOf("logs");
+    const std::string log = logOf("logs");
+    EXPECT_NE(log.find("exit: returned 0 window(s) on-screen in "), std::string::npos) << log;
+    const Json after = listed();
+    std::map<std::uint64_t, Json> framesBefore;
+    for (const Json& window : before["windows"]) framesBefore[window.value("id", 0ull)] = window["frame"];
+    for (const Json& window : after["windows"]) {
+        const auto id = window.value("id", 0ull);
+        if (!framesBefore.count(id)) continue;
+        EXPECT_EQ(window["frame"], framesBefore.at(id)) << "window " << id;
+    }
+    std::map<std::string, Json> byTitle;
+    for (const Json& window : after["windows"]) byTitle[window.value("title", "")] = window["frame"];
+    EXPECT_EQ(byTitle["notes.md"], byTitle["todo.md"]) << after.dump();
+    reapOthers({app}, 2.0);
+}
+
+// A snooze as a new user tries it on the daemon: the window is minimised at
+// once and listed as scheduled; with another application in front and its
+// Desktop shown, a jump of the clock past the deadline brings it back
+// un-minimised, and the list is empty. `kestrune recover` brings a snoozed
+// window back at once and answers without a failure text.
+TEST_F(ProcessLifecycle, ASnoozedWindowComesBackPastItsDeadlineAndOnRecover) {
+    const auto answer = [&](const std::string& words) {
+        const std::string command =
+            testBinaryDir() + "/kestrune --socket '" + dir() + "/data/Kestrune/control.sock' " + words + " 2>&1";
+        std::string text;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char chunk[4096];
+            while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
+            ::pclose(pipe);
+        }
+        return text;
+    };
+    // What the simulated Mac holds of the window (a list shows no minimised state).
+    const auto minimized = [&](std::uint64_t id) {
+        const Json state = Json::parse(daemon_->tool({"state", "--json"}).out, nullptr, false);
+        if (state.is_object() && state.contains("apps"))
+            for (const Json& app : state["apps"])
+                for (const Json& window : app.value("windows", Json::array()))
+                    if (window.value("id", 0ull) == id) return window.value("minimized", false);
+        return false;
+    };
+    const pid_t app = startApp("logs");
+    ASSERT_FALSE(awaitSettled("logs").empty());
+
+    const std::string snoozed = answer("window snooze 101 20m");
+    EXPECT_NE(snoozed.find("101"), std::string::npos) << snoozed;
+    EXPECT_TRUE(waitFor([&] { return minimized(101); }, 5)) << listed().dump();
+    EXPECT_NE(answer("window snoozes").find("scheduled"), std::string::npos) << logOf("logs");
+    ASSERT_EQ(daemon_->tool({"app", "activate", "com.example.calculator"}).status, 0);
+    ASSERT_EQ(daemon_->tool({"clock", "jump", "1200"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !minimized(101); }, 10)) << logOf("logs");
+    EXPECT_TRUE(waitFor([&] { return answer("window snoozes").find("101") == std::string::npos; }, 5))
+        << answer("window snoozes") << logOf("logs");
+
+    EXPECT_NE(answer("window snooze 102 1h").find("102"), std::string::npos);
+    EXPECT_TRUE(waitFor([&] { return minimized(102); }, 5)) << listed().dump();
+    const std::string recovered = answer("recover");
+    EXPECT_EQ(recovered.find("recovery unconfirmed"), std::string::npos) << recovered << logOf("logs");
+    EXPECT_TRUE(waitFor([&] { return !minimized(102); }, 5)) << listed().dump();
+    ::kill(app, SIGTERM);
+    reap(app);
+    reapOthers({app}, 2.0);
+}
+
+// The scratchpad with its Labs switch on, as a new user tries it: the focused
+// window goes into a container of its own and comes back from the shown
+// shelf; a quit with a hidden member returns it to its Desktop and leaves no
+// scratchpad container.
+TEST_F(ProcessLifecycle, AScratchpadMemberComesBackByItsCommandAndAtAQuit) {
+    const std::string shelfPrefix = hostPrefix + "scratchpad.";
+    ASSERT_EQ(daemon_->tool({"defaults", "write", "org.kestrune.Kestrune", "labsScratchpadEnabled", "true"}).status, 0);
+    const auto focused = [&]() -> std::optional<std::uint64_t> {
+        const std::string command = testBinaryDir() + "/kestrune --json --socket '" + dir() +
+                                    "/data/Kestrune/control.sock' window focused 2>/dev/null";
+        std::string text;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char chunk[4096];
+            while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
+            ::pclose(pipe);
+        }
+        const Json reply = Json::parse(text, nullptr, false);
+        if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object()) return std::nullopt;
+        const Json& data = reply["data"];
+        if (data.contains("windowID")) return data["windowID"].get<std::uint64_t>();
+        if (data.contains("window") && data["window"].is_object() && data["window"].contains("windowID"))
+            return data["window"]["windowID"].get<std::uint64_t>();
+        return std::nullopt;
+    };
+    // The windows in a scratchpad container.
+    const auto onShelf = [&] {
+        const Json list = listed();
+        std::set<std::uint64_t> shelves;
+        for (const Json& container : list["containers"])
+            if (container.value("name", "").rfind(shelfPrefix, 0) == 0) shelves.insert(container.value("id", 0ull));
+        std::set<std::uint64_t> out;
+        for (const Json& window : list["windows"])
+            for (const Json& space : window["spaces"])
+                if (shelves.count(space.get<std::uint64_t>())) out.insert(window.value("id", 0ull));
+        return out;
+    };
+    const auto shelfContainers = [&] {
+        std::size_t count = 0;
+        for (const Json& container : listed()["containers"])
+            count += container.value("name", "").rfind(shelfPrefix, 0) == 0;
+        return count;
+    };
+    const pid_t app = startApp("logs");
+    ASSERT_FALSE(awaitSettled("logs").empty());
+    const auto member = focused();
+    ASSERT_TRUE(member) << logOf("logs");
+
+    EXPECT_EQ(kestrune({"scratchpad", "move"}), 0);
+    EXPECT_TRUE(waitFor([&] { return onShelf() == std::set<std::uint64_t>{*member}; }, 10)) << listed().dump();
+    EXPECT_TRUE(waitFor([&] { return focused() && *focused() != *member; }, 5)) << "the Desktop's next window";
+    EXPECT_EQ(kestrune({"scratchpad", "toggle"}), 0);
+    EXPECT_TRUE(waitFor([&] { return focused() == member; }, 5)) << logOf("logs");
+    EXPECT_EQ(kestrune({"scratchpad", "move"}), 0);
+    EXPECT_TRUE(waitFor([&] { return onShelf().empty(); }, 10)) << listed().dump();
+    EXPECT_NE(logOf("logs").find("scratchpad: -wid=" + std::to_string(*member)), std::string::npos) << logOf("logs");
+
+    // Sent again and left hidden: the quit brings it back.
+    EXPECT_TRUE(waitFor([&] { return focused() == member; }, 5));
+    EXPECT_EQ(kestrune({"scratchpad", "move"}), 0);
+    EXPECT_TRUE(waitFor([&] { return onShelf() == std::set<std::uint64_t>{*member}; }, 10)) << listed().dump();
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app), "status 0");
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("exited cleanly — no recovery") != std::string::npos; }))
+        << logOf("logs");
+    EXPECT_EQ(shelfContainers(), 0u) << listed().dump();
+    expectOnDesktops({*member});
+    reapOthers({app}, 2.0);
+}
+
 }  // namespace
 }  // namespace kestrune

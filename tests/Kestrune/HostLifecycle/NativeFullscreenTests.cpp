@@ -51,11 +51,16 @@ TEST(FullscreenOwnership, AHostedWindowInFullScreenKeepsItsSlotAndIsResumedThere
     EXPECT_EQ(ids(program.canvas()->windows), before) << "the slot is kept";
     const auto tiled = ids(program.canvas()->tiledWindows());
     EXPECT_EQ(std::count(tiled.begin(), tiled.end(), 11), 0);
+    // Marked for the native clean-up, or already taken by the orphan pass the
+    // forgotten host scheduled, its container gone.
     const auto homes = program.run([](WindowManager& wm) { return wm.ownedTileHostLedger().homes(); });
-    ASSERT_TRUE(homes.count(host->name));
-    const PlistDictionary& record = *homes.at(host->name).asDictionary();
-    EXPECT_EQ(record.at("nativeCleanup"), PlistValue(true));
-    EXPECT_EQ(record.at("container"), PlistValue(std::uint64_t{container}));
+    if (homes.count(host->name)) {
+        const PlistDictionary& record = *homes.at(host->name).asDictionary();
+        EXPECT_EQ(record.at("nativeCleanup"), PlistValue(true));
+        EXPECT_EQ(record.at("container"), PlistValue(std::uint64_t{container}));
+    } else {
+        EXPECT_FALSE(program.onLane([&] { return program.world.container(container) != nullptr; }));
+    }
     // Hidden, or already destroyed by the release that forgetting the host runs.
     EXPECT_NE(program.onLane([&] {
                   const auto* made = program.world.container(container);

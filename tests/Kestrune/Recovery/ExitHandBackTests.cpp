@@ -202,6 +202,44 @@ TEST(ExitHandBack, ContainersNotReleasedAreNamedAndMakeTheHandBackUnconfirmed) {
     }
 }
 
+TEST(ExitHandBack, TheTeardownWritesTheLedgerOnceAndNamesEveryContainerUntilThen) {
+    HiddenHandBackProgram program;
+    std::vector<std::string> names;
+    for (const auto& [window, element, desktop, pid] :
+         {std::tuple{11u, 1u, 1u, 501}, std::tuple{13u, 3u, 2u, 501}, std::tuple{21u, 1u, 1u, 502}}) {
+        program.hostWindow(window, element, desktop, pid);
+        names.push_back("com.example.editor.tile-host." + std::to_string(window));
+    }
+    const auto stored = [&] {
+        return program.host->defaults().userDefaults().standard()->stringArray(OwnedTileHostLedger::namesKey)
+            .value_or(std::vector<std::string>{});
+    };
+    std::optional<std::vector<std::string>> midway;
+    int writes = 0;
+    bool counting = false;
+    program.run([&](WindowManager& wm) {
+        for (const std::string& name : names)
+            EXPECT_TRUE(wm.ownedTileHostLedger().recordOwnedTileHost(name, std::string(hostDisplay), 1, 11, 501));
+        wm.context().host().defaults().userDefaults().standard()->onChange = [&] { writes += counting; };
+        wm.collaborators.onStep = [&](const std::string& step) {
+            if (step == "teardownTileHosts") counting = true;
+            // Every host released, their destruction not yet confirmed: what a crash leaves.
+            if (step == "adoptOrphanTileHosts false" && counting && !midway) midway = stored();
+            if (step == "exitHandBackFrames") counting = false;
+        };
+        return true;
+    });
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.handBackForExit(false); }));
+    EXPECT_EQ(midway, names) << "every container stays recorded until the teardown ends";
+    EXPECT_EQ(writes, 2) << "the names and the homes, once each";
+    EXPECT_EQ(stored(), std::vector<std::string>{}) << "the destroyed containers are gone from it";
+    program.run([](WindowManager& wm) {
+        wm.context().host().defaults().userDefaults().standard()->onChange = nullptr;
+        wm.collaborators.onStep = nullptr;
+        return true;
+    });
+}
+
 TEST(ExitHandBack, TheLineCountsReturnedUnconfirmedAndLeftInPlaceWindows) {
     FramesProgram program(false);
     program.addFault(axFault("ax.setAttribute", {{"attribute", "AXPosition"}, {"window", "13"}}, "error:-25200"));

@@ -224,15 +224,18 @@ TEST(ScratchpadReturn, AContainerThatMayStillHoldAWindowStaysRecordedButTheRetur
     // anything about: it may still be listed there.
     program.fault("ws.copyWindowsWithOptionsAndTags", {{"options", "7"}}, "value:[99]", 2);
     program.fault("graphics.windowList", {{"options", "8"}}, "null", 2);
-    ASSERT_TRUE(program.run([](WindowManager& wm) { return wm.returnFromScratchpad(11); }));
+    // What the return leaves, before the orphan pass it schedules runs.
+    ASSERT_TRUE(program.now([](WindowManager& wm) { return wm.returnFromScratchpad(11); }));
     EXPECT_TRUE(program.logged("WARN  scratchpad: return to Desktop 1 unconfirmed wid=11"));
+    const auto names = program.now([](WindowManager& wm) { return wm.ownedTileHostLedger().names(); });
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "left for the orphan cleanup";
+    EXPECT_TRUE(program.now([&](WindowManager& wm) { return wm.context().skyLight().spaceName(container).has_value(); }))
+        << "not destroyed";
+    EXPECT_TRUE(program.now([](WindowManager& wm) { return wm.tileHosting.tileCleanupRetry.has_value(); }))
+        << "the orphan pass is due";
     EXPECT_EQ(program.desktopIDs(), (std::vector<WindowNumber>{21, 11, 12}));
     EXPECT_TRUE(program.shelfIDs().empty()) << "no longer a member";
     EXPECT_TRUE(program.backOnDesktop(11, container));
-    const auto names = program.ledgerNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "left for the orphan cleanup";
-    EXPECT_TRUE(program.run([&](WindowManager& wm) { return wm.context().skyLight().spaceName(container).has_value(); }))
-        << "not destroyed";
 }
 
 TEST(ScratchpadQuit, EveryMemberGoesBackAndABackdropDesktopStillHoldingAWindowIsKept) {

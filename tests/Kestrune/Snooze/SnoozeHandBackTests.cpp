@@ -63,6 +63,38 @@ TEST(SnoozeHandBack, leavesWhatItCannotConfirmAndDeletesWhatIsGone) {
     EXPECT_FALSE(p.logged(std::string("snooze native: id=") + secondID)) << "a quit process is not touched";
 }
 
+TEST(SnoozeHandBack, deletesEveryRecordOfAQuitProcessAndStoresThat) {
+    SnoozeProgram p;
+    save(p, {stored(p, AXElement{502, 3, 0}, firstID, Phase::scheduled, week),
+             stored(p, AXElement{502, 3, 0}, secondID, Phase::scheduled, week),
+             stored(p, AXElement{502, 3, 0}, "33333333-3333-3333-3333-333333333333", Phase::scheduled, week)});
+    p.world.quit(502);
+    EXPECT_TRUE(p.ask([&] { return p.controller->recoverSnoozes(); }));
+    EXPECT_TRUE(p.controller->records().empty());
+    EXPECT_EQ(p.storedText(), "[]");
+}
+
+TEST(SnoozeHandBack, waitsForTheUnminimiseAnApplicationAnimatesButNotForOneItIgnores) {
+    for (const bool ignores : {false, true}) {
+        SCOPED_TRACE(ignores ? "the application ignores the restore" : "the restore lands after 0.25 s");
+        SnoozeProgram p(snoozeScenario(ignores ? R"({ "minimizeDelay": 0, "minimize": "ignoresRestore" })"
+                                               : R"({ "minimizeDelay": 0.25 })"));
+        p.world.setMinimized(11, true);
+        save(p, {stored(p, notesElement, firstID, Phase::scheduled, week)});
+        const double start = p.world.uptime();
+        // The wait sleeps on the lane: the World's clock moves while it does.
+        std::optional<bool> recovered;
+        p.host->mainQueue().async([&] { recovered = p.controller->recoverSnoozes(); });
+        p.world.advanceUntil([&] { return recovered.has_value(); }, 5);
+        EXPECT_EQ(recovered, std::optional(!ignores));
+        EXPECT_LE(p.world.uptime() - start, WindowSnoozeController::restoreLandingSeconds + 0.1);
+        EXPECT_EQ(p.minimized(11), ignores);
+        EXPECT_EQ(p.controller->records().size(), ignores ? 1u : 0u);
+        EXPECT_TRUE(p.logged(ignores ? "snooze recovery: 1 pending, confirmed=false"
+                                     : "snooze recovery: 0 pending, confirmed=true"));
+    }
+}
+
 TEST(SnoozeHandBack, aStoreThatRefusesEverySaveUnminimisesNothing) {
     SnoozeProgram p;
     p.world.setMinimized(11, true);

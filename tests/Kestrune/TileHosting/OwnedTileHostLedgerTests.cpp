@@ -77,6 +77,51 @@ TEST(OwnedTileHostLedger, ANameIsRecordedOnceWithItsNewestHome) {
     EXPECT_EQ(program.count("defaults.synchronize"), before);
 }
 
+TEST(OwnedTileHostLedger, AHoldKeepsRemovalsBackButWritesANewNameAtOnce) {
+    LedgerProgram program;
+    for (const char* name : {"a", "b", "c"}) EXPECT_TRUE(program.record(name, std::nullopt, 0, 11, 501));
+    const auto stored = [&] {
+        std::vector<std::string> names;
+        if (const auto list = program.store()->stringArray(OwnedTileHostLedger::namesKey)) names = *list;
+        std::vector<std::string> homes;
+        if (const auto value = program.store()->object(OwnedTileHostLedger::homesKey))
+            for (const auto& [name, home] : *value->asDictionary()) homes.push_back(name);
+        return std::pair{names, homes};
+    };
+    using Names = std::vector<std::string>;
+    program.run([&](WindowManager& wm) {
+        int writes = 0;
+        program.store()->onChange = [&] { ++writes; };
+        {
+            const auto outer = wm.holdOwnedTileHostLedger();
+            {
+                const auto inner = wm.holdOwnedTileHostLedger();
+                wm.ownedTileHostLedger().forgetOwnedTileHost("a");
+            }
+            OwnedTileHostLedger ledger = wm.ownedTileHostLedger();
+            EXPECT_EQ(ledger.names(), (Names{"b", "c"})) << "the holder reads what it holds";
+            EXPECT_EQ(ledger.home("a"), std::nullopt);
+            EXPECT_EQ(stored(), std::pair(Names{"a", "b", "c"}, Names{"a", "b", "c"}))
+                << "a crash now leaves every name recorded";
+            EXPECT_EQ(writes, 0);
+            // Names owed by a deferred persistence are worked out when read.
+            EXPECT_TRUE(ledger.deferNames([] { return Names{"c"}; }));
+            EXPECT_TRUE(ledger.recordOwnedTileHost("d", std::nullopt, 0, 12, 501));
+            EXPECT_EQ(stored(), std::pair(Names{"c", "d"}, Names{"b", "c", "d"}))
+                << "a new name is written through, with what was held";
+            writes = 0;
+            ledger.forgetOwnedTileHost("c");
+            ledger.writeNames({"d"});
+            EXPECT_EQ(writes, 0);
+        }
+        EXPECT_EQ(writes, 2) << "the names and the homes, once each";
+        EXPECT_EQ(stored(), std::pair(Names{"d"}, Names{"b", "d"}));
+        EXPECT_FALSE(wm.ownedTileHostLedger().deferNames([] { return Names{}; })) << "no hold is open";
+        program.store()->onChange = nullptr;
+        return true;
+    });
+}
+
 TEST(OwnedTileHostLedger, TheFaultSwitchActsOnlyOnExactly1) {
     for (const auto& [value, recorded] : std::vector<std::pair<std::string, bool>>{{"1", false}, {"true", true},
                                                                                   {"0", true}, {"", true}}) {
