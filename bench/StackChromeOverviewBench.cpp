@@ -51,7 +51,8 @@ void BM_StackCovers(benchmark::State& state) {
         }
         CALLGRIND_STOP_INSTRUMENTATION;
     });
-    if (covers != static_cast<std::size_t>(count / 2)) state.SkipWithError("the covers are not the windows left");
+    if (covers != static_cast<std::size_t>(count / 2))
+        state.SkipWithError(("the covers are not the windows left: " + std::to_string(covers)).c_str());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(stack_chrome_overview_bench::BM_StackCovers)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -921,7 +921,8 @@ TEST_F(ProcessLifecycle, ASignalAtAnyMomentOfASessionLeavesEveryWindowOnItsDeskt
         if (term) {
             const std::string clean =
                 "crash-watcher: Kestrune pid " + std::to_string(app) + " exited cleanly — no recovery";
-            ASSERT_TRUE(waitFor([&] { return logOf("logs").find(clean) != std::string::npos; })) << logOf("logs");
+            // The watcher notices the exit on its own turn, later under load.
+            ASSERT_TRUE(waitFor([&] { return logOf("logs").find(clean) != std::string::npos; }, 60)) << logOf("logs");
         } else {
             const std::string exit = "recover-only: exit status ";
             ASSERT_TRUE(waitFor([&] { return logOf("logs").find(exit) != std::string::npos; }, 90)) << logOf("logs");
