@@ -247,6 +247,19 @@ void MinimapController::wireModel(MinimapModel& model, const std::string& displa
     model.onTileToMinimize = [table, displayUUID](WindowNumber window) {
         if (const auto* slots = table(); slots && slots->onTileToMinimize) slots->onTileToMinimize(displayUUID, window);
     };
+    // The header's chips.
+    model.onSelectFloat = [table, displayUUID](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onSelectFloat) slots->onSelectFloat(displayUUID, window);
+    };
+    model.onSelectMinimized = [table, displayUUID](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onSelectMinimized) slots->onSelectMinimized(displayUUID, window);
+    };
+    model.onUnsnooze = [table, displayUUID](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onUnsnooze) slots->onUnsnooze(displayUUID, window);
+    };
+    model.onUnhideApp = [table, displayUUID](Pid pid) {
+        if (const auto* slots = table(); slots && slots->onUnhideApp) slots->onUnhideApp(displayUUID, pid);
+    };
     model.onSendToScratchpad = [table](WindowNumber window) {
         if (const auto* slots = table(); slots && slots->onSendToScratchpad) slots->onSendToScratchpad({window});
     };

@@ -97,5 +97,32 @@ TEST(MinimapEdgeWiring, ADesktopSwitchBeforeTheReleaseOfAnEdgeDragResizesNothing
     EXPECT_FALSE(program.onSlot([](MinimapController::Slot& slot) { return slot.root->state.resizingIndex.has_value(); }));
 }
 
+// The header's chips act through the delegate's slots, with their display.
+TEST(MinimapChipWiring, EachChipsClickReachesItsSlotWithTheDisplay) {
+    EdgeProgram program;
+    std::vector<std::string> calls;
+    program.now([&](AppDelegate& d) {
+        // The controller's own copy of the delegate's table.
+        MinimapSlots& slots = d.minimap->callbacks;
+        const auto note = [&](const char* what) {
+            return [&calls, what](const std::string& display, auto id) {
+                calls.push_back(std::string(what) + " " + display + " " + std::to_string(id));
+            };
+        };
+        slots.onSelectFloat = note("float");
+        slots.onSelectMinimized = note("minimized");
+        slots.onUnsnooze = note("snoozed");
+        slots.onUnhideApp = note("hidden");
+        MinimapModel& model = *d.minimap->slots().at(edgeDisplay)->model;
+        model.onSelectFloat(11);
+        model.onSelectMinimized(12);
+        model.onUnsnooze(21);
+        model.onUnhideApp(501);
+    });
+    const std::string at = std::string(" ") + edgeDisplay + " ";
+    EXPECT_EQ(calls, (std::vector<std::string>{"float" + at + "11", "minimized" + at + "12", "snoozed" + at + "21",
+                                               "hidden" + at + "501"}));
+}
+
 }  // namespace
 }  // namespace kestrune
