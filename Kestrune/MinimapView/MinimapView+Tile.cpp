@@ -4,6 +4,7 @@
 #include "Kestrune/Overlays/HoverReporter.hpp"
 #include "Kestrune/Previews/WindowTile.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpBadge.hpp"
+#include "Kestrune/QuickJumpController/QuickJumpBadgeView.hpp"
 #include "Kestrune/Views/UX.hpp"
 #include "KestruneRules/Strip/StripResize.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
@@ -38,26 +39,8 @@ ViewNode tileLayer(Size size, double inset = 0) {
 }
 
 ViewNode tileJumpBadge(const QuickJumpBadge& badge, double width) {
-    ViewNode text;
-    text.kind = ViewNode::Kind::text;
-    ViewText label;
-    label.runs = {TextRun{*badge.label, QuickJumpBadge::fontSize, FontWeight::bold, 0, TextDesign::monospaced}};
     // A label of any length stays inside the tile.
-    label.maxWidth = std::max(0.0, width - 2 * QuickJumpBadge::outerPadding - 2 * QuickJumpBadge::horizontalPadding);
-    text.text = std::move(label);
-    text.foreground = ViewColor{1, 1, 1, 1};
-    ViewNode plate;
-    plate.kind = ViewNode::Kind::hstack;
-    plate.padding = {QuickJumpBadge::verticalPadding, QuickJumpBadge::horizontalPadding, QuickJumpBadge::verticalPadding,
-                     QuickJumpBadge::horizontalPadding};
-    ViewShape back;
-    back.kind = ShapeKind::roundedRect;
-    back.cornerRadius = QuickJumpBadge::cornerRadius;
-    back.fill = ViewColor{0, 0, 0, QuickJumpBadge::backgroundOpacity};
-    plate.backgrounds = {back};
-    plate.accessibility.label = badge.accessibilityLabel().value_or("");
-    plate.accessibility.identifier = badge.accessibilityIdentifier().value_or("");
-    plate.children.push_back(std::move(text));
+    ViewNode plate = quickJumpBadgePlate(badge, width);
     ViewNode row;
     row.kind = ViewNode::Kind::hstack;
     row.fillsWidth = true;

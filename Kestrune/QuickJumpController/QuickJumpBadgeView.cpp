@@ -4,8 +4,7 @@
 
 namespace kestrune {
 
-std::optional<ViewNode> quickJumpBadgeView(const QuickJumpBadge& badge, std::optional<double> maxWidth) {
-    if (!badge.isVisible()) return std::nullopt;
+ViewNode quickJumpBadgePlate(const QuickJumpBadge& badge, std::optional<double> maxWidth) {
     ViewNode text;
     text.kind = ViewNode::Kind::text;
     ViewText label;
@@ -26,6 +25,12 @@ std::optional<ViewNode> quickJumpBadgeView(const QuickJumpBadge& badge, std::opt
     plate.accessibility.label = badge.accessibilityLabel().value_or("");
     plate.accessibility.identifier = badge.accessibilityIdentifier().value_or("");
     plate.children.push_back(std::move(text));
+    return plate;
+}
+
+std::optional<ViewNode> quickJumpBadgeView(const QuickJumpBadge& badge, std::optional<double> maxWidth) {
+    if (!badge.isVisible()) return std::nullopt;
+    ViewNode plate = quickJumpBadgePlate(badge, maxWidth);
     ViewNode padded;
     padded.kind = ViewNode::Kind::hstack;
     padded.padding = {QuickJumpBadge::outerPadding, QuickJumpBadge::outerPadding, QuickJumpBadge::outerPadding,
