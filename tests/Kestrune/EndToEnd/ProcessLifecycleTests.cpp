@@ -1085,7 +1085,9 @@ TEST_F(ProcessLifecycle, ASnoozedWindowComesBackPastItsDeadlineAndOnRecover) {
     const std::string snoozed = answer("window snooze 101 20m");
     EXPECT_NE(snoozed.find("101"), std::string::npos) << snoozed;
     EXPECT_TRUE(waitFor([&] { return minimized(101); }, 5)) << listed().dump();
-    EXPECT_NE(answer("window snoozes").find("scheduled"), std::string::npos) << logOf("logs");
+    // The record reads "scheduled" once the minimise it asked for is confirmed.
+    EXPECT_TRUE(waitFor([&] { return answer("window snoozes").find("scheduled") != std::string::npos; }, 10))
+        << answer("window snoozes") << logOf("logs");
     ASSERT_EQ(daemon_->tool({"app", "activate", "com.example.calculator"}).status, 0);
     ASSERT_EQ(daemon_->tool({"clock", "jump", "1200"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return !minimized(101); }, 10)) << logOf("logs");
