@@ -260,6 +260,42 @@ void MinimapController::wireModel(MinimapModel& model, const std::string& displa
     model.onUnhideApp = [table, displayUUID](Pid pid) {
         if (const auto* slots = table(); slots && slots->onUnhideApp) slots->onUnhideApp(displayUUID, pid);
     };
+    // The strips' handles and reorders, and the scratchpad's pill.
+    model.onLaneHeight = [table](const SpaceKey& key, const LaneID& lane, double start, double fraction) {
+        if (const auto* slots = table(); slots && slots->onLaneHeight)
+            slots->onLaneHeight(lane, key.displayUUID, start, fraction);
+    };
+    model.onLaneFullHeight = [table](const SpaceKey& key, const LaneID& lane) {
+        if (const auto* slots = table(); slots && slots->onLaneFullHeight) slots->onLaneFullHeight(lane, key.displayUUID);
+    };
+    model.onStripReorder = [table](const StripReorderRequest& request, bool commit) {
+        const auto* slots = table();
+        return slots && slots->onStripReorder && slots->onStripReorder(request, commit);
+    };
+    model.canStripReorder = [table](const StripReorderRequest& request, bool commit) {
+        const auto* slots = table();
+        return slots && slots->canStripReorder && slots->canStripReorder(request, commit);
+    };
+    model.onFloatToTile = [table, displayUUID](WindowNumber window, std::int64_t index) {
+        if (const auto* slots = table(); slots && slots->onFloatToTile) slots->onFloatToTile(displayUUID, window, index);
+    };
+    model.onMinimizedToTile = [table, displayUUID](WindowNumber window, std::int64_t index) {
+        if (const auto* slots = table(); slots && slots->onMinimizedToTile)
+            slots->onMinimizedToTile(displayUUID, window, index);
+    };
+    model.onToggleScratchpad = [table, displayUUID] {
+        if (const auto* slots = table(); slots && slots->onToggleScratchpad) slots->onToggleScratchpad(displayUUID);
+    };
+    model.scratchpadMembers = [table] {
+        const auto* slots = table();
+        return slots && slots->scratchpadMembers ? slots->scratchpadMembers() : std::vector<WindowMenuItem>{};
+    };
+    model.onReturnFromScratchpad = [table](WindowNumber window) {
+        if (const auto* slots = table(); slots && slots->onReturnFromScratchpad) slots->onReturnFromScratchpad(window);
+    };
+    model.onReturnAllFromScratchpad = [table] {
+        if (const auto* slots = table(); slots && slots->onReturnAllFromScratchpad) slots->onReturnAllFromScratchpad();
+    };
     model.onSendToScratchpad = [table](WindowNumber window) {
         if (const auto* slots = table(); slots && slots->onSendToScratchpad) slots->onSendToScratchpad({window});
     };

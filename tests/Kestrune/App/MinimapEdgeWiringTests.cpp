@@ -124,5 +124,43 @@ TEST(MinimapChipWiring, EachChipsClickReachesItsSlotWithTheDisplay) {
                                                "hidden" + at + "501"}));
 }
 
+// The strips' handles, a float or minimised window dropped on the strip and
+// the scratchpad's pill act through the delegate's slots too.
+TEST(MinimapChipWiring, StripHandlesDropsAndTheScratchpadReachTheirSlots) {
+    EdgeProgram program;
+    std::vector<std::string> calls;
+    program.now([&](AppDelegate& d) {
+        MinimapSlots& slots = d.minimap->callbacks;
+        slots.onLaneHeight = [&](const LaneID& lane, const std::string& display, double, double fraction) {
+            calls.push_back("height " + lane.raw + " " + display + " " + std::to_string(fraction).substr(0, 4));
+        };
+        slots.onLaneFullHeight = [&](const LaneID& lane, const std::string& display) {
+            calls.push_back("full " + lane.raw + " " + display);
+        };
+        slots.onFloatToTile = [&](const std::string& display, WindowNumber window, std::int64_t index) {
+            calls.push_back("float " + display + " " + std::to_string(window) + "@" + std::to_string(index));
+        };
+        slots.onMinimizedToTile = [&](const std::string& display, WindowNumber window, std::int64_t index) {
+            calls.push_back("minimized " + display + " " + std::to_string(window) + "@" + std::to_string(index));
+        };
+        slots.onToggleScratchpad = [&](const std::string& display) { calls.push_back("shelf " + display); };
+        slots.onReturnFromScratchpad = [&](WindowNumber window) { calls.push_back("return " + std::to_string(window)); };
+        slots.onReturnAllFromScratchpad = [&] { calls.push_back("return all"); };
+        MinimapModel& model = *d.minimap->slots().at(edgeDisplay)->model;
+        const SpaceKey key{edgeDisplay, 1};
+        model.onLaneHeight(key, LaneID("a"), 0.5, 0.75);
+        model.onLaneFullHeight(key, LaneID("a"));
+        model.onFloatToTile(11, 2);
+        model.onMinimizedToTile(12, 0);
+        model.onToggleScratchpad();
+        model.onReturnFromScratchpad(21);
+        model.onReturnAllFromScratchpad();
+    });
+    const std::string display = edgeDisplay;
+    EXPECT_EQ(calls, (std::vector<std::string>{"height a " + display + " 0.75", "full a " + display,
+                                               "float " + display + " 11@2", "minimized " + display + " 12@0",
+                                               "shelf " + display, "return 21", "return all"}));
+}
+
 }  // namespace
 }  // namespace kestrune
