@@ -50,6 +50,9 @@ void AppDelegate::handleTerminationSignal(ProcessContext& context, ApplicationPr
 
 void AppDelegate::terminationFallback(ProcessContext& context, ApplicationProcess& application,
                                       const std::shared_ptr<StepRecorder>& steps) {
+    // The hand-back did not confirm in time: the crash watcher, which gets no
+    // confirmation byte, launches the recovery instance after this exit.
+    context.logger().log(LogLevel::warn, "termination: hand-back unconfirmed after 5.0 s, exiting");
     if (context.launchStarted()) {
         // SIGALRM's default action ends the process should the restore hang.
         application.alarm(2);

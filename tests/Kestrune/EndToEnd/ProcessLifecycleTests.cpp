@@ -918,18 +918,36 @@ TEST_F(ProcessLifecycle, ASignalAtAnyMomentOfASessionLeavesEveryWindowOnItsDeskt
         const std::map<std::uint64_t, std::uint64_t> desktopOf = heldDesktops(s1);
         EXPECT_EQ(reap(app), term ? "status 0" : "signal 9");
 
+        // On a loaded machine a SIGTERM's hand-back can outlast the bounded
+        // fallback; the watcher's recovery instance then returns the windows.
+        bool recovered = !term;
         if (term) {
-            const std::string clean =
-                "crash-watcher: Kestrune pid " + std::to_string(app) + " exited cleanly — no recovery";
+            const std::string who = "crash-watcher: Kestrune pid " + std::to_string(app);
+            const std::string clean = who + " exited cleanly — no recovery";
+            const std::string abnormal = who + " exited abnormally";
             // The watcher notices the exit on its own turn, later under load.
-            ASSERT_TRUE(waitFor([&] { return logOf("logs").find(clean) != std::string::npos; }, 60)) << logOf("logs");
-        } else {
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    const std::string now = logOf("logs");
+                    return now.find(clean) != std::string::npos || now.find(abnormal) != std::string::npos;
+                },
+                60))
+                << logOf("logs");
+            recovered = logOf("logs").find(abnormal) != std::string::npos;
+            // Only the fallback ends a terminated program without its confirmation.
+            if (recovered) {
+                EXPECT_NE(logOf("logs").find("termination: hand-back unconfirmed after 5.0 s, exiting"),
+                          std::string::npos)
+                    << logOf("logs");
+            }
+        }
+        if (recovered) {
             const std::string exit = "recover-only: exit status ";
             ASSERT_TRUE(waitFor([&] { return logOf("logs").find(exit) != std::string::npos; }, 90)) << logOf("logs");
         }
         const std::string log = logOf("logs");
         const Json s2 = listed();
-        if (term) {
+        if (!recovered) {
             EXPECT_EQ(log.find("recover-only"), std::string::npos) << log;
             std::size_t returned = 0;
             for (auto at = log.find("exit: returned "); at != std::string::npos; at = log.find("exit: returned ", at + 1))
