@@ -106,6 +106,10 @@ void HiddenAppHandBack::handBackApp(const RunningApp& app, std::vector<TileHost>
         HiddenHandBack::unhideAction(stillHidden, staged, !releasedToShowing.empty(), planned, current);
 
     if (action == HiddenHandBack::UnhideAction::skip) {
+        // Windows already staged out of their containers would stay on a
+        // Desktop not their own, while the containers are reported kept: a
+        // still-hidden application's go back into them for a later hand-back.
+        if (stillHidden && !released.empty()) rehostHiddenWindows(released, plan.staging);
         keepHosted();
         return;
     }

@@ -133,6 +133,24 @@ TEST(HiddenHandBack, TheUserTakesTheApplicationBack) {
     }
 }
 
+// The user switches Desktops while the windows are staged: nothing is
+// cycled, and a window staged out of sight goes back into its container, so
+// that it is kept where the containers are reported kept, not left on a
+// Desktop that is not its own.
+TEST(HiddenHandBack, ADesktopSwitchDuringStagingPutsTheStagedWindowsBack) {
+    HiddenHandBackProgram program(hiddenHandBackScenario("[1, 2, 3]", "{}"));
+    const SpaceId container = program.hostWindow(11, 1, 1);
+    program.world.hide(501);
+    program.world.app(501)->latency = 0.02;
+    program.world.scheduler().post(program.world.worldLane(), 0.01, [&] { program.world.switchDesktop(3); });
+    EXPECT_EQ(program.handBack(), std::set<WindowNumber>{11});
+    EXPECT_TRUE(program.hiddenWrites().empty());
+    EXPECT_EQ(program.spacesOf(11), std::vector<SpaceId>{container});
+    const auto host = program.run([](WindowManager& wm) { return wm.model.tileHosts.at(11); });
+    EXPECT_TRUE(host.hidden && host.admitted);
+    EXPECT_TRUE(program.hidden());
+}
+
 TEST(HiddenHandBack, ARehostPutsAReleasedWindowBackOnlyFromItsStagingDesktop) {
     for (const SpaceId staging : {SpaceId{2}, SpaceId{1}}) {
         HiddenHandBackProgram program;
