@@ -105,16 +105,18 @@ void HiddenAppHandBack::handBackApp(const RunningApp& app, std::vector<TileHost>
     const auto action =
         HiddenHandBack::unhideAction(stillHidden, staged, !releasedToShowing.empty(), planned, current);
 
+    // Kept hidden means in their containers: a window already staged out of
+    // its own would stay on a Desktop not its own, the staging one, while its
+    // container is reported kept and later recovered empty. So every released
+    // window of a still-hidden application goes back, not only those staged
+    // onto a Desktop that now shows.
     if (action == HiddenHandBack::UnhideAction::skip) {
-        // Windows already staged out of their containers would stay on a
-        // Desktop not their own, while the containers are reported kept: a
-        // still-hidden application's go back into them for a later hand-back.
         if (stillHidden && !released.empty()) rehostHiddenWindows(released, plan.staging);
         keepHosted();
         return;
     }
     if (action == HiddenHandBack::UnhideAction::rehost) {
-        rehostHiddenWindows(current ? releasedToShowing : released, plan.staging);
+        rehostHiddenWindows(released, plan.staging);
         keepHosted();
         return;
     }

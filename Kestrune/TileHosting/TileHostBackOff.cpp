@@ -71,8 +71,12 @@ void TileHostBackOff::backOffUnconfirmedPlacement(WindowNumber window, std::stri
         strong->tileHosting.tileBackoffWake.erase(window);
         strong->scheduleRefresh(false, false, 0);
     });
+    // Released, the window no longer shows through its container: its zones
+    // go now, as they do when a host is forgotten.
+    const bool zoned = hasPointerZone(window);
     if (!manager_.releaseTileHost(window))
         context.logger().log(LogLevel::warn, "tileHost: release after refusal failed wid=" + std::to_string(window));
+    if (zoned) manager_.publishEdgeZones();
     context.logger().log(LogLevel::warn, "tileHost: unconfirmed placement backed off wid=" + std::to_string(window) +
                                              " reason=" + std::string(reason) +
                                              " retry=" + std::to_string(static_cast<std::int64_t>(delay)) + "s");

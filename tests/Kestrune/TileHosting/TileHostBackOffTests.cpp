@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 // Forgetting and pruning tile hosts, pauses of a desktop and back-off of a window.
@@ -32,6 +33,27 @@ TEST(TileHostBackOff, BackOffsOfOneWindowLogEachLongerRetry) {
         EXPECT_FALSE(wm.model.tileHosts.at(11).admitted) << "released";
         EXPECT_EQ(wm.tileHosting.tileWindowCooldown.at(11).delay, 60);
         EXPECT_TRUE(wm.tileHosting.tileBackoffWake.count(11));
+        return true;
+    });
+}
+
+// A window backed off shows no longer through its container: its pointer
+// zones go with the release, not at some later publication.
+TEST(TileHostBackOff, ABackedOffWindowKeepsNoPointerZone) {
+    HostedStripProgram program;
+    program.refresh();
+    program.now([](WindowManager& wm) {
+        wm.publishEdgeZones();
+        const auto named = [&wm](WindowNumber window) {
+            const auto of = [window](const auto& zone) { return zone.wid == window; };
+            const auto& state = wm.tileHosting;
+            return std::any_of(state.edgeZones.begin(), state.edgeZones.end(), of) ||
+                   std::any_of(state.titleZones.begin(), state.titleZones.end(), of) ||
+                   state.edgeChordWindows.count(window) != 0;
+        };
+        EXPECT_TRUE(named(11)) << "zoned while admitted";
+        wm.backOffUnconfirmedPlacement(11, "test");
+        EXPECT_FALSE(named(11));
         return true;
     });
 }

@@ -7,6 +7,7 @@
 #include "tests/TestPaths.hpp"
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -58,9 +59,12 @@ inline std::string readWhole(const std::string& path) {
     return text.str();
 }
 
-/// Runs the tool with `args` (no shell), its output captured through files.
+/// Runs the tool with `args` (no shell), its output captured through files
+/// of its own, so that runs from several threads do not write over each other.
 inline ToolRun runTool(const std::vector<std::string>& args, const std::string& scratch) {
-    const std::string out = scratch + "/out.txt", err = scratch + "/err.txt";
+    static std::atomic<unsigned> runs{0};
+    const std::string run = std::to_string(runs.fetch_add(1));
+    const std::string out = scratch + "/out." + run + ".txt", err = scratch + "/err." + run + ".txt";
     pid_t child = ::fork();
     if (child == 0) {
         int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -77,7 +81,10 @@ inline ToolRun runTool(const std::vector<std::string>& args, const std::string& 
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readWhole(out), readWhole(err)};
+    ToolRun result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readWhole(out), readWhole(err)};
+    ::unlink(out.c_str());
+    ::unlink(err.c_str());
+    return result;
 }
 
 class DaemonProcess {
