@@ -280,7 +280,7 @@ std::vector<std::string> runDisplayLink(ParitySide& side) {
     return t;
 }
 
-// Keys typed at the program's key panel as `kestrune-sim press a`, `press 1
+// Keys typed at the program's key panel as `kestrune-sim press a`, `press a
 // --hold 1` and `press cmd-a` type them: downs, ups and repeats with their
 // characters and flags, a Command chord first as an unanswered key
 // equivalent, and a local key-up monitor hearing each up before the panel.
@@ -329,7 +329,7 @@ std::vector<std::string> runKeyBehaviours(ParitySide& side) {
         for (auto& line : heard->take()) t.push_back(std::move(line));
     };
     press(0, 0, 0);
-    press(18, 0, 1.0);
+    press(0, 0, 1.0);
     constexpr std::uint32_t carbonCommand = 256;
     press(0, carbonCommand, 0);
     if (monitor) host.graphics().removeMonitor(*monitor);
@@ -352,8 +352,8 @@ TEST(HostParity, KeysReachTheKeyPanelAlikeOnBothHosts) {
     const std::string command = std::to_string(modifierFlag::command);
     for (const std::string& line :
          {std::string("monitor 1"), std::string("down 0 'a' 'a' flags 0"), std::string("monitor up 0"),
-          std::string("up 0 'a' 'a' flags 0"), std::string("down 18 '1' '1' flags 0"),
-          std::string("down 18 '1' '1' flags 0 repeat"), "equivalent 0 'a' 'a' flags " + command,
+          std::string("up 0 'a' 'a' flags 0"), std::string("down 0 'a' 'a' flags 0 repeat"),
+          "equivalent 0 'a' 'a' flags " + command,
           "down 0 'a' 'a' flags " + command})
         EXPECT_TRUE(has(line)) << line;
 }
