@@ -7,11 +7,27 @@
 // same forty windows (which writes their translations), and the tick of 500
 // windows against that of 50. Entry and exit are timed apart, the other half
 // of the round trip paused, against scroll_tick_bench's hosted full apply.
+// With 40 hosted windows and the overview open, each held against a 120 Hz
+// frame: one gesture step while the camera already moves (1/20, and a
+// quarter of the moving tick of the same run), one arrow key (1/100), a label
+// refresh (1/40; /0 the overview's own labels, /1 Quick Jump's) and the
+// main-thread part of a settle report (1/10: the reads gathered and the
+// read-back started, and the lines of the frames it brings formatted).
 
 #include "bench/ManagerBenchProcess.hpp"
 
+#include "Kestrune/QuickJumpController/QuickJumpController.hpp"
+#include "Kestrune/Store/ConfigStore.hpp"
+#include "Kestrune/ZoomOverview/ZoomOverlayPanel.hpp"
+#include "Kestrune/ZoomOverview/ZoomOverlayView.hpp"
+#include "Kestrune/ZoomOverview/ZoomReadBack.hpp"
+#include "KestruneRules/JSON/JSONValue.hpp"
+
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <set>
 
 namespace zoom_frame_bench {
 
@@ -128,6 +144,142 @@ void roundTrip(benchmark::State& state, bool entry) {
 void BM_ZoomEntry(benchmark::State& state) { roundTrip(state, true); }
 void BM_ZoomExit(benchmark::State& state) { roundTrip(state, false); }
 
+/// The program of 40 hosted windows with the overview open and its camera
+/// moving toward the board's fit.
+struct OpenProgram : Program {
+    OpenProgram() : Program(40) {
+        ok = admittedHosts() == 40 && enter() && items() == 40;
+        movingTick(true);
+    }
+    /// Turns the target away from the camera's scale, so it still moves.
+    void keepMoving() {
+        now([&](WindowManager& wm) {
+            ZoomSession& session = *wm.zoom;
+            const double fit = session.board.fitScale();
+            session.targetScale = session.camera.scale > (fit + 1) / 2 ? fit : 1;
+        });
+    }
+    bool ok = false;
+};
+
+void BM_ZoomGestureStep(benchmark::State& state) {
+    OpenProgram program;
+    if (!program.ok) state.SkipWithError("the overview did not open on 40 hosted windows");
+    std::size_t turn = 0;
+    int used = 0;
+    program.now([](WindowManager& wm) { wm.zoomGesture("bench", std::nullopt, std::nullopt, -0.05, Point{702, 450}); });
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.keepMoving();
+        state.ResumeTiming();
+        // Two points apart, so each step takes a new anchor.
+        const bool out = turn++ % 2 == 0;
+        const Point at{out ? 700.0 : 704.0, 450};
+        program.now([&](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            used += wm.zoomGesture("bench", std::nullopt, std::nullopt, out ? -0.05 : 0.05, at);
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
+    }
+    if (used != static_cast<int>(state.iterations())) state.SkipWithError("a gesture step was not used");
+    if (program.items() == 0) state.SkipWithError("a step left the overview");
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ZoomArrowKey(benchmark::State& state) {
+    OpenProgram program;
+    if (!program.ok) state.SkipWithError("the overview did not open on 40 hosted windows");
+    std::size_t turn = 0;
+    // Right, then left, then right again: two windows take turns. One pair
+    // first, outside the count (the log's first lines).
+    std::set<std::uint32_t> selected;
+    program.now([](WindowManager& wm) {
+        wm.zoomKey(ZoomNavigation::Right{});
+        wm.zoomKey(ZoomNavigation::Left{});
+    });
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        const ZoomNavigation::Key key =
+            turn++ % 2 ? ZoomNavigation::Key{ZoomNavigation::Left{}} : ZoomNavigation::Key{ZoomNavigation::Right{}};
+        program.now([&](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            wm.zoomKey(key);
+            CALLGRIND_STOP_INSTRUMENTATION;
+            if (wm.zoom && wm.zoom->selection) selected.insert(*wm.zoom->selection);
+        });
+    }
+    if (selected.size() < std::min<std::size_t>(2, state.iterations())) state.SkipWithError("no key moved the selection");
+    state.SetItemsProcessed(state.iterations());
+}
+
+/// /0: Quick Jump switched off, the overview labels the board itself;
+/// /1: Quick Jump's labels of the desktop, as the delegate's snapshot gives them.
+void BM_ZoomLabelRefresh(benchmark::State& state) {
+    OpenProgram program;
+    if (!program.ok) state.SkipWithError("the overview did not open on 40 hosted windows");
+    const bool quickJump = state.range(0) != 0;
+    std::size_t labels = 0;
+    program.now([&](WindowManager& wm) {
+        wm.collaborators.onZoomChordsReserved = [](const std::set<KeyChord>&) {};
+        if (!quickJump) wm.context().configStore().set("general.quick-jump-enabled", JSONValue(false));
+        std::weak_ptr<WindowManager> weak = wm.weak_from_this();
+        wm.quickJump().snapshot = [weak](const SpaceKey& key, const std::set<int>& available) {
+            const auto self = weak.lock();
+            return self ? self->quickJumpTargets(key.displayUUID, key.spaceID, available, nullptr, [] { return true; })
+                        : std::nullopt;
+        };
+        // The first refresh measures every label's badge, outside the count.
+        wm.refreshQuickJumpLabels();
+    });
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        program.now([&](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            wm.refreshQuickJumpLabels();
+            CALLGRIND_STOP_INSTRUMENTATION;
+            labels = wm.zoom->overlay->view->labels.size();
+        });
+    }
+    if (labels == 0) state.SkipWithError("no labels");
+    state.counters["labels"] = static_cast<double>(labels);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ZoomSettleReport(benchmark::State& state) {
+    OpenProgram program;
+    if (!program.ok) state.SkipWithError("the overview did not open on 40 hosted windows");
+    std::map<std::uint32_t, Rect> frames;
+    program.now([&](WindowManager& wm) {
+        std::vector<ZoomObservedRead> reads;
+        for (const auto& [window, saved] : wm.zoom->saved)
+            if (auto read = zoomObservedRead(saved, wm.model.tileHosts)) reads.push_back(*read);
+        frames = observedZoomFrames(wm.context().spaceMover(), reads);
+    });
+    if (frames.size() != 40) state.SkipWithError("not every container read back");
+    program.now([&](WindowManager& wm) { wm.logZoomSettled(*wm.zoom, frames, false); });
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        program.now([&](WindowManager& wm) {
+            ZoomSession& session = *wm.zoom;
+            const ZoomSession copy = session;
+            CALLGRIND_START_INSTRUMENTATION;
+            wm.reportZoomSettled(session, true, true);
+            wm.logZoomSettled(copy, frames, false);
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
+        // The read-back and the lines it brings back, off the count.
+        state.PauseTiming();
+        program.world.advance(0);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(zoom_frame_bench::BM_ZoomGestureStep)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(zoom_frame_bench::BM_ZoomArrowKey)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(zoom_frame_bench::BM_ZoomLabelRefresh)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(zoom_frame_bench::BM_ZoomSettleReport)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(zoom_frame_bench::BM_ZoomMovingTick)
     ->Arg(40)
     ->Arg(50)

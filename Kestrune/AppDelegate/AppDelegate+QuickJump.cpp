@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <variant>
 // Quick jump and the key bindings: the switcher's reserved chords, the
 // bindings' changes, and the snapshots and captures quick jump runs on.
 
@@ -203,9 +204,10 @@ std::optional<QuickJumpSnapshot> AppDelegate::quickJumpCapture(const std::set<in
     }
     if (const auto& zoom = windowManager->zoom) {
         const SpaceKey key = zoom->key;
-        return windowManager->quickJumpTargets(key.displayUUID, key.spaceID, available, nullptr, [weak, key] {
+        const int generation = zoom->generation;
+        return windowManager->quickJumpTargets(key.displayUUID, key.spaceID, available, nullptr, [weak, generation] {
             auto self = weak.lock();
-            return self && self->windowManager->zoom && self->windowManager->zoom->key == key;
+            return self && self->windowManager->zoom && self->windowManager->zoom->generation == generation;
         });
     }
     const auto display = DisplayInfo::underPointer(context_.displayModel());
@@ -222,8 +224,8 @@ std::optional<QuickJumpSnapshot> AppDelegate::quickJumpCapture(const std::set<in
 }
 
 bool AppDelegate::quickJumpNavigationAllowed() {
-    // The zoom overview's camera and arrival come with it; until then no
-    // session is zoomed out to stay.
-    return false;
+    // Typed labels jump only on a zoomed-out board that is not already leaving.
+    const auto& zoom = windowManager->zoom;
+    return zoom && zoom->camera.scale < 1 && std::holds_alternative<ZoomSession::Arrival::Stay>(zoom->arrival);
 }
 }  // namespace kestrune

@@ -8,9 +8,17 @@
 namespace kestrune {
 
 std::string formatRect(const Rect& rect) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%.1f,%.1f,%.1f,%.1f", rect.minX(), rect.minY(), rect.width(), rect.height());
-    return text;
+    // As "%.1f" each, by to_chars: the overview's settle report writes
+    // hundreds of these per report, and printf's exact decimal conversion is
+    // most of its cost.
+    char text[1400];
+    char* at = text;
+    char* const end = text + sizeof text;
+    for (const double value : {rect.minX(), rect.minY(), rect.width(), rect.height()}) {
+        if (at != text) *at++ = ',';
+        at = std::to_chars(at, end - 1, value, std::chars_format::fixed, 1).ptr;
+    }
+    return std::string(text, at);
 }
 
 std::string formatSpaceList(const std::optional<std::vector<SpaceId>>& spaces) {

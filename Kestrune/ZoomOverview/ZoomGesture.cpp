@@ -34,8 +34,10 @@ bool ZoomOverviewDriver::gesture(const std::string& label, std::optional<ZoomRes
         }
         if (!manager_.zoom) return manager_.zoomOverview.activation.pendingZoomActivation.has_value();
     }
-    ZoomSession s = *manager_.zoom;
-    if (!s.displayFrame.contains(point)) return false;
+    if (!manager_.zoom->displayFrame.contains(point)) return false;
+    // Changed in place: nothing below bails out or reads the session before
+    // it is whole again, and a step comes with every wheel event of a pinch.
+    ZoomSession& s = *manager_.zoom;
     const auto* toward = std::get_if<ZoomSession::Motion::Toward>(&s.motion);
     const double base = toward ? s.camera.scale : s.targetScale;
     const auto* anchored = std::get_if<ZoomSession::Motion::Anchored>(&s.motion);
@@ -58,7 +60,6 @@ bool ZoomOverviewDriver::gesture(const std::string& label, std::optional<ZoomRes
     std::snprintf(line, sizeof line, "zoom: gesture log=%.3f target=%.3f point=%.0f,%.0f ", logDelta, s.targetScale,
                   point.x, point.y);
     log(line + label);
-    manager_.zoom = s;
     startTicker(s);
     if (atRest) manager_.zoomTick();
     return true;
@@ -85,8 +86,8 @@ void ZoomOverviewDriver::flyToward(ZoomSession& s, const ZoomOverview::Camera& c
     s.arrival = std::move(arrival);
     s.anchor.reset();
     s.lastActivity = manager_.context().host().processInfo().uptime();
-    manager_.zoom = s;
-    startTicker(s);
+    manager_.zoom = std::move(s);
+    startTicker(*manager_.zoom);
 }
 
 }  // namespace kestrune

@@ -51,14 +51,15 @@ void ZoomOverviewDriver::refreshLabels() {
         if (s.overlay->view) s.overlay->view->labels = std::move(labels);
         manager_.updateZoomOverlay(s.layout, s.selection, *s.overlay);
     }
-    manager_.zoom = s;
+    manager_.zoom = std::move(s);
     if (!own) return;
+    const auto& jumps = manager_.zoom->jumps;
     std::string map;
-    for (const auto& [index, window] : zoomJumpOrder(s.jumps)) {
+    for (const auto& [index, window] : zoomJumpOrder(jumps)) {
         if (!map.empty()) map += ",";
         map += std::to_string(window) + ":" + std::string(ZoomOverview::jumpKeys[static_cast<std::size_t>(index)]);
     }
-    log("zoom: labels n=" + std::to_string(pairs.size()) + " keys=" + std::to_string(s.jumps.size()) +
+    log("zoom: labels n=" + std::to_string(pairs.size()) + " keys=" + std::to_string(jumps.size()) +
         " chord=none map=" + map);
 }
 

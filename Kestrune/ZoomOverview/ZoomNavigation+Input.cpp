@@ -68,10 +68,11 @@ bool ZoomOverviewDriver::step(bool zoomIn) {
     else
         s.arrival = ZoomSession::Arrival::Stay{};
     s.lastActivity = now;
-    manager_.zoom = s;
-    startTicker(s);
+    const double target = s.targetScale;
+    manager_.zoom = std::move(s);
+    startTicker(*manager_.zoom);
     char note[48];
-    std::snprintf(note, sizeof note, "zoom target %.3f", s.targetScale);
+    std::snprintf(note, sizeof note, "zoom target %.3f", target);
     manager_.notes.lastActionNote = note;
     return true;
 }
@@ -119,7 +120,7 @@ void ZoomOverviewDriver::key(const ZoomNavigation::Key& key) {
     s.selection = next;
     if (s.overlay) manager_.showZoomSelection(next, *s.overlay);
     log("zoom: select wid=" + std::to_string(*next));
-    manager_.zoom = s;
+    manager_.zoom = std::move(s);
 }
 
 void ZoomOverviewDriver::pan(Vector by) {
@@ -138,8 +139,8 @@ void ZoomOverviewDriver::pan(Vector by) {
     s.anchor.reset();
     s.dirty = true;
     s.lastActivity = manager_.context().host().processInfo().uptime();
-    manager_.zoom = s;
-    startTicker(s);
+    manager_.zoom = std::move(s);
+    startTicker(*manager_.zoom);
 }
 
 void ZoomOverviewDriver::hover(Point at) {
@@ -150,7 +151,7 @@ void ZoomOverviewDriver::hover(Point at) {
     ZoomSession s = *manager_.zoom;
     s.selection = window;
     if (s.overlay) manager_.showZoomSelection(window, *s.overlay);
-    manager_.zoom = s;
+    manager_.zoom = std::move(s);
 }
 
 bool ZoomOverviewDriver::dragBegins(Point at) {

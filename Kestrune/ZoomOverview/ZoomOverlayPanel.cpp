@@ -50,10 +50,10 @@ std::shared_ptr<ZoomOverlayPanel> ZoomOverlayPanel::make(Services services, cons
         if (const auto self = weak.lock(); self && self->onPan) self->onPan(by);
     };
     Panels& panels = services.panels;
-    // The application's appearance: the input panel has none of its own,
-    // so it answers the system's (the overlay itself is always dark).
-    const PanelId inputID = panel->input->id();
-    view->darkAppearance = [&panels, inputID] { return panels.darkAppearance(inputID); };
+    // The application's appearance is the system's (the overlay panel itself
+    // is always dark, so it is not the one asked).
+    Workspace& workspace = services.workspace;
+    view->darkAppearance = [&workspace] { return workspace.appearance().dark; };
     view->scale = [&panels, id] { return panels.backingScale(id); };
     panel->view = view;
     panels.setTracking(id, ZoomOverlayView::trackingOptions);

@@ -145,7 +145,8 @@ void ZoomOverlayView::drawBadges(cairo_t* cr, const Rect& dirty) {
     if (!badges_) return;
     const bool dark = darkAppearance && darkAppearance();
     const bool cached = !switches_ || switches_->isOn(BenchSwitch::zoombadgecache);
-    const double pixels = scale ? scale() : 1;
+    double pixels = scale ? scale() : 1;
+    if (!std::isfinite(pixels) || pixels <= 0) pixels = 1;
     for (const Badge& badge : badges) {
         const Rect rect = toView(badge.rect);
         if (!rect.intersects(dirty)) continue;
@@ -161,10 +162,23 @@ void ZoomOverlayView::drawBadges(cairo_t* cr, const Rect& dirty) {
             image = badges_->zoomBadgeImage(badge.key, dark, key, rect.size, pixels);
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_translate(cr, rect.minX(), rect.minY());
-        const double sx = rect.width() / std::max(1, cairo_image_surface_get_width(image->surface()));
-        const double sy = rect.height() / std::max(1, cairo_image_surface_get_height(image->surface()));
-        cairo_scale(cr, sx, sy);
+        const int width = cairo_image_surface_get_width(image->surface());
+        const int height = cairo_image_surface_get_height(image->surface());
+        if (width == static_cast<int>(std::ceil(rect.width() * pixels)) &&
+            height == static_cast<int>(std::ceil(rect.height() * pixels))) {
+            // Rendered at this scale: placed on whole pixels it is copied,
+            // not resampled (the badge moves by half a pixel at most).
+            double x = rect.minX(), y = rect.minY();
+            cairo_user_to_device(cr, &x, &y);
+            x = std::round(x);
+            y = std::round(y);
+            cairo_device_to_user(cr, &x, &y);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, 1 / pixels, 1 / pixels);
+        } else {
+            cairo_translate(cr, rect.minX(), rect.minY());
+            cairo_scale(cr, rect.width() / std::max(1, width), rect.height() / std::max(1, height));
+        }
         cairo_set_source_surface(cr, image->surface(), 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);

@@ -29,6 +29,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune {
@@ -143,6 +144,11 @@ public:
 
     // Jump labels.
     void refreshLabels();
+
+    // Developer toggles.
+    /// Sets the toggle of that name as the diagnostics command does; false
+    /// (nothing changed) for an unknown name.
+    bool setTuningToggle(std::string_view name, bool on);
 
     // The settle report.
     void reportSettled(ZoomSession& session, bool readBackAsync, bool observe);

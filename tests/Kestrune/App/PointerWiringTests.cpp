@@ -1,10 +1,14 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
+#include "Kestrune/ZoomOverview/ZoomOverlayPanel.hpp"
+#include "Kestrune/ZoomOverview/ZoomOverlayView.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <map>
 
 // The pointer controllers' callbacks, the setting handlers they share with the
 // preferences and the command bridge, and what the window manager's start
@@ -613,6 +617,65 @@ TEST(QuickJumpWiring, APointerSnapshotTurnsInvalidOnceTheSwitcherOrAZoomOpens) {
     EXPECT_TRUE(valid());
     // Labels over the switcher: none while it is hidden.
     program.now([](AppDelegate& d) { EXPECT_FALSE(d.windowManager->quickJump().labelsOverride().has_value()); });
+}
+
+// ---- A label typed over the zoom overview, on a launched program.
+
+/// The US layout's key of a one-character label, either case.
+std::optional<std::uint16_t> usLabelKey(const std::string& label) {
+    static const std::map<char, std::uint16_t> codes{
+        {'A', 0},  {'S', 1},  {'D', 2},  {'F', 3},  {'H', 4},  {'G', 5},  {'Z', 6},  {'X', 7},  {'C', 8},
+        {'V', 9},  {'B', 11}, {'Q', 12}, {'W', 13}, {'E', 14}, {'R', 15}, {'Y', 16}, {'T', 17}, {'1', 18},
+        {'2', 19}, {'3', 20}, {'4', 21}, {'6', 22}, {'5', 23}, {'9', 25}, {'7', 26}, {'8', 28}, {'0', 29},
+        {'O', 31}, {'U', 32}, {'I', 34}, {'P', 35}, {'L', 37}, {'J', 38}, {'K', 40}, {'N', 45}, {'M', 46}};
+    if (label.size() != 1) return std::nullopt;
+    const auto found = codes.find(static_cast<char>(std::toupper(static_cast<unsigned char>(label[0]))));
+    if (found == codes.end()) return std::nullopt;
+    return found->second;
+}
+
+TEST(QuickJumpWiring, ALabelTypedOverTheZoomedOutOverviewJumpsAndLeavesFocusingItsWindow) {
+    DelegateProgram program;
+    program.create();
+    program.finishLaunching();
+    ASSERT_TRUE(program.world.advanceUntil([&] { return program.delegate->windowManager->startup.started; }, 5));
+    program.world.advance(1.0);
+    program.now([&](AppDelegate&) {
+        Workspace& workspace = program.host->workspace();
+        workspace.activate(workspace.currentApplication().pid, 2);
+    });
+    program.world.advance(0.1);
+    bool navigable = true;
+    program.now([&](AppDelegate& d) {
+        navigable = d.quickJumpNavigationAllowed();
+        (void)d.windowManager->enterZoom(true);
+    });
+    EXPECT_FALSE(navigable) << "no overview open";
+    ASSERT_TRUE(program.world.advanceUntil([&] { return program.logged("zoom: enter scale="); }, 5));
+    program.world.advance(0.5);
+
+    // The badges are Quick Jump's; the one of a window not focused now is typed.
+    std::map<std::uint32_t, std::string> labels;
+    std::optional<std::uint32_t> focused;
+    program.now([&](AppDelegate& d) {
+        const auto& zoom = d.windowManager->zoom;
+        if (!zoom) return;
+        navigable = d.quickJumpNavigationAllowed();
+        labels = zoom->overlay->view->labels;
+        focused = zoom->selection;
+    });
+    ASSERT_TRUE(navigable) << "zoomed out, staying";
+    std::optional<std::pair<std::uint32_t, std::uint16_t>> typed;
+    for (const auto& [window, label] : labels)
+        if (const auto code = usLabelKey(label); code && window != focused) typed = {{window, *code}};
+    ASSERT_TRUE(typed) << "a one-key label of another window among " << labels.size();
+    program.world.pressKey(typed->second, 0);
+    ASSERT_TRUE(program.world.advanceUntil([&] { return program.logged("zoom: exit reason=jump "); }, 10))
+        << "the typed label flew to its window";
+    const auto exits = program.logLines("zoom: exit reason=jump ");
+    EXPECT_NE(exits.front().find("focus=" + std::to_string(typed->first) + " "), std::string::npos) << exits.front();
+    program.now([&](AppDelegate& d) { navigable = d.quickJumpNavigationAllowed(); });
+    EXPECT_FALSE(navigable) << "closed again";
 }
 
 // ---- The status menu's entries, the limelight's hooks and the preview gate.

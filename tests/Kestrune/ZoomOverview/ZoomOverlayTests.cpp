@@ -2,6 +2,7 @@
 
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Views/PanelContentHost.hpp"
+#include "Kestrune/ZoomOverview/ZoomOverviewDriver.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 
@@ -289,6 +290,20 @@ TEST(ZoomOverlayView, BadgesSitInsideTheirWindowsWithAccessibleElements) {
         return out;
     });
     EXPECT_EQ(keys, (std::vector<std::string>{"lA", "lS"}));
+    // The system turned dark: the next redraw takes images kept under "d".
+    program.world.setAppearance(Appearance{.dark = true});
+    program.run([&](WindowManager& wm) {
+        panel->view->labels = {{12, "A"}, {11, "S"}};
+        wm.updateZoomOverlay(zoomThreeWindows(), std::nullopt, *panel);
+        return true;
+    });
+    program.world.advance(1);
+    const auto darkKeys = program.run([](WindowManager& wm) {
+        std::vector<std::string> out;
+        for (const auto& [key, image] : wm.zoomBadges().badgeImageCache()) out.push_back(key);
+        return out;
+    });
+    EXPECT_EQ(darkKeys, (std::vector<std::string>{"dA", "dS", "lA", "lS"}));
 }
 
 TEST(ZoomOverlayView, WithTheBadgeCacheOffBadgesAreDrawnDirectly) {
@@ -360,18 +375,28 @@ TEST(ZoomOverlayReuse, WithoutKeepingTheReleaseClosesThePanelAndItsSpace) {
         EXPECT_FALSE(program.containerExists(space));
         EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.zoomOverview.keptZoomOverlay.has_value(); }));
     }
-    // Kept, then the switch turned off while no overview is open.
+    // Kept, then the switch turned off: while an overview is open the kept
+    // one stays (that overview's release decides), with none open it goes.
     program.context->benchSwitches().set(BenchSwitch::zoomkeep, true);
     auto [space, panel] = program.overlay(zoomThreeWindows());
     const DisplayInfo a = program.display();
     program.run([&](WindowManager& wm) {
         wm.releaseZoomOverlay(panel, space, a.frameFull);
-        wm.discardKeptZoomOverlay();
+        wm.zoom.emplace();
+        EXPECT_TRUE(ZoomOverviewDriver(wm).setTuningToggle("zoomkeep", false));
+        EXPECT_TRUE(wm.zoomOverview.keptZoomOverlay.has_value());
+        EXPECT_TRUE(ZoomOverviewDriver(wm).setTuningToggle("zoomkeep", true));
+        wm.zoom.reset();
+        EXPECT_FALSE(ZoomOverviewDriver(wm).setTuningToggle("zoomkept", false)) << "an unknown name";
+        EXPECT_TRUE(wm.zoomOverview.keptZoomOverlay.has_value());
+        EXPECT_TRUE(ZoomOverviewDriver(wm).setTuningToggle("zoomkeep", false));
         return true;
     });
     program.world.advance(1);
     EXPECT_TRUE(panel->isClosed());
     EXPECT_FALSE(program.containerExists(space));
+    EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.zoomOverview.keptZoomOverlay.has_value(); }));
+    EXPECT_FALSE(program.context->benchSwitches().isOn(BenchSwitch::zoomkeep));
 }
 
 TEST(ZoomOverlayScreen, TheHostedOverlayDimsTheDisplayOverItsWindowsWithRingAndBadges) {

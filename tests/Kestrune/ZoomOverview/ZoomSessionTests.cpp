@@ -1,6 +1,10 @@
 #include "tests/Kestrune/ZoomOverview/ZoomFixture.hpp"
 
+#include "Kestrune/StackChrome/StackTrace.hpp"
+
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace kestrune {
 namespace {
@@ -36,6 +40,16 @@ TEST(ZoomSessionRecord, AFreshSessionIsAtRestAndDropsAWindowWithoutItsApplicatio
     }
     const std::map<int, std::uint32_t> jumps{{3, 30}, {0, 10}, {1, 20}};
     EXPECT_EQ(zoomJumpOrder(jumps), (std::vector<std::pair<int, std::uint32_t>>{{0, 10}, {1, 20}, {3, 30}}));
+}
+
+TEST(ZoomReadBack, RectanglesFormatAsPrintfsOneDecimalDoes) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Rect& r : {Rect{1, 2, 3, 4}, Rect{-0.04, 0.05, 0.25, 0.35}, Rect{-0.0, 1e15, 2.675, 1.0 / 3},
+                          Rect{-1e300, 0, 1e300, 1e-9}, Rect{-inf, 0, inf, 1}}) {
+        char expected[2048];
+        std::snprintf(expected, sizeof expected, "%.1f,%.1f,%.1f,%.1f", r.minX(), r.minY(), r.width(), r.height());
+        EXPECT_EQ(formatRect(r), expected);
+    }
 }
 
 TEST(ZoomReadBack, TransformsMatchWithinTheirTolerances) {

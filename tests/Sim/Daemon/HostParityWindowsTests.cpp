@@ -8,6 +8,7 @@
 #include "Platform/Remote/Codec.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -277,6 +278,84 @@ std::vector<std::string> runDisplayLink(ParitySide& side) {
     }
     t.push_back(onGrid ? "ticks on the grid" : "ticks off the grid");
     return t;
+}
+
+// Keys typed at the program's key panel as `kestrune-sim press a`, `press a
+// --hold 1` and `press cmd-a` type them: downs, ups and repeats with their
+// characters and flags, a Command chord first as an unanswered key
+// equivalent, and a local key-up monitor hearing each up before the panel.
+std::vector<std::string> runKeyBehaviours(ParitySide& side) {
+    std::vector<std::string> t;
+    Host& host = side.host();
+    Panels& panels = host.panels();
+    PanelOptions options;
+    options.title = "Keys";
+    options.frame = {100, 100, 240, 60};
+    const PanelId panel = panels.create(options);
+    auto heard = std::make_shared<Heard>();
+    panels.setEventHandler(panel, [heard](const PanelEvent& event) {
+        std::string kind;
+        switch (event.kind) {
+        case PanelEvent::Kind::keyDown: kind = "down"; break;
+        case PanelEvent::Kind::keyUp: kind = "up"; break;
+        case PanelEvent::Kind::keyEquivalent: kind = "equivalent"; break;
+        case PanelEvent::Kind::cancelOperation: kind = "cancel"; break;
+        default: return false;
+        }
+        const auto text = [](const std::optional<std::string>& s) { return s ? "'" + *s + "'" : std::string("none"); };
+        heard->add(kind + " " + std::to_string(event.keyCode) + " " + text(event.characters) + " " +
+                   text(event.charactersIgnoringModifiers) + " flags " +
+                   std::to_string(event.modifierFlags & modifierFlag::deviceIndependentMask) + (event.isRepeat ? " repeat" : ""));
+        return false;
+    });
+    const auto monitor = host.graphics().addLocalMonitor(eventMask::keyUp, [heard](const MonitorEvent& event) {
+        heard->add("monitor up " + std::to_string(event.keyCode));
+        return std::optional<MonitorEvent>(event);
+    });
+    t.push_back("monitor " + std::to_string(monitor.has_value()));
+    panels.orderFront(panel);
+    panels.makeKey(panel);
+    host.workspace().activate(host.processInfo().ownPid(), 2);
+    side.waitUntil([&] { return panels.isKey(panel); });
+    // Each press ends with its key's up at the panel.
+    const auto press = [&](std::uint16_t key, std::uint32_t modifiers, double hold) {
+        const std::string up = "up " + std::to_string(key) + " ";
+        side.command("sim.press", Json::array({key, modifiers, hold}));
+        side.waitUntil([&] {
+            std::lock_guard lock(heard->mutex);
+            return std::any_of(heard->lines.begin(), heard->lines.end(),
+                               [&](const std::string& line) { return line.starts_with(up); });
+        });
+        for (auto& line : heard->take()) t.push_back(std::move(line));
+    };
+    press(0, 0, 0);
+    press(0, 0, 1.0);
+    constexpr std::uint32_t carbonCommand = 256;
+    press(0, carbonCommand, 0);
+    if (monitor) host.graphics().removeMonitor(*monitor);
+    panels.close(panel);
+    return t;
+}
+
+TEST(HostParity, KeysReachTheKeyPanelAlikeOnBothHosts) {
+    std::vector<std::string> local;
+    {
+        LocalSide side;
+        local = runKeyBehaviours(side);
+    }
+    RemoteSide remoteSide;
+    ASSERT_TRUE(remoteSide.ready());
+    const auto remote = runKeyBehaviours(remoteSide);
+    for (std::size_t i = 0; i < std::max(local.size(), remote.size()); ++i)
+        EXPECT_EQ(i < local.size() ? local[i] : "(none)", i < remote.size() ? remote[i] : "(none)") << "line " << i;
+    const auto has = [&](const std::string& line) { return std::find(local.begin(), local.end(), line) != local.end(); };
+    const std::string command = std::to_string(modifierFlag::command);
+    for (const std::string& line :
+         {std::string("monitor 1"), std::string("down 0 'a' 'a' flags 0"), std::string("monitor up 0"),
+          std::string("up 0 'a' 'a' flags 0"), std::string("down 0 'a' 'a' flags 0 repeat"),
+          "equivalent 0 'a' 'a' flags " + command,
+          "down 0 'a' 'a' flags " + command})
+        EXPECT_TRUE(has(line)) << line;
 }
 
 TEST(HostParity, WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
