@@ -56,6 +56,8 @@ namespace {
 
 double presentedAlpha(const PanelState& panel, double now) {
     if (panel.alphaSeconds <= 0) return panel.window.alpha;
+    // At the end exactly the target: now − start can round below the duration although now reached the end.
+    if (now >= panel.alphaStart + panel.alphaSeconds) return panel.alphaTo;
     const double t = std::clamp((now - panel.alphaStart) / panel.alphaSeconds, 0.0, 1.0);
     return panel.alphaFrom + (panel.alphaTo - panel.alphaFrom) * t;
 }

@@ -68,6 +68,24 @@ TEST_F(PanelAttributeTest, PresentedAlphaStandsWhereTheClockIs) {
     EXPECT_DOUBLE_EQ(world.panel(number)->window.alpha, 0.5);
 }
 
+// An animation ends on its target although the clock's difference from its
+// start rounds below its duration: from this instant the last frame's now − start
+// is 0.1 less a trace, and the ramp stopped there, a trace short of 1.
+TEST_F(PanelAttributeTest, AnAnimationEndsExactlyOnItsTarget) {
+    const PanelId panel = shown();
+    const WindowNumber number = panels.windowNumber(panel);
+    const double start = 1134.3642441124011;
+    world.advance(start - world.now());
+    ASSERT_EQ(world.now(), start);
+    host.mainQueue().async([&] {
+        panels.setAlpha(panel, 0);
+        panels.animateAlpha(panel, 1, 0.1, {});
+    });
+    world.advance(0.5);
+    EXPECT_EQ(panels.alpha(panel), 1);
+    EXPECT_EQ(world.panel(number)->window.alpha, 1);
+}
+
 // A click on a non-activating panel that cannot become key goes to the panel
 // alone: the frontmost application and its key window stay as they were.
 TEST_F(PanelAttributeTest, AClickOnAPanelThatCannotBecomeKeyTakesNoFocusAndOneLettingClicksThroughSeesNone) {
