@@ -378,9 +378,14 @@ public:
     void deliver(const Json& arguments);
 
 private:
+    /// Runs the completion of the panel's animation under way, if any, on the main queue now.
+    void stopAlphaAnimation(PanelId panel);
+
     RemoteLink& link_;
     std::mutex handlersMutex_;
     std::map<PanelId, PanelEventHandler> handlers_;
+    /// The completion of each panel's last animation, emptied once it has run; main lane.
+    std::map<PanelId, std::shared_ptr<std::function<void()>>> alphaDone_;
 };
 
 class RemoteKeyboardLayouts final : public KeyboardLayouts {

@@ -19,13 +19,42 @@ void RemotePanels::setFrame(PanelId panel, Rect frame, bool display) {
     link_.call(nullptr, "panel.setFrame", panel, frame, display);
 }
 Rect RemotePanels::frame(PanelId panel) { return link_.call(Rect{}, "panel.frame", panel); }
-void RemotePanels::setAlpha(PanelId panel, double alpha) { link_.call(nullptr, "panel.setAlpha", panel, alpha); }
+namespace {
+
+/// Runs a completion once, whichever of its end and its stop comes first.
+void runRemoteAlphaDone(const std::shared_ptr<std::function<void()>>& pending) {
+    if (!*pending) return;
+    const auto done = std::move(*pending);
+    *pending = nullptr;
+    done();
+}
+
+}  // namespace
+
+void RemotePanels::stopAlphaAnimation(PanelId panel) {
+    const auto found = alphaDone_.find(panel);
+    if (found == alphaDone_.end()) return;
+    const auto pending = std::move(found->second);
+    alphaDone_.erase(found);
+    if (*pending && link_.mainQueue) link_.mainQueue->after(0, [pending] { runRemoteAlphaDone(pending); });
+}
+
+void RemotePanels::setAlpha(PanelId panel, double alpha) {
+    link_.call(nullptr, "panel.setAlpha", panel, alpha);
+    if (std::isfinite(alpha)) stopAlphaAnimation(panel);
+}
 double RemotePanels::alpha(PanelId panel) { return link_.call(0.0, "panel.alpha", panel); }
+// The daemon runs the animation on its clock; the completion runs here, at
+// the end on this process's clock or when a new animation or alpha stops it.
 void RemotePanels::animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) {
     link_.call(nullptr, "panel.animateAlpha", panel, to, seconds);
-    if (!done) return;
-    const double wait = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
-    if (link_.mainQueue) link_.mainQueue->after(wait, std::move(done));
+    const bool usable = std::isfinite(to) && std::isfinite(seconds);
+    if (usable) stopAlphaAnimation(panel);
+    if (!done || !link_.mainQueue) return;
+    auto pending = std::make_shared<std::function<void()>>(std::move(done));
+    if (usable) alphaDone_[panel] = pending;
+    const double wait = usable && seconds > 0 ? seconds : 0;
+    link_.mainQueue->after(wait, [pending] { runRemoteAlphaDone(pending); });
 }
 bool RemotePanels::darkAppearance(PanelId panel) { return link_.call(false, "panel.darkAppearance", panel); }
 void RemotePanels::orderFront(PanelId panel) { link_.call(nullptr, "panel.orderFront", panel); }

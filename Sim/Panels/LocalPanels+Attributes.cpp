@@ -56,6 +56,8 @@ namespace {
 
 double presentedAlpha(const PanelState& panel, double now) {
     if (panel.alphaSeconds <= 0) return panel.window.alpha;
+    // At the end exactly the target: now − start can round below the duration although now reached the end.
+    if (now >= panel.alphaStart + panel.alphaSeconds) return panel.alphaTo;
     const double t = std::clamp((now - panel.alphaStart) / panel.alphaSeconds, 0.0, 1.0);
     return panel.alphaFrom + (panel.alphaTo - panel.alphaFrom) * t;
 }
@@ -88,11 +90,32 @@ void LocalPanels::stepAlpha(PanelId panel, std::uint64_t ramp) {
                             });
 }
 
+namespace {
+
+/// Runs a completion once, whichever of its end and its stop comes first.
+void runAlphaDone(const std::shared_ptr<std::function<void()>>& pending) {
+    if (!*pending) return;
+    const auto done = std::move(*pending);
+    *pending = nullptr;
+    done();
+}
+
+}  // namespace
+
+void LocalPanels::stopAlphaAnimation(PanelId panel) {
+    const auto found = alphaDone_.find(panel);
+    if (found == alphaDone_.end()) return;
+    const auto pending = std::move(found->second);
+    alphaDone_.erase(found);
+    if (*pending) world_.scheduler().post(world_.client(caller_.pid).lane, 0, [pending] { runAlphaDone(pending); });
+}
+
 void LocalPanels::animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) {
     PlatformCall call(world_, caller_, "panel.animateAlpha", {},
                       {std::to_string(panel), numberText(to), numberText(seconds)});
     PanelState* state = find(panel);
     const bool usable = std::isfinite(to) && std::isfinite(seconds);
+    if (state && usable) stopAlphaAnimation(panel);
     if (state && usable) {
         const double now = world_.now();
         state->alphaFrom = presentedAlpha(*state, now);
@@ -108,7 +131,11 @@ void LocalPanels::animateAlpha(PanelId panel, double to, double seconds, std::fu
         world_.noteDidUpdate(caller_.pid);
     }
     const LaneId lane = world_.client(caller_.pid).lane;
-    if (done) world_.scheduler().post(lane, usable ? std::max(0.0, seconds) : 0, std::move(done));
+    if (done) {
+        auto pending = std::make_shared<std::function<void()>>(std::move(done));
+        if (state && usable) alphaDone_[panel] = pending;
+        world_.scheduler().post(lane, usable ? std::max(0.0, seconds) : 0, [pending] { runAlphaDone(pending); });
+    }
     call.finish(state ? "done" : "gone");
 }
 

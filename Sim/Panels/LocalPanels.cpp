@@ -147,6 +147,7 @@ void LocalPanels::setAlpha(PanelId panel, double alpha) {
     PanelState* state = find(panel);
     if (state && std::isfinite(alpha)) {
         state->alphaSeconds = 0;  // stops an animation where it stands
+        stopAlphaAnimation(panel);
         const double clamped = std::clamp(alpha, 0.0, 1.0);
         if (clamped != state->window.alpha) {
             state->window.alpha = clamped;

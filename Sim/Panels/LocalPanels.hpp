@@ -70,7 +70,8 @@ public:
     double alpha(PanelId panel) override;
     /// Kept in the panel's state; the window's alpha (what window lists and
     /// the screen show) follows a frame (1/60 s) at a time, on this client's
-    /// lane; not finite: nothing.
+    /// lane; not finite: nothing. `done` runs once on the lane: at the end,
+    /// or at once when a new animation or `setAlpha` stops this one.
     void animateAlpha(PanelId panel, double to, double seconds, std::function<void()> done) override;
 
     /// Kept by the World, which routes the pointer's events to it.
@@ -81,6 +82,10 @@ private:
     /// Moves the window's alpha to where animation `ramp` stands, and on
     /// to the next frame until its end.
     void stepAlpha(PanelId panel, std::uint64_t ramp);
+    /// Runs the completion of the panel's animation under way, if any, on the lane now.
+    void stopAlphaAnimation(PanelId panel);
+    /// The completion of each panel's last animation; emptied once it has run.
+    std::map<PanelId, std::shared_ptr<std::function<void()>>> alphaDone_;
     /// Deferred work holds this weakly and does nothing once the facade is gone.
     std::shared_ptr<LocalPanels*> alive_ = std::make_shared<LocalPanels*>(this);
 

@@ -4,6 +4,8 @@
 #include "Kestrune/Minimap/ScrollPanel.hpp"
 #include "Platform/Graphics/EventTaps.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Minimap/MinimapScene.hpp"
+#include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "tests/TestPaths.hpp"
 
 #include <cmath>
@@ -305,6 +307,89 @@ TEST(MinimapInput, APanelHiddenMidScrubEndsTheScrubAtRest) {
         EXPECT_EQ(ended, 1) << "the scrub's end ran once";
         EXPECT_EQ(scrubbed.size(), 2u) << "the release after the cancel scrolls nothing";
     }
+}
+
+// The header's buttons clicked with the World's mouse: collapse, pin and hide.
+MinimapState stripWithIcons() {
+    MinimapState state;
+    state.spaceKey = SpaceKey{primary, 3};
+    AppIconSlots icons;
+    for (std::uint32_t id = 1; id <= 3; ++id) {
+        AppIconWindow w;
+        w.id = id;
+        w.appKey = w.appName = id == 2 ? "Notes" : "Mail";
+        w.title = w.appName + " " + std::to_string(id);
+        AppIconSlot slot;
+        slot.representative = w;
+        slot.members = {id};
+        icons.windows[id] = w;
+        icons.slots.push_back(slot);
+    }
+    state.appIconSlots = std::move(icons);
+    MinimapDesktop desktop;
+    desktop.number = 1;
+    desktop.spaceID = 3;
+    desktop.isCurrent = true;
+    state.desktops = {desktop};
+    return state;
+}
+
+struct HeaderOnThePanel : minimap_scene::MinimapScene {
+    HeaderOnThePanel() {
+        at([](MinimapController& minimap) {
+            minimap.update(stripWithIcons(), primary);
+            return true;
+        });
+        wake(primary);
+    }
+    const PlacedNode* placed(const std::string& id) {
+        return at([&](MinimapController&) { return slot(primary).view->host().find(id); });
+    }
+    /// A left click in the middle of the view node, in global top-left coordinates of the primary display.
+    void click(const std::string& id) {
+        const Rect panel = frame(primary);
+        const PlacedNode* node = placed(id);
+        ASSERT_NE(node, nullptr) << id;
+        const Point at{panel.minX() + node->frame.midX(), 982 - panel.maxY() + node->frame.midY()};
+        world.userMove(at, 1);
+        world.advance(0.05);
+        world.mouseInput(cgEventType::leftMouseDown, at);
+        world.mouseInput(cgEventType::leftMouseUp, at);
+        world.advance(0.05);
+    }
+};
+
+TEST(MinimapInput, TheHeaderButtonsCollapsePinAndHideThroughThePanel) {
+    HeaderOnThePanel scene;
+    ASSERT_TRUE(scene.onScreen(primary));
+    EXPECT_EQ(scene.placed(MinimapView::iconRowID), nullptr) << "expanded: no icon row";
+    const Rect expanded = scene.frame(primary);
+
+    scene.click(MinimapView::collapseButtonID);
+    const Rect collapsed = scene.frame(primary);
+    EXPECT_EQ(collapsed.height(), 40);
+    EXPECT_NEAR(collapsed.maxY(), expanded.maxY(), 1e-9) << "the top edge stays";
+    EXPECT_TRUE(scene.at([](MinimapController& minimap) { return minimap.slots().at(primary)->model->collapsed(); }));
+    EXPECT_NE(scene.placed(MinimapView::iconRowID), nullptr) << "collapsed: the app-icon row";
+    EXPECT_NE(scene.placed(MinimapView::timelineID(2)), nullptr);
+
+    const auto alwaysShow = [&scene]() -> std::optional<JSONValue> {
+        const auto read = ConfigKeyPath::get(scene.context->configStore().config, "minimap.always-show");
+        if (!read || !read->explicit_) return std::nullopt;
+        return read->value;
+    };
+    EXPECT_FALSE(alwaysShow());
+    scene.click(MinimapView::pinButtonID);
+    EXPECT_EQ(alwaysShow(), JSONValue(true));
+    scene.click(MinimapView::pinButtonID);
+    EXPECT_EQ(alwaysShow(), JSONValue(false));
+
+    scene.click(MinimapView::hideButtonID);
+    EXPECT_TRUE(scene.slot(primary).sessionClosed);
+    EXPECT_FALSE(scene.shown(primary));
+    scene.advance(1);
+    EXPECT_FALSE(scene.onScreen(primary)) << "faded out and ordered out";
+    EXPECT_TRUE(scene.logged("minimap: session close 37D8832A"));
 }
 
 }  // namespace

@@ -30,6 +30,19 @@ TEST(MinimapPlacement, ADragIsMeasuredFromThePressKeptOnTheDisplayAndStoredAsThe
     });
     expectRect(scene.frame(primary), {380.2, 34, 831.6, 104}, "moved by (40, 10) from where it was at the first report");
     EXPECT_TRUE(scene.slot(primary).userMoved);
+    // A step of the drag only moves the panel: no redraw, no publication, nothing else on the
+    // platform but reads of the panel's frame and scale (the move notice's check).
+    const std::size_t mark = scene.journalSize();
+    scene.at([&](MinimapController&) {
+        model.onDragMouse({550, 310});
+        return true;
+    });
+    std::vector<std::string> step;
+    const auto entries = scene.world.journal().entries(scene.host->pid());
+    for (std::size_t i = mark; i < entries.size(); ++i)
+        if (entries[i].method != "panel.frame" && entries[i].method != "panel.backingScale")
+            step.emplace_back(entries[i].method);
+    EXPECT_EQ(step, (std::vector<std::string>{"panel.setFrame"}));
     scene.at([&](MinimapController&) {
         model.onDragMouse({5000, -400});
         return true;

@@ -4,6 +4,7 @@
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/MinimapView/MinimapHeaderFixture.hpp"
 #include "tests/Kestrune/Views/GoldenPicture.hpp"
 #include "tests/TestPaths.hpp"
 
@@ -175,6 +176,144 @@ TEST(MinimapRootPicture, TheBarsKeptPixelsAreTheViewAsRendered) {
         minimap.reset();
         return true;
     });
+}
+
+// The header as the renderer draws it: the horizontal row with its pills,
+// title and buttons, the vertical grid, the collapsed icon row and the
+// drag-target desktops wrapped over two rows.
+
+/// A 26-pixel icon: a rounded square of one colour on clear.
+Image headerPictureIcon(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const int side = 26;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(side * side * 4), 0);
+    for (int y = 2; y < side - 2; ++y)
+        for (int x = 2; x < side - 2; ++x) {
+            auto* p = &bytes[static_cast<std::size_t>((y * side + x) * 4)];
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        }
+    return Image::rgba(side, side, std::move(bytes));
+}
+
+struct HeaderPicture : HeaderScene {
+    explicit HeaderPicture(Size panel) {
+        size = panel;
+        host.setRoot([this] { return view->body(size); }, size.width);
+        view->appIcon = [](const AppIconWindow& w, bool) -> std::optional<Image> {
+            if (w.appName == "Mail") return headerPictureIcon(70, 150, 240);
+            if (w.appName == "Notes") return headerPictureIcon(240, 200, 60);
+            return std::nullopt;
+        };
+        view->processIcon = [](Pid pid) -> std::optional<Image> {
+            if (pid == 701) return headerPictureIcon(70, 150, 240);
+            return std::nullopt;
+        };
+    }
+    std::unique_ptr<ViewSurface> picture() {
+        settle();
+        auto surface = std::make_unique<ViewSurface>(size, 2);
+        host.render(*surface);
+        return surface;
+    }
+};
+
+std::filesystem::path headerGolden(const char* name) {
+    return std::filesystem::path(testSourceDir()) / "tests/Kestrune/MinimapView/golden" / name;
+}
+
+TEST(MinimapHeaderPicture, TheHorizontalHeaderWithPillsTitleAndButtons) {
+    HeaderPicture s({600, 104});
+    s.model.editState([](MinimapState& st) {
+        st.desktops[0].customName = "Mail";
+        st.items = {headerItem(1, "Mail"), headerItem(2, "Notes", true)};
+        st.items[1].canvasX = 810;
+        st.contentExtent = 1610;
+        st.viewportWidth = 1440;
+        st.scrollOffset = 170;
+    });
+    s.model.setScratchpad(MinimapScratchpad{2, false, false});
+    s.settle();
+    ASSERT_NE(s.find(MinimapView::headerTitleID), nullptr);
+    EXPECT_DOUBLE_EQ(s.node(MinimapView::headerTitleID).node->opacity, 1);
+    expectLikeGolden(*s.picture(), headerGolden("minimap-header-horizontal@2x.png"));
+}
+
+TEST(MinimapHeaderPicture, TheVerticalHeaderWithTheGrid) {
+    HeaderPicture s({150, 420});
+    s.model.editState([](MinimapState& st) {
+        st.axis = Axis::vertical;
+        st.desktops.clear();
+        for (std::int64_t i = 0; i < 8; ++i) st.desktops.push_back(viewDesktop(i, i == 2, i % 3));
+        st.desktops[2].customName = "Mail";
+        RunningApp mail;
+        mail.pid = 701;
+        mail.localizedName = "Mail";
+        st.fullscreen.push_back({900, {71}, {mail}, false, true});
+    });
+    s.model.setScratchpad(MinimapScratchpad{1, false, false});
+    s.settle();
+    ASSERT_NE(s.find("pill-grid"), nullptr);
+    expectLikeGolden(*s.picture(), headerGolden("minimap-header-vertical-grid@2x.png"));
+}
+
+AppIconWindow headerPictureWindow(std::uint32_t id, const std::string& app, std::int64_t lane) {
+    AppIconWindow w;
+    w.id = id;
+    w.appKey = app;
+    w.appName = app;
+    w.title = app + " " + std::to_string(id);
+    w.lane = lane;
+    return w;
+}
+
+TEST(MinimapHeaderPicture, TheCollapsedHeaderWithTheIconRow) {
+    HeaderPicture s({600, 40});
+    AppIconSlots all;
+    const auto add = [&all](AppIconWindow representative, std::vector<std::uint32_t> members, bool stack, bool group) {
+        for (const auto id : members)
+            all.windows[id] = id == representative.id ? representative : headerPictureWindow(id, representative.appName, representative.lane);
+        AppIconSlot slot;
+        slot.representative = representative;
+        slot.members = std::move(members);
+        slot.lane = representative.lane;
+        slot.isStack = stack;
+        slot.isGroup = group;
+        all.slots.push_back(std::move(slot));
+    };
+    add(headerPictureWindow(1, "Mail", 0), {1, 2, 3}, true, false);
+    std::vector<std::uint32_t> twelve;
+    for (std::uint32_t id = 20; id < 32; ++id) twelve.push_back(id);
+    add(headerPictureWindow(20, "Notes", 0), twelve, false, true);
+    add(headerPictureWindow(40, "Xcode", 0), {40}, false, false);
+    for (std::uint32_t id = 50; id < 80; ++id) add(headerPictureWindow(id, id % 2 ? "Safari" : "Mail", 1), {id}, false, false);
+    s.model.editState([&](MinimapState& st) {
+        st.appIconSlots = std::move(all);
+        st.focusedID = 40;
+        st.spaceKey = SpaceKey{"display-1", 42};
+    });
+    s.model.setCollapsed(true);
+    s.settle();
+    ASSERT_NE(s.find(MinimapView::overflowBadgeID), nullptr);
+    ASSERT_NE(s.find(MinimapView::timelineID(20) + "-count"), nullptr);
+    expectLikeGolden(*s.picture(), headerGolden("minimap-header-collapsed-icons@2x.png"));
+}
+
+TEST(MinimapHeaderPicture, TheDragTargetDesktopsWrappedOverTwoRows) {
+    HeaderPicture s({600, 104});
+    MinimapDragTargets::Group group;
+    group.displayUUID = "display-2";
+    group.index = 2;
+    group.name = "Studio";
+    // Twelve need 12 + 12 × 33 points, more than the 324 the panel allows: rows of nine.
+    for (std::int64_t i = 0; i < 12; ++i)
+        group.desktops.push_back({static_cast<SpaceId>(200 + i), i + 1, i % 3, false});
+    s.view->state.dragGroups = {group};
+    s.view->state.draggingFloatID = 9;
+    s.view->state.dragPillHit = MinimapView::PillKey::Other{203};
+    s.settle();
+    const Rect first = s.node(MinimapView::dragTargetPillID(200)).frame;
+    const Rect last = s.node(MinimapView::dragTargetPillID(211)).frame;
+    EXPECT_GT(last.minY(), first.maxY()) << "the last desktop is on a later row";
+    expectLikeGolden(*s.picture(), headerGolden("minimap-header-drag-targets-wrapped@2x.png"));
 }
 
 }  // namespace

@@ -337,6 +337,30 @@ std::vector<std::string> runKeyBehaviours(ParitySide& side) {
     return t;
 }
 
+// An opacity animation's completion runs once: at its end, or at once when a
+// new animation or an alpha set stops it.
+std::vector<std::string> runAlphaCompletions(ParitySide& side) {
+    std::vector<std::string> t;
+    Panels& panels = side.host().panels();
+    PanelOptions options;
+    options.title = "Fading";
+    options.frame = {100, 100, 240, 60};
+    options.level = 3;
+    const PanelId panel = panels.create(options);
+    panels.orderFront(panel);
+    auto heard = std::make_shared<Heard>();
+    panels.animateAlpha(panel, 0, 60, [heard] { heard->add("long"); });
+    panels.animateAlpha(panel, 1, 0.05, [heard] { heard->add("short"); });
+    side.waitUntil([&] { return heard->count() >= 2; });
+    panels.animateAlpha(panel, 0, 60, [heard] { heard->add("stopped by an alpha"); });
+    panels.setAlpha(panel, 1);
+    side.waitUntil([&] { return heard->count() >= 3; });
+    t = heard->take();
+    t.push_back("alpha " + std::to_string(panels.alpha(panel)));
+    panels.close(panel);
+    return t;
+}
+
 TEST(HostParity, KeysReachTheKeyPanelAlikeOnBothHosts) {
     std::vector<std::string> local;
     {
@@ -356,6 +380,18 @@ TEST(HostParity, KeysReachTheKeyPanelAlikeOnBothHosts) {
           "equivalent 0 'a' 'a' flags " + command,
           "down 0 'a' 'a' flags " + command})
         EXPECT_TRUE(has(line)) << line;
+}
+
+TEST(HostParity, AnOpacityAnimationsCompletionRunsOnceAtItsEndOrItsStop) {
+    std::vector<std::string> local;
+    {
+        LocalSide side;
+        local = runAlphaCompletions(side);
+    }
+    EXPECT_EQ(local, (std::vector<std::string>{"long", "short", "stopped by an alpha", "alpha 1.000000"}));
+    RemoteSide remoteSide;
+    ASSERT_TRUE(remoteSide.ready());
+    EXPECT_EQ(local, runAlphaCompletions(remoteSide));
 }
 
 TEST(HostParity, WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {

@@ -41,7 +41,8 @@ TEST_F(PanelAttributeTest, AttributesSetAfterCreationReachTheWorld) {
 }
 
 // Linear on the clock; a new animation, a 0 s one or a setAlpha stops the old
-// where it stands; each completion runs on main when its time is up.
+// where it stands; each completion runs once on main, when its time is up or
+// when its animation is stopped.
 TEST_F(PanelAttributeTest, PresentedAlphaStandsWhereTheClockIs) {
     const PanelId panel = shown();
     const WindowNumber number = panels.windowNumber(panel);
@@ -51,12 +52,14 @@ TEST_F(PanelAttributeTest, PresentedAlphaStandsWhereTheClockIs) {
     EXPECT_NEAR(panels.alpha(panel), 0.75, 1e-9);
     EXPECT_NEAR(world.panel(number)->window.alpha, 0.75, 1.0 / 60);
     host.mainQueue().async([&] { panels.animateAlpha(panel, 1, 0.5, [&] { done.push_back("second"); }); });
+    world.advance(0);
+    EXPECT_EQ(done, std::vector<std::string>{"first"}) << "stopped by the second: its completion runs at once";
     world.advance(0.25);
     EXPECT_NEAR(panels.alpha(panel), 0.875, 1e-9);  // from 0.75 toward 1, half way
     world.advance(0.5);
     EXPECT_DOUBLE_EQ(panels.alpha(panel), 1);
     EXPECT_DOUBLE_EQ(world.panel(number)->window.alpha, 1);
-    EXPECT_EQ(done, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(done, (std::vector<std::string>{"first", "second"})) << "each once";
 
     host.mainQueue().async([&] {
         panels.animateAlpha(panel, 0.2, 0, {});
@@ -66,6 +69,24 @@ TEST_F(PanelAttributeTest, PresentedAlphaStandsWhereTheClockIs) {
     world.advance(0.5);
     EXPECT_DOUBLE_EQ(panels.alpha(panel), 0.5);
     EXPECT_DOUBLE_EQ(world.panel(number)->window.alpha, 0.5);
+}
+
+// An animation ends on its target although the clock's difference from its
+// start rounds below its duration: from this instant the last frame's now − start
+// is 0.1 less a trace, and the ramp stopped there, a trace short of 1.
+TEST_F(PanelAttributeTest, AnAnimationEndsExactlyOnItsTarget) {
+    const PanelId panel = shown();
+    const WindowNumber number = panels.windowNumber(panel);
+    const double start = 1134.3642441124011;
+    world.advance(start - world.now());
+    ASSERT_EQ(world.now(), start);
+    host.mainQueue().async([&] {
+        panels.setAlpha(panel, 0);
+        panels.animateAlpha(panel, 1, 0.1, {});
+    });
+    world.advance(0.5);
+    EXPECT_EQ(panels.alpha(panel), 1);
+    EXPECT_EQ(world.panel(number)->window.alpha, 1);
 }
 
 // A click on a non-activating panel that cannot become key goes to the panel
