@@ -1,6 +1,7 @@
 #include "Kestrune/Overlays/HUDPanelContent.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Views/ViewPaintRecord.hpp"
 
 namespace kestrune {
 
@@ -27,11 +28,26 @@ HUDPanelContent::HUDPanelContent(ProcessContext& context, HUDPanel& panel, ViewH
 
 HUDPanelContent::~HUDPanelContent() { panel_.panels().setEventHandler(panel_.id(), {}); }
 
+namespace {
+
+/// Marks what a change of the tree drew differently; all of it when that cannot be bounded.
+void invalidateChanged(PanelContentHost& content, const std::vector<ViewPaint>& before, const ViewHost& view) {
+    const auto region = changedRegion(before, paintRecord(view.tree()));
+    if (!region) {
+        content.invalidate();
+        return;
+    }
+    for (const Rect& rect : *region) content.invalidate(rect);
+}
+
+}  // namespace
+
 bool HUDPanelContent::handle(const PanelEvent& event) {
     const auto pointer = viewPointerEvent(event, panel_.panels().frame(panel_.id()).size.height);
     if (!pointer) return false;
+    const std::vector<ViewPaint> before = paintRecord(view_.tree());
     view_.handle(*pointer);
-    content_.invalidate();
+    invalidateChanged(content_, before, view_);
     return true;
 }
 
@@ -41,8 +57,10 @@ void HUDPanelContent::setRoot(ViewHost::Build build, std::optional<double> width
 }
 
 void HUDPanelContent::rebuild() {
+    // Only what changed is drawn again: a modifier lights one cap.
+    const std::vector<ViewPaint> before = paintRecord(view_.tree());
     view_.rebuild();
-    content_.invalidate();
+    invalidateChanged(content_, before, view_);
 }
 
 }  // namespace kestrune

@@ -40,6 +40,8 @@ ViewNode KeycapView::build(const std::string& id, ViewColor accent) const {
     }
     const ViewColor border = lit ? ViewColor{0, 0, 0, 0} : ghost ? withOpacity(UX::white14, 0.6) : UX::white24;
     cap.overlays.push_back(ViewShape{ShapeKind::roundedRect, shapeCornerRadius, std::nullopt, border, 0.75, {}});
+    // Lighting and unlighting ease between the two faces.
+    cap.styleAnimation = UX::quickEaseOut;
     ViewPhasePop pop;
     pop.tick = victoryTick;
     pop.active = victory && !reduceMotion;

@@ -31,7 +31,15 @@ std::shared_ptr<StackChromePanel> StackChromePanel::make(Panels& panels, Workspa
                                                          Content content, bool transient) {
     const PanelId id = panels.create(configuration(kind, transient));
     auto panel = std::make_shared<StackChromePanel>(panels, workspace, kind, id, std::move(content));
-    if (ScrollbarView* view = panel->scrollbarView()) view->window = panel;
+    if (ScrollbarView* view = panel->scrollbarView()) {
+        view->window = panel;
+        // One view fills the panel: its events go straight to the scrollbar.
+        panels.setEventHandler(id, [weak = std::weak_ptr<StackChromePanel>(panel)](const PanelEvent& event) {
+            const auto shown = weak.lock();
+            return shown && shown->handle(event);
+        });
+        panels.setTracking(id, scrollbarTracking);
+    }
     if (CardView* view = panel->cardView()) view->edge.window = panel;
     return panel;
 }
@@ -116,6 +124,32 @@ std::optional<ViewNode> StackChromePanel::contentBody() {
     if (CardView* card = cardView()) return card->body(size, dark, backingScale());
     if (ScrollbarView* bar = scrollbarView()) return bar->body(dark, bar->uptime());
     return std::nullopt;
+}
+
+bool StackChromePanel::handle(const PanelEvent& event) {
+    ScrollbarView* view = scrollbarView();
+    if (closed_ || !view) return false;
+    const auto mouse = [&] {
+        ScrollbarView::MouseEvent mouse{event.location, std::nullopt};
+        // The global place comes from the window-server event, top-left.
+        if (event.hasCGEvent)
+            mouse.global = Point{event.screenLocation.x, primaryScreenHeight(workspace_) - event.screenLocation.y};
+        return mouse;
+    };
+    switch (event.kind) {
+        case PanelEvent::Kind::leftDown: view->mouseDown(mouse()); return true;
+        case PanelEvent::Kind::leftDragged: view->mouseDragged(mouse()); return true;
+        case PanelEvent::Kind::leftUp: view->mouseUp(mouse()); return true;
+        case PanelEvent::Kind::scrollWheel:
+            view->scrollWheel({{event.location.x, frame().height() - event.location.y},
+                               event.scrollingDeltaX,
+                               event.scrollingDeltaY,
+                               event.hasPreciseScrollingDeltas});
+            return true;
+        case PanelEvent::Kind::entered: view->mouseEntered(); return true;
+        case PanelEvent::Kind::exited: view->mouseExited(); return true;
+        default: return false;
+    }
 }
 
 CardView* StackChromePanel::cardView() const {

@@ -98,6 +98,15 @@ public:
     std::optional<ViewNode> contentBody();
     const PanelContentHost* contentHost() const { return drawing_.get(); }
 
+    /// The tracking a scrollbar panel takes (updateTrackingAreas): entries
+    /// and exits whether the program is active or not, over the visible rect.
+    static constexpr std::uint32_t scrollbarTracking =
+        panelTracking::enteredAndExited | panelTracking::activeAlways | panelTracking::inVisibleRect;
+    /// One event of the panel to its scrollbar view: presses, drags and
+    /// releases with their global place (none without the window-server
+    /// event), the wheel, entries and exits. False for what it does not take.
+    bool handle(const PanelEvent& event);
+
     const Content& content() const { return content_; }
     CardView* cardView() const;
     ScrollbarView* scrollbarView() const;

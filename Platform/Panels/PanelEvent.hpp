@@ -57,6 +57,9 @@ struct PanelEvent {
     std::optional<std::string> characters;
     std::optional<std::string> charactersIgnoringModifiers;
     bool isRepeat = false;
+    /// NSEvent.cgEvent is there: the window-server event under a mouse event,
+    /// which a few readers need for the global location; rarely absent.
+    bool hasCGEvent = true;
     friend bool operator==(const PanelEvent&, const PanelEvent&) = default;
 };
 

@@ -102,7 +102,8 @@ template <> struct Codec<PanelEvent>
                   &PanelEvent::modifierFlags, &PanelEvent::clickCount, &PanelEvent::timestamp,
                   &PanelEvent::scrollingDeltaX, &PanelEvent::scrollingDeltaY,
                   &PanelEvent::hasPreciseScrollingDeltas, &PanelEvent::keyCode, &PanelEvent::characters,
-                  &PanelEvent::charactersIgnoringModifiers, &PanelEvent::isRepeat> {};
+                  &PanelEvent::charactersIgnoringModifiers, &PanelEvent::isRepeat,
+                  &PanelEvent::hasCGEvent> {};
 template <> struct Codec<Event>
     : FieldsCodec<Event, &Event::type, &Event::flags, &Event::location, &Event::timestamp, &Event::keyCode,
                   &Event::sourceState, &Event::integerFields, &Event::doubleFields, &Event::appended> {};

@@ -67,7 +67,8 @@ Json knobsJSON(const Knobs& knobs) {
             {"cap", knobs.desktopCap},
             {"switchOnActivate", knobs.switchOnActivate},
             {"postedCountsAsInput", knobs.postedCountsAsInput},
-            {"uptimeInSleep", std::string(toString(knobs.uptimeInSleep))}};
+            {"uptimeInSleep", std::string(toString(knobs.uptimeInSleep))},
+            {"alphaCurve", std::string(toString(knobs.alphaCurve))}};
 }
 
 Json faultJSON(const FaultRecord& record) {

@@ -197,6 +197,7 @@ std::vector<FaultOperation> windowServerFaultOperations() {
         {"ws.registerConnectionNotifyProc", {"pid", "bundle", "code"}, {latency, error}},
         {"ws.requestNotificationsForWindows", process, {latency, error}},
         {"ws.event", {"pid", "bundle", "code", "window"}, {drop, duplicate, shortValue}},
+        {"panel.cgEvent", {"pid", "bundle", "window"}, {drop}},
         {"ws.setConnectionProperty", {"pid", "bundle", "key"}, {latency, error, refuse}},
         {"ws.setWindowProperty", property, {latency, error, refuse}},
         {"ws.copyWindowProperty", property, {latency, error, null, value}},

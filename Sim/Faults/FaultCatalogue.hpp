@@ -54,7 +54,9 @@ std::vector<FaultOperation> graphicsFaultOperations();
 /// answers and events: "ws.managedSpace" (one Space entry of the managed
 /// display spaces: `missing`, `duplicate`), "ws.managedSpaceKey" (one key of a
 /// display or Space entry: `missing`, `wrongType`, `value`) and "ws.event"
-/// (one event to one client: `drop`, `duplicate`, `short`).
+/// (one event to one client: `drop`, `duplicate`, `short`); "panel.cgEvent"
+/// `drop` takes the window-server event from under a panel's mouse event
+/// (matching the panel's "window" number).
 std::vector<FaultOperation> windowServerFaultOperations();
 
 /// "bridge.*": the runtime's answers ("bridge.classExists" `missing`,

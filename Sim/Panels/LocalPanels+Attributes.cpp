@@ -54,11 +54,14 @@ void LocalPanels::set(PanelId panel, PanelAttribute attribute) {
 
 namespace {
 
-double presentedAlpha(const PanelState& panel, double now) {
+double presentedAlpha(const PanelState& panel, double now, AlphaCurve curve) {
     if (panel.alphaSeconds <= 0) return panel.window.alpha;
     // At the end exactly the target: now − start can round below the duration although now reached the end.
     if (now >= panel.alphaStart + panel.alphaSeconds) return panel.alphaTo;
-    const double t = std::clamp((now - panel.alphaStart) / panel.alphaSeconds, 0.0, 1.0);
+    double t = std::clamp((now - panel.alphaStart) / panel.alphaSeconds, 0.0, 1.0);
+    // The platform's default timing: a cubic Bézier through (0.42, 0) and (0.58, 1),
+    // which the smoothstep curve follows to within a few thousandths.
+    if (curve == AlphaCurve::easeInOut) t = t * t * (3 - 2 * t);
     return panel.alphaFrom + (panel.alphaTo - panel.alphaFrom) * t;
 }
 
@@ -67,7 +70,7 @@ double presentedAlpha(const PanelState& panel, double now) {
 double LocalPanels::alpha(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.alpha", {}, {std::to_string(panel)});
     const PanelState* state = find(panel);
-    const double answer = state ? presentedAlpha(*state, world_.now()) : 0.0;
+    const double answer = state ? presentedAlpha(*state, world_.now(), world_.knobs().alphaCurve) : 0.0;
     call.finish(numberText(answer));
     return answer;
 }
@@ -76,7 +79,7 @@ void LocalPanels::stepAlpha(PanelId panel, std::uint64_t ramp) {
     PanelState* state = find(panel);
     if (!state || state->alphaRamp != ramp || state->alphaSeconds <= 0) return;
     const double now = world_.now();
-    const double value = presentedAlpha(*state, now);
+    const double value = presentedAlpha(*state, now, world_.knobs().alphaCurve);
     const double end = state->alphaStart + state->alphaSeconds;
     if (now >= end) state->alphaSeconds = 0;
     if (value != state->window.alpha) {
@@ -118,7 +121,7 @@ void LocalPanels::animateAlpha(PanelId panel, double to, double seconds, std::fu
     if (state && usable) stopAlphaAnimation(panel);
     if (state && usable) {
         const double now = world_.now();
-        state->alphaFrom = presentedAlpha(*state, now);
+        state->alphaFrom = presentedAlpha(*state, now, world_.knobs().alphaCurve);
         state->alphaTo = std::clamp(to, 0.0, 1.0);
         state->alphaStart = now;
         state->alphaSeconds = std::max(0.0, seconds);

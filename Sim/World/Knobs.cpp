@@ -31,6 +31,8 @@ std::string_view toString(Durability mode) {
     return mode == Durability::onSet ? "on-set" : "on-synchronize";
 }
 
+std::string_view toString(AlphaCurve curve) { return curve == AlphaCurve::linear ? "linear" : "ease-in-out"; }
+
 Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view path) {
     const JSONObject* object = json.asObject();
     if (!object) return knobFailure(std::string(path), "expected an object of knobs");
@@ -101,6 +103,15 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))
                 return knobFailure(at, "expected seconds from 0 to 86400");
             knobs.destroyDelay = *seconds;
+        } else if (name == "alphaCurve") {
+            const std::string* text = value.asString();
+            if (text && *text == "linear") {
+                knobs.alphaCurve = AlphaCurve::linear;
+            } else if (text && *text == "ease-in-out") {
+                knobs.alphaCurve = AlphaCurve::easeInOut;
+            } else {
+                return knobFailure(at, "expected \"linear\" or \"ease-in-out\"");
+            }
         } else if (name == "orphanTo") {
             const std::string* text = value.asString();
             if (text && *text == "current-desktop") {

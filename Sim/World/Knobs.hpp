@@ -38,6 +38,12 @@ enum class Durability {
     onSynchronize,  // "on-synchronize": once synchronised, or when it quits; a crash drops the rest
 };
 
+/// How a panel's alpha moves during `animateAlpha`.
+enum class AlphaCurve {
+    linear,     // "linear": in proportion to the time gone by
+    easeInOut,  // "ease-in-out": NSAnimationContext's default timing, slow at both ends
+};
+
 /// Auto-repeat of a held key: the first repeat after `delay` seconds, then one every `interval`.
 struct KeyRepeat {
     double delay = 0.5;
@@ -61,6 +67,7 @@ struct Knobs {
     /// The status a hot-key registration gets for a chord already held.
     std::int32_t hotKeyClash = -9878;
     KeyRepeat keyRepeat;
+    AlphaCurve alphaCurve = AlphaCurve::linear;
     /// windowLevelForKey: level key -> window level. A scenario sets single keys.
     std::map<std::int32_t, std::int32_t> levels{
         {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}};
@@ -109,5 +116,6 @@ std::string_view toString(AXWindowsScope scope);
 std::string_view toString(OrphanTo place);
 std::string_view toString(UptimeInSleep mode);
 std::string_view toString(Durability mode);
+std::string_view toString(AlphaCurve curve);
 
 }  // namespace kestrune::sim

@@ -80,6 +80,14 @@ void World::sendPanelEvent(WindowNumber number, PanelEvent event, std::optional<
     event.screenLocation = flipped(Rect{global, Size{0, 0}}).origin;
     event.location = Point{global.x - frame.origin.x, frame.origin.y + frame.size.height - global.y};
     const Pid owner = state->owner;
+    // "panel.cgEvent" `drop`: a mouse event comes without its window-server event.
+    if (faults_.armedFor("panel.cgEvent")) {
+        const FaultSubject subject{{"pid", std::to_string(owner)},
+                                   {"bundle", client->setup.bundle},
+                                   {"window", std::to_string(number)}};
+        if (auto effect = faults_.hit("panel.cgEvent", subject, now()); effect && effect->kind == FaultEffectKind::drop)
+            event.hasCGEvent = false;
+    }
     std::vector<MonitorId> locals;
     if (monitored) locals = monitors_.localWatching(owner, monitored->type);
     scheduler_.post(client->lane, 0, [this, owner, event, monitored, locals, take = handler->second] {

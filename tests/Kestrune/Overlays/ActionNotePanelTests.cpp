@@ -125,6 +125,22 @@ TEST(ActionNotePanel, ThePanelSitsAtTheTopCentreOfItsDisplayAndALongMessageWraps
     EXPECT_EQ(scene.at([&] { return scene.panels().frame(panel); }), (Rect{480, 767, 480, 76}));
 }
 
+// A display unplugged under its note: the panel stays where it stood and
+// the timer still ends it.
+TEST(ActionNotePanel, ANoteWhoseDisplayIsUnpluggedStaysPutAndStillGoes) {
+    NoteScene scene;
+    scene.show("On the second display", 1);
+    const PanelId panel = scene.note().panel()->id();
+    const Rect before = scene.at([&] { return scene.panels().frame(panel); });
+    EXPECT_GT(before.midX(), 1440);
+    ASSERT_TRUE(scene.world.removeDisplay(2));
+    scene.advance(3);
+    EXPECT_TRUE(scene.shown());
+    EXPECT_EQ(scene.at([&] { return scene.panels().frame(panel); }), before);
+    scene.advance(3.01);
+    EXPECT_FALSE(scene.shown());
+}
+
 TEST(ActionNotePanel, TheTimerFiresDuringAModalAlert) {
     NoteScene scene;
     scene.world.knobs().modalRunsMain = true;

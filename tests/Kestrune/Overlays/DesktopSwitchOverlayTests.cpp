@@ -113,5 +113,19 @@ TEST(DesktopSwitchOverlay, ALaterShowKeepsTheCardAndAHideDuringItsFadeIsUndone) 
     EXPECT_DOUBLE_EQ(scene.alpha(), 1);
 }
 
+// A screen that goes between show and hide: the card stays where it was and
+// its fade still ends it on time.
+TEST(DesktopSwitchOverlay, ACardWhoseScreenGoesStaysPutAndStillFades) {
+    SwitchScene scene;
+    scene.show(3, std::nullopt, 1);
+    const Rect before = scene.frame();
+    ASSERT_TRUE(scene.world.removeDisplay(2));
+    scene.advance(1.0);
+    EXPECT_TRUE(scene.shown());
+    EXPECT_EQ(scene.frame(), before);
+    scene.advance(0.02 + 0.46);
+    EXPECT_FALSE(scene.shown());
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,62 @@ TEST(GhostKeysHUD, MonitorsRunOnlyWhileShownAndAnIdleTickHandsNoPixels) {
     });
     EXPECT_EQ(monitorCalls().size(), 6u);
     EXPECT_FALSE(scene.state(scene.ghost->panel()->id()).visible);
+}
+
+// A monitor the platform refuses (no handle) leaves the HUD shown without
+// that input: with the global flags monitor refused, what another
+// application's user holds lights nothing, while key presses still flash.
+TEST(GhostKeysHUD, ARefusedMonitorLeavesItShownWithoutThatInput) {
+    GhostScene scene;
+    ASSERT_TRUE(scene.world.faults().add({"graphics.addMonitor",
+                                          {{"scope", "global"}},
+                                          sim::FaultEffect::of(sim::FaultEffectKind::null),
+                                          1,
+                                          0,
+                                          {}},
+                                         0));
+    scene.show();
+    EXPECT_TRUE(scene.ghost->visible);
+    EXPECT_TRUE(scene.state(scene.ghost->panel()->id()).visible);
+    scene.world.holdModifiers(carbonCommand);
+    scene.advance(0);
+    EXPECT_EQ(scene.lit(), "");
+    scene.world.holdModifiers(0);
+    scene.world.keyDown(keyA);
+    scene.world.keyUp(keyA);
+    scene.advance(0);
+    EXPECT_EQ(scene.lit(), "key");
+    EXPECT_EQ(scene.keyLabel(), "A");
+}
+
+// A modifier change draws only the caps it changed, and the panel then shows
+// what a whole drawing of the card shows.
+TEST(GhostKeysHUD, AModifierChangeRedrawsItsCapAndLooksAsAWholeDrawing) {
+    GhostScene scene;
+    scene.show();
+    scene.world.holdModifiers(carbonCommand);
+    scene.advance(0);
+    scene.world.holdModifiers(carbonCommand | carbonOption);
+    scene.advance(0);
+    EXPECT_EQ(scene.lit(), "\u2325\u2318");
+    const bool alike = scene.at([&] {
+        const ViewSurface* shown = scene.ghost->content()->content().surface();
+        if (!shown) return false;
+        ViewSurface whole(shown->size(), shown->scale());
+        scene.ghost->content()->view().render(whole);
+        whole.flush();
+        shown->flush();
+        // Translucent edges may round a unit apart between the two paths.
+        for (int y = 0; y < whole.pixelHeight(); ++y)
+            for (int x = 0; x < whole.pixelWidth(); ++x)
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int a = static_cast<int>((shown->row(y)[x] >> shift) & 0xff);
+                    const int b = static_cast<int>((whole.row(y)[x] >> shift) & 0xff);
+                    if (std::abs(a - b) > 2) return false;
+                }
+        return true;
+    });
+    EXPECT_TRUE(alike);
 }
 
 TEST(GhostKeysHUD, ItSitsAtTheBottomCentreOfTheMainScreenAndTakesNoFocus) {

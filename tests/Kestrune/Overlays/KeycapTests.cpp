@@ -83,6 +83,7 @@ TEST(KeycapView, SizesFacesAndBorders) {
         EXPECT_EQ(lit.overlays[0].stroke, (ViewColor{0, 0, 0, 0}));
         EXPECT_EQ(lit.overlays[0].strokeWidth, 0.75);
         EXPECT_EQ(capLabel(lit).foreground, UX::white);
+        EXPECT_EQ(lit.styleAnimation, std::optional<ViewAnimation>(UX::quickEaseOut)) << "lighting eases";
     }
     const ViewNode ghost = KeycapView{"\u00B7", false, true}.build("cap", keycapAccent);
     EXPECT_EQ(ghost.backgrounds.at(0).fill, UX::white10);

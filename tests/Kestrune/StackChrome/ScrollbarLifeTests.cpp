@@ -124,5 +124,57 @@ TEST(ScrollbarLife, TheViewsDrawIntoTheirPanelsAndAnAppearanceChangeRedraws) {
     EXPECT_EQ(body.children.back().children.size(), 1u) << "one rim in dark";
 }
 
+// What the user does over the bar's panel reaches its view on the panel's own
+// event channel: entering holds it wide, a press under the thumb pages, a thumb
+// drag scrolls to, a wheel line scrolls by 16, leaving lets it go; a press that
+// came without its window-server event does nothing.
+TEST(ScrollbarLife, ThePointerOverItsPanelScrollsTheStack) {
+    BarProgram p;
+    std::vector<std::pair<std::string, double>> requests;
+    p.now([&] {
+        p.chrome->onScrollTo = [&](const StackID&, const std::string&, double value) { requests.emplace_back("to", value); };
+        p.chrome->onScrollBy = [&](const StackID&, const std::string&, double value) { requests.emplace_back("by", value); };
+    });
+    const StackBackdropItem item = p.ask([&] { return *p.view().item; });
+    const Rect thumb = *item.thumb;
+    const double x = item.track->maxX() - 3;
+    const auto settle = [&] { p.world.advance(0.5); };  // a user's move or drag takes frames
+
+    p.world.userMove({x, thumb.midY()});
+    settle();
+    EXPECT_TRUE(p.ask([&] { return p.view().hovering; }));
+    EXPECT_DOUBLE_EQ(p.alpha(), 1.0);
+
+    p.world.click({x, thumb.maxY() + 20}, false, 0, 1);
+    settle();
+    EXPECT_EQ(requests, (std::vector<std::pair<std::string, double>>{{"to", 300}})) << "the next child's top";
+    requests.clear();
+
+    p.world.drag({x, thumb.midY()}, {x, thumb.midY() + 30}, 0);
+    settle();
+    ASSERT_FALSE(requests.empty());
+    const double dragged =
+        StackScrollbar::dragOffset(0, 30, *item.track, thumb.height(), item.content, item.viewport);
+    EXPECT_EQ(requests.back().first, "to");
+    EXPECT_DOUBLE_EQ(requests.back().second, dragged);
+    EXPECT_FALSE(p.ask([&] { return p.view().drag.has_value(); }));
+    requests.clear();
+
+    p.world.scroll(1, 0, false);
+    settle();
+    EXPECT_EQ(requests, (std::vector<std::pair<std::string, double>>{{"by", -16}}));
+    requests.clear();
+
+    ASSERT_TRUE(p.world.faults().add(
+        {"panel.cgEvent", {}, sim::FaultEffect::of(sim::FaultEffectKind::drop), std::nullopt, 0, {}}, 0));
+    p.world.click({x, thumb.maxY() + 20}, false, 0, 1);
+    settle();
+    EXPECT_TRUE(requests.empty()) << "a press without its window-server event";
+
+    p.world.userMove({x - 300, thumb.midY()});
+    settle();
+    EXPECT_FALSE(p.ask([&] { return p.view().hovering; }));
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -89,6 +89,26 @@ TEST_F(PanelAttributeTest, AnAnimationEndsExactlyOnItsTarget) {
     EXPECT_EQ(world.panel(number)->window.alpha, 1);
 }
 
+// The knob `alphaCurve` "ease-in-out" eases the ramp at both ends (the
+// platform's default timing) with the same ends and middle; a curve it does
+// not know is refused.
+TEST_F(PanelAttributeTest, TheAlphaCurveKnobEasesTheRamp) {
+    ASSERT_TRUE(world.knobs().apply(JSONValue(JSONObject{{"alphaCurve", JSONValue("ease-in-out")}}), "knobs"));
+    EXPECT_FALSE(world.knobs().apply(JSONValue(JSONObject{{"alphaCurve", JSONValue("bouncy")}}), "knobs"));
+    EXPECT_EQ(world.knobs().alphaCurve, AlphaCurve::easeInOut);
+    const PanelId panel = shown();
+    host.mainQueue().async([&] {
+        panels.setAlpha(panel, 0);
+        panels.animateAlpha(panel, 1, 1.0, {});
+    });
+    world.advance(0.25);
+    EXPECT_NEAR(panels.alpha(panel), 0.15625, 1e-9) << "slower than the linear 0.25 at first";
+    world.advance(0.25);
+    EXPECT_NEAR(panels.alpha(panel), 0.5, 1e-9);
+    world.advance(0.6);
+    EXPECT_DOUBLE_EQ(panels.alpha(panel), 1);
+}
+
 // A click on a non-activating panel that cannot become key goes to the panel
 // alone: the frontmost application and its key window stay as they were.
 TEST_F(PanelAttributeTest, AClickOnAPanelThatCannotBecomeKeyTakesNoFocusAndOneLettingClicksThroughSeesNone) {
