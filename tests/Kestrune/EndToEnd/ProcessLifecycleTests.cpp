@@ -1110,6 +1110,41 @@ TEST_F(ProcessLifecycle, ASnoozedWindowComesBackPastItsDeadlineAndOnRecover) {
 // scratchpad container.
 // Off for now: run alone it sometimes finds the member unfocused after the
 // toggle that shows the shelf, and not yet known why.
+TEST_F(ProcessLifecycle, TheEmptyScratchpadSlidesInUnderThePointerAndAClickAnywhereSlidesItOut) {
+    const std::string backdropPrefix = hostPrefix + "scratchpad.backdrop.";
+    ASSERT_EQ(daemon_->tool({"defaults", "write", "org.kestrune.Kestrune", "labsScratchpadEnabled", "true"}).status, 0);
+    const auto backdropContainers = [&] {
+        std::size_t count = 0;
+        const Json list = listed();
+        if (!list.is_object()) return count;
+        for (const Json& container : list.value("containers", Json::array()))
+            count += container.value("name", "").rfind(backdropPrefix, 0) == 0;
+        return count;
+    };
+    const auto logged = [&](const std::string& text) { return logOf("shelf").find(text) != std::string::npos; };
+    ASSERT_EQ(daemon_->tool({"move", "700,500"}).status, 0);
+    const pid_t app = startApp("shelf");
+    ASSERT_FALSE(awaitSettled("shelf").empty());
+
+    EXPECT_EQ(kestrune({"scratchpad", "toggle"}), 0);
+    EXPECT_TRUE(waitFor([&] { return logged("scratchpad: shown on 37D8832A members=0"); })) << logOf("shelf");
+    EXPECT_TRUE(waitFor([&] { return backdropContainers() == 1; })) << listed().dump();
+
+    ASSERT_EQ(daemon_->tool({"click", "300,400"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return logged("INFO  scratchpad: hidden"); })) << logOf("shelf");
+    EXPECT_TRUE(waitFor([&] { return logged("scratchpad: hide refocus \u2192 wid="); })) << logOf("shelf");
+
+    EXPECT_EQ(kestrune({"scratchpad", "cycle-backdrop"}), 0);
+    EXPECT_TRUE(waitFor([&] { return logged("scratchpad: backdrop opacity 0.6"); })) << logOf("shelf");
+    EXPECT_TRUE(waitFor([&] { return readWhole(dir() + "/config.toml").find("backdrop-opacity = 0.6") != std::string::npos; }))
+        << readWhole(dir() + "/config.toml");
+
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app), "status 0");
+    EXPECT_LE(backdropContainers(), 1u) << "at most the backdrop's empty container";
+    reapOthers({app}, 2.0);
+}
+
 TEST_F(ProcessLifecycle, DISABLED_AScratchpadMemberComesBackByItsCommandAndAtAQuit) {
     const std::string shelfPrefix = hostPrefix + "scratchpad.";
     ASSERT_EQ(daemon_->tool({"defaults", "write", "org.kestrune.Kestrune", "labsScratchpadEnabled", "true"}).status, 0);
