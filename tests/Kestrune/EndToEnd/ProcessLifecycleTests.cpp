@@ -1129,6 +1129,16 @@ TEST_F(ProcessLifecycle, TheEmptyScratchpadSlidesInUnderThePointerAndAClickAnywh
     EXPECT_EQ(kestrune({"scratchpad", "toggle"}), 0);
     EXPECT_TRUE(waitFor([&] { return logged("scratchpad: shown on 37D8832A members=0"); })) << logOf("shelf");
     EXPECT_TRUE(waitFor([&] { return backdropContainers() == 1; })) << listed().dump();
+    // A click passes through a panel while it is still transparent: the slide ends first.
+    const auto backdropOpaque = [&] {
+        const Json list = listed();
+        if (!list.is_object()) return false;
+        for (const Json& window : list.value("windows", Json::array()))
+            if (window.value("title", "") == "Scratchpad" && window.value("owner", "") == "panel")
+                return window.value("alpha", 0.0) == 1.0 && window.value("onScreen", false);
+        return false;
+    };
+    EXPECT_TRUE(waitFor(backdropOpaque)) << listed().dump();
 
     ASSERT_EQ(daemon_->tool({"click", "300,400"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return logged("INFO  scratchpad: hidden"); })) << logOf("shelf");
@@ -1145,7 +1155,7 @@ TEST_F(ProcessLifecycle, TheEmptyScratchpadSlidesInUnderThePointerAndAClickAnywh
     reapOthers({app}, 2.0);
 }
 
-TEST_F(ProcessLifecycle, DISABLED_AScratchpadMemberComesBackByItsCommandAndAtAQuit) {
+TEST_F(ProcessLifecycle, AScratchpadMemberComesBackByItsCommandAndAtAQuit) {
     const std::string shelfPrefix = hostPrefix + "scratchpad.";
     ASSERT_EQ(daemon_->tool({"defaults", "write", "org.kestrune.Kestrune", "labsScratchpadEnabled", "true"}).status, 0);
     const auto focused = [&]() -> std::optional<std::uint64_t> {
@@ -1160,6 +1170,9 @@ TEST_F(ProcessLifecycle, DISABLED_AScratchpadMemberComesBackByItsCommandAndAtAQu
         const Json reply = Json::parse(text, nullptr, false);
         if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object()) return std::nullopt;
         const Json& data = reply["data"];
+        // The system's focus: a shown shelf's member is on no canvas the query reports.
+        if (data.contains("systemFocusedWindowID") && data["systemFocusedWindowID"].is_number_unsigned())
+            return data["systemFocusedWindowID"].get<std::uint64_t>();
         if (data.contains("windowID")) return data["windowID"].get<std::uint64_t>();
         if (data.contains("window") && data["window"].is_object() && data["window"].contains("windowID"))
             return data["window"]["windowID"].get<std::uint64_t>();
@@ -1170,7 +1183,9 @@ TEST_F(ProcessLifecycle, DISABLED_AScratchpadMemberComesBackByItsCommandAndAtAQu
         const Json list = listed();
         std::set<std::uint64_t> shelves;
         for (const Json& container : list["containers"])
-            if (container.value("name", "").rfind(shelfPrefix, 0) == 0) shelves.insert(container.value("id", 0ull));
+            if (const std::string name = container.value("name", "");
+                name.rfind(shelfPrefix, 0) == 0 && name.rfind(shelfPrefix + "backdrop.", 0) != 0)
+                shelves.insert(container.value("id", 0ull));
         std::set<std::uint64_t> out;
         for (const Json& window : list["windows"])
             for (const Json& space : window["spaces"])
@@ -1182,8 +1197,10 @@ TEST_F(ProcessLifecycle, DISABLED_AScratchpadMemberComesBackByItsCommandAndAtAQu
         // The list is kept: a loop over a member of a temporary would read freed memory.
         const Json list = listed();
         if (!list.is_object()) return count;
-        for (const Json& container : list.value("containers", Json::array()))
-            count += container.value("name", "").rfind(shelfPrefix, 0) == 0;
+        for (const Json& container : list.value("containers", Json::array())) {
+            const std::string name = container.value("name", "");
+            count += name.rfind(shelfPrefix, 0) == 0 && name.rfind(shelfPrefix + "backdrop.", 0) != 0;
+        }
         return count;
     };
     const pid_t app = startApp("logs");
