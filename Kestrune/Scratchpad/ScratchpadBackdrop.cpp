@@ -25,10 +25,17 @@ ScratchpadBackdrop::ScratchpadBackdrop(ScratchpadBackdropServices services, std:
       host_(services.text, [&queue = services.commits.host().mainQueue()] { return queue.now(); }),
       content_(services.commits, services.logger, panel, [this](cairo_t* cr) { host_.draw(cr); }) {
     backdropView_.onClick = std::move(onClick);
+    // The clicks reach the view only through the panel's handler; while the
+    // panel ignores the mouse the window server sends none.
+    std::weak_ptr<ScratchpadBackdrop*> weak = self_;
+    services_.panels.setEventHandler(panel, [weak](const PanelEvent& event) {
+        const auto self = weak.lock();
+        return self && (*self)->handle(event);
+    });
     rebuild();
 }
 
-ScratchpadBackdrop::~ScratchpadBackdrop() = default;
+ScratchpadBackdrop::~ScratchpadBackdrop() { services_.panels.setEventHandler(panel, {}); }
 
 void ScratchpadBackdrop::rebuild() {
     host_.setRoot([this] { return backdropView_.build(size_, emptyStateHidden_); }, size_.width);
@@ -52,6 +59,13 @@ void ScratchpadBackdrop::setFrame(const Rect& frame) {
 void ScratchpadBackdrop::handle(const PanelPointerEvent& event) {
     host_.handle(event);
     content_.invalidate();
+}
+
+bool ScratchpadBackdrop::handle(const PanelEvent& event) {
+    const auto pointer = viewPointerEvent(event, size_.height);
+    if (!pointer) return false;
+    handle(*pointer);
+    return true;
 }
 
 }  // namespace kestrune

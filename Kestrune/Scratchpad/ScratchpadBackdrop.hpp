@@ -12,6 +12,7 @@
 #include "Kestrune/Views/ViewHost.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -56,6 +57,8 @@ public:
     const ViewHost& view() const { return host_; }
     const BackdropView& backdropView() const { return backdropView_; }
     void handle(const PanelPointerEvent& event);
+    /// The panel's own event, as the window server delivers it.
+    bool handle(const PanelEvent& event);
     PanelContentHost& content() { return content_; }
 
 private:
@@ -67,6 +70,9 @@ private:
     Size size_;
     ViewHost host_;
     PanelContentHost content_;
+    /// The panel's event handler holds this weakly: events queued for a
+    /// backdrop that is gone are dropped.
+    std::shared_ptr<ScratchpadBackdrop*> self_ = std::make_shared<ScratchpadBackdrop*>(this);
 };
 
 }  // namespace kestrune

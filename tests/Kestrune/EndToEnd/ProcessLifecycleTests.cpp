@@ -1128,7 +1128,52 @@ TEST_F(ProcessLifecycle, ASnoozedWindowComesBackPastItsDeadlineAndOnRecover) {
 // scratchpad container.
 // Off for now: run alone it sometimes finds the member unfocused after the
 // toggle that shows the shelf, and not yet known why.
-TEST_F(ProcessLifecycle, DISABLED_AScratchpadMemberComesBackByItsCommandAndAtAQuit) {
+TEST_F(ProcessLifecycle, TheEmptyScratchpadSlidesInUnderThePointerAndAClickAnywhereSlidesItOut) {
+    const std::string backdropPrefix = hostPrefix + "scratchpad.backdrop.";
+    ASSERT_EQ(daemon_->tool({"defaults", "write", "org.kestrune.Kestrune", "labsScratchpadEnabled", "true"}).status, 0);
+    const auto backdropContainers = [&] {
+        std::size_t count = 0;
+        const Json list = listed();
+        if (!list.is_object()) return count;
+        for (const Json& container : list.value("containers", Json::array()))
+            count += container.value("name", "").rfind(backdropPrefix, 0) == 0;
+        return count;
+    };
+    const auto logged = [&](const std::string& text) { return logOf("shelf").find(text) != std::string::npos; };
+    ASSERT_EQ(daemon_->tool({"move", "700,500"}).status, 0);
+    const pid_t app = startApp("shelf");
+    ASSERT_FALSE(awaitSettled("shelf").empty());
+
+    EXPECT_EQ(kestrune({"scratchpad", "toggle"}), 0);
+    EXPECT_TRUE(waitFor([&] { return logged("scratchpad: shown on 37D8832A members=0"); })) << logOf("shelf");
+    EXPECT_TRUE(waitFor([&] { return backdropContainers() == 1; })) << listed().dump();
+    // A click passes through a panel while it is still transparent: the slide ends first.
+    const auto backdropOpaque = [&] {
+        const Json list = listed();
+        if (!list.is_object()) return false;
+        for (const Json& window : list.value("windows", Json::array()))
+            if (window.value("title", "") == "Scratchpad" && window.value("owner", "") == "panel")
+                return window.value("alpha", 0.0) == 1.0 && window.value("onScreen", false);
+        return false;
+    };
+    EXPECT_TRUE(waitFor(backdropOpaque)) << listed().dump();
+
+    ASSERT_EQ(daemon_->tool({"click", "300,400"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return logged("INFO  scratchpad: hidden"); })) << logOf("shelf");
+    EXPECT_TRUE(waitFor([&] { return logged("scratchpad: hide refocus \u2192 wid="); })) << logOf("shelf");
+
+    EXPECT_EQ(kestrune({"scratchpad", "cycle-backdrop"}), 0);
+    EXPECT_TRUE(waitFor([&] { return logged("scratchpad: backdrop opacity 0.6"); })) << logOf("shelf");
+    EXPECT_TRUE(waitFor([&] { return readWhole(dir() + "/config.toml").find("backdrop-opacity = 0.6") != std::string::npos; }))
+        << readWhole(dir() + "/config.toml");
+
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app), "status 0");
+    EXPECT_LE(backdropContainers(), 1u) << "at most the backdrop's empty container";
+    reapOthers({app}, 2.0);
+}
+
+TEST_F(ProcessLifecycle, AScratchpadMemberComesBackByItsCommandAndAtAQuit) {
     const std::string shelfPrefix = hostPrefix + "scratchpad.";
     ASSERT_EQ(daemon_->tool({"defaults", "write", "org.kestrune.Kestrune", "labsScratchpadEnabled", "true"}).status, 0);
     const auto focused = [&]() -> std::optional<std::uint64_t> {
@@ -1143,6 +1188,9 @@ TEST_F(ProcessLifecycle, DISABLED_AScratchpadMemberComesBackByItsCommandAndAtAQu
         const Json reply = Json::parse(text, nullptr, false);
         if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object()) return std::nullopt;
         const Json& data = reply["data"];
+        // The system's focus: a shown shelf's member is on no canvas the query reports.
+        if (data.contains("systemFocusedWindowID") && data["systemFocusedWindowID"].is_number_unsigned())
+            return data["systemFocusedWindowID"].get<std::uint64_t>();
         if (data.contains("windowID")) return data["windowID"].get<std::uint64_t>();
         if (data.contains("window") && data["window"].is_object() && data["window"].contains("windowID"))
             return data["window"]["windowID"].get<std::uint64_t>();
@@ -1153,7 +1201,9 @@ TEST_F(ProcessLifecycle, DISABLED_AScratchpadMemberComesBackByItsCommandAndAtAQu
         const Json list = listed();
         std::set<std::uint64_t> shelves;
         for (const Json& container : list["containers"])
-            if (container.value("name", "").rfind(shelfPrefix, 0) == 0) shelves.insert(container.value("id", 0ull));
+            if (const std::string name = container.value("name", "");
+                name.rfind(shelfPrefix, 0) == 0 && name.rfind(shelfPrefix + "backdrop.", 0) != 0)
+                shelves.insert(container.value("id", 0ull));
         std::set<std::uint64_t> out;
         for (const Json& window : list["windows"])
             for (const Json& space : window["spaces"])
@@ -1165,8 +1215,10 @@ TEST_F(ProcessLifecycle, DISABLED_AScratchpadMemberComesBackByItsCommandAndAtAQu
         // The list is kept: a loop over a member of a temporary would read freed memory.
         const Json list = listed();
         if (!list.is_object()) return count;
-        for (const Json& container : list.value("containers", Json::array()))
-            count += container.value("name", "").rfind(shelfPrefix, 0) == 0;
+        for (const Json& container : list.value("containers", Json::array())) {
+            const std::string name = container.value("name", "");
+            count += name.rfind(shelfPrefix, 0) == 0 && name.rfind(shelfPrefix + "backdrop.", 0) != 0;
+        }
         return count;
     };
     const pid_t app = startApp("logs");

@@ -211,5 +211,100 @@ TEST(LaneBoardReplay, AfterFiveSecondsOfWaitingForFullScreenMembersTheBoardRepla
     EXPECT_EQ(program.logLines(timedOut).size(), 1u) << "written once";
 }
 
+TEST(LaneBoardReplay, AStackMemberStillInFullScreenHoldsTheBoardBackUntilItIsBack) {
+    LanesProgram program;
+    // 13 has no strip yet: only the normalising the wait does gives it one.
+    program.strips({{"only", {11, 12}}}, 11);
+    rememberFresh(program, {11, 12, 13, 14});
+    LaneBoardRecord board = savedBoard();
+    board.lanes[1].stacks = std::vector<LaneBoardRecord::Stack>{{"s2", {13, 14}, {}, 0, std::vector<std::uint32_t>{14}}};
+    makePending(program, board);
+    // As after a relaunch: 14 is on its full-screen Space, which cannot be read yet.
+    ASSERT_TRUE(program.onLane([&] { return program.world.setFullScreen(14, true); }));
+    program.run([](WindowManager& wm) {
+        std::erase_if(LanesProgram::canvasIn(wm)->windows, [](const auto& w) { return w->windowID == 14; });
+        return true;
+    });
+    program.addFault(axFault("bridge.performSync", {{"class", "SLSBridgedCopySpacesForWindowsOperation"}},
+                             "refuse:reported"));
+    // Only the work due now: a run to idleness would let the sweeps run to the time-out.
+    struct Seen {
+        bool pending = false;
+        double since = -1;
+        bool sweepArmed = false;
+        std::uint64_t generation = 0;
+        std::vector<std::string> lanes;
+        std::map<WindowNumber, std::string> laneOf;
+    };
+    const auto seen = [&] {
+        return program.now([](WindowManager& wm) {
+            Seen out;
+            const RefreshState& r = wm.refreshing;
+            out.pending = r.pendingLaneBoards.count(replayKey) != 0;
+            if (const auto at = r.pendingNativeStackRestoreSince.find(replayKey);
+                at != r.pendingNativeStackRestoreSince.end())
+                out.since = at->second;
+            out.sweepArmed = r.settleReconcileWork.has_value() && !r.settleReconcileScope;
+            out.generation = r.settleReconcileGeneration;
+            const Canvas& c = *LanesProgram::canvasIn(wm);
+            for (const auto& lane : c.laneOrder) out.lanes.push_back(lane.raw);
+            for (const auto& [wid, lane] : c.laneOf) out.laneOf[wid] = lane.raw;
+            return out;
+        });
+    };
+    const auto step = [&] {
+        const DisplayInfo display = program.display();
+        program.now([&](WindowManager& wm) {
+            return (wm.restoreNativeStacks(*LanesProgram::canvasIn(wm), display), true);
+        });
+    };
+
+    const std::uint64_t before = seen().generation;
+    step();
+    Seen waiting = seen();
+    EXPECT_TRUE(waiting.pending);
+    EXPECT_GE(waiting.since, 0);
+    EXPECT_EQ(waiting.lanes, (std::vector<std::string>{"only"})) << "the board waits";
+    EXPECT_EQ(waiting.laneOf.count(13), 1u) << "the arrangement is normalised";
+    EXPECT_TRUE(waiting.sweepArmed) << "a deferred sweep with no window list";
+    EXPECT_GT(waiting.generation, before);
+
+    // The sweep comes 0.3 s later; its pass asks again and keeps the start it waits from.
+    program.world.advance(0.29);
+    EXPECT_EQ(seen().generation, waiting.generation);
+    program.world.advance(0.02);
+    const Seen again = seen();
+    EXPECT_TRUE(again.pending);
+    EXPECT_EQ(again.since, waiting.since);
+    EXPECT_GT(again.generation, waiting.generation);
+
+    // The member is back: the board replays with it, and nothing timed out.
+    program.world.faults().clear();
+    step();
+    const Seen replayed = seen();
+    EXPECT_FALSE(replayed.pending);
+    EXPECT_EQ(replayed.since, -1.0);
+    EXPECT_EQ(replayed.lanes, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(replayed.laneOf.count(14) ? replayed.laneOf.at(14) : "", "B");
+    EXPECT_TRUE(program.now([](WindowManager& wm) {
+        const auto window = LanesProgram::windowIn(wm, 14);
+        return window && window->nativeFullscreenSuspended;
+    }));
+    EXPECT_TRUE(program.logLines("lanes: native stack restore timed out").empty());
+}
+
+TEST(LaneBoardReplay, WithoutDefaultsBehindTheMemoryNothingIsPlaced) {
+    // The probe's isolated suite named by no domain: the memory runs without defaults.
+    LanesProgram program(lanesScenario, "", {{"KESTRUNE_JQX246_MC_PROBE", "1"}});
+    ASSERT_FALSE(program.run([](WindowManager& wm) { return wm.stateMemory().defaults() != nullptr; }));
+    program.strips({{"only", {11, 12, 13, 14}}}, 11);
+    rememberFresh(program, {11, 12, 13, 14});
+    makePending(program, savedBoard());
+    laneStep(program);
+    EXPECT_FALSE(pending(program));
+    EXPECT_EQ(program.membership(), (std::vector<std::string>{"11:only", "12:only", "13:only", "14:only"}));
+    EXPECT_EQ(program.logLines("has no replayable Strip arrangement").size(), 1u);
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -53,8 +53,9 @@ class LanesProgram : public ManagerProgram {
 public:
     using Strips = std::vector<std::pair<std::string, std::vector<WindowNumber>>>;
 
-    explicit LanesProgram(std::string_view scenario = lanesScenario, const std::string& config = "")
-        : ManagerProgram(config, {}, scenario) {
+    explicit LanesProgram(std::string_view scenario = lanesScenario, const std::string& config = "",
+                          const std::map<std::string, std::string>& environment = {})
+        : ManagerProgram(config, environment, scenario) {
         run([&](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& step) { steps.push_back(step); };
             // Transitions poll for their whole life; these tests never switch Desktops.

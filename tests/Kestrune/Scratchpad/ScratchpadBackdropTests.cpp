@@ -123,6 +123,34 @@ TEST(ScratchpadBackdrop, AClickAnywhereLabelsIncludedReachesTheAction) {
     });
 }
 
+TEST(ScratchpadBackdrop, AClickOnTheMacReachesTheShownPanelAndPassesTheHiddenOne) {
+    ScratchpadProgram program;
+    BackdropScene scene(program);
+    scene.with([&](ScratchpadBackdrop& backdrop) {
+        Panels& panels = program.host->panels();
+        panels.setAlpha(backdrop.panel, 1);
+        panels.orderFrontRegardless(backdrop.panel);
+    });
+    const Point at{300, 400};
+    program.onLane([&] { return (program.world.click(at, false, 0, 1), true); });
+    EXPECT_EQ(scene.clicks, 0) << "made ignoring the mouse";
+
+    scene.with([&](ScratchpadBackdrop& backdrop) {
+        program.host->panels().set(backdrop.panel, PanelAttribute::ignoresMouse(false));
+    });
+    program.onLane([&] { return (program.world.click(at, false, 0, 1), true); });
+    EXPECT_EQ(scene.clicks, 1) << "the window server's press reaches the view";
+
+    // A backdrop that is gone drops what is still queued for it.
+    scene.with([&](ScratchpadBackdrop& backdrop) {
+        const PanelId panel = backdrop.panel;
+        scene.backdrop.reset();
+        program.host->panels().set(panel, PanelAttribute::ignoresMouse(false));
+    });
+    program.onLane([&] { return (program.world.click(at, false, 0, 1), true); });
+    EXPECT_EQ(scene.clicks, 1);
+}
+
 TEST(ScratchpadBackdrop, TheEmptyShelfsGoldenPicture) {
     ScratchpadProgram program;
     BackdropScene scene(program);

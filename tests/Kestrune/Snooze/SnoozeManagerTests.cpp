@@ -197,3 +197,123 @@ TEST(SnoozeManager, aConfirmedPickerSnoozesItsWindowAndARefusalStaysInIt) {
 
 }  // namespace
 }  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+/// The program quits in order and a new process of it starts on the same World.
+void relaunch(StartupProgram& p) {
+    p.onLane([&] {
+        p.manager.reset();
+        p.settings.reset();
+        p.context.reset();
+        return true;
+    });
+    p.host->disconnect(sim::ClientEnding::quit);
+    p.host.reset();
+    p.startProcess();
+    p.onLane([&] {
+        p.settings = std::make_unique<Settings>(p.context->sharedConfigStore(),
+                                                p.host->defaults().userDefaults().standard());
+        p.manager = WindowManager::create(*p.context, *p.settings);
+        return true;
+    });
+    p.startNow();
+}
+
+bool tiledOnDesktopOne(StartupProgram& p, WindowNumber id) {
+    return at(p, [&](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.find(SpaceKey{"AAAAAAAA-1111", 1});
+        if (canvas == wm.model.canvases.end()) return false;
+        for (const auto& w : canvas->second->tiledWindows())
+            if (w->windowID == id) return true;
+        return false;
+    });
+}
+
+std::vector<WindowSnoozeRecord> records(StartupProgram& p) {
+    return at(p, [](WindowManager& wm) { return wm.snoozes().records(); });
+}
+
+TEST(SnoozeManager, aSnoozedWindowLeavesItsStripComesBackQuietlyAndIsForgottenOnceSelected) {
+    StartupProgram p;
+    p.startNow();
+    p.world.advance(2);
+    p.world.state().pointer = Point{800, 500};
+    ASSERT_TRUE(tiledOnDesktopOne(p, 11));
+    const auto snoozed = at(p, [&](WindowManager& wm) { return wm.snoozeWindow(11, secondsNow(p) + 600); });
+    ASSERT_TRUE(snoozed) << snoozed.error().message;
+    p.world.advance(2);
+    EXPECT_TRUE(p.world.anyWindow(11)->minimized);
+    EXPECT_FALSE(tiledOnDesktopOne(p, 11)) << "a minimised window leaves its strip";
+    ASSERT_EQ(records(p).size(), 1u);
+    EXPECT_EQ(records(p)[0].phase, WindowSnoozePhase::scheduled);
+
+    // At the deadline another application is in front and the Desktop shows.
+    p.world.activate(viewerPid);
+    p.world.advance(2);
+    const std::size_t mark = p.journalSize();
+    p.world.advance(600);
+    EXPECT_FALSE(p.world.anyWindow(11)->minimized);
+    const auto back = records(p);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].phase, WindowSnoozePhase::restored);
+    EXPECT_TRUE(back[0].quietUntilSelected);
+    EXPECT_EQ(p.world.state().frontmost, std::optional<Pid>(viewerPid)) << "not raised";
+    for (const std::string& call : p.calls("ax.performAction", mark))
+        EXPECT_EQ(call.find("AXRaise"), std::string::npos) << call;
+    EXPECT_TRUE(tiledOnDesktopOne(p, 11)) << "back in its strip";
+
+    // Focusing it by index is the user's selection: the record goes.
+    const std::int64_t index = at(p, [](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.at(SpaceKey{"AAAAAAAA-1111", 1});
+        const auto tiled = canvas->tiledWindows();
+        for (std::size_t i = 0; i < tiled.size(); ++i)
+            if (tiled[i]->windowID == 11) return static_cast<std::int64_t>(i + 1);
+        return std::int64_t{0};
+    });
+    ASSERT_GT(index, 0);
+    // The activation may have taken the pointer to the viewer's display.
+    p.world.state().pointer = Point{800, 500};
+    p.now([&](WindowManager& wm) { EXPECT_TRUE(wm.focusWindowAtIndex(index)); });
+    p.world.advance(1);
+    EXPECT_TRUE(records(p).empty());
+    EXPECT_TRUE(p.logged("snooze selected: id=" + back[0].id.uuidString() + " wid=11"));
+}
+
+TEST(SnoozeManager, aSnoozeOutlivesAQuitAndEndsWithTheLoginSession) {
+    StartupProgram p;
+    p.startNow();
+    p.world.advance(2);
+    ASSERT_TRUE(at(p, [&](WindowManager& wm) { return static_cast<bool>(wm.snoozeWindow(11, secondsNow(p) + 600)); }));
+    p.world.advance(2);
+    ASSERT_TRUE(p.world.anyWindow(11)->minimized);
+    const UUID id = records(p).at(0).id;
+
+    relaunch(p);
+    p.world.advance(2);
+    ASSERT_EQ(records(p).size(), 1u) << "the next process finds the record";
+    EXPECT_EQ(records(p)[0].id, id);
+    EXPECT_TRUE(p.world.anyWindow(11)->minimized) << "a quit leaves the window snoozed";
+    p.world.activate(viewerPid);
+    p.world.advance(600);
+    EXPECT_FALSE(p.world.anyWindow(11)->minimized) << "and it is resumed";
+    EXPECT_EQ(records(p).at(0).phase, WindowSnoozePhase::restored);
+
+    // Snoozed again, then the user logs out and in: every identity is of another session.
+    ASSERT_TRUE(at(p, [&](WindowManager& wm) { return static_cast<bool>(wm.snoozeWindow(12, secondsNow(p) + 600)); }));
+    p.world.advance(2);
+    ASSERT_TRUE(p.world.anyWindow(12)->minimized);
+    p.world.state().session.sessionUUID = "66666666-7777-8888-9999-000000000000";
+    relaunch(p);
+    p.world.advance(2);
+    ASSERT_EQ(records(p).size(), 2u);
+    p.world.advance(600);
+    const auto left = records(p);
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const WindowSnoozeRecord& r) {
+        return r.identity.windowID == 12;
+    })) << "deleted as invalid at the first check that takes it up";
+}
+
+}  // namespace
+}  // namespace kestrune
