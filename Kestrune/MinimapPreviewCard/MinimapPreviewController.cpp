@@ -19,6 +19,8 @@ constexpr double cardShieldQuiet = 0.4;
 constexpr std::int32_t cardPanelLevel = 25;
 // Can join all Spaces, ignored by window cycling, full-screen auxiliary.
 constexpr std::uint32_t cardCollection = 321;
+// NSTrackingArea: mouse entered and exited, mouse moved, active always, in the visible rectangle.
+constexpr std::uint32_t cardTracking = 1 | 2 | 128 | 512;
 
 void cancel(WorkItem& work) {
     work.cancel();
@@ -86,6 +88,8 @@ void MinimapPreviewController::makePanel() {
     options.appearance = "NSAppearanceNameDarkAqua";
     panel_ = std::make_shared<ScrollPanel>(context_->host().panels(), options);
     context_->skyLight().enableCursorInBackground();
+    // Moves, entries and exits over the whole card, whichever application is active.
+    context_->host().panels().setTracking(panel_->id(), cardTracking);
     std::weak_ptr<MinimapPreviewController*> weak = self_;
     panel_->onEvent = [weak](const PanelEvent& event) {
         const auto self = weak.lock();
