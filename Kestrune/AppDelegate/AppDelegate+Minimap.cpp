@@ -229,13 +229,26 @@ void AppDelegate::wireMinimap() {
                                           bool current) {
         if (auto self = weak.lock()) self->windowManager->batchSendToDisplay(anchor, space, displayUUID, current);
     };
+    // Every display in display order with its desktop pills; the minimap keeps the other displays'.
     slots.dragTargets = [weak] {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.minimapDragTargets");
-        return std::vector<MinimapDragTargets::Group>{};
+        std::vector<MinimapDragTargets::Group> groups;
+        auto self = weak.lock();
+        if (!self) return groups;
+        const std::vector<DisplayInfo> displays = self->windowManager->sortedDisplays();
+        for (std::size_t i = 0; i < displays.size(); ++i) {
+            MinimapDragTargets::Group group{displays[i].uuid, static_cast<std::int64_t>(i + 1),
+                                            displays[i].screen.localizedName, {}};
+            for (const MinimapDesktop& desktop : self->windowManager->minimapDesktops(displays[i], 0))
+                group.desktops.push_back({desktop.spaceID, desktop.number, desktop.windowCount, desktop.isCurrent});
+            groups.push_back(std::move(group));
+        }
+        return groups;
     };
     slots.minimapDesktops = [weak](const std::string& displayUUID) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.minimapDesktopTargets " + displayUUID);
-        return std::vector<MinimapDesktop>{};
+        auto self = weak.lock();
+        if (!self) return std::vector<MinimapDesktop>{};
+        const auto display = displayInfoForUUID(self->windowManager->context().displayModel(), displayUUID);
+        return display ? self->windowManager->minimapDesktops(*display, 0) : std::vector<MinimapDesktop>{};
     };
     slots.onStripReorder = switcherSlots.onStripReorder;
     slots.canStripReorder = switcherSlots.canStripReorder;

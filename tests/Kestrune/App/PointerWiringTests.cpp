@@ -312,10 +312,13 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
          {"WindowManager.canEditLaneHeight " + shown + " 3"}},
         {"lane action, no such desktop",
          [&](AppDelegate& d) { d.minimapSlots.onLaneAction({shown, 3}, lane.raw, MinimapLaneAction::rename("x")); }, {}},
-        {"drag targets", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.dragTargets().empty()); },
-         {"WindowManager.minimapDragTargets"}},
-        {"minimap desktops", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.minimapDesktops(shown).empty()); },
-         {"WindowManager.minimapDesktopTargets " + shown}},
+        {"drag targets: every display", [&](AppDelegate& d) {
+             const auto groups = d.minimapSlots.dragTargets();
+             ASSERT_FALSE(groups.empty());
+             EXPECT_EQ(groups.front().index, 1);
+         }, {}},
+        {"minimap desktops, no such display",
+         [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.minimapDesktops("no-such-display").empty()); }, {}},
         {"scratchpad members", [](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.scratchpadMembers().empty()); }, {}},
         {"unsnooze", [&](AppDelegate& d) { d.minimapSlots.onUnsnooze(shown, 3); }, {"WindowManager.unsnooze 3"}},
     };
