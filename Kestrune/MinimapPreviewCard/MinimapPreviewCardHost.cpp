@@ -40,8 +40,9 @@ bool MinimapPreviewCardHost::handle(const PanelEvent& event, double height) {
     }
     if (const auto pointer = viewPointerEvent(event, height)) {
         host_.handle(*pointer);
-        // A click may have begun or ended the rename.
-        refresh();
+        // A click may have begun or ended the rename; a move only changes what is hovered.
+        if (pointer->kind != PanelPointerEvent::Kind::moved) host_.rebuild();
+        if (content_) content_->invalidate();
         return true;
     }
     return false;
