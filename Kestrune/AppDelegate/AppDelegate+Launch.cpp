@@ -147,7 +147,10 @@ void AppDelegate::wireStores() {
         auto self = weak.lock();
         if (!self) return;
         self->windowManager->publishAllMinimaps();
-        if (self->minimap) self->minimap->previewController.show();
+        if (!self->minimap) return;
+        // Only a card on screen: a pending one reads the names when it shows.
+        MinimapPreviewController& card = self->minimap->previewController;
+        if (card.panelVisible() && card.anchor) card.show();
     };
 }
 

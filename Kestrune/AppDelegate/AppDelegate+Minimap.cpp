@@ -105,10 +105,9 @@ void AppDelegate::wireMinimap() {
     slots.onScrollBy = [weak](const std::string& displayUUID, double delta) {
         if (auto self = weak.lock()) self->scrollCurrentCanvasBy(displayUUID, delta);
     };
-    slots.onFocusWindow = [weak](const std::string& displayUUID, std::int64_t index) {
-        // The index names the strip position; no particular window is expected there.
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.minimapFocusIndex " + displayUUID + " " + std::to_string(index) + " true");
+    slots.onFocusWindow = [weak](const std::string& displayUUID, WindowNumber window) {
+        // Any window of that number; none in particular is expected there.
+        if (auto self = weak.lock()) (void)self->windowManager->minimapFocusIndex(displayUUID, window, nullptr, true);
     };
     slots.onSelectFullscreen = [weak](const std::string& displayUUID, SpaceId space) {
         if (auto self = weak.lock()) self->windowManager->showNativeFullscreenSpace(displayUUID, space);
@@ -190,36 +189,35 @@ void AppDelegate::wireMinimap() {
             (void)self->windowManager->refuseGroupLeavingDesktop(self->windowManager->batchTargets(window));
     };
     slots.onLaneRefused = switcherSlots.onLaneRefused;
-    slots.stripHeight = [weak](WindowNumber window) {
+    slots.stripHeight = [weak](WindowNumber window) -> std::optional<StripHeightMenuState> {
         const auto self = weak.lock();
-        return self ? self->windowManager->stripHeightMenuState(window) : StripHeightMenuState{};
+        if (!self) return std::nullopt;
+        return self->windowManager->stripHeightMenuState(window);
     };
-    slots.canEditLaneHeight = [weak](const LaneID& lane, const std::string& displayUUID) {
+    slots.canEditLaneHeight = [weak](const SpaceKey& key) {
         if (auto self = weak.lock())
-            self->noteStep("WindowManager.canEditLaneHeight " + lane.raw + " " + displayUUID);
+            self->noteStep("WindowManager.canEditLaneHeight " + key.displayUUID + " " + std::to_string(key.spaceID));
         return false;
     };
     // The minimap previews its own drag: the strip still has its height from
-    // the start, and the release alone reaches the strip, with no edge to snap to.
-    slots.onLaneHeight = [weak](const LaneID& lane, const std::string& displayUUID, double, double fraction) {
+    // the start, and the release alone reaches the strip, with no edge to snap
+    // to. The fraction goes on raw; the manager snaps and clamps it.
+    slots.onLaneHeight = [weak](const SpaceKey& key, const LaneID& lane, double fraction, double start) {
         auto self = weak.lock();
         if (!self) return;
-        const auto current = self->windowManager->currentCanvas(displayUUID);
-        if (!current) return;
-        const Canvas& canvas = *current->first;
-        const auto height = canvas.laneHeight.find(lane);
-        self->windowManager->resizeLane(lane, canvas.key, std::nullopt, true, fraction,
-                                        height != canvas.laneHeight.end() ? height->second : 1.0);
+        const auto current = self->windowManager->currentCanvas(key.displayUUID);
+        if (!current || current->first->key != key) return;
+        self->windowManager->resizeLane(lane, key, std::nullopt, true, fraction, start);
     };
-    slots.onLaneFullHeight = [weak](const LaneID& lane, const std::string& displayUUID) {
+    slots.onLaneFullHeight = [weak](const SpaceKey& key, const LaneID& lane) {
         auto self = weak.lock();
         if (!self) return;
-        if (const auto current = self->windowManager->currentCanvas(displayUUID))
-            self->windowManager->setStripHeight(1.0, lane, current->first->key);
+        if (const auto current = self->windowManager->currentCanvas(key.displayUUID); current && current->first->key == key)
+            self->windowManager->setStripHeight(1.0, lane, key);
     };
-    slots.onLaneAction = [weak](const MinimapLaneAction& action, const LaneID& lane, const std::string& displayUUID,
-                                SpaceId space) {
-        if (auto self = weak.lock()) self->windowManager->performStripMenuAction(action, lane, displayUUID, space);
+    slots.onLaneAction = [weak](const SpaceKey& key, const std::string& lane, const MinimapLaneAction& action) {
+        if (auto self = weak.lock())
+            self->windowManager->performStripMenuAction(action, LaneID(lane), key.displayUUID, key.spaceID);
     };
     slots.onSendToDisplay = [weak](WindowNumber anchor, const std::string& displayUUID) {
         if (auto self = weak.lock()) self->windowManager->batchMoveToDisplay(anchor, displayUUID);
@@ -231,13 +229,26 @@ void AppDelegate::wireMinimap() {
                                           bool current) {
         if (auto self = weak.lock()) self->windowManager->batchSendToDisplay(anchor, space, displayUUID, current);
     };
-    slots.dragTargets = [weak](const std::string& displayUUID) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.minimapDragTargets " + displayUUID);
-        return std::vector<MinimapDisplayTarget>{};
+    // Every display in display order with its desktop pills; the minimap keeps the other displays'.
+    slots.dragTargets = [weak] {
+        std::vector<MinimapDragTargets::Group> groups;
+        auto self = weak.lock();
+        if (!self) return groups;
+        const std::vector<DisplayInfo> displays = self->windowManager->sortedDisplays();
+        for (std::size_t i = 0; i < displays.size(); ++i) {
+            MinimapDragTargets::Group group{displays[i].uuid, static_cast<std::int64_t>(i + 1),
+                                            displays[i].screen.localizedName, {}};
+            for (const MinimapDesktop& desktop : self->windowManager->minimapDesktops(displays[i], 0))
+                group.desktops.push_back({desktop.spaceID, desktop.number, desktop.windowCount, desktop.isCurrent});
+            groups.push_back(std::move(group));
+        }
+        return groups;
     };
     slots.minimapDesktops = [weak](const std::string& displayUUID) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.minimapDesktopTargets " + displayUUID);
-        return std::vector<MinimapDesktop>{};
+        auto self = weak.lock();
+        if (!self) return std::vector<MinimapDesktop>{};
+        const auto display = displayInfoForUUID(self->windowManager->context().displayModel(), displayUUID);
+        return display ? self->windowManager->minimapDesktops(*display, 0) : std::vector<MinimapDesktop>{};
     };
     slots.onStripReorder = switcherSlots.onStripReorder;
     slots.canStripReorder = switcherSlots.canStripReorder;
@@ -249,10 +260,15 @@ void AppDelegate::wireMinimap() {
                    ? LaneDropAdmission::allowed
                    : LaneDropAdmission::refused;
     };
-    slots.onLaneDrop = [weak](const std::string& displayUUID, SpaceId space, WindowNumber window,
-                              const LaneLayout::Destination& destination, std::int64_t index) {
+    slots.onLaneDrop = [weak](const std::string& displayUUID, WindowNumber window,
+                              const LaneLayout::Destination& destination) {
         auto self = weak.lock();
-        return self && self->windowManager->dropWindowInLane(displayUUID, space, true, window, destination, index, true);
+        if (!self) return;
+        const auto current = self->windowManager->currentCanvas(displayUUID);
+        if (!current) return;
+        const auto* lane = std::get_if<LaneLayout::ToLane>(&destination);
+        (void)self->windowManager->dropWindowInLane(displayUUID, current->first->key.spaceID, true, window,
+                                                    destination, lane ? lane->slot : 0, true);
     };
     slots.onCreateDesktop = [weak](const std::string& displayUUID) {
         if (auto self = weak.lock()) self->windowManager->createDesktopCommand(displayUUID);
@@ -276,6 +292,8 @@ void AppDelegate::wireMinimap() {
     // The controller reaches the window manager through its copy of the table.
     minimap->callbacks = slots;
     minimap->windowPreview = preview;
+    minimap->previewController.previewPopover = preview;
+    preview->attach(context_);
 }
 
 void AppDelegate::wireGroupMenus() {

@@ -33,4 +33,10 @@ std::optional<std::string> DesktopLabel::normalized(std::string_view name) {
     return std::string(name);
 }
 
+std::string DesktopLabel::full(const std::optional<std::string>& custom, std::int64_t number) {
+    if (custom)
+        if (auto name = normalized(*custom)) return std::move(*name);
+    return "Desktop " + std::to_string(number);
+}
+
 }  // namespace kestrune

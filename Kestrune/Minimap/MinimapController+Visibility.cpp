@@ -60,7 +60,7 @@ void MinimapController::notifyShownDisplays() {
 }
 
 bool MinimapController::heldByPreviews(const Slot& slot) const {
-    if (previewController.isHolding()) return true;
+    if (previewController.isHolding(slot.uuid)) return true;
     return windowPreview && slot.panel && windowPreview->pointerIsOnPopover(slot.panel->windowNumber());
 }
 

@@ -244,6 +244,27 @@ public:
     /// display, without a slot, collapsed, or before the strip was laid out.
     void scrollWheel(const std::string& displayUUID, const PanelScrollEvent& event);
 
+    // Previews (MinimapController+Previews.cpp).
+    /// The tile the pointer is over, as the window preview knows it.
+    std::optional<MinimapItem> stripHoverItem;
+    /// The desktop card for the pill at `index` of the display's minimap;
+    /// `pillRect` in the panel's content view (flipped). Nothing without a
+    /// shown slot or a panel.
+    void showPreview(const std::string& displayUUID, std::int64_t index, const Rect& pillRect);
+    /// The same with other pills than the model's (a window dragged over
+    /// another display's desktops).
+    void showDragPreview(const std::string& displayUUID, std::int64_t index,
+                         const std::shared_ptr<MinimapDesktopPills>& pills, const Rect& pillRect);
+    /// The pointer entered (true) or left a tile of the display's strip.
+    void windowPreviewHover(const std::string& displayUUID, const MinimapItem& item, bool hovering);
+    /// The pointer moved over a tile: its screen location and its distance
+    /// from the tile's nearer end along the strip.
+    void windowPreviewMove(const std::string& displayUUID, const MinimapItem& item, Point location,
+                           double edgeDistance);
+    /// The rename field wants the keyboard: the panel may become key and does.
+    void beginNameEdit(const std::string& displayUUID);
+    void endNameEdit(const std::string& displayUUID);
+
     // The panels.
     /// A new panel (not yet on screen) holding the model's views: content
     /// rectangle (0, 0, 600, 104), non-activating, floating at level 3, clear
@@ -276,7 +297,16 @@ private:
     std::shared_ptr<Slot> makeSlot(const std::string& displayUUID);
     /// The display's slot, made and wired first when there is none.
     Slot& slot(const std::string& displayUUID);
+    /// Every model callback reaches the callback of its name in
+    /// `callbacks`, or this controller (MinimapController+Callbacks.cpp).
     void wireModel(MinimapModel& model, const std::string& displayUUID);
+    /// A model callback forwarded to the callback of its name, with the
+    /// display first where that one takes it (MinimapController+Callbacks.cpp).
+    void wireForwarding(MinimapModel& model, const std::string& displayUUID);
+    void wireSelfHandled(MinimapModel& model, const std::string& displayUUID);
+    /// The drag preview: the card for a desktop of another display's pills.
+    void showDragPreviewFor(const std::string& displayUUID, SpaceId space, const std::string& pillsDisplayUUID,
+                            const Rect& pillRect);
     void notifyShownDisplays();
     void notePress(std::uint64_t modifiers, Point location);
     void abandonPanelDrag(Slot& slot);

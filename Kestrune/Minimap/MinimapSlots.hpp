@@ -5,6 +5,7 @@
 // only the launch fills them and tests call them. Each answers its neutral
 // value when what it reaches is gone.
 
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
 #include "Kestrune/Minimap/MinimapLaneAction.hpp"
 #include "Kestrune/MenuBar/StripHeightMenuState.hpp"
@@ -14,11 +15,13 @@
 #include "KestruneRules/Lanes/LaneID.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "KestruneRules/Minimap/MinimapDragTargets.hpp"
 #include "KestruneRules/Strip/SelectionIntent.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,7 +49,8 @@ struct MinimapSlots {
     /// Scrolls the display's current canvas to an offset.
     std::function<void(const std::string&, double)> onScrub;
     std::function<void(const std::string&, double)> onScrollBy;
-    std::function<void(const std::string&, std::int64_t)> onFocusWindow;
+    /// Display and window.
+    std::function<void(const std::string&, WindowNumber)> onFocusWindow;
     std::function<void(const std::string&, SpaceId)> onSelectFullscreen;
     std::function<void(const std::string&, std::int64_t)> onSelectDesktop;
     std::function<void(const std::string&)> onToggleScratchpad;
@@ -85,27 +89,26 @@ struct MinimapSlots {
     std::function<void(WindowNumber)> onSendRefused;
     /// A refused strip drop: display, window, destination and its index.
     std::function<void(const std::string&, WindowNumber, const LaneLayout::Destination&, std::int64_t)> onLaneRefused;
-    std::function<StripHeightMenuState(WindowNumber)> stripHeight;
-    std::function<bool(const LaneID&, const std::string&)> canEditLaneHeight;
-    /// Lane and display, the dragged distance and the fraction it reaches.
-    std::function<void(const LaneID&, const std::string&, double, double)> onLaneHeight;
-    /// The lane takes the whole height of the display's current Desktop.
-    std::function<void(const LaneID&, const std::string&)> onLaneFullHeight;
-    /// A strip menu's action for a lane of a display's Desktop: the action, lane, display and Space.
-    std::function<void(const MinimapLaneAction&, const LaneID&, const std::string&, SpaceId)> onLaneAction;
+    std::function<std::optional<StripHeightMenuState>(WindowNumber)> stripHeight;
+    std::function<bool(const SpaceKey&)> canEditLaneHeight;
+    /// The Desktop, the lane, the fraction the drag reaches (raw) and the one it started from.
+    std::function<void(const SpaceKey&, const LaneID&, double, double)> onLaneHeight;
+    /// The lane takes the whole height of that Desktop.
+    std::function<void(const SpaceKey&, const LaneID&)> onLaneFullHeight;
+    /// A strip menu's action for a lane of a Desktop: the Desktop, the lane's id and the action.
+    std::function<void(const SpaceKey&, const std::string&, const MinimapLaneAction&)> onLaneAction;
     std::function<void(WindowNumber, const std::string&)> onSendToDisplay;
     std::function<void(WindowNumber, SpaceId)> onSendToDesktop;
     /// To a display's Desktop: window, Space, display, whether the minimap sees it as the display's current one.
     std::function<void(WindowNumber, SpaceId, const std::string&, bool)> onSendToDisplayDesktop;
-    std::function<std::vector<MinimapDisplayTarget>(const std::string&)> dragTargets;
+    /// Every display with its desktops, as drop targets.
+    std::function<std::vector<MinimapDragTargets::Group>()> dragTargets;
     std::function<std::vector<MinimapDesktop>(const std::string&)> minimapDesktops;
     std::function<bool(const StripReorderRequest&, bool)> onStripReorder;
     std::function<bool(const StripReorderRequest&, bool)> canStripReorder;
     /// A window dropped into a strip of the display's current Desktop:
-    /// display, Space (not read), window, destination and its index among an
-    /// existing strip's tiled windows.
-    std::function<bool(const std::string&, SpaceId, WindowNumber, const LaneLayout::Destination&, std::int64_t)>
-        onLaneDrop;
+    /// display, window, destination.
+    std::function<void(const std::string&, WindowNumber, const LaneLayout::Destination&)> onLaneDrop;
     std::function<LaneDropAdmission(const std::string&, SpaceId, WindowNumber, const LaneLayout::Destination&,
                                     std::int64_t)>
         laneDropAdmission;
@@ -118,6 +121,8 @@ struct MinimapSlots {
     std::function<void(SpaceId, const std::string&)> onRenameDesktop;
     std::function<void(SpaceId)> onClearDesktopName;
     std::function<void(SpaceId)> onSuggestName;
+    /// Asks the user for a desktop name, given the current one; none when cancelled.
+    std::function<std::optional<std::string>(SpaceId, const std::optional<std::string>&)> askDesktopName;
     /// Display and the window the menu was opened on.
     std::function<bool(const std::string&, WindowNumber)> canGroupSelectedVerticalSplit;
     std::function<void(const std::string&, WindowNumber)> onGroupSelectedVerticalSplit;

@@ -57,6 +57,9 @@ public:
     bool isVisible() { return panels_.isVisible(panel_); }
     void makeKey() { panels_.makeKey(panel_); }
     bool isKey() { return panels_.isKey(panel_); }
+    /// Gives key status up: the panel can no longer become key (the platform
+    /// layer has no resign call of its own, so the next key window takes it).
+    void resignKey() { panels_.setCanBecomeKey(panel_, false); }
 
 private:
     /// A panel event: scrolls to scrollWheel, the others to onEvent.

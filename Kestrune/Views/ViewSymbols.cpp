@@ -14,6 +14,9 @@ std::optional<std::string> glyph(const std::string& name) {
         {"arrow.up.left.and.arrow.down.right", "\u2922"},      {"macwindow", "\u25A2"},
         // The platform's chain link is not here: two joined loops stand in.
         {"link", "\u221E"},
+        // The desktop card's name and close controls.
+        {"sparkles", "\u2726"},      {"pencil", "\u270E"},       {"wand.and.stars", "\u2727"},
+        {"eraser", "\u232B"},        {"rectangle.stack.badge.minus", "\u229F"},
     };
     const auto found = table.find(name);
     if (found == table.end()) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "KestruneRules/JSON/WireCoder.hpp"
 #include "Platform/Defaults/UserDefaults.hpp"
 #include "Sim/Daemon/WorldStateJSON.hpp"
+#include "Sim/KeyboardLayouts/LayoutTyping.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
 #include "Sim/Scenario/Scenario.hpp"
 #include "Sim/Screenshot/Screenshot.hpp"
@@ -19,7 +20,7 @@ namespace {
 using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
-                                              "sim.app", "sim.press", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
+                                              "sim.app", "sim.press", "sim.type", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
                                               "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock", "sim.menu"};
 
 Json rectJson(const Rect& rect) {
@@ -457,6 +458,17 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
                 world.holdModifiers(0);
             });
         }
+        return nullptr;
+    }
+    if (method == "sim.type") {
+        auto [text] = remote::decodeArguments<std::string>(arguments);
+        const auto found = world.state().keyboard.layouts.find(world.state().keyboard.layout);
+        if (found == world.state().keyboard.layouts.end()) throw DaemonCommandError("no keyboard layout");
+        auto presses = LayoutTyping::presses(found->second, text);
+        // Nothing is typed when any character cannot be.
+        if (const auto* refused = std::get_if<std::string>(&presses)) throw DaemonCommandError("cannot type " + *refused);
+        for (const LayoutTyping::Press& press : std::get<std::vector<LayoutTyping::Press>>(presses))
+            world.pressKey(press.keyCode, press.carbonModifiers);
         return nullptr;
     }
     if (method == "sim.click") {

@@ -108,6 +108,12 @@ bool World::keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::u
     for (const auto& [number, state] : state_.panels)
         if (state.owner == state_.frontmost && state.key && state.visible && panelHandlers_.count(number))
             keyPanel = number;
+    // A non-activating panel takes the keys as the key window without its
+    // client becoming active, as long as it may be key.
+    if (!keyPanel)
+        for (const auto& [number, state] : state_.panels)
+            if (state.nonActivating && state.key && state.canBecomeKey && state.visible && panelHandlers_.count(number))
+                keyPanel = number;
     if (!keyPanel) return false;
     PanelEvent event;
     event.kind = down ? PanelEvent::Kind::keyDown : PanelEvent::Kind::keyUp;

@@ -89,6 +89,8 @@ const std::map<std::string, std::string> verbHelp = {
                    "options, of dark mode or of the accent posts its notification to every process.\n"},
     {"press", "usage: kestrune-sim press CHORD [--hold S]\nTypes a chord (\"alt-cmd-right\" or \"key:CODE:MODS\"), or a key\n"
               "alone (\"h\", \"2\", \"return\", \"esc\"): a letter or digit types into the key panel.\n"},
+    {"type", "usage: kestrune-sim type TEXT\nTypes the text as key presses of the current keyboard layout, into the key panel;\n"
+             "a text with a character the layout cannot type is refused whole (\"cannot type X\").\n"},
     {"click", "usage: kestrune-sim click X,Y [--right] [--mods M] [--count N]\n"
               "Moves the pointer to X,Y and clicks the left (or right) button, N times at once (1 to 3, default 1),\n"
               "holding the modifiers M (\"alt-cmd\": any of ctrl, alt, shift, cmd joined by \"-\", or Carbon bits).\n"},
@@ -548,6 +550,9 @@ int run(std::vector<std::string> argv) {
             if (hold < 0 || hold > 3600) throw UsageError{"--hold: expected 0 to 3600 seconds"};
         }
         status = callDaemon(socket, "sim.press", Json::array({key, modifiers, hold}), result);
+    } else if (verb == "type") {
+        expect(1);
+        status = callDaemon(socket, "sim.type", Json::array({pos[0]}), result);
     } else if (verb == "click") {
         expect(1);
         const std::uint32_t modifiers = args.options.count("--mods") ? modifiersOf(args.options["--mods"]) : 0;

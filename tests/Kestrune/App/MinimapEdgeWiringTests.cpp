@@ -131,11 +131,12 @@ TEST(MinimapChipWiring, StripHandlesDropsAndTheScratchpadReachTheirSlots) {
     std::vector<std::string> calls;
     program.now([&](AppDelegate& d) {
         MinimapSlots& slots = d.minimap->callbacks;
-        slots.onLaneHeight = [&](const LaneID& lane, const std::string& display, double, double fraction) {
-            calls.push_back("height " + lane.raw + " " + display + " " + std::to_string(fraction).substr(0, 4));
+        slots.onLaneHeight = [&](const SpaceKey& key, const LaneID& lane, double fraction, double start) {
+            calls.push_back("height " + lane.raw + " " + key.displayUUID + " " + std::to_string(fraction).substr(0, 4) +
+                            " from " + std::to_string(start).substr(0, 4));
         };
-        slots.onLaneFullHeight = [&](const LaneID& lane, const std::string& display) {
-            calls.push_back("full " + lane.raw + " " + display);
+        slots.onLaneFullHeight = [&](const SpaceKey& key, const LaneID& lane) {
+            calls.push_back("full " + lane.raw + " " + key.displayUUID);
         };
         slots.onFloatToTile = [&](const std::string& display, WindowNumber window, std::int64_t index) {
             calls.push_back("float " + display + " " + std::to_string(window) + "@" + std::to_string(index));
@@ -157,7 +158,7 @@ TEST(MinimapChipWiring, StripHandlesDropsAndTheScratchpadReachTheirSlots) {
         model.onReturnAllFromScratchpad();
     });
     const std::string display = edgeDisplay;
-    EXPECT_EQ(calls, (std::vector<std::string>{"height a " + display + " 0.75", "full a " + display,
+    EXPECT_EQ(calls, (std::vector<std::string>{"height a " + display + " 0.50 from 0.75", "full a " + display,
                                                "float " + display + " 11@2", "minimized " + display + " 12@0",
                                                "shelf " + display, "return 21", "return all"}));
 }

@@ -269,8 +269,6 @@ TEST(SwitcherWiring, SlotsReachTheirOperationWithTheirFixedArguments) {
         std::function<void(AppDelegate&)> act;
         std::vector<std::string> steps;
     } cases[] = {
-        {"minimap focus index", [](AppDelegate& d) { d.minimapSlots.onFocusWindow(display, 2); },
-         {std::string("WindowManager.minimapFocusIndex ") + display + " 2 true"}},
         {"suggest a name, forced", [](AppDelegate& d) { d.minimapSlots.onSuggestName(42); }, {"requestAutoName 42 true"}},
         {"switcher snooze", [](AppDelegate& d) { d.switcherSlots.onSnoozeWindow({4}); },
          {"WindowManager.snoozeSelectedWindow 4"}},
@@ -310,15 +308,21 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
         {"group presentation, no groups", [](AppDelegate& d) { EXPECT_TRUE(d.switcherSlots.groupPresentation().empty()); },
          {}},
         {"group location, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.groupLocation(8)); }, {}},
-        {"strip height, no strips", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.stripHeight(5).empty()); }, {}},
-        {"can edit lane height", [&](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.canEditLaneHeight(lane, shown)); },
-         {"WindowManager.canEditLaneHeight top " + shown}},
+        {"strip height, no strips", [&](AppDelegate& d) {
+             const auto height = d.minimapSlots.stripHeight(5);
+             EXPECT_TRUE(!height || height->empty());
+         }, {}},
+        {"can edit lane height", [&](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.canEditLaneHeight({shown, 3})); },
+         {"WindowManager.canEditLaneHeight " + shown + " 3"}},
         {"lane action, no such desktop",
-         [&](AppDelegate& d) { d.minimapSlots.onLaneAction(MinimapLaneAction::rename("x"), lane, shown, 3); }, {}},
-        {"drag targets", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.dragTargets(shown).empty()); },
-         {"WindowManager.minimapDragTargets " + shown}},
-        {"minimap desktops", [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.minimapDesktops(shown).empty()); },
-         {"WindowManager.minimapDesktopTargets " + shown}},
+         [&](AppDelegate& d) { d.minimapSlots.onLaneAction({shown, 3}, lane.raw, MinimapLaneAction::rename("x")); }, {}},
+        {"drag targets: every display", [&](AppDelegate& d) {
+             const auto groups = d.minimapSlots.dragTargets();
+             ASSERT_FALSE(groups.empty());
+             EXPECT_EQ(groups.front().index, 1);
+         }, {}},
+        {"minimap desktops, no such display",
+         [&](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.minimapDesktops("no-such-display").empty()); }, {}},
         {"scratchpad members", [](AppDelegate& d) { EXPECT_TRUE(d.minimapSlots.scratchpadMembers().empty()); }, {}},
         {"unsnooze", [&](AppDelegate& d) { d.minimapSlots.onUnsnooze(shown, 3); }, {"WindowManager.unsnooze 3"}},
     };
@@ -387,9 +391,9 @@ TEST(SwitcherWiring, StripHeightSlotsLeaveADesktopWithoutStripsAlone) {
     SwitcherProgram program;
     const auto canvas = program.addCanvas({5});
     program.now([](AppDelegate& d) {
-        d.minimapSlots.onLaneFullHeight(LaneID("top"), display);
-        d.minimapSlots.onLaneHeight(LaneID("top"), display, 40, 0.5);
-        d.minimapSlots.onLaneHeight(LaneID("top"), "another-display", 40, 0.5);
+        d.minimapSlots.onLaneFullHeight({display, 3}, LaneID("top"));
+        d.minimapSlots.onLaneHeight({display, 3}, LaneID("top"), 0.5, 0.4);
+        d.minimapSlots.onLaneHeight({"another-display", 3}, LaneID("top"), 0.5, 0.4);
     });
     EXPECT_TRUE(canvas->laneHeight.empty());
 }

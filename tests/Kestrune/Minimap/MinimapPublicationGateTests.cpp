@@ -251,7 +251,7 @@ TEST(MinimapPublication, PruningHidesTheCardAndEndsTheLastInteraction) {
         minimap.callbacks.onGestureActive = [&](bool active) { gestures.push_back(active); };
         minimap.update(twoLanes(), primary);
         MinimapController::Slot& slot = *minimap.slots().at(primary);
-        minimap.previewController.owner = primary;
+        minimap.previewController.owningUUID = primary;
         minimap.previewController.onHoverEnd = [&](const std::string& display) { hoverEnds.push_back(display); };
         auto preview = std::make_shared<WindowPreviewPopoverController>();
         preview->shown = true;
@@ -265,7 +265,7 @@ TEST(MinimapPublication, PruningHidesTheCardAndEndsTheLastInteraction) {
         minimap.pruneSlots({"elsewhere"});
         EXPECT_TRUE(minimap.slots().empty());
         EXPECT_EQ(hoverEnds, std::vector<std::string>{primary});
-        EXPECT_FALSE(minimap.previewController.owner);
+        EXPECT_FALSE(minimap.previewController.owningUUID);
         EXPECT_FALSE(preview->shown);
         EXPECT_TRUE(model->panelMoveAbandoned);
         EXPECT_EQ(gestures, std::vector<bool>{false});

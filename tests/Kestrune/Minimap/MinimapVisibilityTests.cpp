@@ -308,9 +308,9 @@ TEST(MinimapVisibility, WakesWithoutASlotWaitAndClosingWithoutOneStillHidesTheCa
     scene.wake(primary);
     EXPECT_EQ(scene.controller->pendingWake().count(primary), 1u);
     scene.at([](MinimapController& minimap) {
-        minimap.previewController.owner = primary;
+        minimap.previewController.owningUUID = primary;
         minimap.closeForSession(primary);
-        EXPECT_FALSE(minimap.previewController.owner) << "the card goes without a slot";
+        EXPECT_FALSE(minimap.previewController.owningUUID) << "the card goes without a slot";
         minimap.update(MinimapState{}, primary);
         minimap.update(MinimapState{}, studio);
         return true;

@@ -227,11 +227,34 @@ public:
     void wire() {
         minimap = program.run([](WindowManager& wm) {
             wm.collaborators.minimap = std::make_shared<MinimapController>(wm.context());
+            // The minimap's actions reach the manager as the delegate's table sends them.
+            MinimapSlots& slots = wm.collaborators.minimap->callbacks;
+            WindowManager* manager = &wm;
+            slots.onSelect = [manager](const std::string& d, std::int64_t index) { manager->minimapSelect(d, index); };
+            slots.onReorder = [manager](const std::string& d, std::int64_t from, std::int64_t to) {
+                manager->minimapReorder(d, from, to);
+            };
+            slots.onResize = [manager](const std::string& d, WindowNumber w, double width, bool far) {
+                manager->minimapResizeWindow(d, w, width, far);
+            };
+            slots.onFloatToTile = [manager](const std::string& d, WindowNumber w, std::int64_t slot) {
+                manager->minimapFloatToTile(d, w, slot);
+            };
+            slots.onMinimizedToTile = [manager](const std::string& d, WindowNumber w, std::int64_t slot) {
+                manager->minimapRestoreMinimized(d, w, slot, false);
+            };
+            slots.onSendToDesktop = [manager](WindowNumber w, SpaceId space) { manager->batchSendToSpace(w, space); };
             return wm.collaborators.minimap;
         });
         chordScroll = makeChordScroll();
         edgeWarpController = program.run(
             [this](WindowManager& wm) { return EdgeWarpController::create(wm.context(), *program.settings, wm.warpGate()); });
+    }
+    /// The display's minimap model, through whose callbacks its actions go; none before its first state.
+    MinimapModel* minimapModel(const std::string& uuid) {
+        if (!minimap) return nullptr;
+        const auto found = minimap->slots().find(uuid);
+        return found == minimap->slots().end() ? nullptr : found->second->model.get();
     }
     /// They go on the main lane, with their taps.
     void unwire() {
@@ -599,7 +622,10 @@ public:
             switch (s.a % 7) {
             case 0:
                 program.run([&](WindowManager& wm) {
-                    wm.minimapSelect(uuid, static_cast<std::int64_t>(s.b % 8) - 1);
+                    if (MinimapModel* model = minimapModel(uuid))
+                        model->onSelect(static_cast<std::int64_t>(s.b % 8) - 1);
+                    else
+                        wm.minimapSelect(uuid, static_cast<std::int64_t>(s.b % 8) - 1);
                     return true;
                 });
                 break;
@@ -635,7 +661,11 @@ public:
                     if (ref.window->minimized && (!minimized || s.b % 2)) minimized = ref.window->id;
                 const WindowNumber chip = minimized.value_or(window);
                 program.run([&](WindowManager& wm) {
-                    wm.minimapRestoreMinimized(uuid, chip, static_cast<std::int64_t>(s.b % 4), s.b % 3 == 0);
+                    MinimapModel* model = minimapModel(uuid);
+                    if (model && s.b % 3 != 0)
+                        model->onMinimizedToTile(chip, static_cast<std::int64_t>(s.b % 4));
+                    else
+                        wm.minimapRestoreMinimized(uuid, chip, static_cast<std::int64_t>(s.b % 4), s.b % 3 == 0);
                     return true;
                 });
                 break;
@@ -1456,7 +1486,12 @@ public:
                 break;
             }
             case 5: wm.batchMoveToAdjacentDisplay(window, s.c % 2 ? 1 : -1); break;
-            case 6: wm.batchSendToSpace(window, space); break;
+            case 6:
+                if (MinimapModel* model = minimapModel(uuid))
+                    model->onSendToDesktop(window, space);
+                else
+                    wm.batchSendToSpace(window, space);
+                break;
             case 7: wm.batchSendToDisplay(window, space, uuid, s.c % 3 == 0); break;
             case 8: (void)wm.switcherDropOnSpace(wm.batchTargets(window), space, {}); break;
             default: (void)wm.groupSelectedVerticalSplit(window, s.c % 2 ? std::optional(uuid) : std::nullopt); break;
@@ -1498,7 +1533,12 @@ public:
         program.run([&](WindowManager& wm) {
             const auto slot = static_cast<std::int64_t>(s.b % 7) - 2;
             switch (s.a % 7) {
-            case 0: wm.minimapFloatToTile(uuid, window, slot); break;
+            case 0:
+                if (MinimapModel* model = minimapModel(uuid))
+                    model->onFloatToTile(window, slot);
+                else
+                    wm.minimapFloatToTile(uuid, window, slot);
+                break;
             case 1: wm.minimapTileToFloat(uuid, window); break;
             case 2: wm.minimapMinimize(uuid, window); break;
             case 3: wm.menuToggleFloat(window); break;
@@ -1636,8 +1676,12 @@ public:
                     return focused ? std::optional(focused->windowID) : std::nullopt;
                 };
                 const auto before = focusedOf();
-                wm.minimapReorder(uuid, static_cast<std::int64_t>(s.b % 7) - 1,
-                                  static_cast<std::int64_t>((s.b / 8) % 7) - 1);
+                const std::int64_t from = static_cast<std::int64_t>(s.b % 7) - 1;
+                const std::int64_t to = static_cast<std::int64_t>((s.b / 8) % 7) - 1;
+                if (MinimapModel* model = minimapModel(uuid))
+                    model->onReorder(from, to);
+                else
+                    wm.minimapReorder(uuid, from, to);
                 return focusedOf() != before;
             });
             // Like the switcher's, the minimap's reorder focuses the moved tile
@@ -1650,7 +1694,10 @@ public:
             const double widths[] = {std::numeric_limits<double>::quiet_NaN(), 100, 3000,
                                      static_cast<double>(200 + s.b % 1200)};
             program.run([&](WindowManager& wm) {
-                wm.minimapResizeWindow(uuid, window, widths[(s.b / 4) % 4], s.b % 2 == 0);
+                if (MinimapModel* model = minimapModel(uuid))
+                    model->onResize(window, widths[(s.b / 4) % 4], s.b % 2 == 0);
+                else
+                    wm.minimapResizeWindow(uuid, window, widths[(s.b / 4) % 4], s.b % 2 == 0);
                 return true;
             });
             break;
