@@ -151,9 +151,11 @@ template <> struct Codec<CursorRect> : FieldsCodec<CursorRect, &CursorRect::rect
 template <> struct Codec<AlertDescription>
     : FieldsCodec<AlertDescription, &AlertDescription::style, &AlertDescription::message, &AlertDescription::informativeText, &AlertDescription::buttons> {};
 
+// Every field crosses, submenus too: a path into one is chosen on the other side.
 template <> struct Codec<MenuItemDescription>
     : FieldsCodec<MenuItemDescription, &MenuItemDescription::title, &MenuItemDescription::tag, &MenuItemDescription::image, &MenuItemDescription::enabled,
-                  &MenuItemDescription::separator> {};
+                  &MenuItemDescription::separator, &MenuItemDescription::action, &MenuItemDescription::keyEquivalent,
+                  &MenuItemDescription::keyEquivalentModifierMask, &MenuItemDescription::submenu> {};
 template <> struct Codec<MenuDescription> : FieldsCodec<MenuDescription, &MenuDescription::items> {};
 
 // --- Keyboard layouts and display links.

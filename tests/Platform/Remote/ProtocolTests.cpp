@@ -47,9 +47,14 @@ TEST(RemoteCodec, ValuesComeBackExactly) {
     Image sizeOnly;
     sizeOnly.size = Size{16, 16};
     EXPECT_EQ(roundTrip(sizeOnly), sizeOnly) << "an image without pixels";
-    const MenuDescription menu{{{"Sketch", 71, icon, true, false}, {"", 0, std::nullopt, true, true},
+    MenuDescription menu{{{"Sketch", 71, icon, true, false}, {"", 0, std::nullopt, true, true},
                          {"Off", 3, std::nullopt, false, false}}};
-    EXPECT_EQ(roundTrip(menu), menu);
+    menu.items[0].action = "copy:";
+    menu.items[0].keyEquivalent = "c";
+    menu.items[0].keyEquivalentModifierMask = MenuItemDescription::shiftModifier;
+    menu.items[2].submenu = {{"Return to Desktop", 0, std::nullopt, true, false}};
+    menu.items[2].submenu[0].submenu = {{"Deeper", 1, std::nullopt, true, false}};
+    EXPECT_EQ(roundTrip(menu), menu) << "every field, submenus at any depth";
 }
 
 TEST(RemoteCodec, ArgumentsOfTheWrongShapeAreRefused) {
