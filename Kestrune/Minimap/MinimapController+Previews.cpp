@@ -84,19 +84,7 @@ void MinimapController::windowPreviewMove(const std::string& displayUUID, const 
         popover.scheduleHide();
         return;
     }
-    Rect screen;
-    if (context_) {
-        Workspace& workspace = context_->host().workspace();
-        bool placed = false;
-        for (const Screen& each : workspace.screens())
-            if (each.frame.contains(location)) {
-                screen = each.visibleFrame;
-                placed = true;
-                break;
-            }
-        if (!placed)
-            if (const auto main = workspace.mainScreen()) screen = main->visibleFrame;
-    }
+    const Rect screen = context_ ? WindowPreviewPopoverController::anchorScreenAt(*context_, location) : Rect{};
     if (!popover.active() || !slot->panel || !slot->panel->isVisible() || !slot->shown) return;
 
     std::weak_ptr<Slot> weakSlot = slot;

@@ -248,17 +248,7 @@ bool MinimapPreviewController::isHolding(const std::string& displayUUID) const {
 void MinimapPreviewController::showWindowPreview(const MinimapPreviewWindow& window, bool onCurrentDesktop) {
     if (!previewPopover || !panel_ || !panelVisible() || !context_) return;
     const Point location = context_->host().graphics().mouseLocationBottomLeft();
-    Workspace& workspace = context_->host().workspace();
-    Rect screen;
-    bool placed = false;
-    for (const Screen& each : workspace.screens())
-        if (each.frame.contains(location)) {
-            screen = each.visibleFrame;
-            placed = true;
-            break;
-        }
-    if (!placed)
-        if (const auto main = workspace.mainScreen()) screen = main->visibleFrame;
+    const Rect screen = WindowPreviewPopoverController::anchorScreenAt(*context_, location);
     std::weak_ptr<MinimapPreviewController*> weak = self_;
     WindowPreviewPopoverController::Request request;
     request.windowID = window.id;

@@ -136,4 +136,12 @@ void WindowPreviewPopoverController::positionPanel(Size size) {
     panelFrame = Rect{x, y, size.width, size.height};
 }
 
+Rect WindowPreviewPopoverController::anchorScreenAt(ProcessContext& context, Point location) {
+    Workspace& workspace = context.host().workspace();
+    for (const Screen& each : workspace.screens())
+        if (each.frame.contains(location)) return each.visibleFrame;
+    if (const auto main = workspace.mainScreen()) return main->visibleFrame;
+    return {};
+}
+
 }  // namespace kestrune

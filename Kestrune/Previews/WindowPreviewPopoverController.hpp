@@ -89,6 +89,9 @@ public:
     bool active() const { return isActive && isActive(); }
     /// Asks for a window's preview; see the file's comment.
     void show(Request request);
+    /// A request's anchor screen: the visible frame of the screen holding
+    /// `location`, else the main screen's; empty without either.
+    static Rect anchorScreenAt(ProcessContext& context, Point location);
     /// Cancels what is pending, forgets what is shown, requested and its
     /// source, puts the panel away and then tells the hover end that was set.
     void hide();
