@@ -918,8 +918,11 @@ TEST_F(ProcessLifecycle, ASignalAtAnyMomentOfASessionLeavesEveryWindowOnItsDeskt
         const std::map<std::uint64_t, std::uint64_t> desktopOf = heldDesktops(s1);
         EXPECT_EQ(reap(app), term ? "status 0" : "signal 9");
 
-        // On a loaded machine a SIGTERM's hand-back can outlast the bounded
-        // fallback; the watcher's recovery instance then returns the windows.
+        // A SIGTERM's hand-back that is not confirmed (a hidden application's
+        // windows kept in their containers while the Desktops change) or that
+        // outlasts the bounded fallback on a loaded machine writes no
+        // confirmation: the watcher's recovery instance then returns the
+        // windows. The exit status still says it was no crash.
         bool recovered = !term;
         if (term) {
             const std::string who = "crash-watcher: Kestrune pid " + std::to_string(app);
@@ -934,12 +937,6 @@ TEST_F(ProcessLifecycle, ASignalAtAnyMomentOfASessionLeavesEveryWindowOnItsDeskt
                 60))
                 << logOf("logs");
             recovered = logOf("logs").find(abnormal) != std::string::npos;
-            // Only the fallback ends a terminated program without its confirmation.
-            if (recovered) {
-                EXPECT_NE(logOf("logs").find("termination: hand-back unconfirmed after 5.0 s, exiting"),
-                          std::string::npos)
-                    << logOf("logs");
-            }
         }
         if (recovered) {
             const std::string exit = "recover-only: exit status ";
