@@ -243,15 +243,23 @@ ViewNode MinimapView::floatingChipIcon(const MinimapFloat& chip) {
     return body;
 }
 
-ViewNode MinimapView::minimizedChipIcon(const MinimapMinimized& chip) {
+namespace {
+
+/// A minimised window's or a hidden application's chip: the quiet body with
+/// its icon at 0.85.
+ViewNode quietChipIcon(ViewImageCache& images, const std::optional<Image>& image) {
     ViewNode body = chipBodyNode({chipRect(4, UX::white10)}, chipRect(4, std::nullopt, UX::white14, 1));
-    if (chip.icon) {
-        auto icon = images_.node(*chip.icon, Size{chipIcon, chipIcon});
+    if (image) {
+        auto icon = images.node(*image, Size{chipIcon, chipIcon});
         icon.opacity = 0.85;
         body.children.push_back(std::move(icon));
     }
     return body;
 }
+
+}  // namespace
+
+ViewNode MinimapView::minimizedChipIcon(const MinimapMinimized& chip) { return quietChipIcon(images_, chip.icon); }
 
 ViewNode MinimapView::snoozedChipIcon(const MinimapMinimized& chip) {
     ViewNode body = chipBodyNode({chipRect(4, withOpacity(UX::white10, 0.6))},
@@ -265,15 +273,7 @@ ViewNode MinimapView::snoozedChipIcon(const MinimapMinimized& chip) {
     return body;
 }
 
-ViewNode MinimapView::hiddenAppChipIcon(const MinimapHiddenApp& app) {
-    ViewNode body = chipBodyNode({chipRect(4, UX::white10)}, chipRect(4, std::nullopt, UX::white14, 1));
-    if (app.icon) {
-        auto icon = images_.node(*app.icon, Size{chipIcon, chipIcon});
-        icon.opacity = 0.85;
-        body.children.push_back(std::move(icon));
-    }
-    return body;
-}
+ViewNode MinimapView::hiddenAppChipIcon(const MinimapHiddenApp& app) { return quietChipIcon(images_, app.icon); }
 
 ViewNode MinimapView::hiddenAppCountBadge(const MinimapHiddenApp& app) {
     ViewNode text;
