@@ -91,9 +91,21 @@ public:
         std::filesystem::remove_all(socketDir_);
     }
 
+    /// Runs `fn` on the main lane, driving the World only until it has run.
+    /// Where tiles are hosted the desktop transition drivers poll for as long
+    /// as they live, so the World is never idle and `onLane` would run it for
+    /// its whole hour.
+    template <class F>
+    auto onLaneNow(F fn) {
+        std::optional<decltype(fn())> result;
+        host->mainQueue().async([&] { result = fn(); });
+        world.advanceUntil([&] { return result.has_value(); }, 5);
+        if (!result) throw std::runtime_error("the lane did not run");
+        return *result;
+    }
     /// Starts the window manager and then the hot keys, as the launch does.
     void start() {
-        onLane([&] {
+        onLaneNow([&] {
             manager->awaitAccessibilityTrust();
             return true;
         });
@@ -101,7 +113,7 @@ public:
         if (!manager->startup.started) throw std::runtime_error("the window manager did not start");
         // Let the start's first refresh and its settle passes land.
         world.advance(1.0);
-        onLane([&] {
+        onLaneNow([&] {
             startHotkeys();
             return true;
         });

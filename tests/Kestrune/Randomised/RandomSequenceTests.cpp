@@ -1614,7 +1614,8 @@ public:
 
     /// Strips: lanes on exactly where they are available, every tiled window
     /// in a listed strip, the order free of repeats and of planning
-    /// placeholders, and each group in one strip, its members side by side.
+    /// placeholders, no re-home left waiting, and each group in one strip,
+    /// its members side by side.
     static std::string laneProblem(WindowManager& wm) {
         for (const auto& [canvas, display] : wm.currentCanvases()) {
             const std::string where = " on space " + std::to_string(canvas->key.spaceID);
@@ -1623,6 +1624,9 @@ public:
                 return std::string("lanes ") + (canvas->lanesEnabled ? "on" : "off") + where + " where strips are " +
                        (canvas->lanesEnabled ? "not " : "") + "available";
             if (!canvas->lanesEnabled) continue;
+            // A re-home waits for the next normalisation, which the refresh it schedules brings at once.
+            if (!wm.tileHosting.tilingPaused && !canvas->pendingRehome.empty())
+                return "window " + std::to_string(*canvas->pendingRehome.begin()) + " still waiting to re-home" + where;
             const std::set<LaneID> listed(canvas->laneOrder.begin(), canvas->laneOrder.end());
             if (listed.size() != canvas->laneOrder.size()) return "a strip listed twice" + where;
             for (const auto& window : canvas->windows)
