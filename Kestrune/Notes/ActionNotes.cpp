@@ -23,7 +23,18 @@ bool ActionNotes::groupForbidsLeavingDesktop(const std::vector<WindowNumber>& wi
     // gathered once.
     const Canvas* gathered = nullptr;
     WindowGroups::WindowSet live;
+    const auto holder = [&](WindowNumber id) -> const Canvas* {
+        for (const auto& [key, canvas] : manager_.model.canvases)
+            for (const auto& window : canvas->windows)
+                if (window->windowID == id) return canvas.get();
+        return nullptr;
+    };
     for (const WindowNumber id : windows) {
+        // Outside its canvas's groups it passes whether or not its display is
+        // known, unless its memory holds a fresh group mate: no look-up then.
+        if (const Canvas* canvas = holder(id);
+            canvas && !canvas->groupOf.contains(id) && !manager_.stateMemory().hasFreshGroupMate(id))
+            continue;
         const auto located = manager_.locateWindow(id);
         if (!located) {
             // Gone from every canvas (say, half-way through a send): the group it was in still holds it.

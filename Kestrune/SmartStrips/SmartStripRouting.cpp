@@ -174,11 +174,21 @@ SmartRoute::Intake SmartStripRouting::route(WindowNumber window, const SmartRout
 void SmartStripRouting::endClassification(WindowNumber window) {
     SmartStripState& s = manager_.smartStrips;
     s.smartRestoredMembers.erase(window);
-    const auto located = manager_.locateWindow(window);
-    const std::optional<Pid> pid = located && located->window ? std::optional(located->window->pid) : std::nullopt;
+    // The window's process is needed only for a pending create without an element.
+    std::optional<std::optional<Pid>> pid;
+    const auto pidOfWindow = [&] {
+        if (!pid) {
+            const auto located = manager_.locateWindow(window);
+            pid = located && located->window ? std::optional(located->window->pid) : std::nullopt;
+        }
+        return *pid;
+    };
     Accessibility& ax = manager_.context().host().accessibility();
     std::erase_if(manager_.model.pendingCreates, [&](const PendingCreate& entry) {
-        if (!entry.element) return pid && entry.pid == *pid;
+        if (!entry.element) {
+            const auto owner = pidOfWindow();
+            return owner && entry.pid == *owner;
+        }
         const auto number = axWindowNumber(ax, *entry.element);
         return number && *number != 0 && *number == window;
     });

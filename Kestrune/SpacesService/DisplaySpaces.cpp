@@ -71,6 +71,14 @@ std::vector<SpaceId> DisplaySpaces::userDesktopIDs(const PlistDictionary& entry)
     return out;
 }
 
+bool DisplaySpaces::holdsUserDesktop(const PlistDictionary& entry, SpaceId space) {
+    bool held = false;
+    forEachSpace(entry, [&](const PlistDictionary& each) {
+        held = held || (rawType(each) == 0 && spaceID(each) == space);
+    });
+    return held;
+}
+
 std::vector<SpaceId> DisplaySpaces::allSpaceIDs(const PlistDictionary& entry) {
     std::vector<SpaceId> out;
     forEachSpace(entry, [&](const PlistDictionary& space) {
@@ -88,6 +96,20 @@ std::map<SpaceId, int> DisplaySpaces::desktopNumbers(const DisplaySpacesList& li
             if (auto id = spaceID(space)) out.insert_or_assign(*id, ++number);
         });
     return out;
+}
+
+std::optional<int> DisplaySpaces::desktopNumber(const DisplaySpacesList& list, SpaceId space) {
+    std::optional<int> found;
+    int number = 0;
+    for (const auto& entry : list)
+        forEachSpace(entry, [&](const PlistDictionary& each) {
+            if (rawType(each) != 0) return;
+            const auto id = spaceID(each);
+            if (!id) return;
+            ++number;
+            if (*id == space) found = number;
+        });
+    return found;
 }
 
 std::vector<std::string> DisplaySpaces::identifiers(const DisplaySpacesList& list) {

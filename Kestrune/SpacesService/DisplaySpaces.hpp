@@ -35,9 +35,13 @@ struct DisplaySpaces {
     static std::vector<SpaceId> userDesktopIDs(const PlistDictionary& entry);
     /// The ids of all the entry's Spaces, whatever their kind.
     static std::vector<SpaceId> allSpaceIDs(const PlistDictionary& entry);
+    /// Whether the entry lists the Space as one of its user Desktops.
+    static bool holdsUserDesktop(const PlistDictionary& entry, SpaceId space);
     /// Every user Desktop's 1-based number, counted over all entries in
     /// order; an id listed twice keeps its later number.
     static std::map<SpaceId, int> desktopNumbers(const DisplaySpacesList& list);
+    /// The number `desktopNumbers` gives one Space, without building the map.
+    static std::optional<int> desktopNumber(const DisplaySpacesList& list, SpaceId space);
     /// The identifiers of the entries that have one, in list order.
     static std::vector<std::string> identifiers(const DisplaySpacesList& list);
 };

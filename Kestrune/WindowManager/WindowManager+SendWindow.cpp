@@ -37,13 +37,10 @@ std::optional<std::pair<std::int64_t, DisplayInfo>> WindowManager::displayForSpa
     if (!list) return std::nullopt;
     for (const DisplayInfo& display : DisplayInfo::all(context_.displayModel())) {
         const PlistDictionary* entry = DisplaySpaces::entryFor(*list, display.uuid);
-        if (!entry) continue;
-        const auto spaces = DisplaySpaces::userDesktopIDs(*entry);
-        if (std::find(spaces.begin(), spaces.end(), space) == spaces.end()) continue;
-        const auto numbers = DisplaySpaces::desktopNumbers(*list);
-        const auto number = numbers.find(space);
-        if (number == numbers.end()) return std::nullopt;
-        return std::pair<std::int64_t, DisplayInfo>{number->second, display};
+        if (!entry || !DisplaySpaces::holdsUserDesktop(*entry, space)) continue;
+        const auto number = DisplaySpaces::desktopNumber(*list, space);
+        if (!number) return std::nullopt;
+        return std::pair<std::int64_t, DisplayInfo>{*number, display};
     }
     return std::nullopt;
 }

@@ -90,6 +90,22 @@ TEST(CarrySend, ACarryThatCannotStartIsNoSendAndLeavesNothingBehind) {
     }
 }
 
+// Floats are not on the strip: there is no title bar of theirs to carry.
+TEST(CarrySend, AFloatIsNeverCarriedAndItsFloatHostRecordGoes) {
+    CarryProgram p;
+    EXPECT_FALSE(p.run([](WindowManager& wm) {
+        const auto located = wm.locateWindow(102);
+        located->window->setFloating(true);
+        wm.floats.floatHostSentAway[102] = located->canvas->key;
+        return wm.carrySend(*located->canvas, located->display, *located->window, false, "next",
+                            DesktopSwitch::steps(1), DesktopSwitch::steps(-1));
+    }));
+    EXPECT_FALSE(p.recorded(102));
+    EXPECT_TRUE(p.mouse(cgEventType::leftMouseDown).empty());
+    EXPECT_TRUE(p.keys().empty());
+    EXPECT_FALSE(p.sending());
+}
+
 TEST(CarrySend, ANumberedCarryNeedsItsShortcutAndReturnsByNumber) {
     CarryProgram p;
     p.desktopShortcutOn(2);

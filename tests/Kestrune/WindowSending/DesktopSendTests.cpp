@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 // Sending a window to another desktop by id: the bridged mover, the send
 // lock, the off-space mover and what a refused send leaves behind.
 
@@ -28,6 +31,36 @@ TEST(DesktopSend, ABridgedSendHoldsTheLockBrieflyAndRefusesASecondSendMeanwhile)
     EXPECT_FALSE(p.sending());
     EXPECT_EQ(p.suppressDepth(), 0);
     EXPECT_TRUE(p.mouse(cgEventType::leftMouseDown).empty()) << "the bridged move clicks nothing";
+}
+
+TEST(DesktopSend, TheLockForgetsSeveralSpaceSightingsAndHoldsRefreshesOffUntilItsOwn) {
+    SendProgram p;
+    p.run([](WindowManager& wm) {
+        for (const auto& [key, canvas] : wm.model.canvases)
+            for (const auto& window : canvas->windows) window->multiSpaceObservedSince = 1.0;
+        RefreshState& r = wm.refreshing;
+        if (r.refreshWork) r.refreshWork->cancel();
+        r.refreshWork.reset();
+        r.refreshDeadline.reset();
+        r.refreshTilesNew = r.refreshSyncsFocus = false;
+        EXPECT_TRUE(wm.sendToSpace(101, 77));
+        for (const auto& [key, canvas] : wm.model.canvases)
+            for (const auto& window : canvas->windows) EXPECT_FALSE(window->multiSpaceObservedSince);
+        wm.scheduleRefresh(false, true, 0);
+        EXPECT_FALSE(r.refreshWork) << "dropped while the send is in flight";
+        // The end of the send asks for its own refresh with the new tiles, 0.18 s after.
+        MainQueue& queue = wm.context().host().mainQueue();
+        const double sent = queue.now();
+        queue.after(0.06, [&wm, sent] {
+            EXPECT_FALSE(wm.desktops.isSendingWindow);
+            EXPECT_EQ(wm.warpGate().state().suppressDepth, 0);
+            ASSERT_TRUE(wm.refreshing.refreshDeadline);
+            EXPECT_NEAR(*wm.refreshing.refreshDeadline, sent + 0.05 + 0.18, 1e-6);
+            EXPECT_TRUE(wm.refreshing.refreshTilesNew);
+            EXPECT_FALSE(wm.refreshing.refreshSyncsFocus) << "a send that does not follow syncs no focus";
+        });
+        return true;
+    });
 }
 
 TEST(DesktopSend, RefusedSendsSayWhyAndLeaveNoRecord) {
@@ -100,6 +133,59 @@ TEST(DesktopSend, AWindowNoCanvasHoldsGoesByTheBridgedMoveAlone) {
         EXPECT_FALSE(p.recorded(103));
         EXPECT_EQ(p.spacesOf(103), std::vector<SpaceId>{77});
     }
+}
+
+// A window whose only Space is a full-screen one stays with it, silently.
+TEST(DesktopSend, AWindowOfAFullScreenSpaceIsNotSentOffSpace) {
+    std::string scenario = sendScenario;
+    const std::string desktops = R"("desktops": [1, 77, 3], "current": 1)";
+    scenario.replace(scenario.find(desktops), desktops.size(),
+                     R"("desktops": [1, 77, 3, { "id": 50, "type": "fullScreen" }], "current": 1)");
+    const std::string spaces = R"("spaces": [77] })";
+    scenario.replace(scenario.find(spaces), spaces.size(),
+                     std::string(spaces) +
+                         R"(,
+        { "id": 104, "element": 4, "title": "four.md", "frame": [0, 0, 1440, 900], "spaces": [50] })");
+    SendProgram p("", scenario);
+    ASSERT_FALSE(p.run([](WindowManager& wm) { return wm.locateWindow(104).has_value(); }));
+    EXPECT_FALSE(p.run([](WindowManager& wm) { return wm.sendToSpace(104, 3); }));
+    EXPECT_FALSE(p.logged("wid=104"));
+    EXPECT_FALSE(p.recorded(104));
+    EXPECT_FALSE(p.sending());
+    EXPECT_EQ(p.spacesOf(104), std::vector<SpaceId>{50});
+}
+
+// A bridged send from a Desktop its display has left takes the window off
+// that canvas itself, with the state it takes along; a command's send never
+// does: the source canvas's next pass lets the window go.
+TEST(DesktopSend, ASendFromADesktopNoLongerShownTakesTheWindowOffItsCanvas) {
+    SendProgram p;
+    const SpaceKey source{sendDisplay, 1};
+    const auto holdsNow = [&](WindowManager& wm, WindowNumber id) {
+        const auto& windows = wm.model.canvases.at(source)->windows;
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return w->windowID == id; });
+    };
+    const auto holds = [&](WindowNumber id) { return p.run([&](WindowManager& wm) { return holdsNow(wm, id); }); };
+    const auto focused = p.focused();
+    ASSERT_TRUE(focused);
+    p.run([&](WindowManager& wm) {
+        EXPECT_TRUE(wm.sendToNeighbourDesktop(+1, false));
+        EXPECT_TRUE(holdsNow(wm, *focused)) << "a command's send";
+        EXPECT_FALSE(wm.model.removedState.count(*focused));
+        return true;
+    });
+
+    const WindowNumber other = *focused == 102 ? 201 : 102;
+    const double width = p.run([&](WindowManager& wm) { return wm.locateWindow(other)->window->clampedRequestedWidth(); });
+    // The display moves on before the program has looked again.
+    p.world.switchDesktop(3);
+    ASSERT_TRUE(p.run([&](WindowManager& wm) { return wm.sendToSpace(other, 77); }));
+    EXPECT_FALSE(holds(other));
+    const auto kept = p.run([&](WindowManager& wm) { return wm.model.removedState.at(other); });
+    EXPECT_DOUBLE_EQ(kept.width, width);
+    EXPECT_FALSE(kept.isFloating);
+    EXPECT_FALSE(kept.canvas);
+    EXPECT_EQ(p.spacesOf(other), std::vector<SpaceId>{77});
 }
 
 TEST(DesktopSend, ADropAtASlotParksTheOrderOnlyWhenTheSendStarted) {

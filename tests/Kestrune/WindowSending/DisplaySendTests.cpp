@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 // Windows sent to another display, and carried there by the edge warp
 // during the user's own title drag.
 
@@ -60,6 +63,25 @@ TEST(DisplaySend, RefusalsNameTheDisplay) {
     }
 }
 
+// Displays are ordered by their left edges, not by the order they are listed in.
+TEST(DisplaySend, TheDisplayToTheLeftIsTheOneWhoseLeftEdgeComesFirst) {
+    std::string scenario = sendScenario;
+    const std::string frame = R"("frame": [1440, 0, 1440, 900])";
+    scenario.replace(scenario.find(frame), frame.size(), R"("frame": [-1440, 0, 1440, 900])");
+    SendProgram p("", scenario);
+    p.run([](WindowManager& wm) {
+        wm.sendToAdjacentDisplay(101, +1);
+        return true;
+    });
+    EXPECT_TRUE(p.logged("sendToDisplay: no monitor right of 1A2B3C4D"));
+    p.run([](WindowManager& wm) {
+        wm.sendToAdjacentDisplay(101, -1);
+        return true;
+    });
+    EXPECT_TRUE(p.logged("sendToDisplay wid=101 'one.md' 1A2B3C4D \u2192 5E6F7A8B"));
+    EXPECT_LT(p.world.window(101).window->frame.midX(), 0);
+}
+
 TEST(EdgeWarpCarry, OnlyARecentTitleDragOfAManagedWindowIsCarried) {
     const Point to{1700, 300};
     {
@@ -73,6 +95,21 @@ TEST(EdgeWarpCarry, OnlyARecentTitleDragOfAManagedWindowIsCarried) {
         EXPECT_TRUE(p.mouse(cgEventType::leftMouseDragged).empty()) << "off unless the file turns it on";
     }
     SendProgram p("[mouse.edge-warp]\ndrag-carries-window = true\n");
+    // A point that is not finite ends it silently; the focused window of a
+    // Desktop not shown is no managed window.
+    p.run([](WindowManager& wm) {
+        wm.edgeWarpCarry(2, Point{std::nan(""), 300});
+        return true;
+    });
+    EXPECT_FALSE(p.logged("edge-warp carry"));
+    p.world.setFocusedWindow(501, 103);
+    p.world.activate(501);
+    p.run([&](WindowManager& wm) {
+        wm.edgeWarpCarry(2, to);
+        return true;
+    });
+    EXPECT_TRUE(p.logged("edge-warp carry: no managed window for the drag \u2014 ignoring"));
+    p.world.setFocusedWindow(501, 101);
     // The drag is the frontmost application's focused window's.
     const auto focused = p.run([](WindowManager& wm) {
         const auto window = wm.context().axClient().frontmostFocusedWindow();

@@ -41,6 +41,30 @@ TEST(SendCommands, AFollowWhoseMoveNeverIssuedStillTakesTheDisplayThere) {
     EXPECT_FALSE(p.recorded(*focused));
 }
 
+// The move issued but never seen on the target: six more looks, then the
+// display goes there all the same.
+TEST(SendCommands, AFollowThatNeverSeesTheWindowArriveFollowsAfterItsLastLook) {
+    SendProgram p;
+    p.fault("bridge.performAsync", {{"class", "SLSBridgedMoveWindowsToManagedSpaceOperation"}}, "drop");
+    const auto focused = p.focused();
+    ASSERT_TRUE(focused);
+    const std::string wid = std::to_string(*focused);
+    p.run([&](WindowManager& wm) {
+        EXPECT_TRUE(wm.sendToNeighbourDesktop(+1, true));
+        // Still looking just before the last look is due.
+        wm.context().host().mainQueue().after(0.34, [&] { EXPECT_FALSE(p.logged("send follow: ")); });
+        return true;
+    });
+    p.wait(3.0);
+    EXPECT_TRUE(p.logged("send follow: timed out \u2014 following anyway wid=" + wid));
+    EXPECT_TRUE(p.logged("send follow focus: arrived wid=" + wid));
+    EXPECT_EQ(p.shown(), 77u);
+    EXPECT_EQ(p.spacesOf(*focused), std::vector<SpaceId>{1}) << "the move was dropped";
+    EXPECT_FALSE(p.sending());
+    EXPECT_TRUE(p.run([&](WindowManager& wm) { return wm.model.moveArrivals.count(*focused) == 1; }))
+        << "a dropped move keeps its arrival";
+}
+
 TEST(SendCommands, RefusalsNameWhatIsMissing) {
     struct Case {
         const char* name;
@@ -81,6 +105,14 @@ TEST(SendCommands, AFollowOntoAnotherDisplayWakesItsMinimapAndWithoutTheBridgedM
         p.wait(3.0);
         EXPECT_EQ(p.shown(1), 12u);
         EXPECT_FALSE(p.sending());
+        // The pointer went to the middle of the target's visible frame first.
+        const Rect visible = p.run([](WindowManager& wm) {
+            return displayInfoForUUID(wm.context().displayModel(), otherDisplay)->visibleFrame;
+        });
+        const auto warps = p.calls("graphics.warpCursor");
+        ASSERT_FALSE(warps.empty());
+        EXPECT_NE(warps.front().find(std::to_string(static_cast<int>(visible.midX()))), std::string::npos)
+            << warps.front();
     }
     SendProgram p;
     p.withoutBridge();
