@@ -15,6 +15,20 @@ void pruneMap(Map& map, Keep keep) {
     std::erase_if(map, [&](const auto& entry) { return !keep(entry); });
 }
 
+template <class Take>
+std::vector<Canvas::WindowID> arrangementIDs(const Canvas::WindowList& windows, Take take) {
+    std::vector<Canvas::WindowID> ids;
+    ids.reserve(windows.size());
+    for (const auto& w : windows)
+        if (take(*w)) ids.push_back(w->windowID);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool inIDs(const std::vector<Canvas::WindowID>& sorted, Canvas::WindowID id) {
+    return std::binary_search(sorted.begin(), sorted.end(), id);
+}
+
 }  // namespace
 
 void Canvas::normalizeArrangement() {
@@ -39,10 +53,10 @@ void Canvas::normalizeArrangement() {
     std::optional<WindowID> focusedID;
     if (const WindowRef focused = focusedWindow()) focusedID = focused->windowID;
 
-    WindowSet present;
-    for (const auto& w : windows) present.insert(w->windowID);
+    // Sorted ids, not a set: every pass normalises, most of them more than once.
+    const std::vector<WindowID> present = arrangementIDs(windows, [](const ManagedWindow&) { return true; });
     const std::set<LaneID> lanes(laneOrder.begin(), laneOrder.end());
-    pruneMap(laneOf, [&](const auto& e) { return present.contains(e.first) && lanes.contains(e.second); });
+    pruneMap(laneOf, [&](const auto& e) { return inIDs(present, e.first) && lanes.contains(e.second); });
 
     if (const std::vector<LaneID> occupied = occupiedLanes(); !occupied.empty()) {
         for (WindowID id : pendingRehome) {
@@ -121,6 +135,13 @@ void Canvas::normalizeArrangement() {
 }
 
 void Canvas::seatLaneArrivals(const WindowSet& excluding) {
+    // The board's arrivals, looked for before it is built: every pass
+    // normalises, and a window without a strip is rare.
+    const bool arrivals = std::any_of(windows.begin(), windows.end(), [&](const WindowRef& w) {
+        return (WindowClass::tiled(*w) || WindowClass::suspended(*w)) && !laneOf.contains(w->windowID) &&
+               !excluding.contains(w->windowID);
+    });
+    if (!arrivals) return;
     const LaneID lane = activeLane();
     GroupBoard board = groupBoard();
     if (!board.seatArrivals(lane, excluding)) return;
@@ -129,14 +150,14 @@ void Canvas::seatLaneArrivals(const WindowSet& excluding) {
 }
 
 void Canvas::normalizeStacks() {
-    WindowSet arranged;
     std::vector<WindowID> arrangedOrder;
     for (const auto& w : windows) {
         if (!WindowClass::arranged(*w)) continue;
-        arranged.insert(w->windowID);
         arrangedOrder.push_back(w->windowID);
     }
-    pruneMap(stackOf, [&](const auto& e) { return arranged.contains(e.first); });
+    const std::vector<WindowID> arranged =
+        arrangementIDs(windows, [](const ManagedWindow& w) { return WindowClass::arranged(w); });
+    pruneMap(stackOf, [&](const auto& e) { return inIDs(arranged, e.first); });
 
     // The first member with a lane fixes its stack's lane; members elsewhere leave.
     std::map<StackID, LaneID> stackLane;

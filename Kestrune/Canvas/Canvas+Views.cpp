@@ -55,9 +55,14 @@ Canvas::WindowList Canvas::laneMembers(const LaneID& lane) const {
 std::vector<LaneID> Canvas::occupiedLanes() const {
     // One pass over the windows, not one per lane.
     std::set<LaneID> tiledLanes;
+    // A strip's windows follow one another: only a change of lane is looked up.
+    const LaneID* last = nullptr;
     for (const auto& w : windows) {
         if (!WindowClass::tiled(*w)) continue;
-        if (const auto found = laneOf.find(w->windowID); found != laneOf.end()) tiledLanes.insert(found->second);
+        const auto found = laneOf.find(w->windowID);
+        if (found == laneOf.end() || (last && *last == found->second)) continue;
+        tiledLanes.insert(found->second);
+        last = &found->second;
     }
     std::vector<LaneID> occupied;
     for (const LaneID& lane : laneOrder) {

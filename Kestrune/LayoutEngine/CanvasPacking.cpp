@@ -77,10 +77,34 @@ std::vector<Canvas::WindowList> columnRuns(const Canvas::WindowList& windows, co
 std::vector<StripLayout::Slot> stripSlots(const Canvas::WindowList& windows, const Canvas& canvas) {
     std::vector<StripLayout::Slot> slots;
     slots.reserve(windows.size());
-    if (canvas.lanesEnabled && !canvas.stackOf.empty()) {
-        for (const auto& run : columnRuns(windows, canvas)) slots.push_back(columnSlot(run));
-    } else {
+    if (!canvas.lanesEnabled || canvas.stackOf.empty()) {
         for (const auto& window : windows) slots.push_back(windowSlot(*window));
+        return slots;
+    }
+    // The column slots of columnRuns, each folded in as its run is walked: a
+    // board is built many times a layout pass, and a list a run cost a
+    // stacked strip twice what an unstacked one costs.
+    const auto larger = [](std::optional<double> held, const std::optional<double>& member) {
+        if (!member) return held;
+        return std::optional(std::max(held.value_or(-std::numeric_limits<double>::infinity()), *member));
+    };
+    const StackID* previous = nullptr;
+    std::optional<double> minMain;
+    std::optional<double> minCross;
+    for (const auto& window : windows) {
+        const auto entry = canvas.stackOf.find(window->windowID);
+        const StackID* stack = entry == canvas.stackOf.end() ? nullptr : &entry->second;
+        if (stack && previous && *stack == *previous && !slots.empty()) {
+            minMain = larger(minMain, window->minMain);
+            minCross = larger(minCross, window->minCross);
+            slots.back().minMain = minMain.value_or(0);
+            slots.back().minCross = minCross.value_or(0);
+        } else {
+            slots.push_back(windowSlot(*window));
+            minMain = window->minMain;
+            minCross = window->minCross;
+        }
+        previous = stack;
     }
     return slots;
 }
@@ -89,7 +113,8 @@ Canvas::WindowID stackHead(Canvas::WindowID id, const Canvas& canvas) {
     if (!canvas.lanesEnabled) return id;
     const auto entry = canvas.stackOf.find(id);
     if (entry == canvas.stackOf.end()) return id;
-    for (const auto& window : canvas.tiledWindows()) {
+    for (const auto& window : canvas.windows) {
+        if (!WindowClass::tiled(*window)) continue;
         const auto other = canvas.stackOf.find(window->windowID);
         if (other != canvas.stackOf.end() && other->second == entry->second) return window->windowID;
     }

@@ -65,8 +65,11 @@ void splitOverflowingStacks(Canvas& canvas, const DisplayInfo& display, const St
     // A split re-normalises the canvas and may drop lanes: walk a copy.
     const std::vector<LaneID> lanes = canvas.laneOrder;
     for (const LaneID& lane : lanes) {
-        const double columnCross = laneColumnCross(canvas, lane, display, current);
         const StackEdit::Columns columns = canvas.columns(lane);
+        // Only a stack can overflow; the lane's band costs a board of every strip.
+        if (std::none_of(columns.begin(), columns.end(), [](const auto& column) { return column.size() >= 2; }))
+            continue;
+        const double columnCross = laneColumnCross(canvas, lane, display, current);
         std::map<Canvas::WindowID, Canvas::WindowRef> byID;
         for (const auto& window : canvas.tiledWindows()) byID.try_emplace(window->windowID, window);
 

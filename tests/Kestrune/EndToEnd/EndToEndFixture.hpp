@@ -15,6 +15,7 @@
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/Shell/ControlRouterWiring.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
+#include "KestruneControl/CLI/CLIParser.hpp"
 #include "KestruneRules/JSON/WireCoder.hpp"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,14 @@ public:
         std::string line = R"({"v":1,"id":"t","method":")" + std::string(method) + "\"";
         if (!params.empty()) line += R"(,"params":)" + std::string(params);
         return request(line + "}");
+    }
+    /// What the command-line tool sends for `words` ("window", "stack-left"), and the reply.
+    std::optional<std::string> command(const std::vector<std::string>& words) {
+        const auto parsed = CLIParser::parse(words, std::chrono::sys_seconds{}, SnoozeCalendar("UTC"));
+        if (!parsed || !parsed->call()) return std::nullopt;
+        const auto line = parsed->call()->requestLine("cli");
+        if (!line) return std::nullopt;
+        return request(*line);
     }
     /// The reply's data decoded as `T`; a failure naming what came back otherwise.
     template <class T>
