@@ -121,6 +121,12 @@ void Canvas::normalizeArrangement() {
 }
 
 void Canvas::seatLaneArrivals(const WindowSet& excluding) {
+    // Every normalisation asks; the board is built only when a window waits for a seat.
+    const bool arrival = std::any_of(windows.begin(), windows.end(), [&](const WindowRef& w) {
+        return (WindowClass::tiled(*w) || WindowClass::suspended(*w)) && !laneOf.contains(w->windowID) &&
+               !excluding.contains(w->windowID);
+    });
+    if (!arrival) return;
     const LaneID lane = activeLane();
     GroupBoard board = groupBoard();
     if (!board.seatArrivals(lane, excluding)) return;
@@ -129,6 +135,16 @@ void Canvas::seatLaneArrivals(const WindowSet& excluding) {
 }
 
 void Canvas::normalizeStacks() {
+    // Without a stack nothing of one stays; most boards have none.
+    if (stackOf.empty()) {
+        stackScroll.clear();
+        stackWidth.clear();
+        stackFraction.clear();
+        stackSavedFraction.clear();
+        stackSelected.clear();
+        stackManualRevealOwner.reset();
+        return;
+    }
     WindowSet arranged;
     std::vector<WindowID> arrangedOrder;
     for (const auto& w : windows) {
