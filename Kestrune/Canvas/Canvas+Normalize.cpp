@@ -150,6 +150,16 @@ void Canvas::seatLaneArrivals(const WindowSet& excluding) {
 }
 
 void Canvas::normalizeStacks() {
+    // Without a stack nothing of one stays; most boards have none.
+    if (stackOf.empty()) {
+        stackScroll.clear();
+        stackWidth.clear();
+        stackFraction.clear();
+        stackSavedFraction.clear();
+        stackSelected.clear();
+        stackManualRevealOwner.reset();
+        return;
+    }
     std::vector<WindowID> arrangedOrder;
     for (const auto& w : windows) {
         if (!WindowClass::arranged(*w)) continue;

@@ -73,7 +73,7 @@ ViewNode GroupChrome::link(const GroupLinkLayout::Link& plan) const {
     button.fixedHeight = plan.frame.height();
     const UX::PanelLayers layers = UX::PanelBackground{reduceTransparency}.layers();
     ViewShape face{ShapeKind::capsule, 0, layers.fill, std::nullopt, 0, {}};
-    if (layers.material) face.material = ViewMaterial::ultraThin;
+    face.material = layers.material;
     face.continuousCorners = true;
     button.backgrounds.push_back(face);
     ViewShape rim{ShapeKind::capsule, 0, std::nullopt, UX::groupGrey, rimWidth, {}};

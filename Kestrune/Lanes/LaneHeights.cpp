@@ -83,7 +83,7 @@ bool LaneHeights::resizeLane(const LaneID& lane, const SpaceKey& key, std::optio
         storeHeight(canvas, lane, fraction, keep);
         pack(canvas, configuration, context.logger());
         if (!final) {
-            manager_.requestDragReflow(key, std::nullopt);
+            manager_.requestDragReflow(key, std::nullopt, true);
             return true;
         }
         answer = true;

@@ -200,7 +200,7 @@ ViewNode MinimapView::backdrop(Size size) {
         border.strokeWidth = 0.5;
     } else {
         const auto layers = UX::PanelBackground{environment.reduceTransparency}.layers();
-        if (layers.material) back.material = ViewMaterial::ultraThin;
+        back.material = layers.material;
         back.fill = layers.fill;
         border.stroke = UX::white24;
         border.strokeWidth = 0.75;

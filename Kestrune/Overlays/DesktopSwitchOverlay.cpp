@@ -53,7 +53,7 @@ ViewNode DesktopSwitchOverlayView::build() const {
     } else {
         const auto layers = UX::PanelBackground{reduceTransparency}.layers();
         ViewShape face{ShapeKind::roundedRect, 18, layers.fill, std::nullopt, 0, {}};
-        if (layers.material) face.material = ViewMaterial::ultraThin;
+        face.material = layers.material;
         card.backgrounds.push_back(face);
     }
     card.overlays.push_back(ViewShape{ShapeKind::roundedRect, 18, std::nullopt,

@@ -77,7 +77,7 @@ ViewNode GhostKeysView::build() const {
     } else {
         const auto layers = UX::PanelBackground{reduceTransparency}.layers();
         ViewShape face{ShapeKind::roundedRect, 14, layers.fill, std::nullopt, 0, {}};
-        face.material = layers.material ? std::optional<ViewMaterial>(ViewMaterial::ultraThin) : std::nullopt;
+        face.material = layers.material;
         card.backgrounds.push_back(face);
     }
     card.overlays.push_back(ViewShape{ShapeKind::roundedRect, 14, std::nullopt,

@@ -8,7 +8,7 @@ ViewNode BackdropView::build(Size size, bool emptyStateHidden) const {
     root.id = "backdrop";
     root.minWidth = size.width;
     root.minHeight = size.height;
-    root.visualEffect = ViewVisualEffect{fullScreenMaterial, ViewVisualEffect::Blending::behindWindow, materialFill,
+    root.visualEffect = ViewVisualEffect{ViewMaterial::fullScreenUI, ViewVisualEffect::Blending::behindWindow,
                                          [click = onClick] {
                                              if (click) click();
                                          }};

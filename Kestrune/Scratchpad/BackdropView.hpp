@@ -15,10 +15,6 @@ namespace kestrune {
 
 class BackdropView {
 public:
-    /// NSVisualEffectView.Material.fullScreenUI.
-    static constexpr std::int64_t fullScreenMaterial = 15;
-    /// The material as drawn here: a dark translucent fill.
-    static constexpr ViewColor materialFill{0.11, 0.11, 0.13, 0.82};
     static constexpr ViewColor dimFill{0, 0, 0, 0.3};
     static constexpr ViewColor labelColour{1, 1, 1, 0.85};
     static constexpr const char* emptyTitle = "Scratchpad is empty";

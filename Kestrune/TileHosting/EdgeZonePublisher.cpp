@@ -109,18 +109,19 @@ void EdgeZonePublisher::publish() {
                                          TileHostingState::FloatInput{window, window->lastManagedRect});
 
         const bool banded = canvas.lanesEnabled && canvas.laneOrder.size() >= 2;
-        // A band reads the whole board, so each strip's is worked out once a pass.
-        std::map<LaneID, std::optional<Rect>> bands;
+        // A band reads the whole board, so every strip's is worked out at once,
+        // once a pass; a strip without one (no tiled window) has none.
+        std::optional<std::map<LaneID, Rect>> bands;
         const auto inBand = [&](const ManagedWindow& window, Rect rect) {
             if (!banded) return rect;
+            if (!bands) {
+                if (!layout) layout = currentLayoutConfiguration(manager.settings());
+                bands.emplace();
+                for (const auto& [id, band] : allLaneBands(canvas, *display, *layout)) bands->emplace(id, band);
+            }
             const auto lane = canvas.laneOf.find(window.windowID);
             const LaneID id = lane == canvas.laneOf.end() ? LaneID::defaultLane() : lane->second;
-            auto known = bands.find(id);
-            if (known == bands.end()) {
-                if (!layout) layout = currentLayoutConfiguration(manager.settings());
-                known = bands.emplace(id, laneBands(canvas, id, *display, *layout)).first;
-            }
-            if (known->second) rect = rect.intersection(*known->second);
+            if (const auto known = bands->find(id); known != bands->end()) rect = rect.intersection(known->second);
             return rect;
         };
         const bool titlesShown =

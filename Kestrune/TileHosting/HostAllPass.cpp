@@ -32,6 +32,24 @@ bool HostAllPass::glidePermitted() {
            !(reactive.generation && reactive.exitCoverOpaque);
 }
 
+void HostAllPass::upkeepOwnership(Canvas& canvas, bool mayReuse) {
+    TileHostingState& state = manager_.tileHosting;
+    PassOwnershipReads& reads = state.passOwnershipReads;
+    if (mayReuse && reads.reopen()) return;
+    reads.clear();
+    state.keepingOwnershipReads = true;
+    for (const auto& window : std::vector(canvas.windows)) manager_.updateNativeFullscreenOwnership(*window, false, false);
+    state.keepingOwnershipReads = false;
+    state.ownershipHeldFor = canvas.key;
+    // The turn ends when the main queue runs what was queued after it.
+    const std::uint64_t mark = ++state.ownershipMarks;
+    state.ownershipTurnMark = mark;
+    manager_.context().host().mainQueue().async([weak = manager_.weak_from_this(), mark] {
+        if (const auto self = weak.lock(); self && self->tileHosting.ownershipTurnMark == mark)
+            self->tileHosting.ownershipTurnMark = 0;
+    });
+}
+
 void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
                           std::set<WindowNumber> held, const std::optional<std::set<WindowNumber>>& movable,
                           bool continuous, bool passThrough) {
@@ -51,8 +69,20 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     // The layout pass that runs this one has just read every window's ownership.
     const bool ownershipFresh = state.ownershipFreshFor == canvas.key;
     state.ownershipFreshFor.reset();
-    if (!ownershipFresh)
-        for (const auto& window : std::vector(canvas.windows)) manager_.updateNativeFullscreenOwnership(*window, false, false);
+    // Else the pass reads it itself and holds the answers when it ends. A live
+    // drag's reflow (continuous) moves no window between Spaces or displays,
+    // nor into or out of full screen: like a scroll tick it decides on the
+    // answers the desktop's last upkeep held while nothing has let them go.
+    struct HeldReads {
+        PassOwnershipReads* reads = nullptr;
+        ~HeldReads() {
+            if (reads) reads->hold();
+        }
+    } heldReads;
+    if (!ownershipFresh) {
+        upkeepOwnership(canvas, continuous && state.ownershipHeldFor == canvas.key);
+        heldReads.reads = &state.passOwnershipReads;
+    }
     // A tick keeps the display's idle driver when a new one would hold the
     // same hosts, so it asks once the pass has placed them, whichever way it ends.
     struct TickDriver {

@@ -31,6 +31,12 @@ public:
                  std::set<WindowNumber> held, const std::optional<std::set<WindowNumber>>& movable, bool continuous,
                  bool passThrough);
 
+    /// Brings the native full-screen ownership of the canvas's windows up to
+    /// date for the pass about to run, keeping the answers for its later
+    /// checks; with `mayReuse`, the answers the desktop's last upkeep held
+    /// serve instead while nothing has let them go.
+    void upkeepOwnership(Canvas& canvas, bool mayReuse);
+
     // The end of a pass and what the layout engine borrows besides placement.
     /// True when the window is native again.
     bool unhostTile(ManagedWindow& window);

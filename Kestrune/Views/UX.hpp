@@ -100,13 +100,10 @@ inline constexpr ViewColor underWindowBackgroundFill(bool dark) {
 }
 inline constexpr double underWindowBackgroundRadius = 20;
 
-/// The platform's blur materials, as far as panels use them.
-enum class Material { ultraThin, glass };
-
 /// What a panel background draws, back to front.
 struct PanelLayers {
     /// The blur under the fill; none for a solid fill.
-    std::optional<Material> material;
+    std::optional<ViewMaterial> material;
     ViewColor fill;
     /// The fill covers the whole area, safe-area insets included.
     bool coversSafeArea = true;
@@ -121,7 +118,7 @@ struct PanelBackground {
     /// material under `panelTint`.
     PanelLayers layers() const {
         if (reduceTransparency) return PanelLayers{std::nullopt, panelBase, true};
-        return PanelLayers{Material::ultraThin, panelTint, true};
+        return PanelLayers{ViewMaterial::ultraThin, panelTint, true};
     }
     friend bool operator==(const PanelBackground&, const PanelBackground&) = default;
 };

@@ -6,6 +6,7 @@
 // tree that carry state need ids that differ.
 
 #include "Kestrune/Views/ViewAccessibility.hpp"
+#include "Kestrune/Views/ViewMaterial.hpp"
 #include "Kestrune/Views/ViewMenu.hpp"
 #include "Kestrune/Views/ViewPathList.hpp"
 #include "Kestrune/Views/ViewVisualEffect.hpp"
@@ -68,10 +69,6 @@ struct ViewText {
 
 enum class ShapeKind { capsule, roundedRect, circle };
 
-/// The platform's materials and glass, drawn here as the shape's translucent
-/// fill over what the panel shows (no blur).
-enum class ViewMaterial { ultraThin, regular, glass };
-
 /// A background or overlay shape filling the node's frame.
 struct ViewShape {
     ShapeKind kind = ShapeKind::capsule;
@@ -82,7 +79,7 @@ struct ViewShape {
     double strokeWidth = 0;
     std::vector<double> dash;
     double opacity = 1;
-    /// Drawn under `fill`.
+    /// Drawn under `fill`, in the shape.
     std::optional<ViewMaterial> material = std::nullopt;
     /// A rounded rectangle's own radius at each corner (top-leading,
     /// top-trailing, bottom-trailing, bottom-leading) in place of `cornerRadius`.
@@ -228,7 +225,8 @@ struct ViewNode {
     std::optional<ViewText> text;
     /// Text colour, inherited by the node's descendants.
     std::optional<ViewColor> foreground;
-    /// A material under the backgrounds; its hit test answers this node.
+    /// A material filling the frame under the backgrounds; its hit test
+    /// answers this node.
     std::optional<ViewVisualEffect> visualEffect;
     std::vector<ViewShape> backgrounds;
     std::vector<ViewShape> overlays;

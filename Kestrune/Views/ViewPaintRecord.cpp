@@ -21,8 +21,7 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
     paint.text = node.text;
     if (node.visualEffect) {
         paint.effectMaterial = node.visualEffect->material;
-        paint.effectBlending = static_cast<int>(node.visualEffect->blending);
-        paint.effectFill = node.visualEffect->fill;
+        paint.effectBlending = node.visualEffect->blending;
     }
     paint.backgrounds = node.backgrounds;
     paint.overlays = node.overlays;

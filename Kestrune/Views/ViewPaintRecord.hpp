@@ -25,10 +25,9 @@ struct ViewPaint {
     /// The text colour in effect: its own, else its parent's.
     ViewColor foreground;
     std::optional<ViewText> text;
-    /// A material's raw value, blending and fill; none without one.
-    std::optional<std::int64_t> effectMaterial;
-    int effectBlending = 0;
-    ViewColor effectFill;
+    /// A visual effect's material and blending; none without one.
+    std::optional<ViewMaterial> effectMaterial;
+    ViewVisualEffect::Blending effectBlending = ViewVisualEffect::Blending::behindWindow;
     std::vector<ViewShape> backgrounds;
     std::vector<ViewShape> overlays;
     std::optional<ViewShape> clipShape;

@@ -81,22 +81,16 @@ Rect maskedRect(const ViewMask& mask, Rect f) {
     return f;
 }
 
-
-// The translucent fill a material stands for over the panel.
-ViewColor materialFill(ViewMaterial material) {
-    switch (material) {
-        case ViewMaterial::ultraThin: return {0.16, 0.16, 0.18, 0.55};
-        case ViewMaterial::regular: return {0.13, 0.13, 0.15, 0.78};
-        case ViewMaterial::glass: return {0.20, 0.20, 0.23, 0.62};
-    }
-    return {0, 0, 0, 0};
+// Fills the current path with what a material is drawn as.
+void fillMaterial(cairo_t* cr, ViewMaterial material, double opacity) {
+    setColour(cr, materialFill(material), opacity);
+    cairo_fill(cr);
 }
 
 void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
     if (shape.material) {
         shapePath(cr, shape, frame);
-        setColour(cr, materialFill(*shape.material), shape.opacity);
-        cairo_fill(cr);
+        fillMaterial(cr, *shape.material, shape.opacity);
     }
     if (shape.fill) {
         shapePath(cr, shape, frame);
@@ -196,7 +190,11 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         }
         cairo_push_group(cr);
     }
-    if (node.visualEffect) ViewVisualEffect::draw(cr, *node.visualEffect, placed.frame);
+    if (node.visualEffect) {
+        cairo_rectangle(cr, placed.frame.origin.x, placed.frame.origin.y, placed.frame.size.width,
+                        placed.frame.size.height);
+        fillMaterial(cr, node.visualEffect->material, 1);
+    }
     for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame);
     if (node.paths) node.paths(placed.frame.size).draw(cr, placed.frame.origin.x, placed.frame.origin.y);
     if (node.kind == ViewNode::Kind::text && node.text) {

@@ -20,13 +20,13 @@ constexpr double dragReflowThrottleSeconds = 0.025;
 
 }  // namespace
 
-void WindowManager::requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping) {
+void WindowManager::requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping, bool packed) {
     if (skipping) drag.reflowSkip[key].insert(*skipping);
     if (drag.reflowThrottled.count(key)) {
         drag.reflowTrailing.insert(key);
         return;
     }
-    dragReflow(key);
+    dragReflow(key, packed);
     armReflowThrottle(key);
 }
 
@@ -43,7 +43,7 @@ void WindowManager::armReflowThrottle(const SpaceKey& key) {
     });
 }
 
-void WindowManager::dragReflow(const SpaceKey& key) {
+void WindowManager::dragReflow(const SpaceKey& key, bool packed) {
     if (tileHosting.tileOverviewHeld) return;
     if (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(key)) return;
     // A drop target under the pointer: the chord drag presents the desktop itself.
@@ -59,7 +59,7 @@ void WindowManager::dragReflow(const SpaceKey& key) {
     Canvas& canvas = *located->first;
     const DisplayInfo& display = located->second;
 
-    pack(canvas, currentLayoutConfiguration(settings()), context_.logger());
+    if (!packed) pack(canvas, currentLayoutConfiguration(settings()), context_.logger());
     const Canvas::WindowList tiled = canvas.tiledWindows();
     Canvas::WindowRef held;
     for (const auto& window : tiled)

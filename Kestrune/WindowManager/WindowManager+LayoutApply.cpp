@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Lanes/StripCentering.hpp"
+#include "Kestrune/TileHosting/HostAllPass.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
@@ -46,22 +47,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     // same main-queue turn as that upkeep.
     const bool mayReuse = tileHosting.ownershipHeldFor == canvas.key && (tick || tileHosting.ownershipTurnMark != 0);
     const auto upkeep = [&] {
-        PassOwnershipReads& reads = tileHosting.passOwnershipReads;
-        if (!(mayReuse && reads.reopen())) {
-            reads.clear();
-            tileHosting.keepingOwnershipReads = true;
-            for (const auto& window : std::vector(canvas.windows))
-                updateNativeFullscreenOwnership(*window, false, false);
-            tileHosting.keepingOwnershipReads = false;
-            tileHosting.ownershipHeldFor = canvas.key;
-            // The turn ends when the main queue runs what was queued after it.
-            const std::uint64_t mark = ++tileHosting.ownershipMarks;
-            tileHosting.ownershipTurnMark = mark;
-            context_.host().mainQueue().async([weak = weak_from_this(), mark] {
-                if (const auto self = weak.lock(); self && self->tileHosting.ownershipTurnMark == mark)
-                    self->tileHosting.ownershipTurnMark = 0;
-            });
-        }
+        HostAllPass(*this).upkeepOwnership(canvas, mayReuse);
         tileHosting.ownershipFreshFor = canvas.key;
     };
     if (!sceneFirst) upkeep();

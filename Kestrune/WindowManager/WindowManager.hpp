@@ -953,8 +953,10 @@ public:
     Point nativeChordPoint(Point point) const;
     /// A left-button event with the re-post marker, posted at HID.
     void postNativeChordButton(std::uint32_t type, Point point);
-    void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping);
-    void dragReflow(const SpaceKey& key);
+    /// `packed`: the caller has just packed the canvas, so a reflow that runs
+    /// now does not pack it again (a trailing one does).
+    void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping, bool packed = false);
+    void dragReflow(const SpaceKey& key, bool packed = false);
     void armReflowThrottle(const SpaceKey& key);
     /// A cover with the drag's cursor over each display whose current Space
     /// is an ordinary desktop or cannot be read; the spare covers go out.

@@ -81,7 +81,7 @@ TEST(ScratchpadBackdrop, TheTreeFillsThePanelWithItsEmptyStateCentred) {
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->frame, Rect(0, 0, 1440, 900));
         ASSERT_TRUE(root->node->visualEffect);
-        EXPECT_EQ(root->node->visualEffect->material, 15);
+        EXPECT_EQ(root->node->visualEffect->material, ViewMaterial::fullScreenUI);
         EXPECT_EQ(root->node->visualEffect->blending, ViewVisualEffect::Blending::behindWindow);
         const PlacedNode* dim = view.find("backdrop.dim");
         ASSERT_NE(dim, nullptr);

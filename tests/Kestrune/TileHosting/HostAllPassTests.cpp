@@ -112,6 +112,29 @@ TEST(HostAllPass, AScrollTickMovesContainersOnlyAndAnIdenticalTickChangesNothing
     EXPECT_EQ(countCalls(program, first, "ax.setAttribute"), 0u);
 }
 
+TEST(HostAllPass, ADragReflowDecidesOwnershipOnTheHeldAnswersAndElseReadsEachWindowOnce) {
+    HostedStripProgram program;
+    program.refresh();
+    const auto reflow = [&] {
+        const std::size_t first = program.journalSize();
+        program.now([](WindowManager& wm) {
+            wm.requestDragReflow(SpaceKey{hostDisplay, 1}, std::nullopt);
+            return true;
+        });
+        return countCalls(program, first, "AXFullScreen\"");
+    };
+    EXPECT_EQ(reflow(), 0u) << "nothing happened since the refresh: its answers serve";
+    program.world.advance(0.1);
+    // A notification may tell of a window that changed Space or full screen.
+    program.now([](WindowManager& wm) {
+        wm.tileHosting.passOwnershipReads.invalidate();
+        return true;
+    });
+    EXPECT_EQ(reflow(), 4u) << "each window once, not again where it is placed";
+    program.world.advance(0.1);
+    EXPECT_EQ(reflow(), 0u) << "the reflow's own answers serve the next";
+}
+
 TEST(HostAllPass, ADesktopInCooldownIsLaidOutNativelyWithOneLinePerSecond) {
     HostedStripProgram program;
     program.refresh();

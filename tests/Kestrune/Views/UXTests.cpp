@@ -21,7 +21,7 @@ TEST(UXConstants, PanelBackgroundIsOpaqueUnderReducedTransparencyElseTintedMater
     EXPECT_EQ(UX::PanelBackground{true}.layers(), (UX::PanelLayers{std::nullopt, UX::panelBase, true}));
     EXPECT_EQ(UX::panelBase.alpha, 1);
     const UX::PanelLayers translucent = UX::PanelBackground{false}.layers();
-    EXPECT_EQ(translucent.material, UX::Material::ultraThin);
+    EXPECT_EQ(translucent.material, ViewMaterial::ultraThin);
     EXPECT_EQ(translucent.fill, (ViewColor{0.11, 0.11, 0.13, 0.94}));
     EXPECT_TRUE(translucent.coversSafeArea);
 }
