@@ -50,9 +50,9 @@ void ResizeHandleCue::showResizeTint(const TileHost& host) {
         }
         return;
     }
-    auto panel = std::make_shared<FloatDimPanel>(context.host().panels());
+    auto panel = std::make_shared<FloatDimPanel>(context);
     panel->animationBehavior = FloatDimPanel::animationNone;
-    panel->systemGray = true;
+    panel->setSystemGray(true);
     panel->setAlphaValue(context.host().workspace().accessibilityDisplayShouldIncreaseContrast()
                              ? increasedContrastTintAlpha
                              : tintAlpha);

@@ -1,15 +1,21 @@
 #pragma once
 
-// The non-activating black scrim panel laid over a window to dim it. The
-// panel goes with the object: dropping it closes the window.
+// The non-activating black scrim panel laid over a window to dim it. Its
+// content is a FloatDimView, drawn through the panel's content host at each
+// new size (a move alone hands nothing). The panel goes with the object:
+// dropping it closes the window.
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/Panels.hpp"
 
 #include <cstdint>
+#include <memory>
 
 namespace kestrune {
+
+class PanelContentHost;
+class ProcessContext;
 
 class FloatDimPanel {
 public:
@@ -19,7 +25,7 @@ public:
     /// NSWindow.CollectionBehavior: transient, ignores cycle; what a float's scrim has.
     static constexpr std::uint32_t scrimCollection = 72;
 
-    explicit FloatDimPanel(Panels& panels, std::uint32_t collection = 0);
+    explicit FloatDimPanel(ProcessContext& context, std::uint32_t collection = 0);
     ~FloatDimPanel();
     FloatDimPanel(const FloatDimPanel&) = delete;
     FloatDimPanel& operator=(const FloatDimPanel&) = delete;
@@ -35,13 +41,18 @@ public:
 
     std::int64_t animationBehavior = 0;
     /// The content layer's colour: black for a dim, the system gray for a
-    /// resize tint. Drawing comes with the views.
-    bool systemGray = false;
+    /// resize tint.
+    bool systemGray() const { return systemGray_; }
+    void setSystemGray(bool gray);
+    const PanelContentHost& content() const { return *content_; }
 
 private:
     Panels& panels_;
     PanelId panel_ = 0;
     double alpha_ = 1;
+    bool systemGray_ = false;
+    Size size_;
+    std::unique_ptr<PanelContentHost> content_;
 };
 
 }  // namespace kestrune

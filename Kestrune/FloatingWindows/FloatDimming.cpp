@@ -29,7 +29,7 @@ FloatDimPanel& FloatDimming::scrimFor(WindowNumber forFloat) {
     auto& scrim = manager_.floats.floatDimOverlays[forFloat];
     if (!scrim) {
         ProcessContext& context = manager_.context();
-        scrim = std::make_unique<FloatDimPanel>(context.host().panels(), FloatDimPanel::scrimCollection);
+        scrim = std::make_unique<FloatDimPanel>(context, FloatDimPanel::scrimCollection);
         if (const WindowNumber number = scrim->windowNumber(); number > 0)
             context.skyLight().excludeFromScreenshotPicker(number);
     }

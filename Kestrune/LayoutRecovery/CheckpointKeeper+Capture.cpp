@@ -5,6 +5,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace kestrune {
 
@@ -44,8 +45,12 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     Accessibility& accessibility = context.host().accessibility();
     ProcessInfo& process = context.host().processInfo();
     std::set<std::uint32_t> captured;
+    // Read once a process: a Desktop's windows mostly share a few.
+    std::map<Pid, std::optional<ProcessStamp>> stamps;
     for (const auto& window : live.windows) {
-        const auto stamp = process.processStamp(window->pid);
+        auto known = stamps.find(window->pid);
+        if (known == stamps.end()) known = stamps.emplace(window->pid, process.processStamp(window->pid)).first;
+        const std::optional<ProcessStamp>& stamp = known->second;
         if (!stamp) continue;
         if (withReferences) {
             const auto number = axWindowNumber(accessibility, window->element);

@@ -14,7 +14,7 @@ constexpr double zoneReach = 16;
 /// Farther than this clear of the strip, a tile is made floating.
 constexpr double floatClearance = 18;
 /// Farther than this past a side of the strip, a tile goes to the neighbouring display.
-constexpr double sendReach = 28;
+constexpr double tileSendReach = 28;
 /// The smallest scale a translation is turned back into canvas points with.
 constexpr double smallestScale = 0.0001;
 
@@ -158,9 +158,9 @@ void MinimapView::tileDragChanged(const ViewDragValue& value, const std::optiona
             zone = DragZone::Scratchpad{};
     } else if (clear) {
         zone = DragZone::Float{};
-    } else if (pointer.x < -sendReach) {
+    } else if (pointer.x < -tileSendReach) {
         zone = DragZone::Send{-1};
-    } else if (pointer.x > areaSize.width + sendReach) {
+    } else if (pointer.x > areaSize.width + tileSendReach) {
         zone = DragZone::Send{1};
     } else if (state.laneDragSnapshot && reorderOn) {
         laneDecision = true;

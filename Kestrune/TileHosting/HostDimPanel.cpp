@@ -51,7 +51,7 @@ void HostDimPanel::updateHostDimPanel(WindowNumber window) {
     if (wanted(window, stored, level)) {
         TileHost host = stored;
         const bool made = !panel;
-        if (made) panel = std::make_shared<FloatDimPanel>(context.host().panels());
+        if (made) panel = std::make_shared<FloatDimPanel>(context);
         panel->animationBehavior = FloatDimPanel::animationNone;
         const double height = primaryScreenHeight(context.host().workspace());
         const Rect& native = host.native;

@@ -69,7 +69,7 @@ TEST(ResizeHandleCue, OneTintRidesInTheContainerJustAboveItsWindow) {
         const TileHost host = wm.model.tileHosts.at(11);
         EXPECT_EQ(first->space, host.space);
         EXPECT_DOUBLE_EQ(first->panel->alphaValue(), 0.14);
-        EXPECT_TRUE(first->panel->systemGray);
+        EXPECT_TRUE(first->panel->systemGray());
         const auto spaces = wm.context().spaceMover().bridgedSpacesForWindow(firstPanel);
         EXPECT_EQ(spaces, std::optional<std::vector<SpaceId>>(std::vector<SpaceId>{host.space}));
         // Bottom-left: 1000 − 60 − 600.

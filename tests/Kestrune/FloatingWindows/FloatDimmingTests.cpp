@@ -117,6 +117,12 @@ TEST(FloatDimming, AFloatInFrontOfTheSheetGetsAScrimAtItsFrameAndTheDimLevelRigh
     EXPECT_TRUE(excluded) << "kept out of the screenshot picker";
     const auto order = program.order();
     EXPECT_EQ(placeOf(order, scrim) + 1, placeOf(order, 21)) << "directly above its float";
+    // Its view reaches the window server at the commit point, drawn at the float's size.
+    program.world.advance(0.05);
+    const auto drawn = program.panel(scrim);
+    ASSERT_TRUE(drawn && drawn->content);
+    EXPECT_EQ(drawn->content->pixelWidth, static_cast<int>(600 * drawn->content->scale));
+    EXPECT_EQ(drawn->content->pixelHeight, static_cast<int>(500 * drawn->content->scale));
 }
 
 TEST(FloatDimming, WhichFloatsKeepTheirScrims) {

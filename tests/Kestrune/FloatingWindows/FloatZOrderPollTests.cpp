@@ -143,6 +143,81 @@ TEST(FloatZOrderPoll, ARaiseThatTimesOutBacksItsProcessOff) {
     EXPECT_EQ(program.calls("ax.performAction", first).size(), 0u) << "not asked again during its back-off";
 }
 
+/// Display H as above and display S beside it showing Desktop 3, where the
+/// editor's tile 15 stands over the viewer's float 22.
+constexpr const char* twoDisplayScenario = R"({ "format": 1, "os": { "major": 27 },
+  "displays": [
+    { "id": 1, "uuid": "HHHHHHHH-7777", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1, 2],
+      "current": 1 },
+    { "id": 2, "uuid": "SSSSSSSS-8888", "frame": [1600, 0, 1440, 900], "menuBar": 25, "desktops": [3],
+      "current": 3 } ],
+  "apps": [
+    { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
+      "windows": [
+        { "id": 11, "element": 1, "title": "notes.md", "frame": [40, 60, 800, 600], "spaces": [1] },
+        { "id": 12, "element": 2, "title": "todo.md", "frame": [860, 60, 700, 600], "spaces": [1] },
+        { "id": 15, "element": 5, "title": "side.md", "frame": [1640, 60, 700, 600], "spaces": [3] } ] },
+    { "pid": 502, "bundle": "com.example.viewer", "name": "Viewer",
+      "windows": [
+        { "id": 21, "element": 1, "title": "photo", "frame": [100, 100, 600, 500], "spaces": [1] },
+        { "id": 22, "element": 2, "title": "scan", "frame": [1700, 100, 600, 500], "spaces": [3] } ] } ],
+  "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
+
+TEST(FloatZOrderPoll, ARaiseOnOneDisplayMakesTheNextDisplayReadAFreshList) {
+    FloatHostProgram program({}, twoDisplayScenario);
+    const SpaceKey side{"SSSSSSSS-8888", 3};
+    program.canvasWith({11, 12, 21});
+    program.run([&](WindowManager& wm) {
+        wm.model.canvases[SpaceKey{hostDisplay, 1}]->windows[2]->setFloating(true);
+        auto& canvas = wm.model.canvases[side];
+        canvas = std::make_shared<Canvas>(side);
+        canvas->windows.push_back(ManagedWindow::create(*program.host->workspace().application(501),
+                                                        AXElement{501, 5, 0}, 15, "", 800));
+        canvas->windows.push_back(ManagedWindow::create(*program.host->workspace().application(502),
+                                                        AXElement{502, 2, 0}, 22, "", 800));
+        canvas->windows[1]->setFloating(true);
+        wm.startup.started = true;
+        wm.floats.floatHostCreateFailed = true;
+        return true;
+    });
+    program.world.activate(502);
+    program.world.setFocusedWindow(502, std::nullopt);
+    // Tiles over the floats on both displays, raised by Accessibility.
+    program.run([](WindowManager& wm) {
+        for (const auto& [key, each] : wm.model.canvases)
+            for (const auto& window : each->windows)
+                if (!window->isFloating()) wm.context().axClient().raise(window->element);
+        return true;
+    });
+    const auto pass = [&] {
+        return program.run([](WindowManager& wm) {
+            FloatPollTick tick(wm);
+            wm.raiseFloatsAboveStrip(tick, std::nullopt);
+            return true;
+        });
+    };
+    std::size_t first = program.journalSize();
+    pass();
+    EXPECT_EQ(program.calls("graphics.windowList", first).size(), 2u) << "read again after the raise on H";
+
+    EXPECT_EQ(program.lines("INFO  float z-order HHHHHHHH: raised [21] above tiled strip").size(), 1u);
+    EXPECT_EQ(program.lines("INFO  float z-order SSSSSSSS: raised [22] above tiled strip").size(), 1u);
+    const auto order = program.onLane([&] {
+        std::vector<WindowNumber> out;
+        for (const auto& ref : program.world.windowsFrontToBack()) out.push_back(ref.window->id);
+        return out;
+    });
+    const auto at = [&](WindowNumber id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+    EXPECT_LT(at(21), at(12));
+    EXPECT_LT(at(22), at(15));
+    EXPECT_EQ(program.world.state().frontmost, std::optional<Pid>(502));
+
+    first = program.journalSize();
+    pass();
+    EXPECT_EQ(program.calls("graphics.windowList", first).size(), 1u) << "nothing raised: one list for the pass";
+    EXPECT_EQ(program.calls("ax.performAction", first).size(), 0u);
+}
+
 TEST(FloatZOrderPoll, ThePollTicksFastWhileAFloatExistsAnywhereAndSlowOtherwise) {
     struct Case {
         const char* what;

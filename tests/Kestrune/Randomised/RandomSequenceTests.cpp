@@ -1,3 +1,4 @@
+#include "tests/Kestrune/Randomised/FloatAboveStrip.hpp"
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
 #include "tests/Kestrune/StackChrome/StackChromeItems.hpp"
 
@@ -194,8 +195,7 @@ public:
     /// chrome to its containers and panels (`stackChromeProblem`).
     bool stackChrome = false;
     std::map<WindowNumber, double> missingSince;
-    /// Since when each float has been shown behind a tile of its strip.
-    std::map<WindowNumber, double> behindSince;
+    FloatAboveStrip floatAboveStrip;
     /// The application whose tab the user drags out, and when the drop comes.
     std::optional<std::pair<Pid, double>> tearingOff;
     std::uint32_t launches = 0;
@@ -1570,46 +1570,7 @@ public:
     /// A float shown behind a shown tile of its own strip for longer than the
     /// float poll needs to raise it, while nothing holds the poll back.
     std::string floatProblem(WindowManager& wm, double now) {
-        auto& world = program.world;
-        const bool held = !wm.startup.started || wm.tileHosting.tilingPaused || world.shieldShown() ||
-                          (world.state().mouseButtons & 1U) != 0 || wm.desktops.isSendingWindow ||
-                          !wm.drag.liveDragReorder.empty() || wm.scratchpad().visible();
-        std::map<WindowNumber, std::size_t> rank;
-        if (!held)
-            for (const auto& ref : world.windowsFrontToBack())
-                if (ref.app && world.isOnScreen(ref)) rank.emplace(ref.window->id, rank.size());
-        std::map<WindowNumber, WindowNumber> behind;
-        for (const auto& [canvas, display] : wm.currentCanvases()) {
-            std::optional<std::size_t> frontTile;
-            WindowNumber frontTileID = 0;
-            for (const auto& tile : canvas->tiledWindows()) {
-                // The frontmost application's tiles may stand over a float: the
-                // poll raises nothing over the window the user works in.
-                if (tile->pid == world.state().frontmost) continue;
-                if (const auto at = rank.find(tile->windowID);
-                    at != rank.end() && at->second < frontTile.value_or(rank.size())) {
-                    frontTile = at->second;
-                    frontTileID = tile->windowID;
-                }
-            }
-            if (!frontTile) continue;
-            for (const auto& window : canvas->windows) {
-                if (!window->isFloating() || window->minimized || window->hiddenByApp ||
-                    window->nativeFullscreenSuspended)
-                    continue;
-                // Snoozed until chosen again: left where it is by design.
-                if (const auto record = wm.snoozes().record(window->element); record && record->quietUntilSelected)
-                    continue;
-                if (const auto at = rank.find(window->windowID); at != rank.end() && at->second > *frontTile)
-                    behind.emplace(window->windowID, frontTileID);
-            }
-        }
-        std::erase_if(behindSince, [&](const auto& entry) { return !behind.contains(entry.first); });
-        for (const auto& [id, tile] : behind)
-            if (now - behindSince.emplace(id, now).first->second > 1.0)
-                return "float " + std::to_string(id) + " behind the strip (tile " + std::to_string(tile) +
-                       " in front)";
-        return {};
+        return floatAboveStrip.problem(wm, program.world, now);
     }
 
     /// Strips: lanes on exactly where they are available, every tiled window

@@ -60,7 +60,8 @@ inline std::string randomisedHostedScenario(std::uint64_t seed) {
 
 class RandomisedProgram : public ProgramOnWorld {
 public:
-    explicit RandomisedProgram(std::string_view scenario = randomisedScenario) : ProgramOnWorld(scenario) {
+    explicit RandomisedProgram(std::string_view scenario = randomisedScenario, const std::string& config = "")
+        : ProgramOnWorld(scenario, config) {
         startManager();
         world.scheduler().setRealWaitLimit(0.01);
     }
