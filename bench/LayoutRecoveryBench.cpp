@@ -1,13 +1,30 @@
-// Layout recovery's verification on the simulated Mac (LocalHost, macOS 27,
-// journal off while timed), in the program started on 50 hosted windows: a
-// verification pass with nothing frozen, which makes no Accessibility or
-// window-server call, against one host-all pass of the same 50 windows in
-// the same run: at most a hundredth.
+// Layout recovery on the simulated Mac (LocalHost, macOS 27, journal off
+// while timed):
+// - BM_VerifyNothingFrozen against BM_HostAll, in the program started on 50
+//   hosted windows: a verification pass with nothing frozen, which makes no
+//   Accessibility or window-server call, against one host-all pass of the
+//   same 50 windows in the same run: at most a hundredth;
+// - BM_EditBracket/500/16 against /50/4: `beginLayoutEdit` and
+//   `endLayoutEdit` around one window move (the move itself not counted), N
+//   windows dealt over D Desktops, every window recorded: at most 12x; the
+//   counter "axCalls" is the Accessibility calls of one bracket (journal),
+//   none but the frame reads of floating windows, of which there are none;
+// - BM_FreezeObservation/16 against /4: the freeze observation a refresh
+//   makes with the topology unchanged, 50 windows over D Desktops: at most 5x;
+// - BM_UpdateKept against BM_UpdateFirst: `updateRecoveryCheckpoint` of a
+//   canvas of 50 windows whose records are all kept (one identity check a
+//   window, no token: the counters "identityChecks" and "tokens"), beside the
+//   first update of the same windows, which makes a token for each.
 // Under callgrind with --instr-atstart=no only the timed calls are counted.
 #include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
+
+#include "KestruneControl/Commands/CommandIdentity.hpp"
+
+#include <string>
+#include <string_view>
 
 namespace layout_recovery_bench {
 
@@ -56,5 +73,191 @@ void BM_HostAll(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(layout_recovery_bench::BM_HostAll)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+/// One display of 1440 × 900 with `desktops` Desktops, the first shown; one
+/// application (pid 600) with `windows` windows dealt over the Desktops in turn.
+sim::Scenario spreadScenario(int windows, int desktops) {
+    sim::Scenario scenario = bench::oneDesktopScenario(0, OSVersion{27, 0, 0});
+    sim::DisplayState& display = scenario.state.displays.front();
+    display.menuBar = 25;
+    // Desktops without uuids would leave the display uncertain, never recorded.
+    display.desktops.front().uuid = "DESKTOP-1";
+    for (int d = 2; d <= desktops; ++d)
+        display.desktops.push_back(
+            sim::DesktopState{static_cast<SpaceId>(d), sim::SpaceType::user, "DESKTOP-" + std::to_string(d)});
+    sim::AppState& app = scenario.state.apps.front();
+    for (int i = 0; i < windows; ++i) {
+        sim::WindowState window;
+        window.id = static_cast<WindowNumber>(1000 + i);
+        window.element = static_cast<std::uint64_t>(i + 1);
+        window.title = "Window " + std::to_string(i);
+        window.frame = Rect{40, 60, 700, 600};
+        window.spaces = {static_cast<SpaceId>(1 + i % desktops)};
+        app.windows.push_back(window);
+    }
+    return scenario;
+}
+
+/// Started and run long enough for the prewarm to reach every Desktop and
+/// the recovery passes to record every window.
+struct SpreadProgram : bench::ManagerBenchProcess {
+    SpreadProgram(int windows, int desktops)
+        : ManagerBenchProcess(spreadScenario(windows, desktops), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
+        world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
+        world.advance(10.0);
+    }
+    /// Windows recorded over all the checkpoint's canvases.
+    std::size_t recorded() {
+        std::size_t out = 0;
+        now([&](WindowManager& wm) {
+            for (const auto& [key, canvas] : wm.sessionLayout().checkpoint.canvases) out += canvas.windows.size();
+        });
+        return out;
+    }
+    std::size_t journalSize() const { return world.journal().entries(host->pid()).size(); }
+    /// Journalled calls from entry `from` on whose method starts with `prefix`.
+    std::size_t journalled(std::size_t from, std::string_view prefix) const {
+        std::size_t count = 0;
+        const auto entries = world.journal().entries(host->pid());
+        for (std::size_t i = from; i < entries.size(); ++i)
+            if (std::string_view(entries[i].method).starts_with(prefix)) ++count;
+        return count;
+    }
+};
+
+void BM_EditBracket(benchmark::State& state) {
+    const int windows = static_cast<int>(state.range(0));
+    SpreadProgram program(windows, static_cast<int>(state.range(1)));
+    if (program.recorded() != static_cast<std::size_t>(windows)) state.SkipWithError("not every window is recorded");
+    const CommandIdentity right = *CommandIdentity::fromID("moveWindowRight");
+    const CommandIdentity left = *CommandIdentity::fromID("moveWindowLeft");
+    std::vector<LayoutRecovery::Canvas> before;
+    // One bracket with the journal on: its Accessibility calls, the move's left out.
+    program.world.journal().setEnabled(true);
+    std::size_t from = program.journalSize();
+    program.now([&](WindowManager& wm) { before = wm.beginLayoutEdit(); });
+    std::size_t axCalls = program.journalled(from, "ax.");
+    program.now([&](WindowManager& wm) { wm.performCommand(right, CommandOrigin::programmatic); });
+    from = program.journalSize();
+    program.now([&](WindowManager& wm) { wm.endLayoutEdit(before); });
+    axCalls += program.journalled(from, "ax.");
+    program.world.journal().setEnabled(false);
+    program.world.advance(0.3);
+    const std::size_t snapshots = before.size();
+    bool toRight = false;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        program.now([&](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            before = wm.beginLayoutEdit();
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
+        state.PauseTiming();
+        program.now([&](WindowManager& wm) { wm.performCommand(toRight ? right : left, CommandOrigin::programmatic); });
+        state.ResumeTiming();
+        program.now([&](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            wm.endLayoutEdit(before);
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
+        state.PauseTiming();
+        program.world.advance(0.3);
+        toRight = !toRight;
+        state.ResumeTiming();
+    }
+    state.counters["axCalls"] = static_cast<double>(axCalls);
+    state.counters["snapshots"] = static_cast<double>(snapshots);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(layout_recovery_bench::BM_EditBracket)
+    ->Args({50, 4})
+    ->Args({500, 16})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FreezeObservation(benchmark::State& state) {
+    const int desktops = static_cast<int>(state.range(0));
+    SpreadProgram program(50, desktops);
+    std::size_t recordedDesktops = 0;
+    program.now([&](WindowManager& wm) { recordedDesktops = wm.sessionLayout().checkpoint.canvases.size(); });
+    if (recordedDesktops != static_cast<std::size_t>(desktops)) state.SkipWithError("not every Desktop is recorded");
+    std::uint64_t generation = 0;
+    program.now([&](WindowManager& wm) { generation = wm.sessionLayout().checkpoint.generation; });
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        program.now([](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            wm.freezeRecoveryCheckpoint(false, "observation-changed");
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
+    }
+    program.now([&](WindowManager& wm) {
+        if (wm.sessionLayout().checkpoint.generation != generation) state.SkipWithError("an observation froze");
+    });
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(layout_recovery_bench::BM_FreezeObservation)
+    ->Arg(4)
+    ->Arg(16)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+
+/// The canvas of the shown Desktop of a program started on 50 windows, all of them on it.
+struct UpdateProgram : SpreadProgram {
+    UpdateProgram() : SpreadProgram(50, 1) {}
+    std::shared_ptr<Canvas> canvas() {
+        std::shared_ptr<Canvas> out;
+        now([&](WindowManager& wm) { out = wm.currentCanvases().front().first; });
+        return out;
+    }
+    /// The identity checks and tokens of one update, read from the journal.
+    void countOne(benchmark::State& state, const Canvas& canvas, bool first) {
+        world.journal().setEnabled(true);
+        const std::size_t from = journalSize();
+        now([&](WindowManager& wm) {
+            if (first) wm.sessionLayout().checkpoint.canvases.clear();
+            wm.updateRecoveryCheckpoint(canvas);
+        });
+        state.counters["identityChecks"] = static_cast<double>(journalled(from, "ax.windowNumber"));
+        state.counters["tokens"] = static_cast<double>(journalled(from, "ax.remoteTokenCreate"));
+        world.journal().setEnabled(false);
+    }
+};
+
+void BM_UpdateKept(benchmark::State& state) {
+    UpdateProgram program;
+    if (program.recorded() != 50) state.SkipWithError("not every window is recorded");
+    const auto canvas = program.canvas();
+    program.countOne(state, *canvas, false);
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        program.now([&](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            wm.updateRecoveryCheckpoint(*canvas);
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(layout_recovery_bench::BM_UpdateKept)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateFirst(benchmark::State& state) {
+    UpdateProgram program;
+    const auto canvas = program.canvas();
+    program.countOne(state, *canvas, true);
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.now([](WindowManager& wm) { wm.sessionLayout().checkpoint.canvases.clear(); });
+        state.ResumeTiming();
+        program.now([&](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            wm.updateRecoveryCheckpoint(*canvas);
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(layout_recovery_bench::BM_UpdateFirst)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace layout_recovery_bench

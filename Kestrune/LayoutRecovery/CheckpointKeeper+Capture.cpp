@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace kestrune {
 
@@ -36,10 +37,18 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     const auto savedCanvas = saved.canvases.find(desktop->key());
     const LayoutRecovery::Canvas* own = savedCanvas == saved.canvases.end() ? nullptr : &savedCanvas->second;
     // An edit may move a window between Desktops: its record comes along.
-    std::map<std::uint32_t, const LayoutRecovery::Window*> carried;
-    if (!withReferences)
-        for (const auto& [key, canvas] : saved.canvases)
-            for (const auto& window : canvas.windows) carried.emplace(window.id, &window);
+    // Made only for a window its own canvas does not hold, so an edit does not
+    // index every Desktop's records once per canvas.
+    std::optional<std::map<std::uint32_t, const LayoutRecovery::Window*>> carried;
+    const auto carriedRecord = [&](WindowNumber id) -> const LayoutRecovery::Window* {
+        if (!carried) {
+            carried.emplace();
+            for (const auto& [key, canvas] : saved.canvases)
+                for (const auto& window : canvas.windows) carried->emplace(window.id, &window);
+        }
+        const auto found = carried->find(id);
+        return found == carried->end() ? nullptr : found->second;
+    };
 
     LayoutRecovery::Canvas out(*desktop, display->mainAxis);
     Accessibility& accessibility = context.host().accessibility();
@@ -62,8 +71,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
                                             [&](const LayoutRecovery::Window& w) { return w.id == window->windowID; });
             if (found != own->windows.end()) record = &*found;
         }
-        if (!record)
-            if (const auto found = carried.find(window->windowID); found != carried.end()) record = found->second;
+        if (!record && !withReferences) record = carriedRecord(window->windowID);
         const bool kept = record && record->pid == window->pid && record->process == *stamp &&
                           (!withReferences || !record->reference.empty());
         std::vector<std::uint8_t> reference;

@@ -54,6 +54,14 @@ inline constexpr const char* endToEndScenario = R"({ "format": 1, "os": { "major
         { "id": 103, "element": 3, "title": "three.md", "frame": [120, 100, 700, 600] } ] } ],
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
+/// The scenario on macOS 27, where every tile is hosted.
+inline std::string endToEndScenarioOn27() {
+    std::string scenario = endToEndScenario;
+    const std::string os = R"("major": 15, "minor": 3)";
+    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    return scenario;
+}
+
 class EndToEndProgram : public ProgramOnWorld {
 public:
     explicit EndToEndProgram(const std::string& config = "", std::string_view scenario = endToEndScenario)

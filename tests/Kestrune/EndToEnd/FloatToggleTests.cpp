@@ -31,9 +31,7 @@ auto onLaneNow(EndToEndProgram& program, F f) {
 }
 
 TEST(EndToEnd, TheFloatToggleChordFloatsTheFocusedTileAndTilesItBack) {
-    std::string scenario = endToEndScenario;
-    const std::string os = R"("major": 15, "minor": 3)";
-    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    std::string scenario = endToEndScenarioOn27();
     EndToEndProgram program("", scenario);
     program.start();
     program.world.state().pointer = Point{720, 450};

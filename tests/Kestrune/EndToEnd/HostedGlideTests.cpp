@@ -23,9 +23,7 @@ namespace {
 constexpr double glideFrame = 1.0 / 60;
 
 TEST(EndToEnd, OnAHostedStripTheMoveGlidesFrameByFrameAndLandsEveryHost) {
-    std::string scenario = endToEndScenario;
-    const std::string os = R"("major": 15, "minor": 3)";
-    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    std::string scenario = endToEndScenarioOn27();
     EndToEndProgram program("[scrolling]\nnavigation-animation = \"glide\"\n", scenario);
     // No Desktop changes here: an idle transition driver would only poll.
     program.onLane([&] {

@@ -15,19 +15,12 @@
 namespace kestrune {
 namespace {
 
-std::string laneScenarioOn27() {
-    std::string scenario = endToEndScenario;
-    const std::string os = R"("major": 15, "minor": 3)";
-    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
-    return scenario;
-}
-
 std::string performLaneCommand(EndToEndProgram& program, const char* command) {
     return program.call("action.perform", std::string(R"({"command":")") + command + "\"}").value_or("no reply");
 }
 
 TEST(EndToEnd, AWindowMovesIntoANewStripAndFocusComesBackUp) {
-    EndToEndProgram program("", laneScenarioOn27());
+    EndToEndProgram program("", endToEndScenarioOn27());
     program.start();
     program.world.state().pointer = Point{720, 450};
 
@@ -62,7 +55,7 @@ TEST(EndToEnd, AWindowMovesIntoANewStripAndFocusComesBackUp) {
 }
 
 TEST(EndToEnd, HeightCommandsMakeTheActiveStripShorterAndBringItBack) {
-    EndToEndProgram program("", laneScenarioOn27());
+    EndToEndProgram program("", endToEndScenarioOn27());
     program.start();
     program.world.state().pointer = Point{720, 450};
     const auto focused = program.query<FocusedWindowReply>("query.focusedWindow");
@@ -85,7 +78,7 @@ TEST(EndToEnd, HeightCommandsMakeTheActiveStripShorterAndBringItBack) {
 }
 
 TEST(EndToEnd, AStripMovesUpAndTheCanvasQueryShowsTheNewOrder) {
-    EndToEndProgram program("", laneScenarioOn27());
+    EndToEndProgram program("", endToEndScenarioOn27());
     program.start();
     program.world.state().pointer = Point{720, 450};
     const auto focused = program.query<FocusedWindowReply>("query.focusedWindow");

@@ -26,9 +26,7 @@ constexpr const char* bridgedMoveClass = "SLSBridgedMoveWindowsToManagedSpaceOpe
 // Desktop 2 holds two windows of its own; a window moved there goes to the end
 // of its strip, a new one would go after the focus.
 std::string sendScenarioOn27() {
-    std::string scenario = endToEndScenario;
-    const std::string os = R"("major": 15, "minor": 3)";
-    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    std::string scenario = endToEndScenarioOn27();
     const std::string desktops = R"("desktops": [1], "current": 1)";
     scenario.replace(scenario.find(desktops), desktops.size(), R"("desktops": [1, 2], "current": 1)");
     const std::string last = R"("frame": [120, 100, 700, 600] })";

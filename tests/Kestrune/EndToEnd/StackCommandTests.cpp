@@ -16,13 +16,6 @@
 namespace kestrune {
 namespace {
 
-std::string stackScenarioOn27() {
-    std::string scenario = endToEndScenario;
-    const std::string os = R"("major": 15, "minor": 3)";
-    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
-    return scenario;
-}
-
 std::string toolReply(EndToEndProgram& program, const std::vector<std::string>& words) {
     return program.command(words).value_or("no reply");
 }
@@ -54,7 +47,7 @@ Rect drawnBounds(EndToEndProgram& program, std::uint32_t window) {
 }
 
 TEST(EndToEnd, StackLeftMakesOneColumnOfTwoWindowsAndUnstackPutsItBack) {
-    EndToEndProgram program("", stackScenarioOn27());
+    EndToEndProgram program("", endToEndScenarioOn27());
     program.start();
     program.world.state().pointer = Point{720, 450};
     const auto before = listedWindows(program);

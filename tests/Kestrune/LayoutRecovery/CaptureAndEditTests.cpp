@@ -133,6 +133,18 @@ TEST(LayoutRecoveryCapture, SavedRecordsAreKeptOnlyForTheSameProcess) {
     EXPECT_EQ(RecoveryProgram::ids(*update), (std::vector<std::uint32_t>{11, 12}))
         << "with references it goes once the window server does not know it";
     EXPECT_FALSE(update->windows[1].reference.empty());
+
+    // A window an edit moves to a Desktop with no record of it brings its own record along.
+    auto other = program.canvas(recoveryA, 4);
+    program.run([&](WindowManager&) {
+        other->windows.push_back(live->windows.front());
+        live->windows.erase(live->windows.begin());
+        return true;
+    });
+    const auto moved = program.capture(other, false);
+    ASSERT_TRUE(moved);
+    ASSERT_EQ(RecoveryProgram::ids(*moved), std::vector<std::uint32_t>{11});
+    EXPECT_EQ(moved->windows[0].reference, tokenOf11);
 }
 
 TEST(LayoutRecoveryEdits, AnEditIsCarriedIntoTheCheckpointAndWrittenByTheNextPass) {
