@@ -1,6 +1,7 @@
 #include "Platform/Remote/RemoteHost.hpp"
 
 #include <cassert>
+#include <chrono>
 #include <iostream>
 
 #include <unistd.h>
@@ -9,7 +10,14 @@
 
 namespace kestrune::remote {
 
-RemoteHost::RemoteHost(Log log) : log_(std::move(log)) {
+// Waits are given deadlines on the World's clock, which every caller reads
+// from processInfo(); this machine's uptime is another clock altogether.
+RemoteHost::RemoteHost(Log log)
+    : log_(std::move(log)),
+      sync_([this] {
+          return processInfo_ ? processInfo_->uptime()
+                              : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      }) {
     if (!log_) log_ = [](const std::string& line) { std::cerr << line << '\n'; };
     link_.mainQueue = &mainQueue_;
     link_.thread = [this] { return threadNumber(); };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -178,6 +180,29 @@ TEST(SimDaemonProcess, ASeededDaemonRepeatsTheProcessesUUIDs) {
     EXPECT_EQ(uuids({"--seed", "7"}), seven);
     EXPECT_NE(uuids({"--seed", "8"}), seven);
     EXPECT_NE(uuids({}), uuids({}));
+}
+
+TEST(SimDaemonProcess, AWaitOnTheWorldsClockLastsUntilItsDeadline) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(program.host) << program.error;
+    // The desktop transition drivers and the quit hop wait this way; a wait
+    // measured on this machine's uptime instead returned at once and spun.
+    Sync& sync = program.host->sync();
+    const auto mutex = sync.makeMutex();
+    const auto condition = sync.makeCondition();
+    ProcessInfo& info = program.host->processInfo();
+    const double deadline = info.uptime() + 0.3;
+    const auto began = std::chrono::steady_clock::now();
+    mutex->lock();
+    const bool signalled = condition->waitUntil(*mutex, deadline);
+    mutex->unlock();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_FALSE(signalled);
+    EXPECT_GE(info.uptime(), deadline - 0.05);
+    EXPECT_GT(waited, 0.2);
+    EXPECT_LT(waited, 5);
 }
 
 TEST(SimDaemonProcess, AClientLyingAboutItsPidIsRefusedAndTheOthersAreServed) {
