@@ -10,14 +10,17 @@
 
 namespace kestrune::remote {
 
+namespace {
+double localUptime() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 // Waits are given deadlines on the World's clock, which every caller reads
-// from processInfo(); this machine's uptime is another clock altogether.
+// from processInfo(); this machine's uptime is another clock altogether. The
+// World's runs in step with it, so their difference is read once, at connect.
 RemoteHost::RemoteHost(Log log)
-    : log_(std::move(log)),
-      sync_([this] {
-          return processInfo_ ? processInfo_->uptime()
-                              : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-      }) {
+    : log_(std::move(log)), sync_([this] { return localUptime() + uptimeOffset_.load(std::memory_order_relaxed); }) {
     if (!log_) log_ = [](const std::string& line) { std::cerr << line << '\n'; };
     link_.mainQueue = &mainQueue_;
     link_.thread = [this] { return threadNumber(); };
@@ -43,6 +46,7 @@ Result<std::unique_ptr<RemoteHost>, std::string> RemoteHost::connect(const std::
         host->link_, hello.bundle, snoozeDomain ? std::optional<std::string>(snoozeDomain) : std::nullopt);
     host->processInfo_ = std::make_unique<RemoteProcessInfo>(host->link_, host->welcome().client, host->welcome().os,
                                                               host->welcome().seeded);
+    host->uptimeOffset_.store(host->processInfo_->uptime() - localUptime(), std::memory_order_relaxed);
     host->emergencyBrightness_ = std::make_unique<RemoteEmergencyBrightness>(
         socketPath, hello.pid ? hello.pid : static_cast<Pid>(::getpid()), host->welcome().client);
     return host;

@@ -17,6 +17,7 @@
 #include "Platform/Threads/StdSync.hpp"
 #include "Platform/Updates/FeedUpdates.hpp"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,8 @@ private:
     Log log_;
     AsioMainQueue mainQueue_;
     StdExecutors executors_;
+    /// The World's uptime less this machine's, for the waits of sync_.
+    std::atomic<double> uptimeOffset_{0};
     StdSync sync_;
     NotificationCenter notifications_;
     RemoteLink link_;

@@ -1,6 +1,7 @@
 #include "Sim/World/World.hpp"
 
 #include <cmath>
+#include <mutex>
 
 namespace kestrune::sim {
 
@@ -11,13 +12,18 @@ void World::jumpClock(double seconds) {
     for (const Client& client : clients_) {
         if (client.status != Client::Status::running) continue;
         scheduler_.post(client.lane, 0, [this, lane = client.lane] {
-            if (const auto centre = defaultCentres_.find(lane); centre != defaultCentres_.end() && centre->second)
-                centre->second("NSSystemClockDidChangeNotification");
+            std::function<void(const std::string&)> post;
+            {
+                std::lock_guard lock(defaultCentresMutex_);
+                if (const auto centre = defaultCentres_.find(lane); centre != defaultCentres_.end()) post = centre->second;
+            }
+            if (post) post("NSSystemClockDidChangeNotification");
         });
     }
 }
 
 void World::setDefaultCentre(LaneId lane, std::function<void(const std::string&)> post) {
+    std::lock_guard lock(defaultCentresMutex_);
     if (post) defaultCentres_.insert_or_assign(lane, std::move(post));
     else defaultCentres_.erase(lane);
 }

@@ -1085,6 +1085,8 @@ private:
     Journal journal_;
     std::vector<Client> clients_;
     std::map<LaneId, std::function<void(const std::string&)>> defaultCentres_;
+    /// The daemon makes and ends its clients' hosts on threads of its own.
+    std::mutex defaultCentresMutex_;
     /// What jumpClock moved the wall clock by; launch dates and process start times keep their base.
     std::chrono::seconds wallJump_{0};
     mutable ProgramDefaultsFiles programDefaults_;
