@@ -16,6 +16,7 @@
 #include "Kestrune/Shell/ControlRouterWiring.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneControl/CLI/CLIParser.hpp"
+#include "KestruneControl/Wire/CanvasInfo.hpp"
 #include "KestruneRules/JSON/WireCoder.hpp"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,17 @@ public:
         const auto line = parsed->call()->requestLine("cli");
         if (!line) return std::nullopt;
         return request(*line);
+    }
+    /// The windows `kestrune canvas list` reports for the one canvas there is.
+    std::vector<WindowInfo> listedWindows() {
+        const auto reply = command({"canvas", "list"});
+        if (reply)
+            if (auto json = WireCoder::decode(*reply))
+                if (const JSONValue* data = json->find("data"))
+                    if (auto list = CanvasList::fromJSON(*data); list && list->canvases.size() == 1)
+                        return list->canvases.front().windows;
+        ADD_FAILURE() << "canvas list: " << reply.value_or("no reply");
+        return {};
     }
     /// The reply's data decoded as `T`; a failure naming what came back otherwise.
     template <class T>

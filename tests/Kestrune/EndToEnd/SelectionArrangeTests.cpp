@@ -19,17 +19,6 @@ std::string arrangeReply(EndToEndProgram& program) {
     return program.command({"canvas", "arrange"}).value_or("no reply");
 }
 
-std::vector<WindowInfo> arrangedWindows(EndToEndProgram& program) {
-    const auto reply = program.command({"canvas", "list"});
-    if (reply)
-        if (auto json = WireCoder::decode(*reply))
-            if (const JSONValue* data = json->find("data"))
-                if (auto list = CanvasList::fromJSON(*data); list && list->canvases.size() == 1)
-                    return list->canvases.front().windows;
-    ADD_FAILURE() << "canvas list: " << reply.value_or("no reply");
-    return {};
-}
-
 /// The minimap's box click: what its `onSelectBox` slot does for the display.
 void selectBox(EndToEndProgram& program, std::uint32_t window, SelectionIntent intent) {
     program.onLaneNow([&] {
@@ -56,7 +45,7 @@ TEST(EndToEnd, ShiftClickedColumnsArrangeEvenlyAndALockedPairMovesAsOne) {
     EndToEndProgram program;
     program.start();
     program.world.state().pointer = Point{720, 450};
-    const auto before = arrangedWindows(program);
+    const auto before = program.listedWindows();
     ASSERT_EQ(before.size(), 3u);
     const std::uint32_t first = before[0].windowID, second = before[1].windowID, third = before[2].windowID;
 
@@ -75,7 +64,7 @@ TEST(EndToEnd, ShiftClickedColumnsArrangeEvenlyAndALockedPairMovesAsOne) {
         return current ? program.manager->arrangeBand(current->second).usableMain : 0.0;
     });
     ASSERT_GT(usable, 0);
-    const auto even = arrangedWindows(program);
+    const auto even = program.listedWindows();
     ASSERT_EQ(even.size(), 3u);
     EXPECT_EQ(idsInOrder(even), (std::vector<std::uint32_t>{first, second, third}));
     for (const WindowInfo& window : even) EXPECT_NEAR(window.frame.width, even[0].frame.width, 1) << window.windowID;
@@ -115,7 +104,7 @@ TEST(EndToEnd, ShiftClickedColumnsArrangeEvenlyAndALockedPairMovesAsOne) {
     const std::string moved = program.command({"window", "move-right"}).value_or("no reply");
     EXPECT_EQ(moved.find("\"error\""), std::string::npos) << moved;
     program.world.advance(1.0);
-    const auto after = arrangedWindows(program);
+    const auto after = program.listedWindows();
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(idsInOrder(after), (std::vector<std::uint32_t>{third, first, second}));
     ASSERT_GE(after[1].frame.x, after[0].frame.x + after[0].frame.width);

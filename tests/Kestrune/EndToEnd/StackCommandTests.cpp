@@ -20,17 +20,6 @@ std::string toolReply(EndToEndProgram& program, const std::vector<std::string>& 
     return program.command(words).value_or("no reply");
 }
 
-std::vector<WindowInfo> listedWindows(EndToEndProgram& program) {
-    const auto reply = program.command({"canvas", "list"});
-    if (reply)
-        if (auto json = WireCoder::decode(*reply))
-            if (const JSONValue* data = json->find("data"))
-                if (auto list = CanvasList::fromJSON(*data); list && list->canvases.size() == 1)
-                    return list->canvases.front().windows;
-    ADD_FAILURE() << "canvas list: " << reply.value_or("no reply");
-    return {};
-}
-
 void focusByTool(EndToEndProgram& program, std::uint32_t window) {
     const std::string reply = toolReply(program, {"window", "focus", "--id", std::to_string(window)});
     EXPECT_EQ(reply.find("\"error\""), std::string::npos) << reply;
@@ -50,7 +39,7 @@ TEST(EndToEnd, StackLeftMakesOneColumnOfTwoWindowsAndUnstackPutsItBack) {
     EndToEndProgram program("", endToEndScenarioOn27());
     program.start();
     program.world.state().pointer = Point{720, 450};
-    const auto before = listedWindows(program);
+    const auto before = program.listedWindows();
     ASSERT_EQ(before.size(), 3u);
     const std::uint32_t first = before[0].windowID, second = before[1].windowID, third = before[2].windowID;
 
@@ -58,13 +47,13 @@ TEST(EndToEnd, StackLeftMakesOneColumnOfTwoWindowsAndUnstackPutsItBack) {
     const std::string leftmost = toolReply(program, {"window", "stack-left"});
     EXPECT_NE(leftmost.find(R"("note":"no column to the left")"), std::string::npos) << leftmost;
     EXPECT_EQ(leftmost.find(R"("changed":true)"), std::string::npos) << leftmost;
-    for (const WindowInfo& window : listedWindows(program)) EXPECT_FALSE(window.stackID) << window.windowID;
+    for (const WindowInfo& window : program.listedWindows()) EXPECT_FALSE(window.stackID) << window.windowID;
 
     focusByTool(program, second);
     const std::string stacked = toolReply(program, {"window", "stack-left"});
     EXPECT_NE(stacked.find(R"("changed":true)"), std::string::npos) << stacked;
     program.world.advance(1.0);
-    const auto listed = listedWindows(program);
+    const auto listed = program.listedWindows();
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].windowID, first);
     EXPECT_EQ(listed[1].windowID, second);
@@ -96,7 +85,7 @@ TEST(EndToEnd, StackLeftMakesOneColumnOfTwoWindowsAndUnstackPutsItBack) {
     const std::string unstacked = toolReply(program, {"window", "unstack"});
     EXPECT_NE(unstacked.find(R"("changed":true)"), std::string::npos) << unstacked;
     program.world.advance(1.0);
-    const auto after = listedWindows(program);
+    const auto after = program.listedWindows();
     ASSERT_EQ(after.size(), 3u);
     for (const WindowInfo& window : after) {
         EXPECT_FALSE(window.stackID) << window.windowID;
