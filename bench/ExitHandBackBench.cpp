@@ -28,31 +28,9 @@ using namespace kestrune;
 
 constexpr int desktops = 16;
 
-/// One display of 1440 × 900 with 16 Desktops, the first shown; one
-/// application (pid 600) with N windows inside the display, dealt over the
-/// Desktops in turn.
-sim::Scenario mac(int windows) {
-    sim::Scenario scenario = bench::oneDesktopScenario(0, OSVersion{27, 0, 0});
-    sim::DisplayState& display = scenario.state.displays.front();
-    display.menuBar = 25;
-    for (int d = 2; d <= desktops; ++d)
-        display.desktops.push_back(sim::DesktopState{static_cast<SpaceId>(d), sim::SpaceType::user, {}});
-    sim::AppState& app = scenario.state.apps.front();
-    for (int i = 0; i < windows; ++i) {
-        sim::WindowState window;
-        window.id = static_cast<WindowNumber>(1000 + i);
-        window.element = static_cast<std::uint64_t>(i + 1);
-        window.title = "Window " + std::to_string(i);
-        window.frame = Rect{40, 60, 700, 600};
-        window.spaces = {static_cast<SpaceId>(1 + i % desktops)};
-        app.windows.push_back(window);
-    }
-    return scenario;
-}
-
 struct Program : bench::ManagerBenchProcess {
     explicit Program(int windows)
-        : ManagerBenchProcess(mac(windows), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
+        : ManagerBenchProcess(bench::spreadScenario(windows, desktops, false), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
         world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
         // The prewarm reaches the Desktops not shown.
         world.advance(10.0);

@@ -74,35 +74,11 @@ void BM_HostAll(benchmark::State& state) {
 }
 BENCHMARK(layout_recovery_bench::BM_HostAll)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-/// One display of 1440 × 900 with `desktops` Desktops, the first shown; one
-/// application (pid 600) with `windows` windows dealt over the Desktops in turn.
-sim::Scenario spreadScenario(int windows, int desktops) {
-    sim::Scenario scenario = bench::oneDesktopScenario(0, OSVersion{27, 0, 0});
-    sim::DisplayState& display = scenario.state.displays.front();
-    display.menuBar = 25;
-    // Desktops without uuids would leave the display uncertain, never recorded.
-    display.desktops.front().uuid = "DESKTOP-1";
-    for (int d = 2; d <= desktops; ++d)
-        display.desktops.push_back(
-            sim::DesktopState{static_cast<SpaceId>(d), sim::SpaceType::user, "DESKTOP-" + std::to_string(d)});
-    sim::AppState& app = scenario.state.apps.front();
-    for (int i = 0; i < windows; ++i) {
-        sim::WindowState window;
-        window.id = static_cast<WindowNumber>(1000 + i);
-        window.element = static_cast<std::uint64_t>(i + 1);
-        window.title = "Window " + std::to_string(i);
-        window.frame = Rect{40, 60, 700, 600};
-        window.spaces = {static_cast<SpaceId>(1 + i % desktops)};
-        app.windows.push_back(window);
-    }
-    return scenario;
-}
-
 /// Started and run long enough for the prewarm to reach every Desktop and
 /// the recovery passes to record every window.
 struct SpreadProgram : bench::ManagerBenchProcess {
     SpreadProgram(int windows, int desktops)
-        : ManagerBenchProcess(spreadScenario(windows, desktops), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
+        : ManagerBenchProcess(bench::spreadScenario(windows, desktops, true), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
         world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
         world.advance(10.0);
     }

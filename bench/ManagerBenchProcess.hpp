@@ -57,6 +57,32 @@ inline sim::Scenario oneDesktopScenario(int windows, std::optional<OSVersion> os
     return scenario;
 }
 
+/// One display (1440 × 900, "DISPLAY-0", menu bar 25) with `desktops`
+/// Desktops, the first shown, and one application (pid 600) with `windows`
+/// windows numbered from 1000, dealt over the Desktops in turn; on macOS 27.
+/// With `named`, the Desktops carry uuids ("DESKTOP-<n>"), without which a
+/// display stays uncertain to the layout recovery.
+inline sim::Scenario spreadScenario(int windows, int desktops, bool named) {
+    sim::Scenario scenario = oneDesktopScenario(0, OSVersion{27, 0, 0});
+    sim::DisplayState& display = scenario.state.displays.front();
+    display.menuBar = 25;
+    const auto uuid = [named](int d) { return named ? "DESKTOP-" + std::to_string(d) : std::string(); };
+    display.desktops.front().uuid = uuid(1);
+    for (int d = 2; d <= desktops; ++d)
+        display.desktops.push_back(sim::DesktopState{static_cast<SpaceId>(d), sim::SpaceType::user, uuid(d)});
+    sim::AppState& app = scenario.state.apps.front();
+    for (int i = 0; i < windows; ++i) {
+        sim::WindowState window;
+        window.id = static_cast<WindowNumber>(1000 + i);
+        window.element = static_cast<std::uint64_t>(i + 1);
+        window.title = "Window " + std::to_string(i);
+        window.frame = Rect{40, 60, 700, 600};
+        window.spaces = {static_cast<SpaceId>(1 + i % desktops)};
+        app.windows.push_back(window);
+    }
+    return scenario;
+}
+
 struct ManagerBenchProcess {
     /// `made` runs on the lane right after the manager is made.
     ManagerBenchProcess(sim::Scenario scenario, const std::function<void(WindowManager&)>& made = {})
