@@ -2,8 +2,8 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Lanes/StripCentering.hpp"
-#include "Kestrune/TileHosting/HostAllPass.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/TileHosting/HostAllPass.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
 namespace kestrune {
