@@ -39,9 +39,19 @@ PlistArray nameArray(const std::vector<std::string>& names) {
     return list;
 }
 
+/// The held names without those forgotten since they were last read.
+std::vector<std::string>& settledNames(OwnedTileHostLedger::Held& held) {
+    if (!held.dropped.empty()) {
+        std::erase_if(held.names, [&](const std::string& name) { return held.dropped.count(name) != 0; });
+        held.dropped.clear();
+    }
+    return held.names;
+}
+
 /// Replaces the held names; true when that adds one the held list lacked
 /// (and so perhaps the stored one too).
 bool replaceHeldNames(OwnedTileHostLedger::Held& held, std::vector<std::string> names) {
+    settledNames(held);
     const std::set<std::string> before(held.names.begin(), held.names.end());
     const bool adds = std::any_of(names.begin(), names.end(), [&](const auto& name) { return !before.count(name); });
     held.names = std::move(names);
@@ -87,7 +97,7 @@ OwnedTileHostLedger::Held& OwnedTileHostLedger::held() {
 void OwnedTileHostLedger::flush(ProcessContext& context, Held& held) {
     const auto store = ledgerStore(context);
     if (held.homesChanged) store->setObject(homesKey, PlistValue(held.homes));
-    if (held.namesChanged) store->setObject(namesKey, PlistValue(nameArray(held.names)));
+    if (held.namesChanged) store->setObject(namesKey, PlistValue(nameArray(settledNames(held))));
     held.homesChanged = false;
     held.namesChanged = false;
 }
@@ -110,8 +120,8 @@ bool OwnedTileHostLedger::recordOwnedTileHost(const std::string& name, const std
         // A new name is never held back: everything held is written with it.
         Held& ledger = held();
         ledger.homes.insert_or_assign(name, PlistValue(std::move(home)));
-        if (std::find(ledger.names.begin(), ledger.names.end(), name) == ledger.names.end())
-            ledger.names.push_back(name);
+        if (auto& names = settledNames(ledger); std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
         ledger.homesChanged = ledger.namesChanged = true;
         flush(context_, ledger);
     } else {
@@ -135,7 +145,7 @@ bool OwnedTileHostLedger::recordOwnedTileHost(const std::string& name, const std
 void OwnedTileHostLedger::forgetOwnedTileHost(const std::string& name) {
     if (holding()) {
         Held& ledger = held();
-        std::erase(ledger.names, name);
+        ledger.dropped.insert(name);
         ledger.homes.erase(name);
         ledger.namesChanged = ledger.homesChanged = true;
         return;
@@ -151,7 +161,7 @@ void OwnedTileHostLedger::forgetOwnedTileHost(const std::string& name) {
 }
 
 std::vector<std::string> OwnedTileHostLedger::names() {
-    if (holding()) return held().names;
+    if (holding()) return settledNames(held());
     return storedNames();
 }
 

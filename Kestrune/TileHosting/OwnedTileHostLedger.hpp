@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
         int depth = 0;
         bool loaded = false;
         std::vector<std::string> names;
+        /// Names forgotten but still in `names`: a teardown forgets every
+        /// host in turn, so they leave the list at its next reading, together.
+        std::set<std::string> dropped;
         PlistDictionary homes;
         bool namesChanged = false;
         bool homesChanged = false;

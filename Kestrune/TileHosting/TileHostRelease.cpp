@@ -142,16 +142,20 @@ bool TileHostRelease::release(TileHost& host, std::optional<Rect> expectedFrame,
         }
     }
 
-    // Home.
+    // Home, and whether the window waits out a native full screen: one walk
+    // of every managed window, since a teardown releases every host in turn.
     SpaceKey home = host.key;
-    for (const auto& [key, canvas] : manager_.model.canvases) {
-        if (key.spaceID == 0) continue;
-        if (std::any_of(canvas->windows.begin(), canvas->windows.end(),
-                        [&](const auto& w) { return w->windowID == wid; })) {
-            home = key;
-            break;
+    bool homeFound = false;
+    bool suspended = false;
+    for (const auto& [key, canvas] : manager_.model.canvases)
+        for (const auto& w : canvas->windows) {
+            if (w->windowID != wid) continue;
+            suspended = suspended || w->nativeFullscreenSuspended;
+            if (!homeFound && key.spaceID != 0) {
+                home = key;
+                homeFound = true;
+            }
         }
-    }
     SpaceId target = resolveHome ? home.spaceID : destination;
     std::optional<TileHome> resolved;
     if (member) {
@@ -179,10 +183,6 @@ bool TileHostRelease::release(TileHost& host, std::optional<Rect> expectedFrame,
                               [&](SpaceId s) { return skyLight.rawSpaceType(s) == releaseUserDesktopType; }) ||
                  readFullScreen(host.element) != std::optional(false)))
                 return false;
-            bool suspended = false;
-            for (const auto& [key, canvas] : manager_.model.canvases)
-                for (const auto& w : canvas->windows)
-                    if (w->windowID == wid && w->nativeFullscreenSuspended) suspended = true;
             std::vector<NativeFullscreenOwnership::SpaceMembership> memberships;
             for (SpaceId s : *spaces) {
                 const auto type = skyLight.rawSpaceType(s);

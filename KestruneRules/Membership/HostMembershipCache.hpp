@@ -40,7 +40,11 @@ public:
     bool isConfirmed(std::uint32_t window, std::uint64_t space, double now, double ttl) const;
 
     void forget(std::uint32_t window) { confirmed_.erase(window); }
-    void forgetAll() { confirmed_.clear(); }
+    // Clearing wipes every bucket, even of an empty table: a teardown
+    // forgets once per host.
+    void forgetAll() {
+        if (!confirmed_.empty()) confirmed_.clear();
+    }
 
     friend bool operator==(const HostMembershipCache&, const HostMembershipCache&) = default;
 

@@ -143,15 +143,8 @@ FaultSubject LocalAccessibility::subject(const AXElement& element, const Target&
     return fields;
 }
 
-std::vector<LocalAccessibility::ElementTimeout>::iterator LocalAccessibility::timeoutSlot(const AXElement& element) {
-    return std::lower_bound(elementTimeouts_.begin(), elementTimeouts_.end(), element,
-                            [](const ElementTimeout& each, const AXElement& e) { return each.element < e; });
-}
-
 double LocalAccessibility::timeoutFor(const AXElement& element) const {
-    const auto it = std::lower_bound(elementTimeouts_.begin(), elementTimeouts_.end(), element,
-                                     [](const ElementTimeout& each, const AXElement& e) { return each.element < e; });
-    if (it != elementTimeouts_.end() && it->element == element) return it->seconds;
+    if (const auto it = elementTimeouts_.find(element); it != elementTimeouts_.end()) return it->second;
     return processTimeout_.value_or(world_.knobs().messagingTimeout);
 }
 
@@ -207,11 +200,10 @@ AXErr LocalAccessibility::setMessagingTimeout(const AXElement& element, double s
         code = call.effect()->code;
     } else if (element.isSystemWide()) {
         processTimeout_ = seconds == 0 ? std::nullopt : std::optional(seconds);
-    } else if (const auto it = timeoutSlot(element); it != elementTimeouts_.end() && it->element == element) {
-        if (seconds == 0) elementTimeouts_.erase(it);
-        else it->seconds = seconds;
-    } else if (seconds != 0) {
-        elementTimeouts_.insert(it, ElementTimeout{element, seconds});
+    } else if (seconds == 0) {
+        elementTimeouts_.erase(element);
+    } else {
+        elementTimeouts_.insert_or_assign(element, seconds);
     }
     if (call.journalled()) call.finish({AXValue(element), AXValue(seconds)}, std::to_string(code));
     return code;

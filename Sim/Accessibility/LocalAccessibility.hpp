@@ -118,15 +118,10 @@ private:
     Caller caller_;
     LaneId lane_;
     std::optional<double> processTimeout_;
-    struct ElementTimeout {
-        AXElement element;
-        double seconds = 0;
-        friend bool operator==(const ElementTimeout&, const ElementTimeout&) = default;
-    };
-    // Ordered by element. A read's time-out is set and reset around it, so
-    // the table stays small and the pair allocates nothing once it has room.
-    std::vector<ElementTimeout> elementTimeouts_;
-    std::vector<ElementTimeout>::iterator timeoutSlot(const AXElement& element);
+    // By element. A read's time-out is set and reset around it, while an
+    // application element keeps the one it was made with: a program with
+    // many applications keeps as many, so this is a tree, not a sorted vector.
+    std::map<AXElement, double> elementTimeouts_;
 };
 
 }  // namespace kestrune::sim

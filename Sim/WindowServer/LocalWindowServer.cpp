@@ -241,25 +241,17 @@ std::optional<PlistValue> LocalWindowServer::copyWindowsWithOptionsAndTags(Cid c
         const World::Client* client = world_.clientWithConnection(owner);
         ownerPid = client ? client->setup.pid : -1;
     }
-    const std::set<SpaceId> asked(spaces.begin(), spaces.end());
     PlistArray list;
     // The members are few: only they are put in order.
-    const auto member = [&](const World::WindowRef& ref) {
+    const auto shown = [&](const World::WindowRef& ref) {
         const PanelState* panel = ref.app ? nullptr : world_.panel(ref.window->id);
         if (ownerPid && (!panel || panel->owner != *ownerPid)) return false;
-        if (!(options & everyMemberBit)) {
-            const bool shows = panel ? panel->visible
-                                     : !ref.window->minimized && !ref.app->hidden &&
-                                           world_.now() >= ref.app->listedAgainAt;
-            if (!shows) return false;
-        }
-        // An application's window is read in place: this runs for every window.
-        const auto inAsked = [&](const std::vector<SpaceId>& members) {
-            return std::any_of(members.begin(), members.end(), [&](SpaceId id) { return asked.count(id) != 0; });
-        };
-        return ref.app ? inAsked(ref.window->spaces) : inAsked(spacesOf(ref));
+        if (options & everyMemberBit) return true;
+        return panel ? panel->visible
+                     : !ref.window->minimized && !ref.app->hidden && world_.now() >= ref.app->listedAgainAt;
     };
-    for (const World::WindowRef& ref : world_.windowsFrontToBack(member)) list.emplace_back(std::int64_t{ref.window->id});
+    for (const World::WindowRef& ref : world_.windowsOnSpacesFrontToBack(spaces, shown))
+        list.emplace_back(std::int64_t{ref.window->id});
     return listAnswer(call, std::move(list));
 }
 

@@ -84,10 +84,19 @@ void World::removeContainer(SpaceId id) {
             }
         window.spaces.push_back(spacesOwner(*under)->current);
     };
+    // Every window is looked at and few are in the container: the test
+    // that skips the rest stays small enough to run in place.
+    const auto holds = [id](const WindowState& window) {
+        for (SpaceId each : window.spaces)
+            if (each == id) return true;
+        return false;
+    };
     for (auto& app : state_.apps)
         if (!app.terminated)
-            for (auto& window : app.windows) leave(window);
-    for (auto& [number, panel] : state_.panels) leave(panel.window);
+            for (auto& window : app.windows)
+                if (holds(window)) leave(window);
+    for (auto& [number, panel] : state_.panels)
+        if (holds(panel.window)) leave(panel.window);
     noteVisibleChange();
 }
 

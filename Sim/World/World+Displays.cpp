@@ -151,10 +151,55 @@ std::vector<World::WindowRef> World::windowsFrontToBack(const std::function<bool
         ++total;
         if (WindowRef ref{nullptr, &panel.window}; keep(ref)) kept.push_back(ref);
     }
+    return rankedFrontToBack(std::move(kept), total);
+}
+
+std::vector<World::WindowRef> World::windowsOnSpacesFrontToBack(std::span<const SpaceId> spaces,
+                                                                const std::function<bool(const WindowRef&)>& keep) {
+    std::vector<SpaceId> asked(spaces.begin(), spaces.end());
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    if (asked.empty()) return {};
+    // Most windows are elsewhere: one Space asked is one compare a window.
+    const SpaceId only = asked.size() == 1 ? asked.front() : 0;
+    const auto onAsked = [&](const std::vector<SpaceId>& members) {
+        for (SpaceId id : members)
+            if (only ? id == only : std::binary_search(asked.begin(), asked.end(), id)) return true;
+        return false;
+    };
+    std::vector<SpaceId> desktops;
+    for (const auto& display : state_.displays)
+        for (const auto& desktop : display.desktops)
+            if (std::binary_search(asked.begin(), asked.end(), desktop.id)) desktops.push_back(desktop.id);
+    std::vector<WindowRef> kept;
+    std::size_t total = 0;
+    for (auto& app : state_.apps) {
+        if (app.terminated) continue;
+        total += app.windows.size();
+        for (auto& window : app.windows)
+            if (onAsked(window.spaces))
+                if (WindowRef ref{&app, &window}; keep(ref)) kept.push_back(ref);
+    }
+    for (auto& [number, panel] : state_.panels) {
+        ++total;
+        const bool on = panel.joinsAllSpaces ? !desktops.empty() : onAsked(panel.window.spaces);
+        if (on)
+            if (WindowRef ref{nullptr, &panel.window}; keep(ref)) kept.push_back(ref);
+    }
+    return rankedFrontToBack(std::move(kept), total);
+}
+
+std::vector<World::WindowRef> World::rankedFrontToBack(std::vector<WindowRef> kept, std::size_t total) {
     if (kept.empty()) return {};
     if (kept.size() * 4 > total) {
+        std::vector<const WindowState*> taken;
+        taken.reserve(kept.size());
+        for (const WindowRef& ref : kept) taken.push_back(ref.window);
+        std::sort(taken.begin(), taken.end());
         std::vector<WindowRef> all = windowsFrontToBack();
-        std::erase_if(all, [&](const WindowRef& ref) { return !keep(ref); });
+        std::erase_if(all, [&](const WindowRef& ref) {
+            return !std::binary_search(taken.begin(), taken.end(), static_cast<const WindowState*>(ref.window));
+        });
         return all;
     }
     // The same order for the few: layer, then the drawing Space's level,

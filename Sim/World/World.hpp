@@ -392,8 +392,15 @@ public:
     std::optional<WindowRef> listedWindow(WindowNumber number);
     /// The windows windowsFrontToBack() lists that `keep` takes, in its
     /// order; when few are taken only those are ranked. `keep` is called
-    /// once or twice for a window and must not change the World.
+    /// once for a window and must not change the World.
     std::vector<WindowRef> windowsFrontToBack(const std::function<bool(const WindowRef&)>& keep);
+    /// The same for the windows on one of `spaces` that `keep` takes: an
+    /// application's window by its own Spaces, a panel by its own or, on
+    /// every Space, by every Desktop. A window list asked for one container
+    /// runs this over every window there is, so `keep` runs only for those
+    /// on the Spaces.
+    std::vector<WindowRef> windowsOnSpacesFrontToBack(std::span<const SpaceId> spaces,
+                                                      const std::function<bool(const WindowRef&)>& keep);
     /// Whether the window shows: an application's as isOnScreen says, a panel
     /// when ordered in on a current Space (or on every Space).
     bool isOnScreen(const WindowRef& ref) const;
@@ -905,6 +912,8 @@ private:
     void startWindowServer();
     /// Takes a destroyed container out of the World and its members' Spaces.
     void removeContainer(SpaceId id);
+    /// The windows taken out of `total` in windowsFrontToBack()'s order.
+    std::vector<WindowRef> rankedFrontToBack(std::vector<WindowRef> kept, std::size_t total);
     /// Ends a client's connection: its holds, registrations, move set and properties.
     void endConnection(Client& client);
     void armHoldTimer(Client& client);

@@ -122,6 +122,27 @@ TEST(OwnedTileHostLedger, AHoldKeepsRemovalsBackButWritesANewNameAtOnce) {
     });
 }
 
+TEST(OwnedTileHostLedger, ANameForgottenAndRecordedAgainInAHoldIsListedOnceAtTheEnd) {
+    LedgerProgram program;
+    for (const char* name : {"a", "b", "c"}) EXPECT_TRUE(program.record(name, std::nullopt, 0, 11, 501));
+    using Names = std::vector<std::string>;
+    program.run([&](WindowManager& wm) {
+        {
+            const auto hold = wm.holdOwnedTileHostLedger();
+            OwnedTileHostLedger ledger = wm.ownedTileHostLedger();
+            ledger.forgetOwnedTileHost("a");
+            ledger.forgetOwnedTileHost("b");
+            ledger.forgetOwnedTileHost("b");
+            EXPECT_TRUE(ledger.recordOwnedTileHost("a", std::nullopt, 0, 12, 501));
+            EXPECT_EQ(ledger.names(), (Names{"c", "a"}));
+            ledger.forgetOwnedTileHost("c");
+            EXPECT_EQ(ledger.names(), (Names{"a"}));
+        }
+        EXPECT_EQ(program.store()->stringArray(OwnedTileHostLedger::namesKey), std::optional(Names{"a"}));
+        return true;
+    });
+}
+
 TEST(OwnedTileHostLedger, TheFaultSwitchActsOnlyOnExactly1) {
     for (const auto& [value, recorded] : std::vector<std::pair<std::string, bool>>{{"1", false}, {"true", true},
                                                                                   {"0", true}, {"", true}}) {

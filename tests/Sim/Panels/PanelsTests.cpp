@@ -1,4 +1,5 @@
 #include "tests/Sim/WindowServer/WindowServerFixture.hpp"
+#include <algorithm>
 #include <limits>
 
 namespace kestrune::sim {
@@ -83,6 +84,34 @@ TEST_F(PanelsTest, OptionsReachTheWorldAndDescriptionsListPanels) {
     options.collection = 1;
     const PanelId everywhere = panels.create(options);
     EXPECT_TRUE(world.panel(panels.windowNumber(everywhere))->joinsAllSpaces);
+}
+
+TEST_F(PanelsTest, APanelOnEverySpaceIsAMemberOfEveryDesktopAndOfNoContainer) {
+    PanelOptions options{"Everywhere", {100, 500, 200, 100}, 0, 1, false};
+    options.collection = 1;
+    const PanelId onEvery = panels.create(options);
+    const PanelId onOne = make(0);
+    panels.orderFront(onEvery);
+    panels.orderFront(onOne);
+    const WindowNumber everywhere = panels.windowNumber(onEvery);
+    const WindowNumber here = panels.windowNumber(onOne);
+    const SpaceId container = world.createContainer();
+    ASSERT_TRUE(world.addWindowToSpace(everywhere, container, false));
+    std::uint64_t set = 0, clear = 0;
+    const auto members = [&](std::vector<SpaceId> spaces) {
+        std::vector<std::uint64_t> out;
+        if (const auto list = ws.copyWindowsWithOptionsAndTags(cid, 0, spaces, 7, set, clear))
+            for (const auto& entry : *list->asArray()) out.push_back(static_cast<std::uint64_t>(*entry.asInteger()));
+        return out;
+    };
+    const auto has = [](const std::vector<std::uint64_t>& list, WindowNumber number) {
+        return std::find(list.begin(), list.end(), number) != list.end();
+    };
+    for (const SpaceId desktop : {SpaceId{2}, SpaceId{11}}) EXPECT_TRUE(has(members({desktop}), everywhere)) << desktop;
+    EXPECT_FALSE(has(members({container}), everywhere)) << "on every Space, not in a container it was put in";
+    EXPECT_TRUE(has(members({1}), here));
+    EXPECT_TRUE(has(members({container, 1}), here));
+    EXPECT_FALSE(has(members({2}), here));
 }
 
 TEST_F(PanelsTest, OrderingPlacesAPanelNextToAWindowWithinItsLevel) {

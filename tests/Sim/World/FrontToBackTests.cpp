@@ -62,7 +62,21 @@ TEST(FrontToBack, AFewTakenWindowsKeepTheOrderOfTheWholeList) {
         for (const auto& ref : world.windowsFrontToBack())
             if (member(ref)) expected.push_back(ref.window->id);
         EXPECT_EQ(numbersOf(world.windowsFrontToBack(member)), expected) << "space " << space;
+        const SpaceId asked[] = {space};
+        EXPECT_EQ(numbersOf(world.windowsOnSpacesFrontToBack(asked, [](const World::WindowRef&) { return true; })),
+                  expected)
+            << "space " << space;
     }
+    // Several Spaces asked at once, one twice: each window once, in order.
+    const SpaceId several[] = {containers[1], 2, containers[1], containers[4]};
+    const auto onSeveral = [&](const World::WindowRef& ref) {
+        return std::any_of(ref.window->spaces.begin(), ref.window->spaces.end(), [&](SpaceId id) {
+            return std::find(std::begin(several), std::end(several), id) != std::end(several);
+        });
+    };
+    EXPECT_EQ(numbersOf(world.windowsOnSpacesFrontToBack(several, [](const World::WindowRef&) { return true; })),
+              numbersOf(world.windowsFrontToBack(onSeveral)));
+    EXPECT_TRUE(world.windowsOnSpacesFrontToBack({}, [](const World::WindowRef&) { return true; }).empty());
     // Pairs and single windows, taken few at a time.
     for (std::size_t i = 0; i + 1 < whole.size(); i += 5) {
         const auto pair = [&](const World::WindowRef& ref) { return ref.window->id == whole[i] || ref.window->id == whole[i + 1]; };
