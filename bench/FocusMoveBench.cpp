@@ -21,6 +21,10 @@
 // brightness ledger; BM_FocusMoveChrome with the border and the limelight both
 // off and both on.
 //
+// BM_LimelightBackdropPass is one backdrop refresh with nothing changed (it
+// orders nothing and hands no content, by test), reported beside the pass that
+// makes a display's new panel.
+//
 // BM_BorderRideTick is one frame of the ring's ride follower while the host it
 // rides glides, against one glide frame step of 4 hosts
 // (host_glide_bench::BM_GlideFrame/4): at most a tenth of it. Both run their
@@ -87,11 +91,12 @@ struct Program : bench::ManagerBenchProcess {
 
     /// The focus border made and wired as the shell does, on or off.
     void wireBorder(bool enabled) { wireChrome(enabled, std::nullopt); }
-    /// The border and, when `limelight` is given, the limelight on or off.
-    void wireChrome(bool borderOn, std::optional<bool> limelightOn) {
+    /// The border and, when `limelight` is given, the limelight on or off,
+    /// by the windows method or the one named.
+    void wireChrome(bool borderOn, std::optional<bool> limelightOn, const std::string& method = "windows") {
         std::ofstream(root + "/config.toml")
             << (borderOn ? "[border]\nenabled = true\n" : "[border]\nenabled = false\n")
-            << (limelightOn && *limelightOn ? "[limelight]\nintensity = 0.7\nmethod = \"windows\"\n" : "");
+            << (limelightOn && *limelightOn ? "[limelight]\nintensity = 0.7\nmethod = \"" + method + "\"\n" : "");
         now([&](WindowManager& wm) {
             wm.context().sharedConfigStore()->reload();
             if (limelightOn) {
@@ -311,6 +316,49 @@ BENCHMARK(focus_move_bench::BM_FocusMoveChrome)
     ->Args({500, 1})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+
+/// One backdrop refresh of the limelight on the desktop of 50 as the focus
+/// chrome asks it (Accessibility names the focus): range(0) 0 with nothing
+/// changed, 1 after the display's panel was dropped as a Desktop change drops
+/// it, so the pass makes a new panel and its first content is handed whole at
+/// the commit that follows.
+void BM_LimelightBackdropPass(benchmark::State& state) {
+    Program program(50);
+    const bool fresh = state.range(0) != 0;
+    program.wireChrome(false, true, "backdrop");
+    LimelightController& limelight = *program.limelight;
+    const auto shownPanel = [&] {
+        std::optional<WindowNumber> shown;
+        program.now([&](WindowManager&) {
+            for (const auto& [uuid, panel] : limelight.panels)
+                if (const auto number = limelight.dimPanelWindowNumber(uuid)) shown = number;
+        });
+        return shown;
+    };
+    if (!shownPanel() || darkWindows(program) != 0) state.SkipWithError("the backdrop does not dim the desktop");
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            program.now([&](WindowManager&) {
+                for (auto& [uuid, panel] : limelight.panels) panel->orderOut();
+                limelight.panels.clear();
+                limelight.panelSpaceID.clear();
+                limelight.panelAppliedAlpha.clear();
+                limelight.panelAppliedFrameCG.clear();
+                limelight.lastSandwichedWindowID.clear();
+            });
+            state.ResumeTiming();
+        }
+        CALLGRIND_START_INSTRUMENTATION;
+        program.now([&](WindowManager&) { limelight.refresh(LimelightController::askAccessibility(), false); });
+        program.world.advance(0.01);
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    if (!shownPanel()) state.SkipWithError("no dim panel after the passes");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(focus_move_bench::BM_LimelightBackdropPass)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 /// The ring around the focused window of 50 following one move of it
 /// (`track` true, as the move notice does), or updated whole for it; with

@@ -255,9 +255,13 @@ void MinimapView::tileDragEnded(std::int64_t index, const MinimapItem& item) {
 
     const WindowNumber window = item.id;
     const MinimapState& shown = model.state();
-    // A window that left the picture gets nothing.
-    const bool present = std::any_of(shown.items.begin(), shown.items.end(),
-                                     [&](const MinimapItem& each) { return each.id == window; });
+    // A window that left the picture gets nothing. With lanes the items are
+    // the active strip's alone; a tile of another strip is in its lane's.
+    const auto holds = [&](const std::vector<MinimapItem>& items) {
+        return std::any_of(items.begin(), items.end(), [&](const MinimapItem& each) { return each.id == window; });
+    };
+    const bool present = holds(shown.items) || std::any_of(shown.lanes.begin(), shown.lanes.end(),
+                                                           [&](const MinimapLane& lane) { return holds(lane.items); });
     if (!present) {
         state.refusedLane.reset();
         resetDragState();

@@ -253,8 +253,17 @@ TEST(MinimapTileDrag, LaneDrops) {
         {"below the last row", 5, 144, 2, 40, {"lane drop 5 newLane(none)"}},
         {"beside the strip", 1, 590, 1, 16, {"lane refused 1 lane(b,2)"}},
     };
+    // Also as the manager publishes lanes: the state's items hold the active strip alone.
+    for (const bool activeItemsOnly : {false, true})
     for (const auto& c : cases) {
         MinimapTileDragScene s;
+        if (activeItemsOnly) {
+            s.model.editState([](MinimapState& st) {
+                st.items = st.lanes[0].items;
+                st.count = static_cast<std::int64_t>(st.items.size());
+            });
+            s.rebuild();
+        }
         const auto spans = s.spans();
         const Point from = s.tileCentre(c.window);
         const auto& span = spans[static_cast<std::size_t>(c.row)];
@@ -266,7 +275,7 @@ TEST(MinimapTileDrag, LaneDrops) {
             EXPECT_TRUE(s.view->state.lanePreview);
         }
         s.release(to);
-        EXPECT_EQ(s.drops(), c.calls) << c.name;
+        EXPECT_EQ(s.drops(), c.calls) << c.name << (activeItemsOnly ? ", the active strip's items" : "");
         EXPECT_EQ(s.count("ended"), 1u) << c.name;
         EXPECT_TRUE(s.atRest()) << c.name;
     }

@@ -1,10 +1,15 @@
 #include "tests/Kestrune/Overlays/LimelightFixture.hpp"
 
+#include "Kestrune/Diagnostics/BenchSwitches.hpp"
+#include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
 #include "Kestrune/Shell/DockSwipeGesture.hpp"
 #include "KestruneRules/JSON/JSONValue.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 // The limelight's refresh on two displays: display A (Desktops 1 and 2) holds
 // the editor's windows 4 and 7, display B (Desktop 3) the viewer's 21 and 22.
@@ -402,6 +407,42 @@ TEST(LimelightController, ForgottenAndRekeyedWindowsLeaveNoStaleAnchorOrSpotligh
         return true;
     });
     EXPECT_EQ(fresh.candidateQueries, asked);
+}
+
+TEST(LimelightController, ARefreshHoldsItsWatchdogLabelAndLeavesNoneBehindOnAnyWayOut) {
+    LimelightProgram p;
+    std::vector<std::string> inside;
+    const auto labels = [&] { return p.lane([&] { return p.program.context->operationLabels().snapshot(); }); };
+    p.lane([&] {
+        p.program.context->benchSwitches().set(BenchSwitch::benchlog, true);
+        p.limelight.focusCandidates = [&] {
+            inside = p.program.context->operationLabels().snapshot();
+            return p.candidates();
+        };
+        return true;
+    });
+    p.set("limelight.intensity", JSONValue(0.5));
+    p.refresh();
+    EXPECT_EQ(inside, std::vector<std::string>{"limelight refresh"});
+
+    struct Way {
+        const char* what;
+        std::function<void()> before;
+        std::optional<Hint> hint = Hint{};
+    };
+    const Way ways[] = {
+        {"the windows method", [] {}},
+        {"the backdrop", [&] { p.set("limelight.method", JSONValue("backdrop")); }},
+        {"nothing focused", [] {}, std::nullopt},
+        {"the intensity off", [&] { p.setIntensityInRecord(0.0); }},
+        {"waiting for quiet", [&] { p.now([](LimelightController& l) { return l.suppressedUntilQuiet = true; }); }},
+        {"suspended", [&] { p.now([](LimelightController& l) { return l.suspended = true; }); }},
+    };
+    for (const Way& way : ways) {
+        way.before();
+        p.refresh(way.hint);
+        EXPECT_TRUE(labels().empty()) << way.what;
+    }
 }
 
 TEST(LimelightController, PanelsFollowDesktopsDisplaysAndTheIntensity) {

@@ -355,8 +355,12 @@ TEST(ChromeSequence, DimsAndTheRingStayWhereTheFocusIsAndNothingStaysDarkUnrecor
         runChromeSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
         return;
     }
-    // Seeds 2, 4 and 10 still find a ring or a dim panel that a click on the
-    // lit window left out of place; they run by KESTRUNE_RANDOM_SEED.
+    // Seeds 2, 4 and 10 click the window that already has the focus, the ring
+    // and the spotlight. The click raises it and the rest of its application
+    // in front of its ring and its dim panel, and reports no focus change: the
+    // ring is ordered only when hidden, the panel only when its spotlight
+    // changes, so both stay behind the raised windows (seed 2 meets the panel
+    // first). They run by KESTRUNE_RANDOM_SEED.
     for (std::uint64_t seed : {1u, 3u, 5u}) runChromeSeed(seed, 30);
 }
 
