@@ -87,7 +87,8 @@ bool GroupOperations::lock(const std::shared_ptr<Canvas>& held, const DisplayInf
     const auto before = manager_.beginLayoutEdit();
     manager_.reconcileLabelled(held, display, nullptr, nullptr, nullptr, std::nullopt);
     manager_.foldLanes(canvas, display);
-    const std::set<WindowNumber> chosen = windows ? *windows : canvas.selection.ids();
+    const std::set<WindowNumber> chosen =
+        windows ? *windows : std::set<WindowNumber>(canvas.selection.ids().begin(), canvas.selection.ids().end());
     const WindowGroups::Formation verdict = formation(chosen, canvas);
     if (const auto* refusal = std::get_if<WindowGroups::Refusal>(&verdict)) {
         manager_.showActionNote(WindowGroups::note(*refusal), display);

@@ -49,11 +49,10 @@ StripArrangement::Band ArrangeStrip::band(const Settings& settings, const Displa
 
 std::vector<std::uint32_t> ArrangeStrip::columnIDs(const std::vector<Canvas::WindowList>& columns,
                                                    const Canvas& canvas) {
-    const auto& selected = canvas.selection.ids();
     std::vector<std::uint32_t> touched;
     for (const Canvas::WindowList& column : columns) {
         const bool holdsSelected = std::any_of(column.begin(), column.end(),
-                                               [&](const auto& w) { return selected.contains(w->windowID); });
+                                               [&](const auto& w) { return canvas.selection.contains(w->windowID); });
         if (!holdsSelected) continue;
         for (const auto& w : column) touched.push_back(w->windowID);
     }
@@ -97,7 +96,7 @@ bool ArrangeStrip::arrange(Canvas& canvas, const DisplayInfo& display) {
     const std::vector<StripArrangement::Window> entries = windows(columns);
     const Canvas::WindowRef focused = canvas.focusedWindow();
     const std::optional<std::uint32_t> focusedID = focused ? std::optional(focused->windowID) : std::nullopt;
-    const std::set<std::uint32_t>& selected = canvas.selection.ids();
+    const std::vector<std::uint32_t>& selected = canvas.selection.ids();
     // The strip rule takes an empty selection for every column; an arrange
     // with nothing selected has nothing to arrange.
     const StripArrangement::Result result = selected.empty()

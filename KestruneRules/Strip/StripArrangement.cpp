@@ -8,10 +8,11 @@ namespace kestrune {
 
 namespace {
 
-bool taken(const StripArrangement::Window& column, const std::set<std::uint32_t>& selected) {
+bool taken(const StripArrangement::Window& column, std::span<const std::uint32_t> selected) {
     if (selected.empty()) return true;
-    return std::any_of(column.windowIDs.begin(), column.windowIDs.end(),
-                       [&selected](std::uint32_t id) { return selected.contains(id); });
+    return std::any_of(column.windowIDs.begin(), column.windowIDs.end(), [&selected](std::uint32_t id) {
+        return std::binary_search(selected.begin(), selected.end(), id);
+    });
 }
 
 bool holdsGroup(const std::map<LaneID, std::set<std::uint32_t>>& lanes, const LaneID& lane) {
@@ -61,11 +62,11 @@ std::int64_t StripArrangement::Band::maxMembers() const {
     return static_cast<std::int64_t>(quotient);
 }
 
-std::int64_t StripArrangement::memberCount(std::span<const Window> strip, const std::set<std::uint32_t>& selected) {
+std::int64_t StripArrangement::memberCount(std::span<const Window> strip, std::span<const std::uint32_t> selected) {
     return std::count_if(strip.begin(), strip.end(), [&selected](const Window& w) { return taken(w, selected); });
 }
 
-StripArrangement::Result StripArrangement::plan(std::span<const Window> strip, const std::set<std::uint32_t>& selected,
+StripArrangement::Result StripArrangement::plan(std::span<const Window> strip, std::span<const std::uint32_t> selected,
                                                 std::optional<std::uint32_t> focusedID, const Band& band) {
     std::vector<std::uint32_t> members;
     std::optional<std::size_t> firstMember;

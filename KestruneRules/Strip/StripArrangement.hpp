@@ -72,9 +72,10 @@ struct StripArrangement {
 
     using Columns = std::vector<std::vector<std::uint32_t>>;
 
-    static Result plan(std::span<const Window> strip, const std::set<std::uint32_t>& selected,
+    /// `selected` ascending, as a selection keeps its ids; empty takes every column.
+    static Result plan(std::span<const Window> strip, std::span<const std::uint32_t> selected,
                        std::optional<std::uint32_t> focusedID, const Band& band);
-    static std::int64_t memberCount(std::span<const Window> strip, const std::set<std::uint32_t>& selected);
+    static std::int64_t memberCount(std::span<const Window> strip, std::span<const std::uint32_t> selected);
     /// The held group in terms of the new columns; absent when it cannot be carried over.
     static std::optional<std::set<std::uint32_t>> remappedHold(const std::set<std::uint32_t>& held,
                                                               const Columns& from, const Columns& to);

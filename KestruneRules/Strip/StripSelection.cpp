@@ -1,6 +1,7 @@
 #include "KestruneRules/Strip/StripSelection.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kestrune {
 
@@ -10,11 +11,13 @@ void StripSelection::selectOnly(std::uint32_t id) {
 }
 
 void StripSelection::toggle(std::uint32_t id) {
-    if (ids_.erase(id) > 0) {
+    const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
+    if (at != ids_.end() && *at == id) {
+        ids_.erase(at);
         if (anchorID_ == id) anchorID_.reset();
         return;
     }
-    ids_.insert(id);
+    ids_.insert(at, id);
     anchorID_ = id;
 }
 
@@ -24,7 +27,14 @@ void StripSelection::extendRange(std::uint32_t id, std::span<const std::uint32_t
         const auto target = std::find(order.begin(), order.end(), id);
         if (anchor != order.end() && target != order.end()) {
             const auto [first, last] = std::minmax(anchor, target);
-            ids_.insert(first, last + 1);
+            std::vector<std::uint32_t> run(first, last + 1);
+            std::sort(run.begin(), run.end());
+            std::vector<std::uint32_t> merged;
+            merged.reserve(ids_.size() + run.size());
+            std::set_union(ids_.begin(), ids_.end(), run.begin(), run.end(), std::back_inserter(merged));
+            // An order naming a window twice still selects it once.
+            merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+            ids_ = std::move(merged);
             return;
         }
     }
@@ -37,20 +47,24 @@ void StripSelection::clear() {
 }
 
 void StripSelection::reKeyed(std::uint32_t from, std::uint32_t to) {
-    if (ids_.erase(from) > 0) ids_.insert(to);
+    if (const auto at = std::lower_bound(ids_.begin(), ids_.end(), from); at != ids_.end() && *at == from) {
+        ids_.erase(at);
+        if (const auto into = std::lower_bound(ids_.begin(), ids_.end(), to); into == ids_.end() || *into != to)
+            ids_.insert(into, to);
+    }
     if (anchorID_ == from) anchorID_ = to;
 }
 
 std::vector<std::uint32_t> StripSelection::targets(std::uint32_t anchor, std::span<const std::uint32_t> order) const {
     const bool inOrder = std::find(order.begin(), order.end(), anchor) != order.end();
-    if (ids_.size() > 1 && ids_.contains(anchor) && inOrder) return ordered(order);
+    if (ids_.size() > 1 && contains(anchor) && inOrder) return ordered(order);
     return {anchor};
 }
 
 std::vector<std::uint32_t> StripSelection::ordered(std::span<const std::uint32_t> order) const {
     std::vector<std::uint32_t> result;
     for (std::uint32_t id : order) {
-        if (ids_.contains(id)) result.push_back(id);
+        if (contains(id)) result.push_back(id);
     }
     return result;
 }
@@ -58,7 +72,7 @@ std::vector<std::uint32_t> StripSelection::ordered(std::span<const std::uint32_t
 StripSelection StripSelection::pruned(const std::set<std::uint32_t>& present) const {
     StripSelection result;
     for (std::uint32_t id : ids_) {
-        if (present.contains(id)) result.ids_.insert(id);
+        if (present.contains(id)) result.ids_.push_back(id);
     }
     if (anchorID_ && present.contains(*anchorID_)) result.anchorID_ = anchorID_;
     return result;

@@ -2,6 +2,7 @@
 
 // The multi-selection of windows in a strip, and 1-based positions.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -14,11 +15,12 @@ class StripSelection {
 public:
     StripSelection() = default;
 
-    const std::set<std::uint32_t>& ids() const { return ids_; }
+    /// Ascending, each once.
+    const std::vector<std::uint32_t>& ids() const { return ids_; }
     std::optional<std::uint32_t> anchorID() const { return anchorID_; }
     bool isEmpty() const { return ids_.empty(); }
     std::size_t count() const { return ids_.size(); }
-    bool contains(std::uint32_t id) const { return ids_.contains(id); }
+    bool contains(std::uint32_t id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
 
     /// Just this window, which becomes the anchor.
     void selectOnly(std::uint32_t id);
@@ -41,7 +43,10 @@ public:
     friend bool operator==(const StripSelection&, const StripSelection&) = default;
 
 private:
-    std::set<std::uint32_t> ids_;
+    // A sorted vector, not a set: a shift-click across a long strip selects
+    // every window in one go, and a node apiece made that grow faster than
+    // the strip.
+    std::vector<std::uint32_t> ids_;
     std::optional<std::uint32_t> anchorID_;
 };
 

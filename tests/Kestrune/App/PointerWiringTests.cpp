@@ -501,7 +501,7 @@ TEST(SwitcherWiring, OwnWindowsAreOnlyRaisedAndGroupLocksFollowTheSelection) {
     EXPECT_EQ(title(11), "Lock as Group");
     EXPECT_EQ(title(99), std::nullopt) << "a window no canvas holds";
     program.now([](AppDelegate& d) {
-        EXPECT_EQ(d.switcherSlots.selectionSeed().ids(), (std::set<std::uint32_t>{11, 12}));
+        EXPECT_EQ(d.switcherSlots.selectionSeed().ids(), (std::vector<std::uint32_t>{11, 12}));
     });
 }
 

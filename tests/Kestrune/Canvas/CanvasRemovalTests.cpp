@@ -98,7 +98,7 @@ TEST_F(CanvasRemoval, DropWindowReferencesForgetsTheIdAndItsHeldGroupWhole) {
     EXPECT_EQ(canvas->stackRevealed, std::nullopt);
     EXPECT_EQ(canvas->stackManualRevealOwner, std::nullopt);
     EXPECT_TRUE(canvas->laneOf.empty());
-    EXPECT_EQ(canvas->selection.ids(), (S{4}));
+    EXPECT_EQ(canvas->selection.ids(), std::vector<std::uint32_t>{4});
     EXPECT_EQ(canvas->selection.anchorID(), std::nullopt);
     EXPECT_EQ(order(), (V{1, 2, 3, 4, 5}));  // the window list is the caller's
 }
@@ -148,7 +148,7 @@ TEST_F(CanvasRemoval, ReKeyWindowMovesEveryEntryOfTheOldId) {
     EXPECT_EQ(canvas->stackRevealed, 20u);
     EXPECT_EQ(canvas->stackFraction, (std::map<std::uint32_t, double>{{20, 0.4}}));
     EXPECT_EQ(canvas->stackSavedFraction, (std::map<std::uint32_t, std::optional<double>>{{20, std::nullopt}}));
-    EXPECT_EQ(canvas->selection.ids(), (S{20}));
+    EXPECT_EQ(canvas->selection.ids(), std::vector<std::uint32_t>{20});
     EXPECT_EQ(canvas->selection.anchorID(), 20u);
     EXPECT_EQ(canvas->storedHeldGroup, (S{1, 20}));
     EXPECT_EQ(canvas->laneHeld, (std::map<LaneID, S>{{LaneID("A"), {20}}, {LaneID("B"), {3}}}));

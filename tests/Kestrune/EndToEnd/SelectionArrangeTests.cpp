@@ -31,7 +31,9 @@ void selectBox(EndToEndProgram& program, std::uint32_t window, SelectionIntent i
 std::set<std::uint32_t> selectedIDs(EndToEndProgram& program) {
     return program.onLaneNow([&] {
         const auto current = program.manager->currentCanvas(endToEndDisplay);
-        return current ? current->first->selection.ids() : std::set<std::uint32_t>{};
+        if (!current) return std::set<std::uint32_t>{};
+        const auto& ids = current->first->selection.ids();
+        return std::set<std::uint32_t>(ids.begin(), ids.end());
     });
 }
 

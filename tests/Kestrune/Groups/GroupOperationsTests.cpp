@@ -179,7 +179,7 @@ TEST(Groups, RemoveAndUngroupLeaveTheSelectionAndPublishOnlyAShownDesktop) {
     EXPECT_FALSE(p.onDesktop(1, [](WindowManager& wm, Canvas& c, const DisplayInfo& d) {
         return wm.ungroup(c, d, 11) || wm.removeFromGroup(c, d, 11);
     }));
-    EXPECT_EQ(p.canvas()->selection.ids(), std::set<std::uint32_t>{13});
+    EXPECT_EQ(p.canvas()->selection.ids(), std::vector<std::uint32_t>{13});
 
     // A group on Desktop 2, which the display does not show: groups change, nothing published.
     p.run([](WindowManager& wm) {

@@ -55,7 +55,12 @@ struct SelectionProgram : FloatSwitchProgram {
     int overlayClears = 0;
 };
 
-std::set<std::uint32_t> ids(std::initializer_list<std::uint32_t> list) { return list; }
+// A selection's ids, ascending.
+std::vector<std::uint32_t> ids(std::initializer_list<std::uint32_t> list) {
+    std::vector<std::uint32_t> out(list);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 TEST(Selection, IntentsChangeTheCanvasSelectionAndPublishIt) {
     SelectionProgram p;
@@ -157,7 +162,9 @@ TEST(Selection, SelectAllTakesOnlyTiledWindowsAndClearPublishesOnlyAChange) {
     p.run([](WindowManager& wm) { return (wm.selectAllOnDesktop(minimapDisplay), true); });
     const auto tiled = p.tiled();
     EXPECT_EQ(tiled, (std::vector<WindowNumber>{101, 102, 201}));
-    EXPECT_EQ(p.selection().ids(), std::set<std::uint32_t>(tiled.begin(), tiled.end()));
+    std::vector<std::uint32_t> everyTiled(tiled.begin(), tiled.end());
+    std::sort(everyTiled.begin(), everyTiled.end());
+    EXPECT_EQ(p.selection().ids(), everyTiled);
     EXPECT_EQ(p.selection().anchorID(), tiled.back()) << "the last tiled window is the anchor";
 
     p.publishes = 0;
@@ -176,7 +183,7 @@ TEST(Selection, SelectAllTakesOnlyTiledWindowsAndClearPublishesOnlyAChange) {
 TEST(Selection, TheBridgeSelectsByItsModeWord) {
     struct Row {
         const char* mode;
-        std::set<std::uint32_t> after;
+        std::vector<std::uint32_t> after;
     };
     for (const Row& row : {Row{"toggle", {101, 102}}, Row{"extend", {101, 102, 103}}, Row{"Toggle", {}},
                            Row{"", {}}, Row{"replace", {}}}) {

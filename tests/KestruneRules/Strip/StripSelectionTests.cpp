@@ -12,6 +12,8 @@ using namespace kestrune;
 
 using Ids = std::vector<std::uint32_t>;
 using Set = std::set<std::uint32_t>;
+/// A selection's ids, ascending.
+using Sorted = std::vector<std::uint32_t>;
 
 TEST(StripSelection, ToggleAndRanges) {
     StripSelection s;
@@ -29,16 +31,25 @@ TEST(StripSelection, ToggleAndRanges) {
     const Ids order{1, 2, 3, 4};
     s.selectOnly(3);
     s.extendRange(1, order);
-    EXPECT_EQ(s.ids(), (Set{1, 2, 3}));
+    EXPECT_EQ(s.ids(), (Sorted{1, 2, 3}));
     EXPECT_EQ(s.anchorID(), 3u);
     s.extendRange(4, order);
-    EXPECT_EQ(s.ids(), (Set{1, 2, 3, 4}));
+    EXPECT_EQ(s.ids(), (Sorted{1, 2, 3, 4}));
     s.extendRange(9, order);
-    EXPECT_EQ(s.ids(), (Set{9}));
+    EXPECT_EQ(s.ids(), (Sorted{9}));
     EXPECT_EQ(s.anchorID(), 9u);
     s.clear();
     s.extendRange(2, order);  // no anchor: select only
-    EXPECT_EQ(s.ids(), (Set{2}));
+    EXPECT_EQ(s.ids(), (Sorted{2}));
+    // A strip's order is not its ids' order; a run over what is selected adds each once.
+    s.selectOnly(30);
+    s.toggle(5);
+    s.toggle(30);
+    s.toggle(30);
+    s.extendRange(20, Ids{30, 10, 5, 20});
+    EXPECT_EQ(s.ids(), (Sorted{5, 10, 20, 30}));
+    EXPECT_TRUE(s.contains(10));
+    EXPECT_FALSE(s.contains(11));
 }
 
 TEST(StripSelection, TargetsOrderingPruneAndReKey) {
@@ -56,12 +67,12 @@ TEST(StripSelection, TargetsOrderingPruneAndReKey) {
     EXPECT_TRUE(s.contains(7));
 
     const auto pruned = s.pruned(Set{2, 4});
-    EXPECT_EQ(pruned.ids(), (Set{2, 4}));
+    EXPECT_EQ(pruned.ids(), (Sorted{2, 4}));
     EXPECT_EQ(pruned.anchorID(), std::nullopt);
     EXPECT_EQ(s.pruned(Set{7}).anchorID(), 7u);
 
     s.reKeyed(7, 70);
-    EXPECT_EQ(s.ids(), (Set{2, 4, 70}));
+    EXPECT_EQ(s.ids(), (Sorted{2, 4, 70}));
     EXPECT_EQ(s.anchorID(), 70u);
     s.reKeyed(100, 101);
     EXPECT_FALSE(s.contains(101));
@@ -96,22 +107,22 @@ TEST(StripArrangement, Plans) {
     const std::vector<W> strip{W(1, 500), W(2, 600, Ids{2, 5}), W(3, 700)};
     const StripArrangement::Band band{1440, 8, 400};
 
-    auto result = StripArrangement::plan(strip, Set{5, 3}, 3, band);
+    auto result = StripArrangement::plan(strip, Sorted{3, 5}, 3, band);
     ASSERT_TRUE(std::holds_alternative<Plan>(result));
     EXPECT_EQ(std::get<Plan>(result), (Plan{{1, 2, 3}, {2, 3}, 716, 508, 3}));
 
     // Gathered into one block at the first member; the focus outside the block anchors the first member.
-    result = StripArrangement::plan(std::vector<W>{W(1, 500), W(2, 600), W(3, 700), W(4, 300)}, Set{2, 4}, 1, band);
+    result = StripArrangement::plan(std::vector<W>{W(1, 500), W(2, 600), W(3, 700), W(4, 300)}, Sorted{2, 4}, 1, band);
     EXPECT_EQ(std::get<Plan>(result), (Plan{{1, 2, 4, 3}, {2, 4}, 716, 508, 2}));
 
     using Refusal = StripArrangement::Refusal;
-    result = StripArrangement::plan(strip, Set{1}, std::nullopt, band);
+    result = StripArrangement::plan(strip, Sorted{1}, std::nullopt, band);
     EXPECT_EQ(std::get<Refusal>(result), Refusal{StripArrangement::TooFew{}});
     const std::vector<W> four{W(1, 500), W(2, 500), W(3, 500), W(4, 500)};
-    result = StripArrangement::plan(four, Set{}, std::nullopt, band);
+    result = StripArrangement::plan(four, Sorted{}, std::nullopt, band);
     EXPECT_EQ(std::get<Refusal>(result), Refusal{StripArrangement::OverCap{3}});
-    EXPECT_EQ(StripArrangement::memberCount(four, Set{}), 4);
-    EXPECT_EQ(StripArrangement::memberCount(strip, Set{5}), 1);
+    EXPECT_EQ(StripArrangement::memberCount(four, Sorted{}), 4);
+    EXPECT_EQ(StripArrangement::memberCount(strip, Sorted{5}), 1);
 }
 
 TEST(StripArrangement, RemappedHolds) {
