@@ -1,6 +1,8 @@
 #include "Kestrune/Snooze/SnoozeDateFormat.hpp"
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -14,10 +16,44 @@ UDate udate(std::chrono::system_clock::time_point date) {
     return std::chrono::duration<double, std::milli>(date.time_since_epoch()).count();
 }
 
-std::string formatted(icu::DateFormat& format, const std::string& zone, std::chrono::system_clock::time_point date) {
-    format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+/// A format in its zone, or none where ICU refused the locale's pattern.
+using KeptFormat = std::unique_ptr<icu::DateFormat>;
+
+/// Making an ICU format reads the locale's data anew (a pattern generator
+/// alone is millions of instructions), and the picker writes a dozen dates a
+/// build: each thread keeps the formats it made, by locale, zone and style.
+/// ICU formats are not safe to share between threads while they format.
+/// Without a skeleton: medium date with short time.
+icu::DateFormat* keptFormat(const std::string& locale, const std::string& zone, const char* skeleton) {
+    using Key = std::tuple<std::string, std::string, bool, std::string>;
+    thread_local std::map<Key, KeptFormat> kept;
+    Key key{locale, zone, skeleton != nullptr, skeleton ? skeleton : ""};
+    if (const auto found = kept.find(key); found != kept.end()) return found->second.get();
+    // Zones and locales change rarely; a long-lived thread keeps no more than a few.
+    if (kept.size() >= 16) kept.clear();
+    const icu::Locale where(locale.c_str());
+    KeptFormat format;
+    if (skeleton) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(where, status));
+        if (U_SUCCESS(status)) {
+            const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+            if (U_SUCCESS(status)) {
+                auto made = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
+                if (U_SUCCESS(status)) format = std::move(made);
+            }
+        }
+    } else {
+        format.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, where));
+    }
+    if (format) format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+    return kept.emplace(std::move(key), std::move(format)).first->second.get();
+}
+
+std::string formatted(const icu::DateFormat* format, std::chrono::system_clock::time_point date) {
+    if (!format) return {};
     icu::UnicodeString text;
-    format.format(udate(date), text);
+    format->format(udate(date), text);
     std::string out;
     text.toUTF8String(out);
     return out;
@@ -26,22 +62,11 @@ std::string formatted(icu::DateFormat& format, const std::string& zone, std::chr
 }  // namespace
 
 std::string SnoozeDateFormat::templated(const char* skeleton, std::chrono::system_clock::time_point date) const {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale where(locale.c_str());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(where, status));
-    if (U_FAILURE(status)) return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
-    if (U_FAILURE(status)) return {};
-    icu::SimpleDateFormat format(pattern, where, status);
-    if (U_FAILURE(status)) return {};
-    return formatted(format, timeZone, date);
+    return formatted(keptFormat(locale, timeZone, skeleton ? skeleton : ""), date);
 }
 
 std::string SnoozeDateFormat::mediumDateShortTime(std::chrono::system_clock::time_point date) const {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(locale.c_str())));
-    if (!format) return {};
-    return formatted(*format, timeZone, date);
+    return formatted(keptFormat(locale, timeZone, nullptr), date);
 }
 
 }  // namespace kestrune

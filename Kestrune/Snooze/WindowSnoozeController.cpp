@@ -209,7 +209,9 @@ void WindowSnoozeController::process(const UUID& id) {
     if (!found) return;
     const WindowSnoozeRecord record = *found;
     if (!record.isValid()) return forget(id, true);
-    const auto seen = reference().observe(record.identity);
+    const auto kept = known.find(id);
+    const auto seen =
+        reference().observe(record.identity, kept != known.end() ? std::optional(kept->second.second) : std::nullopt);
     if (seen.observation.isLive() && seen.element && !known.count(id)) enterKnown(id, record.identity, *seen.element);
     if (seen.observation.isLive(true) && record.phase == WindowSnoozePhase::minimizeUnconfirmed) {
         update(id, WindowSnoozePhase::scheduled, std::nullopt);
@@ -335,7 +337,8 @@ void WindowSnoozeController::forgetInvalidKnown(
     const auto ref = reference();
     std::vector<UUID> gone;
     for (const auto& [id, entry] : known)
-        if (which(entry.first, entry.second) && ref.observe(entry.first).observation.isInvalid()) gone.push_back(id);
+        if (which(entry.first, entry.second) && ref.observe(entry.first, entry.second).observation.isInvalid())
+            gone.push_back(id);
     for (const auto& id : gone) {
         known.erase(id);
         if (find(id)) forget(id, true);

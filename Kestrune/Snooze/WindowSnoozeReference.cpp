@@ -43,7 +43,8 @@ bool WindowSnoozeReference::minimizeSettable(const AXElement& window) const {
     return answer.error == axError::success && answer.value;
 }
 
-WindowSnoozeSighting WindowSnoozeReference::observe(const WindowSnoozeIdentity& identity) const {
+WindowSnoozeSighting WindowSnoozeReference::observe(const WindowSnoozeIdentity& identity,
+                                                    std::optional<AXElement> known) const {
     const auto session = currentSession();
     if (!session) return {WindowSnoozeObservation::unknown(), std::nullopt};
     if (session->bootID != identity.bootID || session->sessionID != identity.sessionID)
@@ -55,7 +56,8 @@ WindowSnoozeSighting WindowSnoozeReference::observe(const WindowSnoozeIdentity& 
     }
     if (!sameStart(stamp, identity)) return {WindowSnoozeObservation::invalid(), std::nullopt};
     const auto token = asToken(identity.reference);
-    const auto made = token ? axPrivate.axCreateWithRemoteToken(*token) : std::nullopt;
+    auto made = token ? axPrivate.axCreateWithRemoteToken(*token) : std::nullopt;
+    if (!made && token) made = known;
     if (!made) return {WindowSnoozeObservation::unknown(), std::nullopt};
     const AXElement window = *made;
     const auto finish = [&](WindowSnoozeObservation observation) {

@@ -46,7 +46,11 @@ struct WindowSnoozeReference {
 
     /// The boot and login session; none when either cannot be read.
     std::optional<WindowSnoozeSession> currentSession() const;
-    WindowSnoozeSighting observe(const WindowSnoozeIdentity& identity) const;
+    /// `known`: the element kept from when the window was last seen. Where the
+    /// token makes no element (this platform makes none once the window is
+    /// gone) it is read in its place, so a closed window still answers invalid.
+    WindowSnoozeSighting observe(const WindowSnoozeIdentity& identity,
+                                 std::optional<AXElement> known = std::nullopt) const;
     Result<WindowSnoozeIdentity, WindowSnoozeError> capture(const AXElement& window) const;
     /// The element the token names, with the kept timeout; none without one.
     std::optional<AXElement> element(const WindowSnoozeIdentity& identity) const;

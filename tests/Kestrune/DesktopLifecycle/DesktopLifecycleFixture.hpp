@@ -43,7 +43,10 @@ inline std::string desktopLifecycleScenario(int major) {
 class DesktopProgram : public ManagerProgram {
 public:
     explicit DesktopProgram(int major = 26, bool start = true, const std::string& config = "")
-        : ManagerProgram(config, {}, desktopLifecycleScenario(major)) {
+        : DesktopProgram(desktopLifecycleScenario(major), start, config) {}
+    /// The same program on another simulated Mac.
+    DesktopProgram(const std::string& scenario, bool start, const std::string& config = "")
+        : ManagerProgram(config, {}, scenario) {
         run([&](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& text) { steps.push_back(text); };
             wm.collaborators.minimap = std::make_shared<MinimapController>();

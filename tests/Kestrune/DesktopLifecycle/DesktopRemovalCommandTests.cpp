@@ -1,4 +1,8 @@
 #include "tests/Kestrune/DesktopLifecycle/DesktopLifecycleFixture.hpp"
+#include "tests/TestPaths.hpp"
+
+#include <fstream>
+#include <iterator>
 
 namespace kestrune {
 namespace {
@@ -19,6 +23,27 @@ TEST(DesktopRemovalCommand, AnEmptyDesktopIsRemovedWithoutAsking) {
     EXPECT_EQ(program.desktops(), (std::vector<SpaceId>{9, 6}));
     EXPECT_GT(program.contentGeneration(), generation) << "the content refresh";
     EXPECT_FALSE(program.creating());
+}
+
+// The Run command's simulated Mac runs the Dock and WindowManager as every Mac
+// does: without them Mission Control shows no Desktop tiles, and no Desktop
+// could be added or removed on the daemon (the card's close, the Desktop menu,
+// `kestrune space create` and `close`).
+TEST(DesktopRemovalCommand, TheRunCommandsMacAddsAndRemovesDesktops) {
+    std::ifstream in(testSourceDir() + "/Sim/Scenarios/default.json");
+    DesktopProgram program(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), true);
+    const char* builtIn = "37D8832A-2D66-02CA-B9F7-8F30A301B230";
+    ASSERT_EQ(program.desktops(), (std::vector<SpaceId>{3, 7}));
+    program.run([&](WindowManager& wm) {
+        wm.createDesktopCommand(builtIn);
+        return true;
+    });
+    ASSERT_EQ(program.desktops().size(), 3u);
+    const SpaceId made = program.desktops().back();
+    removeDesktop(program, builtIn, made);
+    EXPECT_TRUE(program.logged("removeDesktop: display 37D8832A space " + std::to_string(made) + " idx 2 → true"));
+    EXPECT_FALSE(program.logged("SpaceCreator:"));
+    EXPECT_EQ(program.desktops(), (std::vector<SpaceId>{3, 7}));
 }
 
 // The three answers of the dialog for the current Desktop 9 and its three windows.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -17,7 +18,8 @@
 // user un-minimising a snoozed window, a window closing, time passing and the
 // wall clock jumping. After every step: a window with a scheduled record that
 // no step un-minimised since its snooze is minimised and on no strip; after
-// a check no record outlives its window; no record's restore is written twice.
+// a check no record outlives its window; no record's restore is written twice;
+// a window the user un-minimised keeps its scheduled record until it is due.
 //
 // KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
 
@@ -30,6 +32,8 @@ constexpr const char* snoozeStepNames[] = {"snooze", "unsnooze", "userRestore", 
 static_assert(std::size(snoozeStepNames) == static_cast<std::size_t>(SnoozeStepKind::count));
 
 constexpr WindowNumber candidates[] = {101, 102, 103, 201};
+/// Past the applications' delay before a minimise or restore takes effect.
+constexpr double minimizeLanding = 0.3;
 
 struct SnoozeStep {
     SnoozeStepKind kind = SnoozeStepKind::wait;
@@ -55,6 +59,8 @@ public:
     RandomisedProgram program;
     /// Windows un-minimised by a step since their snooze.
     std::set<WindowNumber> touched;
+    /// The scheduled record of each window the user un-minimised: its id and deadline.
+    std::map<WindowNumber, std::pair<UUID, double>> userRestored;
 
     void apply(const SnoozeStep& s) {
         const WindowNumber wid = candidates[s.a % std::size(candidates)];
@@ -65,17 +71,27 @@ public:
                     const double now = WindowSnoozeController::seconds(wm.context().host().processInfo().wallClock());
                     return static_cast<bool>(wm.snoozeWindow(wid, now + seconds));
                 });
-                if (done) touched.erase(wid);
+                if (done) {
+                    touched.erase(wid);
+                    userRestored.erase(wid);
+                }
                 break;
             }
             case SnoozeStepKind::unsnooze:
                 program.run([&](WindowManager& wm) { return static_cast<bool>(wm.unsnooze(wid)); });
                 touched.insert(wid);
+                userRestored.erase(wid);
                 break;
             case SnoozeStepKind::userRestore:
                 if (program.world.anyWindow(wid) && program.world.anyWindow(wid)->minimized) {
                     program.world.setMinimized(wid, false);
                     touched.insert(wid);
+                    program.run([&](WindowManager& wm) {
+                        for (const auto& record : wm.snoozes().records())
+                            if (record.identity.windowID == wid && record.phase == WindowSnoozePhase::scheduled)
+                                userRestored[wid] = {record.id, record.deadline};
+                        return true;
+                    });
                 }
                 break;
             case SnoozeStepKind::close:
@@ -85,6 +101,9 @@ public:
             case SnoozeStepKind::clockJump: program.world.jumpClock(static_cast<double>(s.a % 900)); break;
             case SnoozeStepKind::count: break;
         }
+        // Writes of the minimised state land in the application a moment
+        // later; a restore written just before a snooze lands between them.
+        program.world.advance(minimizeLanding);
         program.settle();
     }
 
@@ -102,6 +121,12 @@ public:
                     for (const auto& held : canvas->windows)
                         if (held->windowID == wid && !held->minimized)
                             return "snoozed window " + std::to_string(wid) + " on a strip";
+            }
+            for (const auto& [wid, kept] : userRestored) {
+                if (!program.world.anyWindow(wid) || !(kept.second > now + 1)) continue;
+                const auto& records = wm.snoozes().records();
+                if (std::none_of(records.begin(), records.end(), [&](const auto& r) { return r.id == kept.first; }))
+                    return "window " + std::to_string(wid) + " un-minimised by the user lost its record before it was due";
             }
             return {};
         });
@@ -168,7 +193,7 @@ TEST(SnoozeSequence, SnoozedWindowsStayMinimisedAndRecordsEndWithTheirWindows) {
         runSnoozeSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
         return;
     }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runSnoozeSeed(seed, 25);
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) runSnoozeSeed(seed, 40);
 }
 
 }  // namespace

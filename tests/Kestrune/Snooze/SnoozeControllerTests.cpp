@@ -139,6 +139,23 @@ TEST(SnoozeController, aWindowWhoseApplicationEndedTakesItsRecordAlong) {
     EXPECT_EQ(p.storedText(), "[]");
 }
 
+TEST(SnoozeController, closingASnoozedWindowDeletesItsRecord) {
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "scheduled" : "minimise unconfirmed");
+        SnoozeProgram p;
+        p.run([&] { p.controller->start(); });
+        ASSERT_EQ(p.snooze(notesElement, 600), "");
+        if (confirmed) p.world.advance(0.1);
+        const auto id = p.controller->records().front().id;
+        p.world.closeWindow(11);
+        p.run([&] { p.controller->windowElementChanged(notesElement, true); });
+        p.world.advance(2.5);
+        EXPECT_TRUE(p.controller->records().empty());
+        EXPECT_FALSE(p.controller->known.count(id));
+        EXPECT_EQ(p.storedText(), "[]");
+    }
+}
+
 TEST(SnoozeController, anUnreadableStoreIsLeftAlone) {
     SnoozeProgram p;
     const std::string stored = "{\"not\":\"an array\"}";

@@ -104,6 +104,26 @@ TEST(SnoozePicker, laysOutPresetsCaptionFieldNoteAndButtons) {
     EXPECT_LE(p.node("snoozePicker.confirm").frame.maxX(), 470 - 22 + 1e-9);
 }
 
+// Formats are kept between calls: each answer still follows its own zone and locale.
+TEST(SnoozePicker, datesFollowTheirZoneAndLocaleWhateverWasFormattedBefore) {
+    const Date at = std::chrono::sys_days{std::chrono::January / 6 / 2025} + 7h;
+    const struct {
+        SnoozeDateFormat format;
+        std::string medium;
+        std::string time;
+    } cases[] = {
+        {{"UTC", "en_US"}, "Jan 6, 2025, 7:00\u202fAM", "7:00\u202fAM"},
+        {{"Europe/Berlin", "en_US"}, "Jan 6, 2025, 8:00\u202fAM", "8:00\u202fAM"},
+        {{"Europe/Berlin", "de_DE"}, "06.01.2025, 08:00", "08:00"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.format.timeZone + " " + c.format.locale);
+            EXPECT_EQ(c.format.mediumDateShortTime(at), c.medium);
+            EXPECT_EQ(c.format.templated("jmm", at), c.time);
+        }
+}
+
 TEST(SnoozePicker, typingSetsTheDateAndSaysWhatItRead) {
     PickerProgram p;
     const Date start = p.lane([](WindowSnoozePicker& w) { return w.pickedDate(); });

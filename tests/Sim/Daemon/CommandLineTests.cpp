@@ -604,13 +604,21 @@ TEST(SimCommandLine, TheDefaultScenarioIsAMacToRunTheProgramOn) {
     EXPECT_EQ(scenario->state.displays.size(), 2u);
     EXPECT_TRUE(scenario->state.trust.accessibility.count("org.kestrune.Kestrune"));
     bool refusesSizes = false;
+    bool missionControl = false;
     for (const auto& app : scenario->state.apps) {
         if (app.bundle == "com.apple.finder") continue;  // the default Finder, without windows
+        // The Dock and WindowManager, without windows: Mission Control's Desktop tiles are theirs.
+        if (app.bundle == "com.apple.dock" || app.bundle == "com.apple.WindowManager") {
+            missionControl = missionControl || app.bundle == "com.apple.WindowManager";
+            EXPECT_TRUE(app.windows.empty()) << app.name;
+            continue;
+        }
         EXPECT_GE(app.windows.size(), 2u) << app.name;
         EXPECT_LE(app.windows.size(), 4u) << app.name;
         for (const auto& window : app.windows) refusesSizes = refusesSizes || (window.min && window.max);
     }
     EXPECT_TRUE(refusesSizes);
+    EXPECT_TRUE(missionControl) << "macOS 27's Mission Control runs in WindowManager";
 }
 
 }  // namespace
