@@ -45,9 +45,10 @@ void BM_StackCovers(benchmark::State& state) {
         CALLGRIND_ZERO_STATS;
         CALLGRIND_START_INSTRUMENTATION;
         for (auto _ : state) {
-            const auto found = chrome.stackCovers(excluded);
+            // The answer itself is kept: a count handed alone to DoNotOptimize did not reach the check at -O2.
+            auto found = chrome.stackCovers(excluded);
+            benchmark::DoNotOptimize(found);
             covers = found ? found->size() : 0;
-            benchmark::DoNotOptimize(covers);
         }
         CALLGRIND_STOP_INSTRUMENTATION;
     });

@@ -175,16 +175,11 @@ void AppDelegate::wireBridge() {
     });
     hooks.onStackScrollbarDrag = live([](AppDelegate& self, bool on) { self.stackScrollbarDrag(on); });
     hooks.onStackScrollbarAnnounce = live([](AppDelegate& self) { self.stackScrollbarAnnounce(); });
-    hooks.onStackHostProbe = live([](AppDelegate& self, const std::string& probe) {
-        self.context_.logger().log(LogLevel::info, "bridge stackHostProbe:" + probe);
-        self.windowManager->stackHostProbe(probe);
-    });
+    hooks.onStackHostProbe =
+        live([](AppDelegate& self, const std::string& probe) { self.windowManager->stackHostProbe(probe); });
     hooks.onSelect = live([](AppDelegate& self, const std::string& display, WindowNumber window,
                              const std::string& mode) { self.windowManager->bridgeSelect(display, window, mode); });
-    hooks.onSelectionDump = live([](AppDelegate& self) {
-        self.context_.logger().log(LogLevel::info, "bridge selectionDump");
-        self.windowManager->selectionDump();
-    });
+    hooks.onSelectionDump = live([](AppDelegate& self) { self.windowManager->selectionDump(); });
     hooks.onFocusSync = live([](AppDelegate& self) {
         // Forgetting the last raise and read makes the sync take the focus as it is now.
         self.windowManager->focus.raiseEcho.reset();

@@ -2,8 +2,9 @@
 
 // The developer command bridge: a distributed notification that end-to-end
 // runs post to drive the program. It listens only when KESTRUNE_BRIDGE=1 was
-// set at launch. Only its start and the hooks the delegate fills are here; its
-// verbs come with the diagnostics. Main thread.
+// set at launch. Its start, the hooks the delegate fills and the reading of
+// the selection dump and the stack host probe are here; the other verbs come
+// with the diagnostics. Main thread.
 
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"
 #include "Kestrune/Switcher/SwitcherReorder.hpp"
@@ -25,10 +26,16 @@ namespace kestrune {
 class Logger;
 class ProcessEnvironment;
 class Workspace;
+struct DistributedNotification;
 
 class CommandBridge {
 public:
     using Handler = std::function<void(const CommandIdentity&)>;
+
+    CommandBridge() = default;
+    // Its listener calls back into this very object.
+    CommandBridge(const CommandBridge&) = delete;
+    CommandBridge& operator=(const CommandBridge&) = delete;
 
     /// KESTRUNE_BRIDGE is exactly "1".
     static bool enabled(const ProcessEnvironment& environment);
@@ -167,9 +174,14 @@ public:
     void start(bool bridgeEnabled, Workspace& workspace, Logger& logger, Handler handler);
     bool listening() const { return observer_.has_value(); }
     const Handler& handler() const { return handler_; }
+    /// Runs the command a heard notification carries: "selectionDump", or
+    /// "stackHostProbe:" and its probe text, each logged first. Anything else
+    /// is dropped without a word until the other verbs come.
+    void handle(const DistributedNotification& notification);
 
 private:
     Handler handler_;
+    Logger* logger_ = nullptr;
     std::optional<WorkspaceSubscription> observer_;
 };
 

@@ -270,17 +270,29 @@ TEST(BridgeHooks, TheSendVerbsReachTheManagersSends) {
     EXPECT_TRUE(program.logged("sendWindow(off-space): unknown target space 998"));
 }
 
-// The stack and selection verbs reach the manager and say so first.
+// The stack probe and the selection dump arrive as the bridge's
+// notifications, each logged before it reaches the manager; a probe without
+// text and any other command are dropped without a word. The float move's
+// hook reaches the manager.
 TEST(BridgeHooks, TheStackProbeFloatMoveAndSelectionDumpReachTheManager) {
     BridgeProgram program;
-    program.now([](AppDelegate& d) {
-        d.bridge->onStackHostProbe("hidden-show:x");
+    const std::string name = CommandBridge::notificationName();
+    program.now([&](AppDelegate& d) {
+        d.bridge->start(true, program.context->host().workspace(), program.context->logger(), {});
+        for (const char* command : {"stackHostProbe:hidden-show:x", "stackHostProbe:", "selectionDump:", "SelectionDump",
+                                    "selectionDump", "axisDump"})
+            program.context->host().workspace().postDistributed(name, std::string(command));
+        program.context->host().workspace().postDistributed(name, std::nullopt);
         d.bridge->onSimMoveFloat(4242, 10, 20);
-        d.bridge->onSelectionDump();
     });
-    for (const char* line : {"bridge stackHostProbe:hidden-show:x", "stacks: host-probe hidden-show refused wid-or-plan=x",
-                             "simMoveFloat: wid=4242 is not a float", "bridge selectionDump", "selection dump:"})
+    program.world.advance(0.1);
+    std::vector<std::string> said;
+    for (const std::string& line : program.logLines("INFO  bridge ")) said.push_back(line.substr(line.find("bridge ")));
+    EXPECT_EQ(said, (std::vector<std::string>{"bridge stackHostProbe:hidden-show:x\n", "bridge selectionDump\n"}));
+    for (const char* line : {"stacks: host-probe hidden-show refused wid-or-plan=x", "simMoveFloat: wid=4242 is not a float",
+                             "selection dump:"})
         EXPECT_TRUE(program.logged(line)) << line;
+    EXPECT_FALSE(program.logged("stacks: host-probe unknown command")) << "the empty probe reached the chrome";
 }
 
 // The simulated override names no window: the rule is written and nothing is switched.

@@ -223,14 +223,16 @@ protected:
     std::string dir() const { return daemon_->directory(); }
     std::string logOf(const std::string& name) const { return readWhole(dir() + "/" + name + "/kestrune.log"); }
 
-    /// Starts the application with its logs in `<dir>/<logName>`; its pid.
-    pid_t startApp(const std::string& logName) {
+    /// Starts the application with its logs in `<dir>/<logName>` and
+    /// `environment` added; its pid.
+    pid_t startApp(const std::string& logName, const std::map<std::string, std::string>& environment = {}) {
         std::filesystem::create_directories(dir() + "/" + logName);
         std::map<std::string, std::string> overrides{
             {"KESTRUNE_SIM_SOCKET", daemon_->socket()},
             {"XDG_DATA_HOME", dir() + "/data"},
             {"KESTRUNE_CONFIG", dir() + "/config.toml"},
             {"KESTRUNE_LOG_DIR", dir() + "/" + logName}};
+        overrides.insert(environment.begin(), environment.end());
         std::string sanitizer = "log_path=" + dir() + "/sanitizer";
         if (const char* old = std::getenv("ASAN_OPTIONS")) sanitizer = std::string(old) + ":" + sanitizer;
         overrides["ASAN_OPTIONS"] = sanitizer;
@@ -434,6 +436,31 @@ TEST_F(ProcessLifecycle, ASigtermEndsTheApplicationInOrderAndTheWatcherStartsNot
     const auto others = reapOthers({app}, 5.0);
     EXPECT_EQ(others, (std::map<pid_t, std::string>{{*watcher, "status 0"}}));
     EXPECT_EQ(logOf("logs").find("recover-only"), std::string::npos);
+}
+
+// Launched with the developer bridge on, the program hears what a test
+// client posts: the selection dump writes its message and the stack host
+// probe reaches the manager, each logged first; a probe without text is dropped.
+TEST_F(ProcessLifecycle, TheBridgesSelectionDumpAndStackProbePostedByATestClientReachTheLog) {
+    const pid_t app = startApp("bridge", {{"KESTRUNE_BRIDGE", "1"}});
+    ASSERT_FALSE(awaitHostedWindows("bridge").empty());
+    const auto logged = [&](const std::string& text) { return logOf("bridge").find(text) != std::string::npos; };
+    ASSERT_TRUE(logged("command bridge listening on org.kestrune.Kestrune.command")) << logOf("bridge");
+    sim::daemon_test::RemoteClient poster(daemon_->socket(), "com.example.poster", "test");
+    ASSERT_TRUE(poster.host) << poster.error;
+    const std::string name = "org.kestrune.Kestrune.command";
+    for (const char* command : {"stackHostProbe:", "selectionDump", "stackHostProbe:hidden-show:abc"})
+        poster.host->workspace().postDistributed(name, std::string(command));
+    EXPECT_TRUE(waitFor([&] { return logged("stacks: host-probe hidden-show refused wid-or-plan=abc"); }))
+        << logOf("bridge");
+    for (const char* line : {"INFO  bridge selectionDump\n", "INFO  selection dump:",
+                             "  display 37D8832A selected=[] anchor=nil held=[-] cap=",
+                             "INFO  bridge stackHostProbe:hidden-show:abc\n"})
+        EXPECT_TRUE(logged(line)) << line << logOf("bridge");
+    EXPECT_FALSE(logged("INFO  bridge stackHostProbe:\n")) << logOf("bridge");
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app), "status 0");
+    reapOthers({app}, 2.0);
 }
 
 TEST_F(ProcessLifecycle, ASigkillMakesTheWatcherStartARecoveryInstanceThatEndsWith0) {
