@@ -54,6 +54,16 @@ bool CheckpointKeeper::placesWindow(const std::string& display, SpaceId space, W
     if (const auto placed = recovery.recoveryPlacements.find(window);
         placed != recovery.recoveryPlacements.end() && placed->second > 1)
         return false;
+    // Past its sends, or once verification could not carry it through this
+    // generation (its identity unreadable, say), recovery does not take the
+    // window again until the next freeze: adoption must.
+    if (const auto moves = recovery.recoveryMoves.find(window);
+        moves != recovery.recoveryMoves.end() && moves->second >= 2)
+        return false;
+    const std::string reported = std::to_string(saved.generation) + ":window:" + std::to_string(window) + ":";
+    if (const auto after = recovery.recoveryReportedFailures.lower_bound(reported);
+        after != recovery.recoveryReportedFailures.end() && after->starts_with(reported))
+        return false;
     // Of several recorded canvases, the one of the lowest Desktop key.
     const auto holder = std::find_if(saved.canvases.begin(), saved.canvases.end(), [&](const auto& entry) {
         return std::any_of(entry.second.windows.begin(), entry.second.windows.end(),
