@@ -14,15 +14,25 @@
 // - BM_UpdateKept against BM_UpdateFirst: `updateRecoveryCheckpoint` of a
 //   canvas of 50 windows whose records are all kept (one identity check a
 //   window, no token: the counters "identityChecks" and "tokens"), beside the
-//   first update of the same windows, which makes a token for each.
+//   first update of the same windows, which makes a token for each;
+// - BM_VerifyFrozen/50 against /5: a verification pass over one frozen,
+//   shown Desktop of N windows whose restore has not landed (the first
+//   window is wider than the display, so every pass seats the Desktop again
+//   and its read-back stops at that window): at most 12x; "axCalls" is one
+//   pass's Accessibility calls (journal);
+// - BM_PlacedElsewhere/500/16 against /50/4: `windowsRecoveryPlacesElsewhere`
+//   for a canvas of N windows with D frozen checkpoint canvases, every window
+//   pending: at most 12x; "elsewhere" is the size of the answer.
 // Under callgrind with --instr-atstart=no only the timed calls are counted.
 #include "bench/ManagerBenchProcess.hpp"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include "Kestrune/Canvas/Canvas.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -77,8 +87,9 @@ BENCHMARK(layout_recovery_bench::BM_HostAll)->MeasureProcessCPUTime()->Unit(benc
 /// Started and run long enough for the prewarm to reach every Desktop and
 /// the recovery passes to record every window.
 struct SpreadProgram : bench::ManagerBenchProcess {
-    SpreadProgram(int windows, int desktops)
-        : ManagerBenchProcess(bench::spreadScenario(windows, desktops, true), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
+    SpreadProgram(int windows, int desktops) : SpreadProgram(bench::spreadScenario(windows, desktops, true)) {}
+    explicit SpreadProgram(sim::Scenario scenario)
+        : ManagerBenchProcess(std::move(scenario), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
         world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
         world.advance(10.0);
     }
@@ -235,5 +246,96 @@ void BM_UpdateFirst(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(layout_recovery_bench::BM_UpdateFirst)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+/// Every recorded Desktop frozen as a sleep leaves it, the session awake again.
+void freezeAsSlept(SpreadProgram& program) {
+    program.now([](WindowManager& wm) {
+        wm.freezeRecoverySession("sleep");
+        wm.recovery.recoverySleeping = false;
+    });
+}
+
+void BM_VerifyFrozen(benchmark::State& state) {
+    const int windows = static_cast<int>(state.range(0));
+    sim::Scenario scenario = bench::spreadScenario(windows, 1, true);
+    // Wider than the display: the read-back of the first window disagrees.
+    scenario.state.apps.front().windows.front().min = Size{1500, 300};
+    SpreadProgram program(std::move(scenario));
+    if (program.recorded() != static_cast<std::size_t>(windows)) state.SkipWithError("not every window is recorded");
+    freezeAsSlept(program);
+    std::string key;
+    program.now([&](WindowManager& wm) { key = *wm.sessionLayout().checkpoint.frozen.begin(); });
+    const auto again = [&] {
+        program.now([](WindowManager& wm) { wm.recovery.recoveryPlacements.clear(); });
+    };
+    // Two passes first: the full restore, then the first seating with its report.
+    for (int pass = 0; pass < 2; ++pass) {
+        again();
+        program.now([](WindowManager& wm) { wm.verifyLayoutRecovery(); });
+    }
+    again();
+    program.world.journal().setEnabled(true);
+    const std::size_t from = program.journalSize();
+    program.now([](WindowManager& wm) { wm.verifyLayoutRecovery(); });
+    const std::size_t axCalls = program.journalled(from, "ax.");
+    program.world.journal().setEnabled(false);
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        state.PauseTiming();
+        again();
+        state.ResumeTiming();
+        program.now([](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            wm.verifyLayoutRecovery();
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
+    }
+    program.now([&](WindowManager& wm) {
+        const auto& saved = wm.sessionLayout().checkpoint;
+        if (!saved.frozen.contains(key) || saved.pendingWindows.size() != static_cast<std::size_t>(windows))
+            state.SkipWithError("the Desktop was released");
+    });
+    state.counters["axCalls"] = static_cast<double>(axCalls);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(layout_recovery_bench::BM_VerifyFrozen)
+    ->Arg(5)
+    ->Arg(50)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PlacedElsewhere(benchmark::State& state) {
+    const int windows = static_cast<int>(state.range(0));
+    const int desktops = static_cast<int>(state.range(1));
+    SpreadProgram program(windows, desktops);
+    if (program.recorded() != static_cast<std::size_t>(windows)) state.SkipWithError("not every window is recorded");
+    freezeAsSlept(program);
+    // The shown Desktop's canvas holding every window of the display.
+    std::unique_ptr<Canvas> all;
+    program.now([&](WindowManager& wm) {
+        all = std::make_unique<Canvas>(wm.currentCanvases().front().first->key);
+        for (const auto& [key, canvas] : wm.model.canvases)
+            for (const auto& window : canvas->windows) all->windows.push_back(window);
+    });
+    std::size_t elsewhere = 0;
+    program.now([&](WindowManager& wm) { elsewhere = wm.windowsRecoveryPlacesElsewhere(*all).size(); });
+    if (elsewhere == 0) state.SkipWithError("no window is placed elsewhere");
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        program.now([&](WindowManager& wm) {
+            CALLGRIND_START_INSTRUMENTATION;
+            benchmark::DoNotOptimize(wm.windowsRecoveryPlacesElsewhere(*all));
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
+    }
+    program.now([&](WindowManager&) { all.reset(); });
+    state.counters["elsewhere"] = static_cast<double>(elsewhere);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(layout_recovery_bench::BM_PlacedElsewhere)
+    ->Args({50, 4})
+    ->Args({500, 16})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace layout_recovery_bench

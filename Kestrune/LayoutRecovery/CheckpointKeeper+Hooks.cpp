@@ -4,6 +4,9 @@
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include <algorithm>
+#include <vector>
+
 // What scrolling, the reconcile pass and tile hosting ask of recovery, so that
 // the checkpoint and the live model do not undo each other.
 
@@ -54,6 +57,16 @@ bool CheckpointKeeper::placesWindow(const std::string& display, SpaceId space, W
     if (const auto placed = recovery.recoveryPlacements.find(window);
         placed != recovery.recoveryPlacements.end() && placed->second > 1)
         return false;
+    // Past its sends, or once verification could not carry it through this
+    // generation (its identity unreadable, say), recovery does not take the
+    // window again until the next freeze: adoption must.
+    if (const auto moves = recovery.recoveryMoves.find(window);
+        moves != recovery.recoveryMoves.end() && moves->second >= 2)
+        return false;
+    const std::string reported = std::to_string(saved.generation) + ":window:" + std::to_string(window) + ":";
+    if (const auto after = recovery.recoveryReportedFailures.lower_bound(reported);
+        after != recovery.recoveryReportedFailures.end() && after->starts_with(reported))
+        return false;
     // Of several recorded canvases, the one of the lowest Desktop key.
     const auto holder = std::find_if(saved.canvases.begin(), saved.canvases.end(), [&](const auto& entry) {
         return std::any_of(entry.second.windows.begin(), entry.second.windows.end(),
@@ -71,16 +84,23 @@ std::set<WindowNumber> CheckpointKeeper::placedElsewhere(const Canvas& canvas) {
     const auto& recovery = manager_.recovery;
     if (recovery.applyingRecovery || !recovery.recoveryObservation) return {};
     const LayoutRecovery::Checkpoint& saved = checkpoint();
-    std::set<WindowNumber> live;
-    for (const auto& window : canvas.windows) live.insert(window->windowID);
-    std::set<WindowNumber> elsewhere;
+    // Sorted arrays, not trees: this runs for every canvas of every host-all pass.
+    std::vector<WindowNumber> live;
+    live.reserve(canvas.windows.size());
+    for (const auto& window : canvas.windows) live.push_back(window->windowID);
+    std::sort(live.begin(), live.end());
+    const auto isLive = [&](WindowNumber window) { return std::binary_search(live.begin(), live.end(), window); };
+    std::vector<WindowNumber> elsewhere;
+    const auto answer = [&] {
+        std::sort(elsewhere.begin(), elsewhere.end());
+        return std::set<WindowNumber>(elsewhere.begin(), elsewhere.end());
+    };
     for (const auto& [window, move] : recovery.recoveryUserMoves)
-        if (live.contains(window) &&
-            (move.desktop.display != canvas.key.displayUUID || move.desktop.id != canvas.key.spaceID))
-            elsewhere.insert(window);
-    bool anyPending = false;
-    for (WindowNumber window : live) anyPending = anyPending || saved.pendingWindows.contains(window);
-    if (!anyPending) return elsewhere;
+        if (isLive(window) && (move.desktop.display != canvas.key.displayUUID || move.desktop.id != canvas.key.spaceID))
+            elsewhere.push_back(window);
+    const bool anyPending =
+        std::any_of(live.begin(), live.end(), [&](WindowNumber window) { return saved.pendingWindows.contains(window); });
+    if (!anyPending) return answer();
     // Past its backoffs recovery neither sends nor places the window again
     // until the next freeze, and a move the user made wins over the record:
     // such a window is hosted where it is.
@@ -96,11 +116,11 @@ std::set<WindowNumber> CheckpointKeeper::placedElsewhere(const Canvas& canvas) {
         if (match == matched.end() || !verificationActs(saved, recovery, key, recorded, match->second)) continue;
         if (match->second.display == canvas.key.displayUUID && match->second.id == canvas.key.spaceID) continue;
         for (const auto& window : recorded.windows)
-            if (live.contains(window.id) && saved.pendingWindows.contains(window.id) && !givenUp(window.id) &&
+            if (isLive(window.id) && saved.pendingWindows.contains(window.id) && !givenUp(window.id) &&
                 !recovery.recoveryUserMoves.contains(window.id))
-                elsewhere.insert(window.id);
+                elsewhere.push_back(window.id);
     }
-    return elsewhere;
+    return answer();
 }
 
 }  // namespace kestrune

@@ -83,6 +83,8 @@ bool WindowManager::adoptNewWindow(const LiveEntry& entry, const ReconcilePassCo
     // The application dragging a tab adopts its new windows once, after release.
     if (tileHosting.tabDrag && tileHosting.tabDrag->pid == entry.app.pid) return false;
     if (entry.tileability == Tileability::deferred) return false;
+    // Layout recovery seats a window it is about to verify at its saved place.
+    if (recoveryPlacesWindow(context.display.uuid, context.spaceID, entry.wid)) return false;
     AXClient& ax = context_.axClient();
     const std::optional<Rect> frame = frameOnPassDisplay(entry, context);
     if (!frame) return false;

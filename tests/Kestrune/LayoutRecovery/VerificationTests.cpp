@@ -2,6 +2,7 @@
 
 #include "Kestrune/LayoutRecovery/RecoveryText.hpp"
 
+#include <algorithm>
 #include <functional>
 
 namespace kestrune {
@@ -157,6 +158,49 @@ TEST(LayoutRecoveryVerify, MinimisedWindowsWaitWithoutAReportAndAStaleFlagKeepsT
     stale.verify();
     EXPECT_TRUE(stale.logged("scope=window:11 reason=visibility-flags-pending"));
     EXPECT_TRUE(stale.checkpoint().frozen.contains(recoveryKeyA1));
+}
+
+TEST(LayoutRecoveryVerify, ANewWindowOfAFrozenDesktopIsLeftToVerificationUnlessItCannotVerifyIt) {
+    // As after a relaunch: the windows recorded on display A's Desktop 1 are managed nowhere yet.
+    const auto unmanage = [](SleptProgram& program) {
+        program.run([&](WindowManager&) {
+            program.one->windows.clear();
+            return true;
+        });
+    };
+    const auto reconcile = [](SleptProgram& program) {
+        return program.run([&](WindowManager& wm) {
+            wm.reconcile(program.one, *displayInfoForUUID(wm.context().displayModel(), recoveryA), nullptr, nullptr,
+                         nullptr, std::nullopt);
+            std::vector<WindowNumber> out;
+            for (const auto& window : program.one->windows) out.push_back(window->windowID);
+            std::sort(out.begin(), out.end());
+            return out;
+        });
+    };
+    {
+        SleptProgram program;
+        unmanage(program);
+        EXPECT_TRUE(reconcile(program).empty()) << "adoption leaves both to recovery";
+        program.verify();
+        EXPECT_EQ(reconcile(program), (std::vector<WindowNumber>{11, 12}));
+        EXPECT_TRUE(program.logged(program.released(recoveryKeyA1)));
+    }
+    {
+        // 11's reference is gone: verification can never read its identity.
+        SleptProgram program;
+        unmanage(program);
+        program.run([](WindowManager& wm) {
+            for (auto& window : wm.sessionLayout().checkpoint.canvases.at(recoveryKeyA1).windows)
+                if (window.id == 11) window.reference.clear();
+            return true;
+        });
+        EXPECT_TRUE(reconcile(program).empty()) << "held until verification has looked";
+        program.verify();
+        EXPECT_TRUE(program.logged("scope=window:11 reason=identity-or-AX-unknown"));
+        EXPECT_EQ(reconcile(program), (std::vector<WindowNumber>{11, 12})) << "11 is adopted, not left unmanaged";
+        EXPECT_TRUE(program.checkpoint().frozen.contains(recoveryKeyA1));
+    }
 }
 
 TEST(LayoutRecoveryVerify, ARecordedDesktopOnAnotherDisplayOrARemovedOneWaits) {
