@@ -1,6 +1,12 @@
 #include "tests/Kestrune/HostLifecycle/HostCleanupFixture.hpp"
+#include "tests/Kestrune/ZoomOverview/ZoomStripFixture.hpp"
+
+#include "Kestrune/Overlays/DragDestinationCue.hpp"
+#include "Kestrune/ZoomOverview/ZoomInputPanel.hpp"
+#include "Kestrune/ZoomOverview/ZoomOverlayPanel.hpp"
 
 #include <gtest/gtest.h>
+
 
 // The orphan tile-host pass: what it adopts, what it leaves alone, and its
 // retry schedule, on the virtual clock.
@@ -147,6 +153,62 @@ TEST(OrphanTileHostPass, WhatTheDeadInstanceLeftCannotBreakItOrItsLog) {
     program.world.advance(5);
     EXPECT_TRUE(program.names().empty());
     EXPECT_FALSE(program.hosting().tileHostFailed);
+}
+
+// In a running program the pass runs again and again: what it clears as an
+// earlier launch's leftovers must never be a Space this process still uses.
+TEST(OrphanTileHostPass, TheLeftoverStepSparesTheZoomOverlayAndTheDragCueStillInUse) {
+    ZoomStrip program;
+    const auto pass = [&] {
+        program.now([](WindowManager& wm) {
+            wm.adoptOrphanTileHosts(false);
+            return true;
+        });
+    };
+    const auto cueSpace = [&] {
+        for (const auto& [id, container] : program.world.state().containers)
+            if (container.name == DragDestinationCue::spaceName() && !container.destroying) return true;
+        return false;
+    };
+    // A drag's cue went on its stage and was hidden at the drop: the stage
+    // stays for the next drag.
+    program.now([](WindowManager& wm) {
+        wm.dragCue().present("Move to B", 77, 0.6f, std::nullopt, Rect{200, 100, 400, 300});
+        wm.dragCue().hide();
+        return true;
+    });
+    ASSERT_TRUE(cueSpace());
+
+    ASSERT_TRUE(program.enter());
+    pass();
+    EXPECT_TRUE(program.overlaySpaceExists()) << "the open overview's";
+
+    // A toggle's exit waits for the keys still down; the overlay is still up.
+    constexpr std::uint16_t key = 0;
+    program.world.keyDown(key);
+    const auto overlay = program.now([](WindowManager& wm) {
+        auto panel = wm.zoom->overlay;
+        panel->input->heldKeys = {key};
+        wm.exitZoom("toggle");
+        return panel;
+    });
+    program.resuspend();
+    ASSERT_FALSE(program.open());
+    pass();
+    EXPECT_TRUE(program.overlaySpaceExists()) << "the exit still owns it";
+    EXPECT_FALSE(program.logged("zoom: destroyed a stale overlay Space"));
+    // Released, the exit ends and keeps its overlay for the next opening.
+    program.world.keyUp(key);
+    program.now([&](WindowManager&) {
+        overlay->input->handleKeyUp(key);
+        return true;
+    });
+    program.resuspend();
+    ASSERT_TRUE(program.now([](WindowManager& wm) { return wm.zoomOverview.keptZoomOverlay.has_value(); }));
+    pass();
+    EXPECT_TRUE(program.overlaySpaceExists()) << "kept for reuse";
+    EXPECT_FALSE(program.logged("zoom: destroyed a stale overlay Space"));
+    EXPECT_TRUE(cueSpace()) << "the staged cue's";
 }
 
 }  // namespace
