@@ -1,12 +1,15 @@
 #include "tests/Kestrune/HostLifecycle/HostCleanupFixture.hpp"
 #include "tests/Kestrune/ZoomOverview/ZoomStripFixture.hpp"
 
+#include "Kestrune/HostLifecycle/OrphanTileHostCleanup.hpp"
 #include "Kestrune/Overlays/DragDestinationCue.hpp"
 #include "Kestrune/ZoomOverview/ZoomInputPanel.hpp"
 #include "Kestrune/ZoomOverview/ZoomOverlayPanel.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 
 // The orphan tile-host pass: what it adopts, what it leaves alone, and its
 // retry schedule, on the virtual clock.
@@ -153,6 +156,45 @@ TEST(OrphanTileHostPass, WhatTheDeadInstanceLeftCannotBreakItOrItsLog) {
     program.world.advance(5);
     EXPECT_TRUE(program.names().empty());
     EXPECT_FALSE(program.hosting().tileHostFailed);
+}
+
+// A name the ledger keeps that no live host has makes each of these ask for
+// a pass a second later.
+TEST(OrphanTileHostPass, TheRefreshAForgottenHostAndDesktopAndDisplayChangesAskForAPass) {
+    struct Row {
+        const char* what;
+        std::function<void(WindowManager&)> trigger;
+    };
+    const Row rows[] = {
+        {"refresh", [](WindowManager& wm) { wm.refresh(false, false, std::nullopt); }},
+        {"forgotten host", [](WindowManager& wm) { wm.forgetTileHost(11, "test"); }},
+        {"active Desktop", [](WindowManager& wm) { wm.activeDesktopChanged(); }},
+        {"displays", [](WindowManager& wm) { wm.displaysChanged(); }},
+    };
+    for (const Row& row : rows) {
+        CleanupProgram program;
+        program.run([](WindowManager& wm) {
+            wm.refresh(true, false, std::nullopt);
+            return true;
+        });
+        ASSERT_TRUE(program.now([](WindowManager& wm) { return wm.model.tileHosts.host(11).has_value(); }))
+            << row.what;
+        // A destruction submitted earlier, its Space gone by now.
+        const std::string stale = hostPrefix + "unconfirmed";
+        program.now([&](WindowManager& wm) {
+            wm.tileHosting.tilePendingDestruction[stale] = 999;
+            return wm.ownedTileHostLedger().recordOwnedTileHost(stale, std::string(hostDisplay), 1, 0, 501);
+        });
+        ASSERT_FALSE(program.hosting().tileCleanupRetry) << row.what;
+        program.now([&](WindowManager& wm) {
+            row.trigger(wm);
+            return true;
+        });
+        EXPECT_TRUE(program.hosting().tileCleanupRetry) << row.what;
+        program.world.advance(OrphanTileHostCleanup::guardRetrySeconds + 0.5);
+        const auto names = program.names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), stale), 0) << row.what << ": found gone";
+    }
 }
 
 // In a running program the pass runs again and again: what it clears as an
