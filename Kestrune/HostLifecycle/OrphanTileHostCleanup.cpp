@@ -167,7 +167,9 @@ void OrphanTileHostCleanup::adoptOrphanTileHosts(bool forceScratchpadCleanup) {
     // 15.
     const bool everyVerdictTrue =
         std::all_of(verdicts.begin(), verdicts.end(), [](std::optional<bool> v) { return v == std::optional(true); });
-    manager_.setTileHostFailed(everyVerdictTrue ? !spaces : true);
+    // A refused creation is not undone here: the pass also follows refreshes,
+    // and hosting would be retried, and refused, every second or so.
+    manager_.setTileHostFailed(hosting.tileHostCreateRefused || (everyVerdictTrue ? !spaces : true));
 
     // 16. The next retry.
     if (unresolved == 0 && spaces) {

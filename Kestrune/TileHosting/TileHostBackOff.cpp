@@ -148,6 +148,8 @@ void TileHostBackOff::forgetTileHost(WindowNumber window, std::string_view reaso
         manager_.backOffUnconfirmedPlacement(window, "forget release");
     }
     if (zoned) manager_.publishEdgeZones();
+    // A destruction submitted here is confirmed, and leaves the ledger, only by the orphan pass.
+    manager_.ensureOrphanCleanupScheduled();
 }
 
 bool TileHostBackOff::hasPointerZone(WindowNumber window) const {

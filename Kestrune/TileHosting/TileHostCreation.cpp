@@ -36,6 +36,7 @@ std::optional<SpaceId> TileHostCreation::createHostSpace(const std::string& name
     // A Space refused while the session is away is not held against hosting.
     manager_.startup.sessionActiveCache.reset();
     if (!manager_.isSessionActive()) return std::nullopt;
+    manager_.tileHosting.tileHostCreateRefused = true;
     manager_.setTileHostFailed(true);
     manager_.pauseSpaceHosting(key, "space create");
     // The name stays recorded: should the Space exist after all, the orphan

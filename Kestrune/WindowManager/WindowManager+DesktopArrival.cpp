@@ -29,6 +29,7 @@ void WindowManager::activeDesktopChanged() {
     dragCue().hide();
     hideResizeTint();
     persistOwnedTileHostNames();
+    ensureOrphanCleanupScheduled();
     scheduleStackChromeAudit("space-change", 1.0, 40);
     exitZoom("space change");
     removeAllStackChrome();

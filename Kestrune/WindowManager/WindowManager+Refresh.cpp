@@ -192,6 +192,7 @@ void WindowManager::refresh(bool tilesNew, bool syncsFocus, DisplayScope scope) 
     processPendingCreates();
     if (!(navHeal && !anyApplied)) scheduleContentRefresh(0.45);
     schedulePrewarm(0.5);
+    ensureOrphanCleanupScheduled();
     publishMenuBarState();
     if (const auto& limelight = collaborators.limelight) {
         limelight->pruneAnchors();

@@ -71,6 +71,7 @@ void WindowManager::displaysChanged() {
     endAllDesktopTransitions();
     releaseVanishedTileHosts();
     persistOwnedTileHostNames();
+    ensureOrphanCleanupScheduled();
     rekeyCanvases();
     // Sizes accepted on the old geometry prove nothing on the new one.
     tileHosting.tileSizeAccepted.clear();

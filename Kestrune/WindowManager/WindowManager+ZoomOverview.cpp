@@ -25,7 +25,8 @@ std::string zoomOverlaySpaceName() { return std::string(UserDefaultsSuites::stan
 }  // namespace
 
 void WindowManager::destroyStaleZoomOverlaySpace() {
-    if (zoom || zoomOverview.keptZoomOverlay) return;
+    // An exit waiting for the keys to be released still shows its overlay.
+    if (zoom || zoomOverview.keptZoomOverlay || zoomOverview.activation.zoomKeyReleaseFinish) return;
     SpaceMover& mover = context_.spaceMover();
     if (!mover.queryGate()) return;
     const auto found = mover.performWithName(bridgedClass::withName, zoomOverlaySpaceName());

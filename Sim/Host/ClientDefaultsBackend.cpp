@@ -14,7 +14,13 @@ DefaultsDomainValues ClientDefaultsBackend::load(const std::string& domain) {
     PlatformCall call(world_, caller_, "defaults.load", [&] { return domainSubject(domain); });
     auto values = world_.programDefaults(domain);
     if (call.journalled()) call.finish({quotedText(domain)}, std::to_string(values.size()) + " keys");
+    seen_.insert_or_assign(domain, values);
     return values;
+}
+
+DefaultsChange ClientDefaultsBackend::changeOf(const std::string& domain, const DefaultsDomainValues& values) const {
+    const auto seen = seen_.find(domain);
+    return DefaultsChange::between(seen == seen_.end() ? DefaultsDomainValues{} : seen->second, values);
 }
 
 bool ClientDefaultsBackend::save(const std::string& domain, const DefaultsDomainValues& values) {
@@ -35,8 +41,11 @@ void ClientDefaultsBackend::postChange() {
 
 bool ClientDefaultsBackend::store(const std::string& domain, const DefaultsDomainValues& values) {
     PlatformCall call(world_, caller_, "defaults.save", [&] { return domainSubject(domain); });
-    const bool refused = call.hit(FaultEffectKind::error) || !world_.saveClientDefaults(caller_.pid, domain, values);
+    const bool refused =
+        call.hit(FaultEffectKind::error) || !world_.saveClientDefaults(caller_.pid, domain, changeOf(domain, values));
     if (call.journalled()) call.finish({quotedText(domain)}, refused ? "false" : "true");
+    // A refused change is still owed: the next save hands it over again.
+    if (!refused) seen_.insert_or_assign(domain, values);
     return !refused;
 }
 
@@ -50,8 +59,10 @@ bool ClientDefaultsBackend::synchronize(const std::string& domain, const Default
     if (refused) return false;
     // What the store holds is written now, whatever the World's durability.
     PlatformCall call(world_, caller_, "defaults.save", [&] { return domainSubject(domain); });
-    const bool saved = !call.hit(FaultEffectKind::error) && world_.synchronizeClientDefaults(caller_.pid, domain, values);
+    const bool saved = !call.hit(FaultEffectKind::error) &&
+                       world_.synchronizeClientDefaults(caller_.pid, domain, changeOf(domain, values));
     if (call.journalled()) call.finish({quotedText(domain)}, saved ? "true" : "false");
+    if (saved) seen_.insert_or_assign(domain, values);
     return saved;
 }
 

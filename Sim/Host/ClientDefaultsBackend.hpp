@@ -10,7 +10,11 @@
 #include "Platform/Defaults/DefaultsBackend.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Sim/Host/PlatformCall.hpp"
+#include "Sim/World/DefaultsChange.hpp"
 #include "Sim/World/World.hpp"
+
+#include <map>
+#include <string>
 
 namespace kestrune::sim {
 
@@ -29,6 +33,12 @@ public:
 private:
     bool store(const std::string& domain, const DefaultsDomainValues& values);
     void postChange();
+    /// What the store changed since it last loaded or stored the domain.
+    DefaultsChange changeOf(const std::string& domain, const DefaultsDomainValues& values) const;
+
+    /// Each domain as this client last loaded or stored it: its saves hand
+    /// the World only what changed since, key by key.
+    std::map<std::string, DefaultsDomainValues, std::less<>> seen_;
 
     World& world_;
     Caller caller_;

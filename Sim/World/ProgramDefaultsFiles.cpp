@@ -86,6 +86,15 @@ bool ProgramDefaultsFiles::save(const std::string& domain, const DefaultsDomainV
     return true;
 }
 
+bool ProgramDefaultsFiles::apply(const std::string& domain, const DefaultsChange& change) {
+    if (!DefaultsDomainName::isSafe(domain)) return false;
+    std::lock_guard lock(mutex_);
+    auto found = domains_.find(domain);
+    if (found == domains_.end()) found = domains_.emplace(domain, Domain{files_.load(domain), true}).first;
+    if (change.applyTo(found->second.values)) found->second.behind = true;
+    return true;
+}
+
 bool ProgramDefaultsFiles::flush() {
     std::lock_guard lock(mutex_);
     bool all = true;

@@ -9,6 +9,7 @@
 // format the program uses on a real machine, or at an explicit flush.
 
 #include "Platform/Defaults/DefaultsBackend.hpp"
+#include "Sim/World/DefaultsChange.hpp"
 
 #include <map>
 #include <mutex>
@@ -33,6 +34,9 @@ public:
     /// Any thread. Keeps the values as the domain's; a save of what the
     /// domain already holds changes nothing and leaves its file as it is.
     bool save(const std::string& domain, const DefaultsDomainValues& values);
+    /// Any thread. Changes the domain as it is now by `change`, key by key;
+    /// false as save.
+    bool apply(const std::string& domain, const DefaultsChange& change);
     /// Any thread. Writes every domain whose file is behind; false when one
     /// could not be written (it stays behind and is tried again later).
     bool flush();

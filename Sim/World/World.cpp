@@ -85,7 +85,7 @@ void World::disconnect(Pid pid, ClientEnding ending) {
         // A quitting store flushes what it holds; a crash loses it.
         if (auto held = unsynchronisedDefaults_.find(pid); held != unsynchronisedDefaults_.end()) {
             if (ending == ClientEnding::quit)
-                for (const auto& [domain, values] : held->second) setProgramDefaults(domain, values);
+                for (const auto& [domain, change] : held->second) programDefaults_.apply(domain, change);
             unsynchronisedDefaults_.erase(held);
         }
         scheduler_.endLane(it->lane);
@@ -143,18 +143,24 @@ bool World::setProgramDefaults(const std::string& domain, const DefaultsDomainVa
     return programDefaults_.save(domain, values);
 }
 
-bool World::saveClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values) {
-    if (knobs_.durability == Durability::onSet) return setProgramDefaults(domain, values);
+bool World::saveClientDefaults(Pid pid, const std::string& domain, const DefaultsChange& change) {
+    if (knobs_.durability == Durability::onSet) return programDefaults_.apply(domain, change);
     // A name no file can have is refused now, as it would be at the write.
     if (!DefaultsDomainName::isSafe(domain)) return false;
-    unsynchronisedDefaults_[pid][domain] = values;
+    unsynchronisedDefaults_[pid][domain].merge(change);
     return true;
 }
 
-bool World::synchronizeClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values) {
-    if (auto held = unsynchronisedDefaults_.find(pid); held != unsynchronisedDefaults_.end())
-        held->second.erase(domain);
-    return setProgramDefaults(domain, values);
+bool World::synchronizeClientDefaults(Pid pid, const std::string& domain, const DefaultsChange& change) {
+    DefaultsChange owed;
+    if (auto held = unsynchronisedDefaults_.find(pid); held != unsynchronisedDefaults_.end()) {
+        if (const auto found = held->second.find(domain); found != held->second.end()) {
+            owed = std::move(found->second);
+            held->second.erase(found);
+        }
+    }
+    owed.merge(change);
+    return programDefaults_.apply(domain, owed);
 }
 
 bool World::holdsClientDefaults(Pid pid, const std::string& domain) const {

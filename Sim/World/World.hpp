@@ -24,6 +24,7 @@
 #include "Sim/Scenario/Scenario.hpp"
 #include "Sim/Scheduler/Scheduler.hpp"
 #include "Sim/World/ClientSetup.hpp"
+#include "Sim/World/DefaultsChange.hpp"
 #include "Sim/World/Journal.hpp"
 #include "Sim/World/Knobs.hpp"
 #include "Sim/World/ProgramDefaultsFiles.hpp"
@@ -147,12 +148,13 @@ public:
     /// Whether a process of this World has saved the program domain (its
     /// standard store or a suite it keeps). Any thread.
     bool keepsProgramDefaults(const std::string& domain) const { return programDefaults_.holds(domain); }
-    /// A client's save of its own domain under knob `durability`: at once
+    /// A client's save of what it changed in its own domain, key by key as
+    /// a preferences daemon takes it, under knob `durability`: at once
     /// ("on-set"), or held for the client until it synchronises or quits
     /// ("on-synchronize"); false as setProgramDefaults.
-    bool saveClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values);
-    /// A client's synchronize: what it holds of the domain is written now.
-    bool synchronizeClientDefaults(Pid pid, const std::string& domain, const DefaultsDomainValues& values);
+    bool saveClientDefaults(Pid pid, const std::string& domain, const DefaultsChange& change);
+    /// A client's synchronize: what it holds of the domain, and `change`, are written now.
+    bool synchronizeClientDefaults(Pid pid, const std::string& domain, const DefaultsChange& change);
     /// Whether a client's saves of the domain wait for its synchronize.
     bool holdsClientDefaults(Pid pid, const std::string& domain) const;
 
@@ -1100,7 +1102,7 @@ private:
     std::chrono::seconds wallJump_{0};
     mutable ProgramDefaultsFiles programDefaults_;
     /// Under "on-synchronize": each client's saves not yet synchronised, by domain.
-    std::map<Pid, std::map<std::string, DefaultsDomainValues>> unsynchronisedDefaults_;
+    std::map<Pid, std::map<std::string, DefaultsChange>> unsynchronisedDefaults_;
     ElementTable elements_;
     AXObservers axObservers_;
     /// Where window() last found each window: (app index, window index), checked on use.

@@ -52,6 +52,9 @@ struct TileHostingState {
     std::int64_t pausedReleaseAttempts = 0;
     /// Hosting is off for the session, and the host-based features with it.
     bool tileHostFailed = false;
+    /// The window server refused a host Space this run: hosting stays off
+    /// for the rest of it, whatever a later orphan pass finds.
+    bool tileHostCreateRefused = false;
     std::set<WindowNumber> tileSizeChecks;
     std::set<WindowNumber> tileSizeRefused;
     std::map<WindowNumber, Size> tileSizeAccepted;

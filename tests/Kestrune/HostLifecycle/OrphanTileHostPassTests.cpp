@@ -1,6 +1,15 @@
 #include "tests/Kestrune/HostLifecycle/HostCleanupFixture.hpp"
+#include "tests/Kestrune/ZoomOverview/ZoomStripFixture.hpp"
+
+#include "Kestrune/HostLifecycle/OrphanTileHostCleanup.hpp"
+#include "Kestrune/Overlays/DragDestinationCue.hpp"
+#include "Kestrune/ZoomOverview/ZoomInputPanel.hpp"
+#include "Kestrune/ZoomOverview/ZoomOverlayPanel.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 // The orphan tile-host pass: what it adopts, what it leaves alone, and its
 // retry schedule, on the virtual clock.
@@ -147,6 +156,101 @@ TEST(OrphanTileHostPass, WhatTheDeadInstanceLeftCannotBreakItOrItsLog) {
     program.world.advance(5);
     EXPECT_TRUE(program.names().empty());
     EXPECT_FALSE(program.hosting().tileHostFailed);
+}
+
+// A name the ledger keeps that no live host has makes each of these ask for
+// a pass a second later.
+TEST(OrphanTileHostPass, TheRefreshAForgottenHostAndDesktopAndDisplayChangesAskForAPass) {
+    struct Row {
+        const char* what;
+        std::function<void(WindowManager&)> trigger;
+    };
+    const Row rows[] = {
+        {"refresh", [](WindowManager& wm) { wm.refresh(false, false, std::nullopt); }},
+        {"forgotten host", [](WindowManager& wm) { wm.forgetTileHost(11, "test"); }},
+        {"active Desktop", [](WindowManager& wm) { wm.activeDesktopChanged(); }},
+        {"displays", [](WindowManager& wm) { wm.displaysChanged(); }},
+    };
+    for (const Row& row : rows) {
+        CleanupProgram program;
+        program.run([](WindowManager& wm) {
+            wm.refresh(true, false, std::nullopt);
+            return true;
+        });
+        ASSERT_TRUE(program.now([](WindowManager& wm) { return wm.model.tileHosts.host(11).has_value(); }))
+            << row.what;
+        // A destruction submitted earlier, its Space gone by now.
+        const std::string stale = hostPrefix + "unconfirmed";
+        program.now([&](WindowManager& wm) {
+            wm.tileHosting.tilePendingDestruction[stale] = 999;
+            return wm.ownedTileHostLedger().recordOwnedTileHost(stale, std::string(hostDisplay), 1, 0, 501);
+        });
+        ASSERT_FALSE(program.hosting().tileCleanupRetry) << row.what;
+        program.now([&](WindowManager& wm) {
+            row.trigger(wm);
+            return true;
+        });
+        EXPECT_TRUE(program.hosting().tileCleanupRetry) << row.what;
+        program.world.advance(OrphanTileHostCleanup::guardRetrySeconds + 0.5);
+        const auto names = program.names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), stale), 0) << row.what << ": found gone";
+    }
+}
+
+// In a running program the pass runs again and again: what it clears as an
+// earlier launch's leftovers must never be a Space this process still uses.
+TEST(OrphanTileHostPass, TheLeftoverStepSparesTheZoomOverlayAndTheDragCueStillInUse) {
+    ZoomStrip program;
+    const auto pass = [&] {
+        program.now([](WindowManager& wm) {
+            wm.adoptOrphanTileHosts(false);
+            return true;
+        });
+    };
+    const auto cueSpace = [&] {
+        for (const auto& [id, container] : program.world.state().containers)
+            if (container.name == DragDestinationCue::spaceName() && !container.destroying) return true;
+        return false;
+    };
+    // A drag's cue went on its stage and was hidden at the drop: the stage
+    // stays for the next drag.
+    program.now([](WindowManager& wm) {
+        wm.dragCue().present("Move to B", 77, 0.6f, std::nullopt, Rect{200, 100, 400, 300});
+        wm.dragCue().hide();
+        return true;
+    });
+    ASSERT_TRUE(cueSpace());
+
+    ASSERT_TRUE(program.enter());
+    pass();
+    EXPECT_TRUE(program.overlaySpaceExists()) << "the open overview's";
+
+    // A toggle's exit waits for the keys still down; the overlay is still up.
+    constexpr std::uint16_t key = 0;
+    program.world.keyDown(key);
+    const auto overlay = program.now([](WindowManager& wm) {
+        auto panel = wm.zoom->overlay;
+        panel->input->heldKeys = {key};
+        wm.exitZoom("toggle");
+        return panel;
+    });
+    program.resuspend();
+    ASSERT_FALSE(program.open());
+    pass();
+    EXPECT_TRUE(program.overlaySpaceExists()) << "the exit still owns it";
+    EXPECT_FALSE(program.logged("zoom: destroyed a stale overlay Space"));
+    // Released, the exit ends and keeps its overlay for the next opening.
+    program.world.keyUp(key);
+    program.now([&](WindowManager&) {
+        overlay->input->handleKeyUp(key);
+        return true;
+    });
+    program.resuspend();
+    ASSERT_TRUE(program.now([](WindowManager& wm) { return wm.zoomOverview.keptZoomOverlay.has_value(); }));
+    pass();
+    EXPECT_TRUE(program.overlaySpaceExists()) << "kept for reuse";
+    EXPECT_FALSE(program.logged("zoom: destroyed a stale overlay Space"));
+    EXPECT_TRUE(cueSpace()) << "the staged cue's";
 }
 
 }  // namespace

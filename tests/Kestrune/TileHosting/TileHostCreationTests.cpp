@@ -104,7 +104,7 @@ TEST(TileHostCreation, ARefusedSpaceWhileTheScreenIsLockedCostsHostingNothing) {
     EXPECT_EQ(program.ledgerNames(), std::vector<std::string>{"org.kestrune.Kestrune.tile-host.A"});
 }
 
-TEST(TileHostCreation, ASpaceThatCannotBeMadeSwitchesHostingOffAndKeepsItsName) {
+TEST(TileHostCreation, ASpaceThatCannotBeMadeSwitchesHostingOffForTheRunAndKeepsItsNameForTheCleanup) {
     struct Case {
         const char* name;
         std::string hostName;
@@ -121,14 +121,24 @@ TEST(TileHostCreation, ASpaceThatCannotBeMadeSwitchesHostingOffAndKeepsItsName) 
         CreationProgram program;
         if (c.refuse)
             program.addFault(axFault("bridge.performSync", {{"class", "SLSBridgedSpaceCreateOperation"}}, "refuse:reported"));
-        EXPECT_EQ(program.create(c.hostName, c.frame), std::nullopt) << c.name;
+        EXPECT_EQ(program.now([&](WindowManager& wm) {
+            return wm.createHostSpace(c.hostName, *program.canvas->windows[0], *program.canvas, c.frame);
+        }),
+                  std::nullopt)
+            << c.name;
+        EXPECT_EQ(program.now([](WindowManager& wm) { return wm.ownedTileHostLedger().names(); }),
+                  std::vector<std::string>{c.hostName})
+            << c.name;
+        // The orphan pass the next refresh asks for finds no Space of that
+        // name and lets it go; hosting stays off.
+        program.world.advance(5);
         EXPECT_TRUE(program.failed()) << c.name;
         EXPECT_EQ(program.told, std::vector<bool>{false}) << c.name;
         EXPECT_EQ(program.backOffsLogged("pauseSpaceHosting"),
                   std::vector<std::string>{"pauseSpaceHosting 1 space create"})
             << c.name;
         EXPECT_EQ(program.loggedCount("tileHost: create failed; cleanup name retained"), 1u) << c.name;
-        EXPECT_EQ(program.ledgerNames(), std::vector<std::string>{c.hostName}) << c.name;
+        EXPECT_TRUE(program.ledgerNames().empty()) << c.name;
         EXPECT_TRUE(program.world.state().containers.empty()) << c.name;
         EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.isHostedCanvas(*program.canvas); })) << c.name;
     }

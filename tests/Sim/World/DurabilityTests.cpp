@@ -60,6 +60,51 @@ TEST(Durability, AnUnsynchronisedWriteDiesWithACrashOnlyUnderOnSynchronize) {
     }
 }
 
+// As with a preferences daemon, a process's writes reach the domain key by
+// key: what another writer set meanwhile (a `defaults write`, another process)
+// stays unless the process changed that key too.
+TEST(Durability, AProcessWritesOnlyTheKeysItChangedOverWhatOthersWroteMeanwhile) {
+    for (const Durability durability : {Durability::onSet, Durability::onSynchronize}) {
+        World world(durabilityScenario());
+        world.knobs().durability = durability;
+        world.setProgramDefaults("org.kestrune.Kestrune", {{"gone", PlistValue(std::int64_t{1})},
+                                                           {"shared", PlistValue(std::int64_t{1})}});
+        auto writer = std::make_unique<LocalHost>(world, ClientSetup{});
+        onLane(*writer, [&] { return writer->defaults().userDefaults().standard()->object("gone").has_value(); });
+        // Written behind the running process's back.
+        DefaultsDomainValues outside = world.programDefaults("org.kestrune.Kestrune");
+        outside["labsScratchpadEnabled"] = PlistValue(true);
+        outside["shared"] = PlistValue(std::int64_t{2});
+        world.setProgramDefaults("org.kestrune.Kestrune", outside);
+        onLane(*writer, [&] {
+            auto standard = writer->defaults().userDefaults().standard();
+            standard->setObject("own", PlistValue(std::int64_t{3}));
+            standard->removeObject("gone");
+            return true;
+        });
+        writer->disconnect(ClientEnding::quit);
+        const char* name = durability == Durability::onSet ? "on-set" : "on-synchronize";
+        EXPECT_EQ(readByAnotherProcess(world, "labsScratchpadEnabled"), PlistValue(true)) << name;
+        EXPECT_EQ(readByAnotherProcess(world, "shared"), PlistValue(std::int64_t{2})) << name << ": not the process's";
+        EXPECT_EQ(readByAnotherProcess(world, "own"), PlistValue(std::int64_t{3})) << name;
+        EXPECT_FALSE(readByAnotherProcess(world, "gone")) << name;
+    }
+    // A refused save is owed: the next one hands its key over too.
+    World world(durabilityScenario());
+    world.setProgramDefaults("org.kestrune.Kestrune", {{"kept", PlistValue(std::int64_t{1})}});
+    LocalHost writer(world, ClientSetup{});
+    ASSERT_TRUE(world.addFault(FaultRecord{"defaults.save", {}, FaultEffect::of(FaultEffectKind::error), 1, 0, std::nullopt}));
+    onLane(writer, [&] {
+        auto standard = writer.defaults().userDefaults().standard();
+        standard->setObject("first", PlistValue(std::int64_t{1}));
+        standard->setObject("second", PlistValue(std::int64_t{2}));
+        return true;
+    });
+    EXPECT_EQ(readByAnotherProcess(world, "first"), PlistValue(std::int64_t{1}));
+    EXPECT_EQ(readByAnotherProcess(world, "second"), PlistValue(std::int64_t{2}));
+    EXPECT_EQ(readByAnotherProcess(world, "kept"), PlistValue(std::int64_t{1}));
+}
+
 TEST(Durability, TheKnobIsReadFromAScenario) {
     Knobs knobs;
     ASSERT_TRUE(knobs.apply(JSONValue(JSONObject{{"durability", JSONValue("on-synchronize")}}), "knobs"));
