@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kestrune {
 
@@ -15,8 +16,19 @@ std::shared_ptr<StripResizeEdge::State> StripResizeEdge::States::at(const std::s
 }
 
 void StripResizeEdge::States::sweep() {
-    std::erase_if(states_, [&](const auto& entry) { return !used_.contains(entry.first); });
+    std::vector<std::function<void(bool)>> untold;
+    std::erase_if(states_, [&](const auto& entry) {
+        if (used_.contains(entry.first)) return false;
+        // A drag's cancel ends the hover of a handle that goes mid-drag.
+        State& gone = *entry.second;
+        if (gone.hot && !gone.dragging && !gone.stripDragging && gone.hover) {
+            gone.hot = false;
+            untold.push_back(gone.hover);
+        }
+        return true;
+    });
     used_.clear();
+    for (const auto& hover : untold) hover(false);
 }
 
 double StripResizeEdge::hintOpacity(const State& state) {
@@ -47,6 +59,7 @@ ViewNode StripResizeEdge::apply(ViewNode content, Size size, const std::string& 
     edge.cursor = horizontal ? CursorKind::resizeLeftRight : CursorKind::resizeUpDown;
     edge.accessibility.hidden = true;
     const auto hover = onHoverChange;
+    state->hover = hover;
     // Every hover update over the band tells again; leaving tells only outside a resize.
     edge.onMove = [state, hover](Point, double) {
         state->hot = true;

@@ -41,10 +41,14 @@ struct StripResizeEdge {
         bool hot = false;
         bool dragging = false;
         bool stripDragging = false;
+        /// The last owner's hover callback, told by `sweep` when the
+        /// handle leaves while only hovered.
+        std::function<void(bool)> hover;
     };
 
     /// The handles' states by node id; those not asked for since the last
-    /// `sweep` are dropped by it.
+    /// `sweep` are dropped by it, a hovered one that no drag holds after its
+    /// hover end (the panel tells none to a node that left it).
     class States {
     public:
         std::shared_ptr<State> at(const std::string& id);

@@ -136,5 +136,33 @@ TEST(MinimapGestureCancel, HidingThePanelMidResizeCancelsTheEdgeOnce) {
     EXPECT_TRUE(s.callsLike("resize").empty());
 }
 
+// A handle that leaves with its picture while the pointer only rests on it
+// gets no hover end from the panel: it tells its owner itself, so no resize
+// pointer is asked for once the pointer moves on.
+TEST(MinimapGestureCancel, AHandleThatGoesWhileOnlyHoveredEndsItsHover) {
+    struct Case {
+        const char* name;
+        std::function<Point(const MinimapLaneScene&)> at;
+        std::function<void(MinimapState&)> change;
+        bool MinimapModel::*hovered;
+    };
+    const std::vector<Case> cases{
+        {"a tile edge on a desktop switch", firstTileEdge, switchToDesktopOfAsMany, &MinimapModel::resizeEdgeHovered},
+        {"a tile edge whose window closed", firstTileEdge, closeResizedWindow, &MinimapModel::resizeEdgeHovered},
+        {"a lane handle whose lane went", laneAHandle, dropLaneA, &MinimapModel::laneHeightHovered},
+        {"a lane handle of renamed lanes", laneAHandle, renameLaneA, &MinimapModel::laneHeightHovered},
+    };
+    for (const Case& c : cases) {
+        MinimapLaneScene s;
+        s.event(Kind::moved, c.at(s));
+        ASSERT_TRUE(s.model.*c.hovered) << c.name;
+        s.model.editState(c.change);
+        s.rebuild();
+        s.event(Kind::exited, {-10, -10});
+        EXPECT_FALSE(s.model.*c.hovered) << c.name;
+        EXPECT_FALSE(s.model.resizeEdgeHovered || s.model.laneHeightHovered) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kestrune

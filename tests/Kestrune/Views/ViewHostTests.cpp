@@ -1,4 +1,5 @@
 #include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewImage.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
 
 #include <cairo.h>
@@ -286,6 +287,35 @@ TEST(ViewHostShapes, CirclesTapLocationsAndAScrollViewThatGivesWay) {
     EXPECT_DOUBLE_EQ(host.scrollOffset("scroller"), 160) << "held to the content's end";
     EXPECT_DOUBLE_EQ(host.find("content")->frame.minX(), -160);
     EXPECT_FALSE(host.scroll({Point{150, 10}, 0, 3, false}));
+}
+
+// An image's premultiplied RGBA rows, padded or not, become ARGB words once
+// for as long as the image lives; one without pixels draws nothing.
+TEST(ViewImageCache, RowsBecomeARGBWordsOnceAndAnImageWithoutPixelsDrawsNothing) {
+    ViewImageCache cache;
+    Image image;
+    image.size = Size{2, 2};
+    image.pixelWidth = 2;
+    image.pixelHeight = 2;
+    image.bytesPerRow = 12;  // 4 bytes of padding after each row
+    image.pixels = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{
+        10, 20, 30, 128, 255, 0, 0, 255, 9, 9, 9, 9,  //
+        0, 0, 0, 0, 1, 2, 3, 4, 9, 9, 9, 9});
+    const ViewNode node = cache.node(image, Size{20, 10});
+    ASSERT_TRUE(node.image);
+    EXPECT_EQ(*node.image, (std::vector<std::uint32_t>{0x800A141Eu, 0xFFFF0000u, 0u, 0x04010203u}));
+    EXPECT_EQ(node.imageWidth, 2);
+    EXPECT_EQ(node.imageHeight, 2);
+    EXPECT_EQ(node.fixedWidth, std::optional<double>(20));
+    const Image copy = image;
+    EXPECT_EQ(cache.node(copy, Size{4, 4}).image, node.image) << "converted once";
+
+    Image empty = image;
+    empty.pixels.reset();
+    EXPECT_FALSE(cache.node(empty, Size{4, 4}).image);
+    Image shortRows = image;
+    shortRows.bytesPerRow = 7;
+    EXPECT_FALSE(cache.node(shortRows, Size{4, 4}).image) << "rows narrower than the width";
 }
 
 }  // namespace
