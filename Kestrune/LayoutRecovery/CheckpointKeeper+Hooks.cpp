@@ -80,7 +80,7 @@ bool CheckpointKeeper::placesWindow(const std::string& display, SpaceId space, W
     return match->second.display == display && match->second.id == space;
 }
 
-std::set<WindowNumber> CheckpointKeeper::placedElsewhere(const Canvas& canvas) {
+std::vector<WindowNumber> CheckpointKeeper::placedElsewhere(const Canvas& canvas) {
     const auto& recovery = manager_.recovery;
     if (recovery.applyingRecovery || !recovery.recoveryObservation) return {};
     const LayoutRecovery::Checkpoint& saved = checkpoint();
@@ -93,7 +93,8 @@ std::set<WindowNumber> CheckpointKeeper::placedElsewhere(const Canvas& canvas) {
     std::vector<WindowNumber> elsewhere;
     const auto answer = [&] {
         std::sort(elsewhere.begin(), elsewhere.end());
-        return std::set<WindowNumber>(elsewhere.begin(), elsewhere.end());
+        elsewhere.erase(std::unique(elsewhere.begin(), elsewhere.end()), elsewhere.end());
+        return elsewhere;
     };
     for (const auto& [window, move] : recovery.recoveryUserMoves)
         if (isLive(window) && (move.desktop.display != canvas.key.displayUUID || move.desktop.id != canvas.key.spaceID))

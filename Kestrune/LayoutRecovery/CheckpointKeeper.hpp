@@ -121,7 +121,8 @@ public:
     // What scrolling, adoption and hosting ask (CheckpointKeeper+Hooks).
     void noteScroll(const Canvas& canvas);
     bool placesWindow(const std::string& display, SpaceId space, WindowNumber window);
-    std::set<WindowNumber> placedElsewhere(const Canvas& canvas);
+    /// Ascending, each once: the host-all pass merges it into what it holds.
+    std::vector<WindowNumber> placedElsewhere(const Canvas& canvas);
 
     /// Two switches per Desktop key by verification, three per display by the current-Desktop step.
     static constexpr std::int64_t visitLimit = 2;

@@ -101,7 +101,8 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     manager_.showArrivedContainers(display.uuid);
     if (manager_.tileSpaceSwitches().count(display.uuid)) return;
     // Windows recovery will put on another Desktop are not hosted here.
-    held.merge(manager_.windowsRecoveryPlacesElsewhere(canvas));
+    const auto elsewhere = manager_.windowsRecoveryPlacesElsewhere(canvas);
+    held.insert(elsewhere.begin(), elsewhere.end());
 
     // The held set.
     const auto tiled = canvas.tiledWindows();

@@ -126,7 +126,7 @@ void WindowManager::noteRecoveryScroll(const Canvas& canvas) { CheckpointKeeper(
 bool WindowManager::recoveryPlacesWindow(const std::string& displayUUID, SpaceId space, WindowNumber window) {
     return CheckpointKeeper(*this).placesWindow(displayUUID, space, window);
 }
-std::set<WindowNumber> WindowManager::windowsRecoveryPlacesElsewhere(const Canvas& canvas) {
+std::vector<WindowNumber> WindowManager::windowsRecoveryPlacesElsewhere(const Canvas& canvas) {
     return CheckpointKeeper(*this).placedElsewhere(canvas);
 }
 

@@ -747,7 +747,8 @@ public:
     // What scrolling, adoption and hosting ask.
     void noteRecoveryScroll(const Canvas& canvas);
     bool recoveryPlacesWindow(const std::string& displayUUID, SpaceId space, WindowNumber window);
-    std::set<WindowNumber> windowsRecoveryPlacesElsewhere(const Canvas& canvas);
+    /// Ascending, each once.
+    std::vector<WindowNumber> windowsRecoveryPlacesElsewhere(const Canvas& canvas);
 
     // ---- Frame recovery (Recovery/FrameRecoveryPass), and the retry of the
     // frames stale hosts' members left unchecked (HostLifecycle/).

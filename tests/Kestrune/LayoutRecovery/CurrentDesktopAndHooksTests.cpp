@@ -159,7 +159,7 @@ TEST(LayoutRecoveryHooks, PendingWindowsAreHeldOnlyWhereVerificationWillPlaceThe
     };
     // 21 sits on display A's Desktop 1 now.
     program.add(21, 3, recoveryA, 1);
-    EXPECT_EQ(elsewhere(recoveryA, 1), (std::set<WindowNumber>{21}));
+    EXPECT_EQ(elsewhere(recoveryA, 1), (std::vector<WindowNumber>{21}));
     EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.recoveryPlacesWindow(recoveryB, 2, 21); }));
     EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.recoveryPlacesWindow(recoveryA, 1, 21); }));
 
@@ -183,7 +183,7 @@ TEST(LayoutRecoveryHooks, PendingWindowsAreHeldOnlyWhereVerificationWillPlaceThe
     EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.recoveryPlacesWindow(recoveryB, 2, 21); }));
     program.add(21, 3, recoveryA, 4);
     EXPECT_TRUE(elsewhere(recoveryA, 4).empty());
-    EXPECT_EQ(elsewhere(recoveryA, 1), (std::set<WindowNumber>{21}));
+    EXPECT_EQ(elsewhere(recoveryA, 1), (std::vector<WindowNumber>{21}));
 
     // A released canvas holds nothing, even with a stale pending mark.
     program.run([](WindowManager& wm) {

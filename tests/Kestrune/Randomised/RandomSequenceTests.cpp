@@ -59,6 +59,13 @@
 namespace kestrune {
 namespace {
 
+/// Whether layout recovery takes the window to another Desktop: not hosted
+/// or placed here meanwhile.
+bool recoveryTakesElsewhere(WindowManager& wm, const Canvas& canvas, WindowNumber window) {
+    const auto elsewhere = wm.windowsRecoveryPlacesElsewhere(canvas);
+    return std::binary_search(elsewhere.begin(), elsewhere.end(), window);
+}
+
 /// Where a window of the simulated Mac stands: the displays of the user
 /// Desktops it is on, and whether one of its Spaces is a full-screen Space or
 /// a container.
@@ -2052,7 +2059,7 @@ public:
                 // Layout recovery holds it until it has verified its Desktop.
                 if (wm.recoveryHoldsWindow(canvas->key.displayUUID, canvas->key.spaceID, wid)) continue;
                 // Recovery takes it to another Desktop: not hosted here meanwhile.
-                if (wm.windowsRecoveryPlacesElsewhere(*canvas).contains(wid)) continue;
+                if (recoveryTakesElsewhere(wm, *canvas, wid)) continue;
                 const std::string named = "tiled window " + std::to_string(wid);
                 if (const auto cooldown = state.tileWindowCooldown.find(wid);
                     cooldown != state.tileWindowCooldown.end() && cooldown->second.until > now) {
@@ -2425,7 +2432,7 @@ public:
                     const auto ref = world.window(window->windowID);
                     if (!ref.window || window->parked || !window->lastManagedRect) continue;
                     if (wm.recoveryHoldsWindow(canvas->key.displayUUID, canvas->key.spaceID, window->windowID)) continue;
-                    if (wm.windowsRecoveryPlacesElsewhere(*canvas).contains(window->windowID)) continue;
+                    if (recoveryTakesElsewhere(wm, *canvas, window->windowID)) continue;
                     // A hosted window is shown by its container, away from its own frame.
                     if (wm.model.tileHosts.contains(window->windowID)) continue;
                     const Rect at = ref.window->frame;
