@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 packages=(cmake ninja-build g++ ccache libtomlplusplus-dev libasio-dev nlohmann-json3-dev zlib1g-dev
-          libicu-dev libgtest-dev libgmock-dev libbenchmark-dev lld
+          libicu-dev libgtest-dev libgmock-dev libbenchmark-dev lld python3
           pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core libcmark-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -15,7 +15,7 @@ namespace {
 /// How far past the strip's ends a floating chip must be released to be sent that way.
 constexpr double sendReach = 28;
 
-bool finitePoint(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool chipDragFinitePoint(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 
@@ -65,7 +65,9 @@ std::int64_t MinimapView::stripDropGap(Point point) const {
 
 void MinimapView::chipDragChanged(const ViewDragValue& value, WindowNumber window, bool floating) {
     const Point p = value.location;
-    if (!finitePoint(p) || !std::isfinite(value.translation.width) || !std::isfinite(value.translation.height)) return;
+    if (!chipDragFinitePoint(p) || !std::isfinite(value.translation.width) ||
+        !std::isfinite(value.translation.height))
+        return;
     prepareDragTargets(window);
     auto& dragged = floating ? state.draggingFloatID : state.draggingMinimizedID;
     if (!dragged) dragged = window;
@@ -86,7 +88,7 @@ void MinimapView::chipDragChanged(const ViewDragValue& value, WindowNumber windo
 
 void MinimapView::chipDragEnded(const ViewDragValue& value, WindowNumber window, bool floating) {
     const Point p = value.location;
-    const bool usable = finitePoint(p);
+    const bool usable = chipDragFinitePoint(p);
     std::optional<PillKey::Value> pill;
     bool overStrip = false;
     if (usable) {

@@ -15,7 +15,7 @@ namespace kestrune {
 
 namespace {
 
-bool finiteFrame(const Rect& frame) {
+bool limelightFiniteFrame(const Rect& frame) {
     return std::isfinite(frame.origin.x) && std::isfinite(frame.origin.y) && std::isfinite(frame.size.width) &&
            std::isfinite(frame.size.height);
 }
@@ -95,7 +95,7 @@ std::optional<LimelightController::FoundFocus> LimelightController::findFocus(co
         const auto focused = ax.frontmostFocusedWindow();
         if (!focused) return std::nullopt;
         const auto frame = ax.readFrame(focused->window);
-        if (!frame || !finiteFrame(*frame)) return std::nullopt;
+        if (!frame || !limelightFiniteFrame(*frame)) return std::nullopt;
         found.frame = *frame;
         if (const auto number = axWindowNumber(context_.host().accessibility(), focused->window); number && *number)
             found.windowID = *number;
@@ -105,7 +105,7 @@ std::optional<LimelightController::FoundFocus> LimelightController::findFocus(co
     found.windowID = hint->windowID;
     found.pid = hint->element->pid;
     const auto frame = hint->frame ? hint->frame : ax.readFrame(*hint->element);
-    if (!frame || !finiteFrame(*frame)) return std::nullopt;
+    if (!frame || !limelightFiniteFrame(*frame)) return std::nullopt;
     found.frame = *frame;
     return found;
 }

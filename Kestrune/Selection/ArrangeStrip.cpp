@@ -26,7 +26,7 @@ Canvas::WindowList arrangedStrip(const Canvas& canvas) {
     return lanesLaidOut(canvas) ? canvas.windowsInLane(canvas.activeLane()) : canvas.tiledWindows();
 }
 
-std::set<std::uint32_t> presentIDs(const Canvas& canvas) {
+std::set<std::uint32_t> arrangePresentIDs(const Canvas& canvas) {
     std::set<std::uint32_t> present;
     for (const auto& w : canvas.windows) present.insert(w->windowID);
     return present;
@@ -35,7 +35,7 @@ std::set<std::uint32_t> presentIDs(const Canvas& canvas) {
 bool groupRefuses(const Canvas& canvas, const std::vector<std::uint32_t>& touched) {
     if (canvas.groupOf.empty()) return false;
     const WindowGroups::Action arrange{WindowGroups::Action::Kind::arrange, touched};
-    return WindowGroups::refusal(arrange, canvas.groupOf, presentIDs(canvas)).has_value();
+    return WindowGroups::refusal(arrange, canvas.groupOf, arrangePresentIDs(canvas)).has_value();
 }
 
 }  // namespace

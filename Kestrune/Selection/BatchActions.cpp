@@ -13,7 +13,7 @@ namespace kestrune {
 
 namespace {
 
-std::vector<WindowNumber> tiledIDs(const Canvas& canvas) {
+std::vector<WindowNumber> batchTiledIDs(const Canvas& canvas) {
     std::vector<WindowNumber> ids;
     for (const auto& window : canvas.tiledWindows()) ids.push_back(window->windowID);
     return ids;
@@ -38,7 +38,7 @@ std::vector<WindowNumber> BatchActions::targets(WindowNumber anchor) {
     } else {
         const auto located = manager_.locateWindow(anchor);
         if (!located) return {anchor};
-        candidates = located->canvas->selection.targets(anchor, tiledIDs(*located->canvas));
+        candidates = located->canvas->selection.targets(anchor, batchTiledIDs(*located->canvas));
     }
     // Where each window is, found in one walk of the canvases: on the first
     // canvas holding it, as `locateWindow` finds it.

@@ -8,7 +8,7 @@ namespace kestrune {
 
 namespace {
 
-constexpr std::int32_t userDesktopType = 0;
+constexpr std::int32_t batchUserDesktopType = 0;
 
 }  // namespace
 
@@ -69,7 +69,7 @@ void BatchSendQueue::toDisplayDesktop(WindowNumber anchor, SpaceId space, const 
         current = *shown == space;
 
     if (targets.size() == 1) {
-        if (manager_.context().skyLight().rawSpaceType(space) != userDesktopType) return;
+        if (manager_.context().skyLight().rawSpaceType(space) != batchUserDesktopType) return;
         const auto located = manager_.locateWindow(targets.front());
         if (current && (!located || !located->window->minimized))
             (void)manager_.sendToDisplay(targets.front(), displayUUID);

@@ -16,7 +16,7 @@ namespace kestrune {
 
 namespace {
 
-std::vector<WindowNumber> idsOf(const Canvas::WindowList& windows) {
+std::vector<WindowNumber> selectionIdsOf(const Canvas::WindowList& windows) {
     std::vector<WindowNumber> ids;
     ids.reserve(windows.size());
     for (const auto& window : windows) ids.push_back(window->windowID);
@@ -39,7 +39,7 @@ void SelectionActions::apply(Canvas& canvas, WindowNumber window, SelectionInten
         case SelectionIntent::replace: canvas.selection.clear(); break;
         case SelectionIntent::toggle: canvas.selection.toggle(window); break;
         case SelectionIntent::extend: {
-            const std::vector<WindowNumber> order = idsOf(canvas.tiledWindows());
+            const std::vector<WindowNumber> order = selectionIdsOf(canvas.tiledWindows());
             canvas.selection.extendRange(window, order);
             break;
         }
@@ -87,7 +87,7 @@ std::vector<WindowNumber> SelectionActions::menuTargets(WindowNumber window) {
     }
     const auto located = manager_.locateWindow(window);
     if (!located || !located->canvas->selection.contains(window)) return {window};
-    return located->canvas->selection.ordered(idsOf(located->canvas->windows));
+    return located->canvas->selection.ordered(selectionIdsOf(located->canvas->windows));
 }
 
 void SelectionActions::selectAllOnDesktop(const std::string& displayUUID) {
@@ -117,9 +117,9 @@ void SelectionActions::reorderBlock(const std::string& displayUUID, std::int64_t
     Canvas& canvas = *current->first;
     const DisplayInfo& display = current->second;
 
-    const std::vector<WindowNumber> before = idsOf(canvas.tiledWindows());
+    const std::vector<WindowNumber> before = selectionIdsOf(canvas.tiledWindows());
     const std::vector<WindowNumber> order =
-        idsOf(lanesLaidOut(canvas) ? canvas.windowsInLane(canvas.activeLane()) : canvas.tiledWindows());
+        selectionIdsOf(lanesLaidOut(canvas) ? canvas.windowsInLane(canvas.activeLane()) : canvas.tiledWindows());
     std::set<WindowNumber> members;
     for (const WindowNumber id : order)
         if (canvas.selection.contains(id)) members.insert(id);
@@ -131,7 +131,7 @@ void SelectionActions::reorderBlock(const std::string& displayUUID, std::int64_t
     ProcessInfo& info = manager_.context().host().processInfo();
     canvas.applyColumns(StackEdit::columns(StackEdit::contiguous(moved, canvas.stackOf), canvas.stackOf),
                         canvas.activeLane(), std::nullopt, false, [&info] { return info.newUUID(); });
-    if (idsOf(canvas.tiledWindows()) != before) manager_.rebasePendingArrangement(canvas);
+    if (selectionIdsOf(canvas.tiledWindows()) != before) manager_.rebasePendingArrangement(canvas);
 
     const StripLayout::Configuration configuration = currentLayoutConfiguration(manager_.settings());
     pack(canvas, configuration, manager_.context().logger());

@@ -10,7 +10,7 @@ namespace {
 constexpr std::int32_t phaseBegan = 1;
 constexpr std::int32_t phaseChanged = 2;
 constexpr std::int32_t phaseEnded = 4;
-constexpr std::int64_t dockControlType = 30;
+constexpr std::int64_t swipeDockControlType = 30;
 constexpr std::int64_t gestureType = 29;
 constexpr double swipeVelocity = 9999;
 
@@ -42,7 +42,7 @@ std::int32_t truncated(double value) {
 }
 
 void setGestureFields(Event& event, double progress, std::int32_t phase) {
-    event.integerFields[eventField::gestureEventType] = dockControlType;
+    event.integerFields[eventField::gestureEventType] = swipeDockControlType;
     event.integerFields[eventField::gestureHIDType] = 23;
     event.integerFields[eventField::gestureSwipeMotion] = 1;
     event.doubleFields[eventField::gestureSwipeProgress] = progress;

@@ -31,7 +31,7 @@ constexpr std::int32_t floatingLevel = 3;
 constexpr std::uint32_t moveToActiveSpace = 1u << 1;
 constexpr std::uint32_t transientBehavior = 1u << 3;
 /// NSApplication.ActivationOptions.activateIgnoringOtherApps.
-constexpr std::uint32_t activateIgnoringOtherApps = 1u << 1;
+constexpr std::uint32_t pickerActivateIgnoringOtherApps = 1u << 1;
 
 ViewNode gap(double height) {
     ViewNode box;
@@ -44,7 +44,7 @@ bool isBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-std::string upper(std::string text) {
+std::string pickerUpper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
@@ -133,7 +133,7 @@ ViewNode WindowSnoozePicker::body() {
         ViewFixedGrid{"snoozePicker.presets", 3, presetWidth, presetHeight, rowSpacing, rowSpacing}.node(std::move(cells)));
     root.children.push_back(gap(18));
 
-    root.children.push_back(ViewLabel{"snoozePicker.caption", upper("Or choose a time"), 9, FontWeight::semibold,
+    root.children.push_back(ViewLabel{"snoozePicker.caption", pickerUpper("Or choose a time"), 9, FontWeight::semibold,
                                       LabelColour::tertiary, stackWidth, 1, {}}
                                 .node());
     root.children.push_back(gap(12));
@@ -358,7 +358,7 @@ void WindowSnoozePicker::show() {
                                                       [view](cairo_t* cr) { view->draw(cr); });
         content_->invalidate();
     }
-    host.workspace().activate(host.processInfo().ownPid(), activateIgnoringOtherApps);
+    host.workspace().activate(host.processInfo().ownPid(), pickerActivateIgnoringOtherApps);
     panels.makeKey(*panel_);
     panels.orderFrontRegardless(*panel_);
     fieldFocused_ = enabled_;

@@ -11,7 +11,7 @@ bool finiteOffset(double x, double y) { return std::isfinite(x) && std::isfinite
 
 bool finiteTranslation(const AffineTransform& transform) { return finiteOffset(transform.tx, transform.ty); }
 
-bool near(double value, double wanted) { return std::abs(value - wanted) < SpaceMover::readBackTolerance; }
+bool moverNear(double value, double wanted) { return std::abs(value - wanted) < SpaceMover::readBackTolerance; }
 
 AffineTransform offsetTransform(double x, double y) { return AffineTransform::translation(-x, -y); }
 
@@ -41,8 +41,8 @@ bool SpaceMover::translate(SpaceId space, double x, double y) {
     if (isIdentityIssued(space)) return true;
     const auto read = readTransform(space);
     if (!read) return false;
-    return near(read->a, 1) && near(read->b, 0) && near(read->c, 0) && near(read->d, 1) && near(read->tx, -x) &&
-           near(read->ty, -y);
+    return moverNear(read->a, 1) && moverNear(read->b, 0) && moverNear(read->c, 0) && moverNear(read->d, 1) &&
+           moverNear(read->tx, -x) && moverNear(read->ty, -y);
 }
 
 std::optional<AffineTransform> SpaceMover::readTransform(SpaceId space) {
@@ -94,8 +94,8 @@ bool SpaceMover::translateAndClip(SpaceId space, double x, double y, const Rect&
         return true;
     if (!unpinEmptyClip(space, registry_, false)) return false;
     const auto shown = registry_.physical.find(space);
-    if (shown == registry_.physical.end() || !near(shown->second.tx, logical.tx) ||
-        !near(shown->second.ty, logical.ty))
+    if (shown == registry_.physical.end() || !moverNear(shown->second.tx, logical.tx) ||
+        !moverNear(shown->second.ty, logical.ty))
         return false;
     if (absoluteLevel(space) != tileHostLevel) return false;
     bool pinned = false;

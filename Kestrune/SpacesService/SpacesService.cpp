@@ -18,7 +18,7 @@ const DisplaySpacesList& orEmpty(const std::shared_ptr<const DisplaySpacesList>&
     return list ? *list : emptyList;
 }
 
-std::optional<int> indexIn(const std::vector<SpaceId>& ids, std::optional<SpaceId> current) {
+std::optional<int> spacesIndexIn(const std::vector<SpaceId>& ids, std::optional<SpaceId> current) {
     if (!current) return std::nullopt;
     auto found = std::find(ids.begin(), ids.end(), *current);
     if (found == ids.end()) return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<int> SpacesService::currentDesktopNumber(ProcessContext& context, 
 std::optional<int> SpacesService::currentDesktopIndex(ProcessContext& context, const DisplayInfo& display) {
     const auto current = context.skyLight().managedDisplayCurrentSpace(display.uuid);
     if (!current) return std::nullopt;
-    return indexIn(spaceIDs(context, display), current);
+    return spacesIndexIn(spaceIDs(context, display), current);
 }
 
 bool SpacesService::displaysHaveSeparateSpaces(ProcessContext& context) {
@@ -67,7 +67,7 @@ bool SpacesService::displaysHaveSeparateSpaces(ProcessContext& context) {
 
 std::string SpacesService::describeDisplay(ProcessContext& context, const DisplayInfo& display) {
     const auto ids = spaceIDs(context, display);
-    const auto index = indexIn(ids, context.skyLight().managedDisplayCurrentSpace(display.uuid));
+    const auto index = spacesIndexIn(ids, context.skyLight().managedDisplayCurrentSpace(display.uuid));
     return "display " + std::to_string(display.displayID) + " desktop " +
            (index ? std::to_string(*index) : std::string("?")) + "/" + std::to_string(ids.size());
 }

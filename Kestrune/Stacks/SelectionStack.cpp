@@ -20,17 +20,17 @@ Canvas::WindowRef tiledWindow(const Canvas& canvas, WindowNumber window) {
     return nullptr;
 }
 
-WindowGroups::WindowSet presentIDs(const Canvas& canvas) {
+WindowGroups::WindowSet stackPresentIDs(const Canvas& canvas) {
     WindowGroups::WindowSet present;
     for (const auto& window : canvas.windows) present.insert(window->windowID);
     return present;
 }
 
-std::optional<WindowGroups::ActionRefusal> stackRefusal(const Canvas& canvas,
+std::optional<WindowGroups::ActionRefusal> selectionStackRefusal(const Canvas& canvas,
                                                         const std::vector<WindowNumber>& targets) {
     if (canvas.groupOf.empty()) return std::nullopt;
     return WindowGroups::refusal(WindowGroups::Action{WindowGroups::Action::Kind::stack, targets}, canvas.groupOf,
-                                 presentIDs(canvas));
+                                 stackPresentIDs(canvas));
 }
 
 bool holds(const std::vector<WindowNumber>& targets, WindowNumber window) {
@@ -88,12 +88,12 @@ bool SelectionStack::canGroup(WindowNumber window, const std::optional<std::stri
         const auto own = canvas.laneOf.find(id);
         if (own == canvas.laneOf.end() || own->second != lane->second || !tiledWindow(canvas, id)) return false;
     }
-    return !stackRefusal(canvas, targets);
+    return !selectionStackRefusal(canvas, targets);
 }
 
 bool SelectionStack::group(WindowNumber window, const std::optional<std::string>& display) {
     if (const auto stackable = target(window, display); stackable && !stackable->canvas->groupOf.empty())
-        if (const auto refused = stackRefusal(*stackable->canvas, manager_.batchTargets(window))) {
+        if (const auto refused = selectionStackRefusal(*stackable->canvas, manager_.batchTargets(window))) {
             manager_.showActionNote(WindowGroups::note(*refused), stackable->display);
             return false;
         }

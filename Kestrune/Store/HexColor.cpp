@@ -44,7 +44,7 @@ std::size_t leadLength(unsigned char byte) {
     return 0;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view hexTrimmed(std::string_view text) {
     while (!text.empty()) {
         std::size_t length = leadLength(static_cast<unsigned char>(text.front()));
         if (length == 0 || length > text.size()) break;
@@ -65,7 +65,7 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 std::optional<SRGBColor> HexColor::parse(std::string_view text) {
-    text = trimmed(text);
+    text = hexTrimmed(text);
     if (!text.empty() && text.front() == '#') text.remove_prefix(1);
     std::string digits(text);
     if (digits.size() == 3) digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};

@@ -24,14 +24,14 @@ std::u32string composed(const std::string& text) {
     return out;
 }
 
-std::string utf8(const std::u32string& text) {
+std::string snapshotUtf8(const std::u32string& text) {
     std::string out;
     icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()), static_cast<std::int32_t>(text.size()))
         .toUTF8String(out);
     return out;
 }
 
-std::string trimmed(const std::string& text) {
+std::string snapshotTrimmed(const std::string& text) {
     constexpr const char* blanks = " \t\n\r\v\f";
     const auto first = text.find_first_not_of(blanks);
     if (first == std::string::npos) return {};
@@ -52,7 +52,7 @@ std::string tokens(const std::vector<SwitcherWindow>& windows) {
 std::string SwitcherSnapshot::fullScreenLabel(const SwitcherDesktop& desktop) {
     if (!desktop.isFullscreen) {
         if (desktop.customName) {
-            std::string name = trimmed(*desktop.customName);
+            std::string name = snapshotTrimmed(*desktop.customName);
             if (!name.empty()) return name;
         }
         return "Desktop " + std::to_string(desktop.index);
@@ -64,7 +64,7 @@ std::string SwitcherSnapshot::fullScreenLabel(const SwitcherDesktop& desktop) {
     std::string joined;
     for (const auto& name : names) {
         if (!joined.empty()) joined += " + ";
-        joined += utf8(name);
+        joined += snapshotUtf8(name);
     }
     return joined.empty() ? "Full Screen" : "Full Screen — " + joined;
 }

@@ -21,7 +21,7 @@ constexpr double minimumTargetSide = 120;
 constexpr std::int32_t fullScreenSpaceType = 4;
 constexpr const char* moveOperationClass = "SLSBridgedMoveWindowsToManagedSpaceOperation";
 
-bool contains(const std::vector<SpaceId>& spaces, SpaceId space) {
+bool activationContains(const std::vector<SpaceId>& spaces, SpaceId space) {
     return std::find(spaces.begin(), spaces.end(), space) != spaces.end();
 }
 
@@ -145,16 +145,16 @@ bool WindowManager::followExternalActivation(Pid pid) {
             if (!observed) return false;
             for (std::size_t i = 0; i < displays.size(); ++i) {
                 if (*observed == std::vector<SpaceId>{tile.space} && displays[i].uuid == tile.key.displayUUID &&
-                    contains(displaySpaces[i], tile.key.spaceID))
+                    activationContains(displaySpaces[i], tile.key.spaceID))
                     spaces = {tile.key.spaceID};
             }
         }
-        if (std::any_of(spaces.begin(), spaces.end(), [&](SpaceId space) { return contains(currentSet, space); }))
+        if (std::any_of(spaces.begin(), spaces.end(), [&](SpaceId space) { return activationContains(currentSet, space); }))
             return false;
         if (target) continue;
         for (std::size_t i = 0; i < displays.size() && !target; ++i)
             for (SpaceId space : displaySpaces[i])
-                if (contains(spaces, space)) {
+                if (activationContains(spaces, space)) {
                     target = std::pair{i, space};
                     break;
                 }

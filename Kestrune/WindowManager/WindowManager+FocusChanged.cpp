@@ -63,7 +63,7 @@ std::optional<std::pair<std::shared_ptr<Canvas>, std::size_t>> tiledHolder(
     return std::nullopt;
 }
 
-std::vector<WindowNumber> tiledIDs(const Canvas& canvas) {
+std::vector<WindowNumber> focusTiledIDs(const Canvas& canvas) {
     std::vector<WindowNumber> ids;
     for (const auto& window : canvas.tiledWindows()) ids.push_back(window->windowID);
     return ids;
@@ -295,9 +295,9 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
     const std::optional<Rect> frameRead = client.readFrame(element);
     std::set<SpaceKey> reconciled;
     const auto reconcileFor = [&](const std::shared_ptr<Canvas>& canvas, const DisplayInfo& display) {
-        const auto before = tiledIDs(*canvas);
+        const auto before = focusTiledIDs(*canvas);
         const bool forgot = reconcileLabelled(canvas, display, &displays, &candidates, nullptr, std::nullopt);
-        if (forgot || tiledIDs(*canvas) != before) reconciled.insert(canvas->key);
+        if (forgot || focusTiledIDs(*canvas) != before) reconciled.insert(canvas->key);
     };
     std::shared_ptr<Canvas> target;
     std::optional<DisplayInfo> targetDisplay;

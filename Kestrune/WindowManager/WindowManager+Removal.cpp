@@ -26,16 +26,16 @@ constexpr double stickyConfirmSeconds = 1.0;
 // As soon as for a window event.
 constexpr double departureRefreshDelay = 0.05;
 
-std::string formatted(const char* format, double value) {
+std::string removalFormatted(const char* format, double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
 }
 
 // Whole points, the fraction dropped; never a non-finite cast.
-std::string wholePoints(double value) {
+std::string removalWholePoints(double value) {
     if (!std::isfinite(value)) return value > 0 ? "inf" : (value < 0 ? "-inf" : "nan");
-    return formatted("%.0f", std::trunc(value));
+    return removalFormatted("%.0f", std::trunc(value));
 }
 
 double departureWidth(const ManagedWindow& window) {
@@ -77,7 +77,7 @@ void WindowManager::collectStickyEvidence(const std::set<WindowNumber>& candidat
             const bool confirmed = age >= stickyConfirmSeconds;
             context_.logger().log(LogLevel::info, "sticky evidence wid=" + std::to_string(window->windowID) +
                                                       " state=" + (confirmed ? "confirmed" : "pending") +
-                                                      " age=" + formatted("%.3f", age) + "s");
+                                                      " age=" + removalFormatted("%.3f", age) + "s");
             if (confirmed) {
                 release.insert(window->windowID);
             } else {
@@ -260,8 +260,8 @@ std::optional<WindowManager::AppliedRemovals> WindowManager::applyRemovals(
     for (const auto& window : out.forgotten) {
         context_.logger().log(LogLevel::info, "remove wid=" + std::to_string(window->windowID) + " '" +
                                                   oneLineTitle(window->lastKnownTitle) + "' width=" +
-                                                  wholePoints(departureWidth(*window)) + " saved=" +
-                                                  (window->savedWidth ? wholePoints(*window->savedWidth) : "nil") +
+                                                  removalWholePoints(departureWidth(*window)) + " saved=" +
+                                                  (window->savedWidth ? removalWholePoints(*window->savedWidth) : "nil") +
                                                   " float=" + (window->isFloating() ? "true" : "false") + " " +
                                                   retentionLogSuffix(*window));
         forgetManagedWindow(window, canvas, now);
@@ -285,10 +285,10 @@ std::string WindowManager::retentionLogSuffix(const ManagedWindow& window) {
     const double t = context_.host().processInfo().uptime();
     const auto close = refreshing.pendingCloses.find(window.windowID);
     std::string out = "sinceClose=";
-    out += close != refreshing.pendingCloses.end() ? formatted("%.0fms", (t - close->second.startedAt) * 1000)
+    out += close != refreshing.pendingCloses.end() ? removalFormatted("%.0fms", (t - close->second.startedAt) * 1000)
                                                    : std::string("no-event");
     out += " strikes=" + std::to_string(window.missingPasses);
-    out += " missingFor=" + (window.missingSince ? formatted("%.0fms", (t - *window.missingSince) * 1000) : "-");
+    out += " missingFor=" + (window.missingSince ? removalFormatted("%.0fms", (t - *window.missingSince) * 1000) : "-");
     out += std::string(" hosted=") + (model.tileHosts.count(window.windowID) ? "true" : "false");
     return out;
 }

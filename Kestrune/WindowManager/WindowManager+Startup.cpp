@@ -13,7 +13,7 @@ namespace {
 
 constexpr double trustPollSeconds = 1.5;
 
-std::string flagText(bool value) { return value ? "true" : "false"; }
+std::string startupFlagText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
@@ -59,9 +59,9 @@ void WindowManager::start() {
     const auto mode = skyLight.spaceManagementMode();
     logger.log(LogLevel::info, std::string("Kestrune starting. SkyLight space reads: ") +
                                    (reads ? "available" : "UNAVAILABLE") +
-                                   " separateSpaces=" + flagText(SpacesService::displaysHaveSeparateSpaces(context_)) +
+                                   " separateSpaces=" + startupFlagText(SpacesService::displaysHaveSeparateSpaces(context_)) +
                                    " (SLS mode " + (mode ? std::to_string(*mode) : "unresolved") + ", NSScreen " +
-                                   flagText(host.workspace().screensHaveSeparateSpaces()) + ")");
+                                   startupFlagText(host.workspace().screensHaveSeparateSpaces()) + ")");
     client.logSelfTest();
     client.isManagedWindow = [weak](WindowNumber window) {
         auto self = weak.lock();

@@ -1,7 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
-#include "Kestrune/WindowActions/WindowMenuActions.hpp"
+#include "Kestrune/WindowActions/WindowMenuCommands.hpp"
 
 #include <string>
 
@@ -19,30 +19,30 @@ std::optional<WindowManager::LocatedWindow> WindowManager::locateWindow(WindowNu
 }
 
 void WindowManager::minimapFloatToTile(const std::string& displayUUID, WindowNumber window, std::int64_t slot) {
-    WindowMenuActions(*this).floatToTile(displayUUID, window, slot);
+    WindowMenuCommands(*this).floatToTile(displayUUID, window, slot);
 }
 
 void WindowManager::minimapTileToFloat(const std::string& displayUUID, WindowNumber window) {
-    WindowMenuActions(*this).tileToFloat(displayUUID, window);
+    WindowMenuCommands(*this).tileToFloat(displayUUID, window);
 }
 
 void WindowManager::minimapMinimize(const std::string& displayUUID, WindowNumber window) {
-    WindowMenuActions(*this).minimize(displayUUID, window);
+    WindowMenuCommands(*this).minimize(displayUUID, window);
 }
 
 void WindowManager::applyRuleOverride(const RuleOverrideCommand& command) {
-    WindowMenuActions(*this).applyRuleOverride(command);
+    WindowMenuCommands(*this).applyRuleOverride(command);
 }
 
 WindowRuleState WindowManager::ruleState(const std::string& bundleID, const std::string& title) {
-    return WindowMenuActions(*this).ruleState(bundleID, title);
+    return WindowMenuCommands(*this).ruleState(bundleID, title);
 }
 
-void WindowManager::menuToggleFloat(WindowNumber window) { WindowMenuActions(*this).toggleFloat(window); }
+void WindowManager::menuToggleFloat(WindowNumber window) { WindowMenuCommands(*this).toggleFloat(window); }
 
-void WindowManager::menuCloseWindow(WindowNumber window) { WindowMenuActions(*this).closeWindow(window); }
+void WindowManager::menuCloseWindow(WindowNumber window) { WindowMenuCommands(*this).closeWindow(window); }
 
-void WindowManager::menuQuitApp(WindowNumber window) { WindowMenuActions(*this).quitApp(window); }
+void WindowManager::menuQuitApp(WindowNumber window) { WindowMenuCommands(*this).quitApp(window); }
 
 void WindowManager::snoozeSelectionNoted(const ManagedWindow& window) { snoozes().noteSelection(window.element); }
 

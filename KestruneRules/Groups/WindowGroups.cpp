@@ -9,7 +9,7 @@ namespace kestrune {
 
 namespace {
 
-bool contains(const WindowGroups::Column& column, uint32_t window) {
+bool groupsContains(const WindowGroups::Column& column, uint32_t window) {
     return std::find(column.begin(), column.end(), window) != column.end();
 }
 
@@ -187,7 +187,7 @@ std::optional<WindowGroups::Split> WindowGroups::split(const Boundary& boundary,
     if (boundary.location != at) return std::nullopt;
     auto firstHolding = [](const Columns& columns, uint32_t window) -> std::optional<size_t> {
         for (size_t c = 0; c < columns.size(); ++c)
-            if (contains(columns[c], window)) return c;
+            if (groupsContains(columns[c], window)) return c;
         return std::nullopt;
     };
     auto inGroup = [&](uint32_t w) {

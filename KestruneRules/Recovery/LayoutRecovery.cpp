@@ -117,9 +117,9 @@ std::map<std::string, Desktop> LayoutRecovery::matches(const std::vector<Desktop
 
 namespace {
 
-using Order = std::vector<uint32_t>;
+using RecoveryOrder = std::vector<uint32_t>;
 
-std::optional<std::size_t> indexIn(const Order& order, uint32_t id) {
+std::optional<std::size_t> indexIn(const RecoveryOrder& order, uint32_t id) {
     auto it = std::find(order.begin(), order.end(), id);
     if (it == order.end()) return std::nullopt;
     return static_cast<std::size_t>(it - order.begin());
@@ -127,7 +127,7 @@ std::optional<std::size_t> indexIn(const Order& order, uint32_t id) {
 
 // Puts `w` just before `next`, else just after `prev`; the strict rule leaves a
 // window that already stands between the two alone.
-void place(Order& result, uint32_t w, std::optional<uint32_t> next, std::optional<uint32_t> prev, bool strict) {
+void place(RecoveryOrder& result, uint32_t w, std::optional<uint32_t> next, std::optional<uint32_t> prev, bool strict) {
     const auto i = indexIn(result, w);
     if (!i) return;
     const auto nextAt = next ? indexIn(result, *next) : std::nullopt;
@@ -150,7 +150,7 @@ void place(Order& result, uint32_t w, std::optional<uint32_t> next, std::optiona
 // Walks `order` from its end, placing each window that `moves` picks beside its
 // saved successor or nearest unmoved predecessor.
 template <class Moves>
-void placeAll(Order& result, const Order& order, Moves moves, bool strict) {
+void placeAll(RecoveryOrder& result, const RecoveryOrder& order, Moves moves, bool strict) {
     for (std::size_t k = order.size(); k-- > 0;) {
         if (!moves(order[k])) continue;
         std::optional<uint32_t> next;
@@ -177,14 +177,14 @@ std::vector<uint32_t> LayoutRecovery::mergeReturningOrder(const std::vector<uint
     for (uint32_t id : live) {
         if (!inactive.contains(id)) present.insert(id);
     }
-    Order kept;
-    Order tiled;
+    RecoveryOrder kept;
+    RecoveryOrder tiled;
     for (uint32_t id : saved) {
         if (!present.contains(id)) continue;
         kept.push_back(id);
         if (!floating.contains(id)) tiled.push_back(id);
     }
-    Order result = live;
+    RecoveryOrder result = live;
     placeAll(result, tiled, [&](uint32_t id) { return returning.contains(id); }, true);
     placeAll(result, kept, [&](uint32_t id) { return returning.contains(id) && floating.contains(id); }, false);
     return result;

@@ -40,14 +40,14 @@ bool equalsIgnoringASCIICase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool isASCII(std::string_view text) {
+bool routeIsASCII(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
     // Case folding maps ASCII to ASCII letter for letter, and nothing else
     // folds into ASCII alone from ASCII: the plain search gives ICU's answer.
-    if (isASCII(text) && isASCII(part)) {
+    if (routeIsASCII(text) && routeIsASCII(part)) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         return std::search(text.begin(), text.end(), part.begin(), part.end(),
                            [&](char a, char b) { return lower(a) == lower(b); }) != text.end();

@@ -188,7 +188,7 @@ TEST_F(OverviewWorld, TheShieldListedOverALiveContainerOfAnAppWindowCountsOnceAn
     EXPECT_EQ(world.hazards("missionControlOverHostedWindows"), 2u);
 }
 
-std::vector<std::int64_t> listed(Graphics& graphics, std::uint32_t options) {
+std::vector<std::int64_t> missionListed(Graphics& graphics, std::uint32_t options) {
     std::vector<std::int64_t> out;
     const auto list = graphics.windowList(options, 0);
     if (!list || !list->asArray()) return {-1};
@@ -205,8 +205,8 @@ struct SystemWindows : OverviewWorld {
 
 TEST_F(SystemWindows, AreListedByLayerAndCanBeWithdrawnOrAdded) {
     Graphics& graphics = host.graphics();
-    EXPECT_EQ(listed(graphics, 0), (std::vector<std::int64_t>{901, 900, 20, 10, 11}));
-    EXPECT_EQ(listed(graphics, windowListOption::onScreenOnly), (std::vector<std::int64_t>{900, 20, 10, 11}));
+    EXPECT_EQ(missionListed(graphics, 0), (std::vector<std::int64_t>{901, 900, 20, 10, 11}));
+    EXPECT_EQ(missionListed(graphics, windowListOption::onScreenOnly), (std::vector<std::int64_t>{900, 20, 10, 11}));
     const auto one = graphics.windowList(windowListOption::includingWindow, 900);
     ASSERT_TRUE(one && one->asArray() && one->asArray()->size() == 1);
     const PlistDictionary& band = *one->asArray()->front().asDictionary();
@@ -217,7 +217,7 @@ TEST_F(SystemWindows, AreListedByLayerAndCanBeWithdrawnOrAdded) {
 
     // Behind the shield, which is at layer 19.
     openAndList();
-    EXPECT_EQ(listed(graphics, windowListOption::onScreenOnly).at(1), 900);
+    EXPECT_EQ(missionListed(graphics, windowListOption::onScreenOnly).at(1), 900);
 
     EXPECT_TRUE(world.withdrawSystemWindow(900));
     EXPECT_FALSE(world.withdrawSystemWindow(900));

@@ -16,9 +16,9 @@ namespace kestrune {
 
 class WindowManager;
 
-class WindowMenuActions {
+class WindowMenuCommands {
 public:
-    explicit WindowMenuActions(WindowManager& manager) : manager_(manager) {}
+    explicit WindowMenuCommands(WindowManager& manager) : manager_(manager) {}
 
     void floatToTile(const std::string& displayUUID, WindowNumber window, std::int64_t slot);
     void tileToFloat(const std::string& displayUUID, WindowNumber window);

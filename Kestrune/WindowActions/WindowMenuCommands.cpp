@@ -1,4 +1,4 @@
-#include "Kestrune/WindowActions/WindowMenuActions.hpp"
+#include "Kestrune/WindowActions/WindowMenuCommands.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
@@ -24,9 +24,9 @@ Canvas::WindowRef findOnCanvas(const Canvas& canvas, WindowNumber window, bool (
 
 }  // namespace
 
-void WindowMenuActions::warn(const std::string& line) { manager_.context().logger().log(LogLevel::warn, line); }
+void WindowMenuCommands::warn(const std::string& line) { manager_.context().logger().log(LogLevel::warn, line); }
 
-void WindowMenuActions::floatToTile(const std::string& displayUUID, WindowNumber window, std::int64_t slot) {
+void WindowMenuCommands::floatToTile(const std::string& displayUUID, WindowNumber window, std::int64_t slot) {
     const auto current = manager_.reconciledForMinimap(displayUUID);
     if (!current) return;
     const std::shared_ptr<Canvas> canvas = current->first;
@@ -70,7 +70,7 @@ void WindowMenuActions::floatToTile(const std::string& displayUUID, WindowNumber
                                                         shortUUID(displayUUID));
 }
 
-void WindowMenuActions::tileToFloat(const std::string& displayUUID, WindowNumber window) {
+void WindowMenuCommands::tileToFloat(const std::string& displayUUID, WindowNumber window) {
     const auto current = manager_.reconciledForMinimap(displayUUID);
     if (!current) return;
     const std::shared_ptr<Canvas> canvas = current->first;
@@ -90,7 +90,7 @@ void WindowMenuActions::tileToFloat(const std::string& displayUUID, WindowNumber
                                                         " on display " + shortUUID(displayUUID));
 }
 
-void WindowMenuActions::minimize(const std::string& displayUUID, WindowNumber window) {
+void WindowMenuCommands::minimize(const std::string& displayUUID, WindowNumber window) {
     const auto current = manager_.reconciledForMinimap(displayUUID);
     if (!current) return;
     const Canvas::WindowRef target =
@@ -106,7 +106,7 @@ void WindowMenuActions::minimize(const std::string& displayUUID, WindowNumber wi
                                                         " on display " + shortUUID(displayUUID));
 }
 
-void WindowMenuActions::applyRuleOverride(const RuleOverrideCommand& command) {
+void WindowMenuCommands::applyRuleOverride(const RuleOverrideCommand& command) {
     const bool windowLevel = command.level == RuleLevel::window;
     const std::optional<std::string> pattern =
         windowLevel ? std::optional(RuleOverride::exactTitlePattern(command.title)) : std::nullopt;
@@ -135,7 +135,7 @@ void WindowMenuActions::applyRuleOverride(const RuleOverrideCommand& command) {
     manager_.setFloating(window, wanted, *located->canvas, located->display, false);
 }
 
-WindowRuleState WindowMenuActions::ruleState(const std::string& bundleID, const std::string& title) const {
+WindowRuleState WindowMenuCommands::ruleState(const std::string& bundleID, const std::string& title) const {
     using D = RuleOverride::Dimension;
     const std::vector<AppRule>& rules = manager_.rules->rules();
     const std::string pattern = RuleOverride::exactTitlePattern(title);
@@ -145,7 +145,7 @@ WindowRuleState WindowMenuActions::ruleState(const std::string& bundleID, const 
             RuleOverride::isSet(D::ignore, rules, bundleID, pattern)};
 }
 
-void WindowMenuActions::toggleFloat(WindowNumber window) {
+void WindowMenuCommands::toggleFloat(WindowNumber window) {
     const auto located = manager_.locateWindow(window);
     if (!located) {
         warn("toggleFloat(menu): " + menuWindowText(window) + " not on any canvas");
@@ -158,7 +158,7 @@ void WindowMenuActions::toggleFloat(WindowNumber window) {
                          false);
 }
 
-void WindowMenuActions::closeWindow(WindowNumber window) {
+void WindowMenuCommands::closeWindow(WindowNumber window) {
     const auto located = manager_.locateWindow(window);
     if (!located || manager_.updateNativeFullscreenOwnership(*located->window, false, false)) return;
     const bool pressed = manager_.context().axClient().pressCloseButton(located->window->element);
@@ -167,7 +167,7 @@ void WindowMenuActions::closeWindow(WindowNumber window) {
                                                         "' ok=" + (pressed ? "true" : "false"));
 }
 
-void WindowMenuActions::quitApp(WindowNumber window) {
+void WindowMenuCommands::quitApp(WindowNumber window) {
     const auto located = manager_.locateWindow(window);
     if (!located || manager_.updateNativeFullscreenOwnership(*located->window, false, false)) return;
     const Pid pid = located->window->pid;
