@@ -87,6 +87,9 @@ void CheckpointKeeper::freezeSession(std::string_view reason) {
     ProcessContext& context = manager_.context();
     if (!SpacesService::displaysHaveSeparateSpaces(context)) return;
     auto& recovery = manager_.recovery;
+    // One sleep posts both "will sleep" and "screens did sleep"; nothing runs
+    // between them, so the second finds the session frozen already.
+    if (reason == "sleep" && recovery.recoverySleeping) return;
     if (reason == "sleep") recovery.recoverySleeping = true;
     for (const auto& [display, space] : recovery.recoverySystemSwitches) context.spaceMover().supersedeSwitch(display);
     recovery.recoverySystemSwitches.clear();

@@ -43,7 +43,13 @@ bool CheckpointKeeper::readBackPlacement(const ManagedWindow& window, const std:
                                                                                             : host->presented;
     hostFrames[wid] = hostFrame;
 
-    const bool placed = FrameEcho::isEcho(*actual, *expectedFrame, readBackTolerance);
+    bool placed = FrameEcho::isEcho(*actual, *expectedFrame, readBackTolerance);
+    // A window that refuses the size (fixed, bounded, on a grid) but sits where
+    // it was put is placed, once a second read shows it settled at that size.
+    if (!placed && LayoutRecovery::keepsOwnSize(*actual, *expectedFrame, readBackTolerance)) {
+        const auto settled = context.axClient().readFrame(window.element);
+        placed = settled && FrameEcho::isEcho(*settled, *actual, readBackTolerance);
+    }
     if (!placed)
         reportFailure(scope, "frame-disagreement actual=" + recoveryRectText(*actual) +
                                  " expected=" + recoveryRectText(*expectedFrame));

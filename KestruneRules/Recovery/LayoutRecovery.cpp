@@ -190,6 +190,14 @@ std::vector<uint32_t> LayoutRecovery::mergeReturningOrder(const std::vector<uint
     return result;
 }
 
+bool LayoutRecovery::keepsOwnSize(const Rect& actual, const Rect& expected, double tolerance) {
+    const auto near = [&](double a, double b) { return std::fabs(a - b) <= tolerance; };
+    if (!near(actual.minX(), expected.minX()) || !near(actual.minY(), expected.minY())) return false;
+    if (near(actual.width(), expected.width()) && near(actual.height(), expected.height())) return false;
+    return actual.width() > 0 && actual.height() > 0 && std::isfinite(actual.width()) &&
+           std::isfinite(actual.height());
+}
+
 bool LayoutRecovery::eligible(bool sessionActive, bool fullscreen, bool minimized, bool hidden, bool snoozed) {
     return sessionActive && !fullscreen && !minimized && !hidden && !snoozed;
 }

@@ -178,6 +178,10 @@ struct LayoutRecovery {
                                                      const std::set<uint32_t>& floating,
                                                      const std::set<uint32_t>& inactive);
 
+    /// A window read back where it was placed but at another size: a size of
+    /// its own (fixed, bounded, on a grid) rather than a missed placement.
+    static bool keepsOwnSize(const Rect& actual, const Rect& expected, double tolerance);
+
     static bool eligible(bool sessionActive, bool fullscreen, bool minimized, bool hidden, bool snoozed);
     static bool holdsArrivalFocus(bool sameNativeFocus, double elapsed, double horizon, bool userInput);
 };

@@ -50,11 +50,19 @@ TEST(LayoutRecoveryFreeze, AChangedDisplayIsFrozenAndLogged) {
 
 TEST(LayoutRecoveryFreeze, SleepFreezesTheSessionAndStopsEveryPassUntilWake) {
     FrozenProgram program;
-    program.run([&](WindowManager& wm) {
-        wm.freezeRecoverySession("sleep");
-        return true;
-    });
+    const auto sleep = [&] {
+        program.run([&](WindowManager& wm) {
+            wm.freezeRecoverySession("sleep");
+            return true;
+        });
+    };
+    // One sleep: "will sleep", then "screens did sleep".
+    sleep();
+    const auto slept = program.checkpoint().generation;
+    sleep();
     const auto& saved = program.checkpoint();
+    EXPECT_EQ(saved.generation, slept) << "one sleep freezes once";
+    EXPECT_EQ(program.loggedCount("scope=session reason=sleep"), 1U);
     EXPECT_EQ(saved.frozen, (std::set<std::string>{recoveryKeyA1, recoveryKeyB2}));
     EXPECT_TRUE(program.logged("layout-recovery checkpoint-frozen generation=" + program.generation() +
                                " scope=session reason=sleep"));
@@ -73,6 +81,8 @@ TEST(LayoutRecoveryFreeze, SleepFreezesTheSessionAndStopsEveryPassUntilWake) {
     EXPECT_FALSE(program.manager->recovery.recoverySleeping);
     program.pass();
     EXPECT_GT(program.count("ax.remoteTokenCreate"), updates);
+    sleep();
+    EXPECT_GT(program.checkpoint().generation, slept) << "the next sleep freezes again";
 }
 
 TEST(LayoutRecoveryFreeze, ARepeatedMismatchFailsTheHeldDisplayOnce) {

@@ -31,8 +31,9 @@ inline constexpr const char* recoveryScenario = R"({ "format": 1,
 
 class RecoveryProgram : public ManagerProgram {
 public:
-    explicit RecoveryProgram(const std::map<std::string, std::string>& environment = {})
-        : ManagerProgram("", environment, recoveryScenario) {
+    explicit RecoveryProgram(const std::map<std::string, std::string>& environment = {},
+                             const std::string& scenario = recoveryScenario)
+        : ManagerProgram("", environment, scenario) {
         run([&](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& text) { steps.push_back(text); };
             return true;

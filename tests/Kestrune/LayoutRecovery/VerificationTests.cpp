@@ -13,8 +13,9 @@ namespace {
 struct SleptProgram : RecoveryProgram {
     std::shared_ptr<Canvas> one;
     std::shared_ptr<Canvas> two;
-    explicit SleptProgram(const std::map<std::string, std::string>& environment = {})
-        : RecoveryProgram(environment) {
+    explicit SleptProgram(const std::map<std::string, std::string>& environment = {},
+                          const std::string& scenario = recoveryScenario)
+        : RecoveryProgram(environment, scenario) {
         observe();
         one = canvas(recoveryA, 1);
         two = canvas(recoveryB, 2);
@@ -298,6 +299,52 @@ TEST(LayoutRecoveryVerify, AFloatingWindowRecordedOffTheDisplayComesBackCentred)
         EXPECT_GT(window->echoSuppressUntil, before + 0.3);
         return true;
     });
+}
+
+// A window that refuses the size it is given, at the place it is given, is
+// placed: a fixed-size window, and an application whose windows take sizes on
+// a grid less a few points (a tile, and a float written back at 500 x 400).
+TEST(LayoutRecoveryVerify, AWindowThatKeepsItsOwnSizeIsPlacedAndItsDesktopReleased) {
+    const auto edited = [](std::string from, const std::string& what, const std::string& with) {
+        from.replace(from.find(what), what.size(), with);
+        return from;
+    };
+    struct Case {
+        const char* what;
+        std::string scenario;
+        std::optional<Rect> floatFrame;
+        Size kept;
+    };
+    const std::vector<Case> cases{
+        {"fixed size", edited(recoveryScenario, R"("frame": [40, 60, 700, 600] })",
+                              R"("frame": [40, 60, 700, 600], "min": [700, 600], "max": [700, 600] })"),
+         std::nullopt, Size{700, 600}},
+        {"size grid", edited(recoveryScenario, R"("name": "Editor",)",
+                             R"("name": "Editor", "behaviour": { "sizeQuantum": [7, 14], "shortfall": 6 },)"),
+         Rect{300, 200, 500, 400}, Size{491, 386}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SleptProgram program({}, c.scenario);
+        const WindowNumber watched = c.floatFrame ? 12 : 11;
+        if (c.floatFrame)
+            program.run([&](WindowManager& wm) {
+                auto& window = wm.sessionLayout().checkpoint.canvases.at(recoveryKeyA1).windows.at(1);
+                window.floating = true;
+                window.floatFrame = c.floatFrame;
+                return true;
+            });
+        program.verify();
+        const auto* state = program.world.anyWindow(watched);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->frame.size, c.kept) << "the window kept a size of its own";
+        EXPECT_EQ(program.loggedCount("layout-recovery failed"), 0U);
+        EXPECT_TRUE(program.logged(program.released(recoveryKeyA1)));
+        EXPECT_TRUE(program.logged("layout-recovery completed generation=" + program.generation() + " scope=window:" +
+                                   std::to_string(watched) + " reason=membership-and-placement-verified"));
+        EXPECT_FALSE(program.checkpoint().frozen.contains(recoveryKeyA1));
+        EXPECT_TRUE(program.checkpoint().pendingWindows.empty());
+    }
 }
 
 // The checkpoint's strip selection follows edits alone: a window the user

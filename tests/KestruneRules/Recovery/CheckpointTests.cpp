@@ -208,6 +208,26 @@ TEST(Checkpoint, ReadinessRounds) {
     EXPECT_TRUE(r.held().empty());
 }
 
+TEST(Checkpoint, AWindowKeepsItsOwnSizeOnlyWhereItWasPlaced) {
+    const Rect expected{100, 50, 800, 900};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Rect actual;
+        bool keeps;
+    };
+    const std::vector<Case> cases{
+        {"a fixed size at the place", Rect{100, 50, 230, 380}, true},
+        {"within a point of the place", Rect{101, 49, 230, 380}, true},
+        {"larger than asked", Rect{100, 50, 900, 1000}, true},
+        {"the frame asked for", Rect{100.5, 50, 800.5, 900}, false},
+        {"elsewhere", Rect{101.5, 50, 230, 380}, false},
+        {"no size", Rect{100, 50, 0, 380}, false},
+        {"not finite", Rect{100, 50, nan, 380}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LayoutRecovery::keepsOwnSize(c.actual, expected, 1.0), c.keeps) << c.what;
+}
+
 TEST(Checkpoint, EligibilityAndArrivalFocus) {
     EXPECT_TRUE(LayoutRecovery::eligible(true, false, false, false, false));
     EXPECT_FALSE(LayoutRecovery::eligible(false, false, false, false, false));
