@@ -81,9 +81,10 @@ void AXObserverCenter::observeWindow(const AXElement& window, Pid pid) {
     const auto number = axWindowNumber(accessibility(), window);
     if (!number) return;
     auto found = observedWindows_.find(*number);
+    // Asked of every window by each reconcile pass: a window already observed in full is not copied.
+    if (found != observedWindows_.end() && found->second.completed.size() > 4) return;
     std::set<std::string, std::less<>> completed;
     if (found != observedWindows_.end()) completed = found->second.completed;
-    if (completed.size() > 4) return;
     const auto made = observer(pid);
     if (!made) return;
     completed.merge(addNotifications(*made, window, missingNames(windowNotifications, completed), 0));

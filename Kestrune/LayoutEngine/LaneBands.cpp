@@ -126,8 +126,15 @@ std::map<Canvas::WindowID, Rect> layoutAllLanes(const Canvas& canvas, const Disp
     std::map<Canvas::WindowID, Rect> result;
     const StripLayout::Display whole = stripDisplay(display);
     if (lanesLaidOut(canvas)) {
+        // The board laid out once for every lane, not once a lane.
+        const auto bands = allLaneBands(canvas, display, current);
         for (const LaneID& lane : canvas.occupiedLanes()) {
-            const auto band = laneBands(canvas, lane, display, current);
+            std::optional<Rect> band;
+            for (const auto& [id, each] : bands)
+                if (id == lane) {
+                    band = each;
+                    break;
+                }
             const auto laneOn = band ? LaneLayout::laneDisplay(whole, *band, current) : whole;
             const auto frames = homeFrames(laneStrip(canvas, lane), laneOn, laneConfiguration(canvas, lane, current));
             result.insert(frames.begin(), frames.end());

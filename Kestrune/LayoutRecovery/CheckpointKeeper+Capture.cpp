@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kestrune {
 
@@ -50,10 +52,28 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         return found == carried->end() ? nullptr : found->second;
     };
 
+    // The Desktop's own records by id, the first of an id winning as a search
+    // from the front would.
+    std::vector<std::pair<std::uint32_t, const LayoutRecovery::Window*>> ownByID;
+    if (own) {
+        ownByID.reserve(own->windows.size());
+        for (const auto& window : own->windows) ownByID.emplace_back(window.id, &window);
+        std::stable_sort(ownByID.begin(), ownByID.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    const auto ownRecord = [&](WindowNumber id) -> const LayoutRecovery::Window* {
+        const auto found = std::lower_bound(ownByID.begin(), ownByID.end(), id,
+                                            [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+        return found != ownByID.end() && found->first == id ? found->second : nullptr;
+    };
+
     LayoutRecovery::Canvas out(*desktop, display->mainAxis);
     Accessibility& accessibility = context.host().accessibility();
     ProcessInfo& process = context.host().processInfo();
-    std::set<std::uint32_t> captured;
+    // Sorted once the loop is done; a set would take a node a window.
+    std::vector<std::uint32_t> captured;
+    captured.reserve(live.windows.size());
+    out.windows.reserve(live.windows.size() + (own ? own->windows.size() : 0));
     // Read once a process: a Desktop's windows mostly share a few.
     std::map<Pid, std::optional<ProcessStamp>> stamps;
     for (const auto& window : live.windows) {
@@ -65,12 +85,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
             const auto number = axWindowNumber(accessibility, window->element);
             if (!number || *number == 0 || *number != window->windowID) continue;
         }
-        const LayoutRecovery::Window* record = nullptr;
-        if (own) {
-            const auto found = std::find_if(own->windows.begin(), own->windows.end(),
-                                            [&](const LayoutRecovery::Window& w) { return w.id == window->windowID; });
-            if (found != own->windows.end()) record = &*found;
-        }
+        const LayoutRecovery::Window* record = ownRecord(window->windowID);
         if (!record && !withReferences) record = carriedRecord(window->windowID);
         const bool kept = record && record->pid == window->pid && record->process == *stamp &&
                           (!withReferences || !record->reference.empty());
@@ -94,11 +109,13 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         entry.autoStretched = live.soloStretched.contains(window->windowID);
         if (window->isFloating()) entry.floatFrame = context.axClient().readFrame(window->element);
         out.windows.push_back(std::move(entry));
-        captured.insert(window->windowID);
+        captured.push_back(window->windowID);
     }
+    std::sort(captured.begin(), captured.end());
     if (own)
         for (const auto& window : own->windows)
-            if (!captured.contains(window.id) && !(withReferences && windowGone(window.id)))
+            if (!std::binary_search(captured.begin(), captured.end(), window.id) &&
+                !(withReferences && windowGone(window.id)))
                 out.windows.push_back(window);
 
     for (const LaneID& id : live.laneOrder) out.board.lanes.push_back(lane(id, live));

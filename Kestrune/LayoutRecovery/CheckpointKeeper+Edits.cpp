@@ -4,6 +4,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <algorithm>
+#include <vector>
 
 namespace kestrune {
 
@@ -11,14 +12,16 @@ namespace kestrune {
 // so the only Accessibility reads here are the frames of floating windows.
 std::vector<LayoutRecovery::Canvas> CheckpointKeeper::beginEdit() {
     if (manager_.recovery.applyingRecovery) return {};
-    std::set<std::uint32_t> recorded;
+    std::vector<std::uint32_t> recorded;
     for (const auto& [key, canvas] : checkpoint().canvases)
-        for (const auto& window : canvas.windows) recorded.insert(window.id);
+        for (const auto& window : canvas.windows) recorded.push_back(window.id);
     if (recorded.empty()) return {};
+    std::sort(recorded.begin(), recorded.end());
     std::vector<LayoutRecovery::Canvas> before;
     for (const auto& [key, canvas] : manager_.model.canvases) {
-        const bool holds = std::any_of(canvas->windows.begin(), canvas->windows.end(),
-                                       [&](const auto& window) { return recorded.contains(window->windowID); });
+        const bool holds = std::any_of(canvas->windows.begin(), canvas->windows.end(), [&](const auto& window) {
+            return std::binary_search(recorded.begin(), recorded.end(), window->windowID);
+        });
         if (!holds) continue;
         if (auto snapshot = capture(*canvas, false)) before.push_back(std::move(*snapshot));
     }

@@ -4,6 +4,8 @@
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kestrune {
 
@@ -36,27 +38,27 @@ void CheckpointKeeper::update(const Canvas& live) {
     const LayoutRecovery::Canvas* recorded = previous == saved.canvases.end() ? nullptr : &previous->second;
     const bool takesOthers = std::any_of(captured->windows.begin(), captured->windows.end(),
                                          [&](const LayoutRecovery::Window& w) { return elsewhere.contains(w.id); });
-    LayoutRecovery::Canvas next = *captured;
-    if (takesOthers) {
-        if (recorded) {
-            std::erase_if(next.windows, [&](const LayoutRecovery::Window& w) { return elsewhere.contains(w.id); });
-            next.board = recorded->board;
-            next.groups = recorded->groups;
-        } else {
-            // Nothing recorded to take the board from: it loses those windows too.
-            next = captured->excludingWindows(elsewhere);
-        }
+    // Nothing recorded to take the board from: it loses those windows too.
+    LayoutRecovery::Canvas next =
+        takesOthers && !recorded ? captured->excludingWindows(elsewhere) : std::move(*captured);
+    if (takesOthers && recorded) {
+        std::erase_if(next.windows, [&](const LayoutRecovery::Window& w) { return elsewhere.contains(w.id); });
+        next.board = recorded->board;
+        next.groups = recorded->groups;
     }
 
     if (recorded) {
-        std::set<std::uint32_t> ids;
-        for (const auto& window : next.windows) ids.insert(window.id);
+        std::vector<std::uint32_t> ids;
+        ids.reserve(next.windows.size());
+        for (const auto& window : next.windows) ids.push_back(window.id);
+        std::sort(ids.begin(), ids.end());
+        const auto kept = [&](std::uint32_t window) { return std::binary_search(ids.begin(), ids.end(), window); };
         next.laneSelected.clear();
         for (const auto& [lane, window] : recorded->laneSelected)
-            if (ids.contains(window)) next.laneSelected[lane] = window;
+            if (kept(window)) next.laneSelected[lane] = window;
         next.stackSelected.clear();
         for (const auto& [stack, window] : recorded->stackSelected)
-            if (ids.contains(window)) next.stackSelected[stack] = window;
+            if (kept(window)) next.stackSelected[stack] = window;
         next.scrollOffset = recorded->scrollOffset;
         next.verticalOffset = recorded->verticalOffset;
         next.activeLane = recorded->activeLane;

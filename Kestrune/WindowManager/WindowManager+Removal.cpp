@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 
 namespace kestrune {
 
@@ -125,6 +126,16 @@ WindowManager::RemovalJudgement WindowManager::judgeMissingWindows(const Reconci
         }
         return *onDesktop;
     };
+    // Whether each process has gone, read once a pass: a desktop's windows mostly share a few.
+    std::map<Pid, bool> terminatedOf;
+    const auto appTerminated = [&](Pid pid) {
+        auto known = terminatedOf.find(pid);
+        if (known == terminatedOf.end()) {
+            const auto app = workspace.application(pid);
+            known = terminatedOf.emplace(pid, !app || app->terminated).first;
+        }
+        return known->second;
+    };
     const auto readMinimized = [&](const ManagedWindow& window) {
         const auto bracket = ax.withTimeout(window.element);
         return ax.minimizedState(window.element);
@@ -144,8 +155,7 @@ WindowManager::RemovalJudgement WindowManager::judgeMissingWindows(const Reconci
             minimizedRead = readMinimized(*window);
             closeConfirmed = !minimizedRead->valid && minimizedRead->minimized == false;
         }
-        const auto app = workspace.application(window->pid);
-        const bool terminated = !app || app->terminated;
+        const bool terminated = appTerminated(window->pid);
         if (window->nativeFullscreenSuspended && !terminated) {
             if (!(closeConfirmed && windowIsOnscreen(wid) == false)) {
                 window->missingPasses = 0;

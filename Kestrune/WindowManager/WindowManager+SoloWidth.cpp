@@ -45,17 +45,22 @@ bool WindowManager::applySoloWidth(Canvas& canvas, const DisplayInfo& display, b
 
     std::map<LaneID, std::vector<std::shared_ptr<ManagedWindow>>> tiledByLane;
     std::map<LaneID, std::vector<std::shared_ptr<ManagedWindow>>> everyByLane;
-    std::set<WindowNumber> present;
+    // Sorted ids: a set would take a node a window on every relayout.
+    std::vector<WindowNumber> present;
+    present.reserve(canvas.windows.size());
     for (const auto& window : canvas.windows) {
         const LaneID lane = laneOfWindow(canvas, window->windowID);
         everyByLane[lane].push_back(window);
         if (window->isTiled()) tiledByLane[lane].push_back(window);
-        present.insert(window->windowID);
+        present.push_back(window->windowID);
     }
-    std::erase_if(canvas.soloStretched, [&](WindowNumber id) { return !present.count(id); });
+    std::sort(present.begin(), present.end());
+    std::erase_if(canvas.soloStretched,
+                  [&](WindowNumber id) { return !std::binary_search(present.begin(), present.end(), id); });
 
     const std::set<WindowNumber> liveMembers =
-        canvas.groupOf.empty() ? std::set<WindowNumber>{} : WindowGroups::liveMembers(canvas.groupOf, present);
+        canvas.groupOf.empty() ? std::set<WindowNumber>{}
+                               : WindowGroups::liveMembers(canvas.groupOf, {present.begin(), present.end()});
 
     std::set<LaneID> lanes;
     for (const auto& [lane, windows] : tiledByLane) lanes.insert(lane);

@@ -57,7 +57,9 @@ LaneBoardRecord::Lane lane(LaneBoardRecord::Lane lane, const LaneBoardRecord::La
 
 LayoutRecovery::Canvas canvas(LayoutRecovery::Canvas canvas, const LayoutRecovery::Canvas* previous) {
     for (auto& w : canvas.windows) {
-        const LayoutRecovery::Window* before = previous ? firstWith(previous->windows, w.id) : nullptr;
+        // Only a width that is not finite takes the previous record's.
+        const LayoutRecovery::Window* before =
+            previous && !std::isfinite(w.width) ? firstWith(previous->windows, w.id) : nullptr;
         w = window(std::move(w), before);
     }
     for (auto& l : canvas.board.lanes) {

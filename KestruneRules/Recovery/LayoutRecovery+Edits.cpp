@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "KestruneRules/Recovery/CheckpointFinite.hpp"
 #include "KestruneRules/Recovery/CheckpointOrder.hpp"
@@ -17,11 +17,38 @@ using Lane = LaneBoardRecord::Lane;
 using IDs = std::vector<uint32_t>;
 using checkpointorder::reorderBy;
 
-std::unordered_map<uint32_t, const Window*> firstByID(const std::vector<Window>& windows) {
-    std::unordered_map<uint32_t, const Window*> found;
-    for (const Window& w : windows) found.try_emplace(w.id, &w);
-    return found;
-}
+// The first record of each id, sorted by id: one block where a hash map takes a node a window.
+class FirstByID {
+public:
+    explicit FirstByID(const std::vector<Window>& windows) {
+        entries_.reserve(windows.size());
+        for (const Window& w : windows) entries_.emplace_back(w.id, &w);
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    const Window* find(uint32_t id) const {
+        const auto at = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                         [](const auto& entry, uint32_t key) { return entry.first < key; });
+        return at != entries_.end() && at->first == id ? at->second : nullptr;
+    }
+
+private:
+    std::vector<std::pair<uint32_t, const Window*>> entries_;
+};
+
+// The ids of a canvas's records, sorted.
+class PresentIDs {
+public:
+    explicit PresentIDs(const std::vector<Window>& windows) {
+        ids_.reserve(windows.size());
+        for (const Window& w : windows) ids_.push_back(w.id);
+        std::sort(ids_.begin(), ids_.end());
+    }
+    bool contains(uint32_t id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
+
+private:
+    IDs ids_;
+};
 
 const Lane* firstLane(const LaneBoardRecord& board, const std::string& id) {
     for (const Lane& lane : board.lanes) {
@@ -86,8 +113,8 @@ void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& 
     if (before == after) return;
     bool changed = false;
     const std::string beforeKey = before.desktop.key();
-    const auto beforeWindows = firstByID(before.windows);
-    const auto afterWindows = firstByID(after.windows);
+    const FirstByID beforeWindows(before.windows);
+    const FirstByID afterWindows(after.windows);
 
     std::vector<std::string> keys;
     keys.reserve(canvases.size());
@@ -97,20 +124,20 @@ void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& 
         auto stored = canvases.find(key);
         if (stored == canvases.end()) continue;
         const bool sameDesktop = stored->second.desktop.key() == beforeKey;
-        std::unordered_set<uint32_t> present;
-        for (const Window& w : stored->second.windows) present.insert(w.id);
+        const PresentIDs present(stored->second.windows);
         const bool sharesWindows = std::any_of(before.windows.begin(), before.windows.end(),
                                                [&](const Window& w) { return present.contains(w.id); });
         if (!sameDesktop && !sharesWindows) continue;
-        Canvas work = stored->second;
+        // Edited in place: nothing below reads the saved canvas as it was but `present`.
+        Canvas& work = stored->second;
 
         // Window records, only where both records show the same process's window.
         for (Window& w : work.windows) {
-            auto b = beforeWindows.find(w.id);
-            auto a = afterWindows.find(w.id);
-            if (b == beforeWindows.end() || a == afterWindows.end()) continue;
-            const Window& was = *b->second;
-            const Window& now = *a->second;
+            const Window* b = beforeWindows.find(w.id);
+            const Window* a = afterWindows.find(w.id);
+            if (!b || !a) continue;
+            const Window& was = *b;
+            const Window& now = *a;
             if (was.pid != now.pid || was.process != now.process) continue;
             if (was.width != now.width || was.savedWidth != now.savedWidth) {
                 checkpointfinite::assign(w.width, now.width);
@@ -157,10 +184,7 @@ void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& 
         if (!sameDesktop) {
             const bool holdsAll = std::all_of(before.windows.begin(), before.windows.end(),
                                               [&](const Window& w) { return present.contains(w.id); });
-            if (!holdsAll) {
-                stored->second = std::move(work);
-                continue;
-            }
+            if (!holdsAll) continue;
         }
         const auto relevant = [&](const std::string& laneID) {
             if (sameDesktop) return true;
@@ -254,7 +278,6 @@ void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& 
         }
 
         if (sameDesktop && checkpointmembership::rebuild(work, before, after)) changed = true;
-        stored->second = std::move(work);
     }
     if (changed) ++generation;
 }
