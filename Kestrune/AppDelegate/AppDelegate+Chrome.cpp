@@ -118,7 +118,7 @@ void AppDelegate::ownKeyWindowGeometryChanged(const WorkspaceNotification& notif
 
 AppDelegate::GlideRiders AppDelegate::glideRiders(const std::map<SpaceId, HostGlide::Span>& spans) {
     if (!windowManager) return {};
-    return mergeGlideRiders(windowManager->stackBackdrops().riders(spans), border->glideRiders(spans));
+    return mergeGlideRiders(windowManager->stackChromeRiders(spans), border->glideRiders(spans));
 }
 
 AppDelegate::GlideRiders AppDelegate::mergeGlideRiders(GlideRiders stackChrome, GlideRiders border) {

@@ -238,6 +238,10 @@ public:
     /// container; a frame-based card whose path meets another display
     /// follows instead and gets none.
     Riders riders(const std::map<SpaceId, HostGlide::Span>& spans);
+    /// Where the coming glides land: each listed stack that has an entry on
+    /// the item's display takes the item as its ride target (the next
+    /// update clears it).
+    void aimRides(const std::vector<Item>& items);
     /// One stack's riders, from `from` to `target` (frame-based or hosted).
     std::vector<HostGlide::Rider> frameRiders(const StackID& stack, const Item& target, const Item& from,
                                               const HostGlide::Span& span);

@@ -99,6 +99,13 @@ StackBackdropController::Riders StackBackdropController::riders(const std::map<S
     return result;
 }
 
+void StackBackdropController::aimRides(const std::vector<Item>& items) {
+    for (const Item& item : items)
+        if (auto found = entries.find(item.id);
+            found != entries.end() && found->second.item.displayUUID == item.displayUUID)
+            found->second.rideTarget = item;
+}
+
 std::int64_t StackBackdropController::freshEpoch(WindowNumber window) {
     HostGlide& glide = context_.hostGlide();
     auto state = glide.locked();

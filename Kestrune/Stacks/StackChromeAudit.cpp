@@ -61,8 +61,8 @@ void StackChromeAudit::pass(const std::string& trigger, std::int64_t remaining) 
             if (!canvas->lanesEnabled || canvas->stackOf.empty()) continue;
             if (context.skyLight().managedDisplayCurrentSpace(display.uuid) != std::optional(canvas->key.spaceID))
                 continue;
-            // No stack items are handed over: the chrome drops what it shows there.
-            chrome.update({}, display.uuid);
+            // The manager's items (none in the program: the chrome drops what it shows there).
+            wm.updateStackBackdrops(*canvas, display);
         }
         // Only whether it could decide matters here; what it found it logged and mended.
         if (!chrome.heal(trigger)) {

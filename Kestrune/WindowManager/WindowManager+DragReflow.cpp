@@ -100,7 +100,7 @@ void WindowManager::dragReflow(const SpaceKey& key, bool packed) {
 
     hostAll(canvas, display, DisplayInfo::all(context_.displayModel()), skip, std::nullopt, true, false);
     refreshPortraitPeeks(canvas, display);
-    if (context_.skyLight().managedDisplayCurrentSpace(display.uuid) == key.spaceID) clearStackBackdrops(display);
+    if (context_.skyLight().managedDisplayCurrentSpace(display.uuid) == key.spaceID) updateStackBackdrops(canvas, display);
     requestMinimapPublish(canvas, display, false, false);
 
     if (!collaborators.border) return;

@@ -111,7 +111,7 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
             break;
         }
     refreshPortraitPeeks(canvas, display);
-    if (skyLight.managedDisplayCurrentSpace(display.uuid) == spaceID) clearStackBackdrops(display);
+    if (skyLight.managedDisplayCurrentSpace(display.uuid) == spaceID) updateStackBackdrops(canvas, display);
     {
         const double start = info.uptime();
         requestMinimapPublish(canvas, display, tick, false);

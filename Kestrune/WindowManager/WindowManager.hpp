@@ -233,6 +233,11 @@ public:
     JQX246MissionControlCurtain& physicalMissionControlCurtain() { return *physicalMissionControlCurtain_; }
     JQX246MissionControlCurtain& reactiveMissionControlCurtain() { return *reactiveMissionControlCurtain_; }
     StackBackdropController& stackBackdrops() { return *stackBackdrops_; }
+    /// What `collaborators.stackItems` gives for the canvas; nothing without it.
+    std::vector<StackBackdropItem> stackItems(const Canvas& canvas, const DisplayInfo& display);
+    /// The stack chrome's riders for glides about to start (the glide engine's
+    /// rider source), each stack aimed first at where the layout now puts it.
+    StackBackdropController::Riders stackChromeRiders(const std::map<SpaceId, HostGlide::Span>& spans);
     AXObserverCenter& observers() { return *observers_; }
     WindowSnoozeController& snoozes() { return *snoozes_; }
     WarpGate& warpGate() { return *warpGate_; }
@@ -885,7 +890,8 @@ public:
     std::shared_ptr<ManagedWindow> restoreAppHideView(Canvas& canvas, const DisplayInfo& display);
     void followMovedWindow(Canvas& canvas, const DisplayInfo& display);
     void refreshPortraitPeeks(Canvas& canvas, const DisplayInfo& display);
-    void clearStackBackdrops(const DisplayInfo& display);
+    /// Hands the display's chrome the items of `stackItems()`.
+    void updateStackBackdrops(const Canvas& canvas, const DisplayInfo& display);
     /// After an apply: publishes the menu bar only when the desktop's icons changed.
     void refreshMenuBarAppIcons(Canvas& canvas, const DisplayInfo& display);
     void avoidFocusedWindow(const Rect& visibleFrame, std::optional<Rect> avoid, const std::string& displayUUID);

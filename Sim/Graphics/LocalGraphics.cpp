@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <utility>
 
 namespace kestrune::sim {
 
@@ -153,13 +155,18 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
         (above && including)) {
         text = "null";
     } else {
-        PlistArray entries;
+        // The working lists keep their room between queries; the answer is
+        // copied out at its size once its entries are made, so the entries
+        // take the blocks the last answer gave back before any large block is asked for.
+        PlistArray entries = std::exchange(entriesScratch_, {});
+        std::vector<World::WindowRef> listed = std::exchange(listedScratch_, {});
+        entries.clear();
+        listed.clear();
         // Mission Control's shield covers everything while it is listed.
         if (!including)
             if (auto shield = world_.shieldEntry()) entries.push_back(PlistValue(std::move(*shield)));
         // One window's list needs no ranking of the others.
-        std::vector<World::WindowRef> listed;
-        if (!including) listed = world_.windowsFrontToBack();
+        if (!including) world_.windowsFrontToBack(listed);
         else if (const auto one = world_.listedWindow(relativeTo)) listed.push_back(*one);
         for (const World::WindowRef& ref : listed) {
             if (onScreenOnly && !listedOnScreen(call, ref)) continue;
@@ -185,7 +192,11 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
             });
             entries.erase(named == entries.end() ? entries.begin() : named, entries.end());
         }
-        answer = listAnswer(call, std::move(entries), text);
+        PlistArray sized(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+        entries.clear();
+        entriesScratch_ = std::move(entries);
+        listedScratch_ = std::move(listed);
+        answer = listAnswer(call, std::move(sized), text);
     }
     if (call.journalled()) call.finish({std::to_string(options), std::to_string(relativeTo)}, text);
     return answer;
@@ -194,14 +205,19 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
 std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowNumber> windows) {
     PlatformCall call(world_, caller_, "graphics.describeWindows", {});
     const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
-    PlistArray entries;
+    // As windowList(): the entries first, then the answer at its size.
+    PlistArray entries = std::exchange(entriesScratch_, {});
+    entries.clear();
     for (WindowNumber number : windows) {
         World::WindowRef ref = world_.window(number);
         if (PanelState* panel = ref.window ? nullptr : world_.panel(number)) ref.window = &panel->window;
         if (ref.window) entries.push_back(entry(call, ref, showsTitles));
     }
+    PlistArray sized(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    entries.clear();
+    entriesScratch_ = std::move(entries);
     std::string text;
-    auto answer = listAnswer(call, std::move(entries), text);
+    auto answer = listAnswer(call, std::move(sized), text);
     if (call.journalled()) {
         std::string named = "[";
         for (std::size_t i = 0; i < windows.size(); ++i) {

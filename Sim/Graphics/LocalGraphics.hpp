@@ -69,6 +69,9 @@ private:
 
     World& world_;
     Caller caller_;
+    /// windowList()'s working lists, kept between queries for their room.
+    PlistArray entriesScratch_;
+    std::vector<World::WindowRef> listedScratch_;
 };
 
 }  // namespace kestrune::sim

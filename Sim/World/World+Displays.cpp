@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace kestrune::sim {
 
@@ -96,35 +97,51 @@ PanelState* World::panel(WindowNumber number) {
 WindowNumber World::newWindowNumber() { return ++lastWindowNumber_; }
 
 std::vector<World::WindowRef> World::windowsFrontToBack() {
-    // Called for every window-list query: one sorted vector, not a node per window.
-    std::vector<std::pair<WindowNumber, WindowRef>> byNumber;
+    std::vector<WindowRef> out;
+    windowsFrontToBack(out);
+    return out;
+}
+
+void World::windowsFrontToBack(std::vector<WindowRef>& out) {
+    // Called for every window-list query: sorted vectors, not a node per
+    // window, whose room is kept from one query to the next, and sorts in
+    // place (an index breaks ties as a stable sort keeps them), so a query
+    // asks the allocator for no large block before its own answer.
+    out.clear();
+    auto byNumber = std::exchange(rankByNumber_, {});
+    auto ranked = std::exchange(rankRanked_, {});
+    byNumber.clear();
+    ranked.clear();
     for (auto& app : state_.apps)
         if (!app.terminated)
-            for (auto& window : app.windows) byNumber.emplace_back(window.id, WindowRef{&app, &window});
-    for (auto& [number, panel] : state_.panels) byNumber.emplace_back(number, WindowRef{nullptr, &panel.window});
+            for (auto& window : app.windows)
+                byNumber.push_back({window.id, byNumber.size(), WindowRef{&app, &window}});
+    for (auto& [number, panel] : state_.panels)
+        byNumber.push_back({number, byNumber.size(), WindowRef{nullptr, &panel.window}});
     // The first of equal numbers wins, as an insertion into a map would keep it.
-    std::stable_sort(byNumber.begin(), byNumber.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(byNumber.begin(), byNumber.end(), [](const RankByNumber& a, const RankByNumber& b) {
+        return a.number != b.number ? a.number < b.number : a.index < b.index;
+    });
     // Layer, then the level of the Space that draws the window, then the z-order.
-    std::vector<std::pair<std::int32_t, WindowRef>> ranked;
-    ranked.reserve(byNumber.size());
     const bool anyContainer = !state_.containers.empty();
     for (WindowNumber number : state_.zOrder) {
         auto it = std::lower_bound(byNumber.begin(), byNumber.end(), number,
-                                   [](const auto& entry, WindowNumber n) { return entry.first < n; });
-        if (it == byNumber.end() || it->first != number) continue;
+                                   [](const RankByNumber& entry, WindowNumber n) { return entry.number < n; });
+        if (it == byNumber.end() || it->number != number) continue;
         std::int32_t level = 0;
         if (anyContainer)
-            if (auto drawn = drawing(it->second)) level = drawn->level;
-        ranked.emplace_back(level, it->second);
+            if (auto drawn = drawing(it->ref)) level = drawn->level;
+        ranked.push_back({level, ranked.size(), it->ref});
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-        if (a.second.window->layer != b.second.window->layer) return a.second.window->layer > b.second.window->layer;
-        return a.first > b.first;
+    std::sort(ranked.begin(), ranked.end(), [](const RankRanked& a, const RankRanked& b) {
+        if (a.ref.window->layer != b.ref.window->layer) return a.ref.window->layer > b.ref.window->layer;
+        if (a.level != b.level) return a.level > b.level;
+        return a.z < b.z;
     });
-    std::vector<WindowRef> out;
     out.reserve(ranked.size());
-    for (const auto& [level, ref] : ranked) out.push_back(ref);
-    return out;
+    for (const RankRanked& entry : ranked) out.push_back(entry.ref);
+    rankByNumber_ = std::move(byNumber);
+    rankRanked_ = std::move(ranked);
 }
 
 std::optional<World::WindowRef> World::listedWindow(WindowNumber number) {

@@ -389,6 +389,8 @@ public:
     /// to back: layer, then the level of the Space that draws it (Desktops 0),
     /// then the z-order. A panel's reference has no app.
     std::vector<WindowRef> windowsFrontToBack();
+    /// The same into `out`, whose room is kept (the window-list queries made most).
+    void windowsFrontToBack(std::vector<WindowRef>& out);
     /// The one window of that number as windowsFrontToBack() lists it, without
     /// ranking the others (a one-window list); none when it is not listed.
     std::optional<WindowRef> listedWindow(WindowNumber number);
@@ -914,6 +916,19 @@ private:
     void startWindowServer();
     /// Takes a destroyed container out of the World and its members' Spaces.
     void removeContainer(SpaceId id);
+    /// windowsFrontToBack()'s working lists, kept between queries.
+    struct RankByNumber {
+        WindowNumber number = 0;
+        std::size_t index = 0;
+        WindowRef ref;
+    };
+    struct RankRanked {
+        std::int32_t level = 0;
+        std::size_t z = 0;
+        WindowRef ref;
+    };
+    std::vector<RankByNumber> rankByNumber_;
+    std::vector<RankRanked> rankRanked_;
     /// The windows taken out of `total` in windowsFrontToBack()'s order.
     std::vector<WindowRef> rankedFrontToBack(std::vector<WindowRef> kept, std::size_t total);
     /// Ends a client's connection: its holds, registrations, move set and properties.

@@ -14,6 +14,7 @@
 #include "Kestrune/Overlays/DesktopSwitchOverlay.hpp"
 #include "Kestrune/Overlays/LimelightController.hpp"
 #include "Kestrune/Shell/KestruneUtilityWindow.hpp"
+#include "Kestrune/StackChrome/StackBackdropItem.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Commands/CommandOrigin.hpp"
@@ -31,6 +32,8 @@
 #include <vector>
 
 namespace kestrune {
+
+class Canvas;
 
 struct Collaborators {
     std::shared_ptr<MinimapController> minimap;
@@ -68,6 +71,11 @@ struct Collaborators {
     std::function<void(const std::vector<ChordDragController::EdgeZone>&, const std::map<WindowNumber, Rect>&,
                        const std::vector<ChordDragController::TitleZone>&, const std::vector<Rect>&)>
         onEdgeZonesChanged;
+    /// The stack chrome's items for a display's current canvas, as the layout
+    /// has just placed its stacks. Nothing in the program sets it, so each
+    /// apply hands the chrome an empty list and the chrome stays inert; tests
+    /// set one to drive the chrome through the layout.
+    std::function<std::vector<StackBackdropItem>(const Canvas&, const DisplayInfo&)> stackItems;
 };
 
 }  // namespace kestrune

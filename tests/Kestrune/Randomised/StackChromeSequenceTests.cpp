@@ -1,0 +1,264 @@
+#include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/StackChrome/StackChromeItems.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Motion/DesktopTransition.hpp"
+#include "Kestrune/Motion/HostGlide.hpp"
+#include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "KestruneControl/Commands/CommandIdentity.hpp"
+#include "Platform/Graphics/SyntheticEvent.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Random sequences of navigation glides, dock swipes, Desktop switches and
+// windows opened and closed on hosted strips, with the manager handing the
+// stack chrome a test's items at every layout apply (the focused window's
+// column as an overflowing stack, gliding with its container) and the glide
+// engine asking the chrome for riders as the application delegate wires it.
+// After each step, once no refresh is pending and the glide engine is idle,
+// one follower frame leaves nothing riding or following, and healing finds
+// nothing to mend. A failure prints its seed and the steps up to it.
+//
+// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+
+namespace kestrune {
+namespace {
+
+constexpr const char* chromeSequenceScenario = R"({ "format": 1, "os": { "major": 27 },
+  "displays": [
+    { "id": 1, "uuid": "CCCCCCCC-6666", "frame": [0, 0, 1440, 900], "menuBar": 25, "fps": 60, "desktops": [1, 2],
+      "current": 1 } ],
+  "apps": [
+    { "pid": 90, "bundle": "com.apple.dock", "name": "Dock", "policy": "accessory" },
+    { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
+      "windows": [
+        { "id": 101, "element": 1, "title": "one.md", "frame": [40, 60, 700, 600], "spaces": [1] },
+        { "id": 102, "element": 2, "title": "two.md", "frame": [80, 80, 700, 600], "spaces": [1] },
+        { "id": 103, "element": 3, "title": "three.md", "frame": [120, 100, 700, 600], "spaces": [1] },
+        { "id": 104, "element": 4, "title": "four.md", "frame": [60, 70, 700, 600], "spaces": [2] },
+        { "id": 105, "element": 5, "title": "five.md", "frame": [90, 90, 700, 600], "spaces": [2] } ] },
+    { "pid": 502, "bundle": "com.example.terminal", "name": "Terminal",
+      "windows": [
+        { "id": 201, "element": 1, "title": "shell", "frame": [200, 120, 600, 500], "spaces": [1] } ] } ],
+  "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
+
+enum class ChromeStepKind : std::uint8_t { navigate, swipe, switchDesktop, open, close, wait, count };
+
+constexpr const char* chromeStepNames[] = {"navigate", "swipe", "switchDesktop", "open", "close", "wait"};
+static_assert(std::size(chromeStepNames) == static_cast<std::size_t>(ChromeStepKind::count));
+
+struct ChromeStep {
+    ChromeStepKind kind = ChromeStepKind::wait;
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+};
+
+std::string describeChromeSteps(const std::vector<ChromeStep>& steps, std::size_t through) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
+        out << chromeStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << "," << steps[i].b << ") ";
+    return out.str();
+}
+
+/// The test's item source: the focused window's column, where its host now
+/// presents it, as an overflowing stack that glides with the host's container.
+std::vector<StackBackdropItem> focusedColumnAsStack(WindowManager& wm, const Canvas& canvas,
+                                                    const DisplayInfo& display) {
+    const auto focused = canvas.focusedWindow();
+    if (!focused) return {};
+    const auto host = wm.model.tileHosts.host(focused->windowID);
+    if (!host || host->presented.isEmpty()) return {};
+    StackBackdropItem item = overflowingStackItem("column-" + std::to_string(focused->windowID), display.uuid,
+                                                  host->presented, display.frameFull);
+    item.glideSpace = host->space;
+    return {item};
+}
+
+class ChromeGlideRun {
+public:
+    static constexpr double frame = 1.0 / 60;
+
+    ChromeGlideRun() {
+        program.run([this](WindowManager& wm) {
+            wm.context().configStore().set("scrolling.navigation-animation", JSONValue("glide"));
+            WindowManager* manager = &wm;
+            wm.collaborators.stackItems = [manager](const Canvas& canvas, const DisplayInfo& display) {
+                return focusedColumnAsStack(*manager, canvas, display);
+            };
+            wm.context().hostGlide().riderSource = [this, manager](const std::map<SpaceId, HostGlide::Span>& spans) {
+                auto riders = manager->stackChromeRiders(spans);
+                for (const auto& [space, list] : riders) ridersMade += list.size();
+                return riders;
+            };
+            return true;
+        });
+        quiet();
+    }
+
+    RandomisedProgram program{chromeSequenceScenario};
+    std::uint64_t entriesSeen = 0;
+    std::uint64_t ridersMade = 0;
+
+    void apply(const ChromeStep& s) {
+        auto& world = program.world;
+        switch (s.kind) {
+        case ChromeStepKind::navigate:
+            navigate(s.a);
+            // Now and then another glide starts while one is in flight.
+            if (s.b % 2) {
+                world.advance(frame * (s.b % 8));
+                if (s.b % 3 == 0) navigate(s.a / 3);
+            }
+            break;
+        case ChromeStepKind::swipe: {
+            const double toward = s.a % 2 ? -1 : 1;
+            swipe(1, 0);
+            for (int i = 1; i <= 3; ++i) {
+                world.advance(frame * 3);
+                swipe(2, toward * 0.2 * i);
+                if (s.b % 3 == 1 && i == 2) navigate(s.a / 2);
+            }
+            world.advance(frame * 2);
+            swipe(s.b % 4 == 0 ? 8 : 4, toward * 0.6);
+            break;
+        }
+        case ChromeStepKind::switchDesktop: {
+            const CommandIdentity command = s.a % 2 ? CommandIdentity(CommandIdentity::Kind::nextSpace)
+                                                    : CommandIdentity(CommandIdentity::Kind::prevSpace);
+            program.run([&](WindowManager& wm) { return wm.performCommand(command, CommandOrigin::hotkey); });
+            break;
+        }
+        case ChromeStepKind::open: {
+            sim::WindowState window;
+            window.title = "w" + std::to_string(s.b);
+            window.frame = Rect{static_cast<double>(s.b % 500), 40, 500.0 + s.a % 300, 500};
+            world.openWindow(s.a % 2 ? 501 : 502, window);
+            break;
+        }
+        case ChromeStepKind::close: {
+            std::vector<WindowNumber> windows;
+            for (const auto& app : world.state().apps)
+                if (app.pid == 501 || app.pid == 502)
+                    for (const auto& window : app.windows) windows.push_back(window.id);
+            if (windows.size() > 4) world.closeWindow(windows[s.a % windows.size()]);
+            break;
+        }
+        case ChromeStepKind::wait:
+        case ChromeStepKind::count:
+            world.advance(0.05 * (s.a % 20));
+            break;
+        }
+    }
+
+    void navigate(std::uint32_t which) {
+        static const CommandIdentity commands[] = {CommandIdentity(CommandIdentity::Kind::scrollRight),
+                                                   CommandIdentity(CommandIdentity::Kind::scrollLeft)};
+        const CommandIdentity command = commands[which % std::size(commands)];
+        program.run([&](WindowManager& wm) { return wm.performCommand(command, CommandOrigin::hotkey); });
+    }
+
+    void swipe(std::int64_t phase, double progress) {
+        Event event;
+        event.location = Point{720, 450};
+        event.integerFields[eventField::gestureEventType] = 30;
+        event.integerFields[eventField::gestureHIDType] = 23;
+        event.integerFields[eventField::gestureSwipeMotion] = 1;
+        event.integerFields[eventField::gesturePhase] = phase;
+        event.doubleFields[eventField::gestureSwipeProgress] = progress;
+        program.world.postEvent(program.host->pid(), EventTapLocation::hid, event);
+        program.run([&](WindowManager& wm) {
+            wm.desktopTransition().handleDesktopGesture(DesktopTransition::horizontalSwipe, phase);
+            return true;
+        });
+    }
+
+    /// Runs the World by bounded amounts until no refresh is pending and no
+    /// glide, transition or switch hold runs; false when it never is.
+    bool quiet(double limit = 6) {
+        const auto still = [&] {
+            return program.run([](WindowManager& wm) {
+                if (wm.refreshing.refreshWork || wm.context().hostGlide().isActive() ||
+                    !wm.tileSpaceSwitches().empty())
+                    return false;
+                for (const auto& [uuid, driver] : wm.desktopTransition().drivers)
+                    if (wm.desktopTransition().isRunning(uuid)) return false;
+                return true;
+            });
+        };
+        for (double waited = 0; waited < limit; waited += 0.1) {
+            program.world.advance(0.1);
+            if (still()) {
+                program.world.advance(0.3);
+                if (still()) return true;
+            }
+        }
+        return false;
+    }
+
+    /// The first broken promise, described; empty when all hold.
+    std::string check() {
+        if (!quiet()) return "a glide, transition or switch hold still runs after 6 s";
+        return program.run([&](WindowManager& wm) -> std::string {
+            StackBackdropController& chrome = wm.stackBackdrops();
+            entriesSeen += chrome.entries.size();
+            chrome.followerTick();
+            if (!chrome.riding.empty()) return "stack " + chrome.riding.begin()->first.raw + " still rides";
+            if (!chrome.following.empty()) return "stack " + chrome.following.begin()->first.raw + " still follows";
+            const auto healed = chrome.heal("randomised");
+            if (!healed) return "the chrome is moving or unreadable at rest";
+            if (!healed->empty()) return "healing at rest mended " + healed->front();
+            return {};
+        });
+    }
+};
+
+std::vector<ChromeStep> chromeSteps(std::uint64_t seed, std::size_t count) {
+    std::mt19937_64 rng(seed);
+    std::vector<ChromeStep> steps;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto roll = rng() % 10;
+        const ChromeStepKind kind = roll < 5   ? ChromeStepKind::navigate
+                                    : roll < 7 ? ChromeStepKind::swipe
+                                    : roll < 8 ? ChromeStepKind::switchDesktop
+                                               : static_cast<ChromeStepKind>(3 + rng() % 3);
+        steps.push_back({kind, static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng())});
+    }
+    return steps;
+}
+
+void runChromeSeed(std::uint64_t seed, std::size_t count) {
+    const auto steps = chromeSteps(seed, count);
+    ChromeGlideRun run;
+    ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        run.apply(steps[i]);
+        if (auto problem = run.check(); !problem.empty()) {
+            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
+                          << "\nsteps: " << describeChromeSteps(steps, i);
+            return;
+        }
+    }
+    // The sequence did what it is for: the chrome was there and rode glides.
+    EXPECT_GT(run.entriesSeen, 0u) << "seed " << seed;
+    EXPECT_GT(run.ridersMade, 0u) << "seed " << seed;
+}
+
+TEST(StackChromeSequence, AfterEveryGlideTheChromeRestsAndHealsToNothing) {
+    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
+        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
+        runChromeSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
+        return;
+    }
+    for (std::uint64_t seed : {1u, 2u}) runChromeSeed(seed, 24);
+}
+
+}  // namespace
+}  // namespace kestrune
