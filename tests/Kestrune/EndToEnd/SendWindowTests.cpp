@@ -8,19 +8,21 @@
 #include <string>
 #include <vector>
 
-// The focused tile sent to the next desktop with the display following it, on
-// a hosted strip of macOS 27: by the chord the bindings give the command
-// (the right bracket with Shift, Option and Command, and Control too where
-// Shift-Option-Command sends without following) and by the command line's
-// `window send next --follow`. One bridged move and no
-// synthetic mouse event; the display goes along, the window is focused there
-// and the target desktop's strip adopts it at the moved-window placement.
+// The focused tile sent to the next desktop on a hosted strip of macOS 27, by
+// the chords the bindings give without a preset (the right bracket with Shift,
+// Option and Command stays, with Control too it follows) and by the command
+// line's `window send next`, with and without `--follow`. One bridged
+// move and no synthetic mouse event; a follow takes the display along and
+// focuses the window there, a stay leaves the display where it was; either
+// way the target desktop's strip adopts the window at the moved-window
+// placement.
 
 namespace kestrune {
 namespace {
 
 constexpr std::uint16_t rightBracket = 30;
 constexpr std::uint32_t shiftOptionCommand = 2816;
+constexpr std::uint32_t controlShiftOptionCommand = 6912;
 constexpr const char* bridgedMoveClass = "SLSBridgedMoveWindowsToManagedSpaceOperation";
 
 // Desktop 2 holds two windows of its own; a window moved there goes to the end
@@ -121,6 +123,30 @@ struct SendEndToEnd : EndToEndProgram {
         EXPECT_EQ(std::count(source.begin(), source.end(), sent), 0);
     }
 
+    /// What a send of the focused window to Desktop 2 without the follow must
+    /// leave: the display stays, and Desktop 2 adopts the window once shown.
+    void expectSentAway(std::size_t journalFrom, std::size_t postedFrom) {
+        const std::string wid = std::to_string(sent);
+        world.advanceUntil([&] { return logged("send next (bridged) follow=false"); }, 1.0);
+        world.advance(0.5);
+        EXPECT_EQ(bridgedMoves(journalFrom), 1u);
+        EXPECT_EQ(mouseEvents(postedFrom), 0u);
+        EXPECT_TRUE(logged("send next (bridged) follow=false wid=" + wid + " '" + world.window(sent).window->title +
+                           "' \u2192 space 2 issued=true"));
+        EXPECT_FALSE(logged("send follow"));
+        EXPECT_EQ(world.state().displays[0].current, 1u) << "the display stays";
+        const auto& spaces = world.window(sent).window->spaces;
+        EXPECT_EQ(std::count(spaces.begin(), spaces.end(), SpaceId{2}), 1);
+        EXPECT_EQ(std::count(spaces.begin(), spaces.end(), SpaceId{1}), 0);
+        EXPECT_FALSE(now([](WindowManager& wm) { return wm.desktops.isSendingWindow; }));
+        const auto source = strip(1);
+        EXPECT_EQ(std::count(source.begin(), source.end(), sent), 0) << "the source strip let it go";
+        world.switchDesktop(2);
+        world.advance(0.6);
+        EXPECT_EQ(strip(2), (std::vector<WindowNumber>{104, 105, sent})) << "at the end, the moved-window placement";
+        EXPECT_FALSE(now([&](WindowManager& wm) { return wm.model.moveArrivals.count(sent) != 0; }));
+    }
+
     WindowNumber sent = 0;
 };
 
@@ -131,7 +157,7 @@ TEST(EndToEnd, TheSendNextChordMovesTheTileOnceAndTheDisplayFollowsIt) {
     });
     ASSERT_FALSE(chords.empty());
     EXPECT_EQ(chords.front().keyCode, rightBracket);
-    EXPECT_EQ(chords.front().modifiers & shiftOptionCommand, shiftOptionCommand);
+    EXPECT_EQ(chords.front().modifiers, controlShiftOptionCommand);
     const auto [journal, posted] = program.watchFromHere();
     program.world.pressKey(static_cast<std::uint16_t>(chords.front().keyCode), chords.front().modifiers);
     program.expectFollowedThere(journal, posted);
@@ -145,6 +171,32 @@ TEST(EndToEnd, TheCommandLinesSendNextWithFollowDoesTheSame) {
     ASSERT_TRUE(reply);
     EXPECT_NE(reply->find("\"changed\":true"), std::string::npos) << *reply;
     program.expectFollowedThere(journal, posted);
+}
+
+// Shift-Option-Command without Control, or no --follow on the command line: the window goes alone.
+TEST(EndToEnd, TheSendNextStayChordAndTheCommandLineWithoutFollowLeaveTheDisplayWhereItWas) {
+    for (const bool byChord : {true, false}) {
+        SCOPED_TRACE(byChord ? "chord" : "command line");
+        SendEndToEnd program;
+        if (byChord) {
+            const auto chords = program.now([&](WindowManager&) {
+                return program.keybindings->effectiveChords(CommandIdentity::sendNextSpace(false));
+            });
+            ASSERT_FALSE(chords.empty());
+            EXPECT_EQ(chords.front().keyCode, rightBracket);
+            EXPECT_EQ(chords.front().modifiers, shiftOptionCommand);
+            const auto [journal, posted] = program.watchFromHere();
+            program.world.pressKey(static_cast<std::uint16_t>(chords.front().keyCode), chords.front().modifiers);
+            program.expectSentAway(journal, posted);
+            EXPECT_EQ(program.hotkeyCommands, std::vector<std::string>{CommandIdentity::sendNextSpace(false).id()});
+        } else {
+            const auto [journal, posted] = program.watchFromHere();
+            const auto reply = program.call("action.perform", R"({"command":"sendNextSpace.stay"})");
+            ASSERT_TRUE(reply);
+            EXPECT_NE(reply->find("\"changed\":true"), std::string::npos) << *reply;
+            program.expectSentAway(journal, posted);
+        }
+    }
 }
 
 }  // namespace
