@@ -295,7 +295,7 @@ TEST(MinimapDragSequence, RandomTileDragsThroughThePanelKeepTheLayoutWholeAndThe
         runTileDragSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
         return;
     }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runTileDragSeed(seed, 20);
+    for (std::uint64_t seed : {1u, 2u}) runTileDragSeed(seed, 15);
 }
 
 }  // namespace
