@@ -81,6 +81,9 @@ struct Board {
         };
         host->setRoot([this] { return view->body(size); }, size.width);
         surface = std::make_unique<ViewSurface>(size, 2);
+        // The panel has been shown before a change comes: the first pass's
+        // settling and the caches of text and images are behind it.
+        draw();
     }
     void draw() {
         host->rebuild();
@@ -106,14 +109,19 @@ void BM_StripDragUpdate(benchmark::State& state) {
     const double top = spans.front().minY;
     const double bottom = spans.back().endY;
     bool down = false;
-    CALLGRIND_ZERO_STATS;
-    for (auto _ : state) {
-        CALLGRIND_START_INSTRUMENTATION;
+    const auto update = [&] {
         // Alternate ends of the board, so every update publishes a new preview.
         board.pointer = Point{100, down ? bottom - 2 : top + 2};
         down = !down;
         board.view->updateStripReorder("lane-0", spans, 976);
         board.draw();
+    };
+    // The drag is under way: its first update, which takes the snapshot, is behind it.
+    update();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        update();
         CALLGRIND_STOP_INSTRUMENTATION;
     }
 }
@@ -124,12 +132,17 @@ void BM_LaneHeightChange(benchmark::State& state) {
     board.model.canEditLaneHeight = [](const SpaceKey&) { return true; };
     const MinimapLane lane = board.model.state().lanes[1];
     bool taller = false;
-    CALLGRIND_ZERO_STATS;
-    for (auto _ : state) {
-        CALLGRIND_START_INSTRUMENTATION;
+    const auto change = [&] {
         board.view->laneHeightChanged(taller ? 12 : -12, lane);
         taller = !taller;
         board.draw();
+    };
+    // The drag is under way: its first report, which publishes the drag, is behind it.
+    change();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        change();
         CALLGRIND_STOP_INSTRUMENTATION;
     }
 }
@@ -139,12 +152,17 @@ void BM_TileResizeChange(benchmark::State& state) {
     Board board(3);
     const MinimapItem item = board.model.state().items[3];
     bool wider = false;
-    CALLGRIND_ZERO_STATS;
-    for (auto _ : state) {
-        CALLGRIND_START_INSTRUMENTATION;
+    const auto change = [&] {
         board.view->resizeChanged(false, 3, item, wider ? 30 : 10, 0.122);
         wider = !wider;
         board.draw();
+    };
+    // The resize is under way: its first report, which starts it, is behind it.
+    change();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        change();
         CALLGRIND_STOP_INSTRUMENTATION;
     }
 }
@@ -170,9 +188,7 @@ void tileDragLoop(benchmark::State& state, Board& board, bool draw) {
         context->sourceActive = true;
     }
     bool right = false;
-    CALLGRIND_ZERO_STATS;
-    for (auto _ : state) {
-        CALLGRIND_START_INSTRUMENTATION;
+    const auto change = [&] {
         const double dx = right ? 160 : 40;
         right = !right;
         board.pointer = Point{scale * (item.canvasX + item.width / 2) + dx, 25};
@@ -182,6 +198,14 @@ void tileDragLoop(benchmark::State& state, Board& board, bool draw) {
             board.draw();
         else
             board.host->rebuild();
+    };
+    // The drag is under way: its first change, which prepares the drop
+    // targets and shows the header's zones, is behind it.
+    change();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        change();
         CALLGRIND_STOP_INSTRUMENTATION;
     }
 }

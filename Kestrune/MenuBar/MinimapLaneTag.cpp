@@ -64,6 +64,11 @@ ViewNode MinimapLaneTag::build(const std::string& id, std::function<bool()> chor
         if (cancelled) cancelled();
     };
     tag.drag = std::move(drag);
+    // A click with the chord held belongs to a chord gesture.
+    tag.onTap = [chordHeld, open = openMenu] {
+        if (chordHeld && chordHeld()) return;
+        if (open) open();
+    };
     return tag;
 }
 

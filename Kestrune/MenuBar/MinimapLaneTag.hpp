@@ -3,9 +3,9 @@
 // A strip's name tag on its minimap row: the strip's handle there. Dragged
 // with the chord held it feeds the minimap's strip reorder drag (the minimap
 // reads the pointer itself); it names the strip for assistive software and
-// in its help text. `make` gives the menu state the tag shows. Its icon,
-// colours, hover look and the menu on a click come with the strip menu.
-// Main thread.
+// in its help text; a click without the chord opens the strip's menu. `make`
+// gives the menu state the tag shows. Its icon, colours and hover look come
+// with the strip menu. Main thread.
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/MenuBar/StripMenuState.hpp"
@@ -29,6 +29,8 @@ struct MinimapLaneTag {
     std::function<void()> onStripDragEnd;
     /// The drag was cancelled (its tag left the tree, its panel hid): it commits nothing.
     std::function<void()> onStripDragCancel;
+    /// A click while the chord is not held: the strip menu of `state` at the pointer.
+    std::function<void()> openMenu;
 
     static constexpr double height = 14;
     static constexpr double fontSize = 11;
@@ -39,8 +41,8 @@ struct MinimapLaneTag {
     /// lane whose actions go to the model's `onLaneAction` with `key`.
     static StripMenuState make(const MinimapLane& lane, MinimapModel& model, const SpaceKey& key);
 
-    /// The tag as node `id`; `chordHeld` tells at each movement whether the
-    /// chord is held at that moment.
+    /// The tag as node `id`; `chordHeld` tells at each movement and click
+    /// whether the chord is held at that moment.
     ViewNode build(const std::string& id, std::function<bool()> chordHeld) const;
 };
 

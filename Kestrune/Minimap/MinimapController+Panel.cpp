@@ -90,6 +90,9 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
     };
     hosting->model = model;
     hosting->updateTrackingAreas();
+    view->popUpMenu = [weak = std::weak_ptr<MinimapHostingView>(hosting)](ViewMenu menu) {
+        if (const auto held = weak.lock()) held->popUpMenu(std::move(menu));
+    };
     // The content host hears every published change, and rebuilds once at the commit point.
     std::weak_ptr<MinimapHostingView> weakHosting = hosting;
     const auto willChange = [weakHosting] {

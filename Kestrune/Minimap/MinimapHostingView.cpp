@@ -2,6 +2,8 @@
 
 #include "Platform/Panels/PopUpMenu.hpp"
 
+#include <utility>
+
 namespace kestrune {
 
 namespace {
@@ -112,20 +114,34 @@ bool MinimapHostingView::handle(const PanelEvent& event) {
         rootStale_ = false;
         host_.rebuild();
     }
-    const auto menu = host_.handle(*pointer);
+    handling_ = true;
+    auto menu = host_.handle(*pointer);
+    handling_ = false;
     content_.invalidate();
-    if (menu && !menu->items.empty()) {
-        MenuDescription hosted;
-        hosted.items = hostedMenuItems(menu->items);
-        if (const auto chosen = panels_.popUpMenuPath(hosted, graphics_.mouseLocationBottomLeft()))
-            runHostedChoice(menu->items, *chosen);
-        if (rootStale_) {
-            rootStale_ = false;
-            host_.rebuild();
-        }
-        content_.invalidate();
-    }
+    if (!menu) menu = std::exchange(pendingMenu_, std::nullopt);
+    pendingMenu_.reset();
+    if (menu) showMenu(*menu);
     return true;
+}
+
+void MinimapHostingView::popUpMenu(ViewMenu menu) {
+    if (handling_)
+        pendingMenu_ = std::move(menu);
+    else
+        showMenu(menu);
+}
+
+void MinimapHostingView::showMenu(const ViewMenu& menu) {
+    if (menu.items.empty()) return;
+    MenuDescription hosted;
+    hosted.items = hostedMenuItems(menu.items);
+    if (const auto chosen = panels_.popUpMenuPath(hosted, graphics_.mouseLocationBottomLeft()))
+        runHostedChoice(menu.items, *chosen);
+    if (rootStale_) {
+        rootStale_ = false;
+        host_.rebuild();
+    }
+    content_.invalidate();
 }
 
 void MinimapHostingView::applyCursor() {

@@ -64,6 +64,9 @@ public:
     /// vertical strip and left-right on a horizontal one; over the grab
     /// area, open hand; else arrow.
     void applyCursor();
+    /// Shows `menu` at the pointer and runs the item chosen; during a
+    /// pointer event, once the views are done with it.
+    void popUpMenu(ViewMenu menu);
 
     const ViewHost& host() const { return host_; }
     ViewHost& host() { return host_; }
@@ -79,6 +82,12 @@ private:
     bool rootStale_ = false;
     ViewHost host_;
     PanelContentHost content_;
+    /// A pointer event is being handled.
+    bool handling_ = false;
+    /// A menu asked for during it.
+    std::optional<ViewMenu> pendingMenu_;
+
+    void showMenu(const ViewMenu& menu);
 };
 
 }  // namespace kestrune

@@ -46,7 +46,7 @@ ViewNode MinimapView::laneBackground(const MinimapLane& lane, double width, doub
 ViewMenu MinimapView::stripMenu(const MinimapLane& lane) {
     const auto& key = model.state().spaceKey;
     if (!key) return {};
-    return StripMenuItems{MinimapLaneTag::make(lane, model, *key)}.menu();
+    return StripMenuItems{MinimapLaneTag::make(lane, model, *key)}.menu(settings.get(), stripMenuDialogs);
 }
 
 ViewNode MinimapView::laneOverlay(std::size_t row, const MinimapLane& lane, const std::vector<MinimapLanes::RowSpan>& spans,
@@ -88,6 +88,9 @@ ViewNode MinimapView::laneOverlay(std::size_t row, const MinimapLane& lane, cons
             if (view.state.stripDragSnapshot) view.endStripDrag();
         });
         tag.onStripDragCancel = guarded([](MinimapView& view) { view.cancelStripDrag(); });
+        tag.openMenu = guarded([state = tag.state](MinimapView& view) {
+            if (view.popUpMenu) view.popUpMenu(StripMenuItems{state}.menu(view.settings.get(), view.stripMenuDialogs));
+        });
         ViewNode node = tag.build(laneTagID(lane.id), [alive = std::weak_ptr<int>(alive_), this] {
             if (!alive.lock()) return false;
             return chordHeldIn(modifierFlags ? modifierFlags() : 0);

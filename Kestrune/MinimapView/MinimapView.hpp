@@ -8,6 +8,7 @@
 // through a handle that does nothing once the view is gone. Main thread.
 
 #include "Kestrune/Groups/GroupChrome.hpp"
+#include "Kestrune/MenuBar/StripMenuDialogs.hpp"
 #include "Kestrune/MenuBar/WindowMenuActions.hpp"
 #include "Kestrune/MinimapView/MinimapTitleMeasure.hpp"
 #include "Kestrune/MinimapView/StripResizeEdge.hpp"
@@ -288,6 +289,10 @@ public:
     std::function<std::optional<Image>(Pid)> processIcon;
     /// Pops up the window menu of these windows at the pointer; the choice goes to the function.
     std::function<void(const std::vector<AppIconWindow>&, std::function<void(std::uint32_t)>)> popUpWindowMenu;
+    /// Pops a menu up at the pointer once the event in hand is done; none: no menu shows.
+    std::function<void(ViewMenu)> popUpMenu;
+    /// The dialogs the strip menu's entries open.
+    StripMenuDialogs stripMenuDialogs;
 
     // The strip board.
     /// A tile before layout: its item and its width on the board.

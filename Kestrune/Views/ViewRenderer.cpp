@@ -141,6 +141,18 @@ Rect paintedBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleO
     return frame;
 }
 
+// What a node's group holds, in the space its own scale already applies to:
+// its frame and what its children paint. Its own shadow is drawn before the
+// group, outside it, so a lifted tile's group is not grown by its blur.
+Rect groupBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleOf, const ViewRenderer::ShiftOf& shiftOf) {
+    Rect frame = placed.frame;
+    for (const auto& child : placed.children) {
+        const double shift = shiftOf ? shiftOf(*child.node) : 0;
+        frame = frame.united(paintedBounds(child, scaleOf, shiftOf).offsetBy(std::isfinite(shift) ? shift : 0, 0));
+    }
+    return frame;
+}
+
 void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, const ViewRenderer::ScaleOf& scaleOf,
               const ViewRenderer::ShiftOf& shiftOf, const ViewRenderer::StyleOf& styleOf, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
@@ -150,6 +162,8 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
     const std::vector<ViewShape>& backgrounds = eased ? eased->backgrounds : node.backgrounds;
     const std::vector<ViewShape>& overlays = eased ? eased->overlays : node.overlays;
     const double opacity = eased ? eased->opacity : node.opacity;
+    // A subtree at no opacity paints nothing: its group, text and shapes are skipped.
+    if (opacity <= 0) return;
     const bool grouped = opacity < 1;
     cairo_save(cr);
     // An eased shift moves the whole subtree.
@@ -181,7 +195,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         // antialiasing just past a frame. A wider one (32) made each dimmed
         // tile of the minimap composite five times its own pixels.
         constexpr double margin = 4;
-        const Rect bounds = paintedBounds(placed, scaleOf, shiftOf);
+        const Rect bounds = groupBounds(placed, scaleOf, shiftOf);
         if (std::isfinite(bounds.origin.x) && std::isfinite(bounds.origin.y) && std::isfinite(bounds.size.width) &&
             std::isfinite(bounds.size.height)) {
             cairo_rectangle(cr, bounds.origin.x - margin, bounds.origin.y - margin, bounds.size.width + 2 * margin,
