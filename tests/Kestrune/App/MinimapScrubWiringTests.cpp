@@ -167,8 +167,8 @@ public:
             return ids;
         });
     }
-    std::vector<JournalEntry> alerts() const {
-        std::vector<JournalEntry> out;
+    std::vector<sim::JournalEntry> alerts() const {
+        std::vector<sim::JournalEntry> out;
         for (const auto& entry : world.journal().entries(host->pid()))
             if (entry.method == "panel.runAlert") out.push_back(entry);
         return out;
@@ -210,9 +210,9 @@ TEST(MinimapDesktopWiring, ThePillMenusRenameAsksInAnAlertWithATextField) {
     const auto shown = program.alerts();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].arguments,
-              (std::vector<JournalValue>{"\"Rename Desktop 2\"", "\"Leave blank to clear the custom name.\"",
+              (std::vector<sim::JournalValue>{"\"Rename Desktop 2\"", "\"Leave blank to clear the custom name.\"",
                                          "[\"Rename\", \"Cancel\"]", "field=\"\""}));
-    EXPECT_EQ(shown[1].arguments.back(), JournalValue("field=\"Work\"")) << "the stored name, to edit";
+    EXPECT_EQ(shown[1].arguments.back(), sim::JournalValue("field=\"Work\"")) << "the stored name, to edit";
     // The alert comes to the front: the program is activated first.
     bool activated = false;
     for (const auto& entry : program.world.journal().entries(program.host->pid()))
