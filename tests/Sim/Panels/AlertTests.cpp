@@ -6,7 +6,7 @@ namespace kestrune::sim {
 namespace {
 
 const AlertDescription removeAlert{AlertStyle::warning, "Remove this Desktop?", "This Desktop has 2 windows.",
-                            {"Close Windows & Remove", "Just Remove", "Cancel"}};
+                            {"Close Windows & Remove", "Just Remove", "Cancel"}, std::nullopt};
 
 struct AlertTest : WindowServerTest {
     Panels& panels = host.panels();
