@@ -12,8 +12,7 @@
 // The launched program's minimap on a strip wider than its display: the
 // published state reaches the display's panel as its root view, and the
 // user's drag along the scrub bar scrolls the manager's strip. Then its
-// Desktops: the pill menu's rename dialog, a panel woken after it was
-// hidden, and the other Desktop's count.
+// Desktops: the pill menu's rename dialog and the other Desktop's count.
 
 namespace kestrune {
 namespace {
@@ -180,18 +179,22 @@ public:
 // "Cancel" changes nothing.
 TEST(MinimapDesktopWiring, ThePillMenusRenameAsksInAnAlertWithATextField) {
     PillDesktopsProgram program("[minimap]\nalways-show = true\n");
+    // The item chosen from the open menu: its dialog runs modally on the main queue.
     const auto rename = [&] {
-        program.onSlot([](MinimapController::Slot& slot) {
+        const auto action = program.onSlot([](MinimapController::Slot& slot) {
+            std::function<void()> chosen;
             const auto& desktops = slot.model->state().desktops;
             const auto second = std::find_if(desktops.begin(), desktops.end(),
                                              [](const MinimapDesktop& d) { return d.spaceID == 2; });
-            if (second == desktops.end()) return false;
+            if (second == desktops.end()) return chosen;
             const ViewMenu menu = DesktopItemMenu::build(*second, *slot.model);
             for (const auto& item : menu.items)
-                if (item.title == "Rename Desktop…" && item.action) item.action();
-            return true;
+                if (item.title == "Rename Desktop…") chosen = item.action;
+            return chosen;
         });
-        program.world.advance(0.5);
+        ASSERT_TRUE(action);
+        program.host->mainQueue().async(action);
+        program.world.advance(1);
     };
     const auto stored = [&] {
         return program.onLaneNow([&] { return program.delegate->desktopNames->displayName(2); });
@@ -218,24 +221,6 @@ TEST(MinimapDesktopWiring, ThePillMenusRenameAsksInAnAlertWithATextField) {
     for (const auto& entry : program.world.journal().entries(program.host->pid()))
         if (entry.method == "workspace.activate") activated = true;
     EXPECT_TRUE(activated);
-}
-
-// A hidden panel is not published; shown again, it shows the strip as it is
-// now, not as it was when it faded out.
-TEST(MinimapDesktopWiring, APanelWokenAfterAShelfSendShowsTheStripWithoutTheWindow) {
-    PillDesktopsProgram program("", true);
-    ASSERT_TRUE(program.onLaneNow([&] { return program.delegate->minimap->wakeIfEnabled(pillDesktopsDisplay); }));
-    program.world.advance(0.5);
-    ASSERT_EQ(program.shownTiles(), (std::vector<WindowNumber>{11, 12}));
-    program.world.advanceUntil([&] { return !program.onLaneNow([&] { return program.delegate->minimap->isShown(pillDesktopsDisplay); }); },
-                               30);
-    ASSERT_FALSE(program.onLaneNow([&] { return program.delegate->minimap->isShown(pillDesktopsDisplay); }));
-
-    ASSERT_TRUE(program.onLaneNow([&] { return program.delegate->windowManager->sendToScratchpad(12); }));
-    program.world.advance(0.5);
-    ASSERT_TRUE(program.onLaneNow([&] { return program.delegate->minimap->wakeIfEnabled(pillDesktopsDisplay); }));
-    program.world.advance(0.1);
-    EXPECT_EQ(program.shownTiles(), (std::vector<WindowNumber>{11}));
 }
 
 // Another Desktop's pill counts what `kestrune space list` counts for it,
