@@ -78,7 +78,7 @@ SwitcherSnapshot::Inputs AppDelegate::windowListSources() {
     inputs.hostedHome = [weak](WindowNumber window) -> std::optional<SpaceId> {
         auto self = weak.lock();
         if (!self || !self->windowManager) return std::nullopt;
-        return self->windowManager->hostSpace(window);
+        return self->windowManager->hostedHome(window);
     };
     inputs.minimizedHome = [weak](WindowNumber window) -> std::optional<SpaceId> {
         auto self = weak.lock();

@@ -1,6 +1,8 @@
 #include "Kestrune/AppDelegate/AppDelegate.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Minimap/DesktopItemMenu.hpp"
+#include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 #include "KestruneRules/ReleaseNotes/WhatsNewResolver.hpp"
@@ -13,6 +15,23 @@
 // built yet are told to the step recorder with their arguments.
 
 namespace kestrune {
+
+namespace {
+
+// NSApplication.ActivationOptions.activateIgnoringOtherApps.
+constexpr std::uint32_t renameDialogActivation = 1u << 1;
+
+}  // namespace
+
+std::optional<std::string> AppDelegate::askDesktopName(SpaceId space, const std::optional<std::string>& customName) {
+    const auto numbers = SpacesService::desktopNumbers(context_);
+    const auto number = numbers.find(space);
+    if (number == numbers.end()) return std::nullopt;
+    Workspace& workspace = context_.host().workspace();
+    workspace.activate(workspace.currentApplication().pid, renameDialogActivation);
+    return DesktopItemMenu::renameAnswer(runModalAlert(DesktopItemMenu::renameAlert(number->second, customName)));
+}
+
 void AppDelegate::minimapGestureActive(bool active) {
     ProcessWideDeadlines& deadlines = context_.deadlines();
     const double now = uptime();
@@ -277,14 +296,26 @@ void AppDelegate::wireMinimap() {
         if (auto self = weak.lock()) self->windowManager->removeDesktop(displayUUID, space);
     };
     slots.onCloseAllWindows = switcherSlots.onCloseAllWindows;
+    // A panel shown again was not published while it was hidden: its state
+    // is built anew next to the content refresh, or it shows what it showed
+    // when it faded out.
     slots.onNudge = [weak] {
-        if (auto self = weak.lock()) self->windowManager->scheduleContentRefresh(0.2);
+        auto self = weak.lock();
+        if (!self) return;
+        self->windowManager->scheduleContentRefresh(0.2);
+        self->context_.host().mainQueue().async([weak] {
+            if (auto again = weak.lock()) again->windowManager->publishAllMinimaps();
+        });
     };
     slots.onJumpToAppIconWindow = [weak](SpaceId space, WindowNumber window) {
         if (auto self = weak.lock()) self->windowManager->jumpToWindow(space, window, true);
     };
     slots.onJumpToWindow = [weak](SpaceId space, WindowNumber window) {
         if (auto self = weak.lock()) self->windowManager->jumpToWindow(space, window, false);
+    };
+    slots.askDesktopName = [weak](SpaceId space, const std::optional<std::string>& customName) {
+        auto self = weak.lock();
+        return self ? self->askDesktopName(space, customName) : std::nullopt;
     };
     slots.onRenameDesktop = switcherSlots.onRenameDesktop;
     slots.onClearDesktopName = switcherSlots.onClearDesktopName;

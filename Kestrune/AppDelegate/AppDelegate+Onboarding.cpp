@@ -82,8 +82,8 @@ void AppDelegate::startOnboardingOrSetupGate() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     ProcessContext& context = context_;
     launchRequirements->runModal = [weak, &context](const AlertDescription& alert) {
-        if (auto self = weak.lock()) return self->runModalAlert(alert);
-        return context.host().panels().runAlert(alert);
+        if (auto self = weak.lock()) return self->runModalAlert(alert).response;
+        return context.host().panels().runAlert(alert).response;
     };
     const std::vector<LaunchRequirement> unmet = launchRequirements->evaluate();
     if (!unmet.empty()) {
@@ -189,7 +189,7 @@ void AppDelegate::replayTour() {
 
 bool AppDelegate::setScratchpadLabEnabled(bool on) { return windowManager->setLabsScratchpad(on); }
 
-int AppDelegate::runModalAlert(const AlertDescription& alert) {
+AlertAnswer AppDelegate::runModalAlert(const AlertDescription& alert) {
     noteModalWillPresent();
     return context_.host().panels().runAlert(alert);
 }

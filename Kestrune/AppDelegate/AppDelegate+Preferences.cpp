@@ -79,7 +79,7 @@ PreferenceHooks AppDelegate::preferenceHooks() {
     hooks.exportDiagnostics = withSelf(&AppDelegate::exportDiagnostics);
     hooks.runModal = [weak](const AlertDescription& alert) {
         auto self = weak.lock();
-        return self ? self->runModalAlert(alert) : 0;
+        return self ? self->runModalAlert(alert).response : 0;
     };
     hooks.quickJumpToggle = withSelf(&AppDelegate::setQuickJumpEnabled);
     hooks.registrationRefused = [weak](const CommandIdentity& command, const KeyChord& chord) {

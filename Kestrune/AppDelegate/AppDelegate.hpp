@@ -205,6 +205,9 @@ public:
     void minimapGestureActive(bool active);
     /// Only with the scratchpad lab on: hides a shown scratchpad, else shows it on the display.
     void toggleScratchpadFromMinimap(const std::string& displayUUID);
+    /// The rename dialog of a desktop pill's menu, in front of the other
+    /// applications: the text confirmed with "Rename", none when cancelled.
+    std::optional<std::string> askDesktopName(SpaceId space, const std::optional<std::string>& customName);
     /// The group menu's lock: the switcher's selection, else the canvas's,
     /// and the window alone when it is in neither.
     void lockGroupFromMenu(WindowNumber window);
@@ -245,7 +248,7 @@ public:
     /// Switches the scratchpad lab; whether the change took effect.
     bool setScratchpadLabEnabled(bool on);
     /// Tells the manager a modal is coming, then runs the alert; its response.
-    int runModalAlert(const AlertDescription& alert);
+    AlertAnswer runModalAlert(const AlertDescription& alert);
     /// Accessibility trusted, and the displays' Spaces do not block managing.
     bool readyToManage();
     /// Brings the setup gate's window, else the welcome card's, to the front.

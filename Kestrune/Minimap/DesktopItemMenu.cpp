@@ -1,5 +1,7 @@
 #include "Kestrune/Minimap/DesktopItemMenu.hpp"
 
+#include "Kestrune/DesktopNaming/DesktopLabel.hpp"
+
 namespace kestrune {
 
 ViewMenu DesktopItemMenu::build(const MinimapDesktop& desktop, MinimapModel& model) {
@@ -41,6 +43,23 @@ ViewMenu DesktopItemMenu::build(const MinimapDesktop& desktop, MinimapModel& mod
                                   if (m->onRemoveDesktop) m->onRemoveDesktop(space);
                               }});
     return menu;
+}
+
+AlertDescription DesktopItemMenu::renameAlert(std::int64_t number, const std::optional<std::string>& customName) {
+    AlertDescription alert;
+    alert.message = "Rename Desktop " + std::to_string(number);
+    alert.informativeText = "Leave blank to clear the custom name.";
+    alert.buttons = {"Rename", "Cancel"};
+    AlertTextField field;
+    field.text = customName ? DesktopLabel::normalized(*customName).value_or("") : "";
+    field.placeholder = "Desktop " + std::to_string(number);
+    alert.textField = std::move(field);
+    return alert;
+}
+
+std::optional<std::string> DesktopItemMenu::renameAnswer(const AlertAnswer& answer) {
+    if (answer.response != alertFirstButtonReturn) return std::nullopt;
+    return answer.text.value_or("");
 }
 
 }  // namespace kestrune

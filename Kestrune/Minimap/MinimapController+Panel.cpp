@@ -170,7 +170,7 @@ void MinimapController::layoutPanel(Slot& slot, const std::string& displayUUID) 
     if (!screen) return;
     const MinimapModel& model = *slot.model;
     const bool rail = model.state().axis == Axis::vertical;
-    const Size size = panelSize(model.state().axis, model.collapsed(), model.state().stripContentHeight(), *screen);
+    const Size size = panelSize(model.state().axis, model.collapsed(), model.state().panelContentHeight(), *screen);
     const Settings settings(context_->sharedConfigStore(), context_->host().defaults().userDefaults().standard());
     std::optional<Point> origin;
     // A saved anchor is the panel's top-left corner; one off the screen is passed over and kept.

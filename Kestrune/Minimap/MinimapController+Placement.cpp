@@ -72,7 +72,7 @@ void MinimapController::refitMovedPanel(Slot& slot, const Rect& screen) {
     if (slot.panel) {
         const MinimapModel& model = *slot.model;
         const Rect current = slot.panel->frame();
-        const Size rule = panelSize(model.state().axis, model.collapsed(), model.state().stripContentHeight(), screen);
+        const Size rule = panelSize(model.state().axis, model.collapsed(), model.state().panelContentHeight(), screen);
         // A moved panel shrinks to the rule but never grows.
         const Size size{std::min(rule.width, current.size.width), std::min(rule.height, current.size.height)};
         const Point origin =
@@ -101,7 +101,7 @@ void MinimapController::setCollapsed(bool collapsed, Slot& slot) {
     if (slot.panel) {
         const Rect current = slot.panel->frame();
         const double height =
-            panelSize(model.state().axis, collapsed, model.state().stripContentHeight(), slot.displayFrame).height;
+            panelSize(model.state().axis, collapsed, model.state().panelContentHeight(), slot.displayFrame).height;
         const Size size{current.size.width, height};
         // The top edge stays.
         const Point origin =

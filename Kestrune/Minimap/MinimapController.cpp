@@ -158,6 +158,8 @@ void MinimapController::update(const MinimapState& state, const std::string& dis
     const bool otherDesktop = old.spaceKey != state.spaceKey;
     const bool axisChanged = old.axis != state.axis;
     const bool heightChanged = old.stripContentHeight() != state.stripContentHeight();
+    // Besides the strip area, the header's chip row gives the panel its height.
+    const bool panelHeightChanged = heightChanged || old.panelContentHeight() != state.panelContentHeight();
     const bool frameChanged = !slot.lastDisplayFrame || !(*slot.lastDisplayFrame == screen);
 
     if (otherDesktop) {
@@ -198,10 +200,10 @@ void MinimapController::update(const MinimapState& state, const std::string& dis
     if (axisChanged) {
         layoutPanel(slot, displayUUID);
     } else if (!slot.userMoved) {
-        if (frameChanged || heightChanged) layoutPanel(slot, displayUUID);
+        if (frameChanged || panelHeightChanged) layoutPanel(slot, displayUUID);
     } else if (frameChanged) {
         refitMovedPanel(slot, screen);
-    } else if (heightChanged) {
+    } else if (panelHeightChanged) {
         setCollapsed(model.collapsed(), slot);
     }
     if (!slot.panel) slot.lastDisplayFrame = screen;

@@ -32,4 +32,11 @@ double MinimapState::stripContentHeight() const {
     return lanesEnabled && items.empty() ? 0 : minimapStripHeight;
 }
 
+double MinimapState::panelContentHeight() const {
+    // The chip row is taller than the header it sits in; without the room
+    // it pushes the scrub bar past the panel's bottom edge.
+    const bool chips = !floats.empty() || !minimized.empty() || !hiddenApps.empty();
+    return stripContentHeight() + (chips ? headerChipRowHeight : 0);
+}
+
 }  // namespace kestrune

@@ -66,6 +66,12 @@ struct MinimapState {
     /// last lane row with lanes; without, 0 when lanes are on and the strip
     /// is empty, else 50.
     double stripContentHeight() const;
+    /// The header's inline chip row: a 22-point chip slot in its group's
+    /// 2-point padding.
+    static constexpr double headerChipRowHeight = 26;
+    /// What a bar's panel makes room for under its header: the strip area
+    /// and, while any chip shows in the header, the chip row.
+    double panelContentHeight() const;
     /// The hash of everything the minimap draws: states with equal
     /// signatures are one picture. Icons and a full-screen destination's
     /// `membersKnown` are left out, so no image is ever compared.

@@ -48,7 +48,7 @@ SpansDisplaysReading readSpansDisplays(ProcessContext& context) {
 LaunchRequirementsController::LaunchRequirementsController(ProcessContext& context,
                                                            std::shared_ptr<UserDefaults> defaults)
     : context_(context), defaults_(std::move(defaults)) {
-    runModal = [&context](const AlertDescription& alert) { return context.host().panels().runAlert(alert); };
+    runModal = [&context](const AlertDescription& alert) { return context.host().panels().runAlert(alert).response; };
 }
 
 std::vector<LaunchRequirement> LaunchRequirementsController::evaluate() {

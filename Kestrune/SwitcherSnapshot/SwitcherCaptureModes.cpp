@@ -19,7 +19,7 @@ SwitcherSnapshot::Inputs SwitcherCaptureModes::diagnostic(const std::shared_ptr<
     };
     inputs.hostedHome = [weak](WindowNumber window) -> std::optional<SpaceId> {
         auto self = weak.lock();
-        return self ? self->hostSpace(window) : std::nullopt;
+        return self ? self->hostedHome(window) : std::nullopt;
     };
     inputs.fullscreenDestinations = [weak](const DisplayInfo& display) {
         auto self = weak.lock();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace kestrune {
 
@@ -14,6 +16,10 @@ struct TextSystem::Fonts {
     /// Follows the transformation of the Cairo context it last drew into.
     PangoContext* drawing = nullptr;
     cairo_font_options_t* options = nullptr;
+    /// The drawing context's layouts by text, shaped once while the context
+    /// stays as it was (its serial): a panel drawn again draws the same texts.
+    std::map<std::string, PangoLayout*> drawn;
+    guint drawnSerial = 0;
 
     Fonts() {
         map = pango_cairo_font_map_new();
@@ -26,10 +32,15 @@ struct TextSystem::Fonts {
         drawing = makeContext();
     }
     ~Fonts() {
+        dropDrawn();
         g_object_unref(drawing);
         g_object_unref(measuring);
         cairo_font_options_destroy(options);
         g_object_unref(map);
+    }
+    void dropDrawn() {
+        for (auto& [key, layout] : drawn) g_object_unref(layout);
+        drawn.clear();
     }
     PangoContext* makeContext() const {
         PangoContext* context = pango_font_map_create_context(map);
@@ -119,13 +130,14 @@ TextSystem::~TextSystem() = default;
 
 namespace {
 
-/// One key per text: each run's bytes with its length, font and rise, and the width.
+/// One key per text: each run's bytes with its length, font, rise and tracking, and the width.
 std::string measuredKey(const ViewText& text) {
     std::string key;
     for (const auto& run : text.runs) {
         key += std::to_string(run.text.size()) + ":" + run.text + "/" + std::to_string(run.size) + "/" +
                std::to_string(static_cast<int>(run.weight)) + "/" + std::to_string(run.baselineOffset) +
-               (run.design == TextDesign::monospaced ? "m" : "") + ";";
+               (run.design == TextDesign::monospaced ? "m" : "") +
+               (run.tracking != 0 ? "t" + std::to_string(run.tracking) : "") + ";";
     }
     if (text.maxWidth) key += "w" + std::to_string(*text.maxWidth);
     if (text.wraps) key += "+wrap" + std::to_string(text.lineLimit.value_or(0));
@@ -152,9 +164,23 @@ TextMetrics TextSystem::measure(const ViewText& text) const {
 }
 
 void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
-    PangoContext* context = fonts_->drawing;
+    Fonts& fonts = *fonts_;
+    PangoContext* context = fonts.drawing;
     pango_cairo_update_context(cr, context);
-    PangoLayout* layout = textLayout(context, text);
+    // Another scale or transformation shapes every text anew.
+    if (const guint serial = pango_context_get_serial(context); serial != fonts.drawnSerial) {
+        fonts.dropDrawn();
+        fonts.drawnSerial = serial;
+    }
+    auto key = measuredKey(text);
+    PangoLayout* layout = nullptr;
+    if (const auto found = fonts.drawn.find(key); found != fonts.drawn.end()) {
+        layout = found->second;
+    } else {
+        if (fonts.drawn.size() >= drawnLimit) fonts.dropDrawn();
+        layout = textLayout(context, text);
+        fonts.drawn.emplace(std::move(key), layout);
+    }
     cairo_save(cr);
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
     // A text with a width of its own lays its lines out across that width (a
@@ -165,7 +191,6 @@ void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, con
     cairo_move_to(cr, x - static_cast<double>(logical.x) / PANGO_SCALE, y);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
-    g_object_unref(layout);
 }
 
 }  // namespace kestrune

@@ -39,12 +39,15 @@ public:
     /// The size of the text on one line, cut to `text.maxWidth` when given.
     /// Remembered per text: a tree's layout asks for the same texts many times.
     TextMetrics measure(const ViewText& text) const;
-    /// Draws the text with its top-left corner at (x, y) of `cr`'s user space.
+    /// Draws the text with its top-left corner at (x, y) of `cr`'s user space;
+    /// a text drawn before at the same scale is not shaped again.
     void draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const;
 
 private:
     /// Texts remembered at most; then the memory starts anew.
     static constexpr std::size_t measuredLimit = 4096;
+    /// Shaped layouts kept for drawing at most; then they are shaped anew.
+    static constexpr std::size_t drawnLimit = 512;
 
     struct Fonts;
     std::unique_ptr<Fonts> fonts_;

@@ -72,6 +72,11 @@ void WindowManager::scrollCanvas(Canvas& canvas, const DisplayInfo& display, dou
             canvas.recordFocusSelection();
             canvas.revealFocusedStackMember(previous ? std::optional<Canvas::WindowID>(previous->windowID)
                                                      : std::nullopt);
+            // An anchor on this canvas follows the focus, or the minimap
+            // would still highlight the window the scroll moved off.
+            if (const auto& anchor = flowAnchorID(); anchor && *anchor != nearest->windowID &&
+                                                       canvas.containsWindow(*anchor))
+                setFlowAnchorID(nearest->windowID);
         }
     }
 

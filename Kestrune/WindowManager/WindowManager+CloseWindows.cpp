@@ -30,7 +30,7 @@ std::int64_t WindowManager::presentAlert(AlertDescription alert) {
     workspace.activate(workspace.currentApplication().pid, activateIgnoringOtherApps);
     if (collaborators.willPresentModal) collaborators.willPresentModal();
     // Runs the panel's modal loop here on the main thread until a button is chosen.
-    return context_.host().panels().runAlert(alert) - alertFirstButtonReturn;
+    return context_.host().panels().runAlert(alert).response - alertFirstButtonReturn;
 }
 
 bool WindowManager::confirmCloseWindows(std::int64_t n) {

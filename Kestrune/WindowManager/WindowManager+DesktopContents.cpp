@@ -32,6 +32,18 @@ std::string contentCountsText(const WindowManager::DesktopContents& contents) {
     return text;
 }
 
+// The same desktops with the same windows in the same order, each with what a pill or card draws of it.
+bool sameDesktopWindows(const WindowManager::DesktopContents& a, const WindowManager::DesktopContents& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first &&
+               std::equal(x.second.windows.begin(), x.second.windows.end(), y.second.windows.begin(),
+                          y.second.windows.end(), [](const SwitcherWindow& p, const SwitcherWindow& q) {
+                              return p.windowID == q.windowID && p.title == q.title && p.appName == q.appName &&
+                                     p.width == q.width && p.height == q.height;
+                          });
+    });
+}
+
 }  // namespace
 
 void WindowManager::scheduleContentRefresh(double delay) {
@@ -160,10 +172,14 @@ void WindowManager::reconcileSpaceSet(const SwitcherSnapshot& snapshot, DesktopC
     }
     const std::string line = "space content: " + std::to_string(contents.size()) +
                              " spaces, counts=" + contentCountsText(contents);
+    // The minimaps' desktop pills and cards show these records: a change
+    // publishes them again, or they keep the counts of the last publication.
+    const bool changed = !sameDesktopWindows(model.spaceContent, contents);
     model.spaceContent = std::move(contents);
     context_.logger().log(LogLevel::info, line);
     refreshAutoNaming();
     publishMenuBarState();
+    if (changed) publishAllMinimaps();
     // The Desktop-order poll compares against this until the next publication.
     startup.lastSpaceOrderSignature = SpacesService::topologySignature(context_);
 }

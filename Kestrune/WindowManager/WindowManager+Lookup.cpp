@@ -134,7 +134,7 @@ void WindowManager::wireSwitcherQueries() {
     collaborators.switcher->hostedHome = [weak](WindowNumber window) -> std::optional<SpaceId> {
         auto self = weak.lock();
         if (!self) return std::nullopt;
-        return self->hostSpace(window);
+        return self->hostedHome(window);
     };
 }
 

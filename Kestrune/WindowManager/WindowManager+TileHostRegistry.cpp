@@ -25,6 +25,13 @@ bool WindowManager::isHostedCanvas(const Canvas& canvas) const {
 
 std::optional<SpaceId> WindowManager::hostSpace(WindowNumber window) const { return model.tileHosts.hostSpace(window); }
 
+std::optional<SpaceId> WindowManager::hostedHome(WindowNumber window) const {
+    // The container's own Space is no Desktop: a snapshot would drop the window.
+    const auto host = model.tileHosts.host(window);
+    if (!host || host->key.spaceID == 0) return std::nullopt;
+    return host->key.spaceID;
+}
+
 void WindowManager::setTileHostFailed(bool failed) {
     if (tileHosting.tileHostFailed == failed) return;
     tileHosting.tileHostFailed = failed;

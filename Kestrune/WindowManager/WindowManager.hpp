@@ -901,6 +901,9 @@ public:
     // ---- Services of neighbouring features, at their least.
     /// The Space of the window's tile host.
     std::optional<SpaceId> hostSpace(WindowNumber window) const;
+    /// The Desktop the window's tile host holds it for: where a snapshot
+    /// places a hosted window that no Desktop's own list names.
+    std::optional<SpaceId> hostedHome(WindowNumber window) const;
     /// The Space of the canvas that holds `window` as minimized; a window
     /// suspended for native full screen does not count.
     std::optional<SpaceId> switcherMinimizedHome(WindowNumber window) const;

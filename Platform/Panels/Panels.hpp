@@ -65,13 +65,33 @@ enum class PanelOrder { above, below };
 /// NSAlert.Style.
 enum class AlertStyle { warning, informational, critical };
 
-/// One modal alert: its texts and its buttons, the first being the default.
+/// An alert's accessory text field (an NSTextField), the window's first
+/// responder: its initial text, its placeholder and its size in points.
+struct AlertTextField {
+    std::string text;
+    std::string placeholder;
+    double width = 220;
+    double height = 24;
+    friend bool operator==(const AlertTextField&, const AlertTextField&) = default;
+};
+
+/// One modal alert: its texts and its buttons, the first being the default,
+/// and the text field when it has one.
 struct AlertDescription {
     AlertStyle style = AlertStyle::warning;
     std::string message;
     std::string informativeText;
     std::vector<std::string> buttons;
+    std::optional<AlertTextField> textField;
     friend bool operator==(const AlertDescription&, const AlertDescription&) = default;
+};
+
+/// How an alert ended: the modal response, and the text field's text as it
+/// then stood (none for an alert without one).
+struct AlertAnswer {
+    int response = 0;
+    std::optional<std::string> text;
+    friend bool operator==(const AlertAnswer&, const AlertAnswer&) = default;
 };
 
 /// NSApplication.ModalResponse.alertFirstButtonReturn; the n-th button (from 0) answers this plus n.
@@ -124,8 +144,9 @@ public:
     virtual void flush() = 0;
     /// NSAlert.runModal: shows the alert and runs its modal loop on the main
     /// thread until it ends; the button chosen (`alertFirstButtonReturn` + its
-    /// place), or another response when it ended without one.
-    virtual int runAlert(const AlertDescription& alert) = 0;
+    /// place), or another response when it ended without one, with the
+    /// text field's text whatever the button.
+    virtual AlertAnswer runAlert(const AlertDescription& alert) = 0;
     /// NSWindow.makeKey(): the panel takes key status from this process's
     /// other windows; "NSWindowDidBecomeKeyNotification" follows when it was
     /// not key. Moves and resizes by setFrame post "NSWindowDidMoveNotification"

@@ -148,8 +148,13 @@ template <> struct Codec<OwnWindow>
                   &OwnWindow::ignoresMouse, &OwnWindow::key> {};
 template <> struct Codec<PanelAttribute> : FieldsCodec<PanelAttribute, &PanelAttribute::kind, &PanelAttribute::value> {};
 template <> struct Codec<CursorRect> : FieldsCodec<CursorRect, &CursorRect::rect, &CursorRect::cursor> {};
+template <> struct Codec<AlertTextField>
+    : FieldsCodec<AlertTextField, &AlertTextField::text, &AlertTextField::placeholder, &AlertTextField::width,
+                  &AlertTextField::height> {};
 template <> struct Codec<AlertDescription>
-    : FieldsCodec<AlertDescription, &AlertDescription::style, &AlertDescription::message, &AlertDescription::informativeText, &AlertDescription::buttons> {};
+    : FieldsCodec<AlertDescription, &AlertDescription::style, &AlertDescription::message, &AlertDescription::informativeText, &AlertDescription::buttons,
+                  &AlertDescription::textField> {};
+template <> struct Codec<AlertAnswer> : FieldsCodec<AlertAnswer, &AlertAnswer::response, &AlertAnswer::text> {};
 
 // Every field crosses, submenus too: a path into one is chosen on the other side.
 template <> struct Codec<MenuItemDescription>

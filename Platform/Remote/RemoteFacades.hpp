@@ -356,7 +356,7 @@ public:
     bool isVisible(PanelId panel) override;
     void close(PanelId panel) override;
     void flush() override;
-    int runAlert(const AlertDescription& alert) override;
+    AlertAnswer runAlert(const AlertDescription& alert) override;
     void makeKey(PanelId panel) override;
     bool isKey(PanelId panel) override;
     std::optional<std::size_t> popUpMenu(const MenuDescription& menu, Point location) override;

@@ -83,7 +83,9 @@ void RemotePanels::close(PanelId panel) {
     link_.call(nullptr, "panel.close", panel);
 }
 void RemotePanels::flush() { link_.call(nullptr, "panel.flush"); }
-int RemotePanels::runAlert(const AlertDescription& alert) { return link_.call(unshownAlert, "panel.runAlert", alert); }
+AlertAnswer RemotePanels::runAlert(const AlertDescription& alert) {
+    return link_.call(AlertAnswer{unshownAlert, std::nullopt}, "panel.runAlert", alert);
+}
 void RemotePanels::makeKey(PanelId panel) { link_.call(nullptr, "panel.makeKey", panel); }
 bool RemotePanels::isKey(PanelId panel) { return link_.call(false, "panel.isKey", panel); }
 // A menu that could not be shown chose nothing.

@@ -10,6 +10,7 @@
 #include "Sim/World/World.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <tuple>
 
@@ -21,7 +22,7 @@ using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
                                               "sim.app", "sim.press", "sim.type", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
-                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock", "sim.menu"};
+                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock", "sim.menu", "sim.alert"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -416,6 +417,20 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
             start = slash + 1;
         }
         world.scriptMenuChoice(std::move(steps));
+        return nullptr;
+    }
+    if (method == "sim.alert") {
+        auto [action, button, text] =
+            remote::decodeArguments<std::string, std::string, std::optional<std::string>>(arguments);
+        if (action != "next") throw DaemonCommandError("unknown alert action " + action);
+        if (button.empty()) throw DaemonCommandError("alert: no button given");
+        World::AlertScript script{button, std::move(text)};
+        // All digits: a place from 1; anything else is a title matched when the alert runs.
+        if (std::all_of(button.begin(), button.end(), [](unsigned char c) { return std::isdigit(c); })) {
+            if (button.size() > 6 || std::stoul(button) < 1) throw DaemonCommandError("alert: buttons are numbered from 1");
+            script.button = static_cast<std::size_t>(std::stoul(button) - 1);
+        }
+        world.scriptAlertAnswer(std::move(script));
         return nullptr;
     }
     if (method == "sim.desktop") {

@@ -219,17 +219,33 @@ void LocalPanels::flush() {
     call.finish("done");
 }
 
-int LocalPanels::runAlert(const AlertDescription& alert) {
+AlertAnswer LocalPanels::runAlert(const AlertDescription& alert) {
     std::string buttons = "[";
     for (const auto& button : alert.buttons) buttons += (buttons.size() > 1 ? ", " : "") + quotedText(button);
     buttons += "]";
-    PlatformCall call(world_, caller_, "panel.runAlert", {},
-                      {quotedText(alert.message), quotedText(alert.informativeText), buttons});
-    const std::size_t button = world_.takeAlertAnswer().value_or(0);
+    std::vector<JournalValue> arguments{quotedText(alert.message), quotedText(alert.informativeText), buttons};
+    if (alert.textField) arguments.emplace_back("field=" + quotedText(alert.textField->text));
+    PlatformCall call(world_, caller_, "panel.runAlert", {}, std::move(arguments));
+    const auto script = world_.takeAlertAnswer();
+    std::size_t button = 0;
+    if (script) {
+        if (const auto* place = std::get_if<std::size_t>(&script->button)) {
+            button = *place;
+        } else {
+            const auto& title = std::get<std::string>(script->button);
+            const auto found = std::find(alert.buttons.begin(), alert.buttons.end(), title);
+            // A title the alert lacks ends it without a button, as a place past them does.
+            button = found == alert.buttons.end() ? std::max<std::size_t>(alert.buttons.size(), 1000)
+                                                  : static_cast<std::size_t>(found - alert.buttons.begin());
+        }
+    }
     if (world_.knobs().modalRunsMain) world_.scheduler().runNested(world_.knobs().modalSeconds);
     else world_.scheduler().spend(world_.knobs().modalSeconds);
-    const int answer = alertFirstButtonReturn + static_cast<int>(std::min<std::size_t>(button, 1000));
-    call.finish(std::to_string(answer));
+    AlertAnswer answer;
+    answer.response = alertFirstButtonReturn + static_cast<int>(std::min<std::size_t>(button, 1000));
+    if (alert.textField) answer.text = script && script->text ? *script->text : alert.textField->text;
+    call.finish(answer.text ? std::to_string(answer.response) + " " + quotedText(*answer.text)
+                            : std::to_string(answer.response));
     return answer;
 }
 

@@ -42,7 +42,8 @@ public:
     /// Answers the World's next scripted button (the first when none is
     /// scripted) after knob `modalSeconds`, during which this client's
     /// main-queue work runs nested in the call when knob `modalRunsMain` is on.
-    int runAlert(const AlertDescription& alert) override;
+    /// The text field answers the scripted text, else its initial text.
+    AlertAnswer runAlert(const AlertDescription& alert) override;
     /// Key among this client's panels; a panel ordered out or closed loses
     /// it; nothing for one that cannot become key.
     void makeKey(PanelId panel) override;

@@ -2,11 +2,15 @@
 
 namespace kestrune::sim {
 
-void World::scriptAlertAnswer(std::size_t button) { alertAnswers_.push_back(button); }
+void World::scriptAlertAnswer(std::size_t button, std::optional<std::string> text) {
+    alertAnswers_.push_back({button, std::move(text)});
+}
 
-std::optional<std::size_t> World::takeAlertAnswer() {
+void World::scriptAlertAnswer(AlertScript answer) { alertAnswers_.push_back(std::move(answer)); }
+
+std::optional<World::AlertScript> World::takeAlertAnswer() {
     if (alertAnswers_.empty()) return std::nullopt;
-    const std::size_t answer = alertAnswers_.front();
+    AlertScript answer = std::move(alertAnswers_.front());
     alertAnswers_.pop_front();
     return answer;
 }

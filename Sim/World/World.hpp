@@ -849,11 +849,18 @@ public:
 
     // --- Modal alerts (World+Alerts.cpp): the answers a test or script gives
     // the program's alerts, taken in order by whichever alert runs next.
+    /// A later alert's answer: its button by place (from 0) or by title, and
+    /// the text the user leaves in its text field (none: the initial text).
+    struct AlertScript {
+        std::variant<std::size_t, std::string> button;
+        std::optional<std::string> text;
+    };
     /// The button (from 0) a later alert answers with; a place past its
-    /// buttons ends that alert without one.
-    void scriptAlertAnswer(std::size_t button);
+    /// buttons, or a title none of them has, ends that alert without one.
+    void scriptAlertAnswer(std::size_t button, std::optional<std::string> text = std::nullopt);
+    void scriptAlertAnswer(AlertScript answer);
     /// The next scripted answer; none when the queue is empty (the first button then).
-    std::optional<std::size_t> takeAlertAnswer();
+    std::optional<AlertScript> takeAlertAnswer();
     /// The item (from 0) a later pop-up menu answers with; none closes it
     /// without a choice, as does a place past its items.
     void scriptMenuChoice(std::optional<std::size_t> item);
@@ -1160,7 +1167,7 @@ private:
     std::map<std::string, std::uint64_t, std::less<>> hazards_;
     /// Each panel's accepted pixels; a panel's go with it.
     std::map<WindowNumber, std::vector<std::uint32_t>> panelPixels_;
-    std::deque<std::size_t> alertAnswers_;
+    std::deque<AlertScript> alertAnswers_;
     std::deque<std::optional<std::vector<MenuStep>>> menuChoices_;
     struct OwnWindowEntry {
         LaneId lane = 0;

@@ -54,7 +54,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   power sleep|wake|lock|unlock|relogin|reboot | mission-control open|close|drag WID SPACE | clock jump SECONDS
   desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION | display add|remove UUID
   appearance [dark|light] [--reduce-motion on|off] [--reduce-transparency on|off] [--increase-contrast on|off] [--accent R,G,B]
-  menu next PATH|none
+  menu next PATH|none | alert next BUTTON [--text T]
 `kestrune-sim VERB --help` describes one verb.
 )";
 
@@ -74,6 +74,10 @@ const std::map<std::string, std::string> verbHelp = {
     {"menu", "usage: kestrune-sim menu next PATH|none\n"
              "Scripts the answer of the next pop-up menu: the item at PATH, its titles by level joined by \"/\"\n"
              "(\"Notes — Draft/Return to Desktop\"), or none to close it without a choice.\n"},
+    {"alert", "usage: kestrune-sim alert next BUTTON [--text T]\n"
+              "Scripts the answer of the next alert: the button with the title BUTTON, or at the place BUTTON\n"
+              "(from 1, the default button first); with --text, T is what the alert's text field then holds.\n"
+              "Alerts not scripted end with the default button and the field's text as it was.\n"},
     {"clock", "usage: kestrune-sim clock jump SECONDS\n"
               "Moves the wall clock by SECONDS (the uptime does not move), as the user setting the date does.\n"},
     {"desktop", "usage: kestrune-sim desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION\n"
@@ -402,6 +406,7 @@ int run(std::vector<std::string> argv) {
     if (verb == "serve") valued.insert({"--scenario", "--state-dir", "--log", "--ready-fd", "--seed"});
     if (verb == "open") valued.insert({"--app", "--title", "--frame", "--desktop"});
     if (verb == "press") valued.insert("--hold");
+    if (verb == "alert") valued.insert("--text");
     if (verb == "click") {
         valued.insert({"--mods", "--count"});
         flags.insert("--right");
@@ -518,6 +523,11 @@ int run(std::vector<std::string> argv) {
         expect(2);
         if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};
         status = callDaemon(socket, "sim.menu", Json::array({pos[0], pos[1]}), result);
+    } else if (verb == "alert") {
+        expect(2);
+        if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};
+        const Json text = args.options.count("--text") ? Json(args.options["--text"]) : Json(nullptr);
+        status = callDaemon(socket, "sim.alert", Json::array({pos[0], pos[1], text}), result);
     } else if (verb == "desktop") {
         if (pos.empty()) throw UsageError{"desktop: expected add, remove or move\n" + help->second};
         if (pos[0] == "add" || pos[0] == "remove") {

@@ -1,5 +1,7 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
+#include "Kestrune/DesktopNaming/DesktopNamesStore.hpp"
+#include "Kestrune/Minimap/DesktopItemMenu.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
 #include "Kestrune/Minimap/ScrollPanel.hpp"
@@ -9,7 +11,8 @@
 
 // The launched program's minimap on a strip wider than its display: the
 // published state reaches the display's panel as its root view, and the
-// user's drag along the scrub bar scrolls the manager's strip.
+// user's drag along the scrub bar scrolls the manager's strip. Then its
+// Desktops: the pill menu's rename dialog and the other Desktop's count.
 
 namespace kestrune {
 namespace {
@@ -106,7 +109,136 @@ TEST(MinimapScrubWiring, ADragAlongTheScrubBarScrollsTheManagersStrip) {
     });
     EXPECT_EQ(focusedAfter, nearest);
     EXPECT_NE(focusedAfter, focusedBefore) << "the drag moved focus along the strip";
+    // The panel highlights the window the scrub focused, as the focus query names it.
+    const auto highlighted = program.onLaneNow([&] {
+        const MinimapState& state = program.delegate->minimap->slots().at(scrubDisplay)->model->state();
+        std::vector<WindowNumber> focusedTiles;
+        for (const MinimapItem& item : state.items)
+            if (item.isFocused) focusedTiles.push_back(item.id);
+        return std::pair{state.focusedID, focusedTiles};
+    });
+    EXPECT_EQ(highlighted.first, focusedAfter);
+    EXPECT_EQ(highlighted.second, std::vector<WindowNumber>{*focusedAfter});
+    const auto reply = program.onLaneNow([&] { return program.delegate->windowManager->focusedWindowReply(); });
+    ASSERT_TRUE(reply.window);
+    EXPECT_EQ(reply.window->windowID, *focusedAfter);
     EXPECT_FALSE(program.onLaneNow([&] { return program.delegate->minimap->slots().at(scrubDisplay)->model->grabDragging; }));
+}
+
+inline constexpr const char* pillDesktopsScenario = R"({ "format": 1, "os": { "major": 27 },
+  "displays": [
+    { "id": 1, "uuid": "DDDDDDDD-1290", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1, 2],
+      "current": 1 } ],
+  "apps": [
+    { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
+      "windows": [
+        { "id": 11, "element": 1, "title": "one.md", "frame": [40, 60, 700, 600], "spaces": [1] },
+        { "id": 12, "element": 2, "title": "two.md", "frame": [60, 80, 700, 600], "spaces": [1] },
+        { "id": 21, "element": 3, "title": "three.md", "frame": [80, 100, 700, 600], "spaces": [2] } ] } ],
+  "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
+
+constexpr const char* pillDesktopsDisplay = "DDDDDDDD-1290";
+
+class PillDesktopsProgram : public DelegateProgram {
+public:
+    explicit PillDesktopsProgram(const std::string& config, bool scratchpad = false)
+        : DelegateProgram({"kestrune"}, config, pillDesktopsScenario) {
+        world.scheduler().setRealWaitLimit(0.05);
+        if (scratchpad) {
+            DefaultsDomainValues values = world.programDefaults("org.kestrune.Kestrune");
+            values["labsScratchpadEnabled"] = PlistValue(true);
+            world.setProgramDefaults("org.kestrune.Kestrune", values);
+        }
+        create();
+        finishLaunching();
+        world.advanceUntil([&] { return delegate->windowManager->startup.started; }, 5);
+        world.advance(1);
+    }
+    template <class F>
+    auto onSlot(F fn) {
+        return onLaneNow([&] { return fn(*delegate->minimap->slots().at(pillDesktopsDisplay)); });
+    }
+    /// The ids of the tiles the display's panel shows.
+    std::vector<WindowNumber> shownTiles() {
+        return onSlot([](MinimapController::Slot& slot) {
+            std::vector<WindowNumber> ids;
+            for (const MinimapItem& item : slot.model->state().items) ids.push_back(item.id);
+            return ids;
+        });
+    }
+    std::vector<sim::JournalEntry> alerts() const {
+        std::vector<sim::JournalEntry> out;
+        for (const auto& entry : world.journal().entries(host->pid()))
+            if (entry.method == "panel.runAlert") out.push_back(entry);
+        return out;
+    }
+};
+
+// "Rename Desktop…" runs the dialog with the stored name in its field; the
+// text confirmed with "Rename" reaches the names store, trimmed there, and
+// "Cancel" changes nothing.
+TEST(MinimapDesktopWiring, ThePillMenusRenameAsksInAnAlertWithATextField) {
+    PillDesktopsProgram program("[minimap]\nalways-show = true\n");
+    // The item chosen from the open menu: its dialog runs modally on the main queue.
+    const auto rename = [&] {
+        const auto action = program.onSlot([](MinimapController::Slot& slot) {
+            std::function<void()> chosen;
+            const auto& desktops = slot.model->state().desktops;
+            const auto second = std::find_if(desktops.begin(), desktops.end(),
+                                             [](const MinimapDesktop& d) { return d.spaceID == 2; });
+            if (second == desktops.end()) return chosen;
+            const ViewMenu menu = DesktopItemMenu::build(*second, *slot.model);
+            for (const auto& item : menu.items)
+                if (item.title == "Rename Desktop…") chosen = item.action;
+            return chosen;
+        });
+        ASSERT_TRUE(action);
+        program.host->mainQueue().async(action);
+        program.world.advance(1);
+    };
+    const auto stored = [&] {
+        return program.onLaneNow([&] { return program.delegate->desktopNames->displayName(2); });
+    };
+
+    program.world.scriptAlertAnswer(0, "  Work ");
+    rename();
+    EXPECT_EQ(stored(), std::optional<std::string>("Work"));
+    program.world.scriptAlertAnswer({std::string("Cancel"), "Mail"});
+    rename();
+    EXPECT_EQ(stored(), std::optional<std::string>("Work")) << "a cancelled dialog keeps the name";
+    program.world.scriptAlertAnswer(0, "");
+    rename();
+    EXPECT_EQ(stored(), std::nullopt) << "an empty name clears it";
+
+    const auto shown = program.alerts();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].arguments,
+              (std::vector<sim::JournalValue>{"\"Rename Desktop 2\"", "\"Leave blank to clear the custom name.\"",
+                                         "[\"Rename\", \"Cancel\"]", "field=\"\""}));
+    EXPECT_EQ(shown[1].arguments.back(), sim::JournalValue("field=\"Work\"")) << "the stored name, to edit";
+    // The alert comes to the front: the program is activated first.
+    bool activated = false;
+    for (const auto& entry : program.world.journal().entries(program.host->pid()))
+        if (entry.method == "workspace.activate") activated = true;
+    EXPECT_TRUE(activated);
+}
+
+// Another Desktop's pill counts what `kestrune space list` counts for it,
+// also after its windows moved into their hosts.
+TEST(MinimapDesktopWiring, AnotherDesktopsPillCountsItsWindowsAsTheSpaceQueryDoes) {
+    PillDesktopsProgram program("[minimap]\nalways-show = true\n");
+    program.world.advance(3);
+    const auto counts = program.onLaneNow([&] {
+        std::pair<std::int64_t, std::int64_t> out{-1, -1};
+        for (const SpaceInfo& info : program.delegate->windowManager->spaceInfos())
+            if (info.spaceID == 2) out.first = info.windowCount;
+        for (const MinimapDesktop& desktop :
+             program.delegate->minimap->slots().at(pillDesktopsDisplay)->model->state().desktops)
+            if (desktop.spaceID == 2) out.second = desktop.windowCount;
+        return out;
+    });
+    EXPECT_EQ(counts.first, 1);
+    EXPECT_EQ(counts.second, counts.first);
 }
 
 }  // namespace

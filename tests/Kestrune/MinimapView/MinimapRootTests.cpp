@@ -1,3 +1,4 @@
+#include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Views/UX.hpp"
 #include "tests/Kestrune/MinimapView/MinimapViewFixture.hpp"
 
@@ -41,6 +42,37 @@ TEST(MinimapRoot, TheArrangementFollowsTheBoardHeightTheAxisAndTheCollapsedFlag)
         EXPECT_EQ(bar->frame, (Rect{12, board->frame.maxY() + 6, 576, 8})) << row.shows;
         EXPECT_EQ(s.view->state.stripFrame, board->frame) << row.shows;
         EXPECT_EQ(s.model.stripSize, board->frame.size) << row.shows;
+    }
+}
+
+// The header's chips are taller than the header without them: the panel the
+// controller sizes for the state keeps the scrub bar whole, and the rest where it was.
+TEST(MinimapRoot, ABarWithHeaderChipsIsTallEnoughForItsScrubBar) {
+    struct Row {
+        const char* shows;
+        std::function<void(MinimapState&)> edit;
+        double height;
+    };
+    const Row rows[] = {
+        {"no chips", [](MinimapState&) {}, 104},
+        {"a floating window", [](MinimapState& s) { s.floats = {{7, "Preferences"}}; }, 130},
+        {"a minimized window", [](MinimapState& s) { s.minimized = {{8, "todo.md"}}; }, 130},
+        {"a snoozed window",
+         [](MinimapState& s) { s.minimized = {{8, "todo.md", {}, {}, false, std::chrono::system_clock::now()}}; }, 130},
+        {"a hidden application", [](MinimapState& s) { s.hiddenApps = {{42, "Browser", {}, 1}}; }, 130},
+    };
+    for (const Row& row : rows) {
+        MinimapViewScene s;
+        s.model.editState(row.edit);
+        s.size = MinimapController::panelSize(Axis::horizontal, false, s.model.state().panelContentHeight(),
+                                              Rect{0, 0, 1440, 900});
+        EXPECT_EQ(s.size.height, row.height) << row.shows;
+        s.size.width = 600;
+        s.rebuild();
+        const auto* bar = s.find(MinimapView::scrubBarID);
+        ASSERT_NE(bar, nullptr) << row.shows;
+        EXPECT_LE(bar->frame.maxY(), s.size.height - 4) << row.shows;
+        EXPECT_EQ(s.node(MinimapView::headerID).frame.minY(), 10) << row.shows;
     }
 }
 

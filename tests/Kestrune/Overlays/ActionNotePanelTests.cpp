@@ -146,7 +146,7 @@ TEST(ActionNotePanel, TheTimerFiresDuringAModalAlert) {
     scene.world.knobs().modalRunsMain = true;
     scene.world.knobs().modalSeconds = 10;
     scene.show("note");
-    scene.host->mainQueue().async([&] { scene.panels().runAlert(AlertDescription{AlertStyle::warning, "Sure?", "", {"OK"}}); });
+    scene.host->mainQueue().async([&] { scene.panels().runAlert(AlertDescription{AlertStyle::warning, "Sure?", "", {"OK"}, std::nullopt}); });
     scene.advance(7);
     EXPECT_FALSE(scene.shown());
 }

@@ -80,11 +80,16 @@ TEST(TileHostRegistry, HostSpaceIsTheWindowsOwnContainerAndWalksGoByWindowNumber
         for (WindowNumber id : {21u, 11u, 13u}) {
             TileHost host;
             host.space = 900 + id;
+            host.key = SpaceKey{"D", id == 21 ? 0u : 7u};
             host.windowID = id;
             wm.model.tileHosts.store(host);
         }
         EXPECT_EQ(wm.hostSpace(11), SpaceId{911});
         EXPECT_EQ(wm.hostSpace(12), std::nullopt);
+        // The home a snapshot places a hosted window on is the Desktop it is held for, never the container.
+        EXPECT_EQ(wm.hostedHome(11), SpaceId{7});
+        EXPECT_EQ(wm.hostedHome(12), std::nullopt);
+        EXPECT_EQ(wm.hostedHome(21), std::nullopt) << "a host of no Desktop";
         std::vector<WindowNumber> order;
         for (const auto& [window, host] : wm.model.tileHosts) order.push_back(window);
         EXPECT_EQ(order, (std::vector<WindowNumber>{11, 13, 21}));

@@ -1,11 +1,16 @@
+#include "Kestrune/Views/RoundedRectPath.hpp"
+#include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewImage.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
+#include "Kestrune/Views/ViewRenderer.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -316,6 +321,99 @@ TEST(ViewImageCache, RowsBecomeARGBWordsOnceAndAnImageWithoutPixelsDrawsNothing)
     Image shortRows = image;
     shortRows.bytesPerRow = 7;
     EXPECT_FALSE(cache.node(shortRows, Size{4, 4}).image) << "rows narrower than the width";
+}
+
+struct PiecesCase {
+    const char* shows;
+    Rect frame;
+    double scale;
+    ViewShape shape;
+};
+
+ViewShape piecesRounded(double radius, std::optional<ViewColor> fill, std::optional<ViewColor> stroke, double width) {
+    ViewShape shape;
+    shape.kind = ShapeKind::roundedRect;
+    shape.cornerRadius = radius;
+    shape.fill = fill;
+    shape.stroke = stroke;
+    shape.strokeWidth = width;
+    return shape;
+}
+
+// The shape as one path, filled and then stroked half its width inside the edge.
+std::vector<std::uint32_t> piecesDrawnWhole(const PiecesCase& c, Size size) {
+    ViewSurface surface(size, c.scale);
+    surface.clear();
+    cairo_t* cr = cairo_create(surface.cairo());
+    cairo_scale(cr, c.scale, c.scale);
+    const auto path = [&](Rect r, double inset) {
+        if (c.shape.cornerRadii) {
+            auto radii = *c.shape.cornerRadii;
+            for (auto& radius : radii) radius = std::max(0.0, radius - inset);
+            roundedRectPath(cr, r, radii);
+        } else {
+            roundedRectPath(cr, r, std::max(0.0, c.shape.cornerRadius - inset));
+        }
+    };
+    if (const auto& f = c.shape.fill) {
+        path(c.frame, 0);
+        cairo_set_source_rgba(cr, f->red, f->green, f->blue, f->alpha);
+        cairo_fill(cr);
+    }
+    if (const auto& s = c.shape.stroke) {
+        const double w = c.shape.strokeWidth, half = w / 2;
+        path({c.frame.origin.x + half, c.frame.origin.y + half, c.frame.size.width - w, c.frame.size.height - w}, half);
+        cairo_set_source_rgba(cr, s->red, s->green, s->blue, s->alpha);
+        cairo_set_line_width(cr, w);
+        cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.cairo());
+    return surface.pixels();
+}
+
+// A rounded rectangle's fill and inside border come out as Cairo draws the
+// whole path at once, at whole and fractional places and either scale: the
+// pieces the renderer draws them in leave no seam and no gap, also in a
+// translucent colour, where a pixel covered twice would show.
+TEST(ViewRendererShapes, RoundedRectanglesInPiecesMatchThePathDrawnWhole) {
+    const ViewColor translucent{0.2, 0.5, 0.9, 0.45};
+    const ViewColor border{1, 1, 1, 0.3};
+    ViewShape topOnly = piecesRounded(8, translucent, border, 0.75);
+    topOnly.cornerRadii = std::array<double, 4>{8, 8, 0, 0};
+    const PiecesCase cases[] = {
+        {"a tile at 2x", {10, 12, 150, 36}, 2, piecesRounded(8, translucent, border, 0.5)},
+        {"fractional place and size at 2x", {10.3, 12.7, 149.35, 36.6}, 2, piecesRounded(8, translucent, border, 0.75)},
+        {"at 1x", {4.5, 6.25, 120, 60}, 1, piecesRounded(12, translucent, border, 1)},
+        {"a card at 2x", {0, 0, 300, 180}, 2, piecesRounded(14, border, translucent, 0.5)},
+        {"corners of their own", {5, 5, 140, 70}, 2, topOnly},
+        {"too short to split", {3, 3, 80, 12}, 2, piecesRounded(5, translucent, border, 1)},
+        {"a wide border", {2, 2, 100, 60}, 2, piecesRounded(10, std::nullopt, translucent, 6)},
+    };
+    TextSystem text;
+    for (const PiecesCase& c : cases) {
+        const Size size{c.frame.maxX() + 4, c.frame.maxY() + 4};
+        ViewNode node;
+        node.kind = ViewNode::Kind::box;
+        node.backgrounds = {c.shape};
+        PlacedNode placed{&node, c.frame, {}};
+        ViewSurface surface(size, c.scale);
+        ViewRenderer::render(surface, placed, text);
+        const auto got = surface.pixels();
+        const auto want = piecesDrawnWhole(c, size);
+        ASSERT_EQ(got.size(), want.size()) << c.shows;
+        int worst = 0;
+        std::size_t painted = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            painted += got[i] != 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((got[i] >> shift) & 0xff) - int((want[i] >> shift) & 0xff)));
+        }
+        // The rasteriser's rows of coverage round a fractional edge a step
+        // apart from a box's exact one; a seam or a gap is far more.
+        EXPECT_LE(worst, 8) << c.shows;
+        EXPECT_GT(painted, 0u) << c.shows;
+    }
 }
 
 }  // namespace

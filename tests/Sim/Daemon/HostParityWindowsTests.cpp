@@ -197,6 +197,15 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     side.waitUntil([&] { return notes.size() >= 5; });
     for (const auto& note : notes) t.push_back("heard " + note);
     t.push_back("menu " + std::to_string(panels.popUpMenu(MenuDescription{{{"One", 1, std::nullopt, true, false}}}, {10, 10}).has_value()));
+    // An alert's text field crosses both ways: scripted by title with a text, then by place without one.
+    const AlertDescription rename{AlertStyle::warning, "Rename Desktop 2", "", {"Rename", "Cancel"},
+                                  AlertTextField{"Mail", "Desktop 2"}};
+    side.command("sim.alert", Json::array({"next", "Rename", "Work"}));
+    side.command("sim.alert", Json::array({"next", "2", nullptr}));
+    for (int i = 0; i < 2; ++i) {
+        const AlertAnswer answer = panels.runAlert(rename);
+        t.push_back("alert " + std::to_string(answer.response) + " " + answer.text.value_or("(none)"));
+    }
     panels.close(panel);
     t.push_back("panel gone " + std::to_string(panels.windowNumber(panel) == 0 && !panels.isVisible(panel)));
 
@@ -414,7 +423,7 @@ TEST(HostParity, WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
                              "move after 0", "displays 0 1", "warp 0", "cursor 300.000000,400.000000",
                              "panel visible 1 width 300.000000", "translate 0 a dead 0", "panel key 1",
                              "heard NSWindowDidBecomeKeyNotification own", "heard NSWindowDidMoveNotification own",
-                             "heard NSWindowDidResizeNotification own", "menu 0", "closable key h",
+                             "heard NSWindowDidResizeNotification own", "menu 0", "alert 1000 Work", "alert 1001 Mail", "closable key h",
                              "closed by its button 1", "closable will close",
                              "clock change heard 1"})
         EXPECT_TRUE(has(line)) << line;

@@ -6,7 +6,7 @@ namespace kestrune::sim {
 namespace {
 
 const AlertDescription removeAlert{AlertStyle::warning, "Remove this Desktop?", "This Desktop has 2 windows.",
-                            {"Close Windows & Remove", "Just Remove", "Cancel"}};
+                            {"Close Windows & Remove", "Just Remove", "Cancel"}, std::nullopt};
 
 struct AlertTest : WindowServerTest {
     Panels& panels = host.panels();
@@ -22,9 +22,9 @@ struct AlertTest : WindowServerTest {
 TEST_F(AlertTest, AnswersComeFromTheScriptInOrderThenTheFirstButton) {
     world.scriptAlertAnswer(2);
     world.scriptAlertAnswer(7);  // past the buttons: the alert ends without one
-    EXPECT_EQ(panels.runAlert(removeAlert), alertFirstButtonReturn + 2);
-    EXPECT_EQ(panels.runAlert(removeAlert), alertFirstButtonReturn + 7);
-    EXPECT_EQ(panels.runAlert(removeAlert), alertFirstButtonReturn);
+    EXPECT_EQ(panels.runAlert(removeAlert), (AlertAnswer{alertFirstButtonReturn + 2, std::nullopt}));
+    EXPECT_EQ(panels.runAlert(removeAlert).response, alertFirstButtonReturn + 7);
+    EXPECT_EQ(panels.runAlert(removeAlert).response, alertFirstButtonReturn);
 
     const auto journalled = alerts();
     ASSERT_EQ(journalled.size(), 3u);
@@ -32,6 +32,24 @@ TEST_F(AlertTest, AnswersComeFromTheScriptInOrderThenTheFirstButton) {
               (std::vector<JournalValue>{"\"Remove this Desktop?\"", "\"This Desktop has 2 windows.\"",
                                          "[\"Close Windows & Remove\", \"Just Remove\", \"Cancel\"]"}));
     EXPECT_EQ(journalled[0].result, JournalValue("1002"));
+}
+
+// The field answers what the script typed, else its initial text, whatever
+// the button; a button scripted by title is found among the alert's.
+TEST_F(AlertTest, ATextFieldAnswersItsTextWithTheButton) {
+    AlertDescription rename{AlertStyle::warning, "Rename Desktop 2", "", {"Rename", "Cancel"},
+                            AlertTextField{"Mail", "Desktop 2"}};
+    world.scriptAlertAnswer(0, "  Work ");
+    world.scriptAlertAnswer({std::string("Cancel"), "ignored"});
+    world.scriptAlertAnswer({std::string("Later"), std::nullopt});
+    EXPECT_EQ(panels.runAlert(rename), (AlertAnswer{alertFirstButtonReturn, "  Work "}));
+    EXPECT_EQ(panels.runAlert(rename), (AlertAnswer{alertFirstButtonReturn + 1, "ignored"}));
+    EXPECT_EQ(panels.runAlert(rename), (AlertAnswer{alertFirstButtonReturn + 1000, "Mail"}));
+    EXPECT_EQ(panels.runAlert(rename), (AlertAnswer{alertFirstButtonReturn, "Mail"}));
+    const auto journalled = alerts();
+    ASSERT_EQ(journalled.size(), 4u);
+    EXPECT_EQ(journalled[0].arguments.back(), JournalValue("field=\"Mail\""));
+    EXPECT_EQ(journalled[0].result, JournalValue("1000 \"  Work \""));
 }
 
 // Work the lane had queued, or that falls due while the alert shows, runs
@@ -64,8 +82,8 @@ TEST_F(AlertTest, ANestedAlertTakesTheNextScriptedAnswer) {
     world.scriptAlertAnswer(0);
     int inner = 0;
     const int outer = onLane(host, [&] {
-        host.mainQueue().after(0.1, [&] { inner = panels.runAlert(removeAlert); });
-        return panels.runAlert(removeAlert);
+        host.mainQueue().after(0.1, [&] { inner = panels.runAlert(removeAlert).response; });
+        return panels.runAlert(removeAlert).response;
     });
     EXPECT_EQ(outer, alertFirstButtonReturn + 1);
     EXPECT_EQ(inner, alertFirstButtonReturn);
