@@ -32,17 +32,19 @@ std::optional<WindowNumber> World::click(Point point) {
         if (!ref.app && state_.panels.at(ref.window->id).ignoresMouse) continue;
         if (!ref.app) return ref.window->id;
         if (overview) closeMissionControl();
-        const Pid pid = ref.app->pid;
-        const WindowNumber number = ref.window->id;
-        std::erase(state_.zOrder, number);
-        state_.zOrder.insert(state_.zOrder.begin(), number);
-        noteVisibleChange();
-        setMainWindow(pid, number);
-        setFocusedWindow(pid, number);
-        activate(pid);
-        return number;
+        landClick(ref.app->pid, ref.window->id);
+        return ref.window->id;
     }
     return std::nullopt;
+}
+
+void World::landClick(Pid pid, WindowNumber number) {
+    std::erase(state_.zOrder, number);
+    state_.zOrder.insert(state_.zOrder.begin(), number);
+    noteVisibleChange();
+    setMainWindow(pid, number);
+    setFocusedWindow(pid, number);
+    activate(pid);
 }
 
 void World::setMouseButtons(std::uint64_t buttons) {

@@ -86,6 +86,9 @@ void World::deliverEvent(Pid pid, const Event& event) {
     // A client's panel takes the event on its main lane.
     if (const auto panel = state_.panels.find(*number); panel != state_.panels.end()) noteDidUpdate(panel->second.owner);
     if (!ref.app) return;
+    // The window server brings a pressed window and its application forward.
+    if (event.type == cgEventType::leftMouseDown || event.type == cgEventType::rightMouseDown)
+        landClick(ref.app->pid, *number);
     receivedMouse_.push_back(ReceivedMouseEvent{ref.app->pid, event.type, event.location,
                                                 event.integerField(eventField::mouseButtonNumber),
                                                 event.integerField(eventField::mouseClickState)});

@@ -235,6 +235,9 @@ public:
     /// and its application is activated; a panel keeps the click to itself.
     /// The window clicked; none over the bare Desktop.
     std::optional<WindowNumber> click(Point point);
+    /// A press that reached an application's window: the window comes to the
+    /// front, becomes main and focused, and its application is activated.
+    void landClick(Pid pid, WindowNumber number);
     /// The buttons the user holds from now (bit 0 the primary, bit 1 the
     /// secondary, the others "other"); each that goes down counts as a
     /// mouse-down of its type now.
@@ -706,6 +709,8 @@ public:
     /// The user clicks: the pointer moves to the point, then the left (or
     /// right) button goes down and up with click count `count`, the Carbon
     /// modifiers held for the click and the earlier ones held again after.
+    /// A press no tap consumed that reaches an application's window lands as
+    /// `click(point)` does.
     void click(Point point, bool right, std::uint32_t carbonModifiers, std::int64_t count);
     /// The user drags with the left button from one point to another: a
     /// press now, a drag each frame (1/60 s) along the line for `userDragSteps`

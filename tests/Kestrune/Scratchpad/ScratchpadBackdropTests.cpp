@@ -135,8 +135,10 @@ TEST(ScratchpadBackdrop, AClickOnTheMacReachesTheShownPanelAndPassesTheHiddenOne
     program.onLane([&] { return (program.world.click(at, false, 0, 1), true); });
     EXPECT_EQ(scene.clicks, 0) << "made ignoring the mouse";
 
+    // The press went through to the window below, which came forward: the panel is put in front again.
     scene.with([&](ScratchpadBackdrop& backdrop) {
         program.host->panels().set(backdrop.panel, PanelAttribute::ignoresMouse(false));
+        program.host->panels().orderFrontRegardless(backdrop.panel);
     });
     program.onLane([&] { return (program.world.click(at, false, 0, 1), true); });
     EXPECT_EQ(scene.clicks, 1) << "the window server's press reaches the view";

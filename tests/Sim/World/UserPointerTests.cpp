@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The user's clicks, drags and scrolls as scripts and the command line give
@@ -112,6 +113,39 @@ TEST(UserPointer, AClickAndAScrollHoldTheirModifiersOnlyWhileTheyLast) {
         EXPECT_EQ(held & (modifierFlag::option | modifierFlag::command | modifierFlag::shift),
                   modifierFlag::option | modifierFlag::command);
     EXPECT_EQ(world.heldModifiers(), carbonModifier::shift);
+}
+
+TEST(UserPointer, APressThatReachesAWindowBringsItAndItsApplicationForwardUnlessATapConsumesIt) {
+    World world(scenarioOf(R"({"format": 1,
+      "displays": [{"id": 1, "uuid": "A-1", "frame": [0, 0, 1440, 900], "desktops": [1], "current": 1}],
+      "apps": [{"pid": 10, "name": "Editor", "bundle": "com.example.editor", "windows": [
+                 {"id": 101, "title": "notes", "frame": [100, 100, 400, 400]},
+                 {"id": 102, "title": "todo", "frame": [600, 100, 400, 400]}]},
+               {"pid": 20, "name": "Browser", "bundle": "com.example.browser", "windows": [
+                 {"id": 201, "title": "start", "frame": [1000, 500, 400, 300]}]}]})"));
+    LocalHost host(world);
+    ASSERT_TRUE(world.activate(10));
+    world.runUntilIdle();
+
+    // Another application's window, then a window of the frontmost one that is not its focused one.
+    for (const auto& [point, key, frontmost] :
+         {std::tuple{Point{1100, 600}, WindowNumber{201}, Pid{20}}, std::tuple{Point{700, 300}, WindowNumber{102}, Pid{10}}}) {
+        world.click(point, false, 0, 1);
+        world.runUntilIdle();
+        EXPECT_EQ(world.keyWindow(), key);
+        EXPECT_EQ(world.state().frontmost, frontmost);
+        EXPECT_EQ(world.state().zOrder.front(), key);
+    }
+
+    // A press the program's tap consumes never reaches the window, so nothing comes forward.
+    ASSERT_TRUE(host.graphics().createTap(
+        EventTapLocation::session, EventTapPlacement::headInsert, EventTapOptions::active,
+        eventMaskBit(cgEventType::leftMouseDown) | eventMaskBit(cgEventType::leftMouseUp),
+        [](std::uint32_t, const Event&) -> std::optional<Event> { return std::nullopt; }, host.mainQueue()));
+    world.click({1100, 600}, false, 0, 1);
+    world.runUntilIdle();
+    EXPECT_EQ(world.keyWindow(), WindowNumber{102});
+    EXPECT_EQ(world.state().frontmost, Pid{10});
 }
 
 TEST(UserPointer, BadStepsAreRefusedWithTheirPlace) {
