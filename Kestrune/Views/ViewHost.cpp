@@ -65,7 +65,8 @@ Point intoContent(const PlacedNode& placed, Point p) {
 void hitPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path, bool clicks) {
     if (!placed.node || !placed.frame.contains(p)) return;
     if (clicks && !placed.node->allowsHitTesting) return;
-    if (clicks && !insideHitShape(placed, p)) return;
+    // The hit shape bounds hover as well as clicks.
+    if (!insideHitShape(placed, p)) return;
     path.push_back(&placed);
     // A visual-effect node takes the point itself.
     if (placed.node->visualEffect) return;
