@@ -461,8 +461,11 @@ bool ViewHost::updateHover(std::optional<Point> location) {
             if (placed->node->hoverTracksLayout) lastInside_[id] = true;
             calls.push_back([f = placed->node->onHover] { f(true); });
         }
-    hovered_ = std::move(now);
     bool changes = !calls.empty();
+    // A node told after a layout that the pointer rests on it learns that it left at the next build.
+    for (const auto& [id, inside] : lastInside_)
+        if (inside && !now.contains(id)) changes = true;
+    hovered_ = std::move(now);
     if (location && setCursor && !gesture_)
         for (auto it = path.rbegin(); it != path.rend(); ++it)
             if ((*it)->node->cursor) {
