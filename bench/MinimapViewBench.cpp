@@ -18,6 +18,10 @@
 // it writes (`BM_EdgeHover`, within 83 µs and at most a tenth of
 // `BM_LaneBoardRebuildAndDraw/3`), and one layout pass's preference merges of
 // the header and pills (`BM_PreferenceSettle`, /16 at most 5 times /4).
+// The whole panel: a published state for a 600 × 104 panel with that many
+// Desktops and an empty strip, rebuilt, laid out with its preferences
+// settled and drawn at 2× (`BM_PanelRebuildAndDraw`, /16 at most 5 times /4
+// and within 2.1 ms).
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
@@ -238,7 +242,8 @@ struct HeaderBench {
     std::unique_ptr<MinimapView> view;
     std::unique_ptr<ViewHost> host;
 
-    explicit HeaderBench(std::int64_t desktops) {
+    /// `focused`: the strip holds one focused window, whose name the header shows.
+    explicit HeaderBench(std::int64_t desktops, bool focused = true) {
         model.editState([&](MinimapState& edited) {
             for (std::int64_t i = 0; i < desktops; ++i) {
                 MinimapDesktop d;
@@ -249,12 +254,13 @@ struct HeaderBench {
                 d.windowCount = i % 3;
                 edited.desktops.push_back(d);
             }
-            MinimapItem focused;
-            focused.id = 1;
-            focused.appName = "Mail";
-            focused.width = 800;
-            focused.isFocused = true;
-            edited.items.push_back(focused);
+            if (!focused) return;
+            MinimapItem window;
+            window.id = 1;
+            window.appName = "Mail";
+            window.width = 800;
+            window.isFocused = true;
+            edited.items.push_back(window);
         });
         view = std::make_unique<MinimapView>(model);
         host = std::make_unique<ViewHost>(text, [] { return 0.0; });
@@ -350,6 +356,29 @@ void BM_EdgeHover(benchmark::State& state) {
     }
 }
 BENCHMARK(minimap_view_bench::BM_EdgeHover)->Unit(benchmark::kMicrosecond);
+
+void BM_PanelRebuildAndDraw(benchmark::State& state) {
+    HeaderBench panel(state.range(0), false);
+    // Two publications in turn, the current Desktop moving between the first two.
+    MinimapState published[2] = {panel.model.state(), panel.model.state()};
+    published[1].desktops[0].isCurrent = false;
+    published[1].desktops[1].isCurrent = true;
+    ViewSurface surface(panel.size, 2);
+    panel.host->rebuild();
+    std::size_t next = 1;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        panel.model.setState(published[next]);
+        panel.host->rebuild();
+        panel.host->render(surface);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        next = 1 - next;
+        benchmark::DoNotOptimize(surface.cairo());
+    }
+    state.counters["desktops"] = double(state.range(0));
+}
+BENCHMARK(minimap_view_bench::BM_PanelRebuildAndDraw)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void BM_PreferenceSettle(benchmark::State& state) {
     HeaderBench header(state.range(0));

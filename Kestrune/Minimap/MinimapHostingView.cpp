@@ -92,8 +92,10 @@ void MinimapHostingView::mouseMoved(const PanelPointerEvent& event) {
         rootStale_ = false;
         host_.rebuild();
     }
+    // A move that changed nothing the tree shows draws nothing again.
+    const std::uint64_t builds = host_.builds();
     host_.handle(event);
-    content_.invalidate();
+    if (host_.builds() != builds) content_.invalidate();
     applyCursor();
 }
 

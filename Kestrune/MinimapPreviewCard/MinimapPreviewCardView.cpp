@@ -358,6 +358,7 @@ ViewNode MinimapPreviewCardView::build(ViewImageCache& images) const {
                                                 : std::vector<ViewShape>{roundedFill(8, UX::white10)};
             if (!window.isFocused) tile.overlays = {roundedStroke(8, UX::white14, 0.5)};
             tile.hitShape = ShapeKind::roundedRect;
+            tile.hitCornerRadii = {8, 8, 8, 8};
             tile.helpText = window.title.empty() ? window.appName : window.title;
             tile.accessibility.identifier = tile.id;
             if (window.icon) {

@@ -92,6 +92,8 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
         if (auto zone = tileZoneOutline(item.id, size)) content.children.push_back(std::move(*zone));
     ViewNode tile = laneTileEdges(std::move(content), size, index, item, lane, context);
     tile.id = tileID(item.id);
+    tile.hitShape = ShapeKind::roundedRect;
+    tile.hitCornerRadii = tileCornerRadii(item);
 
     const bool newLane = state.laneDrop && std::holds_alternative<MinimapLanes::NewLane>(*state.laneDrop);
     if (dragged) {
@@ -191,8 +193,10 @@ ViewNode MinimapView::verticalStripTiles(Size geometry) {
         if (dragged)
             if (auto zone = tileZoneOutline(item.id, size)) content.children.push_back(std::move(*zone));
         StripResizeEdges edges = tileResizeEdges(false, std::min(h * 0.4, 7.0), index, item, scale);
-            ViewNode tile = edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
+        ViewNode tile = edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
         tile.id = tileID(item.id);
+        tile.hitShape = ShapeKind::roundedRect;
+        tile.hitCornerRadii = tileCornerRadii(item);
         if (dragged)
             tile.scale = std::holds_alternative<DragZone::Reorder>(state.boxZone) ? 1.03 : 0.82;
         else if (carried)

@@ -57,17 +57,19 @@ ViewNode tileJumpBadge(const QuickJumpBadge& badge, double width) {
 
 ViewMenu MinimapView::windowItemMenu(const WindowMenuItem&, const WindowMenuActions&) { return {}; }
 
+std::array<double, 4> MinimapView::tileCornerRadii(const MinimapItem& item) {
+    if (item.stackShares.size() < 2) return {tileCornerRadius, tileCornerRadius, tileCornerRadius, tileCornerRadius};
+    const auto count = static_cast<std::int64_t>(item.stackShares.size());
+    const double lead = item.stackIndex == 0 ? tileCornerRadius : 0;
+    const double trail = item.stackIndex == count - 1 ? tileCornerRadius : 0;
+    return {lead, trail, trail, lead};
+}
+
 ViewNode MinimapView::tileFace(const MinimapItem& item, bool usesFittedTitle, double scrollOffset, bool useStateScroll,
                                const std::optional<std::string>& fittedTitle, Size size) {
     const MinimapState& shown = model.state();
     const bool stack = item.stackShares.size() >= 2;
-    const auto count = static_cast<std::int64_t>(item.stackShares.size());
-    std::array<double, 4> radii{tileCornerRadius, tileCornerRadius, tileCornerRadius, tileCornerRadius};
-    if (stack) {
-        const double lead = item.stackIndex == 0 ? tileCornerRadius : 0;
-        const double trail = item.stackIndex == count - 1 ? tileCornerRadius : 0;
-        radii = {lead, trail, trail, lead};
-    }
+    const std::array<double, 4> radii = tileCornerRadii(item);
     WindowTile card;
     card.icon = item.icon;
     if ((!card.icon || !card.icon->drawable()) && item.bundleID && iconFor) {
@@ -104,6 +106,8 @@ ViewNode MinimapView::tileFace(const MinimapItem& item, bool usesFittedTitle, do
     hover.onMove = guarded([item](MinimapView& view, Point point, double distance) {
         if (view.model.onWindowPreviewMove) view.model.onWindowPreviewMove(item, point, distance);
     });
+    // The moves place the preview card, another panel.
+    hover.movesKeepTree = true;
     ViewNode reporter = hover.build(face.id + "-hover", size);
     reporter.placedAt = Rect{0, 0, size.width, size.height};
     face.children.push_back(std::move(reporter));
@@ -233,6 +237,8 @@ ViewNode MinimapView::stripTile(std::int64_t index, const MinimapItem& item, con
     StripResizeEdges edges = tileResizeEdges(true, std::min(0.4 * w, 7.0), index, item, scale);
     ViewNode tile = edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
     tile.id = tileID(item.id);
+    tile.hitShape = ShapeKind::roundedRect;
+    tile.hitCornerRadii = tileCornerRadii(item);
 
     const bool toZone = (state.laneDrop && std::holds_alternative<MinimapLanes::NewLane>(*state.laneDrop)) ||
                         !std::holds_alternative<DragZone::Reorder>(state.boxZone);

@@ -27,6 +27,7 @@
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/AccentColor.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -389,6 +390,10 @@ public:
                       const LaneBoardContext& context);
 
     // The window tile.
+    /// The face's corners (top-leading, top-trailing, bottom-trailing,
+    /// bottom-leading): round on a plain tile, on a stack only at its ends.
+    /// The tile takes the pointer only inside them.
+    static std::array<double, 4> tileCornerRadii(const MinimapItem& item);
     /// The face, `size` large.
     ViewNode tileFace(const MinimapItem& item, bool usesFittedTitle, double scrollOffset, bool useStateScroll,
                       const std::optional<std::string>& fittedTitle, Size size);

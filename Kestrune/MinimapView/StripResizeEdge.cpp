@@ -65,6 +65,9 @@ ViewNode StripResizeEdge::apply(ViewNode content, Size size, const std::string& 
         state->hot = true;
         if (hover) hover(true);
     };
+    // Built hovered and not dragged, the band shows a move's tint already: a
+    // move only tells the owner again what it told.
+    edge.moveKeepsTree = state->hot && !state->dragging && !state->stripDragging;
     edge.onHover = [state, hover](bool inside) {
         if (inside) return;
         state->hot = false;

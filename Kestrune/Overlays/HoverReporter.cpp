@@ -10,6 +10,7 @@ ViewNode HoverReporter::build(const std::string& id, Size size) const {
     node.minHeight = size.height;
     node.onHover = onHover;
     node.onMove = onMove;
+    node.moveKeepsTree = movesKeepTree;
     node.moveHorizontal = horizontal;
     node.hoverTracksLayout = true;
     node.allowsHitTesting = false;

@@ -18,6 +18,9 @@ struct HoverReporter {
     /// The pointer's screen location and its distance to the nearer edge;
     /// none: moves are not tracked.
     std::function<void(Point, double)> onMove;
+    /// onMove only reports outwards: it changes nothing the tree shows, so
+    /// the host builds nothing again for a move.
+    bool movesKeepTree = false;
     /// The left and right edges; else the top and bottom ones.
     bool horizontal = true;
 

@@ -5,21 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <string>
 
 namespace kestrune {
 
 struct TextSystem::Fonts {
     PangoFontMap* map = nullptr;
+    /// Lays out every text, for measuring and drawing alike: its matrix stays
+    /// the identity, so the layouts it made stay valid.
     PangoContext* measuring = nullptr;
-    /// Follows the transformation of the Cairo context it last drew into.
-    PangoContext* drawing = nullptr;
     cairo_font_options_t* options = nullptr;
-    /// The drawing context's layouts by text, shaped once while the context
-    /// stays as it was (its serial): a panel drawn again draws the same texts.
-    std::map<std::string, PangoLayout*> drawn;
-    guint drawnSerial = 0;
 
     Fonts() {
         map = pango_cairo_font_map_new();
@@ -29,18 +23,11 @@ struct TextSystem::Fonts {
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
         measuring = makeContext();
-        drawing = makeContext();
     }
     ~Fonts() {
-        dropDrawn();
-        g_object_unref(drawing);
         g_object_unref(measuring);
         cairo_font_options_destroy(options);
         g_object_unref(map);
-    }
-    void dropDrawn() {
-        for (auto& [key, layout] : drawn) g_object_unref(layout);
-        drawn.clear();
     }
     PangoContext* makeContext() const {
         PangoContext* context = pango_font_map_create_context(map);
@@ -125,12 +112,26 @@ PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
 
 }  // namespace
 
+struct TextSystem::Layout {
+    PangoLayout* layout = nullptr;
+    /// The logical extents' left edge, in points.
+    double logicalX = 0;
+    explicit Layout(PangoLayout* made) : layout(made) {}
+    ~Layout() { g_object_unref(layout); }
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+};
+
 TextSystem::TextSystem() : fonts_(std::make_unique<Fonts>()) {}
-TextSystem::~TextSystem() = default;
+TextSystem::~TextSystem() {
+    // The layouts hold the context the fonts own.
+    measured_.clear();
+}
 
 namespace {
 
-/// One key per text: each run's bytes with its length, font, rise and tracking, and the width.
+/// One key per text: each run's bytes with its length, font, rise and
+/// tracking, and the width.
 std::string measuredKey(const ViewText& text) {
     std::string key;
     for (const auto& run : text.runs) {
@@ -147,49 +148,34 @@ std::string measuredKey(const ViewText& text) {
 
 }  // namespace
 
-TextMetrics TextSystem::measure(const ViewText& text) const {
+const TextSystem::Measured& TextSystem::remembered(const ViewText& text) const {
     auto key = measuredKey(text);
     if (const auto found = measured_.find(key); found != measured_.end()) return found->second;
     if (measured_.size() >= measuredLimit) measured_.clear();
-    PangoLayout* layout = textLayout(fonts_->measuring, text);
+    auto layout = std::make_shared<Layout>(textLayout(fonts_->measuring, text));
+    ++shaped_;
     PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
+    pango_layout_get_extents(layout->layout, nullptr, &logical);
+    layout->logicalX = static_cast<double>(logical.x) / PANGO_SCALE;
     TextMetrics metrics{static_cast<double>(logical.width) / PANGO_SCALE,
                         static_cast<double>(logical.height) / PANGO_SCALE,
-                        static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE};
+                        static_cast<double>(pango_layout_get_baseline(layout->layout)) / PANGO_SCALE};
     if (text.maxWidth) metrics.width = std::min(metrics.width, std::max(0.0, *text.maxWidth));
-    g_object_unref(layout);
-    measured_.emplace(std::move(key), metrics);
-    return metrics;
+    return measured_.emplace(std::move(key), Measured{metrics, std::move(layout)}).first->second;
 }
 
+TextMetrics TextSystem::measure(const ViewText& text) const { return remembered(text).metrics; }
+
 void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
-    Fonts& fonts = *fonts_;
-    PangoContext* context = fonts.drawing;
-    pango_cairo_update_context(cr, context);
-    // Another scale or transformation shapes every text anew.
-    if (const guint serial = pango_context_get_serial(context); serial != fonts.drawnSerial) {
-        fonts.dropDrawn();
-        fonts.drawnSerial = serial;
-    }
-    auto key = measuredKey(text);
-    PangoLayout* layout = nullptr;
-    if (const auto found = fonts.drawn.find(key); found != fonts.drawn.end()) {
-        layout = found->second;
-    } else {
-        if (fonts.drawn.size() >= drawnLimit) fonts.dropDrawn();
-        layout = textLayout(context, text);
-        fonts.drawn.emplace(std::move(key), layout);
-    }
+    // Held while drawing: a full memory may start anew under a later text.
+    const std::shared_ptr<Layout> layout = remembered(text).layout;
     cairo_save(cr);
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
     // A text with a width of its own lays its lines out across that width (a
     // centred line sits in its middle), but its frame is only as wide as the
     // text measured: the layout's own left edge goes to the frame's.
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    cairo_move_to(cr, x - static_cast<double>(logical.x) / PANGO_SCALE, y);
-    pango_cairo_show_layout(cr, layout);
+    cairo_move_to(cr, x - layout->logicalX, y);
+    pango_cairo_show_layout(cr, layout->layout);
     cairo_restore(cr);
 }
 

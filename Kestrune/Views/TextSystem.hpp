@@ -8,6 +8,7 @@
 
 #include "Kestrune/Views/ViewNode.hpp"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,21 +38,32 @@ public:
     TextSystem& operator=(const TextSystem&) = delete;
 
     /// The size of the text on one line, cut to `text.maxWidth` when given.
-    /// Remembered per text: a tree's layout asks for the same texts many times.
+    /// Remembered per text with its shaped layout: a tree's layout asks for
+    /// the same texts many times, and its drawing shapes none of them again.
     TextMetrics measure(const ViewText& text) const;
-    /// Draws the text with its top-left corner at (x, y) of `cr`'s user space;
-    /// a text drawn before at the same scale is not shaped again.
+    /// Draws the text with its top-left corner at (x, y) of `cr`'s user space,
+    /// from the layout remembered for it (unhinted, its glyphs stand where
+    /// they do at every scale).
     void draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const;
+    /// How many texts have been laid out and shaped so far.
+    std::uint64_t shapedLayouts() const { return shaped_; }
 
 private:
     /// Texts remembered at most; then the memory starts anew.
     static constexpr std::size_t measuredLimit = 4096;
-    /// Shaped layouts kept for drawing at most; then they are shaped anew.
-    static constexpr std::size_t drawnLimit = 512;
 
     struct Fonts;
+    struct Layout;
+    struct Measured {
+        TextMetrics metrics;
+        std::shared_ptr<Layout> layout;
+    };
+    /// The text's entry, laid out and shaped when it has none.
+    const Measured& remembered(const ViewText& text) const;
+
     std::unique_ptr<Fonts> fonts_;
-    mutable std::map<std::string, TextMetrics> measured_;
+    mutable std::map<std::string, Measured> measured_;
+    mutable std::uint64_t shaped_ = 0;
 };
 
 }  // namespace kestrune

@@ -1,6 +1,7 @@
 #include "Kestrune/Views/ViewHost.hpp"
 
 #include "Kestrune/Views/ViewLayout.hpp"
+#include "Kestrune/Views/RoundedRectPath.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"
 
 #include <algorithm>
@@ -35,9 +36,21 @@ void applyScrollOffsets(ViewNode& node, const std::map<std::string, double>& off
 }
 
 bool insideHitShape(const PlacedNode& placed, Point p) {
-    if (placed.node->hitShape != ShapeKind::circle) return true;
-    const double radius = std::min(placed.frame.width(), placed.frame.height()) / 2;
-    return std::hypot(p.x - placed.frame.midX(), p.y - placed.frame.midY()) <= radius;
+    const auto& shape = placed.node->hitShape;
+    if (!shape) return true;
+    const Rect& frame = placed.frame;
+    switch (*shape) {
+        case ShapeKind::circle: {
+            const double radius = std::min(frame.width(), frame.height()) / 2;
+            return std::hypot(p.x - frame.midX(), p.y - frame.midY()) <= radius;
+        }
+        case ShapeKind::capsule: {
+            const double radius = std::min(frame.width(), frame.height()) / 2;
+            return roundedRectContains(frame, {radius, radius, radius, radius}, p);
+        }
+        case ShapeKind::roundedRect: return roundedRectContains(frame, placed.node->hitCornerRadii, p);
+    }
+    return true;
 }
 
 // A point in the untransformed space of a node's children.
@@ -52,7 +65,8 @@ Point intoContent(const PlacedNode& placed, Point p) {
 void hitPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path, bool clicks) {
     if (!placed.node || !placed.frame.contains(p)) return;
     if (clicks && !placed.node->allowsHitTesting) return;
-    if (clicks && !insideHitShape(placed, p)) return;
+    // The hit shape bounds hover as well as clicks.
+    if (!insideHitShape(placed, p)) return;
     path.push_back(&placed);
     // A visual-effect node takes the point itself.
     if (placed.node->visualEffect) return;
@@ -67,9 +81,10 @@ void hitPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& 
     if (placed.node->contentTransform) path.pop_back();
 }
 
-// Every node under the pointer, whatever lies in front of it.
+// Every node under the pointer, whatever lies in front of it; a node's hit
+// shape bounds where it and what it holds are hovered.
 void hoverPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path) {
-    if (!placed.node || !placed.frame.contains(p)) return;
+    if (!placed.node || !placed.frame.contains(p) || !insideHitShape(placed, p)) return;
     path.push_back(&placed);
     const Point inner = intoContent(placed, p);
     for (const auto& child : placed.children) hoverPath(child, inner, path);
@@ -223,6 +238,7 @@ void ViewHost::cancelGestures() {
 }
 
 void ViewHost::pass(std::vector<std::function<void()>>& fired) {
+    ++builds_;
     auto root = std::make_unique<ViewNode>(build_());
     if (!scrollOffsets_.empty()) applyScrollOffsets(*root, scrollOffsets_);
     placed_ = ViewLayout::layout(*root, width_, text_);
@@ -415,7 +431,7 @@ std::vector<const PlacedNode*> ViewHost::pathAt(Point location) const {
     return path;
 }
 
-void ViewHost::updateHover(std::optional<Point> location) {
+bool ViewHost::updateHover(std::optional<Point> location) {
     pointer_ = location;
     std::set<std::string> now;
     // The front-most branch under the pointer, and the trackers (hover
@@ -445,6 +461,10 @@ void ViewHost::updateHover(std::optional<Point> location) {
             if (placed->node->hoverTracksLayout) lastInside_[id] = true;
             calls.push_back([f = placed->node->onHover] { f(true); });
         }
+    bool changes = !calls.empty();
+    // A node told after a layout that the pointer rests on it learns that it left at the next build.
+    for (const auto& [id, inside] : lastInside_)
+        if (inside && !now.contains(id)) changes = true;
     hovered_ = std::move(now);
     if (location && setCursor && !gesture_)
         for (auto it = path.rbegin(); it != path.rend(); ++it)
@@ -462,16 +482,22 @@ void ViewHost::updateHover(std::optional<Point> location) {
             const double distance = std::min(std::max(along, 0.0), std::max(extent - along, 0.0));
             const Point screen = toScreen ? toScreen(*location) : *location;
             calls.push_back([m = placed->node->onMove, screen, distance] { m(screen, distance); });
+            if (!placed->node->moveKeepsTree) changes = true;
         }
     for (const auto& call : calls) call();
+    return changes;
 }
 
 std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
     std::optional<ViewMenu> menu;
     const Point p = event.location;
     switch (event.kind) {
-        case PanelPointerEvent::Kind::moved: updateHover(p); break;
-        case PanelPointerEvent::Kind::exited: updateHover(std::nullopt); break;
+        case PanelPointerEvent::Kind::moved:
+            if (!updateHover(p)) return menu;
+            break;
+        case PanelPointerEvent::Kind::exited:
+            if (!updateHover(std::nullopt)) return menu;
+            break;
         case PanelPointerEvent::Kind::leftDown: {
             captured_.reset();
             pressedWindow_.reset();

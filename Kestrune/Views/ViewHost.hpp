@@ -7,8 +7,9 @@
 // value. All of it is keyed on node ids and read on the clock the host is
 // given (the main queue's), so a test's virtual clock drives every animation.
 //
-// Main thread. Every pointer event rebuilds the tree afterwards, since its
-// handlers change the model the tree is built from.
+// Main thread. A pointer event rebuilds the tree afterwards, since its
+// handlers change the model the tree is built from; a move that enters and
+// leaves nothing and reaches only moves that keep the tree does not.
 
 #include "Kestrune/Views/PanelPointerEvent.hpp"
 #include "Kestrune/Views/PanelScrollEvent.hpp"
@@ -18,6 +19,7 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +90,9 @@ public:
     void cancelGestures();
     /// A drag gesture holds the pointer.
     bool isDragging() const { return gesture_.has_value(); }
+    /// How many times the tree has been built and laid out: an owner draws
+    /// again only when this moved.
+    std::uint64_t builds() const { return builds_; }
     /// A point of the tree to the screen (bottom-left), for onMove; none: the point itself.
     std::function<Point(Point)> toScreen;
     /// Where the pointer rests, in the tree's points (none: not over it), as
@@ -118,7 +123,8 @@ private:
 
     double presented(const ScaleAnimation& animation) const;
     std::vector<const PlacedNode*> pathAt(Point location) const;
-    void updateHover(std::optional<Point> location);
+    /// False when the move told nothing that may change the tree.
+    bool updateHover(std::optional<Point> location);
     void noteNode(const PlacedNode& placed, std::set<std::string>& seen, std::vector<std::function<void()>>& fired);
 
     const TextSystem& text_;
@@ -127,6 +133,7 @@ private:
     std::optional<double> width_;
     std::unique_ptr<ViewNode> root_;
     PlacedNode placed_;
+    std::uint64_t builds_ = 0;
     ViewPreferences preferences_;
     std::map<std::string, ScaleAnimation> scales_;
     std::map<std::string, ScaleAnimation> shifts_;

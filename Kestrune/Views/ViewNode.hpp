@@ -289,6 +289,10 @@ struct ViewNode {
     /// else top and bottom.
     std::function<void(Point screen, double distance)> onMove;
     bool moveHorizontal = true;
+    /// onMove changes nothing the tree is built from (it reports outwards, or
+    /// tells again what it told before): a move that enters and leaves no
+    /// node and reaches only such handlers builds nothing again.
+    bool moveKeepsTree = false;
     /// onHover is also told, after each layout, whether the pointer rests on
     /// the node (when that differs from what it was told last).
     bool hoverTracksLayout = false;
@@ -309,9 +313,14 @@ struct ViewNode {
     bool imageSmoothed = true;
 
     // Shapes, scrolling, priority and the location of a tap.
-    /// The shape that takes hits inside the frame: a circle answers only
-    /// inside the circle the frame holds; none: the whole frame.
+    /// The shape that takes hits inside the frame, for the node and all it
+    /// holds: a circle answers only inside the circle the frame holds, a
+    /// capsule inside its capsule, a rounded rectangle inside its rounded
+    /// outline (`hitCornerRadii`); none: the whole frame.
     std::optional<ShapeKind> hitShape;
+    /// A rounded hit shape's radius at each corner (top-leading, top-trailing,
+    /// bottom-trailing, bottom-leading), clamped as drawn.
+    std::array<double, 4> hitCornerRadii{};
     /// A tap with its location in the node's own space (top-left origin);
     /// a node with both runs this one.
     std::function<void(Point)> onTapAt;

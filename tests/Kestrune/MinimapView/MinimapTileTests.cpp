@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace kestrune {
@@ -262,6 +263,45 @@ TEST(MinimapTile, AClickSelectsByTheModifiersHeldAtThePress) {
         s.calls.clear();
         s.drag(middle, c.travel, 0);
         EXPECT_EQ(s.calls, c.calls) << c.modifiers << " " << c.travel;
+    }
+}
+
+// A tile takes the pointer only inside its rounded outline: a point in a
+// round corner's cut reaches neither its click nor its resize band, a square
+// corner of a stack's inner segment does.
+TEST(MinimapTile, ThePointerHitsATileOnlyInsideItsRoundedOutline) {
+    struct Case {
+        const char* where;
+        WindowNumber tile;
+        double dx, dy;  // from the tile's top-leading corner; negative: from the far side
+        bool hits;
+    };
+    const Case cases[] = {
+        {"plain tile, top-leading cut", 1, 0.5, 0.5, false},
+        {"plain tile, bottom-trailing cut", 1, -0.5, -0.5, false},
+        {"plain tile, just inside the arc", 1, 2.5, 2.5, true},
+        {"plain tile, on the straight edge", 1, 0.5, 22, true},
+        {"first segment, round leading corner", 2, 0.5, 0.5, false},
+        {"first segment, square trailing corner", 2, -0.5, 0.5, true},
+        {"middle segment, square corner", 3, 0.5, -0.5, true},
+    };
+    for (const Case& c : cases) {
+        TileScene s;
+        s.items([](std::vector<MinimapItem>& items) {
+            items[1].stackShares = {1, 1};
+            items[1].stackIndex = 0;
+            items[2].stackShares = {1, 1, 1};
+            items[2].stackIndex = 1;
+        });
+        const Rect f = s.node(MinimapView::tileID(c.tile)).frame;
+        const Point p{c.dx >= 0 ? f.minX() + c.dx : f.maxX() + c.dx, c.dy >= 0 ? f.minY() + c.dy : f.maxY() + c.dy};
+        s.calls.clear();
+        s.send(TileEvent::moved, p);
+        const bool banded = s.model.resizeEdgeHovered;
+        s.drag(p, 0, 0);
+        const bool selected = std::find(s.calls.begin(), s.calls.end(), "box " + std::to_string(c.tile) + " replace") != s.calls.end();
+        EXPECT_EQ(selected, c.hits) << c.where;
+        EXPECT_EQ(banded, c.hits) << c.where << ": every point here lies in a resize band";
     }
 }
 

@@ -261,6 +261,33 @@ TEST(StripResizeEdge, CanBeginIsAskedOnceAtTheFirstChangeAndTheFlagsLiveWithTheH
     EXPECT_EQ(s.hintOpacity(), 0);
 }
 
+// Moves along a band already shown hovered tell the hover and set the
+// pointer each time without building the tree again; a band last built
+// dragging is built again by the first move after a cancel, so its tint
+// drops to the hover's.
+TEST(StripResizeEdge, MovesAlongAHoveredBandBuildNothingYetTellEveryUpdate) {
+    EdgeScene s;
+    s.send(EdgeEvent::moved, 126, 20);
+    const auto builds = s.host.builds();
+    s.send(EdgeEvent::moved, 127, 25);
+    s.send(EdgeEvent::moved, 128, 30);
+    EXPECT_EQ(s.host.builds(), builds);
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"hover", "hover", "hover"}));
+    EXPECT_EQ(s.cursors.size(), 3u);
+    EXPECT_DOUBLE_EQ(s.hintOpacity(), 0.28);
+    s.send(EdgeEvent::moved, 90, 25);
+    EXPECT_GT(s.host.builds(), builds) << "leaving the band builds again";
+    EXPECT_EQ(s.hintOpacity(), 0);
+
+    s.send(EdgeEvent::moved, 126, 20);
+    s.send(EdgeEvent::leftDown, 126, 20);
+    s.send(EdgeEvent::leftDragged, 140, 20);
+    ASSERT_DOUBLE_EQ(s.hintOpacity(), 0.5);
+    s.host.cancelGestures();
+    s.send(EdgeEvent::moved, 127, 20);
+    EXPECT_DOUBLE_EQ(s.hintOpacity(), 0.28) << "hovered again, no longer dragged";
+}
+
 TEST(StripResizeEdge, ACancelledDragEndsItsHoverThenTellsTheOwnerAndNoEndFollows) {
     struct Case {
         const char* name;

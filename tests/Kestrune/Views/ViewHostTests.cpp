@@ -294,6 +294,140 @@ TEST(ViewHostShapes, CirclesTapLocationsAndAScrollViewThatGivesWay) {
     EXPECT_FALSE(host.scroll({Point{150, 10}, 0, 3, false}));
 }
 
+// Each text is laid out and shaped once, when first measured: drawing it,
+// drawing the unchanged tree again and a rebuild with the same texts shape
+// nothing more; a new text is shaped once.
+TEST(ViewHostTexts, DrawingShapesNoTextTheLayoutAlreadyShaped) {
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    std::string last = "three";
+    host.setRoot([&] {
+        ViewNode row;
+        row.kind = ViewNode::Kind::hstack;
+        for (const std::string& word : {std::string("one"), std::string("two"), last}) {
+            ViewNode label;
+            label.kind = ViewNode::Kind::text;
+            label.text = ViewText{{TextRun{word, 11, FontWeight::semibold}, TextRun{"2", 6.5, FontWeight::regular, 3.5}},
+                                  std::nullopt};
+            row.children.push_back(std::move(label));
+        }
+        return row;
+    });
+    ViewSurface surface({200, 40}, 2);
+    const auto laidOut = text.shapedLayouts();
+    EXPECT_EQ(laidOut, 3u) << "one layout a text";
+    host.render(surface);
+    host.render(surface);
+    host.rebuild();
+    host.render(surface);
+    EXPECT_EQ(text.shapedLayouts(), laidOut);
+    last = "four";
+    host.rebuild();
+    host.render(surface);
+    EXPECT_EQ(text.shapedLayouts(), laidOut + 1);
+}
+
+// A move builds the tree again when it enters or leaves a node with a hover
+// handler or reaches a move handler that may change the tree; a move that
+// only reaches handlers keeping the tree, or nothing, builds nothing.
+TEST(ViewHostMoves, OnlyMovesThatMayChangeTheTreeBuildItAgain) {
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    std::vector<std::string> calls;
+    host.setRoot([&] {
+        ViewNode row;
+        row.kind = ViewNode::Kind::hstack;
+        ViewNode quiet = hostBox("quiet", 40, 20);
+        quiet.onHover = [&](bool in) { calls.push_back(in ? "enter quiet" : "leave quiet"); };
+        quiet.onMove = [&](Point, double) { calls.push_back("move quiet"); };
+        quiet.moveKeepsTree = true;
+        row.children.push_back(std::move(quiet));
+        ViewNode loud = hostBox("loud", 40, 20);
+        loud.onMove = [&](Point, double) { calls.push_back("move loud"); };
+        row.children.push_back(std::move(loud));
+        row.children.push_back(hostBox("plain", 40, 20));
+        return row;
+    });
+    struct Step {
+        Point p;
+        bool builds;
+    };
+    const Step steps[] = {
+        {{10, 10}, true},   // enters quiet
+        {{12, 12}, false},  // quiet only
+        {{50, 10}, true},   // leaves quiet, a move that may change the tree
+        {{52, 10}, true},
+        {{90, 10}, false},  // nothing with a handler
+        {{92, 10}, false},
+    };
+    for (const Step& step : steps) {
+        const auto before = host.builds();
+        host.handle({PanelPointerEvent::Kind::moved, step.p});
+        EXPECT_EQ(host.builds() != before, step.builds) << step.p.x;
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"enter quiet", "move quiet", "move quiet", "leave quiet", "move loud",
+                                               "move loud"}));
+    const auto before = host.builds();
+    host.handle({PanelPointerEvent::Kind::exited, {}});
+    EXPECT_EQ(host.builds(), before) << "leaving the panel from where nothing was hovered";
+}
+
+// Rounded hit shapes: a 40 × 20 node whose top-leading and bottom-trailing
+// corners are round (radius 8), and a capsule; a point in a round corner's cut
+// reaches neither the node nor the child under it, nor hovers them.
+TEST(ViewHostShapes, RoundedOutlinesTakeHitsOnlyInsideTheirCorners) {
+    struct Case {
+        const char* where;
+        Point p;
+        bool rounded;  // hits the rounded rectangle
+        bool capsule;  // hits the capsule (a 40 × 20 node at y 30)
+    };
+    const Case cases[] = {
+        {"round corner's cut", {1, 1}, false, false},
+        {"just inside its arc (outside the capsule's)", {2.5, 2.5}, true, false},
+        {"square corner", {39.5, 0.5}, true, false},
+        {"far round corner's cut", {39.2, 19.2}, false, false},
+        {"straight edge", {0, 10}, true, true},
+        {"beside the round corner, past both arcs", {1, 3}, false, false},
+    };
+    for (const Case& c : cases) {
+        TextSystem text;
+        ViewHost host(text, [] { return 0.0; });
+        std::vector<std::string> calls;
+        host.setRoot([&] {
+            ViewNode column;
+            column.kind = ViewNode::Kind::vstack;
+            column.alignment = ViewNode::Alignment::topLeading;
+            column.spacing = 10;
+            ViewNode rounded = hostBox("rounded", 40, 20);
+            rounded.kind = ViewNode::Kind::zstack;
+            rounded.hitShape = ShapeKind::roundedRect;
+            rounded.hitCornerRadii = {8, 0, 8, 0};
+            ViewNode inner = hostBox("inner", 40, 20);
+            inner.onTap = [&] { calls.push_back("inner"); };
+            inner.onHover = [&](bool in) { calls.push_back(in ? "hover inner" : "leave inner"); };
+            rounded.children.push_back(std::move(inner));
+            column.children.push_back(std::move(rounded));
+            ViewNode capsule = hostBox("capsule", 40, 20);
+            capsule.hitShape = ShapeKind::capsule;
+            capsule.onTap = [&] { calls.push_back("capsule"); };
+            column.children.push_back(std::move(capsule));
+            return column;
+        });
+        const auto click = [&](Point p) {
+            host.handle({PanelPointerEvent::Kind::moved, p});
+            host.handle({PanelPointerEvent::Kind::leftDown, p});
+            host.handle({PanelPointerEvent::Kind::leftUp, p});
+        };
+        click(c.p);
+        click({c.p.x, c.p.y + 30});
+        std::vector<std::string> expected;
+        if (c.rounded) expected = {"hover inner", "inner", "leave inner"};
+        if (c.capsule) expected.push_back("capsule");
+        EXPECT_EQ(calls, expected) << c.where;
+    }
+}
+
 // An image's premultiplied RGBA rows, padded or not, become ARGB words once
 // for as long as the image lives; one without pixels draws nothing.
 TEST(ViewImageCache, RowsBecomeARGBWordsOnceAndAnImageWithoutPixelsDrawsNothing) {
