@@ -1,6 +1,7 @@
 #include "Kestrune/AppDelegate/AppDelegate.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/MenuBar/StripMenuDialogs.hpp"
 #include "Kestrune/Minimap/DesktopItemMenu.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
@@ -30,6 +31,16 @@ std::optional<std::string> AppDelegate::askDesktopName(SpaceId space, const std:
     Workspace& workspace = context_.host().workspace();
     workspace.activate(workspace.currentApplication().pid, renameDialogActivation);
     return DesktopItemMenu::renameAnswer(runModalAlert(DesktopItemMenu::renameAlert(number->second, customName)));
+}
+
+std::optional<std::string> AppDelegate::askText(AlertDescription alert, const std::string& text,
+                                                const std::string& placeholder) {
+    alert.textField = AlertTextField{text, placeholder, StripMenuDialogs::fieldWidth, StripMenuDialogs::fieldHeight};
+    Workspace& workspace = context_.host().workspace();
+    workspace.activate(workspace.currentApplication().pid, renameDialogActivation);
+    const AlertAnswer answer = runModalAlert(alert);
+    if (answer.response != alertFirstButtonReturn) return std::nullopt;
+    return answer.text.value_or("");
 }
 
 void AppDelegate::minimapGestureActive(bool active) {
@@ -316,6 +327,11 @@ void AppDelegate::wireMinimap() {
     slots.askDesktopName = [weak](SpaceId space, const std::optional<std::string>& customName) {
         auto self = weak.lock();
         return self ? self->askDesktopName(space, customName) : std::nullopt;
+    };
+    slots.askStripText = [weak](const AlertDescription& alert, const std::string& text,
+                                const std::string& placeholder) -> std::optional<std::string> {
+        auto self = weak.lock();
+        return self ? self->askText(alert, text, placeholder) : std::nullopt;
     };
     slots.onRenameDesktop = switcherSlots.onRenameDesktop;
     slots.onClearDesktopName = switcherSlots.onClearDesktopName;

@@ -208,6 +208,8 @@ public:
     /// The rename dialog of a desktop pill's menu, in front of the other
     /// applications: the text confirmed with "Rename", none when cancelled.
     std::optional<std::string> askDesktopName(SpaceId space, const std::optional<std::string>& customName);
+    /// An alert with a text field holding `text`, run in front: the text on its first button, none otherwise.
+    std::optional<std::string> askText(AlertDescription alert, const std::string& text, const std::string& placeholder);
     /// The group menu's lock: the switcher's selection, else the canvas's,
     /// and the window alone when it is in neither.
     void lockGroupFromMenu(WindowNumber window);

@@ -90,6 +90,11 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
     };
     hosting->model = model;
     hosting->updateTrackingAreas();
+    view->stripMenuDialogs.askText = [this](const AlertDescription& alert, const std::string& text,
+                                            const std::string& placeholder) -> std::optional<std::string> {
+        if (!callbacks.askStripText) return std::nullopt;
+        return callbacks.askStripText(alert, text, placeholder);
+    };
     view->popUpMenu = [weak = std::weak_ptr<MinimapHostingView>(hosting)](ViewMenu menu) {
         if (const auto held = weak.lock()) held->popUpMenu(std::move(menu));
     };

@@ -6,6 +6,7 @@
 // value when what it reaches is gone.
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/MenuBar/StripMenuDialogs.hpp"
 #include "Kestrune/Minimap/MinimapDesktop.hpp"
 #include "Kestrune/Minimap/MinimapLaneAction.hpp"
 #include "Kestrune/MenuBar/StripHeightMenuState.hpp"
@@ -123,6 +124,8 @@ struct MinimapSlots {
     std::function<void(SpaceId)> onSuggestName;
     /// Asks the user for a desktop name, given the current one; none when cancelled.
     std::function<std::optional<std::string>(SpaceId, const std::optional<std::string>&)> askDesktopName;
+    /// Runs an alert with a text field in front; the strip menu's dialogs ask through it.
+    StripMenuDialogs::AskText askStripText;
     /// Display and the window the menu was opened on.
     std::function<bool(const std::string&, WindowNumber)> canGroupSelectedVerticalSplit;
     std::function<void(const std::string&, WindowNumber)> onGroupSelectedVerticalSplit;
