@@ -301,7 +301,9 @@ std::optional<WindowNumber> DragSettlePass::migrateWindow(ManagedWindow& window,
             other.recordFocusSelection();
         }
     migration.targets.insert_or_assign(other.key, *target);
-    if (released) manager_.noteRecoveryMove(wid, other.key.spaceID);
+    // A move noted for the window's earlier Desktop (a new window sent to the
+    // focused one, say) would keep recovery holding it off this strip's layout.
+    if (released || manager_.recovery.recoveryUserMoves.contains(wid)) manager_.noteRecoveryMove(wid, other.key.spaceID);
     context.logger().log(LogLevel::info, "migrate wid=" + std::to_string(wid) + " '" + oneLineTitle(window.lastKnownTitle) + "' " +
                                              shortUUID(source.uuid) + " → " + shortUUID(target->uuid));
     return wid;

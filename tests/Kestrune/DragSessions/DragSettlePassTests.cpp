@@ -151,6 +151,31 @@ TEST(DragSettlePass, AWindowItsApplicationMovesOverLeavesTheKeyboardsWindowFocus
     }
 }
 
+// A window sent to its Desktop (a new one opened elsewhere) carries a move
+// recovery waits to see confirmed there; its application then moves it to the
+// other display. The other strip's layout places it, not the stale move.
+TEST(DragSettlePass, AWindowMovedOverWhileAMoveToItsOldDesktopIsPendingIsPlacedThere) {
+    DragProgram program;
+    const Rect at = placed(program);
+    program.now([&](WindowManager& wm) {
+        SpacesService::RecoveryObservation observation;
+        for (const auto& [display, space] : {std::pair{dragHomeUUID, program.home().spaceID},
+                                             std::pair{dragOtherUUID, program.other().spaceID}})
+            observation.desktops.push_back(LayoutRecovery::Desktop{display, "", 0, space});
+        wm.recovery.recoveryObservation = observation;
+        wm.noteRecoveryMove(42, program.home().spaceID);
+        return true;
+    });
+    ASSERT_TRUE(program.now([](WindowManager& wm) { return wm.recovery.recoveryUserMoves.contains(42); }));
+    ASSERT_TRUE(program.world.selfMove(42, Rect(1500, at.minY(), at.width(), at.height())));
+    settleSoon(program, std::nullopt);
+    program.world.advance(0.15);
+    ASSERT_EQ(program.order(program.other()), std::vector<WindowNumber>{42});
+    const Rect placedThere = placed(program);
+    EXPECT_NE(placedThere, at) << "laid out by the other strip";
+    EXPECT_GE(placedThere.minX(), 1440.0) << "on the other display";
+}
+
 TEST(DragSettlePass, WindowsThatMayNotLeaveStay) {
     struct Case {
         const char* name;
