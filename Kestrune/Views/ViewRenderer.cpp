@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace kestrune {
 
@@ -88,135 +87,15 @@ void fillMaterial(cairo_t* cr, ViewMaterial material, double opacity) {
     cairo_fill(cr);
 }
 
-// A rounded rectangle's corners and the straight rest, split on whole device
-// pixels: the rest is boxes, which Cairo composites without scan converting
-// every row; only the corners go through the rasteriser, each under a clip of
-// whole pixels, so no pixel is covered twice. Most of a tile or a card is its
-// straight rest.
-struct CornerSeams {
-    cairo_matrix_t matrix;
-    /// The shape's outline on the device.
-    double x0, y0, x1, y1;
-    /// Where the corners end, on whole pixels.
-    double left, top, right, bottom;
-};
-
-// The device rows between the corners a split needs.
-constexpr double minimumStraightRows = 24;
-
-// The largest corner radius as the path clamps it; 0 for other shapes.
-double largestRadius(const ViewShape& shape, Rect frame) {
-    if (shape.kind != ShapeKind::roundedRect) return 0;
-    const double limit = std::max(0.0, std::min(frame.size.width, frame.size.height) / 2);
-    if (!shape.cornerRadii) return std::clamp(shape.cornerRadius, 0.0, limit);
-    double largest = 0;
-    for (const double radius : *shape.cornerRadii)
-        if (std::isfinite(radius)) largest = std::max(largest, std::clamp(radius, 0.0, limit));
-    return largest;
-}
-
-// None where the split does not pay or does not hold: a rotated or skewed
-// context, no straight rest, or corners narrower than `band` (device points
-// a stroke takes inward).
-std::optional<CornerSeams> cornerSeams(cairo_t* cr, Rect outline, double radius, double band) {
-    CornerSeams s{};
-    cairo_get_matrix(cr, &s.matrix);
-    const cairo_matrix_t& m = s.matrix;
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0) || !(radius > 0)) return std::nullopt;
-    s.x0 = m.xx * outline.minX() + m.x0;
-    s.x1 = m.xx * outline.maxX() + m.x0;
-    s.y0 = m.yy * outline.minY() + m.y0;
-    s.y1 = m.yy * outline.maxY() + m.y0;
-    const double rx = radius * m.xx, ry = radius * m.yy;
-    if (!std::isfinite(s.x0 + s.x1 + s.y0 + s.y1 + rx + ry) || rx < band * m.xx || ry < band * m.yy)
-        return std::nullopt;
-    s.left = std::ceil(s.x0 + rx);
-    s.right = std::floor(s.x1 - rx);
-    s.top = std::ceil(s.y0 + ry);
-    s.bottom = std::floor(s.y1 - ry);
-    // Four clipped corners cost more than a short shape's rows saved.
-    if (!(s.left < s.right && s.top + minimumStraightRows <= s.bottom)) return std::nullopt;
-    return s;
-}
-
-// Draws `corner` (a path and its paint in user space) once in each corner's whole-pixel box.
-template <class Corner>
-void drawCorners(cairo_t* cr, const CornerSeams& s, Corner corner) {
-    const double x0 = std::floor(s.x0), y0 = std::floor(s.y0), x1 = std::ceil(s.x1), y1 = std::ceil(s.y1);
-    const Rect boxes[] = {{x0, y0, s.left - x0, s.top - y0},
-                          {s.right, y0, x1 - s.right, s.top - y0},
-                          {s.right, s.bottom, x1 - s.right, y1 - s.bottom},
-                          {x0, s.bottom, s.left - x0, y1 - s.bottom}};
-    for (const Rect& box : boxes) {
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_rectangle(cr, box.origin.x, box.origin.y, box.size.width, box.size.height);
-        cairo_clip(cr);
-        cairo_set_matrix(cr, &s.matrix);
-        corner();
-        cairo_restore(cr);
-    }
-}
-
-// Fills a rounded rectangle with the current source in pieces; false when it did not.
-bool fillInPieces(cairo_t* cr, const ViewShape& shape, Rect frame) {
-    const auto seams = cornerSeams(cr, frame, largestRadius(shape, frame), 0);
-    if (!seams) return false;
-    const CornerSeams& s = *seams;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_rectangle(cr, s.x0, s.top, s.x1 - s.x0, s.bottom - s.top);
-    cairo_rectangle(cr, s.left, s.y0, s.right - s.left, s.top - s.y0);
-    cairo_rectangle(cr, s.left, s.bottom, s.right - s.left, s.y1 - s.bottom);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    drawCorners(cr, s, [&] {
-        shapePath(cr, shape, frame);
-        cairo_fill(cr);
-    });
-    return true;
-}
-
-// Strokes `inner` (the path half the width inside `outline`) with the
-// current source and line width in pieces; false when it did not.
-bool strokeInPieces(cairo_t* cr, const ViewShape& inner, Rect inset, Rect outline, double width) {
-    const double half = width / 2;
-    const double radius = largestRadius(inner, inset);
-    // A corner of the path with no radius is a mitred square: only rounded ones split.
-    if (!(radius > 0)) return false;
-    const auto seams = cornerSeams(cr, outline, radius + half, width);
-    if (!seams) return false;
-    const CornerSeams& s = *seams;
-    const double wx = width * s.matrix.xx, wy = width * s.matrix.yy;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_rectangle(cr, s.left, s.y0, s.right - s.left, wy);
-    cairo_rectangle(cr, s.left, s.y1 - wy, s.right - s.left, wy);
-    cairo_rectangle(cr, s.x0, s.top, wx, s.bottom - s.top);
-    cairo_rectangle(cr, s.x1 - wx, s.top, wx, s.bottom - s.top);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    drawCorners(cr, s, [&] {
-        shapePath(cr, inner, inset);
-        cairo_stroke(cr);
-    });
-    return true;
-}
-
 void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
     if (shape.material) {
-        setColour(cr, materialFill(*shape.material), shape.opacity);
-        if (!fillInPieces(cr, shape, frame)) {
-            shapePath(cr, shape, frame);
-            cairo_fill(cr);
-        }
+        shapePath(cr, shape, frame);
+        fillMaterial(cr, *shape.material, shape.opacity);
     }
     if (shape.fill) {
+        shapePath(cr, shape, frame);
         setColour(cr, *shape.fill, shape.opacity);
-        if (!fillInPieces(cr, shape, frame)) {
-            shapePath(cr, shape, frame);
-            cairo_fill(cr);
-        }
+        cairo_fill(cr);
     }
     if (shape.stroke && shape.strokeWidth > 0) {
         // Inside the edge: the path runs half the width in.
@@ -229,16 +108,12 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
             if (inner.cornerRadii)
                 for (auto& radius : *inner.cornerRadii) radius = std::max(0.0, radius - half);
         }
+        shapePath(cr, inner, inset);
         setColour(cr, *shape.stroke, shape.opacity);
         cairo_set_line_width(cr, shape.strokeWidth);
-        if (!shape.dash.empty() || shape.strokeWidth > std::min(frame.size.width, frame.size.height) / 2 ||
-            !strokeInPieces(cr, inner, inset, frame, shape.strokeWidth)) {
-            shapePath(cr, inner, inset);
-            cairo_set_dash(cr, shape.dash.empty() ? nullptr : shape.dash.data(), static_cast<int>(shape.dash.size()),
-                           0);
-            cairo_stroke(cr);
-            cairo_set_dash(cr, nullptr, 0, 0);
-        }
+        cairo_set_dash(cr, shape.dash.empty() ? nullptr : shape.dash.data(), static_cast<int>(shape.dash.size()), 0);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
     }
 }
 
