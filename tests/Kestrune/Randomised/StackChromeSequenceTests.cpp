@@ -50,21 +50,21 @@ constexpr const char* chromeSequenceScenario = R"({ "format": 1, "os": { "major"
         { "id": 201, "element": 1, "title": "shell", "frame": [200, 120, 600, 500], "spaces": [1] } ] } ],
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
-enum class ChromeStepKind : std::uint8_t { navigate, swipe, switchDesktop, open, close, wait, count };
+enum class StackChromeStepKind : std::uint8_t { navigate, swipe, switchDesktop, open, close, wait, count };
 
-constexpr const char* chromeStepNames[] = {"navigate", "swipe", "switchDesktop", "open", "close", "wait"};
-static_assert(std::size(chromeStepNames) == static_cast<std::size_t>(ChromeStepKind::count));
+constexpr const char* stackChromeStepNames[] = {"navigate", "swipe", "switchDesktop", "open", "close", "wait"};
+static_assert(std::size(stackChromeStepNames) == static_cast<std::size_t>(StackChromeStepKind::count));
 
-struct ChromeStep {
-    ChromeStepKind kind = ChromeStepKind::wait;
+struct StackChromeStep {
+    StackChromeStepKind kind = StackChromeStepKind::wait;
     std::uint32_t a = 0;
     std::uint32_t b = 0;
 };
 
-std::string describeChromeSteps(const std::vector<ChromeStep>& steps, std::size_t through) {
+std::string describeStackChromeSteps(const std::vector<StackChromeStep>& steps, std::size_t through) {
     std::ostringstream out;
     for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << chromeStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << "," << steps[i].b << ") ";
+        out << stackChromeStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << "," << steps[i].b << ") ";
     return out.str();
 }
 
@@ -107,10 +107,10 @@ public:
     std::uint64_t entriesSeen = 0;
     std::uint64_t ridersMade = 0;
 
-    void apply(const ChromeStep& s) {
+    void apply(const StackChromeStep& s) {
         auto& world = program.world;
         switch (s.kind) {
-        case ChromeStepKind::navigate:
+        case StackChromeStepKind::navigate:
             navigate(s.a);
             // Now and then another glide starts while one is in flight.
             if (s.b % 2) {
@@ -118,7 +118,7 @@ public:
                 if (s.b % 3 == 0) navigate(s.a / 3);
             }
             break;
-        case ChromeStepKind::swipe: {
+        case StackChromeStepKind::swipe: {
             const double toward = s.a % 2 ? -1 : 1;
             swipe(1, 0);
             for (int i = 1; i <= 3; ++i) {
@@ -130,20 +130,20 @@ public:
             swipe(s.b % 4 == 0 ? 8 : 4, toward * 0.6);
             break;
         }
-        case ChromeStepKind::switchDesktop: {
+        case StackChromeStepKind::switchDesktop: {
             const CommandIdentity command = s.a % 2 ? CommandIdentity(CommandIdentity::Kind::nextSpace)
                                                     : CommandIdentity(CommandIdentity::Kind::prevSpace);
             program.run([&](WindowManager& wm) { return wm.performCommand(command, CommandOrigin::hotkey); });
             break;
         }
-        case ChromeStepKind::open: {
+        case StackChromeStepKind::open: {
             sim::WindowState window;
             window.title = "w" + std::to_string(s.b);
             window.frame = Rect{static_cast<double>(s.b % 500), 40, 500.0 + s.a % 300, 500};
             world.openWindow(s.a % 2 ? 501 : 502, window);
             break;
         }
-        case ChromeStepKind::close: {
+        case StackChromeStepKind::close: {
             std::vector<WindowNumber> windows;
             for (const auto& app : world.state().apps)
                 if (app.pid == 501 || app.pid == 502)
@@ -151,8 +151,8 @@ public:
             if (windows.size() > 4) world.closeWindow(windows[s.a % windows.size()]);
             break;
         }
-        case ChromeStepKind::wait:
-        case ChromeStepKind::count:
+        case StackChromeStepKind::wait:
+        case StackChromeStepKind::count:
             world.advance(0.05 * (s.a % 20));
             break;
         }
@@ -220,29 +220,29 @@ public:
     }
 };
 
-std::vector<ChromeStep> chromeSteps(std::uint64_t seed, std::size_t count) {
+std::vector<StackChromeStep> stackChromeSteps(std::uint64_t seed, std::size_t count) {
     std::mt19937_64 rng(seed);
-    std::vector<ChromeStep> steps;
+    std::vector<StackChromeStep> steps;
     for (std::size_t i = 0; i < count; ++i) {
         const auto roll = rng() % 10;
-        const ChromeStepKind kind = roll < 5   ? ChromeStepKind::navigate
-                                    : roll < 7 ? ChromeStepKind::swipe
-                                    : roll < 8 ? ChromeStepKind::switchDesktop
-                                               : static_cast<ChromeStepKind>(3 + rng() % 3);
+        const StackChromeStepKind kind = roll < 5   ? StackChromeStepKind::navigate
+                                    : roll < 7 ? StackChromeStepKind::swipe
+                                    : roll < 8 ? StackChromeStepKind::switchDesktop
+                                               : static_cast<StackChromeStepKind>(3 + rng() % 3);
         steps.push_back({kind, static_cast<std::uint32_t>(rng()), static_cast<std::uint32_t>(rng())});
     }
     return steps;
 }
 
-void runChromeSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = chromeSteps(seed, count);
+void runStackChromeSeed(std::uint64_t seed, std::size_t count) {
+    const auto steps = stackChromeSteps(seed, count);
     ChromeGlideRun run;
     ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
     for (std::size_t i = 0; i < steps.size(); ++i) {
         run.apply(steps[i]);
         if (auto problem = run.check(); !problem.empty()) {
             ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeChromeSteps(steps, i);
+                          << "\nsteps: " << describeStackChromeSteps(steps, i);
             return;
         }
     }
@@ -254,10 +254,10 @@ void runChromeSeed(std::uint64_t seed, std::size_t count) {
 TEST(StackChromeSequence, AfterEveryGlideTheChromeRestsAndHealsToNothing) {
     if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
         const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runChromeSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
+        runStackChromeSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
         return;
     }
-    for (std::uint64_t seed : {1u, 2u}) runChromeSeed(seed, 24);
+    for (std::uint64_t seed : {1u, 2u}) runStackChromeSeed(seed, 24);
 }
 
 }  // namespace
