@@ -220,7 +220,7 @@ TEST(SwitcherQueries, AnswerFromTheCanvasesAndTileHostsAndNothingOnceTheManagerI
     });
     EXPECT_TRUE(switcher->isManagedWindow(11));
     EXPECT_FALSE(switcher->isManagedWindow(12));
-    EXPECT_EQ(switcher->hostedHome(11), 77u);
+    EXPECT_EQ(switcher->hostedHome(11), 1u) << "the Desktop the host holds the window for, not its container's Space";
     EXPECT_EQ(switcher->hostedHome(12), std::nullopt);
     program.onLane([&] {
         program.manager.reset();
