@@ -55,8 +55,18 @@ TEST(MinimapRoot, ABarWithHeaderChipsIsTallEnoughForItsScrubBar) {
     };
     const Row rows[] = {
         {"no chips", [](MinimapState&) {}, 104},
-        {"a floating window", [](MinimapState& s) { s.floats = {MinimapFloat{.id = 7, .title = "Preferences"}}; }, 130},
-        {"a minimized window", [](MinimapState& s) { s.minimized = {MinimapMinimized{.id = 8, .title = "todo.md"}}; }, 130},
+        {"a floating window", [](MinimapState& s) {
+             MinimapFloat window;
+             window.id = 7;
+             window.title = "Preferences";
+             s.floats = {window};
+         }, 130},
+        {"a minimized window", [](MinimapState& s) {
+             MinimapMinimized window;
+             window.id = 8;
+             window.title = "todo.md";
+             s.minimized = {window};
+         }, 130},
         {"a snoozed window",
          [](MinimapState& s) { s.minimized = {{8, "todo.md", {}, {}, false, std::chrono::system_clock::now()}}; }, 130},
         {"a hidden application", [](MinimapState& s) { s.hiddenApps = {{42, "Browser", {}, 1}}; }, 130},
