@@ -28,19 +28,19 @@ std::optional<std::string> AppDelegate::askDesktopName(SpaceId space, const std:
     const auto numbers = SpacesService::desktopNumbers(context_);
     const auto number = numbers.find(space);
     if (number == numbers.end()) return std::nullopt;
-    Workspace& workspace = context_.host().workspace();
-    workspace.activate(workspace.currentApplication().pid, renameDialogActivation);
-    return DesktopItemMenu::renameAnswer(runModalAlert(DesktopItemMenu::renameAlert(number->second, customName)));
+    return askInFront(DesktopItemMenu::renameAlert(number->second, customName));
 }
 
 std::optional<std::string> AppDelegate::askText(AlertDescription alert, const std::string& text,
                                                 const std::string& placeholder) {
     alert.textField = AlertTextField{text, placeholder, StripMenuDialogs::fieldWidth, StripMenuDialogs::fieldHeight};
+    return askInFront(alert);
+}
+
+std::optional<std::string> AppDelegate::askInFront(const AlertDescription& alert) {
     Workspace& workspace = context_.host().workspace();
     workspace.activate(workspace.currentApplication().pid, renameDialogActivation);
-    const AlertAnswer answer = runModalAlert(alert);
-    if (answer.response != alertFirstButtonReturn) return std::nullopt;
-    return answer.text.value_or("");
+    return DesktopItemMenu::renameAnswer(runModalAlert(alert));
 }
 
 void AppDelegate::minimapGestureActive(bool active) {

@@ -251,6 +251,8 @@ public:
     bool setScratchpadLabEnabled(bool on);
     /// Tells the manager a modal is coming, then runs the alert; its response.
     AlertAnswer runModalAlert(const AlertDescription& alert);
+    /// The alert run with the application in front: its field's text on the first button, none otherwise.
+    std::optional<std::string> askInFront(const AlertDescription& alert);
     /// Accessibility trusted, and the displays' Spaces do not block managing.
     bool readyToManage();
     /// Brings the setup gate's window, else the welcome card's, to the front.
