@@ -29,6 +29,7 @@ struct StartedSendProgram : ProgramOnWorld {
         });
         world.advanceUntil([&] { return manager->startup.started; }, 5);
         world.advance(1.0);
+        world.scheduler().setRealWaitLimit(0.01);
     }
     ~StartedSendProgram() {
         onLane([&] {
