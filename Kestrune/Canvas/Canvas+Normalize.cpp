@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace kestrune {
 
@@ -28,6 +30,27 @@ std::vector<Canvas::WindowID> arrangementIDs(const Canvas::WindowList& windows, 
 bool inIDs(const std::vector<Canvas::WindowID>& sorted, Canvas::WindowID id) {
     return std::binary_search(sorted.begin(), sorted.end(), id);
 }
+
+/// Whether lanes are in a set, asked window by window: a strip's windows come
+/// one after another, so only a change of lane is looked up.
+class LaneSetLookup {
+public:
+    explicit LaneSetLookup(const std::set<LaneID>& lanes) : lanes_(lanes) {}
+    bool contains(const LaneID& lane) {
+        if (!asked_ || last_ != lane) {
+            last_ = lane;
+            answer_ = lanes_.contains(lane);
+            asked_ = true;
+        }
+        return answer_;
+    }
+
+private:
+    const std::set<LaneID>& lanes_;
+    LaneID last_;
+    bool asked_ = false;
+    bool answer_ = false;
+};
 
 }  // namespace
 
@@ -56,7 +79,8 @@ void Canvas::normalizeArrangement() {
     // Sorted ids, not a set: every pass normalises, most of them more than once.
     const std::vector<WindowID> present = arrangementIDs(windows, [](const ManagedWindow&) { return true; });
     const std::set<LaneID> lanes(laneOrder.begin(), laneOrder.end());
-    pruneMap(laneOf, [&](const auto& e) { return inIDs(present, e.first) && lanes.contains(e.second); });
+    LaneSetLookup inOrder(lanes);
+    pruneMap(laneOf, [&](const auto& e) { return inIDs(present, e.first) && inOrder.contains(e.second); });
 
     if (const std::vector<LaneID> occupied = occupiedLanes(); !occupied.empty()) {
         for (WindowID id : pendingRehome) {
@@ -72,15 +96,20 @@ void Canvas::normalizeArrangement() {
 
     // A lane whose windows are only hidden by their application is still in use.
     std::set<LaneID> used;
+    const LaneID* lastUsed = nullptr;
     for (const auto& w : windows) {
         if (!WindowClass::arranged(*w)) continue;
-        if (const auto found = laneOf.find(w->windowID); found != laneOf.end()) used.insert(found->second);
+        const auto found = laneOf.find(w->windowID);
+        if (found == laneOf.end() || (lastUsed && *lastUsed == found->second)) continue;
+        used.insert(found->second);
+        lastUsed = &found->second;
     }
     std::erase_if(laneOrder, [&](const LaneID& lane) { return !used.contains(lane); });
 
     const std::set<LaneID> kept(laneOrder.begin(), laneOrder.end());
     const auto keptLane = [&](const auto& e) { return kept.contains(e.first); };
-    pruneMap(laneOf, [&](const auto& e) { return kept.contains(e.second); });
+    LaneSetLookup keptOf(kept);
+    pruneMap(laneOf, [&](const auto& e) { return keptOf.contains(e.second); });
     std::erase_if(recoverySeatedWindows, [&](WindowID id) { return !laneOf.contains(id); });
     pruneMap(laneScroll, keptLane);
     pruneMap(laneCentering, keptLane);
@@ -110,11 +139,18 @@ void Canvas::normalizeArrangement() {
     // Lane by lane in laneOrder, each stack together at its first member's place.
     std::map<LaneID, std::vector<WindowID>> membersByLane;
     std::vector<WindowID> arrangedOrder;
+    arrangedOrder.reserve(windows.size());
+    const LaneID* lastLane = nullptr;
+    std::vector<WindowID>* lastMembers = nullptr;
     for (const auto& w : windows) {
         if (!WindowClass::arranged(*w)) continue;
         arrangedOrder.push_back(w->windowID);
         if (const auto found = laneOf.find(w->windowID); found != laneOf.end()) {
-            membersByLane[found->second].push_back(w->windowID);
+            if (!lastLane || !(*lastLane == found->second)) {
+                lastMembers = &membersByLane[found->second];
+                lastLane = &found->second;
+            }
+            lastMembers->push_back(w->windowID);
         }
     }
     std::vector<WindowID> target;
