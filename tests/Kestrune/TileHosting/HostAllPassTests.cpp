@@ -190,7 +190,13 @@ TEST(HostAllPass, ADesktopCopyRepairTakesThePassSpacesUntilTheProgramSendsAMove)
             body(wm);
             return true;
         });
-        return countCalls(program, first, "SLSBridgedCopySpacesForWindowsOperation");
+        std::size_t reads = 0;
+        const auto entries = program.world.journal().entries(program.ProgramOnWorld::host->pid());
+        for (std::size_t i = first; i < entries.size(); ++i)
+            if (entries[i].method == "bridge.performSync" &&
+                entries[i].text().find("SLSBridgedCopySpacesForWindowsOperation") != std::string::npos)
+                ++reads;
+        return reads;
     };
     const auto repair = [](WindowManager& wm) {
         for (const auto& window : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
@@ -225,8 +231,8 @@ TEST(HostAllPass, ADesktopCopyRepairTakesThePassSpacesUntilTheProgramSendsAMove)
                   repair(wm);
                   repair(wm);
               }),
-              5u)
-        << "the repair reads again, and what it read serves the next";
+              6u)
+        << "the answers kept before it no longer serve: each repair reads";
 }
 
 TEST(HostAllPass, ADesktopInCooldownIsLaidOutNativelyWithOneLinePerSecond) {
