@@ -154,9 +154,6 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     }
     const auto stored = hosts.find(wid);
     if (stored == hosts.end()) return true;
-    if (continuous && hostAll && !created && !plan && !stackMember)
-        if (const auto followed = followParked(window, logical, native, stored->second, display, glideAllowed))
-            return *followed;
     TileHost host = stored->second;
     if (!hideHiddenStackChild(plan, wid, host)) return true;
     if (host.fullWidthReveal && !(host.fullWidthReveal->target == logical && !plan && host.admitted))
@@ -276,53 +273,6 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     state.tileShowAfterLearn.erase(wid);
     window.lastManagedRect = host.native;
     hosts.store(std::move(host));
-    window.stackResizeInset.reset();
-    window.clippedAtPlacement = false;
-    window.nativeFullscreenResumed = false;
-    window.parked = false;
-    window.parkedOrigin.reset();
-    manager_.updateHostDimPanel(wid);
-    if (!state.deferredEdgeZones)
-        manager_.publishEdgeZones();
-    else
-        state.deferredEdgeZones = true;
-    return true;
-}
-
-std::optional<bool> TilePlacement::followParked(ManagedWindow& window, const Rect& logical, const Rect& native,
-                                                TileHost& host, const DisplayInfo& display, bool glideAllowed) {
-    ProcessContext& context = manager_.context();
-    TileHostingState& state = manager_.tileHosting;
-    const WindowNumber wid = window.windowID;
-    // The full path would keep the host's own frame, write no native frame,
-    // revoke no desktop copy and neither glide nor show it; its occlusion
-    // state stays, both frames being out of the clip.
-    if (!host.admitted || host.fullWidthReveal || !sizeWithin(host.native.size, native.size, tolerance)) return std::nullopt;
-    const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
-    // As the transform writer works it out.
-    Rect presented = host.native;
-    presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
-    if (host.presented.united(presented).intersects(host.clip) ||
-        !manager_.emptyClipPinEligible(host, display, presented))
-        return std::nullopt;
-    const JQX246MissionControlCurtain& curtain = manager_.physicalMissionControlCurtain();
-    if (curtain.generation && curtain.exitCoverOpaque) return std::nullopt;
-    if (!context.spaceMover().updatePinnedTranslation(host.space, target.x, target.y)) return std::nullopt;
-
-    context.hostAllCounters().transformOnly += 1;
-    const Point current{host.presented.origin.x - host.native.origin.x,
-                        host.presented.origin.y - host.native.origin.y};
-    const bool moved = std::abs(target.x - current.x) > tolerance || std::abs(target.y - current.y) > tolerance;
-    const bool tickDirect = manager_.scrolling.scrollTickDirect;
-    const bool glide = moved && glideAllowed && !tickDirect;
-    if (moved) manager_.glidePass.glidePassMoved += 1;
-    if (moved && !glide)
-        state.tileHostPathCounts[notGlidedReason({glideAllowed, true, false, true, tickDirect, true})] += 1;
-    if (!manager_.admitAndShowHost(wid, false, false, host)) return true;
-
-    host.presented = Rect(logical.origin, host.native.size);
-    state.tileShowAfterLearn.erase(wid);
-    window.lastManagedRect = host.native;
     window.stackResizeInset.reset();
     window.clippedAtPlacement = false;
     window.nativeFullscreenResumed = false;

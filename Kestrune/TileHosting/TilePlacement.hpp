@@ -69,13 +69,6 @@ private:
                const std::vector<DisplayInfo>& allDisplays, bool hostAll, bool continuous, bool glideAllowed);
     /// Forgets the window's host; false when an entry is left behind.
     bool forgetForPlacement(WindowNumber window);
-    /// A step of a continuous gesture for a plain admitted host that stays
-    /// behind its empty clip, out of sight before and after: what the whole
-    /// placement would do comes down to the pinned translation and the host's
-    /// records, done here on the registry's own entry. Nothing when the host
-    /// does not qualify (the caller places it as usual).
-    std::optional<bool> followParked(ManagedWindow& window, const Rect& logical, const Rect& native, TileHost& host,
-                                     const DisplayInfo& display, bool glideAllowed);
     void stackTrace(WindowNumber window, const char* op);
 
     WindowManager& manager_;

@@ -110,17 +110,6 @@ void WindowManager::updateOcclusionMute(TileHost& host, const Rect& presented) {
 
 bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame) {
     ProcessContext& context = context_;
-    // The host's own fields first: a host in view is refused before anything is asked.
-    // 5. The host's own state.
-    if (!host.admitted || host.exclusive || host.hidden || host.stackHidden || host.shape || host.desktopCopy ||
-        host.desktopCopyPending || host.nativeHandoff || host.retainedForSpaceSwitch)
-        return false;
-    // 6. A full-display clip holding the window, on this display.
-    if (host.key.displayUUID != display.uuid || !(host.clip == display.frameFull) || !host.clip.contains(host.native))
-        return false;
-    // 11. Out of the clip.
-    if (frame.intersects(host.clip)) return false;
-    if (host.resizing && context.host().graphics().pressedMouseButtons() != 0) return false;
     // 1. An active session with hosting everything on.
     if (!isSessionActive()) return false;
     if (!context.benchSwitches().value(BenchSwitch::hostall).value_or(tileHostingAvailable())) return false;
@@ -131,6 +120,14 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
     if (tileHosting.tileSizeChecks.count(wid) || tileHosting.resizeRechecks.count(wid)) return false;
     // 4. No transition or switch hold on the display.
     if (desktopTransition().isRunning(display.uuid) || tileSpaceSwitches().count(display.uuid)) return false;
+    // 5. The host's own state.
+    if (!host.admitted || host.exclusive || host.hidden || host.stackHidden || host.shape || host.desktopCopy ||
+        host.desktopCopyPending || host.nativeHandoff || host.retainedForSpaceSwitch)
+        return false;
+    if (host.resizing && context.host().graphics().pressedMouseButtons() != 0) return false;
+    // 6. A full-display clip holding the window, on this display.
+    if (host.key.displayUUID != display.uuid || !(host.clip == display.frameFull) || !host.clip.contains(host.native))
+        return false;
     // 7. Not the focus, the flow anchor or stacked.
     const auto found = model.canvases.find(host.key);
     if (found == model.canvases.end()) return false;
@@ -154,7 +151,8 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
     if (drag.dragSettleWork.count(host.key) || (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(host.key)))
         return false;
     // 10. Not gliding.
-    return !context.hostGlide().isInMotion(host.space);
+    if (context.hostGlide().isInMotion(host.space)) return false;
+    return !frame.intersects(host.clip);
 }
 
 void WindowManager::pinEmptyClipTransform(const TileHost& host, const Canvas& canvas, const DisplayInfo& display,

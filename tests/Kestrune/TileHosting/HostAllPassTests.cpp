@@ -1,6 +1,5 @@
 #include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
 
-#include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/TileHosting/HostAllPass.hpp"
 
 #include <gtest/gtest.h>
@@ -111,50 +110,6 @@ TEST(HostAllPass, AScrollTickMovesContainersOnlyAndAnIdenticalTickChangesNothing
     scrollBy(program, 0);
     EXPECT_EQ(program.world.presentationLog().size(), presented) << "an identical tick shows nothing new";
     EXPECT_EQ(countCalls(program, first, "ax.setAttribute"), 0u);
-}
-
-TEST(HostAllPass, ATickCarriesParkedHostsBehindTheirClipAndShowsThoseThatComeIntoView) {
-    HostedStripProgram program;
-    program.refresh();
-    // The translation a host parked behind its empty clip shows once restored.
-    const auto pinned = [&](WindowNumber window) {
-        return program.run([&](WindowManager& wm) {
-            SpaceMover& mover = wm.context().spaceMover();
-            const SpaceId space = wm.model.tileHosts.at(window).space;
-            return mover.withRegistry([&](TileTransforms& registry) {
-                const auto pin = registry.pinned.find(space);
-                return pin == registry.pinned.end() ? std::optional<Point>{}
-                                                    : std::optional(Point{-pin->second.logical.tx, -pin->second.logical.ty});
-            });
-        });
-    };
-    const auto translation = [&](WindowNumber window) {
-        const auto host = program.host(window);
-        return Point{host->presented.minX() - host->native.minX(), host->presented.minY() - host->native.minY()};
-    };
-    const double before13 = program.host(13)->presented.minX();
-    const double before14 = program.host(14)->presented.minX();
-    ASSERT_GE(before13, 1600) << "three and four start out of view";
-
-    scrollBy(program, 300);
-    EXPECT_EQ(program.host(13)->presented.minX(), before13 - 300) << "the record follows the strip";
-    EXPECT_EQ(program.host(14)->presented.minX(), before14 - 300);
-    for (WindowNumber window : {13, 14}) {
-        SCOPED_TRACE(window);
-        EXPECT_EQ(pinned(window), std::optional(translation(window))) << "still pinned, with the new translation";
-    }
-    EXPECT_EQ(program.run([](WindowManager& wm) { return wm.context().hostAllCounters().transformOnly; }), 4);
-
-    // Far enough for three to come into view: it is restored and shown; four
-    // stays parked, and the focused one, never pinned, leaves by its translation.
-    scrollBy(program, 800);
-    EXPECT_EQ(pinned(13), std::nullopt);
-    EXPECT_EQ(pinned(14), std::optional(translation(14)));
-    EXPECT_EQ(program.world.picture(),
-              "display 1 space 1\n"
-              "window 11 -700,25 800x975 space 3 clip 0,0 1600x1000\n"
-              "window 12 108,25 800x975 space 4 clip 0,0 1600x1000\n"
-              "window 13 916,25 800x975 space 5 clip 0,0 1600x1000\n");
 }
 
 TEST(HostAllPass, ADragReflowDecidesOwnershipOnTheHeldAnswersAndElseReadsEachWindowOnce) {
