@@ -66,6 +66,18 @@ void CheckpointKeeper::confirmUserMoves() {
     }
 }
 
+// Recorded, a released window would be seated again once it shows (its
+// restore from the Dock, say), although nothing manages it any more.
+void CheckpointKeeper::forgetReleased(const std::set<WindowNumber>& windows) {
+    LayoutRecovery::Checkpoint& saved = checkpoint();
+    const std::uint64_t generation = saved.generation;
+    for (WindowNumber window : windows) {
+        manager_.recovery.recoveryUserMoves.erase(window);
+        saved.discardWindow(window);
+    }
+    if (saved.generation != generation) manager_.sessionLayout().persist();
+}
+
 bool CheckpointKeeper::confirmedOnDesktop(WindowNumber window, SpaceId space) {
     if (const auto host = manager_.model.tileHosts.host(window); host && host->admitted)
         return manager_.hostMembershipVerdict(window, space) == WindowRetention::SpaceMembership::present;

@@ -65,6 +65,8 @@ public:
     void noteMove(WindowNumber window, SpaceId space);
     void confirmUserMoves();
     bool confirmedOnDesktop(WindowNumber window, SpaceId space);
+    /// Windows let go of (the rules ignore them now, say) leave the checkpoint.
+    void forgetReleased(const std::set<WindowNumber>& windows);
 
     // Window drags inside Mission Control (CheckpointKeeper+MissionControl).
     void notePress(Point point);
