@@ -13,17 +13,17 @@
 namespace kestrune {
 namespace {
 
-/// The text cut at every colon, empty pieces dropped.
-std::vector<std::string> bridgeColonPieces(std::string_view text) {
-    std::vector<std::string> pieces;
+/// The text cut at every colon, empty fields dropped.
+std::vector<std::string> bridgeColonFields(std::string_view text) {
+    std::vector<std::string> fields;
     while (!text.empty()) {
         const auto colon = text.find(':');
-        const std::string_view piece = text.substr(0, colon);
-        if (!piece.empty()) pieces.emplace_back(piece);
+        const std::string_view field = text.substr(0, colon);
+        if (!field.empty()) fields.emplace_back(field);
         if (colon == std::string_view::npos) break;
         text.remove_prefix(colon + 1);
     }
-    return pieces;
+    return fields;
 }
 
 /// An unsigned 32-bit window id, digits only.
@@ -74,13 +74,13 @@ void CommandBridge::handle(const DistributedNotification& notification) {
     static constexpr std::string_view select = "select:";
     if (command.starts_with(select)) {
         // The display and the window, then an intent word; a form that does not parse is dropped without a word.
-        const auto pieces = bridgeColonPieces(std::string_view(command).substr(select.size()));
-        if (pieces.size() < 2) return;
-        const auto window = bridgeWindowID(pieces[1]);
+        const auto fields = bridgeColonFields(std::string_view(command).substr(select.size()));
+        if (fields.size() < 2) return;
+        const auto window = bridgeWindowID(fields[1]);
         if (!window) return;
-        const std::string intent = pieces.size() > 2 ? pieces[2] : "replace";
-        logger_->log(LogLevel::info, "bridge select " + pieces[0] + " wid=" + std::to_string(*window) + " intent=" + intent);
-        if (onSelect) onSelect(pieces[0], *window, intent);
+        const std::string intent = fields.size() > 2 ? fields[2] : "replace";
+        logger_->log(LogLevel::info, "bridge select " + fields[0] + " wid=" + std::to_string(*window) + " intent=" + intent);
+        if (onSelect) onSelect(fields[0], *window, intent);
         return;
     }
     if (command == "selectionDump") {
