@@ -295,7 +295,7 @@ TEST(BridgeHooks, TheStackProbeFloatMoveAndSelectionDumpReachTheManager) {
     EXPECT_FALSE(program.logged("stacks: host-probe unknown command")) << "the empty probe reached the chrome";
 }
 
-// "select:" cuts its text at every colon and drops the empty pieces: a
+// "select:" cuts its text at every colon and drops the empty fields: a
 // display, a window id and an intent word, "replace" when none is given. A
 // form too short or with an id that is no window number does nothing and
 // logs nothing.
