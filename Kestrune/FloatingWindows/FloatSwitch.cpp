@@ -5,6 +5,7 @@
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/Recovery/WindowFrameRecovery.hpp"
+#include "Kestrune/TileHosting/TileHostBackOff.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Floating/FloatDodge.hpp"
@@ -96,6 +97,9 @@ bool FloatSwitch::setFloating(ManagedWindow& window, bool floating, Canvas& canv
         std::vector<LayoutRecovery::Canvas> before = manager.beginLayoutEdit();
         ~LayoutEdit() { manager.endLayoutEdit(before); }
     } edit{manager_};
+    // A host released for the float takes its window's pointer zones with it, and with no
+    // tile left to place, the apply below publishes none.
+    const bool zoned = floating && TileHostBackOff(manager_).hasPointerZone(window.windowID);
     if (refused(window, floating)) return false;
 
     const Canvas::WindowRef focusedBefore = canvas.focusedWindow();
@@ -116,6 +120,7 @@ bool FloatSwitch::setFloating(ManagedWindow& window, bool floating, Canvas& canv
     pack(canvas, currentLayoutConfiguration(manager_.settings()), manager_.context().logger());
     manager_.scrollToFocus(canvas, display);
     manager_.applyLayout(canvas, display, {}, false, true, std::nullopt);
+    if (zoned) manager_.publishEdgeZones();
     if (floating) centerFloatingWindow(window, display, 0);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/TileHosting/TileHostBackOff.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 
 #include <algorithm>
@@ -135,9 +136,17 @@ std::int64_t BatchActions::setFloating(const std::vector<std::shared_ptr<Managed
         std::vector<LayoutRecovery::Canvas> before = manager.beginLayoutEdit();
         ~LayoutEdit() { manager.endLayoutEdit(before); }
     } edit{manager_};
+    // A released host takes its window's pointer zones with it; with no tile left to place, no
+    // placement publishes them again.
+    const TileHostBackOff backOff(manager_);
+    const bool zoned = std::any_of(candidates.begin(), candidates.end(),
+                                   [&](const auto& window) { return backOff.hasPointerZone(window->windowID); });
     // Windows released before a failing one stay tiles until the next layout pass hosts them again.
     for (const auto& window : candidates)
-        if (!manager_.releaseTileHost(window->windowID, std::nullopt, false)) return 0;
+        if (!manager_.releaseTileHost(window->windowID, std::nullopt, false)) {
+            if (zoned) manager_.publishEdgeZones();
+            return 0;
+        }
 
     for (const auto& window : candidates) {
         window->setFloating(floating);
@@ -168,6 +177,7 @@ std::int64_t BatchActions::setFloating(const std::vector<std::shared_ptr<Managed
     pack(canvas, currentLayoutConfiguration(manager_.settings()), manager_.context().logger());
     manager_.scrollToFocus(canvas, display);
     manager_.applyLayout(canvas, display, {}, false, true, std::nullopt);
+    if (zoned) manager_.publishEdgeZones();
 
     if (floating) {
         std::int64_t cascade = 0;

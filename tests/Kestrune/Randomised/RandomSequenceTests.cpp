@@ -1587,8 +1587,12 @@ public:
     static std::string laneProblem(WindowManager& wm) {
         for (const auto& [canvas, display] : wm.currentCanvases()) {
             const std::string where = " on space " + std::to_string(canvas->key.spaceID);
-            // Tiling paused lays nothing out, so nothing brings the mode in step.
-            if (!wm.tileHosting.tilingPaused && canvas->lanesEnabled != wm.lanesAvailable(display))
+            // A deferred pass (tiling paused, the overview held, a Desktop transition, the zoom
+            // overview on this desktop) lays nothing out, so nothing brings the mode in step: a
+            // checkpoint restored meanwhile brings back the strips it saved until the next pass.
+            const bool deferred = wm.tileHosting.tilingPaused || wm.tileHosting.tileOverviewHeld ||
+                                  wm.desktopTransition().isRunning(display.uuid) || wm.zoomShowsDesktop(canvas->key);
+            if (!deferred && canvas->lanesEnabled != wm.lanesAvailable(display))
                 return std::string("lanes ") + (canvas->lanesEnabled ? "on" : "off") + where + " where strips are " +
                        (canvas->lanesEnabled ? "not " : "") + "available";
             if (!canvas->lanesEnabled) continue;

@@ -231,6 +231,40 @@ TEST(HostAllPass, ADesktopPausedWhileHostedTakesThePointerZonesOfTheHostsItRelea
     });
 }
 
+TEST(HostAllPass, FloatingTheWholeStripLeavesNoPointerZoneOnAFloat) {
+    // The last tile floated leaves nothing to place, so no placement publishes the zones again:
+    // one window at a time, and all four in one batch.
+    for (const bool batch : {false, true}) {
+        HostedStripProgram program;
+        program.refresh();
+        const std::vector<std::vector<WindowNumber>> turns =
+            batch ? std::vector<std::vector<WindowNumber>>{{11, 12, 13, 14}}
+                  : std::vector<std::vector<WindowNumber>>{{11}, {12}, {13}, {14}};
+        for (const auto& turn : turns) {
+            program.now([&](WindowManager& wm) {
+                auto canvas = wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+                const auto display = *displayInfoForUUID(wm.context().displayModel(), hostDisplay);
+                std::vector<std::shared_ptr<ManagedWindow>> windows;
+                for (const auto& window : canvas->windows)
+                    if (std::find(turn.begin(), turn.end(), window->windowID) != turn.end()) windows.push_back(window);
+                if (batch)
+                    EXPECT_EQ(wm.setFloatingBatch(windows, true, *canvas, display), 4);
+                else
+                    EXPECT_TRUE(wm.setFloating(*windows.at(0), true, *canvas, display, false));
+                std::set<WindowNumber> zoned;
+                for (const auto& zone : wm.tileHosting.edgeZones) zoned.insert(zone.wid);
+                for (const auto& zone : wm.tileHosting.titleZones) zoned.insert(zone.wid);
+                for (const auto& [wid, rect] : wm.tileHosting.edgeChordWindows) zoned.insert(wid);
+                for (const WindowNumber wid : zoned) {
+                    const auto host = wm.model.tileHosts.host(wid);
+                    EXPECT_TRUE(host && host->admitted) << "window " << wid << (batch ? " (batch)" : "");
+                }
+                return true;
+            });
+        }
+    }
+}
+
 TEST(HostAllPass, SpacesThatAreNotUserDesktopsOrNotCurrentAreLeftAlone) {
     HostedStripProgram program;
     program.refresh();
