@@ -1,6 +1,7 @@
 #include "Kestrune/WindowSending/DisplaySend.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/TileHosting/TileHostBackOff.hpp"
 #include "Kestrune/WindowManager/ShortUUID.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
@@ -48,10 +49,14 @@ bool DisplaySend::toDisplay(WindowNumber window, const std::string& displayUUID)
         return false;
     }
     if (manager_.refuseGroupLeavingDesktop({window})) return false;
+    // The window's pointer zones go with its released host: the source desktop may not be
+    // laid out again before the window has left it.
+    const bool zoned = TileHostBackOff(manager_).hasPointerZone(window);
     if (!manager_.releaseTileHost(window, std::nullopt, false)) {
         logger.log(LogLevel::warn, "sendToDisplay: wid " + wid + " could not leave its tile host \u2014 aborting");
         return false;
     }
+    if (zoned) manager_.publishEdgeZones();
     const auto frame = context.axClient().readFrame(record->element);
     if (!frame) return false;
     const Rect& visible = target->nativeVisibleFrame;

@@ -265,6 +265,29 @@ TEST(HostAllPass, FloatingTheWholeStripLeavesNoPointerZoneOnAFloat) {
     }
 }
 
+TEST(HostAllPass, AWindowSentToAnotherDisplayTakesItsPointerZonesWithIt) {
+    std::string scenario = hostedStripScenario;
+    const std::string second = R"("current": 1 },
+    { "id": 2, "uuid": "OOOOOOOO-8888", "frame": [1600, 0, 1600, 1000], "menuBar": 25, "desktops": [5],
+      "current": 5 } ],)";
+    scenario.replace(scenario.find(R"("current": 1 } ],)"), std::string(R"("current": 1 } ],)").size(), second);
+    HostedStripProgram program(scenario);
+    program.refresh();
+    program.now([&](WindowManager& wm) {
+        const auto zoned = [&] {
+            std::set<WindowNumber> out;
+            for (const auto& zone : wm.tileHosting.edgeZones) out.insert(zone.wid);
+            for (const auto& zone : wm.tileHosting.titleZones) out.insert(zone.wid);
+            for (const auto& [wid, rect] : wm.tileHosting.edgeChordWindows) out.insert(wid);
+            return out;
+        };
+        EXPECT_TRUE(zoned().contains(11)) << "the hosted tile's";
+        EXPECT_TRUE(wm.sendToDisplay(11, "OOOOOOOO-8888"));
+        EXPECT_FALSE(zoned().contains(11)) << "its host is released before any pass lays a desktop out";
+        return true;
+    });
+}
+
 TEST(HostAllPass, SpacesThatAreNotUserDesktopsOrNotCurrentAreLeftAlone) {
     HostedStripProgram program;
     program.refresh();
