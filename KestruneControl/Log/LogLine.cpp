@@ -77,7 +77,7 @@ std::string formatLogLine(double elapsedSeconds, LogLevel level, std::string_vie
     line.reserve(1 + static_cast<size_t>(width) + 2 + tag.size() + 1 + message.size() + 1);
     line += '[';
     line.append(time, static_cast<size_t>(width));
-    line += "] ";
+    line.append("] ", 2);
     line += tag;
     line += ' ';
     line += message;
