@@ -6,17 +6,25 @@ namespace kestrune {
 
 namespace {
 
-// Elements that are not unsigned numbers in range are passed over.
+// Elements that are not unsigned numbers in range are passed over; false
+// (and `out` empty) for an answer that is no list.
 template <class Number>
-std::optional<std::vector<Number>> numbersOf(const std::optional<PlistValue>& answer) {
-    if (!answer || !answer->asArray()) return std::nullopt;
-    std::vector<Number> out;
+bool numbersInto(const std::optional<PlistValue>& answer, std::vector<Number>& out) {
+    out.clear();
+    if (!answer || !answer->asArray()) return false;
     out.reserve(answer->asArray()->size());
     for (const auto& element : *answer->asArray()) {
         if (element.asString()) continue;
         if (auto number = element.unsignedReading(); number && *number <= std::numeric_limits<Number>::max())
             out.push_back(static_cast<Number>(*number));
     }
+    return true;
+}
+
+template <class Number>
+std::optional<std::vector<Number>> numbersOf(const std::optional<PlistValue>& answer) {
+    std::vector<Number> out;
+    if (!numbersInto(answer, out)) return std::nullopt;
     return out;
 }
 
@@ -114,6 +122,14 @@ std::vector<SpaceId> SkyLight::spacesForWindow(WindowNumber window) {
 std::optional<std::vector<SpaceId>> SkyLight::allSpaceIDs() {
     if (!has(SkyLightFunction::slsCopySpaces)) return std::nullopt;
     return numbersOf<SpaceId>(services_.windowServer.copySpaces(connection(), 0xffff));
+}
+
+bool SkyLight::allSpaceIDs(std::vector<SpaceId>& into) {
+    if (!has(SkyLightFunction::slsCopySpaces)) {
+        into.clear();
+        return false;
+    }
+    return numbersInto(services_.windowServer.copySpaces(connection(), 0xffff), into);
 }
 
 std::optional<std::string> SkyLight::spaceName(SpaceId space) {

@@ -81,6 +81,8 @@ public:
     /// The empty list when unavailable, never none.
     std::vector<SpaceId> spacesForWindow(WindowNumber window);
     std::optional<std::vector<SpaceId>> allSpaceIDs();
+    /// The same list read into `into`'s storage; false (and `into` empty) when unreadable.
+    bool allSpaceIDs(std::vector<SpaceId>& into);
     std::optional<std::string> spaceName(SpaceId space);
     /// Read once per process.
     std::optional<std::int32_t> spaceManagementMode();

@@ -47,12 +47,14 @@ std::shared_ptr<const DesktopDirectory::Listing> DesktopDirectory::read(ProcessC
 }
 
 std::optional<std::pair<std::int64_t, DisplayInfo>> DesktopDirectory::find(ProcessContext& context, SpaceId space) {
-    auto spaces = context.skyLight().allSpaceIDs();
-    const bool valid = spaces && kept_ && kept_->spaces == *spaces;
+    // Read into storage of our own: a look that finds the list as kept allocates nothing.
+    const bool readable = context.skyLight().allSpaceIDs(spaces_);
+    const bool valid = readable && kept_ && kept_->spaces == spaces_;
     if (!valid) {
-        std::shared_ptr<const Listing> listing = read(context, spaces.value_or(std::vector<SpaceId>{}));
+        std::shared_ptr<const Listing> listing = read(context, std::move(spaces_));
+        spaces_.clear();
         // Without the id list there is nothing to check a later look against.
-        kept_ = spaces ? listing : nullptr;
+        kept_ = readable ? listing : nullptr;
         if (!listing) return std::nullopt;
         return lookUp(*listing, space);
     }

@@ -36,6 +36,8 @@ private:
     static std::optional<std::pair<std::int64_t, DisplayInfo>> lookUp(const Listing& listing, SpaceId space);
 
     std::shared_ptr<const Listing> kept_;
+    /// The window server's ids of the latest look.
+    std::vector<SpaceId> spaces_;
 };
 
 }  // namespace kestrune

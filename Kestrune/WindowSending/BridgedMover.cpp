@@ -7,11 +7,34 @@
 #include "Kestrune/WindowSending/SendFollow.hpp"
 #include "Kestrune/WindowSending/SendLock.hpp"
 
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kestrune {
+
+namespace {
+
+// Built in one allocation, with no length counting: every send logs it.
+std::string sentLine(std::string_view label, bool follow, WindowNumber id, std::string_view title, SpaceId space,
+                     bool issued) {
+    using namespace std::string_view_literals;
+    char digits[2][24];
+    const auto widEnd = std::to_chars(std::begin(digits[0]), std::end(digits[0]), id).ptr;
+    const auto spaceEnd = std::to_chars(std::begin(digits[1]), std::end(digits[1]), space).ptr;
+    std::string line;
+    line.reserve(80 + label.size() + title.size());
+    line.append("send "sv).append(label).append(" (bridged) follow="sv).append(follow ? "true"sv : "false"sv);
+    line.append(" wid="sv).append(digits[0], widEnd).append(" '"sv).append(title);
+    line.append("' \u2192 space "sv).append(digits[1], spaceEnd).append(" issued="sv);
+    line.append(issued ? "true"sv : "false"sv);
+    return line;
+}
+
+}  // namespace
 
 bool BridgedMover::send(ManagedWindow& window, const DisplayInfo& source, bool follow, SpaceId space,
                         const DisplayInfo& target, const std::string& label) {
@@ -32,13 +55,7 @@ bool BridgedMover::send(ManagedWindow& window, const DisplayInfo& source, bool f
 
     const bool issued = context.spaceMover().moveWindowToSpace(static_cast<std::int32_t>(id), space);
     if (issued) manager_.noteRecoveryMove(id, space);
-    // One allocation for the whole line.
-    std::string line;
-    line.reserve(80 + label.size() + window.lastKnownTitle.size());
-    line.append("send ").append(label).append(" (bridged) follow=").append(follow ? "true" : "false");
-    line.append(" wid=").append(std::to_string(id)).append(" '").append(window.lastKnownTitle);
-    line.append("' \u2192 space ").append(std::to_string(space)).append(" issued=").append(issued ? "true" : "false");
-    context.logger().log(LogLevel::info, line);
+    context.logger().log(LogLevel::info, sentLine(label, follow, id, window.lastKnownTitle, space, issued));
     if (!issued) {
         manager_.floats.floatHostSentAway.erase(id);
         manager_.model.moveArrivals.erase(id);

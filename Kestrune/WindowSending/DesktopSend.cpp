@@ -19,9 +19,9 @@ bool DesktopSend::sendToSpace(WindowNumber window, SpaceId space) {
     const std::shared_ptr<Canvas> canvas = located->canvas;
     const std::shared_ptr<ManagedWindow> record = located->window;
     const DisplayInfo source = located->display;
-    const std::string wid = std::to_string(window);
     if (!manager_.recovery.applyingRecovery && canvas->key.spaceID == space) {
-        logger.log(LogLevel::info, "sendWindow(drag): wid=" + wid + " already on space " + std::to_string(space));
+        logger.log(LogLevel::info, "sendWindow(drag): wid=" + std::to_string(window) + " already on space " +
+                                       std::to_string(space));
         return false;
     }
     const auto found = manager_.displayForSpace(space);

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
+#include <random>
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -67,6 +71,22 @@ TEST(LogLine, Format) {
         char expected[64];
         std::snprintf(expected, sizeof expected, "[%8.3f] INFO  m\n", elapsed);
         EXPECT_EQ(formatLogLine(elapsed, LogLevel::info, "m"), expected) << elapsed;
+    }
+    // Across every magnitude a clock gives, on both sides of the exact halves
+    // of a millisecond, and past the range whole milliseconds are counted in.
+    std::mt19937_64 random(101);
+    std::vector<double> times{std::nextafter(0.0005, 1.0), std::nextafter(0.0005, 0.0), 0.0625, 0.1875, 4503599.6270495,
+                              5e-324, 999999999999.9995, 1e12, std::nextafter(1e12, 0.0), -0.0,
+                              std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (int i = 0; i < 4000; ++i) {
+        const double exact = static_cast<double>(random() % 4000000000000ull) / 2048.0;  // halves and all
+        times.push_back(exact);
+        times.push_back(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)));
+    }
+    for (double elapsed : times) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "[%8.3f] INFO  m\n", elapsed);
+        ASSERT_EQ(formatLogLine(elapsed, LogLevel::info, "m"), expected) << elapsed;
     }
 }
 
