@@ -5,8 +5,11 @@
 namespace kestrune {
 
 std::map<WindowNumber, bool> windowOnscreenStates(Graphics& graphics, std::span<const WindowNumber> windows) {
+    return windowOnscreenStates(graphics.describeWindows(windows));
+}
+
+std::map<WindowNumber, bool> windowOnscreenStates(const std::optional<PlistValue>& answer) {
     std::map<WindowNumber, bool> states;
-    const auto answer = graphics.describeWindows(windows);
     const PlistArray* entries = answer ? answer->asArray() : nullptr;
     if (!entries) return states;
     for (const PlistValue& value : *entries) {

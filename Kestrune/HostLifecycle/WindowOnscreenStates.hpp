@@ -8,10 +8,13 @@
 #include "Platform/Host/Identifiers.hpp"
 
 #include <map>
+#include <optional>
 #include <span>
 
 namespace kestrune {
 
 std::map<WindowNumber, bool> windowOnscreenStates(Graphics& graphics, std::span<const WindowNumber> windows);
+/// The flags of a description the caller already has.
+std::map<WindowNumber, bool> windowOnscreenStates(const std::optional<PlistValue>& answer);
 
 }  // namespace kestrune

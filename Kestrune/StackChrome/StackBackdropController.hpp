@@ -32,6 +32,7 @@
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Stack/StackID.hpp"
 #include "KestruneRules/Zoom/ZoomOverview.hpp"
+#include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
@@ -321,6 +322,9 @@ private:
 
     ProcessContext& context_;
     WorkspaceSubscription appearance_;
+    /// The last description of the chrome's panels, kept for its room alone:
+    /// each observation reads the answer of its own query.
+    std::optional<PlistValue> described_;
     /// Expires with the controller: the scrollbars' closures and the follower's step check it.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

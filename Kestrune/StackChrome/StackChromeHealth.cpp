@@ -83,7 +83,10 @@ std::vector<StackBackdropController::Observed> StackBackdropController::observat
         if (entry.scrollbar) windows.push_back(entry.scrollbar->windowNumber());
     }
     std::map<WindowNumber, bool> onscreen;
-    if (!windows.empty()) onscreen = windowOnscreenStates(context_.host().graphics(), windows);
+    if (!windows.empty()) {
+        context_.host().graphics().describeWindowsInto(windows, described_);
+        onscreen = windowOnscreenStates(described_);
+    }
     // The entries are kept in ascending order of stack id.
     std::vector<Observed> out;
     out.reserve(entries.size());

@@ -53,6 +53,12 @@ public:
     /// CGWindowListCreateDescriptionFromArray: the same dictionaries for the
     /// windows named that exist, in the order named.
     virtual std::optional<PlistValue> describeWindows(std::span<const WindowNumber> windows) = 0;
+    /// The same description into an answer the caller keeps between queries:
+    /// `answer` is replaced, and the array it held lends its room to the new
+    /// one, so a query repeated at one size allocates no list.
+    virtual void describeWindowsInto(std::span<const WindowNumber> windows, std::optional<PlistValue>& answer) {
+        answer = describeWindows(windows);
+    }
     /// CGWindowLevelForKey.
     virtual std::int32_t windowLevelForKey(std::int32_t key) = 0;
     /// CGGetActiveDisplayList with room for `maxDisplays`.

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <utility>
+#include <variant>
 
 namespace kestrune::sim {
 
@@ -203,21 +204,39 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
 }
 
 std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowNumber> windows) {
+    return describe(windows, std::exchange(entriesScratch_, {}), false);
+}
+
+void LocalGraphics::describeWindowsInto(std::span<const WindowNumber> windows, std::optional<PlistValue>& answer) {
+    PlistArray room;
+    if (answer) {
+        PlistValue::Storage held = std::move(*answer).take();
+        if (auto* array = std::get_if<PlistArray>(&held)) room = std::move(*array);
+    }
+    answer = describe(windows, std::move(room), true);
+}
+
+std::optional<PlistValue> LocalGraphics::describe(std::span<const WindowNumber> windows, PlistArray room, bool whole) {
     PlatformCall call(world_, caller_, "graphics.describeWindows", {});
     const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
-    // As windowList(): the entries first, then the answer at its size.
-    PlistArray entries = std::exchange(entriesScratch_, {});
-    entries.clear();
+    // The last answer's entries go before the new ones are made, so these take their blocks.
+    room.clear();
     for (WindowNumber number : windows) {
         World::WindowRef ref = world_.window(number);
         if (PanelState* panel = ref.window ? nullptr : world_.panel(number)) ref.window = &panel->window;
-        if (ref.window) entries.push_back(entry(call, ref, showsTitles));
+        if (ref.window) room.push_back(entry(call, ref, showsTitles));
     }
-    PlistArray sized(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
-    entries.clear();
-    entriesScratch_ = std::move(entries);
     std::string text;
-    auto answer = listAnswer(call, std::move(sized), text);
+    std::optional<PlistValue> answer;
+    if (whole) {
+        answer = listAnswer(call, std::move(room), text);
+    } else {
+        // As windowList(): the entries first, then the answer at its size.
+        PlistArray sized(std::make_move_iterator(room.begin()), std::make_move_iterator(room.end()));
+        room.clear();
+        entriesScratch_ = std::move(room);
+        answer = listAnswer(call, std::move(sized), text);
+    }
     if (call.journalled()) {
         std::string named = "[";
         for (std::size_t i = 0; i < windows.size(); ++i) {

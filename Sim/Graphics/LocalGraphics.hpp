@@ -17,6 +17,7 @@ public:
 
     std::optional<PlistValue> windowList(std::uint32_t options, WindowNumber relativeTo) override;
     std::optional<PlistValue> describeWindows(std::span<const WindowNumber> windows) override;
+    void describeWindowsInto(std::span<const WindowNumber> windows, std::optional<PlistValue>& answer) override;
     std::int32_t windowLevelForKey(std::int32_t key) override;
     DisplayIds activeDisplayList(std::uint32_t maxDisplays) override;
     Rect displayBounds(DisplayId display) override;
@@ -64,6 +65,9 @@ private:
     bool listedOnScreen(PlatformCall& call, const World::WindowRef& ref);
     /// One window's dictionary, less the keys a fault takes out.
     PlistValue entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles);
+    /// The description of `windows` made in `room`: the answer takes `room`
+    /// whole with `whole`, else a copy at its size, `room` kept for the next.
+    std::optional<PlistValue> describe(std::span<const WindowNumber> windows, PlistArray room, bool whole);
     /// A list answer as a fault leaves it, with its journal text.
     std::optional<PlistValue> listAnswer(const PlatformCall& call, PlistArray entries, std::string& text) const;
 

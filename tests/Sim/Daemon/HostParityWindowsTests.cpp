@@ -158,6 +158,9 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     t.push_back("listed " + std::to_string(list && list->asArray() ? list->asArray()->size() : 0));
     auto described = graphics.describeWindows(watched);
     t.push_back("described " + std::to_string(described && described->asArray() ? described->asArray()->size() : 0));
+    std::optional<PlistValue> kept = PlistValue(PlistArray{});
+    graphics.describeWindowsInto(watched, kept);
+    t.push_back(std::string("described into ") + (kept == described ? "the same" : "another"));
     t.push_back("session " + std::to_string(graphics.sessionDictionary().has_value()));
     auto key = graphics.createKeyboardEvent(EventSourceState::hidSystemState, 0, true);
     t.push_back("key event " + std::to_string(key.has_value()));

@@ -101,6 +101,35 @@ TEST(Graphics, AnEntryHoldsTheWindowsKeysAndItsTitleOnlyWithScreenCapture) {
     EXPECT_EQ(numbersOf(host.graphics().describeWindows(named)), (std::vector<std::int64_t>{402, 101}));
 }
 
+TEST(Graphics, ADescriptionIntoAKeptAnswerIsTheSameAnswerInTheRoomOfTheLast) {
+    World world(scenarioOf(windows()));
+    LocalHost host(world);
+    Graphics& graphics = host.graphics();
+    const std::vector<WindowNumber> named{402, 999, 101, 102};
+    std::optional<PlistValue> kept;
+    graphics.describeWindowsInto(named, kept);
+    ASSERT_EQ(kept, graphics.describeWindows(named));
+    const PlistValue* room = kept->asArray()->data();
+
+    world.hide(10);
+    graphics.describeWindowsInto(named, kept);
+    EXPECT_EQ(kept, graphics.describeWindows(named)) << "a new answer, not the last one";
+    EXPECT_EQ(kept->asArray()->data(), room);
+    graphics.describeWindowsInto(std::vector<WindowNumber>{101}, kept);
+    EXPECT_EQ(numbersOf(kept), (std::vector<std::int64_t>{101}));
+    EXPECT_EQ(kept->asArray()->data(), room) << "a shorter answer in the same room";
+
+    kept = PlistValue(PlistDictionary{});
+    graphics.describeWindowsInto(named, kept);
+    EXPECT_EQ(numbersOf(kept), (std::vector<std::int64_t>{402, 101, 102})) << "a kept value of another kind";
+    ASSERT_TRUE(world.faults().add({"graphics.describeWindows", {}, FaultEffect::of(FaultEffectKind::null), 1, 0, {}},
+                                   world.now()));
+    graphics.describeWindowsInto(named, kept);
+    EXPECT_FALSE(kept) << "a null answer replaces the kept one";
+    graphics.describeWindowsInto(named, kept);
+    EXPECT_EQ(numbersOf(kept), (std::vector<std::int64_t>{402, 101, 102}));
+}
+
 TEST(Graphics, FaultsBreakListsAndDisplaysAsTheProgramMustSurvive) {
     struct Case {
         std::string name;
