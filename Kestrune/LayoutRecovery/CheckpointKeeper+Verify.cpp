@@ -30,15 +30,18 @@ std::map<std::string, LayoutRecovery::Desktop> CheckpointKeeper::match(
     // was removed and the other merely moved up into its place. When it first saw
     // the matched one only after an observation without the recorded one, the
     // recorded one was removed and the other made since: a uuid that changes
-    // goes from one observation to the next.
+    // goes from one observation to the next. A recorded Desktop this process
+    // never saw was gone before its first observation, so only a Desktop of that
+    // first observation can be it under a new uuid.
     const auto& seen = recovery.recoverySightings;
     for (const auto& desktop : saved) {
         const auto entry = found.find(desktop.key());
         if (entry == found.end() || entry->second.uuid == desktop.uuid) continue;
         const auto before = seen.find(desktop.key());
         const auto now = seen.find(entry->second.key());
-        if (before == seen.end() || now == seen.end()) continue;
-        if (now->second.first <= before->second.last || now->second.first > before->second.last + 1) found.erase(entry);
+        if (now == seen.end()) continue;
+        const std::uint64_t lastSeen = before == seen.end() ? 0 : before->second.last;
+        if (now->second.first <= lastSeen || now->second.first > lastSeen + 1) found.erase(entry);
     }
     return found;
 }

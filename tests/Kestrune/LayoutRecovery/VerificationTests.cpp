@@ -391,16 +391,45 @@ TEST(LayoutRecoveryVerify, AWindowTheRulesReleasedIsNotSeatedAgain) {
 }
 
 // A Desktop removed, then another made in its place: not the recorded one under
-// a new uuid, so its window is not sent there.
+// a new uuid, so its window is not sent there; nor when the removal came before
+// this process began (after a crash), so that it never saw the removed one.
 TEST(LayoutRecoveryVerify, ADesktopMadeAfterARemovalIsNotTheRemovedOne) {
-    RemovedDesktopProgram program;
-    program.observe();
-    const LayoutRecovery::Desktop second = program.recordAndRemoveSecond();
-    const SpaceId made = program.world.addDesktop(0);
-    ASSERT_NE(made, 0U);
-    program.observe();
-    ASSERT_EQ(program.desktopsOnA().at(1).id, made) << "the new Desktop stands where the removed one stood";
-    program.expectWindowWaits(second, made);
+    for (const bool unseen : {false, true}) {
+        SCOPED_TRACE(unseen ? "removed before this process saw it" : "removed while this process watched");
+        RecoveryProgram program;
+        program.observe();
+        const auto onA = [&] {
+            std::map<std::int64_t, LayoutRecovery::Desktop> desktops;
+            for (const auto& desktop : program.manager->recovery.recoveryObservation->desktops)
+                if (desktop.display == recoveryA) desktops[desktop.index] = desktop;
+            return desktops;
+        };
+        const LayoutRecovery::Desktop second = onA().at(1);
+        auto canvas = program.canvas(recoveryA, second.id);
+        program.add(12, 2, recoveryA, second.id);
+        program.record(canvas);
+        program.run([&](WindowManager& wm) {
+            wm.startup.started = true;
+            wm.model.canvases.erase(SpaceKey{recoveryA, second.id});
+            return true;
+        });
+        ASSERT_TRUE(program.world.removeDesktop(second.id));
+        program.observe();
+        ASSERT_TRUE(program.checkpoint().frozen.contains(second.key()));
+        if (unseen)
+            program.run([&](WindowManager& wm) { return wm.recovery.recoverySightings.erase(second.key()) == 1; });
+        const SpaceId made = program.world.addDesktop(0);
+        ASSERT_NE(made, 0U);
+        program.observe();
+        ASSERT_EQ(onA().at(1).id, made) << "the new Desktop stands where the removed one stood";
+        program.run([](WindowManager& wm) {
+            wm.verifyLayoutRecovery();
+            return true;
+        });
+        EXPECT_FALSE(program.logged("scope=window:12 reason=move-"));
+        EXPECT_TRUE(program.checkpoint().frozen.contains(second.key()));
+        EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.recoveryPlacesWindow(recoveryA, made, 12); }));
+    }
 }
 
 }  // namespace
