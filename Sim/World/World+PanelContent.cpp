@@ -10,41 +10,57 @@ namespace kestrune::sim {
 // one machine, whose words these are.
 static_assert(std::endian::native == std::endian::little, "panel content is kept as the machine's own words");
 
+namespace {
+
+/// The kept bytes of a whole hand as words, in place of the bytes.
+void wordsInPlaceOfWhole(std::vector<std::uint32_t>& words, std::shared_ptr<const std::vector<std::uint8_t>>& whole) {
+    if (!whole) return;
+    const auto* first = reinterpret_cast<const std::uint32_t*>(whole->data());
+    words.assign(first, first + whole->size() / 4);
+    whole.reset();
+}
+
+}  // namespace
+
 const std::vector<std::uint32_t>* World::panelPixels(WindowNumber number) const {
     const auto panel = state_.panels.find(number);
     if (panel == state_.panels.end() || !panel->second.content) return nullptr;
     const auto kept = panelPixels_.find(number);
-    return kept == panelPixels_.end() ? nullptr : &kept->second;
+    if (kept == panelPixels_.end()) return nullptr;
+    wordsInPlaceOfWhole(kept->second.words, kept->second.whole);
+    return &kept->second.words;
 }
 
 void World::keepPanelContent(WindowNumber number, const PanelContent& content) {
     PanelState* state = panel(number);
     if (!state) return;
     const PanelContentInfo info{content.generation, content.pixelWidth, content.pixelHeight, content.scale};
-    auto& pixels = panelPixels_[number];
+    KeptPanelPixels& kept = panelPixels_[number];
     const auto width = static_cast<std::size_t>(content.pixelWidth);
     const auto count = width * static_cast<std::size_t>(content.pixelHeight);
     const bool resized = !state->content || state->content->pixelWidth != info.pixelWidth ||
                          state->content->pixelHeight != info.pixelHeight || state->content->scale != info.scale;
-    // A new size starts clear, unless its first patch is the whole picture.
+    const std::size_t keptCount = kept.whole ? kept.whole->size() / 4 : kept.words.size();
     const auto whole = [&](const PanelContentPatch& patch) {
         return patch.x == 0 && patch.y == 0 && patch.width == content.pixelWidth && patch.height == content.pixelHeight;
     };
     auto patches = std::span<const PanelContentPatch>(content.patches);
-    if (resized || pixels.size() != count) {
-        if (!patches.empty() && whole(patches.front())) {
-            const auto* words = reinterpret_cast<const std::uint32_t*>(patches.front().bytes->data());
-            pixels.assign(words, words + count);
-            patches = patches.subspan(1);
-        } else {
-            pixels.assign(count, 0);
-        }
+    // A whole first patch replaces what was kept, shared as it was handed.
+    if (!patches.empty() && whole(patches.front())) {
+        kept.whole = patches.front().bytes;
+        std::vector<std::uint32_t>().swap(kept.words);
+        patches = patches.subspan(1);
+    } else if (resized || keptCount != count) {
+        // A new size starts clear.
+        kept.whole.reset();
+        kept.words.assign(count, 0);
     }
+    if (!patches.empty()) wordsInPlaceOfWhole(kept.words, kept.whole);
     for (const auto& patch : patches) {
         const auto rowWords = static_cast<std::size_t>(patch.width);
         const std::uint8_t* source = patch.bytes->data();
         for (std::int32_t row = 0; row < patch.height; ++row) {
-            std::uint32_t* target = pixels.data() + (static_cast<std::size_t>(patch.y + row) * width) +
+            std::uint32_t* target = kept.words.data() + (static_cast<std::size_t>(patch.y + row) * width) +
                                     static_cast<std::size_t>(patch.x);
             std::memcpy(target, source + static_cast<std::size_t>(row) * rowWords * 4, rowWords * 4);
         }

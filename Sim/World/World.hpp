@@ -35,6 +35,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -1170,8 +1171,15 @@ private:
     /// logged even when it looks like the last.
     bool presentationGap_ = false;
     std::map<std::string, std::uint64_t, std::less<>> hazards_;
-    /// Each panel's accepted pixels; a panel's go with it.
-    std::map<WindowNumber, std::vector<std::uint32_t>> panelPixels_;
+    /// Each panel's accepted pixels; a panel's go with it. A content handed
+    /// whole is kept as the program's own shared bytes, made into words only
+    /// when a later patch changes part of it or somebody looks at it: most
+    /// panels are handed whole once and never looked at.
+    struct KeptPanelPixels {
+        std::shared_ptr<const std::vector<std::uint8_t>> whole;
+        std::vector<std::uint32_t> words;
+    };
+    mutable std::map<WindowNumber, KeptPanelPixels> panelPixels_;
     std::deque<AlertScript> alertAnswers_;
     std::deque<std::optional<std::vector<MenuStep>>> menuChoices_;
     struct OwnWindowEntry {
