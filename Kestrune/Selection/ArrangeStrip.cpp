@@ -84,9 +84,29 @@ std::optional<std::int64_t> ArrangeStrip::count(const Canvas& canvas) {
 bool ArrangeStrip::arrange(Canvas& canvas, const DisplayInfo& display) {
     ProcessContext& context = manager_.context();
     Logger& logger = context.logger();
+    // The reconcile's checkpoint update is left to the apply below, which
+    // captures the canvas again; made at once when the reconcile changed the
+    // canvas's windows, and on every way out before that apply.
+    struct OwedCheckpointUpdate {
+        WindowManager& manager;
+        Canvas& canvas;
+        void settle() {
+            if (manager.recovery.checkpointUpdateOwed == &canvas) manager.updateRecoveryCheckpoint(canvas);
+        }
+        ~OwedCheckpointUpdate() { settle(); }
+    } owedUpdate{manager_, canvas};
     const auto held = manager_.model.canvases.find(canvas.key);
-    if (held != manager_.model.canvases.end() && held->second.get() == &canvas)
+    if (held != manager_.model.canvases.end() && held->second.get() == &canvas) {
+        std::vector<const ManagedWindow*> before;
+        before.reserve(canvas.windows.size());
+        for (const auto& w : canvas.windows) before.push_back(w.get());
+        manager_.recovery.checkpointUpdateDeferred = &canvas;
         manager_.reconcileLabelled(held->second, display, nullptr, nullptr, nullptr, std::nullopt);
+        manager_.recovery.checkpointUpdateDeferred = nullptr;
+        const bool same = std::equal(before.begin(), before.end(), canvas.windows.begin(), canvas.windows.end(),
+                                     [](const ManagedWindow* w, const auto& now) { return w == now.get(); });
+        if (!same) owedUpdate.settle();
+    }
 
     const std::vector<Canvas::WindowList> columns = columnRuns(arrangedStrip(canvas), canvas);
     if (groupRefuses(canvas, columnIDs(columns, canvas))) {
@@ -160,6 +180,7 @@ bool ArrangeStrip::arrange(Canvas& canvas, const DisplayInfo& display) {
         }
     }
     manager_.applyLayout(canvas, display, {}, false, true, std::nullopt);
+    owedUpdate.settle();
 
     const std::string message = "arrange: " + std::to_string(plan.members.size()) + " columns at " +
                                 std::to_string(static_cast<std::int64_t>(plan.memberExtent)) + "px each";

@@ -16,7 +16,8 @@ void addOnce(std::vector<Pid>& pids, Pid pid) {
 
 }  // namespace
 
-void WindowManager::reconcileHiddenApps(const ReconcilePassContext& context, HiddenAppCache& cache) {
+void WindowManager::reconcileHiddenApps(const ReconcilePassContext& context, HiddenAppCache& cache,
+                                        const MinimizedReads& minimizedReads) {
     Canvas& canvas = *context.canvas;
     std::vector<std::shared_ptr<ManagedWindow>> windows;
     for (const auto& window : canvas.windows)
@@ -30,7 +31,11 @@ void WindowManager::reconcileHiddenApps(const ReconcilePassContext& context, Hid
     for (const auto& window : windows) {
         if (const auto hidden = hiddenState(window->pid)) window->hiddenByApp = *hidden;
         const bool sighted = context.liveIDs.count(window->windowID) != 0;
-        refreshMinimizedWindow(*window, sighted, context.staleContext, context.displays);
+        std::optional<AXClient::MinimizedState> read;
+        if (const auto found = minimizedReads.find(window->windowID);
+            found != minimizedReads.end() && found->second.element == window->element)
+            read = found->second.state;
+        refreshMinimizedWindow(*window, sighted, context.staleContext, context.displays, read);
     }
 }
 
@@ -109,10 +114,13 @@ void WindowManager::trackAppHideViews(Canvas& canvas, const std::vector<std::sha
 }
 
 void WindowManager::refreshMinimizedWindow(ManagedWindow& window, bool sighted, bool staleContext,
-                                           const std::vector<DisplayInfo>& displays) {
+                                           const std::vector<DisplayInfo>& displays,
+                                           const std::optional<AXClient::MinimizedState>& read) {
     AXClient& ax = context_.axClient();
     AXClient::MinimizedState state;
-    {
+    if (read) {
+        state = *read;
+    } else {
         const auto bracket = ax.withTimeout(window.element);
         state = ax.minimizedState(window.element);
     }

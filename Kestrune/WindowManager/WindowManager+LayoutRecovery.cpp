@@ -50,6 +50,11 @@ bool WindowManager::arrivalFocusHolds(WindowNumber window, Pid pid, std::optiona
     return CheckpointKeeper(*this).arrivalFocusHolds(window, pid, since, now);
 }
 void WindowManager::updateRecoveryCheckpoint(const Canvas& canvas) {
+    if (recovery.checkpointUpdateDeferred == &canvas) {
+        recovery.checkpointUpdateOwed = &canvas;
+        return;
+    }
+    if (recovery.checkpointUpdateOwed == &canvas) recovery.checkpointUpdateOwed = nullptr;
     noteStep("updateRecoveryCheckpoint " + std::to_string(canvas.key.spaceID));
     CheckpointKeeper(*this).update(canvas);
 }

@@ -117,7 +117,7 @@ bool WindowManager::reconcile(const std::shared_ptr<Canvas>& canvasPtr, const Di
             focusID = found->second;
     }
     const std::int64_t adopted = adoptLiveWindows(context, judged.retired, focusID);
-    reconcileHiddenApps(context, hiddenCache);
+    reconcileHiddenApps(context, hiddenCache, judged.minimizedReads);
     applyPendingArrangement(context);
     restoreNativeStacks(canvas, display);
     rememberWindowState(canvas);

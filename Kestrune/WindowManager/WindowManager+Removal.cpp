@@ -173,7 +173,9 @@ WindowManager::RemovalJudgement WindowManager::judgeMissingWindows(const Reconci
     };
     const auto readMinimized = [&](const ManagedWindow& window) {
         const auto bracket = ax.withTimeout(window.element);
-        return ax.minimizedState(window.element);
+        const AXClient::MinimizedState state = ax.minimizedState(window.element);
+        out.minimizedReads.insert_or_assign(window.windowID, MinimizedRead{window.element, state});
+        return state;
     };
 
     for (const auto& window : std::vector(canvas.windows)) {

@@ -341,9 +341,18 @@ public:
                                    WindowNumber anchorID, double anchorOffset, bool anchorMissing);
 
     // ---- Removal of vanished windows.
+    /// A pass's "AXMinimized" reads by window, each with the element it was read from.
+    struct MinimizedRead {
+        AXElement element;
+        AXClient::MinimizedState state;
+    };
+    using MinimizedReads = std::map<WindowNumber, MinimizedRead>;
     struct RemovalJudgement {
         std::vector<std::shared_ptr<ManagedWindow>> removals;
         std::set<WindowNumber> retired;
+        /// The windows whose minimized state the judgement read, for the
+        /// rest of the pass to follow instead of asking again.
+        MinimizedReads minimizedReads;
     };
     struct AppliedRemovals {
         std::vector<std::shared_ptr<ManagedWindow>> forgotten;
@@ -868,7 +877,8 @@ public:
         const std::vector<std::shared_ptr<ManagedWindow>>& removed, const std::vector<LiveEntry>& liveOnSpace,
         Canvas& canvas, const std::vector<DisplayInfo>& displays, double now);
     void releaseManagedWindows(const std::set<WindowNumber>& windows, std::string_view reason);
-    void reconcileHiddenApps(const ReconcilePassContext& context, HiddenAppCache& cache);
+    void reconcileHiddenApps(const ReconcilePassContext& context, HiddenAppCache& cache,
+                             const MinimizedReads& minimizedReads);
     void restoreNativeStacks(Canvas& canvas, const DisplayInfo& display);
     /// Recreates a saved lane board's stack members that are in native full
     /// screen as suspended members of `canvas`; false when one must be tried again.
@@ -1510,9 +1520,11 @@ public:
     /// flags, so it runs before they follow the application.
     void trackAppHideViews(Canvas& canvas, const std::vector<std::shared_ptr<ManagedWindow>>& windows,
                            const std::function<std::optional<bool>(Pid)>& hiddenState);
-    /// Follows the window's "AXMinimized"; `sighted`: the pass's live scan saw it.
+    /// Follows the window's "AXMinimized" (`read` when the pass has read it);
+    /// `sighted`: the pass's live scan saw it.
     void refreshMinimizedWindow(ManagedWindow& window, bool sighted, bool staleContext,
-                                const std::vector<DisplayInfo>& displays);
+                                const std::vector<DisplayInfo>& displays,
+                                const std::optional<AXClient::MinimizedState>& read = std::nullopt);
     static bool pidIsListed(Pid pid, const std::set<Pid>& pids) { return pids.count(pid) != 0; }
     /// Services of later features, at their least: each tells `collaborators.onStep`.
     void endDesktopTransition(const std::string& displayUUID);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,6 +66,36 @@ std::optional<typename Map::mapped_type> entry(const Map& map, const typename Ma
     return it->second;
 }
 
+// Where an edit left the windows in their order (as most edits do), the
+// records it changed, found by walking both snapshots side by side: a few
+// pairs of the first record of an id in each, so the merge visits only
+// those. Past `limit` records, or in another order, `few` is false and
+// every record is looked up.
+struct EditedRecords {
+    static constexpr std::size_t limit = 8;
+    bool sameOrder = false;
+    bool few = false;
+    std::vector<std::pair<const Window*, const Window*>> pairs;
+
+    EditedRecords(const Canvas& before, const Canvas& after) {
+        sameOrder = std::equal(before.windows.begin(), before.windows.end(), after.windows.begin(),
+                               after.windows.end(), [](const Window& a, const Window& b) { return a.id == b.id; });
+        if (!sameOrder) return;
+        const bool sameGroups = before.groups == after.groups;
+        for (std::size_t i = 0; i < before.windows.size(); ++i) {
+            const Window& was = before.windows[i];
+            const Window& now = after.windows[i];
+            if (was == now && (sameGroups || entry(before.groups, was.id) == entry(after.groups, was.id))) continue;
+            // A later record of an id stands for nothing: the first one decides.
+            const auto earlier = before.windows.begin() + static_cast<std::ptrdiff_t>(i);
+            if (std::any_of(before.windows.begin(), earlier, [&](const Window& w) { return w.id == was.id; })) continue;
+            if (pairs.size() == limit) return;
+            pairs.emplace_back(&was, &now);
+        }
+        few = true;
+    }
+};
+
 // The element of `old` at the position `id` held in `oldOrder`, for each id of
 // `newOrder`; absent past the end of `old`.
 template <class T>
@@ -113,8 +145,13 @@ void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& 
     if (before == after) return;
     bool changed = false;
     const std::string beforeKey = before.desktop.key();
-    const FirstByID beforeWindows(before.windows);
-    const FirstByID afterWindows(after.windows);
+    const EditedRecords edited(before, after);
+    std::optional<FirstByID> beforeWindows;
+    std::optional<FirstByID> afterWindows;
+    if (!edited.few) {
+        beforeWindows.emplace(before.windows);
+        afterWindows.emplace(after.windows);
+    }
 
     std::vector<std::string> keys;
     keys.reserve(canvases.size());
@@ -132,13 +169,8 @@ void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& 
         Canvas& work = stored->second;
 
         // Window records, only where both records show the same process's window.
-        for (Window& w : work.windows) {
-            const Window* b = beforeWindows.find(w.id);
-            const Window* a = afterWindows.find(w.id);
-            if (!b || !a) continue;
-            const Window& was = *b;
-            const Window& now = *a;
-            if (was.pid != now.pid || was.process != now.process) continue;
+        const auto merge = [&](Window& w, const Window& was, const Window& now) {
+            if (was.pid != now.pid || was.process != now.process) return;
             if (was.width != now.width || was.savedWidth != now.savedWidth) {
                 checkpointfinite::assign(w.width, now.width);
                 w.savedWidth = checkpointfinite::orAbsent(now.savedWidth);
@@ -163,22 +195,36 @@ void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& 
                 }
                 changed = true;
             }
+        };
+        if (edited.few) {
+            if (!edited.pairs.empty())
+                for (Window& w : work.windows)
+                    for (const auto& [was, now] : edited.pairs)
+                        if (was->id == w.id) merge(w, *was, *now);
+        } else {
+            for (Window& w : work.windows) {
+                const Window* b = beforeWindows->find(w.id);
+                const Window* a = afterWindows->find(w.id);
+                if (b && a) merge(w, *b, *a);
+            }
         }
 
         // Window order, when the same saved windows stand in another order.
-        IDs savedBefore;
-        IDs savedAfter;
-        savedBefore.reserve(before.windows.size());
-        savedAfter.reserve(after.windows.size());
-        for (const Window& w : before.windows) {
-            if (present.contains(w.id)) savedBefore.push_back(w.id);
-        }
-        for (const Window& w : after.windows) {
-            if (present.contains(w.id)) savedAfter.push_back(w.id);
-        }
-        if (savedBefore != savedAfter && sameSet(savedBefore, savedAfter)) {
-            reorderWindows(work, savedAfter);
-            changed = true;
+        if (!edited.sameOrder) {
+            IDs savedBefore;
+            IDs savedAfter;
+            savedBefore.reserve(before.windows.size());
+            savedAfter.reserve(after.windows.size());
+            for (const Window& w : before.windows) {
+                if (present.contains(w.id)) savedBefore.push_back(w.id);
+            }
+            for (const Window& w : after.windows) {
+                if (present.contains(w.id)) savedAfter.push_back(w.id);
+            }
+            if (savedBefore != savedAfter && sameSet(savedBefore, savedAfter)) {
+                reorderWindows(work, savedAfter);
+                changed = true;
+            }
         }
 
         // Another desktop's canvas takes the desktop-wide settings only when it

@@ -51,6 +51,8 @@ StackEdit::Columns StackEdit::includingRetainedMembers(const Columns& columns, c
                                                        const std::vector<uint32_t>& retained,
                                                        const std::vector<uint32_t>& previousOrder,
                                                        std::optional<uint32_t> joining, bool grouping) {
+    // Most edits retain no hidden member: nothing to look for.
+    if (retained.empty()) return columns;
     std::set<uint32_t> present;
     for (const Column& column : columns) present.insert(column.begin(), column.end());
     std::set<uint32_t> missing;

@@ -19,8 +19,11 @@ DefaultsDomainValues ClientDefaultsBackend::load(const std::string& domain) {
 }
 
 DefaultsChange ClientDefaultsBackend::changeOf(const std::string& domain, const DefaultsDomainValues& values) const {
+    static const DefaultsDomainValues none;
     const auto seen = seen_.find(domain);
-    return DefaultsChange::between(seen == seen_.end() ? DefaultsDomainValues{} : seen->second, values);
+    // A reference to what was seen: a conditional between a fresh map and it would copy the whole domain.
+    const DefaultsDomainValues& from = seen == seen_.end() ? none : seen->second;
+    return DefaultsChange::between(from, values);
 }
 
 bool ClientDefaultsBackend::save(const std::string& domain, const DefaultsDomainValues& values) {
@@ -41,11 +44,14 @@ void ClientDefaultsBackend::postChange() {
 
 bool ClientDefaultsBackend::store(const std::string& domain, const DefaultsDomainValues& values) {
     PlatformCall call(world_, caller_, "defaults.save", [&] { return domainSubject(domain); });
-    const bool refused =
-        call.hit(FaultEffectKind::error) || !world_.saveClientDefaults(caller_.pid, domain, changeOf(domain, values));
+    bool refused = call.hit(FaultEffectKind::error);
+    if (!refused) {
+        DefaultsChange change = changeOf(domain, values);
+        refused = !world_.saveClientDefaults(caller_.pid, domain, change);
+        // A refused change is still owed: the next save hands it over again.
+        if (!refused) std::move(change).applyTo(seen_[domain]);
+    }
     if (call.journalled()) call.finish({quotedText(domain)}, refused ? "false" : "true");
-    // A refused change is still owed: the next save hands it over again.
-    if (!refused) seen_.insert_or_assign(domain, values);
     return !refused;
 }
 
@@ -59,10 +65,14 @@ bool ClientDefaultsBackend::synchronize(const std::string& domain, const Default
     if (refused) return false;
     // What the store holds is written now, whatever the World's durability.
     PlatformCall call(world_, caller_, "defaults.save", [&] { return domainSubject(domain); });
-    const bool saved = !call.hit(FaultEffectKind::error) &&
-                       world_.synchronizeClientDefaults(caller_.pid, domain, changeOf(domain, values));
+    bool saved = false;
+    if (!call.hit(FaultEffectKind::error)) {
+        DefaultsChange change = changeOf(domain, values);
+        saved = world_.synchronizeClientDefaults(caller_.pid, domain, change);
+        // Only what changed goes into what was seen.
+        if (saved) std::move(change).applyTo(seen_[domain]);
+    }
     if (call.journalled()) call.finish({quotedText(domain)}, saved ? "true" : "false");
-    if (saved) seen_.insert_or_assign(domain, values);
     return saved;
 }
 

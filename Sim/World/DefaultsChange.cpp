@@ -1,5 +1,7 @@
 #include "Sim/World/DefaultsChange.hpp"
 
+#include <utility>
+
 namespace kestrune::sim {
 
 DefaultsChange DefaultsChange::between(const DefaultsDomainValues& from, const DefaultsDomainValues& to) {
@@ -22,7 +24,7 @@ void DefaultsChange::merge(const DefaultsChange& later) {
     }
 }
 
-bool DefaultsChange::applyTo(DefaultsDomainValues& values) const {
+bool DefaultsChange::applyTo(DefaultsDomainValues& values) const& {
     bool changed = false;
     for (const auto& key : removed)
         if (const auto found = values.find(key); found != values.end()) {
@@ -33,6 +35,26 @@ bool DefaultsChange::applyTo(DefaultsDomainValues& values) const {
         const auto found = values.find(key);
         if (found != values.end() && found->second == value) continue;
         values.insert_or_assign(key, value);
+        changed = true;
+    }
+    return changed;
+}
+
+bool DefaultsChange::applyTo(DefaultsDomainValues& values) && {
+    bool changed = false;
+    for (const auto& key : removed)
+        if (const auto found = values.find(key); found != values.end()) {
+            values.erase(found);
+            changed = true;
+        }
+    for (auto& [key, value] : set) {
+        const auto found = values.find(key);
+        if (found != values.end() && found->second == value) continue;
+        if (found != values.end()) {
+            found->second = std::move(value);
+        } else {
+            values.emplace(key, std::move(value));
+        }
         changed = true;
     }
     return changed;

@@ -21,7 +21,9 @@ struct DefaultsChange {
     /// Adds a later change: where both name a key, the later one's stands.
     void merge(const DefaultsChange& later);
     /// Changes `values` by it; whether anything changed.
-    bool applyTo(DefaultsDomainValues& values) const;
+    bool applyTo(DefaultsDomainValues& values) const&;
+    /// The same, moving the values set instead of copying them.
+    bool applyTo(DefaultsDomainValues& values) &&;
     bool empty() const { return set.empty() && removed.empty(); }
     friend bool operator==(const DefaultsChange&, const DefaultsChange&) = default;
 };

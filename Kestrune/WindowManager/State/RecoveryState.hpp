@@ -47,6 +47,11 @@ struct RecoveryState {
     std::set<std::string> recoveryReportedFailures;
     /// Edits are not recorded while a recovery is applied.
     bool applyingRecovery = false;
+    /// A canvas whose checkpoint update is left to the layout pass that
+    /// follows in the same command (which captures the canvas again), and
+    /// the canvas one was left for since: an arrange's reconcile defers its own.
+    const void* checkpointUpdateDeferred = nullptr;
+    const void* checkpointUpdateOwed = nullptr;
     bool recoverySleeping = false;
     std::map<WindowNumber, UserMove> recoveryUserMoves;
     /// Keyed by display UUID.

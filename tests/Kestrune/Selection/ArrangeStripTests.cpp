@@ -64,7 +64,10 @@ TEST(Arrange, SelectedColumnsGatherAtTheFirstAndShareTheBand) {
         return true;
     });
     const auto band = p.band();
+    const std::size_t updates = p.stepCount("updateRecoveryCheckpoint");
     ASSERT_TRUE(p.arrange());
+    // The reconcile's checkpoint update is the apply's, made once.
+    EXPECT_EQ(p.stepCount("updateRecoveryCheckpoint"), updates + 1);
     EXPECT_EQ(p.tiled(), (std::vector<WindowNumber>{101, 103, 201, 102}));
     const double each = (band.usableMain - 2 * band.innerGap) / 3;
     const std::string message =
@@ -122,7 +125,10 @@ TEST(Arrange, RefusalsOnlySayWhyAndChangeNothing) {
             for (const auto& w : canvas.windows) out.push_back(w->requestedWidth);
             return out;
         });
+        const std::size_t updates = p.stepCount("updateRecoveryCheckpoint");
         EXPECT_FALSE(p.arrange());
+        // No apply follows: the reconcile's checkpoint update is still made.
+        EXPECT_EQ(p.stepCount("updateRecoveryCheckpoint"), updates + 1);
         EXPECT_EQ(p.note(), row.note);
         EXPECT_EQ(p.tiled(), (std::vector<WindowNumber>{101, 102, 103, 201}));
         EXPECT_EQ(p.withCanvas([](WindowManager&, Canvas& canvas) {
