@@ -1,6 +1,7 @@
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 
 #include "Kestrune/Canvas/WindowClass.hpp"
+#include "Kestrune/LayoutEngine/LaneWindows.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -151,7 +152,9 @@ StripLayout::Strip tiledStrip(const Canvas& canvas) {
 }
 
 StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane, const std::optional<Canvas::WindowList>& windows) {
-    const Canvas::WindowList list = windows ? *windows : canvas.windowsInLane(lane);
+    Canvas::WindowList own;
+    if (!windows) own = canvas.windowsInLane(lane);
+    const Canvas::WindowList& list = windows ? *windows : own;
     StripLayout::Strip strip;
     strip.slots = stripSlots(list, canvas);
     if (const auto selected = canvas.laneSelected.find(lane); selected != canvas.laneSelected.end()) {
@@ -170,8 +173,11 @@ void pack(Canvas& canvas, const StripLayout::Configuration& configuration, Logge
     if (tracing) logger.log(LogLevel::info, "layout-probe begin kind=pack");
     canvas.normalizeArrangement();
     if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) {
-        for (const LaneID& lane : canvas.occupiedLanes()) {
-            const Canvas::WindowList windows = canvas.windowsInLane(lane);
+        const auto members = tiledWindowsByLane(canvas);
+        for (const LaneID& lane : canvas.laneOrder) {
+            const auto held = members.find(lane);
+            if (held == members.end()) continue;
+            const Canvas::WindowList& windows = held->second;
             const auto packed = StripLayout::packStrip(laneStrip(canvas, lane, windows), configuration);
             writeCanvasX(windows, canvas, packed);
         }

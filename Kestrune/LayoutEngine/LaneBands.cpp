@@ -1,7 +1,7 @@
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 
-#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/LayoutEngine/LaneWindows.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/LayoutEngine/StackFitting.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
@@ -43,12 +43,7 @@ double effectiveVerticalOffset(const Canvas& canvas) {
 LaneBoard laneLayoutInputs(const Canvas& canvas) {
     // One pass sorts the tiled windows into their strips, keeping the canvas's
     // order; a walk of every window for each strip made a board cost strips × windows.
-    std::map<LaneID, Canvas::WindowList> members;
-    for (const auto& w : canvas.windows) {
-        if (!WindowClass::tiled(*w)) continue;
-        if (const auto found = canvas.laneOf.find(w->windowID); found != canvas.laneOf.end())
-            members[found->second].push_back(w);
-    }
+    const auto members = tiledWindowsByLane(canvas);
     LaneBoard board;
     for (const LaneID& lane : canvas.laneOrder) {
         const auto held = members.find(lane);

@@ -3,6 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
+#include "Kestrune/LayoutEngine/LaneWindows.hpp"
 #include "Kestrune/Shell/AppIconCache.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
@@ -78,6 +79,7 @@ void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& disp
     // Every strip's bounds on one layout of the board.
     std::vector<std::pair<LaneID, Rect>> bands;
     if (computeInView && severalLanes) bands = allLaneBands(canvas, display, current);
+    const auto laneWindows = severalLanes ? tiledWindowsByLane(canvas) : std::map<LaneID, Canvas::WindowList>{};
     for (std::size_t k = 0; k < lanes.size(); ++k) {
         const std::optional<LaneID>& lane = lanes[k];
         double start = 0;
@@ -113,7 +115,8 @@ void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& disp
             record.lane = static_cast<std::int64_t>(k);
         };
         if (lane) {
-            for (const auto& window : canvas.windowsInLane(*lane)) addTiled(*window);
+            if (const auto held = laneWindows.find(*lane); held != laneWindows.end())
+                for (const auto& window : held->second) addTiled(*window);
         } else {
             // The canvas's tiled windows in its order, read where they are.
             for (const auto& window : canvas.windows)

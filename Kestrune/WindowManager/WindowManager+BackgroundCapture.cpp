@@ -158,6 +158,17 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
 void WindowManager::pinEmptyClipTransform(const TileHost& host, const Canvas& canvas, const DisplayInfo& display,
                                           SpaceId currentSpace, bool spaceUnknown) {
     if (spaceUnknown || currentSpace == 0 || currentSpace != host.key.spaceID || !(canvas.key == host.key)) return;
+    // Already hidden behind its empty clip at this translation: pinning again
+    // would write nothing, whether or not the host is still eligible.
+    SpaceMover& mover = context_.spaceMover();
+    const AffineTransform logical = AffineTransform::translation(-(host.presented.origin.x - host.native.origin.x),
+                                                                 -(host.presented.origin.y - host.native.origin.y));
+    const bool pinnedAlready = mover.withRegistry([&](TileTransforms& registry) {
+        const auto pin = registry.pinned.find(host.space);
+        return pin != registry.pinned.end() && pin->second.identityIssued && pin->second.logical == logical &&
+               pin->second.clip == host.clip;
+    });
+    if (pinnedAlready) return;
     if (!emptyClipPinEligible(host, display, host.presented)) return;
     if (const auto driver = desktopTransition().drivers.find(display.uuid);
         driver != desktopTransition().drivers.end() && driver->second && driver->second->isActive())

@@ -37,7 +37,9 @@ void WindowManager::realizeNative(Canvas& canvas, const DisplayInfo& display, bo
 
     const double t0 = info.uptime();
     // With "navreads" on, the apply reads the display's current Space once.
+    tileHosting.realisingNavigation = true;
     context_.skyLight().withCurrentSpaceSnapshot(display.uuid, [&] { applyLayoutAtomically(canvas, display); });
+    tileHosting.realisingNavigation = false;
     const double t1 = info.uptime();
     if (pendingRaise && flowAnchorID() == pendingRaise) {
         for (const auto& window : canvas.tiledWindows()) {

@@ -43,9 +43,12 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     const bool sceneFirst = snapshotScroll().sceneMatches(canvas, display);
     // A scroll tick changes no window's Space, display or full-screen state,
     // so it decides on the answers of the desktop's last upkeep while nothing
-    // that could change one has happened since; so does a full pass in the
+    // that could change one has happened since; so do the realisation of a
+    // navigation, which only moves focus and scroll, and a full pass in the
     // same main-queue turn as that upkeep.
-    const bool mayReuse = tileHosting.ownershipHeldFor == canvas.key && (tick || tileHosting.ownershipTurnMark != 0);
+    const bool mayReuse =
+        tileHosting.ownershipHeldFor == canvas.key &&
+        (tick || tileHosting.realisingNavigation || tileHosting.ownershipTurnMark != 0);
     const auto upkeep = [&] {
         HostAllPass(*this).upkeepOwnership(canvas, mayReuse);
         tileHosting.ownershipFreshFor = canvas.key;

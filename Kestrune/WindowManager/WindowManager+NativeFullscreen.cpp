@@ -66,6 +66,11 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
             } else if (kept->spacesRead && kept->membershipSends == context.spaceMover().membershipSends()) {
                 reads = *kept;
                 reused = true;
+            } else {
+                // What was sent may have moved the window between Spaces,
+                // never into or out of full screen: only the Spaces are read again.
+                reads.axRead = kept->axRead;
+                reads.axFullscreen = kept->axFullscreen;
             }
         }
     if (!reused) {
@@ -215,7 +220,9 @@ bool WindowManager::repairNativeDesktopCopy(const ManagedWindow& window,
     const WindowNumber wid = window.windowID;
     if (context.host().graphics().pressedMouseButtons() != 0) return false;
     if (tileHosting.dragSettleMotion && tileHosting.dragSettleMotion->wid == wid) return false;
-    const auto host = model.tileHosts.host(wid);
+    // Read in place: nothing below changes the record before the revoke, which reads afresh.
+    const auto stored = model.tileHosts.find(wid);
+    const TileHost* host = stored == model.tileHosts.end() ? nullptr : &stored->second;
     if (!host || !host->admitted || !ownedSpace || *ownedSpace != host->space || host->nativeHandoff ||
         host->retainedForSpaceSwitch)
         return false;

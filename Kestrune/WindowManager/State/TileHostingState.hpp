@@ -145,6 +145,8 @@ struct TileHostingState {
     std::optional<SpaceKey> ownershipHeldFor;
     std::uint64_t ownershipTurnMark = 0;
     std::uint64_t ownershipMarks = 0;
+    /// On while a navigation is realised: its apply may take up the held answers.
+    bool realisingNavigation = false;
     /// The canvas slot after the window the last ownership check found: where
     /// the next check, of the next window in canvas order, looks first.
     std::size_t ownershipNextSlot = 0;

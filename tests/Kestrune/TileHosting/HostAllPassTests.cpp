@@ -135,6 +135,35 @@ TEST(HostAllPass, ADragReflowDecidesOwnershipOnTheHeldAnswersAndElseReadsEachWin
     EXPECT_EQ(reflow(), 0u) << "the reflow's own answers serve the next";
 }
 
+TEST(HostAllPass, ARealisedNavigationDecidesOwnershipOnTheHeldAnswersUntilANotification) {
+    HostedStripProgram program;
+    program.refresh();
+    // Past the refresh's main-queue turn: a full pass would read again.
+    program.world.advance(1);
+    const auto realise = [&] {
+        const std::size_t first = program.journalSize();
+        program.now([](WindowManager& wm) {
+            auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+            canvas->setScrollOffset(canvas->scrollOffset() + 300);
+            wm.realizeNative(*canvas, display, false);
+            return true;
+        });
+        program.world.advance(0.1);
+        return countCalls(program, first, "AXFullScreen\"");
+    };
+    EXPECT_EQ(realise(), 0u) << "nothing happened since the refresh: its answers serve";
+    program.now([](WindowManager& wm) {
+        wm.tileHosting.passOwnershipReads.invalidate();
+        return true;
+    });
+    EXPECT_EQ(realise(), 4u) << "after a notification each window is read once";
+    EXPECT_EQ(realise(), 0u) << "the realisation's own answers serve the next";
+    // Any other full pass outside the upkeep's turn still reads.
+    const std::size_t first = program.journalSize();
+    program.apply(false);
+    EXPECT_EQ(countCalls(program, first, "AXFullScreen\""), 4u);
+}
+
 TEST(HostAllPass, ADesktopCopyRepairTakesThePassSpacesUntilTheProgramSendsAMove) {
     HostedStripProgram program;
     program.refresh();
@@ -188,6 +217,15 @@ TEST(HostAllPass, ADesktopCopyRepairTakesThePassSpacesUntilTheProgramSendsAMove)
               }),
               6u)
         << "the answers kept before it no longer serve: each repair reads";
+    // A send moves windows between Spaces, never into or out of full screen.
+    const std::size_t first = program.journalSize();
+    program.now([&](WindowManager& wm) {
+        upkeep(wm);
+        wm.context().spaceMover().removeWindowsFromSpaces(12, 2);
+        repair(wm);
+        return true;
+    });
+    EXPECT_EQ(countCalls(program, first, "AXFullScreen\""), 4u) << "the repair takes the kept full-screen answer";
 }
 
 TEST(HostAllPass, ADesktopInCooldownIsLaidOutNativelyWithOneLinePerSecond) {
