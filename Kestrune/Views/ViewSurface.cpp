@@ -45,6 +45,29 @@ void ViewSurface::clear() {
     cairo_destroy(cr);
 }
 
+ViewSurface::PixelRect ViewSurface::pixelsOf(const Rect& points) const {
+    const auto edge = [](double value, int limit) {
+        return static_cast<int>(std::clamp(std::isnan(value) ? 0.0 : value, 0.0, static_cast<double>(limit)));
+    };
+    const Rect r = points.standardized();
+    if (r.isNull()) return {};
+    return {edge(std::floor(r.minX() * scale_), width_), edge(std::floor(r.minY() * scale_), height_),
+            edge(std::ceil(r.maxX() * scale_), width_), edge(std::ceil(r.maxY() * scale_), height_)};
+}
+
+void ViewSurface::redraw(const std::vector<PixelRect>& region, const std::function<void(cairo_t*)>& draw) {
+    cairo_t* cr = cairo_create(surface_);
+    for (const PixelRect& r : region) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, scale_, scale_);
+    if (draw) draw(cr);
+    cairo_destroy(cr);
+    flush();
+}
+
 std::vector<std::uint32_t> ViewSurface::pixels() const { return surfaceRows(surface_); }
 
 void ViewSurface::flush() const { cairo_surface_flush(surface_); }
