@@ -29,6 +29,32 @@ bool inIDs(const std::vector<Canvas::WindowID>& sorted, Canvas::WindowID id) {
     return std::binary_search(sorted.begin(), sorted.end(), id);
 }
 
+// A canvas's few lanes, asked about once a window: a short list whose last
+// answer is asked first (a strip's windows follow one another) takes no
+// node a lane and few comparisons of lane names.
+class FewLanes {
+public:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+    FewLanes() = default;
+    explicit FewLanes(const std::vector<LaneID>& lanes) : lanes_(lanes) {}
+    /// The place of the lane's first entry; `none` when absent.
+    std::size_t index(const LaneID& lane) const {
+        if (last_ < lanes_.size() && lanes_[last_] == lane) return last_;
+        for (std::size_t i = 0; i < lanes_.size(); ++i)
+            if (lanes_[i] == lane) return last_ = i;
+        return none;
+    }
+    bool contains(const LaneID& lane) const { return index(lane) != none; }
+    void insert(const LaneID& lane) {
+        if (!contains(lane)) lanes_.push_back(lane);
+    }
+
+private:
+    std::vector<LaneID> lanes_;
+    mutable std::size_t last_ = 0;
+};
+
 }  // namespace
 
 void Canvas::normalizeArrangement() {
@@ -55,10 +81,11 @@ void Canvas::normalizeArrangement() {
 
     // Sorted ids, not a set: every pass normalises, most of them more than once.
     const std::vector<WindowID> present = arrangementIDs(windows, [](const ManagedWindow&) { return true; });
-    const std::set<LaneID> lanes(laneOrder.begin(), laneOrder.end());
+    const FewLanes lanes(laneOrder);
     pruneMap(laneOf, [&](const auto& e) { return inIDs(present, e.first) && lanes.contains(e.second); });
 
-    if (const std::vector<LaneID> occupied = occupiedLanes(); !occupied.empty()) {
+    if (const std::vector<LaneID> occupied = pendingRehome.empty() ? std::vector<LaneID>{} : occupiedLanes();
+        !occupied.empty()) {
         for (WindowID id : pendingRehome) {
             const auto found = laneOf.find(id);
             if (found == laneOf.end()) continue;
@@ -71,14 +98,14 @@ void Canvas::normalizeArrangement() {
     pendingRehome.clear();
 
     // A lane whose windows are only hidden by their application is still in use.
-    std::set<LaneID> used;
+    FewLanes used;
     for (const auto& w : windows) {
         if (!WindowClass::arranged(*w)) continue;
         if (const auto found = laneOf.find(w->windowID); found != laneOf.end()) used.insert(found->second);
     }
     std::erase_if(laneOrder, [&](const LaneID& lane) { return !used.contains(lane); });
 
-    const std::set<LaneID> kept(laneOrder.begin(), laneOrder.end());
+    const FewLanes kept(laneOrder);
     const auto keptLane = [&](const auto& e) { return kept.contains(e.first); };
     pruneMap(laneOf, [&](const auto& e) { return kept.contains(e.second); });
     std::erase_if(recoverySeatedWindows, [&](WindowID id) { return !laneOf.contains(id); });
@@ -107,22 +134,25 @@ void Canvas::normalizeArrangement() {
         applyGroupBoard(board);
     }
 
-    // Lane by lane in laneOrder, each stack together at its first member's place.
-    std::map<LaneID, std::vector<WindowID>> membersByLane;
+    // Lane by lane in laneOrder, each stack together at its first member's
+    // place; a lane's members are kept at the place of its first entry.
+    const FewLanes ordered(laneOrder);
+    std::vector<std::vector<WindowID>> membersByLane(laneOrder.size());
     std::vector<WindowID> arrangedOrder;
+    arrangedOrder.reserve(windows.size());
     for (const auto& w : windows) {
         if (!WindowClass::arranged(*w)) continue;
         arrangedOrder.push_back(w->windowID);
-        if (const auto found = laneOf.find(w->windowID); found != laneOf.end()) {
-            membersByLane[found->second].push_back(w->windowID);
-        }
+        if (const auto found = laneOf.find(w->windowID); found != laneOf.end())
+            if (const std::size_t at = ordered.index(found->second); at != FewLanes::none)
+                membersByLane[at].push_back(w->windowID);
     }
     std::vector<WindowID> target;
     target.reserve(arrangedOrder.size());
     for (const LaneID& lane : laneOrder) {
-        const auto members = membersByLane.find(lane);
-        if (members == membersByLane.end()) continue;
-        const std::vector<WindowID> lined = StackEdit::contiguous(members->second, stackOf);
+        const std::vector<WindowID>& members = membersByLane[ordered.index(lane)];
+        if (members.empty()) continue;
+        const std::vector<WindowID> lined = StackEdit::contiguous(members, stackOf);
         target.insert(target.end(), lined.begin(), lined.end());
     }
     if (arrangedOrder != target) {

@@ -5,9 +5,38 @@
 #include "Platform/Process/ProcessEnvironment.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
+#include <charconv>
+#include <limits>
 #include <string_view>
+#include <vector>
 
 namespace kestrune {
+namespace {
+
+/// The text cut at every colon, empty fields dropped.
+std::vector<std::string> bridgeColonFields(std::string_view text) {
+    std::vector<std::string> fields;
+    while (!text.empty()) {
+        const auto colon = text.find(':');
+        const std::string_view field = text.substr(0, colon);
+        if (!field.empty()) fields.emplace_back(field);
+        if (colon == std::string_view::npos) break;
+        text.remove_prefix(colon + 1);
+    }
+    return fields;
+}
+
+/// An unsigned 32-bit window id, digits only.
+std::optional<WindowNumber> bridgeWindowID(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        value > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return static_cast<WindowNumber>(value);
+}
+
+}  // namespace
 
 bool CommandBridge::enabled(const ProcessEnvironment& environment) {
     return environment.variable("KESTRUNE_BRIDGE") == "1";
@@ -40,6 +69,18 @@ void CommandBridge::handle(const DistributedNotification& notification) {
         if (command.size() == probe.size()) return;
         logger_->log(LogLevel::info, "bridge " + command);
         if (onStackHostProbe) onStackHostProbe(command.substr(probe.size()));
+        return;
+    }
+    static constexpr std::string_view select = "select:";
+    if (command.starts_with(select)) {
+        // The display and the window, then an intent word; a form that does not parse is dropped without a word.
+        const auto fields = bridgeColonFields(std::string_view(command).substr(select.size()));
+        if (fields.size() < 2) return;
+        const auto window = bridgeWindowID(fields[1]);
+        if (!window) return;
+        const std::string intent = fields.size() > 2 ? fields[2] : "replace";
+        logger_->log(LogLevel::info, "bridge select " + fields[0] + " wid=" + std::to_string(*window) + " intent=" + intent);
+        if (onSelect) onSelect(fields[0], *window, intent);
         return;
     }
     if (command == "selectionDump") {

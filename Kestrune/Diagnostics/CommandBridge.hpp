@@ -3,7 +3,7 @@
 // The developer command bridge: a distributed notification that end-to-end
 // runs post to drive the program. It listens only when KESTRUNE_BRIDGE=1 was
 // set at launch. Its start, the hooks the delegate fills and the reading of
-// the selection dump and the stack host probe are here; the other verbs come
+// the selection verbs and the stack host probe are here; the other verbs come
 // with the diagnostics. Main thread.
 
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"

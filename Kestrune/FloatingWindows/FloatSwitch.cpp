@@ -35,6 +35,10 @@ bool FloatSwitch::keepFloating(const ManagedWindow& window, const char* verdict,
 
 bool FloatSwitch::canTile(ManagedWindow& window) {
     if (manager_.updateNativeFullscreenOwnership(window, false, false)) return false;
+    return passesTileProbes(window);
+}
+
+bool FloatSwitch::passesTileProbes(ManagedWindow& window) {
     AXClient& ax = manager_.context().axClient();
     const auto standard = ax.isStandardWindow(window.element);
     if (!standard) return keepFloating(window, "deferred", "subrole unknown");
@@ -60,7 +64,8 @@ bool FloatSwitch::refused(ManagedWindow& window, bool floating) {
     if (manager_.updateNativeFullscreenOwnership(window, false, false)) return true;
     if (manager_.tileHosting.tileOverviewHeld) return true;
     if (window.isFloating() == floating) return true;
-    if (!floating && !canTile(window)) return true;
+    // The full-screen check has just been made.
+    if (!floating && !passesTileProbes(window)) return true;
     return !manager_.releaseTileHost(window.windowID, std::nullopt, false);
 }
 

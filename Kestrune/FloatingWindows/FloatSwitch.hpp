@@ -39,6 +39,8 @@ public:
 private:
     /// Logs why the float stays one; false.
     bool keepFloating(const ManagedWindow& window, const char* verdict, const char* reason);
+    /// The tile check's reads after its full-screen check.
+    bool passesTileProbes(ManagedWindow& window);
     bool refused(ManagedWindow& window, bool floating);
     void focusAfterSwitch(ManagedWindow& window, bool floating, Canvas& canvas, bool focusTiled,
                           const Canvas::WindowRef& focusedBefore);

@@ -96,6 +96,21 @@ StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& displa
     return StripLayout::scrollBounds(strip, stripOn, laneConfiguration(canvas, chosen, current));
 }
 
+StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& display, const std::optional<LaneID>& lane,
+                                 const StripLayout::Configuration& current,
+                                 const std::vector<std::pair<LaneID, Rect>>& bands) {
+    if (!lanesLaidOut(canvas)) return scrollBounds(canvas, display, lane, current);
+    const LaneID chosen = lane.value_or(canvas.activeLane());
+    const StripLayout::Display whole = stripDisplay(display);
+    StripLayout::Display stripOn = whole;
+    for (const auto& [id, band] : bands)
+        if (id == chosen) {
+            stripOn = LaneLayout::laneDisplay(whole, band, current);
+            break;
+        }
+    return StripLayout::scrollBounds(laneStrip(canvas, chosen), stripOn, laneConfiguration(canvas, chosen, current));
+}
+
 double laneScrollTarget(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
                         const StripLayout::Configuration& configuration, const StripLayout::Configuration& current) {
     const auto [strip, stripOn] = stripForScrolling(canvas, lane, display, current);

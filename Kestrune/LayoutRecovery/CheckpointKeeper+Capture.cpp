@@ -24,6 +24,11 @@ const Canvas* CheckpointKeeper::liveCanvas(const LayoutRecovery::Desktop& deskto
 }
 
 std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& live, bool withReferences) {
+    return capture(live, withReferences ? References::create : References::reuse);
+}
+
+std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& live, References references) {
+    const bool withReferences = references == References::create;
     const auto& observation = manager_.recovery.recoveryObservation;
     if (!observation) return std::nullopt;
     const auto desktop =
@@ -55,7 +60,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     // The Desktop's own records by id, the first of an id winning as a search
     // from the front would.
     std::vector<std::pair<std::uint32_t, const LayoutRecovery::Window*>> ownByID;
-    if (own) {
+    if (own && references != References::omit) {
         ownByID.reserve(own->windows.size());
         for (const auto& window : own->windows) ownByID.emplace_back(window.id, &window);
         std::stable_sort(ownByID.begin(), ownByID.end(),
@@ -85,8 +90,11 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
             const auto number = axWindowNumber(accessibility, window->element);
             if (!number || *number == 0 || *number != window->windowID) continue;
         }
-        const LayoutRecovery::Window* record = ownRecord(window->windowID);
-        if (!record && !withReferences) record = carriedRecord(window->windowID);
+        const LayoutRecovery::Window* record = nullptr;
+        if (references != References::omit) {
+            record = ownRecord(window->windowID);
+            if (!record && !withReferences) record = carriedRecord(window->windowID);
+        }
         const bool kept = record && record->pid == window->pid && record->process == *stamp &&
                           (!withReferences || !record->reference.empty());
         std::vector<std::uint8_t> reference;
@@ -115,8 +123,10 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     if (own)
         for (const auto& window : own->windows)
             if (!std::binary_search(captured.begin(), captured.end(), window.id) &&
-                !(withReferences && windowGone(window.id)))
+                !(withReferences && windowGone(window.id))) {
                 out.windows.push_back(window);
+                if (references == References::omit) out.windows.back().reference.clear();
+            }
 
     for (const LaneID& id : live.laneOrder) out.board.lanes.push_back(lane(id, live));
     out.lanesEnabled = live.lanesEnabled;

@@ -8,8 +8,9 @@
 
 namespace kestrune {
 
-// Without references: an edit makes no identity check and creates no token,
-// so the only Accessibility reads here are the frames of floating windows.
+// Without references: an edit makes no identity check, creates no token and
+// copies none (the merge compares every other field), so the only
+// Accessibility reads here are the frames of floating windows.
 std::vector<LayoutRecovery::Canvas> CheckpointKeeper::beginEdit() {
     if (manager_.recovery.applyingRecovery) return {};
     std::vector<std::uint32_t> recorded;
@@ -23,7 +24,7 @@ std::vector<LayoutRecovery::Canvas> CheckpointKeeper::beginEdit() {
             return std::binary_search(recorded.begin(), recorded.end(), window->windowID);
         });
         if (!holds) continue;
-        if (auto snapshot = capture(*canvas, false)) before.push_back(std::move(*snapshot));
+        if (auto snapshot = capture(*canvas, References::omit)) before.push_back(std::move(*snapshot));
     }
     return before;
 }
@@ -34,7 +35,7 @@ void CheckpointKeeper::endEdit(const std::vector<LayoutRecovery::Canvas>& before
     for (const auto& snapshot : before) {
         const Canvas* live = liveCanvas(snapshot.desktop);
         if (!live) continue;
-        if (const auto after = capture(*live, false)) checkpoint().applyEdits(snapshot, *after);
+        if (const auto after = capture(*live, References::omit)) checkpoint().applyEdits(snapshot, *after);
     }
 }
 
@@ -63,6 +64,18 @@ void CheckpointKeeper::confirmUserMoves() {
             ++move;
         }
     }
+}
+
+// Recorded, a released window would be seated again once it shows (its
+// restore from the Dock, say), although nothing manages it any more.
+void CheckpointKeeper::forgetReleased(const std::set<WindowNumber>& windows) {
+    LayoutRecovery::Checkpoint& saved = checkpoint();
+    const std::uint64_t generation = saved.generation;
+    for (WindowNumber window : windows) {
+        manager_.recovery.recoveryUserMoves.erase(window);
+        saved.discardWindow(window);
+    }
+    if (saved.generation != generation) manager_.sessionLayout().persist();
 }
 
 bool CheckpointKeeper::confirmedOnDesktop(WindowNumber window, SpaceId space) {

@@ -47,7 +47,13 @@ public:
     explicit CheckpointKeeper(WindowManager& manager) : manager_(manager) {}
 
     // Capture (CheckpointKeeper+Capture).
+    /// How a capture fills each window's reference: a fresh token where its
+    /// record has none (`create`), the record's own (`reuse`), or none at all
+    /// (`omit`: an edit's snapshots are only compared, and the merge reads no
+    /// reference).
+    enum class References { create, reuse, omit };
     std::optional<LayoutRecovery::Canvas> capture(const Canvas& canvas, bool withReferences);
+    std::optional<LayoutRecovery::Canvas> capture(const Canvas& canvas, References references);
     static std::optional<std::vector<LaneBoardRecord::Stack>> stacks(const Canvas& canvas, const LaneID& lane);
     static LaneBoardRecord::Lane lane(const LaneID& lane, const Canvas& canvas);
     static std::optional<LaneBoardRecord::Stack> stack(const std::vector<WindowNumber>& members,
@@ -59,6 +65,8 @@ public:
     void noteMove(WindowNumber window, SpaceId space);
     void confirmUserMoves();
     bool confirmedOnDesktop(WindowNumber window, SpaceId space);
+    /// Windows let go of (the rules ignore them now, say) leave the checkpoint.
+    void forgetReleased(const std::set<WindowNumber>& windows);
 
     // Window drags inside Mission Control (CheckpointKeeper+MissionControl).
     void notePress(Point point);

@@ -1,5 +1,7 @@
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kestrune {
@@ -20,9 +22,21 @@ std::optional<SyncReply> SpaceMover::performMade(const BridgedOp& op, bool requi
     return reply;
 }
 
+void SpaceMover::noteMembershipSend(std::string_view cls) {
+    // What leaves every window on the Spaces that held it; any other class counts.
+    static constexpr std::array<std::string_view, 12> leaves{
+        bridgedClass::create,       bridgedClass::setName,      bridgedClass::withName,
+        bridgedClass::setAbsoluteLevel, bridgedClass::getAbsoluteLevel, bridgedClass::show,
+        bridgedClass::hide,         bridgedClass::setShape,     bridgedClass::setTransform,
+        bridgedClass::getTransform, bridgedClass::setAlpha,     bridgedClass::copySpacesForWindows};
+    if (std::find(leaves.begin(), leaves.end(), cls) == leaves.end())
+        membershipSends_.fetch_add(1, std::memory_order_acq_rel);
+}
+
 std::optional<SyncReply> SpaceMover::sendSync(std::string_view cls, std::string_view selector,
                                               std::vector<BridgeArg> args, bool requirePerformed) {
     if (!canSendSync(cls)) return std::nullopt;
+    noteMembershipSend(cls);
     return performMade(BridgedOp{std::string(cls), std::string(selector), std::move(args)}, requirePerformed);
 }
 
@@ -34,6 +48,7 @@ bool SpaceMover::sendAsync(std::string_view cls, std::string_view selector, std:
     const EntryPoints entries = entryPoints();
     if (!entries.objcMsgSend || !entries.objcGetClass || !hasAsyncPerform() || !services_.bridge.classExists(cls))
         return false;
+    noteMembershipSend(cls);
     const BridgedOp op{std::string(cls), std::string(selector), std::move(args)};
     return timedPlatformCall(services_.timing, NavTrace::Kind::ws, cls,
                              [&] { return services_.bridge.performAsync(op); });

@@ -197,6 +197,10 @@ public:
     std::optional<std::vector<SpaceId>> bridgedSpacesForWindow(WindowNumber window);
     /// The same into `spaces`, whose storage is reused: whether the list was read.
     bool bridgedSpacesForWindow(WindowNumber window, std::vector<SpaceId>& spaces);
+    /// Counts the operations sent that may change which Spaces hold a window
+    /// (anything but the Space set-up, presentation and query operations): an
+    /// answer read while it stays the same still stands for what this program did.
+    std::uint64_t membershipSends() const { return membershipSends_.load(std::memory_order_acquire); }
 
     // --- Desktop switching (SpaceMover+Switching). Main thread.
     /// True when a switch was issued by gesture, by hot key, or by a fallback
@@ -290,6 +294,8 @@ private:
     SyncReply performTimed(const BridgedOp& op);
     bool sendSyncPerformed(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args);
     bool sendAsync(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args);
+    /// Counts an operation of `cls` that may move windows between Spaces.
+    void noteMembershipSend(std::string_view cls);
 
     std::optional<SpaceId> createSpace(std::string_view refusal);
     bool sendLevel(SpaceId space, std::int32_t level);
@@ -315,6 +321,7 @@ private:
     TileTransforms registry_;
 
     EnvironmentOnce tileRestoreFault_;
+    std::atomic<std::uint64_t> membershipSends_{0};
 
     DesktopSwitchState switching_;
     std::map<std::string, bool, std::less<>> symbols_;

@@ -91,7 +91,7 @@ bool PanelContentHost::readGeometry() {
     const Size size = frame.size;
     const auto nothing = [&] {
         surface_.reset();
-        handed_.clear();
+        forgetHanded();
         dirty_.clear();
         changed_ = false;
         return false;
@@ -120,7 +120,7 @@ bool PanelContentHost::readGeometry() {
     // every later one, and a redraw of the same picture changes no pixel.
     surface_->flush();
     cairo_surface_mark_dirty(surface_->cairo());
-    handed_.clear();
+    forgetHanded();
     dirty_.assign(1, Rect{0, 0, wholePanel, wholePanel});
     framePeriod_.reset();
     return true;
@@ -188,7 +188,7 @@ PanelContentHost::PixelRect PanelContentHost::changedWithin(const PixelRect& rec
     const auto span = static_cast<std::size_t>(rect.x1 - rect.x0);
     for (int y = rect.y0; y < rect.y1; ++y) {
         const std::uint32_t* now = surface_->row(y) + rect.x0;
-        const std::uint32_t* before = handed_.data() + static_cast<std::size_t>(y) * width + rect.x0;
+        const std::uint32_t* before = handedPixels() + static_cast<std::size_t>(y) * width + rect.x0;
         if (std::memcmp(now, before, span * 4) == 0) continue;
         std::size_t first = 0;
         while (now[first] == before[first]) ++first;
@@ -204,18 +204,28 @@ PanelContentHost::PixelRect PanelContentHost::changedWithin(const PixelRect& rec
 
 PanelContentPatch PanelContentHost::patchOf(const PixelRect& rect) const {
     const auto span = static_cast<std::size_t>(rect.x1 - rect.x0);
-    std::vector<std::uint8_t> bytes(span * static_cast<std::size_t>(rect.y1 - rect.y0) * 4);
-    for (int y = rect.y0; y < rect.y1; ++y)
-        std::memcpy(bytes.data() + static_cast<std::size_t>(y - rect.y0) * span * 4, surface_->row(y) + rect.x0, span * 4);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(span * static_cast<std::size_t>(rect.y1 - rect.y0) * 4);
+    for (int y = rect.y0; y < rect.y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(surface_->row(y) + rect.x0);
+        bytes.insert(bytes.end(), row, row + span * 4);
+    }
     return {rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0,
             std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))};
 }
 
-void PanelContentHost::keepHanded(const std::vector<PixelRect>& rects) {
+void PanelContentHost::keepHanded(const std::vector<PixelRect>& rects, const PanelContent& content) {
     const auto width = static_cast<std::size_t>(surface_->pixelWidth());
-    if (handed_.empty()) {
-        handed_ = surface_->pixels();
+    if (handedNothing()) {
+        // A whole hand is one patch of the whole surface.
+        handed_.clear();
+        handedWhole_ = content.patches.front().bytes;
         return;
+    }
+    if (handedWhole_) {
+        const std::uint32_t* words = handedPixels();
+        handed_.assign(words, words + width * static_cast<std::size_t>(surface_->pixelHeight()));
+        handedWhole_.reset();
     }
     for (const PixelRect& r : rects)
         for (int y = r.y0; y < r.y1; ++y)
@@ -267,7 +277,7 @@ void PanelContentHost::commit() {
 
     const PixelRect all{0, 0, surface_->pixelWidth(), surface_->pixelHeight()};
     std::vector<PixelRect> changed;
-    if (handed_.empty()) {
+    if (handedNothing()) {
         changed.push_back(all);
     } else {
         for (const PixelRect& r : region)
@@ -282,7 +292,7 @@ void PanelContentHost::commit() {
         switch (status) {
             case PanelContentStatus::accepted:
                 accepted_ = generation_;
-                keepHanded(changed);
+                keepHanded(changed, content);
                 break;
             case PanelContentStatus::gone:
             case PanelContentStatus::unavailable: break;
@@ -290,7 +300,7 @@ void PanelContentHost::commit() {
             case PanelContentStatus::badContent:
                 noteStatus(status, "views: panel content refused: " + std::string(toString(status)));
                 // What the panel keeps is unknown here: the next hand is whole.
-                handed_.clear();
+                forgetHanded();
                 break;
         }
     }

@@ -97,7 +97,7 @@ private:
     /// The changed part of `rect`, against the pixels last handed.
     PixelRect changedWithin(const PixelRect& rect) const;
     PanelContentPatch patchOf(const PixelRect& rect) const;
-    void keepHanded(const std::vector<PixelRect>& rects);
+    void keepHanded(const std::vector<PixelRect>& rects, const PanelContent& content);
     void noteStatus(PanelContentStatus status, const std::string& line);
     /// Asks for the next frame while an animation runs.
     void afterCommit();
@@ -114,7 +114,19 @@ private:
     double minimumInterval_ = 0;
     std::unique_ptr<ViewSurface> surface_;
     /// The pixels last accepted, the surface's size; empty: the next hand is whole.
+    /// After a whole hand they are that hand's own bytes, shared with it, and
+    /// copied out only when a later hand changes part of them: a panel drawn
+    /// once (most chrome) never copies its picture a second time.
     std::vector<std::uint32_t> handed_;
+    std::shared_ptr<const std::vector<std::uint8_t>> handedWhole_;
+    bool handedNothing() const { return handed_.empty() && !handedWhole_; }
+    void forgetHanded() {
+        handed_.clear();
+        handedWhole_.reset();
+    }
+    const std::uint32_t* handedPixels() const {
+        return handedWhole_ ? reinterpret_cast<const std::uint32_t*>(handedWhole_->data()) : handed_.data();
+    }
     /// In points; one rectangle of infinite size stands for the whole panel.
     std::vector<Rect> dirty_;
     bool geometryStale_ = true;

@@ -75,11 +75,14 @@ void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& disp
     };
     records.reserve(canvas.windows.size());
     std::map<StackID, WindowNumber> columnOfStack;
+    // Every strip's bounds on one layout of the board.
+    std::vector<std::pair<LaneID, Rect>> bands;
+    if (computeInView && severalLanes) bands = allLaneBands(canvas, display, current);
     for (std::size_t k = 0; k < lanes.size(); ++k) {
         const std::optional<LaneID>& lane = lanes[k];
         double start = 0;
         if (computeInView) {
-            const auto bounds = scrollBounds(canvas, display, lane, current);
+            const auto bounds = scrollBounds(canvas, display, lane, current, bands);
             double offset = 0;
             if (lane) {
                 const auto stored = canvas.laneScroll.find(*lane);

@@ -50,19 +50,26 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
     // A window its pass's upkeep has just found out of full screen is decided on
     // those answers for the rest of the pass: the pass moves windows only
     // between desktops and their hosts, which leaves that answer as it was. A
-    // desktop copy's repair reads afresh, since it goes by the exact Spaces.
+    // desktop copy's repair goes by the exact Spaces: it takes the kept ones
+    // only while nothing was sent since that could have moved a window.
     PassOwnershipReads& passReads = tileHosting.passOwnershipReads;
     PassOwnershipReads::Lease lease(passReads);
     OwnershipReads& reads = lease.reads();
     bool reused = false;
-    if (!readOffSpace && !wasSuspended && !passReads.empty() && !(repairDesktopCopy && model.tileHosts.contains(wid)))
+    if (!readOffSpace && !wasSuspended && !passReads.empty())
         if (const OwnershipReads* kept = passReads.find(wid)) {
-            // Read with its desktop current, it stays out of full screen and keeps its slot.
-            if (kept->axRead) return false;
-            reads = *kept;
-            reused = true;
+            if (!(repairDesktopCopy && model.tileHosts.contains(wid))) {
+                // Read with its desktop current, it stays out of full screen and keeps its slot.
+                if (kept->axRead) return false;
+                reads = *kept;
+                reused = true;
+            } else if (kept->spacesRead && kept->membershipSends == context.spaceMover().membershipSends()) {
+                reads = *kept;
+                reused = true;
+            }
         }
     if (!reused) {
+        reads.membershipSends = context.spaceMover().membershipSends();
         reads.spacesRead = context.spaceMover().bridgedSpacesForWindow(wid, reads.spaces);
         if (reads.spacesRead)
             for (SpaceId s : reads.spaces) reads.rawTypes.push_back(skyLight.rawSpaceType(s));

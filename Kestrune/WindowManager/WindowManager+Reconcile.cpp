@@ -4,6 +4,7 @@
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/TileHosting/HostAllPass.hpp"
 
 #include <algorithm>
 
@@ -33,7 +34,34 @@ bool WindowManager::reconcile(const std::shared_ptr<Canvas>& canvasPtr, const Di
     if (desktopTransition().isRunning(display.uuid)) return false;
     if (spaceID != 0 && skyLight.spaceType(spaceID) != SpaceType::user) return false;
 
-    for (const auto& window : std::vector(canvas.windows)) updateNativeFullscreenOwnership(*window, false, false);
+    // Read as a layout pass's upkeep reads them, so that a layout of this
+    // desktop later in the same turn decides on these answers instead of
+    // asking every window again. They are held once the pass ends; a pass
+    // that adopted or dropped a window lets them go, since the upkeep has
+    // not seen its newcomers. Inside a running pass's upkeep nothing is taken over.
+    PassOwnershipReads& ownershipReads = tileHosting.passOwnershipReads;
+    struct HeldOwnership {
+        PassOwnershipReads* reads = nullptr;
+        const Canvas* canvas = nullptr;
+        std::vector<const ManagedWindow*> windows;
+        ~HeldOwnership() {
+            if (!reads) return;
+            const bool same = canvas->windows.size() == windows.size() &&
+                              std::equal(windows.begin(), windows.end(), canvas->windows.begin(),
+                                         [](const ManagedWindow* w, const auto& now) { return w == now.get(); });
+            if (!same) reads->invalidate();
+            reads->hold();
+        }
+    } heldOwnership;
+    if (ownershipReads.empty() && !tileHosting.keepingOwnershipReads) {
+        HostAllPass(*this).upkeepOwnership(canvas, false);
+        heldOwnership.windows.reserve(canvas.windows.size());
+        for (const auto& window : canvas.windows) heldOwnership.windows.push_back(window.get());
+        heldOwnership.canvas = &canvas;
+        heldOwnership.reads = &ownershipReads;
+    } else {
+        for (const auto& window : std::vector(canvas.windows)) updateNativeFullscreenOwnership(*window, false, false);
+    }
     std::optional<WindowNumber> focusID;
     if (const auto focused = canvas.focusedWindow()) focusID = focused->windowID;
     const double now = context_.host().processInfo().uptime();

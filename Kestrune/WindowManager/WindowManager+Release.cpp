@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/LayoutRecovery/CheckpointKeeper.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 
@@ -58,6 +59,7 @@ void WindowManager::releaseManagedWindows(const std::set<WindowNumber>& windows,
         });
         canvas.refocusAfterRemoval(focused);
     }
+    CheckpointKeeper(*this).forgetReleased(windows);
 }
 
 void WindowManager::applyManagementPolicy() {

@@ -33,6 +33,41 @@ std::string removalFormatted(const char* format, double value) {
     return buffer;
 }
 
+// A hosted window is a member of its container, not of the desktop it is shown
+// on, and Accessibility does not list it while its container draws nothing
+// (hidden, or pinned behind an empty clip): its own Spaces say whether it is
+// there. With `reads`, the Spaces and their types are those the running
+// reconcile pass's full-screen upkeep has just read for the window: nothing
+// between them moves a window between Spaces.
+std::optional<Membership> removalHostMembership(WindowManager& manager, WindowNumber window, SpaceId spaceID,
+                                                const OwnershipReads* reads) {
+    if (spaceID == 0) return Membership::unknown;
+    const auto found = manager.model.tileHosts.find(window);
+    if (found == manager.model.tileHosts.end()) return std::nullopt;
+    const TileHost& host = found->second;
+    if (!host.admitted || host.key.spaceID != spaceID) return std::nullopt;
+    ProcessContext& context = manager.context();
+    SkyLight& skyLight = context.skyLight();
+    const auto number = axWindowNumber(context.host().accessibility(), host.element);
+    if (!number || *number == 0) return skyLight.isWindowGone(window) ? Membership::absent : Membership::unknown;
+    if (*number != window) return std::nullopt;
+    DesktopTransition& transition = manager.desktopTransition();
+    const bool kept = reads && reads->spacesRead;
+    const auto spaces = kept ? transition.membership.observe(window, host.space, context.host().processInfo().uptime(),
+                                                             reads->spaces)
+                             : transition.observeMembership(window, host.space);
+    if (!spaces) return Membership::unknown;
+    for (std::size_t i = 0; i < spaces->size(); ++i) {
+        const SpaceId space = (*spaces)[i];
+        const auto type = kept ? reads->rawTypes[i] : skyLight.rawSpaceType(space);
+        if (type == static_cast<std::int32_t>(SpaceType::fullscreen) ||
+            (type == static_cast<std::int32_t>(SpaceType::user) && space != spaceID))
+            return std::nullopt;
+    }
+    if (std::find(spaces->begin(), spaces->end(), host.space) != spaces->end()) return Membership::present;
+    return std::nullopt;
+}
+
 // Whole points, the fraction dropped; never a non-finite cast.
 std::string removalWholePoints(double value) {
     if (!std::isfinite(value)) return value > 0 ? "inf" : (value < 0 ? "-inf" : "nan");
@@ -195,7 +230,8 @@ WindowManager::RemovalJudgement WindowManager::judgeMissingWindows(const Reconci
         }
         if (terminated || context.scan.offScreen.count(wid)) {
             evidence.spaceMembership = Membership::unknown;
-        } else if (const auto verdict = hostMembershipVerdict(wid, context.spaceID)) {
+        } else if (const auto verdict = removalHostMembership(*this, wid, context.spaceID,
+                                                              tileHosting.passOwnershipReads.find(wid))) {
             evidence.spaceMembership = *verdict;
         } else {
             const auto& list = desktopList();
@@ -303,28 +339,9 @@ std::string WindowManager::retentionLogSuffix(const ManagedWindow& window) {
     return out;
 }
 
-// A hosted window is a member of its container, not of the desktop it is shown
-// on, and Accessibility does not list it while its container draws nothing
-// (hidden, or pinned behind an empty clip): its own Spaces say whether it is there.
 std::optional<WindowRetention::SpaceMembership> WindowManager::hostMembershipVerdict(WindowNumber window,
                                                                                     SpaceId spaceID) {
-    if (spaceID == 0) return Membership::unknown;
-    const auto host = model.tileHosts.host(window);
-    if (!host || !host->admitted || host->key.spaceID != spaceID) return std::nullopt;
-    const auto number = axWindowNumber(context_.host().accessibility(), host->element);
-    if (!number || *number == 0) return context_.skyLight().isWindowGone(window) ? Membership::absent : Membership::unknown;
-    if (*number != window) return std::nullopt;
-    const auto spaces = desktopTransition().observeMembership(window, host->space);
-    if (!spaces) return Membership::unknown;
-    SkyLight& skyLight = context_.skyLight();
-    for (SpaceId space : *spaces) {
-        const auto type = skyLight.rawSpaceType(space);
-        if (type == static_cast<std::int32_t>(SpaceType::fullscreen) ||
-            (type == static_cast<std::int32_t>(SpaceType::user) && space != spaceID))
-            return std::nullopt;
-    }
-    if (std::find(spaces->begin(), spaces->end(), host->space) != spaces->end()) return Membership::present;
-    return std::nullopt;
+    return removalHostMembership(*this, window, spaceID, nullptr);
 }
 
 WindowRetention::SpaceMembership WindowManager::resumedMembership(const ManagedWindow& window, SpaceId spaceID) {

@@ -59,6 +59,7 @@ void WindowManager::appearanceChanged() {
 // ticker's link belongs to a display that may be gone.
 void WindowManager::displaysChanged() {
     tileHosting.passOwnershipReads.invalidate();
+    desktops.directory.forget();
     freezeRecoveryCheckpoint(true, "display-change");
     if (scrolling.scrollCadenceTicker) scrolling.scrollCadenceTicker->stop();
     dragCue().hide();

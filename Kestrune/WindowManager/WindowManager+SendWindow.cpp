@@ -2,8 +2,6 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
-#include "Kestrune/SkyLight/SkyLight.hpp"
-#include "Kestrune/SpacesService/DisplaySpaces.hpp"
 #include "Kestrune/WindowSending/BridgedMover.hpp"
 #include "Kestrune/WindowSending/CarryMover.hpp"
 #include "Kestrune/WindowSending/DesktopSend.hpp"
@@ -12,7 +10,6 @@
 #include "Kestrune/WindowSending/OffSpaceMover.hpp"
 #include "Kestrune/WindowSending/SendCommands.hpp"
 
-#include <algorithm>
 
 namespace kestrune {
 
@@ -30,19 +27,8 @@ bool WindowManager::carrySend(Canvas& canvas, const DisplayInfo& display, Manage
     return CarryMover(*this).carry(canvas, display, window, follow, label, forward, back);
 }
 
-// A Space two displays list belongs to the first of them. One reading of the
-// window server's list serves every display and the numbering.
 std::optional<std::pair<std::int64_t, DisplayInfo>> WindowManager::displayForSpace(SpaceId space) {
-    const auto list = context_.skyLight().managedDisplaySpaces();
-    if (!list) return std::nullopt;
-    for (const DisplayInfo& display : DisplayInfo::all(context_.displayModel())) {
-        const PlistDictionary* entry = DisplaySpaces::entryFor(*list, display.uuid);
-        if (!entry || !DisplaySpaces::holdsUserDesktop(*entry, space)) continue;
-        const auto number = DisplaySpaces::desktopNumber(*list, space);
-        if (!number) return std::nullopt;
-        return std::pair<std::int64_t, DisplayInfo>{*number, display};
-    }
-    return std::nullopt;
+    return desktops.directory.find(context_, space);
 }
 
 void WindowManager::sendToAdjacentDisplay(WindowNumber window, std::int64_t offset) {

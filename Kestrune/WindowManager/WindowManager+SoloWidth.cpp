@@ -43,15 +43,33 @@ bool WindowManager::applySoloWidth(Canvas& canvas, const DisplayInfo& display, b
                      2 * (axis.isHorizontal() ? current.outerGapHorizontal : current.outerGapVertical),
                  1.0);
 
-    std::map<LaneID, std::vector<std::shared_ptr<ManagedWindow>>> tiledByLane;
-    std::map<LaneID, std::vector<std::shared_ptr<ManagedWindow>>> everyByLane;
+    // Each lane's windows in canvas order, the lanes in the order first met:
+    // windows mostly come lane by lane, so the last lane is asked first.
+    struct LaneWindows {
+        LaneID lane;
+        std::vector<ManagedWindow*> every;
+        std::vector<ManagedWindow*> tiled;
+    };
+    std::vector<LaneWindows> byLane;
+    const auto windowsOf = [&](const LaneID& lane) -> LaneWindows* {
+        if (!byLane.empty() && byLane.back().lane == lane) return &byLane.back();
+        for (auto& entry : byLane)
+            if (entry.lane == lane) return &entry;
+        return nullptr;
+    };
+    const LaneID defaultLane = LaneID::defaultLane();
     // Sorted ids: a set would take a node a window on every relayout.
     std::vector<WindowNumber> present;
     present.reserve(canvas.windows.size());
     for (const auto& window : canvas.windows) {
-        const LaneID lane = laneOfWindow(canvas, window->windowID);
-        everyByLane[lane].push_back(window);
-        if (window->isTiled()) tiledByLane[lane].push_back(window);
+        const LaneID* lane = &defaultLane;
+        if (canvas.lanesEnabled)
+            if (const auto found = canvas.laneOf.find(window->windowID); found != canvas.laneOf.end())
+                lane = &found->second;
+        LaneWindows* entry = windowsOf(*lane);
+        if (!entry) entry = &byLane.emplace_back(LaneWindows{*lane, {}, {}});
+        entry->every.push_back(window.get());
+        if (window->isTiled()) entry->tiled.push_back(window.get());
         present.push_back(window->windowID);
     }
     std::sort(present.begin(), present.end());
@@ -62,17 +80,23 @@ bool WindowManager::applySoloWidth(Canvas& canvas, const DisplayInfo& display, b
         canvas.groupOf.empty() ? std::set<WindowNumber>{}
                                : WindowGroups::liveMembers(canvas.groupOf, {present.begin(), present.end()});
 
-    std::set<LaneID> lanes;
-    for (const auto& [lane, windows] : tiledByLane) lanes.insert(lane);
-    for (const auto& [lane, latch] : canvas.soloLatch) lanes.insert(lane);
+    // The lanes holding a tiled window and the latched ones, in lane order.
+    std::vector<LaneID> lanes;
+    for (const auto& entry : byLane)
+        if (!entry.tiled.empty()) lanes.push_back(entry.lane);
+    for (const auto& [lane, latch] : canvas.soloLatch) lanes.push_back(lane);
+    std::sort(lanes.begin(), lanes.end());
+    lanes.erase(std::unique(lanes.begin(), lanes.end()), lanes.end());
+    const LaneWindows none;
 
     const bool enabled = settings().boolSetting("layout.maximize-solo-window", false);
     AXClient& client = context_.axClient();
     bool changed = false;
 
     for (const LaneID& lane : lanes) {
-        const auto& every = everyByLane[lane];
-        const auto& tiled = tiledByLane[lane];
+        const LaneWindows* held = windowsOf(lane);
+        const auto& every = (held ? *held : none).every;
+        const auto& tiled = (held ? *held : none).tiled;
         // A lane in or just out of native full screen keeps its widths until it settles.
         if (std::any_of(every.begin(), every.end(), [](const auto& window) {
                 return window->nativeFullscreenSuspended || window->nativeFullscreenResumed;
@@ -80,8 +104,8 @@ bool WindowManager::applySoloWidth(Canvas& canvas, const DisplayInfo& display, b
             continue;
         if (tiled.size() == 1 && liveMembers.count(tiled.front()->windowID)) continue;
 
-        std::vector<std::shared_ptr<ManagedWindow>> recorded;
-        for (const auto& window : tiled)
+        std::vector<ManagedWindow*> recorded;
+        for (ManagedWindow* window : tiled)
             if (canvas.soloStretched.count(window->windowID)) recorded.push_back(window);
         const bool loneIsFull =
             tiled.size() == 1 && std::abs(tiled.front()->clampedRequestedWidth() - usable) <= widthTolerance;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace kestrune {
 
@@ -31,10 +32,13 @@ bool BridgedMover::send(ManagedWindow& window, const DisplayInfo& source, bool f
 
     const bool issued = context.spaceMover().moveWindowToSpace(static_cast<std::int32_t>(id), space);
     if (issued) manager_.noteRecoveryMove(id, space);
-    context.logger().log(LogLevel::info, "send " + label + " (bridged) follow=" + (follow ? "true" : "false") +
-                                             " wid=" + std::to_string(id) + " '" + window.lastKnownTitle +
-                                             "' \u2192 space " + std::to_string(space) +
-                                             " issued=" + (issued ? "true" : "false"));
+    // One allocation for the whole line.
+    std::string line;
+    line.reserve(80 + label.size() + window.lastKnownTitle.size());
+    line.append("send ").append(label).append(" (bridged) follow=").append(follow ? "true" : "false");
+    line.append(" wid=").append(std::to_string(id)).append(" '").append(window.lastKnownTitle);
+    line.append("' \u2192 space ").append(std::to_string(space)).append(" issued=").append(issued ? "true" : "false");
+    context.logger().log(LogLevel::info, line);
     if (!issued) {
         manager_.floats.floatHostSentAway.erase(id);
         manager_.model.moveArrivals.erase(id);

@@ -168,6 +168,8 @@ void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& 
         // Window order, when the same saved windows stand in another order.
         IDs savedBefore;
         IDs savedAfter;
+        savedBefore.reserve(before.windows.size());
+        savedAfter.reserve(after.windows.size());
         for (const Window& w : before.windows) {
             if (present.contains(w.id)) savedBefore.push_back(w.id);
         }

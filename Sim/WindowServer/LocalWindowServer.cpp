@@ -73,18 +73,23 @@ std::vector<SpaceId> LocalWindowServer::spacesOf(const World::WindowRef& ref) co
     return ref.window->spaces;
 }
 
-std::optional<PlistValue> LocalWindowServer::listAnswer(PlatformCall& call, PlistArray list) const {
+std::optional<PlistValue> LocalWindowServer::listAnswer(PlatformCall& call, PlistArray list,
+                                                       std::initializer_list<JournalView> arguments) const {
+    const auto finish = [&](const std::string& result) {
+        if (arguments.size() != 0) call.finish(arguments, result);
+        else call.finish(result);
+    };
     // A list as the fault gives it, for the calls whose faults may give one.
     if (call.hit(FaultEffectKind::value)) {
-        call.finish(plistText(*call.effect()->value));
+        finish(plistText(*call.effect()->value));
         return call.effect()->value;
     }
     if (call.hit(FaultEffectKind::null)) {
-        call.finish("null");
+        finish("null");
         return std::nullopt;
     }
     if (call.hit(FaultEffectKind::notArray)) {
-        call.finish("not an array");
+        finish("not an array");
         return PlistValue(PlistDictionary{});
     }
     if (call.journalled()) {
@@ -93,7 +98,7 @@ std::optional<PlistValue> LocalWindowServer::listAnswer(PlatformCall& call, Plis
             if (i) text += ' ';
             text += plistText(list[i]);
         }
-        call.finish(text + "]");
+        finish(text + "]");
     }
     return PlistValue(std::move(list));
 }
@@ -275,9 +280,10 @@ std::int32_t LocalWindowServer::spaceGetType(Cid cid, SpaceId space) {
 }
 
 std::optional<PlistValue> LocalWindowServer::copySpaces(Cid cid, std::uint32_t mask) {
-    PlatformCall call(world_, caller_, "ws.copySpaces", {}, {std::to_string(cid), std::to_string(mask)});
+    // Made at every look of the sends: the arguments are made only for a journal that is on.
+    PlatformCall call(world_, caller_, "ws.copySpaces", noFields);
     if (!ownConnection(cid)) {
-        call.finish("null");
+        if (call.journalled()) call.finish({std::to_string(cid), std::to_string(mask)}, "null");
         return std::nullopt;
     }
     PlistArray list;
@@ -287,7 +293,8 @@ std::optional<PlistValue> LocalWindowServer::copySpaces(Cid cid, std::uint32_t m
     // Containers programs made are never current.
     if (maskTakes(mask, false))
         for (const auto& [id, container] : world_.state().containers) list.emplace_back(id);
-    return listAnswer(call, std::move(list));
+    if (!call.journalled()) return listAnswer(call, std::move(list));
+    return listAnswer(call, std::move(list), {std::to_string(cid), std::to_string(mask)});
 }
 
 // A Desktop's name is its UUID; one without a UUID has none (choice). A

@@ -15,6 +15,7 @@
 #include "Sim/World/ClientSetup.hpp"
 #include "Sim/World/World.hpp"
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -74,7 +75,10 @@ private:
     std::vector<SpaceId> spacesOf(const World::WindowRef& ref) const;
     WSStatus registerProc(PlatformCall& call, NotifyProc proc, std::uint32_t code);
     /// A list answer as a fault leaves it, with its journal text.
-    std::optional<PlistValue> listAnswer(PlatformCall& call, PlistArray list) const;
+    /// `arguments`, when given, are journalled with the answer; for a call
+    /// made often, which makes them only while it is journalled.
+    std::optional<PlistValue> listAnswer(PlatformCall& call, PlistArray list,
+                                         std::initializer_list<JournalView> arguments = {}) const;
 
     World& world_;
     Caller caller_;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 
 namespace kestrune::sim {
 
@@ -25,8 +26,21 @@ void World::keepPanelContent(WindowNumber number, const PanelContent& content) {
     const auto count = width * static_cast<std::size_t>(content.pixelHeight);
     const bool resized = !state->content || state->content->pixelWidth != info.pixelWidth ||
                          state->content->pixelHeight != info.pixelHeight || state->content->scale != info.scale;
-    if (resized || pixels.size() != count) pixels.assign(count, 0);
-    for (const auto& patch : content.patches) {
+    // A new size starts clear, unless its first patch is the whole picture.
+    const auto whole = [&](const PanelContentPatch& patch) {
+        return patch.x == 0 && patch.y == 0 && patch.width == content.pixelWidth && patch.height == content.pixelHeight;
+    };
+    auto patches = std::span<const PanelContentPatch>(content.patches);
+    if (resized || pixels.size() != count) {
+        if (!patches.empty() && whole(patches.front())) {
+            const auto* words = reinterpret_cast<const std::uint32_t*>(patches.front().bytes->data());
+            pixels.assign(words, words + count);
+            patches = patches.subspan(1);
+        } else {
+            pixels.assign(count, 0);
+        }
+    }
+    for (const auto& patch : patches) {
         const auto rowWords = static_cast<std::size_t>(patch.width);
         const std::uint8_t* source = patch.bytes->data();
         for (std::int32_t row = 0; row < patch.height; ++row) {

@@ -4,6 +4,7 @@
 // the activation and visit histories, queued switches and arrivals.
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/SpacesService/DesktopDirectory.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
 #include "KestruneRules/Membership/SpaceVisitHistory.hpp"
 #include "KestruneRules/Switcher/AppActivationHistory.hpp"
@@ -45,6 +46,8 @@ struct DesktopState {
     /// The managed-space number the switch overlay last showed per display.
     std::map<std::string, std::int64_t> lastOverlayDesktop;
     bool isSendingWindow = false;
+    /// The sends' look-up of a Desktop's display and number.
+    DesktopDirectory directory;
     bool creatingDesktop = false;
 };
 

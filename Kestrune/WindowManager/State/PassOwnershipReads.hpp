@@ -29,10 +29,13 @@ struct OwnershipReads {
     std::vector<std::optional<std::int32_t>> rawTypes;
     bool axRead = false;
     std::optional<bool> axFullscreen;
+    /// SpaceMover::membershipSends when the Spaces were read.
+    std::uint64_t membershipSends = 0;
 
     /// Nothing read; the lists keep their storage.
     void reset() {
         spacesRead = false;
+        membershipSends = 0;
         spaces.clear();
         rawTypes.clear();
         axRead = false;

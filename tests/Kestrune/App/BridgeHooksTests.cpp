@@ -295,6 +295,32 @@ TEST(BridgeHooks, TheStackProbeFloatMoveAndSelectionDumpReachTheManager) {
     EXPECT_FALSE(program.logged("stacks: host-probe unknown command")) << "the empty probe reached the chrome";
 }
 
+// "select:" cuts its text at every colon and drops the empty fields: a
+// display, a window id and an intent word, "replace" when none is given. A
+// form too short or with an id that is no window number does nothing and
+// logs nothing.
+TEST(BridgeHooks, TheSelectVerbTakesADisplayAWindowAndAnIntent) {
+    BridgeProgram program;
+    const std::string name = CommandBridge::notificationName();
+    std::vector<std::string> calls;
+    program.now([&](AppDelegate& d) {
+        d.bridge->onSelect = [&](const std::string& display, WindowNumber window, const std::string& intent) {
+            calls.push_back(display + " " + std::to_string(window) + " " + intent);
+        };
+        d.bridge->start(true, program.context->host().workspace(), program.context->logger(), {});
+        for (const char* command : {"select:ABC:7", "select::ABC::007:toggle", "select:ABC:8:Toggle:more", "select:ABC",
+                                    "select:", "select:ABC:x", "select:ABC:-1", "select:ABC:4294967296", "select:ABC:7x"})
+            program.context->host().workspace().postDistributed(name, std::string(command));
+    });
+    program.world.advance(0.1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ABC 7 replace", "ABC 7 toggle", "ABC 8 Toggle"}));
+    std::vector<std::string> said;
+    for (const std::string& line : program.logLines("INFO  bridge ")) said.push_back(line.substr(line.find("bridge ")));
+    EXPECT_EQ(said, (std::vector<std::string>{"bridge select ABC wid=7 intent=replace\n",
+                                              "bridge select ABC wid=7 intent=toggle\n",
+                                              "bridge select ABC wid=8 intent=Toggle\n"}));
+}
+
 // The simulated override names no window: the rule is written and nothing is switched.
 TEST(BridgeHooks, TheSimulatedOverrideWritesTheRuleOnly) {
     BridgeProgram program;

@@ -1,6 +1,7 @@
 #include "tests/Kestrune/LayoutRecovery/LayoutRecoveryFixture.hpp"
 
 #include "Kestrune/LayoutRecovery/RecoveryText.hpp"
+#include "KestruneRules/AppRules/AppRule.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -365,6 +366,28 @@ TEST(LayoutRecoveryVerify, TheRestoredStripKeepsTheWindowTheUserTypesInto) {
     EXPECT_TRUE(program.logged(program.released(recoveryKeyA1)));
     ASSERT_TRUE(program.one->focusedWindow());
     EXPECT_EQ(program.one->focusedWindow()->windowID, 12U);
+}
+
+// A window the rules let go of while its Desktop waits for verification is
+// not seated again by it: nothing manages it any more.
+TEST(LayoutRecoveryVerify, AWindowTheRulesReleasedIsNotSeatedAgain) {
+    SleptProgram program;
+    program.run([](WindowManager& wm) {
+        AppRule rule;
+        rule.bundleID = "com.example.editor";
+        rule.titleRegex = "^todo";
+        rule.isIgnored = true;
+        wm.rules->setRules({rule});
+        wm.applyManagementPolicy();
+        return true;
+    });
+    ASSERT_TRUE(program.logged("release unmanaged wid=12"));
+    program.verify();
+    std::vector<WindowNumber> managed;
+    for (const auto& window : program.one->windows) managed.push_back(window->windowID);
+    EXPECT_EQ(managed, std::vector<WindowNumber>{11});
+    EXPECT_EQ(program.loggedCount("scope=window:12"), 0U);
+    EXPECT_TRUE(program.logged(program.released(recoveryKeyA1)));
 }
 
 // A Desktop removed, then another made in its place: not the recorded one under

@@ -135,6 +135,61 @@ TEST(HostAllPass, ADragReflowDecidesOwnershipOnTheHeldAnswersAndElseReadsEachWin
     EXPECT_EQ(reflow(), 0u) << "the reflow's own answers serve the next";
 }
 
+TEST(HostAllPass, ADesktopCopyRepairTakesThePassSpacesUntilTheProgramSendsAMove) {
+    HostedStripProgram program;
+    program.refresh();
+    program.world.advance(1);
+    const auto spacesReads = [&](auto&& body) {
+        const std::size_t first = program.journalSize();
+        program.now([&](WindowManager& wm) {
+            body(wm);
+            return true;
+        });
+        std::size_t reads = 0;
+        const auto entries = program.world.journal().entries(program.ProgramOnWorld::host->pid());
+        for (std::size_t i = first; i < entries.size(); ++i)
+            if (entries[i].method == "bridge.performSync" &&
+                entries[i].text().find("SLSBridgedCopySpacesForWindowsOperation") != std::string::npos)
+                ++reads;
+        return reads;
+    };
+    const auto repair = [](WindowManager& wm) {
+        for (const auto& window : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
+            if (window->windowID == 12) wm.updateNativeFullscreenOwnership(*window, false, true);
+    };
+    // The pass's upkeep reads each window once; its placements' repairs take those answers.
+    EXPECT_EQ(spacesReads([](WindowManager& wm) {
+                  wm.tileHosting.passOwnershipReads.invalidate();
+                  auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+                  wm.applyLayout(*canvas, display, {}, false, true, std::nullopt);
+              }),
+              4u);
+    // A pass kept open as the upkeep keeps it.
+    const auto upkeep = [](WindowManager& wm) {
+        TileHostingState& state = wm.tileHosting;
+        state.passOwnershipReads.clear();
+        state.keepingOwnershipReads = true;
+        for (const auto& window : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
+            wm.updateNativeFullscreenOwnership(*window, false, false);
+        state.keepingOwnershipReads = false;
+    };
+    EXPECT_EQ(spacesReads([&](WindowManager& wm) {
+                  upkeep(wm);
+                  repair(wm);
+              }),
+              4u)
+        << "the repair reads nothing of its own";
+    // Any operation that can move a window between Spaces, even one that moves nothing.
+    EXPECT_EQ(spacesReads([&](WindowManager& wm) {
+                  upkeep(wm);
+                  wm.context().spaceMover().removeWindowsFromSpaces(12, 2);
+                  repair(wm);
+                  repair(wm);
+              }),
+              6u)
+        << "the answers kept before it no longer serve: each repair reads";
+}
+
 TEST(HostAllPass, ADesktopInCooldownIsLaidOutNativelyWithOneLinePerSecond) {
     HostedStripProgram program;
     program.refresh();

@@ -202,5 +202,30 @@ TEST(DesktopSend, ADropAtASlotParksTheOrderOnlyWhenTheSendStarted) {
     EXPECT_FALSE(p.run([](WindowManager& wm) { return wm.refreshing.pendingArrangement.count({sendDisplay, 3}) != 0; }));
 }
 
+// The window server copies out its whole list of Desktops at every reading:
+// the sends keep what they read while the Space ids stand as they were.
+TEST(DesktopSend, TheDesktopsAreReadOnceForManySendsAndADesktopMadeSinceIsFound) {
+    SendProgram p;
+    using Where = std::pair<std::int64_t, std::string>;
+    const auto where = [&](SpaceId space) {
+        return p.run([&](WindowManager& wm) {
+            const auto found = wm.displayForSpace(space);
+            return found ? Where{found->first, found->second.uuid} : Where{0, ""};
+        });
+    };
+    EXPECT_EQ(where(77), (Where{2, sendDisplay}));
+    const std::size_t from = p.journalSize();
+    EXPECT_EQ(where(3), (Where{3, sendDisplay}));
+    EXPECT_EQ(where(12), (Where{4, otherDisplay}));
+    EXPECT_EQ(p.count("ws.copyManagedDisplaySpaces", from), 0u) << "kept between looks";
+
+    // Made since, with nothing said: the Space ids differ, so the list is read again.
+    const SpaceId made = p.world.addDesktop(0);
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(where(made), (Where{4, sendDisplay}));
+    EXPECT_EQ(where(12), (Where{5, otherDisplay})) << "numbered after the new one";
+    EXPECT_EQ(where(999), (Where{0, ""}));
+}
+
 }  // namespace
 }  // namespace kestrune
