@@ -1,12 +1,11 @@
 #include "Kestrune/Diagnostics/CommandBridge.hpp"
 
+#include "Kestrune/Stacks/StackProbes.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "Platform/Defaults/UserDefaults.hpp"
 #include "Platform/Process/ProcessEnvironment.hpp"
 #include "Platform/Workspace/Workspace.hpp"
 
-#include <charconv>
-#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -24,16 +23,6 @@ std::vector<std::string> bridgeColonFields(std::string_view text) {
         text.remove_prefix(colon + 1);
     }
     return fields;
-}
-
-/// An unsigned 32-bit window id, digits only.
-std::optional<WindowNumber> bridgeWindowID(std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-        value > std::numeric_limits<std::uint32_t>::max())
-        return std::nullopt;
-    return static_cast<WindowNumber>(value);
 }
 
 }  // namespace
@@ -76,7 +65,7 @@ void CommandBridge::handle(const DistributedNotification& notification) {
         // The display and the window, then an intent word; a form that does not parse is dropped without a word.
         const auto fields = bridgeColonFields(std::string_view(command).substr(select.size()));
         if (fields.size() < 2) return;
-        const auto window = bridgeWindowID(fields[1]);
+        const auto window = StackProbes::parseWindowID(fields[1]);
         if (!window) return;
         const std::string intent = fields.size() > 2 ? fields[2] : "replace";
         logger_->log(LogLevel::info, "bridge select " + fields[0] + " wid=" + std::to_string(*window) + " intent=" + intent);

@@ -218,7 +218,6 @@ void PanelContentHost::keepHanded(const std::vector<PixelRect>& rects, const Pan
     const auto width = static_cast<std::size_t>(surface_->pixelWidth());
     if (handedNothing()) {
         // A whole hand is one patch of the whole surface.
-        handed_.clear();
         handedWhole_ = content.patches.front().bytes;
         return;
     }
