@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace kestrune {
 
@@ -113,6 +115,12 @@ bool changesSubtree(const ViewPaint& was, const ViewPaint& is) {
            was.contentTransform != is.contentTransform || was.zIndex != is.zIndex;
 }
 
+/// What it holds is all it shows: a stack without backgrounds, overlays, shadow or content.
+bool paintsNothingOfItsOwn(const ViewPaint& paint) {
+    return paint.backgrounds.empty() && paint.overlays.empty() && !paint.effectMaterial && !paint.shadow &&
+           !paint.paths && !paint.text && paint.kind != ViewNode::Kind::symbol && !paint.image;
+}
+
 bool onlyReachDiffers(const ViewPaint& was, const ViewPaint& is) {
     ViewPaint same = is;
     same.reach = was.reach;
@@ -141,45 +149,152 @@ std::vector<ViewPaint> paintRecord(const PlacedNode& root, const ViewPresented& 
     return out;
 }
 
-std::optional<std::vector<Rect>> changedRegion(const std::vector<ViewPaint>& before,
-                                               const std::vector<ViewPaint>& after) {
-    if (before.size() != after.size()) return std::nullopt;
-    std::vector<Rect> region;
-    // A rectangle within one already there adds nothing: a moved tile's
-    // children lie within the tile's own reach.
-    const auto add = [&](const Rect& r) {
-        for (const Rect& held : region)
-            if (held.contains(r)) return;
-        region.push_back(r);
-    };
-    // Below this depth a subtree is already in the region, or draws nothing before and after.
-    std::optional<std::size_t> coveredAbove;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        const ViewPaint& was = before[i];
-        const ViewPaint& is = after[i];
+namespace {
+
+/// Pairs two records node by node, siblings by id where their order changed.
+class RegionPairing {
+public:
+    RegionPairing(const std::vector<ViewPaint>& before, const std::vector<ViewPaint>& after)
+        : before_(before), after_(after), beforeEnds_(subtreeEnds(before)), afterEnds_(subtreeEnds(after)) {}
+
+    std::optional<std::vector<Rect>> region() {
+        if (before_.size() != after_.size()) return std::nullopt;
+        if (!after_.empty() && !pair(0, 0)) return std::nullopt;
+        return std::move(region_);
+    }
+
+private:
+    /// The index just past each node's subtree.
+    static std::vector<std::size_t> subtreeEnds(const std::vector<ViewPaint>& record) {
+        std::vector<std::size_t> ends(record.size(), record.size());
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            while (!open.empty() && record[open.back()].depth >= record[i].depth) {
+                ends[open.back()] = i;
+                open.pop_back();
+            }
+            open.push_back(i);
+        }
+        return ends;
+    }
+
+    static std::vector<std::size_t> childrenOf(const std::vector<std::size_t>& ends, std::size_t at) {
+        std::vector<std::size_t> out;
+        for (std::size_t child = at + 1; child < ends[at]; child = ends[child]) out.push_back(child);
+        return out;
+    }
+
+    /// Which of `values` (distinct) make one longest increasing run.
+    static std::vector<bool> longestIncreasing(const std::vector<std::size_t>& values) {
+        // tails[k]: the index of the least value ending a run of k + 1; back: each one's predecessor.
+        std::vector<std::size_t> tails;
+        std::vector<std::size_t> back(values.size(), values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto at = std::lower_bound(tails.begin(), tails.end(), values[i],
+                                             [&](std::size_t t, std::size_t v) { return values[t] < v; });
+            if (at != tails.begin()) back[i] = *(at - 1);
+            if (at == tails.end()) tails.push_back(i);
+            else *at = i;
+        }
+        std::vector<bool> in(values.size(), false);
+        for (std::size_t i = tails.empty() ? values.size() : tails.back(); i < values.size(); i = back[i]) in[i] = true;
+        return in;
+    }
+
+    // A rectangle within one already there adds nothing (a moved tile's
+    // children lie within the tile's own reach), and two whose bounds are no
+    // larger than both apart are one (a row moved down by a few points).
+    void add(const Rect& rect) {
+        const auto area = [](const Rect& r) { return r.width() * r.height(); };
+        Rect r = rect;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto held = region_.begin(); held != region_.end(); ++held) {
+                if (held->contains(r)) return;
+                const Rect both = held->united(r);
+                if (area(both) <= area(*held) + area(r)) {
+                    r = both;
+                    region_.erase(held);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        region_.push_back(r);
+    }
+
+    bool addReach(const ViewPaint& was, const ViewPaint& is) {
+        if (!finiteRect(was.reach) || !finiteRect(is.reach)) return false;
+        add(was.reach);
+        if (!(was.reach == is.reach)) add(is.reach);
+        return true;
+    }
+
+    /// False: another shape of tree, or a reach that is not finite.
+    bool pair(std::size_t b, std::size_t a) {
+        const ViewPaint& was = before_[b];
+        const ViewPaint& is = after_[a];
         // Another shape of tree: what is drawn where cannot be paired.
         if (was.id != is.id || was.kind != is.kind || was.depth != is.depth || was.children != is.children)
-            return std::nullopt;
-        if (coveredAbove && is.depth > *coveredAbove) continue;
-        coveredAbove.reset();
-        if (was.opacity <= 0 && is.opacity <= 0) {
-            coveredAbove = is.depth;
-            continue;
+            return false;
+        // A subtree that draws nothing before and after.
+        if (was.opacity <= 0 && is.opacity <= 0) return true;
+        if (!(was == is)) {
+            if (changesSubtree(was, is)) return addReach(was, is);
+            // A clip or mask that moves shows or hides what it holds.
+            if (!(was.frame == is.frame) && (was.clipShape || was.mask)) return addReach(was, is);
+            // Its own paint is the same and only what its children reach moved,
+            // or it paints nothing of its own (a stack that grew): they add their own.
+            if (!onlyReachDiffers(was, is) && !(paintsNothingOfItsOwn(was) && paintsNothingOfItsOwn(is))) {
+                if (!finiteRect(was.reach) || !finiteRect(is.reach)) return false;
+                add(was.ink);
+                if (!(was.ink == is.ink)) add(is.ink);
+            }
         }
-        if (was == is) continue;
-        if (!finiteRect(was.reach) || !finiteRect(is.reach)) return std::nullopt;
-        if (changesSubtree(was, is)) {
-            add(was.reach);
-            if (!(was.reach == is.reach)) add(is.reach);
-            coveredAbove = is.depth;
-            continue;
+        const std::vector<std::size_t> wasChildren = childrenOf(beforeEnds_, b);
+        const std::vector<std::size_t> isChildren = childrenOf(afterEnds_, a);
+        bool sameOrder = true;
+        for (std::size_t i = 0; i < isChildren.size(); ++i)
+            sameOrder = sameOrder && before_[wasChildren[i]].id == after_[isChildren[i]].id;
+        if (sameOrder) {
+            for (std::size_t i = 0; i < isChildren.size(); ++i)
+                if (!pair(wasChildren[i], isChildren[i])) return false;
+            return true;
         }
-        // Its own paint is the same and only what its children reach moved: they add their own.
-        if (onlyReachDiffers(was, is)) continue;
-        add(was.ink);
-        if (!(was.ink == is.ink)) add(is.ink);
+        // Siblings drawn in another order (a tile raised over its neighbours):
+        // the most that keep their order among themselves pair as before;
+        // each other one draws differently wherever it meets another, within
+        // its reach. Without an id each sibling's own, they cannot be paired.
+        std::map<std::string, std::size_t> wasAt;
+        for (std::size_t i = 0; i < wasChildren.size(); ++i)
+            if (before_[wasChildren[i]].id.empty() || !wasAt.emplace(before_[wasChildren[i]].id, i).second) return false;
+        std::vector<std::size_t> from;
+        for (const std::size_t child : isChildren) {
+            const auto found = wasAt.find(after_[child].id);
+            if (found == wasAt.end()) return false;
+            from.push_back(found->second);
+            wasAt.erase(found);
+        }
+        const std::vector<bool> kept = longestIncreasing(from);
+        for (std::size_t i = 0; i < isChildren.size(); ++i) {
+            const std::size_t source = wasChildren[from[i]];
+            if (kept[i] ? !pair(source, isChildren[i]) : !addReach(before_[source], after_[isChildren[i]])) return false;
+        }
+        return true;
     }
-    return region;
+
+    const std::vector<ViewPaint>& before_;
+    const std::vector<ViewPaint>& after_;
+    std::vector<std::size_t> beforeEnds_;
+    std::vector<std::size_t> afterEnds_;
+    std::vector<Rect> region_;
+};
+
+}  // namespace
+
+std::optional<std::vector<Rect>> changedRegion(const std::vector<ViewPaint>& before,
+                                               const std::vector<ViewPaint>& after) {
+    return RegionPairing(before, after).region();
 }
 
 }  // namespace kestrune

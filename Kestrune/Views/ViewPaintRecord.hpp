@@ -7,8 +7,8 @@
 // one draw can be compared with the next. Where two records differ is all a
 // panel has to draw again: the old and new reach of each node whose paint
 // changed, of its whole subtree when the change is one its children are drawn
-// through (opacity, clip, scale, shift, order). Another shape of tree answers
-// none: draw it all.
+// through (opacity, clip, scale, shift, order). Siblings drawn in another
+// order pair by their ids; another shape of tree answers none: draw it all.
 
 #include "Kestrune/Views/ViewNode.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"

@@ -168,31 +168,34 @@ void measureBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleO
     bounds.end = out.size();
 }
 
-/// Whether a rectangle of the current user space reaches into the device rectangle `clip`.
-bool reachesClip(cairo_t* cr, const Rect& r, const Rect& clip) {
+/// Whether a rectangle of the current user space reaches into one of the device rectangles `kept`.
+bool reachesKept(cairo_t* cr, const Rect& r, const std::vector<Rect>& kept) {
     if (r.isNull()) return false;
     if (!std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.width()) || !std::isfinite(r.height()))
         return true;
     double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
     cairo_user_to_device(cr, &x0, &y0);
     cairo_user_to_device(cr, &x1, &y1);
-    return std::max(x0, x1) > clip.minX() && std::min(x0, x1) < clip.maxX() && std::max(y0, y1) > clip.minY() &&
-           std::min(y0, y1) < clip.maxY();
+    return std::any_of(kept.begin(), kept.end(), [&](const Rect& k) {
+        return std::max(x0, x1) > k.minX() && std::min(x0, x1) < k.maxX() && std::max(y0, y1) > k.minY() &&
+               std::min(y0, y1) < k.maxY();
+    });
 }
 
 struct DrawPass {
     const TextSystem& text;
     const ViewRenderer::StyleOf& styleOf;
     std::vector<NodeBounds> bounds;
-    /// The clip's extents in device pixels: a subtree wholly outside it is not drawn.
-    Rect clip;
+    /// The device pixels kept of this draw (a redraw's region, else the
+    /// clip's extents): a subtree wholly outside them is not drawn.
+    std::vector<Rect> kept;
 };
 
 void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const DrawPass& pass, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
     const NodeBounds& bounds = pass.bounds[index];
-    // Drawing only part of a panel again (its clip), what lies wholly outside it is skipped.
-    if (!reachesClip(cr, bounds.reach, pass.clip)) return;
+    // Drawing only part of a panel again, what lies wholly outside it is skipped.
+    if (!reachesKept(cr, bounds.reach, pass.kept)) return;
     const TextSystem& text = pass.text;
     const auto& styleOf = pass.styleOf;
     const ViewColor foreground = node.foreground.value_or(inherited);
@@ -330,12 +333,18 @@ void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& t
     if (!root.node) return;
     DrawPass pass{text, styleOf, {}, {}};
     measureBounds(root, scaleOf, shiftOf, pass.bounds);
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    cairo_restore(cr);
-    pass.clip = Rect{x0, y0, x1 - x0, y1 - y0};
+    if (const auto* kept = ViewSurface::keptOf(cr)) {
+        for (const auto& r : *kept)
+            pass.kept.push_back(Rect{static_cast<double>(r.x0), static_cast<double>(r.y0),
+                                     static_cast<double>(r.x1 - r.x0), static_cast<double>(r.y1 - r.y0)});
+    } else {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_restore(cr);
+        pass.kept.push_back(Rect{x0, y0, x1 - x0, y1 - y0});
+    }
     drawNode(cr, root, 0, pass, ViewColor{1, 1, 1, 1});
 }
 

@@ -42,9 +42,14 @@ public:
     void clear();
     /// The pixels a rectangle of points touches, within the surface (rounded out).
     PixelRect pixelsOf(const Rect& points) const;
-    /// Clears these pixels and draws them again alone: `draw` gets a context
-    /// in points clipped to them; every other pixel keeps what it holds.
+    /// Draws these pixels again, exactly as a whole draw makes them: `draw`
+    /// gets an unclipped context in points (onto a frame kept for it, when
+    /// the region is not all of it) and only the region is taken; every
+    /// other pixel keeps what it holds.
     void redraw(const std::vector<PixelRect>& region, const std::function<void(cairo_t*)>& draw);
+    /// Within a redraw's `draw`: the only pixels of `cr`'s target that are
+    /// kept, so that what lies wholly outside them may be skipped; null: all.
+    static const std::vector<PixelRect>* keptOf(cairo_t* cr);
     /// Premultiplied ARGB, row by row without padding.
     std::vector<std::uint32_t> pixels() const;
     /// Finishes Cairo's drawing, so that rows read what was drawn.
@@ -62,6 +67,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     cairo_surface_t* surface_ = nullptr;
+    /// Where a redraw of a part draws whole; made at the first.
+    cairo_surface_t* scratch_ = nullptr;
 };
 
 }  // namespace kestrune

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +32,26 @@ sim::Scenario contentHostWorld() {
 
 // A panel whose content is a flat background with coloured boxes, drawn
 // through a content host on the process's commit point.
+/// The bounds of what a draw keeps, in points: a redraw's region, else the clip's extents.
+Rect keptPoints(cairo_t* cr) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (const auto* kept = ViewSurface::keptOf(cr)) {
+        x0 = y0 = INFINITY;
+        x1 = y1 = -INFINITY;
+        for (const auto& r : *kept) {
+            x0 = std::min(x0, static_cast<double>(r.x0));
+            y0 = std::min(y0, static_cast<double>(r.y0));
+            x1 = std::max(x1, static_cast<double>(r.x1));
+            y1 = std::max(y1, static_cast<double>(r.y1));
+        }
+        double sx = 1, sy = 1;
+        cairo_user_to_device_distance(cr, &sx, &sy);
+        return Rect{x0 / sx, y0 / sy, (x1 - x0) / sx, (y1 - y0) / sy};
+    }
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 struct ContentScene {
     sim::World world{contentHostWorld()};
     sim::LocalHost host{world};
@@ -45,7 +66,7 @@ struct ContentScene {
     };
     std::vector<Box> boxes;
     int draws = 0;
-    /// The clip's extents of each draw, in points.
+    /// What each draw keeps of what it draws (the bounds, in points).
     std::vector<Rect> clips;
 
     /// A panel of `frame` (bottom-left) ordered in.
@@ -56,9 +77,7 @@ struct ContentScene {
             host.panels().orderFront(panel);
             content = std::make_unique<PanelContentHost>(*commits, logger, panel, [this](cairo_t* cr) {
                 ++draws;
-                double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-                cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-                clips.push_back(Rect{x0, y0, x1 - x0, y1 - y0});
+                clips.push_back(keptPoints(cr));
                 // A translucent rounded shape first, as a panel's background is:
                 // its edges must round alike however often it is drawn.
                 cairo_new_sub_path(cr);

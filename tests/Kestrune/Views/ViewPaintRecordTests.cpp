@@ -120,7 +120,8 @@ ViewNode redrawScene(const RedrawLook& look) {
     root.children.push_back(std::move(card));
     ViewNode slide = placedBox("slide", {40, 30, 30, 20}, ViewColor{0.9, 0.6, 0.1, 0.8});
     slide.shiftX = look.slide;
-    slide.shiftAnimation = ViewAnimation{ViewAnimation::Curve::easeOut, 0.2};
+    // Long enough to be still on its way through the later steps.
+    slide.shiftAnimation = ViewAnimation{ViewAnimation::Curve::easeOut, 0.5};
     root.children.push_back(std::move(slide));
     ViewNode dim;
     dim.kind = ViewNode::Kind::zstack;
