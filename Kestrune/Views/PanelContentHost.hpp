@@ -37,8 +37,8 @@ namespace kestrune {
 class PanelContentHost {
 public:
     /// Draws the content into `cr`, whose user space is the panel's points
-    /// from its top-left corner; it is clipped to what is drawn again, which
-    /// has been cleared.
+    /// from its top-left corner, onto cleared pixels; only what is drawn
+    /// again is kept of it (ViewSurface::redraw).
     using Draw = std::function<void(cairo_t* cr)>;
     /// What draws differently since the last draw (points from the top-left
     /// corner); none: all of it. A ViewHost's takeDamage.
