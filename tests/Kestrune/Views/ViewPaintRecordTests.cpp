@@ -94,6 +94,7 @@ struct RedrawLook {
     double dim = 0.6;
     double layerScale = 1;
     double pathEnd = 20;
+    double windowWidth = 20;
 };
 
 ViewNode placedBox(std::string id, Rect at, ViewColor fill) {
@@ -149,6 +150,15 @@ ViewNode redrawScene(const RedrawLook& look) {
         return list;
     };
     root.children.push_back(std::move(glyph));
+    // A clip that paints nothing itself: widening it shows more of what it holds.
+    ViewNode window;
+    window.kind = ViewNode::Kind::zstack;
+    window.id = "window";
+    window.alignment = ViewNode::Alignment::topLeading;
+    window.placedAt = Rect{120, 70, look.windowWidth, 30};
+    window.clipShape = ViewShape{ShapeKind::roundedRect, 4, std::nullopt, std::nullopt, 0, {}};
+    window.children.push_back(placedBox("view", {0, 0, 60, 30}, ViewColor{0.8, 0.3, 0.9, 1}));
+    root.children.push_back(std::move(window));
     return root;
 }
 
@@ -185,6 +195,7 @@ TEST(ViewPaintRecord, RedrawingOnlyTheDamageGivesTheWholeDrawsPixels) {
         {"the group's opacity", [&] { look.dim = 0.3; }},
         {"a content transform", [&] { look.layerScale = 1.5; }},
         {"a path drawing", [&] { look.pathEnd = 28; }},
+        {"a clip widened", [&] { look.windowWidth = 50; }},
         {"the animations' ends", [&] { now += 1; }, false},
     };
     for (const auto& step : steps) {
