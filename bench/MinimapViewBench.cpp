@@ -18,6 +18,8 @@
 // it writes (`BM_EdgeHover`, within 83 µs and at most a tenth of
 // `BM_LaneBoardRebuildAndDraw/3`), and one layout pass's preference merges of
 // the header and pills (`BM_PreferenceSettle`, /16 at most 5 times /4).
+// Every change draws as the panel does: only what it draws differently,
+// onto the frame kept from the last draw; the rebuild-and-draw draws it all.
 // The whole panel: a published state for a 600 × 104 panel with that many
 // Desktops and an empty strip, rebuilt, laid out with its preferences
 // settled and drawn at 2× (`BM_PanelRebuildAndDraw`, /16 at most 5 times /4
@@ -31,6 +33,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace minimap_view_bench {
 
@@ -88,10 +91,26 @@ struct Board {
         // The panel has been shown before a change comes: the first pass's
         // settling and the caches of text and images are behind it.
         draw();
+        host->takeDamage();
     }
+    /// The whole board built and drawn again.
     void draw() {
         host->rebuild();
         host->render(*surface);
+        benchmark::DoNotOptimize(surface->cairo());
+    }
+    /// What the panel does after a change: the rebuild, then only what
+    /// draws differently drawn again onto the frame it keeps.
+    void update() {
+        host->rebuild();
+        const auto damage = host->takeDamage();
+        std::vector<ViewSurface::PixelRect> region;
+        if (!damage)
+            region.push_back({0, 0, surface->pixelWidth(), surface->pixelHeight()});
+        else
+            for (const Rect& r : *damage)
+                if (const auto pixels = surface->pixelsOf(r); !pixels.empty()) region.push_back(pixels);
+        if (!region.empty()) surface->redraw(region, [this](cairo_t* cr) { host->draw(cr); });
         benchmark::DoNotOptimize(surface->cairo());
     }
 };
@@ -118,7 +137,7 @@ void BM_StripDragUpdate(benchmark::State& state) {
         board.pointer = Point{100, down ? bottom - 2 : top + 2};
         down = !down;
         board.view->updateStripReorder("lane-0", spans, 976);
-        board.draw();
+        board.update();
     };
     // The drag is under way: its first update, which takes the snapshot, is behind it.
     update();
@@ -139,7 +158,7 @@ void BM_LaneHeightChange(benchmark::State& state) {
     const auto change = [&] {
         board.view->laneHeightChanged(taller ? 12 : -12, lane);
         taller = !taller;
-        board.draw();
+        board.update();
     };
     // The drag is under way: its first report, which publishes the drag, is behind it.
     change();
@@ -159,7 +178,7 @@ void BM_TileResizeChange(benchmark::State& state) {
     const auto change = [&] {
         board.view->resizeChanged(false, 3, item, wider ? 30 : 10, 0.122);
         wider = !wider;
-        board.draw();
+        board.update();
     };
     // The resize is under way: its first report, which starts it, is behind it.
     change();
@@ -199,7 +218,7 @@ void tileDragLoop(benchmark::State& state, Board& board, bool draw) {
         board.view->tileDragChanged(ViewDragValue{{10, 25}, {10 + dx, 25}, {dx, 0}}, context, item, 3, true,
                                     Size{976, 50}, scale);
         if (draw)
-            board.draw();
+            board.update();
         else
             board.host->rebuild();
     };

@@ -53,6 +53,15 @@ MinimapHostingView::MinimapHostingView(ViewCommits& commits, Logger& logger, con
           host_.draw(cr);
       }) {
     content_.setAnimating([this] { return host_.isAnimating(); });
+    // Only what a change draws differently is drawn again (a drag moves a
+    // few tiles of a board); the tree a model change left stale is built first.
+    content_.setDamage([this] {
+        if (rootStale_) {
+            rootStale_ = false;
+            host_.rebuild();
+        }
+        return host_.takeDamage();
+    });
     host_.setCursor = [&graphics = graphics_](CursorKind kind) { graphics.setCursor(kind); };
     host_.setRoot([this] { return root_ ? root_(size_) : ViewNode{}; }, std::nullopt);
 }
@@ -68,12 +77,12 @@ void MinimapHostingView::setSize(Size size) {
 void MinimapHostingView::rootChanged() {
     rootStale_ = false;
     host_.rebuild();
-    content_.invalidate();
+    content_.invalidateChanged();
 }
 
 void MinimapHostingView::modelWillChange() {
     rootStale_ = true;
-    content_.invalidate();
+    content_.invalidateChanged();
 }
 
 void MinimapHostingView::updateTrackingAreas() {
@@ -95,7 +104,7 @@ void MinimapHostingView::mouseMoved(const PanelPointerEvent& event) {
     // A move that changed nothing the tree shows draws nothing again.
     const std::uint64_t builds = host_.builds();
     host_.handle(event);
-    if (host_.builds() != builds) content_.invalidate();
+    if (host_.builds() != builds) content_.invalidateChanged();
     applyCursor();
 }
 
@@ -119,7 +128,7 @@ bool MinimapHostingView::handle(const PanelEvent& event) {
     handling_ = true;
     auto menu = host_.handle(*pointer);
     handling_ = false;
-    content_.invalidate();
+    content_.invalidateChanged();
     if (!menu) menu = std::exchange(pendingMenu_, std::nullopt);
     pendingMenu_.reset();
     if (menu) showMenu(*menu);
@@ -143,7 +152,7 @@ void MinimapHostingView::showMenu(const ViewMenu& menu) {
         rootStale_ = false;
         host_.rebuild();
     }
-    content_.invalidate();
+    content_.invalidateChanged();
 }
 
 void MinimapHostingView::applyCursor() {

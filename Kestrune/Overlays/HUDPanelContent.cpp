@@ -1,7 +1,6 @@
 #include "Kestrune/Overlays/HUDPanelContent.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
-#include "Kestrune/Views/ViewPaintRecord.hpp"
 
 namespace kestrune {
 
@@ -11,6 +10,8 @@ HUDPanelContent::HUDPanelContent(ProcessContext& context, HUDPanel& panel, ViewH
       view_(context.textSystem(), [&queue = context.host().mainQueue()] { return queue.now(); }),
       content_(context.viewCommits(), context.logger(), panel.id(), [this](cairo_t* cr) { view_.draw(cr); }) {
     content_.setAnimating([this] { return view_.isAnimating(); });
+    // Only what a rebuild draws differently is drawn again: a modifier lights one cap.
+    content_.setDamage([this] { return view_.takeDamage(); });
     // A point of the panel's content (top-left) on the screen (bottom-left).
     view_.toScreen = [this](Point local) {
         const Rect frame = panel_.panels().frame(panel_.id());
@@ -28,26 +29,11 @@ HUDPanelContent::HUDPanelContent(ProcessContext& context, HUDPanel& panel, ViewH
 
 HUDPanelContent::~HUDPanelContent() { panel_.panels().setEventHandler(panel_.id(), {}); }
 
-namespace {
-
-/// Marks what a change of the tree drew differently; all of it when that cannot be bounded.
-void invalidateChanged(PanelContentHost& content, const std::vector<ViewPaint>& before, const ViewHost& view) {
-    const auto region = changedRegion(before, paintRecord(view.tree()));
-    if (!region) {
-        content.invalidate();
-        return;
-    }
-    for (const Rect& rect : *region) content.invalidate(rect);
-}
-
-}  // namespace
-
 bool HUDPanelContent::handle(const PanelEvent& event) {
     const auto pointer = viewPointerEvent(event, panel_.panels().frame(panel_.id()).size.height);
     if (!pointer) return false;
-    const std::vector<ViewPaint> before = paintRecord(view_.tree());
     view_.handle(*pointer);
-    invalidateChanged(content_, before, view_);
+    content_.invalidateChanged();
     return true;
 }
 
@@ -57,10 +43,8 @@ void HUDPanelContent::setRoot(ViewHost::Build build, std::optional<double> width
 }
 
 void HUDPanelContent::rebuild() {
-    // Only what changed is drawn again: a modifier lights one cap.
-    const std::vector<ViewPaint> before = paintRecord(view_.tree());
     view_.rebuild();
-    invalidateChanged(content_, before, view_);
+    content_.invalidateChanged();
 }
 
 }  // namespace kestrune

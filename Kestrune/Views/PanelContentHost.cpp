@@ -59,6 +59,13 @@ void PanelContentHost::invalidate(const Rect& points) {
     schedule();
 }
 
+void PanelContentHost::setDamage(Damage damage) { damage_ = std::move(damage); }
+
+void PanelContentHost::invalidateChanged() {
+    changed_ = true;
+    schedule();
+}
+
 void PanelContentHost::setScale(std::optional<double> scale) {
     if (scale == fixedScale_) return;
     fixedScale_ = scale;
@@ -86,6 +93,7 @@ bool PanelContentHost::readGeometry() {
         surface_.reset();
         forgetHanded();
         dirty_.clear();
+        changed_ = false;
         return false;
     };
     if (!std::isfinite(size.width) || !std::isfinite(size.height) || size.width <= 0 || size.height <= 0)
@@ -119,19 +127,11 @@ bool PanelContentHost::readGeometry() {
 }
 
 std::vector<PanelContentHost::PixelRect> PanelContentHost::dirtyPixels() const {
-    const int width = surface_->pixelWidth();
-    const int height = surface_->pixelHeight();
-    const double scale = surface_->scale();
-    const PixelRect all{0, 0, width, height};
+    const PixelRect all{0, 0, surface_->pixelWidth(), surface_->pixelHeight()};
     std::vector<PixelRect> rects;
     for (const Rect& r : dirty_) {
         if (std::isinf(r.size.width)) return {all};
-        const auto edge = [](double value, int limit) {
-            return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(limit)));
-        };
-        PixelRect p{edge(std::floor(r.minX() * scale), width), edge(std::floor(r.minY() * scale), height),
-                    edge(std::ceil(r.maxX() * scale), width), edge(std::ceil(r.maxY() * scale), height)};
-        if (!p.empty()) rects.push_back(p);
+        if (const PixelRect p = surface_->pixelsOf(r); !p.empty()) rects.push_back(p);
     }
     const auto unite = [](const PixelRect& a, const PixelRect& b) {
         return PixelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
@@ -180,18 +180,7 @@ std::vector<PanelContentHost::PixelRect> PanelContentHost::dirtyPixels() const {
     return rects;
 }
 
-void PanelContentHost::render(const std::vector<PixelRect>& region) {
-    cairo_t* cr = cairo_create(surface_->cairo());
-    for (const PixelRect& r : region) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, surface_->scale(), surface_->scale());
-    if (draw_) draw_(cr);
-    cairo_destroy(cr);
-    surface_->flush();
-}
+void PanelContentHost::render(const std::vector<PixelRect>& region) { surface_->redraw(region, draw_); }
 
 PanelContentHost::PixelRect PanelContentHost::changedWithin(const PixelRect& rect) const {
     const auto width = static_cast<std::size_t>(surface_->pixelWidth());
@@ -248,10 +237,10 @@ void PanelContentHost::noteStatus(PanelContentStatus status, const std::string& 
 }
 
 void PanelContentHost::commit() {
-    if (dirty_.empty() && !geometryStale_) return;
+    if (dirty_.empty() && !changed_ && !geometryStale_) return;
     // Without a surface (none yet, or the last size was refused) the size is read again.
     if ((geometryStale_ || !surface_) && !readGeometry()) return;
-    if (dirty_.empty()) return;
+    if (dirty_.empty() && !changed_) return;
     MainQueue& queue = commits_.host().mainQueue();
     if (minimumInterval_ > 0 && lastHandOff_ && queue.now() < *lastHandOff_ + minimumInterval_) {
         // The damage waits for the interval's end, then goes in one hand-off.
@@ -263,9 +252,26 @@ void PanelContentHost::commit() {
         }
         return;
     }
+    // The damage function is asked before every draw, so that it always
+    // compares with what was drawn last.
+    const bool wholePending = !dirty_.empty() && std::isinf(dirty_.front().size.width);
+    if (damage_) {
+        const auto damage = damage_();
+        if (changed_ && !wholePending) {
+            if (!damage) dirty_.assign(1, Rect{0, 0, wholePanel, wholePanel});
+            else dirty_.insert(dirty_.end(), damage->begin(), damage->end());
+        }
+    } else if (changed_) {
+        dirty_.assign(1, Rect{0, 0, wholePanel, wholePanel});
+    }
+    changed_ = false;
     const std::vector<PixelRect> region = dirtyPixels();
     dirty_.clear();
-    if (region.empty()) return;
+    if (region.empty()) {
+        // Nothing shows differently, but an animation may still be waiting for its start.
+        afterCommit();
+        return;
+    }
     render(region);
 
     const PixelRect all{0, 0, surface_->pixelWidth(), surface_->pixelHeight()};
@@ -309,7 +315,10 @@ void PanelContentHost::afterCommit() {
     }
     std::weak_ptr<PanelContentHost*> weak = self_;
     frameTimer_ = commits_.host().mainQueue().after(*framePeriod_, [weak] {
-        if (auto self = weak.lock()) (*self)->invalidate();
+        if (auto self = weak.lock()) {
+            if ((*self)->damage_) (*self)->invalidateChanged();
+            else (*self)->invalidate();
+        }
     });
 }
 

@@ -37,9 +37,12 @@ namespace kestrune {
 class PanelContentHost {
 public:
     /// Draws the content into `cr`, whose user space is the panel's points
-    /// from its top-left corner; it is clipped to what is drawn again, which
-    /// has been cleared.
+    /// from its top-left corner, onto cleared pixels; only what is drawn
+    /// again is kept of it (ViewSurface::redraw).
     using Draw = std::function<void(cairo_t* cr)>;
+    /// What draws differently since the last draw (points from the top-left
+    /// corner); none: all of it. A ViewHost's takeDamage.
+    using Damage = std::function<std::optional<std::vector<Rect>>()>;
     /// Patches of one hand-off at most.
     static constexpr std::size_t maxPatches = 64;
 
@@ -52,6 +55,13 @@ public:
     void invalidate();
     /// A rectangle of it, in points from its top-left corner.
     void invalidate(const Rect& points);
+    /// Asked at each commit point that draws, just before the draw, so that
+    /// it tells what was last drawn; what it answers is drawn again.
+    void setDamage(Damage damage);
+    /// The content changed: what the damage function answers is drawn
+    /// again at the next commit point (all of it without one). An
+    /// animation's frames are drawn so too.
+    void invalidateChanged();
     /// Draws at this scale in place of the panel's backing scale (a flat
     /// fill needs few pixels); none: the backing scale.
     void setScale(std::optional<double> scale);
@@ -75,13 +85,10 @@ public:
     /// panel has no size.
     const ViewSurface* surface() const { return surface_.get(); }
     /// Something is to be drawn at the next commit point.
-    bool dirty() const { return !dirty_.empty() || geometryStale_; }
+    bool dirty() const { return !dirty_.empty() || changed_ || geometryStale_; }
 
 private:
-    struct PixelRect {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        bool empty() const { return x0 >= x1 || y0 >= y1; }
-    };
+    using PixelRect = ViewSurface::PixelRect;
     void schedule() { commits_.schedule(*this); }
     /// Reads the panel's size and scale; false when there is nothing to draw.
     bool readGeometry();
@@ -99,6 +106,9 @@ private:
     Logger& logger_;
     PanelId panel_;
     Draw draw_;
+    Damage damage_;
+    /// invalidateChanged since the last draw.
+    bool changed_ = false;
     std::optional<double> fixedScale_;
     std::function<bool()> animating_;
     double minimumInterval_ = 0;

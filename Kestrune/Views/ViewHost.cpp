@@ -409,20 +409,29 @@ bool ViewHost::isAnimating() const {
            std::any_of(pops_.begin(), pops_.end(), [&](const auto& entry) { return popRunning(entry.second); });
 }
 
+ViewPresented ViewHost::presenters() const {
+    return {[this](const ViewNode& node) { return node.id.empty() ? node.scale : presentedScale(node.id); },
+            [this](const ViewNode& node) { return presentedShift(node); },
+            [this](const ViewNode& node) { return styleOf(node); }};
+}
+
 void ViewHost::render(ViewSurface& surface) const {
-    ViewRenderer::render(
-        surface, placed_, text_,
-        [this](const ViewNode& node) { return node.id.empty() ? node.scale : presentedScale(node.id); },
-        [this](const ViewNode& node) { return presentedShift(node); },
-        [this](const ViewNode& node) { return styleOf(node); });
+    const ViewPresented shown = presenters();
+    ViewRenderer::render(surface, placed_, text_, shown.scaleOf, shown.shiftOf, shown.styleOf);
 }
 
 void ViewHost::draw(cairo_t* cr) const {
-    ViewRenderer::draw(
-        cr, placed_, text_,
-        [this](const ViewNode& node) { return node.id.empty() ? node.scale : presentedScale(node.id); },
-        [this](const ViewNode& node) { return presentedShift(node); },
-        [this](const ViewNode& node) { return styleOf(node); });
+    const ViewPresented shown = presenters();
+    ViewRenderer::draw(cr, placed_, text_, shown.scaleOf, shown.shiftOf, shown.styleOf);
+}
+
+std::vector<ViewPaint> ViewHost::shownRecord() const { return paintRecord(placed_, presenters()); }
+
+std::optional<std::vector<Rect>> ViewHost::takeDamage() {
+    std::vector<ViewPaint> now = shownRecord();
+    auto region = drawnRecord_ ? changedRegion(*drawnRecord_, now) : std::nullopt;
+    drawnRecord_ = std::move(now);
+    return region;
 }
 
 std::vector<const PlacedNode*> ViewHost::pathAt(Point location) const {

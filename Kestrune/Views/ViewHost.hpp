@@ -16,6 +16,7 @@
 #include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewPhasePop.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
+#include "Kestrune/Views/ViewPaintRecord.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 
@@ -58,6 +59,13 @@ public:
     /// The same into a context in the tree's points, within its clip (a
     /// panel content host's draw function).
     void draw(cairo_t* cr) const;
+    /// The tree's paint record as it shows now, its animations where they are.
+    std::vector<ViewPaint> shownRecord() const;
+    /// Where the tree as it shows now draws differently from the tree as it
+    /// showed at the last call (points, the tree's coordinates), and keeps
+    /// it for the next; none: all of it (the first call, another shape of
+    /// tree). A panel content host's damage function, asked before each draw.
+    std::optional<std::vector<Rect>> takeDamage();
 
     /// Dispatches one pointer event; a right press answers the menu it opens, if any.
     std::optional<ViewMenu> handle(const PanelPointerEvent& event);
@@ -135,6 +143,9 @@ private:
     PlacedNode placed_;
     std::uint64_t builds_ = 0;
     ViewPreferences preferences_;
+    /// The record at the last takeDamage.
+    std::optional<std::vector<ViewPaint>> drawnRecord_;
+    ViewPresented presenters() const;
     std::map<std::string, ScaleAnimation> scales_;
     std::map<std::string, ScaleAnimation> shifts_;
     /// Shapes and opacity easing to new values, by id: nodes with a style

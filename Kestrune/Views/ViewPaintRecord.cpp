@@ -1,16 +1,38 @@
 #include "Kestrune/Views/ViewPaintRecord.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace kestrune {
 
 namespace {
 
-/// Glyphs, antialiasing and strokes reach this far past a frame.
-constexpr double paintMargin = 4;
+Rect grownBy(const Rect& frame, double margin) {
+    return Rect{frame.minX() - margin, frame.minY() - margin, frame.width() + 2 * margin,
+                frame.height() + 2 * margin};
+}
 
-void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inherited, std::vector<ViewPaint>& out) {
+/// A scale and an offset, as every transform of the renderer is: p -> scale × p + offset.
+struct InkTransform {
+    double scale = 1;
+    double dx = 0;
+    double dy = 0;
+    Rect map(const Rect& r) const {
+        if (r.isNull()) return r;
+        return Rect{scale * r.minX() + dx, scale * r.minY() + dy, scale * r.width(), scale * r.height()};
+    }
+    /// This after `inner`: p -> this(inner(p)).
+    InkTransform then(double innerScale, double innerDx, double innerDy) const {
+        return {scale * innerScale, scale * innerDx + dx, scale * innerDy + dy};
+    }
+};
+
+void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inherited, const InkTransform& above,
+            const ViewPresented& shown, std::vector<ViewPaint>& out) {
     const ViewNode& node = *placed.node;
+    const std::size_t at = out.size();
     ViewPaint paint;
     paint.id = node.id;
     paint.kind = node.kind;
@@ -23,12 +45,18 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
         paint.effectMaterial = node.visualEffect->material;
         paint.effectBlending = node.visualEffect->blending;
     }
-    paint.backgrounds = node.backgrounds;
-    paint.overlays = node.overlays;
+    if (const auto style = shown.styleOf ? shown.styleOf(node) : std::nullopt) {
+        paint.backgrounds = style->backgrounds;
+        paint.overlays = style->overlays;
+        paint.opacity = style->opacity;
+    } else {
+        paint.backgrounds = node.backgrounds;
+        paint.overlays = node.overlays;
+        paint.opacity = node.opacity;
+    }
     paint.clipShape = node.clipShape;
     paint.clipAliased = node.clipAliased;
     paint.mask = node.mask;
-    paint.opacity = node.opacity;
     if (node.kind == ViewNode::Kind::symbol) {
         paint.symbol = node.symbol;
         paint.symbolSize = node.symbolSize;
@@ -41,69 +69,232 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
     paint.imageSmoothed = node.imageSmoothed;
     paint.contentTransform = node.contentTransform;
     paint.zIndex = node.zIndex;
-    paint.scale = node.scale;
+    paint.scale = shown.scaleOf ? shown.scaleOf(node) : node.scale;
+    paint.shift = shown.shiftOf ? shown.shiftOf(node) : 0;
     paint.shiftX = node.shiftX;
     paint.offsetX = node.offsetX;
     paint.offsetY = node.offsetY;
-    paint.shadow = node.shadow.has_value();
-    paint.paths = static_cast<bool>(node.paths);
+    paint.shadow = node.shadow;
+    if (node.paths) paint.paths = node.paths(placed.frame.size);
     paint.animates = node.styleAnimation || node.scaleAnimation || node.shiftAnimation || node.transition ||
                      node.phasePop;
+
+    // The node's own transform as the renderer applies it: its shift, then its scale about its centre.
+    InkTransform own = above;
+    if (paint.shift != 0 && std::isfinite(paint.shift)) own = own.then(1, paint.shift, 0);
+    if (paint.scale != 1 && std::isfinite(paint.scale)) {
+        const double k = std::max(0.0, paint.scale);
+        own = own.then(k, placed.frame.midX() * (1 - k), placed.frame.midY() * (1 - k));
+    }
+    const Rect drawn = ownInk(placed).united(shadowInk(node, placed.frame));
+    paint.ink = own.map(drawn);
+    InkTransform inner = own;
+    if (const auto& t = node.contentTransform; t && t->scale > 0 && std::isfinite(t->scale) &&
+                                               std::isfinite(t->offset.x) && std::isfinite(t->offset.y))
+        inner = own.then(t->scale, placed.frame.minX() + t->offset.x - t->scale * placed.frame.minX(),
+                         placed.frame.minY() + t->offset.y - t->scale * placed.frame.minY());
     const ViewColor foreground = paint.foreground;
     out.push_back(std::move(paint));
-    for (const PlacedNode& child : placed.children) record(child, depth + 1, foreground, out);
+    Rect reach = out[at].ink;
+    for (const PlacedNode& child : placed.children) {
+        const std::size_t childAt = out.size();
+        record(child, depth + 1, foreground, inner, shown, out);
+        reach = reach.united(out[childAt].reach);
+    }
+    out[at].reach = reach;
 }
 
-/// Whether a node draws its children somewhere else than at their frames.
-bool transforms(const ViewPaint& paint) {
-    return paint.scale != 1 || paint.shiftX != 0 || paint.offsetX != 0 || paint.offsetY != 0 ||
-           paint.contentTransform.has_value();
+bool finiteRect(const Rect& r) {
+    return std::isfinite(r.minX()) && std::isfinite(r.minY()) && std::isfinite(r.width()) && std::isfinite(r.height());
 }
 
-/// Whether a node's drawing stays within its frame and the margin.
-bool bounded(const ViewPaint& paint) {
-    return !transforms(paint) && !paint.shadow && !paint.paths && std::isfinite(paint.frame.minX()) && std::isfinite(paint.frame.minY()) &&
-           std::isfinite(paint.frame.width()) && std::isfinite(paint.frame.height());
+/// A change its children are drawn through: it reaches everything the node holds.
+bool changesSubtree(const ViewPaint& was, const ViewPaint& is) {
+    return was.opacity != is.opacity || was.clipShape != is.clipShape || was.clipAliased != is.clipAliased ||
+           was.mask != is.mask || was.scale != is.scale || was.shift != is.shift ||
+           was.contentTransform != is.contentTransform || was.zIndex != is.zIndex;
 }
 
-Rect grown(const Rect& frame) {
-    return Rect{frame.minX() - paintMargin, frame.minY() - paintMargin, frame.width() + 2 * paintMargin,
-                frame.height() + 2 * paintMargin};
+/// What it holds is all it shows: a stack without backgrounds, overlays, shadow or content.
+bool paintsNothingOfItsOwn(const ViewPaint& paint) {
+    return paint.backgrounds.empty() && paint.overlays.empty() && !paint.effectMaterial && !paint.shadow &&
+           !paint.paths && !paint.text && paint.kind != ViewNode::Kind::symbol && !paint.image;
+}
+
+bool onlyReachDiffers(const ViewPaint& was, const ViewPaint& is) {
+    ViewPaint same = is;
+    same.reach = was.reach;
+    return same == was;
 }
 
 }  // namespace
 
-std::vector<ViewPaint> paintRecord(const PlacedNode& root) {
+Rect ownInk(const PlacedNode& placed) {
+    Rect ink = grownBy(placed.frame, paintMargin);
+    if (placed.node && placed.node->paths)
+        ink = ink.united(placed.node->paths(placed.frame.size).bounds(placed.frame.minX(), placed.frame.minY()));
+    return ink;
+}
+
+Rect shadowInk(const ViewNode& node, const Rect& frame) {
+    if (!node.shadow) return Rect::null();
+    const ViewShadow& shadow = *node.shadow;
+    const double grow = std::abs(shadow.radius) * 2 + std::max(std::abs(shadow.x), std::abs(shadow.y));
+    return grownBy(frame, grow + paintMargin);
+}
+
+std::vector<ViewPaint> paintRecord(const PlacedNode& root, const ViewPresented& shown) {
     std::vector<ViewPaint> out;
-    if (root.node) record(root, 0, ViewColor{1, 1, 1, 1}, out);
+    if (root.node) record(root, 0, ViewColor{1, 1, 1, 1}, InkTransform{}, shown, out);
     return out;
 }
 
-std::optional<std::vector<Rect>> changedRegion(const std::vector<ViewPaint>& before,
-                                               const std::vector<ViewPaint>& after) {
-    if (before.size() != after.size()) return std::nullopt;
-    std::vector<Rect> region;
-    // Whether some ancestor at each depth draws its children moved or scaled.
-    std::vector<bool> moved;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        const ViewPaint& was = before[i];
-        const ViewPaint& is = after[i];
+namespace {
+
+/// Pairs two records node by node, siblings by id where their order changed.
+class RegionPairing {
+public:
+    RegionPairing(const std::vector<ViewPaint>& before, const std::vector<ViewPaint>& after)
+        : before_(before), after_(after), beforeEnds_(subtreeEnds(before)), afterEnds_(subtreeEnds(after)) {}
+
+    std::optional<std::vector<Rect>> region() {
+        if (before_.size() != after_.size()) return std::nullopt;
+        if (!after_.empty() && !pair(0, 0)) return std::nullopt;
+        return std::move(region_);
+    }
+
+private:
+    /// The index just past each node's subtree.
+    static std::vector<std::size_t> subtreeEnds(const std::vector<ViewPaint>& record) {
+        std::vector<std::size_t> ends(record.size(), record.size());
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            while (!open.empty() && record[open.back()].depth >= record[i].depth) {
+                ends[open.back()] = i;
+                open.pop_back();
+            }
+            open.push_back(i);
+        }
+        return ends;
+    }
+
+    static std::vector<std::size_t> childrenOf(const std::vector<std::size_t>& ends, std::size_t at) {
+        std::vector<std::size_t> out;
+        for (std::size_t child = at + 1; child < ends[at]; child = ends[child]) out.push_back(child);
+        return out;
+    }
+
+    /// Which of `values` (distinct) make one longest increasing run.
+    static std::vector<bool> longestIncreasing(const std::vector<std::size_t>& values) {
+        // tails[k]: the index of the least value ending a run of k + 1; back: each one's predecessor.
+        std::vector<std::size_t> tails;
+        std::vector<std::size_t> back(values.size(), values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto at = std::lower_bound(tails.begin(), tails.end(), values[i],
+                                             [&](std::size_t t, std::size_t v) { return values[t] < v; });
+            if (at != tails.begin()) back[i] = *(at - 1);
+            if (at == tails.end()) tails.push_back(i);
+            else *at = i;
+        }
+        std::vector<bool> in(values.size(), false);
+        for (std::size_t i = tails.empty() ? values.size() : tails.back(); i < values.size(); i = back[i]) in[i] = true;
+        return in;
+    }
+
+    // A rectangle within one already there adds nothing (a moved tile's
+    // children lie within the tile's own reach), and two whose bounds are no
+    // larger than both apart are one (a row moved down by a few points).
+    void add(const Rect& rect) {
+        const auto area = [](const Rect& r) { return r.width() * r.height(); };
+        Rect r = rect;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto held = region_.begin(); held != region_.end(); ++held) {
+                if (held->contains(r)) return;
+                const Rect both = held->united(r);
+                if (area(both) <= area(*held) + area(r)) {
+                    r = both;
+                    region_.erase(held);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        region_.push_back(r);
+    }
+
+    bool addReach(const ViewPaint& was, const ViewPaint& is) {
+        if (!finiteRect(was.reach) || !finiteRect(is.reach)) return false;
+        add(was.reach);
+        if (!(was.reach == is.reach)) add(is.reach);
+        return true;
+    }
+
+    /// False: another shape of tree, or a reach that is not finite.
+    bool pair(std::size_t b, std::size_t a) {
+        const ViewPaint& was = before_[b];
+        const ViewPaint& is = after_[a];
         // Another shape of tree: what is drawn where cannot be paired.
         if (was.id != is.id || was.kind != is.kind || was.depth != is.depth || was.children != is.children)
-            return std::nullopt;
-        moved.resize(is.depth + 1);
-        const bool movedAbove = is.depth > 0 && moved[is.depth - 1];
-        moved[is.depth] = movedAbove || transforms(was) || transforms(is);
-        if (was == is) continue;
-        if (movedAbove || !bounded(was) || !bounded(is)) return std::nullopt;
-        // A node draws its children within its own opacity and clip: a change
-        // of either reaches everything it holds, which its frame need not bound.
-        if (is.children > 0 && (was.opacity != is.opacity || was.clipShape != is.clipShape || was.mask != is.mask))
-            return std::nullopt;
-        region.push_back(grown(was.frame));
-        if (!(was.frame == is.frame)) region.push_back(grown(is.frame));
+            return false;
+        // A subtree that draws nothing before and after.
+        if (was.opacity <= 0 && is.opacity <= 0) return true;
+        if (!(was == is)) {
+            if (changesSubtree(was, is)) return addReach(was, is);
+            // A clip or mask that moves shows or hides what it holds.
+            if (!(was.frame == is.frame) && (was.clipShape || was.mask)) return addReach(was, is);
+            // Its own paint is the same and only what its children reach moved,
+            // or it paints nothing of its own (a stack that grew): they add their own.
+            if (!onlyReachDiffers(was, is) && !(paintsNothingOfItsOwn(was) && paintsNothingOfItsOwn(is))) {
+                if (!finiteRect(was.reach) || !finiteRect(is.reach)) return false;
+                add(was.ink);
+                if (!(was.ink == is.ink)) add(is.ink);
+            }
+        }
+        const std::vector<std::size_t> wasChildren = childrenOf(beforeEnds_, b);
+        const std::vector<std::size_t> isChildren = childrenOf(afterEnds_, a);
+        bool sameOrder = true;
+        for (std::size_t i = 0; i < isChildren.size(); ++i)
+            sameOrder = sameOrder && before_[wasChildren[i]].id == after_[isChildren[i]].id;
+        if (sameOrder) {
+            for (std::size_t i = 0; i < isChildren.size(); ++i)
+                if (!pair(wasChildren[i], isChildren[i])) return false;
+            return true;
+        }
+        // Siblings drawn in another order (a tile raised over its neighbours):
+        // the most that keep their order among themselves pair as before;
+        // each other one draws differently wherever it meets another, within
+        // its reach. Without an id each sibling's own, they cannot be paired.
+        std::map<std::string, std::size_t> wasAt;
+        for (std::size_t i = 0; i < wasChildren.size(); ++i)
+            if (before_[wasChildren[i]].id.empty() || !wasAt.emplace(before_[wasChildren[i]].id, i).second) return false;
+        std::vector<std::size_t> from;
+        for (const std::size_t child : isChildren) {
+            const auto found = wasAt.find(after_[child].id);
+            if (found == wasAt.end()) return false;
+            from.push_back(found->second);
+            wasAt.erase(found);
+        }
+        const std::vector<bool> kept = longestIncreasing(from);
+        for (std::size_t i = 0; i < isChildren.size(); ++i) {
+            const std::size_t source = wasChildren[from[i]];
+            if (kept[i] ? !pair(source, isChildren[i]) : !addReach(before_[source], after_[isChildren[i]])) return false;
+        }
+        return true;
     }
-    return region;
+
+    const std::vector<ViewPaint>& before_;
+    const std::vector<ViewPaint>& after_;
+    std::vector<std::size_t> beforeEnds_;
+    std::vector<std::size_t> afterEnds_;
+    std::vector<Rect> region_;
+};
+
+}  // namespace
+
+std::optional<std::vector<Rect>> changedRegion(const std::vector<ViewPaint>& before,
+                                               const std::vector<ViewPaint>& after) {
+    return RegionPairing(before, after).region();
 }
 
 }  // namespace kestrune

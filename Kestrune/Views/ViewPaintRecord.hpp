@@ -1,13 +1,17 @@
 #pragma once
 
 // What a laid-out tree draws, node by node in drawing order: each node's
-// frame and the paint it puts there (with the text colour it inherits), kept
-// apart from the tree so that the record of one build can be compared with
-// the next. Where two records differ is all a panel has to draw again after a
-// rebuild. A change the frames cannot bound (another shape of tree, a shadow,
-// a scale or a shift, the node's own path drawing) answers none: draw it all.
+// frame and the paint it puts there (with the text colour it inherits), as it
+// shows at that moment (its eased scale, shift and style), and where that
+// paint reaches on the panel, kept apart from the tree so that the record of
+// one draw can be compared with the next. Where two records differ is all a
+// panel has to draw again: the old and new reach of each node whose paint
+// changed, of its whole subtree when the change is one its children are drawn
+// through (opacity, clip, scale, shift, order). Siblings drawn in another
+// order pair by their ids; another shape of tree answers none: draw it all.
 
 #include "Kestrune/Views/ViewNode.hpp"
+#include "Kestrune/Views/ViewRenderer.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -15,6 +19,24 @@
 #include <vector>
 
 namespace kestrune {
+
+/// Glyphs, antialiasing and strokes reach this far past a frame (points).
+inline constexpr double paintMargin = 4;
+
+/// What a node's own drawing may reach in its own space (before its scale
+/// and shift): its frame and its path drawing, grown by `paintMargin`. Its
+/// shadow is apart.
+Rect ownInk(const PlacedNode& placed);
+/// Where a node's shadow may paint, in the same space; null without one.
+Rect shadowInk(const ViewNode& node, const Rect& frame);
+
+/// What a tree shows while it animates: the renderer's presenters (empty:
+/// each node's own values).
+struct ViewPresented {
+    ViewRenderer::ScaleOf scaleOf;
+    ViewRenderer::ShiftOf shiftOf;
+    ViewRenderer::StyleOf styleOf;
+};
 
 struct ViewPaint {
     std::string id;
@@ -44,25 +66,30 @@ struct ViewPaint {
     bool imageSmoothed = true;
     std::optional<ViewScaleOffset> contentTransform;
     double zIndex = 0;
-    /// What moves or grows its drawing past its frame, or cannot be compared.
+    /// Its scale about its centre and its eased shift as shown.
     double scale = 1;
+    double shift = 0;
     double shiftX = 0;
     double offsetX = 0;
     double offsetY = 0;
-    bool shadow = false;
-    bool paths = false;
+    std::optional<ViewShadow> shadow;
+    std::optional<ViewPathList> paths;
     /// It animates a change of its style, scale or shift, or pops.
     bool animates = false;
+    /// Where its own paint, and its subtree's, reach in the tree's
+    /// coordinates (through every scale, shift and content transform above).
+    Rect ink;
+    Rect reach;
     friend bool operator==(const ViewPaint&, const ViewPaint&) = default;
 };
 
-/// Every node of the tree, parents before their children.
-std::vector<ViewPaint> paintRecord(const PlacedNode& root);
+/// Every node of the tree, parents before their children, as `shown` presents it.
+std::vector<ViewPaint> paintRecord(const PlacedNode& root, const ViewPresented& shown = {});
 
 /// The rectangles (points, the tree's coordinates) that draw differently in
-/// `after` than in `before`: both frames of each node that changed, grown by
-/// a margin for strokes and glyphs just past a frame. Empty: nothing changed.
-/// None: the change cannot be bounded so; everything is drawn again.
+/// `after` than in `before`: where each node that changed reached and
+/// reaches. Empty: nothing changed. None: another shape of tree, or a reach
+/// that is not finite; everything is drawn again.
 std::optional<std::vector<Rect>> changedRegion(const std::vector<ViewPaint>& before,
                                                const std::vector<ViewPaint>& after);
 

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -60,6 +61,33 @@ void ViewPathList::draw(cairo_t* cr, double x, double y) const {
         cairo_stroke(cr);
     }
     cairo_restore(cr);
+}
+
+Rect ViewPathList::bounds(double x, double y) const {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    const auto take = [&](Point p) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    };
+    for (const Rect& oval : ellipses) {
+        take(oval.origin);
+        take({oval.maxX(), oval.maxY()});
+    }
+    for (const auto& [from, to] : segments) {
+        take(from);
+        take(to);
+    }
+    // A quadratic curve stays within the hull of its ends and control.
+    for (const Command& command : commands) {
+        take(command.to);
+        if (command.kind == Command::Kind::quadCurve) take(command.control);
+    }
+    if (!(x0 <= x1) || !(y0 <= y1)) return Rect::null();
+    // A miter reaches up to its limit (10) times half the width; a pixel more for antialiasing.
+    const double grow = (paint == Paint::stroke && std::isfinite(lineWidth) ? 5 * std::abs(lineWidth) : 0) + 1;
+    return Rect{x + x0 - grow, y + y0 - grow, x1 - x0 + 2 * grow, y1 - y0 + 2 * grow};
 }
 
 }  // namespace kestrune

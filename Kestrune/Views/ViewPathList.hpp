@@ -40,6 +40,10 @@ struct ViewPathList {
     /// node's points with (x, y) its top-left corner; non-zero winding,
     /// antialiased.
     void draw(cairo_t* cr, double x, double y) const;
+    /// What `draw` at (x, y) may paint: every point and control of the
+    /// list, grown by what a stroke's miter joins reach and antialiasing.
+    /// Null for an empty list.
+    Rect bounds(double x, double y) const;
 };
 
 }  // namespace kestrune

@@ -1,6 +1,7 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 
 #include "Kestrune/Views/RoundedRectPath.hpp"
+#include "Kestrune/Views/ViewPaintRecord.hpp"
 #include "Kestrune/Views/ViewSymbols.hpp"
 
 #include <cairo.h>
@@ -117,47 +118,88 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
     }
 }
 
-// What a subtree may paint: every frame, grown for a scale above 1 and for
-// a shadow, with a margin for text or strokes past a frame.
-Rect paintedBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleOf, const ViewRenderer::ShiftOf& shiftOf) {
-    const ViewNode& node = *placed.node;
-    const double scale = scaleOf ? scaleOf(node) : node.scale;
-    Rect frame = placed.frame;
-    if (std::isfinite(scale) && scale > 1) {
-        const double dx = frame.size.width * (scale - 1) / 2;
-        const double dy = frame.size.height * (scale - 1) / 2;
-        frame = Rect{frame.origin.x - dx, frame.origin.y - dy, frame.size.width * scale, frame.size.height * scale};
-    }
-    if (node.shadow) {
-        const double grow = node.shadow->radius * 2 + std::max(std::abs(node.shadow->x), std::abs(node.shadow->y));
-        frame = Rect{frame.origin.x - grow, frame.origin.y - grow, frame.size.width + 2 * grow,
-                     frame.size.height + 2 * grow};
-    }
-    // A child's eased shift moves what it paints; the node's own is the caller's.
-    for (const auto& child : placed.children) {
-        const double shift = shiftOf ? shiftOf(*child.node) : 0;
-        frame = frame.united(paintedBounds(child, scaleOf, shiftOf).offsetBy(std::isfinite(shift) ? shift : 0, 0));
-    }
-    return frame;
+// What each node of a tree may paint, measured once before a draw, in
+// drawing order (parents before their children).
+struct NodeBounds {
+    /// Where the node and its subtree paint, in the space its parent draws in.
+    Rect reach;
+    /// What its group holds (a translucent node's): its own drawing and its
+    /// children's, in the space its own scale already applies to. Its shadow is
+    /// drawn before the group, outside it, so a lifted tile's group is not
+    /// grown by its blur.
+    Rect group;
+    /// The index just past its subtree.
+    std::size_t end = 0;
+    double scale = 1;
+    double shift = 0;
+};
+
+Rect scaledAbout(const Rect& r, double k, double cx, double cy) {
+    if (r.isNull()) return r;
+    return Rect{cx + k * (r.minX() - cx), cy + k * (r.minY() - cy), k * r.width(), k * r.height()};
 }
 
-// What a node's group holds, in the space its own scale already applies to:
-// its frame and what its children paint. Its own shadow is drawn before the
-// group, outside it, so a lifted tile's group is not grown by its blur.
-Rect groupBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleOf, const ViewRenderer::ShiftOf& shiftOf) {
-    Rect frame = placed.frame;
+void measureBounds(const PlacedNode& placed, const ViewRenderer::ScaleOf& scaleOf, const ViewRenderer::ShiftOf& shiftOf,
+                   std::vector<NodeBounds>& out) {
+    const ViewNode& node = *placed.node;
+    const std::size_t at = out.size();
+    out.push_back({});
+    Rect children = Rect::null();
     for (const auto& child : placed.children) {
-        const double shift = shiftOf ? shiftOf(*child.node) : 0;
-        frame = frame.united(paintedBounds(child, scaleOf, shiftOf).offsetBy(std::isfinite(shift) ? shift : 0, 0));
+        const std::size_t childAt = out.size();
+        measureBounds(child, scaleOf, shiftOf, out);
+        children = children.united(out[childAt].reach);
     }
-    return frame;
+    const auto& t = node.contentTransform;
+    if (t && t->scale > 0 && std::isfinite(t->scale) && std::isfinite(t->offset.x) && std::isfinite(t->offset.y) &&
+        !children.isNull())
+        children = Rect{placed.frame.minX() + t->offset.x + t->scale * (children.minX() - placed.frame.minX()),
+                        placed.frame.minY() + t->offset.y + t->scale * (children.minY() - placed.frame.minY()),
+                        t->scale * children.width(), t->scale * children.height()};
+    NodeBounds& bounds = out[at];
+    bounds.scale = scaleOf ? scaleOf(node) : node.scale;
+    bounds.shift = shiftOf ? shiftOf(node) : 0;
+    bounds.group = ownInk(placed).united(children);
+    Rect reach = bounds.group.united(shadowInk(node, placed.frame));
+    if (bounds.scale != 1 && std::isfinite(bounds.scale))
+        reach = scaledAbout(reach, std::max(0.0, bounds.scale), placed.frame.midX(), placed.frame.midY());
+    if (bounds.shift != 0 && std::isfinite(bounds.shift)) reach = reach.offsetBy(bounds.shift, 0);
+    bounds.reach = reach;
+    bounds.end = out.size();
 }
 
-void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, const ViewRenderer::ScaleOf& scaleOf,
-              const ViewRenderer::ShiftOf& shiftOf, const ViewRenderer::StyleOf& styleOf, const ViewColor& inherited) {
+/// Whether a rectangle of the current user space reaches into one of the device rectangles `kept`.
+bool reachesKept(cairo_t* cr, const Rect& r, const std::vector<Rect>& kept) {
+    if (r.isNull()) return false;
+    if (!std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.width()) || !std::isfinite(r.height()))
+        return true;
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    return std::any_of(kept.begin(), kept.end(), [&](const Rect& k) {
+        return std::max(x0, x1) > k.minX() && std::min(x0, x1) < k.maxX() && std::max(y0, y1) > k.minY() &&
+               std::min(y0, y1) < k.maxY();
+    });
+}
+
+struct DrawPass {
+    const TextSystem& text;
+    const ViewRenderer::StyleOf& styleOf;
+    std::vector<NodeBounds> bounds;
+    /// The device pixels kept of this draw (a redraw's region, else the
+    /// clip's extents): a subtree wholly outside them is not drawn.
+    std::vector<Rect> kept;
+};
+
+void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const DrawPass& pass, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
+    const NodeBounds& bounds = pass.bounds[index];
+    // Drawing only part of a panel again, what lies wholly outside it is skipped.
+    if (!reachesKept(cr, bounds.reach, pass.kept)) return;
+    const TextSystem& text = pass.text;
+    const auto& styleOf = pass.styleOf;
     const ViewColor foreground = node.foreground.value_or(inherited);
-    const double scale = scaleOf ? scaleOf(node) : node.scale;
+    const double scale = bounds.scale;
     const std::optional<ViewStyle> eased = styleOf ? styleOf(node) : std::nullopt;
     const std::vector<ViewShape>& backgrounds = eased ? eased->backgrounds : node.backgrounds;
     const std::vector<ViewShape>& overlays = eased ? eased->overlays : node.overlays;
@@ -167,7 +209,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
     const bool grouped = opacity < 1;
     cairo_save(cr);
     // An eased shift moves the whole subtree.
-    if (const double shift = shiftOf ? shiftOf(node) : 0; shift != 0 && std::isfinite(shift)) cairo_translate(cr, shift, 0);
+    if (const double shift = bounds.shift; shift != 0 && std::isfinite(shift)) cairo_translate(cr, shift, 0);
     if (scale != 1 && std::isfinite(scale)) {
         const double cx = placed.frame.origin.x + placed.frame.size.width / 2;
         const double cy = placed.frame.origin.y + placed.frame.size.height / 2;
@@ -191,15 +233,14 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
     if (grouped) {
         // The group's surface takes the clip's extent: without this clip every
         // translucent node paid for a whole-surface group and its composite.
-        // The bounds hold every frame and shadow; the margin is for glyphs and
-        // antialiasing just past a frame. A wider one (32) made each dimmed
-        // tile of the minimap composite five times its own pixels.
-        constexpr double margin = 4;
-        const Rect bounds = groupBounds(placed, scaleOf, shiftOf);
-        if (std::isfinite(bounds.origin.x) && std::isfinite(bounds.origin.y) && std::isfinite(bounds.size.width) &&
-            std::isfinite(bounds.size.height)) {
-            cairo_rectangle(cr, bounds.origin.x - margin, bounds.origin.y - margin, bounds.size.width + 2 * margin,
-                            bounds.size.height + 2 * margin);
+        // The bounds hold every frame and what children paint, with the
+        // margin for glyphs and antialiasing just past a frame. A wider one
+        // (32) made each dimmed tile of the minimap composite five times its
+        // own pixels.
+        const Rect& group = bounds.group;
+        if (std::isfinite(group.origin.x) && std::isfinite(group.origin.y) && std::isfinite(group.size.width) &&
+            std::isfinite(group.size.height)) {
+            cairo_rectangle(cr, group.origin.x, group.origin.y, group.size.width, group.size.height);
             cairo_clip(cr);
         }
         cairo_push_group(cr);
@@ -264,7 +305,8 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, const TextSystem& text, con
         cairo_scale(cr, transform->scale, transform->scale);
         cairo_translate(cr, -placed.frame.origin.x, -placed.frame.origin.y);
     }
-    for (const auto& child : placed.children) drawNode(cr, child, text, scaleOf, shiftOf, styleOf, foreground);
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
+        drawNode(cr, placed.children[i], child, pass, foreground);
     if (transformed) cairo_restore(cr);
     for (const auto& shape : overlays) drawShape(cr, shape, placed.frame);
     if (grouped) {
@@ -288,7 +330,22 @@ void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const Te
 
 void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
                         const ShiftOf& shiftOf, const StyleOf& styleOf) {
-    if (root.node) drawNode(cr, root, text, scaleOf, shiftOf, styleOf, ViewColor{1, 1, 1, 1});
+    if (!root.node) return;
+    DrawPass pass{text, styleOf, {}, {}};
+    measureBounds(root, scaleOf, shiftOf, pass.bounds);
+    if (const auto* kept = ViewSurface::keptOf(cr)) {
+        for (const auto& r : *kept)
+            pass.kept.push_back(Rect{static_cast<double>(r.x0), static_cast<double>(r.y0),
+                                     static_cast<double>(r.x1 - r.x0), static_cast<double>(r.y1 - r.y0)});
+    } else {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_restore(cr);
+        pass.kept.push_back(Rect{x0, y0, x1 - x0, y1 - y0});
+    }
+    drawNode(cr, root, 0, pass, ViewColor{1, 1, 1, 1});
 }
 
 }  // namespace kestrune

@@ -39,13 +39,80 @@ ViewSurface::ViewSurface(Size size, double scale)
       width_(surfacePixels(size.width, scale_)), height_(surfacePixels(size.height, scale_)),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)) {}
 
-ViewSurface::~ViewSurface() { cairo_surface_destroy(surface_); }
+ViewSurface::~ViewSurface() {
+    cairo_surface_destroy(surface_);
+    if (scratch_) cairo_surface_destroy(scratch_);
+}
 
 void ViewSurface::clear() {
     cairo_t* cr = cairo_create(surface_);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_destroy(cr);
+}
+
+ViewSurface::PixelRect ViewSurface::pixelsOf(const Rect& points) const {
+    const auto edge = [](double value, int limit) {
+        return static_cast<int>(std::clamp(std::isnan(value) ? 0.0 : value, 0.0, static_cast<double>(limit)));
+    };
+    const Rect r = points.standardized();
+    if (r.isNull()) return {};
+    return {edge(std::floor(r.minX() * scale_), width_), edge(std::floor(r.minY() * scale_), height_),
+            edge(std::ceil(r.maxX() * scale_), width_), edge(std::ceil(r.maxY() * scale_), height_)};
+}
+
+namespace {
+
+/// The key of the pixels a partial redraw keeps, on the surface drawn to.
+const cairo_user_data_key_t keptKey{};
+
+}  // namespace
+
+void ViewSurface::redraw(const std::vector<PixelRect>& region, const std::function<void(cairo_t*)>& draw) {
+    std::vector<PixelRect> kept;
+    for (const PixelRect& r : region) {
+        const PixelRect within{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_), std::min(r.y1, height_)};
+        if (!within.empty()) kept.push_back(within);
+    }
+    if (kept.empty()) return;
+    const auto drawOnto = [&](cairo_surface_t* target) {
+        cairo_t* cr = cairo_create(target);
+        cairo_scale(cr, scale_, scale_);
+        if (draw) draw(cr);
+        cairo_destroy(cr);
+    };
+    if (std::any_of(kept.begin(), kept.end(), [&](const PixelRect& r) { return r == PixelRect{0, 0, width_, height_}; })) {
+        clear();
+        drawOnto(surface_);
+        flush();
+        return;
+    }
+    // Drawn whole and unclipped onto a frame of the same size, as a whole
+    // draw is, and only the region copied in. A clip through what is drawn
+    // makes Cairo composite it by another path (a clip path met with a box,
+    // a coverage mask where there was none), a shade apart at some edges;
+    // every pixel of an unclipped draw is what a whole draw makes of it.
+    if (!scratch_) scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    cairo_t* cr = cairo_create(scratch_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    for (const PixelRect& r : kept) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_set_user_data(scratch_, &keptKey, &kept, nullptr);
+    drawOnto(scratch_);
+    cairo_surface_set_user_data(scratch_, &keptKey, nullptr, nullptr);
+    cairo_surface_flush(scratch_);
+    cr = cairo_create(surface_);
+    cairo_set_source_surface(cr, scratch_, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    for (const PixelRect& r : kept) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    flush();
+}
+
+const std::vector<ViewSurface::PixelRect>* ViewSurface::keptOf(cairo_t* cr) {
+    return static_cast<const std::vector<PixelRect>*>(cairo_surface_get_user_data(cairo_get_target(cr), &keptKey));
 }
 
 std::vector<std::uint32_t> ViewSurface::pixels() const { return surfaceRows(surface_); }

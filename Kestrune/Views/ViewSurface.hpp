@@ -7,16 +7,25 @@
 #include "KestruneRules/Geometry/Geometry.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
 
 namespace kestrune {
 
 class ViewSurface {
 public:
+    /// Whole pixels [x0, x1) × [y0, y1).
+    struct PixelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        friend bool operator==(const PixelRect&, const PixelRect&) = default;
+    };
+
     /// `size` in points; the image is `size` × `scale` pixels, rounded up.
     ViewSurface(Size size, double scale);
     ~ViewSurface();
@@ -31,6 +40,16 @@ public:
 
     /// Makes every pixel transparent.
     void clear();
+    /// The pixels a rectangle of points touches, within the surface (rounded out).
+    PixelRect pixelsOf(const Rect& points) const;
+    /// Draws these pixels again, exactly as a whole draw makes them: `draw`
+    /// gets an unclipped context in points (onto a frame kept for it, when
+    /// the region is not all of it) and only the region is taken; every
+    /// other pixel keeps what it holds.
+    void redraw(const std::vector<PixelRect>& region, const std::function<void(cairo_t*)>& draw);
+    /// Within a redraw's `draw`: the only pixels of `cr`'s target that are
+    /// kept, so that what lies wholly outside them may be skipped; null: all.
+    static const std::vector<PixelRect>* keptOf(cairo_t* cr);
     /// Premultiplied ARGB, row by row without padding.
     std::vector<std::uint32_t> pixels() const;
     /// Finishes Cairo's drawing, so that rows read what was drawn.
@@ -48,6 +67,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     cairo_surface_t* surface_ = nullptr;
+    /// Where a redraw of a part draws whole; made at the first.
+    cairo_surface_t* scratch_ = nullptr;
 };
 
 }  // namespace kestrune

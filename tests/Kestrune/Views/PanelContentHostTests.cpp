@@ -6,10 +6,12 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,26 @@ sim::Scenario contentHostWorld() {
 
 // A panel whose content is a flat background with coloured boxes, drawn
 // through a content host on the process's commit point.
+/// The bounds of what a draw keeps, in points: a redraw's region, else the clip's extents.
+Rect keptPoints(cairo_t* cr) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (const auto* kept = ViewSurface::keptOf(cr)) {
+        x0 = y0 = INFINITY;
+        x1 = y1 = -INFINITY;
+        for (const auto& r : *kept) {
+            x0 = std::min(x0, static_cast<double>(r.x0));
+            y0 = std::min(y0, static_cast<double>(r.y0));
+            x1 = std::max(x1, static_cast<double>(r.x1));
+            y1 = std::max(y1, static_cast<double>(r.y1));
+        }
+        double sx = 1, sy = 1;
+        cairo_user_to_device_distance(cr, &sx, &sy);
+        return Rect{x0 / sx, y0 / sy, (x1 - x0) / sx, (y1 - y0) / sy};
+    }
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 struct ContentScene {
     sim::World world{contentHostWorld()};
     sim::LocalHost host{world};
@@ -44,6 +66,8 @@ struct ContentScene {
     };
     std::vector<Box> boxes;
     int draws = 0;
+    /// What each draw keeps of what it draws (the bounds, in points).
+    std::vector<Rect> clips;
 
     /// A panel of `frame` (bottom-left) ordered in.
     explicit ContentScene(Rect frame = {0, 0, 400, 100}) {
@@ -53,6 +77,7 @@ struct ContentScene {
             host.panels().orderFront(panel);
             content = std::make_unique<PanelContentHost>(*commits, logger, panel, [this](cairo_t* cr) {
                 ++draws;
+                clips.push_back(keptPoints(cr));
                 // A translucent rounded shape first, as a panel's background is:
                 // its edges must round alike however often it is drawn.
                 cairo_new_sub_path(cr);
@@ -223,6 +248,68 @@ TEST(PanelContentHost, AnAnimationDrawsAgainEachFramePeriodAndAMinimumIntervalHo
     paced.world.advance(0.06);
     ASSERT_EQ(paced.handOffs().size(), 2u);
     EXPECT_EQ(paced.handOffs().back(), "2 patches 800 px 800x200 @2 accepted") << "both turns' damage at the interval's end";
+}
+
+// A content that knows what it draws differently: its damage function is
+// asked before every draw (so it always compares with the last one), a
+// change draws what it answers, all of it when it answers none, nothing when
+// nothing changed, and an animation's frames are drawn so too.
+TEST(PanelContentHost, AChangeDrawsWhatTheDamageFunctionAnswers) {
+    ContentScene scene;
+    int asked = 0;
+    std::optional<std::vector<Rect>> answer;
+    scene.lane([&] {
+        scene.content->setDamage([&] {
+            ++asked;
+            return answer;
+        });
+        scene.content->invalidate();
+    });
+    EXPECT_EQ(asked, 1) << "a whole draw asks too";
+    const Rect whole = scene.clips.back();
+
+    scene.lane([&] {
+        scene.boxes.push_back({{10, 10, 5, 5}});
+        answer = std::vector<Rect>{{10, 10, 5, 5}};
+        scene.content->invalidateChanged();
+    });
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(scene.clips.back(), (Rect{10, 10, 5, 5}));
+    EXPECT_EQ(scene.handOffs().back(), "1 patches 100 px 800x200 @2 accepted");
+    EXPECT_TRUE(scene.keptAsDrawn());
+
+    scene.lane([&] {
+        scene.boxes.push_back({{300, 50, 10, 10}});
+        answer = std::nullopt;
+        scene.content->invalidateChanged();
+    });
+    EXPECT_EQ(scene.clips.back(), whole) << "none: all of it";
+    EXPECT_TRUE(scene.keptAsDrawn());
+
+    const int draws = scene.draws;
+    const std::size_t handed = scene.handOffs().size();
+    scene.lane([&] {
+        answer = std::vector<Rect>{};
+        scene.content->invalidateChanged();
+    });
+    EXPECT_EQ(scene.draws, draws) << "nothing changed: nothing drawn";
+    EXPECT_EQ(scene.handOffs().size(), handed);
+
+    // Frames of an animation that shows nothing new yet keep coming.
+    int frames = 3;
+    scene.lane([&] {
+        scene.content->setAnimating([&] { return frames-- > 0; });
+        scene.content->invalidateChanged();
+    });
+    EXPECT_EQ(asked, 8) << "the change and three frames more";
+    EXPECT_EQ(scene.draws, draws);
+
+    // Without a damage function a change draws it all.
+    ContentScene plain;
+    plain.lane([&] { plain.content->invalidateChanged(); });
+    plain.lane([&] { plain.content->invalidateChanged(); });
+    ASSERT_EQ(plain.clips.size(), 2u);
+    EXPECT_EQ(plain.clips[1], plain.clips[0]);
 }
 
 TEST(PanelContentHost, RefusalsAreLoggedOncePerStatus) {
