@@ -104,7 +104,7 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
     out[at].reach = reach;
 }
 
-bool finiteRect(const Rect& r) {
+bool finitePaintRect(const Rect& r) {
     return std::isfinite(r.minX()) && std::isfinite(r.minY()) && std::isfinite(r.width()) && std::isfinite(r.height());
 }
 
@@ -224,7 +224,7 @@ private:
     }
 
     bool addReach(const ViewPaint& was, const ViewPaint& is) {
-        if (!finiteRect(was.reach) || !finiteRect(is.reach)) return false;
+        if (!finitePaintRect(was.reach) || !finitePaintRect(is.reach)) return false;
         add(was.reach);
         if (!(was.reach == is.reach)) add(is.reach);
         return true;
@@ -246,7 +246,7 @@ private:
             // Its own paint is the same and only what its children reach moved,
             // or it paints nothing of its own (a stack that grew): they add their own.
             if (!onlyReachDiffers(was, is) && !(paintsNothingOfItsOwn(was) && paintsNothingOfItsOwn(is))) {
-                if (!finiteRect(was.reach) || !finiteRect(is.reach)) return false;
+                if (!finitePaintRect(was.reach) || !finitePaintRect(is.reach)) return false;
                 add(was.ink);
                 if (!(was.ink == is.ink)) add(is.ink);
             }
