@@ -13,6 +13,15 @@
 namespace kestrune {
 namespace {
 
+/// The windows the published pointer zones name.
+std::set<WindowNumber> zonedWindows(const WindowManager& wm) {
+    std::set<WindowNumber> out;
+    for (const auto& zone : wm.tileHosting.edgeZones) out.insert(zone.wid);
+    for (const auto& zone : wm.tileHosting.titleZones) out.insert(zone.wid);
+    for (const auto& [wid, rect] : wm.tileHosting.edgeChordWindows) out.insert(wid);
+    return out;
+}
+
 /// Journalled calls from `first` on whose text holds `part`.
 std::size_t countCalls(HostedStripProgram& program, std::size_t first, std::string_view part) {
     std::size_t n = 0;
@@ -246,22 +255,15 @@ TEST(HostAllPass, ADesktopInCooldownIsLaidOutNativelyWithOneLinePerSecond) {
 TEST(HostAllPass, ADesktopPausedWhileHostedTakesThePointerZonesOfTheHostsItReleases) {
     HostedStripProgram program;
     program.refresh();
-    const auto zoned = [](WindowManager& wm) {
-        std::set<WindowNumber> out;
-        for (const auto& zone : wm.tileHosting.edgeZones) out.insert(zone.wid);
-        for (const auto& zone : wm.tileHosting.titleZones) out.insert(zone.wid);
-        for (const auto& [wid, rect] : wm.tileHosting.edgeChordWindows) out.insert(wid);
-        return out;
-    };
     // Only this pass's own work: a later refresh would publish the zones anyway.
     program.now([&](WindowManager& wm) {
-        EXPECT_FALSE(zoned(wm).empty()) << "the hosted strip's";
+        EXPECT_FALSE(zonedWindows(wm).empty()) << "the hosted strip's";
         const double now = wm.context().host().processInfo().uptime();
         wm.tileHosting.tileHostCooldown[SpaceKey{hostDisplay, 1}] = {now + 2, 2};
         auto canvas = wm.model.canvases.at(SpaceKey{hostDisplay, 1});
         const auto display = *displayInfoForUUID(wm.context().displayModel(), hostDisplay);
         wm.hostAll(*canvas, display, {display}, {}, std::nullopt, false, false);
-        for (const WindowNumber wid : zoned(wm)) {
+        for (const WindowNumber wid : zonedWindows(wm)) {
             const auto host = wm.model.tileHosts.host(wid);
             EXPECT_TRUE(host && host->admitted && !host->hidden) << "window " << wid;
         }
@@ -289,11 +291,7 @@ TEST(HostAllPass, FloatingTheWholeStripLeavesNoPointerZoneOnAFloat) {
                     EXPECT_EQ(wm.setFloatingBatch(windows, true, *canvas, display), 4);
                 else
                     EXPECT_TRUE(wm.setFloating(*windows.at(0), true, *canvas, display, false));
-                std::set<WindowNumber> zoned;
-                for (const auto& zone : wm.tileHosting.edgeZones) zoned.insert(zone.wid);
-                for (const auto& zone : wm.tileHosting.titleZones) zoned.insert(zone.wid);
-                for (const auto& [wid, rect] : wm.tileHosting.edgeChordWindows) zoned.insert(wid);
-                for (const WindowNumber wid : zoned) {
+                for (const WindowNumber wid : zonedWindows(wm)) {
                     const auto host = wm.model.tileHosts.host(wid);
                     EXPECT_TRUE(host && host->admitted) << "window " << wid << (batch ? " (batch)" : "");
                 }
@@ -312,16 +310,9 @@ TEST(HostAllPass, AWindowSentToAnotherDisplayTakesItsPointerZonesWithIt) {
     HostedStripProgram program(scenario);
     program.refresh();
     program.now([&](WindowManager& wm) {
-        const auto zoned = [&] {
-            std::set<WindowNumber> out;
-            for (const auto& zone : wm.tileHosting.edgeZones) out.insert(zone.wid);
-            for (const auto& zone : wm.tileHosting.titleZones) out.insert(zone.wid);
-            for (const auto& [wid, rect] : wm.tileHosting.edgeChordWindows) out.insert(wid);
-            return out;
-        };
-        EXPECT_TRUE(zoned().contains(11)) << "the hosted tile's";
+        EXPECT_TRUE(zonedWindows(wm).contains(11)) << "the hosted tile's";
         EXPECT_TRUE(wm.sendToDisplay(11, "OOOOOOOO-8888"));
-        EXPECT_FALSE(zoned().contains(11)) << "its host is released before any pass lays a desktop out";
+        EXPECT_FALSE(zonedWindows(wm).contains(11)) << "its host is released before any pass lays a desktop out";
         return true;
     });
 }
