@@ -18,6 +18,8 @@
 
 namespace kestrune {
 
+class Canvas;
+
 struct RecoveryState {
     struct UserMove {
         LayoutRecovery::Desktop desktop;
@@ -50,8 +52,8 @@ struct RecoveryState {
     /// A canvas whose checkpoint update is left to the layout pass that
     /// follows in the same command (which captures the canvas again), and
     /// the canvas one was left for since: an arrange's reconcile defers its own.
-    const void* checkpointUpdateDeferred = nullptr;
-    const void* checkpointUpdateOwed = nullptr;
+    const Canvas* checkpointUpdateDeferred = nullptr;
+    const Canvas* checkpointUpdateOwed = nullptr;
     bool recoverySleeping = false;
     std::map<WindowNumber, UserMove> recoveryUserMoves;
     /// Keyed by display UUID.
