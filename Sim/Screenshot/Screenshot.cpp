@@ -231,15 +231,24 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
         cairo_fill(cr);
         drawText(cr, font, 28, desktopName(world, display->current), f.origin.x, f.origin.y + f.size.height - 80,
                  f.size.width, {1, 1, 1}, 0.35, true);
-        cairo_set_source_rgba(cr, 0.93, 0.93, 0.95, 0.92);
-        cairo_rectangle(cr, f.origin.x, f.origin.y, f.size.width, display->menuBar);
-        cairo_fill(cr);
+    }
+    // The menu bars sit at the main menu's level: over ordinary windows,
+    // whatever their transform moves under it, and under higher panels.
+    const auto drawMenuBars = [&] {
         std::string front;
         if (auto pid = world.state().frontmost)
             if (const AppState* app = world.app(*pid)) front = app->name;
-        drawText(cr, font, std::max(8.0, display->menuBar * 0.45), front.empty() ? "Finder" : front, f.origin.x + 40,
-                 f.origin.y + display->menuBar * 0.22, f.size.width / 3, {0.1, 0.1, 0.1});
-    }
+        for (const auto* display : displays) {
+            const Rect& f = display->frame;
+            cairo_set_source_rgba(cr, 0.93, 0.93, 0.95, 0.92);
+            cairo_rectangle(cr, f.origin.x, f.origin.y, f.size.width, display->menuBar);
+            cairo_fill(cr);
+            drawText(cr, font, std::max(8.0, display->menuBar * 0.45), front.empty() ? "Finder" : front,
+                     f.origin.x + 40, f.origin.y + display->menuBar * 0.22, f.size.width / 3, {0.1, 0.1, 0.1});
+        }
+    };
+    constexpr std::int32_t mainMenuLevel = 24;
+    bool menuBarsDrawn = false;
 
     // Windows and panels, back to front, clipped to the displays drawn.
     cairo_save(cr);
@@ -253,8 +262,14 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
         if (!it->window || !world.isOnScreen(*it)) continue;
         auto drawn = world.drawing(*it);
         if (!drawn || drawn->alpha <= 0) continue;
+        // The lists sort by layer first, so every window from here on is above the menu bar.
+        if (!menuBarsDrawn && it->window->layer >= mainMenuLevel) {
+            drawMenuBars();
+            menuBarsDrawn = true;
+        }
         drawWindow(cr, world, *it, *drawn, font);
     }
+    if (!menuBarsDrawn) drawMenuBars();
     cairo_restore(cr);
 
     if (world.state().missionControlOpen) {

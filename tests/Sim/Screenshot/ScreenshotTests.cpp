@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,46 @@ TEST(SimScreenshot, APanelWithContentShowsItsPixelsBesideOneWithout) {
         auto hidden = decodePng(renderScreenshot(world, {std::string("37D8832A-2D66-02CA-B9F7-8F30A301B230"), 0.5}).png);
         EXPECT_GT(differingShare(hidden.get(), reference.get(), 40), 0.01);
     }
+}
+
+// The menu bar is drawn at the main menu's level: a window moved under it is
+// covered, a panel above that level covers it.
+TEST(SimScreenshot, TheMenuBarCoversOrdinaryWindowsAndNotHigherPanels) {
+    const std::string display = "37D8832A-2D66-02CA-B9F7-8F30A301B230";
+    auto made = pictured();
+    World& world = *made;
+    const auto menuBarRows = [&] {
+        auto picture = decodePng(renderScreenshot(world, {display, 1}).png);
+        const unsigned char* data = cairo_image_surface_get_data(picture.get());
+        const int stride = cairo_image_surface_get_stride(picture.get());
+        // The bar's right half: no menu title there.
+        std::vector<unsigned char> rows;
+        for (int y = 0; y < 37; ++y) rows.insert(rows.end(), data + y * stride + 800 * 4, data + y * stride + 1400 * 4);
+        return rows;
+    };
+    const auto bar = menuBarRows();
+    world.window(102).window->frame = Rect{{520, 0}, {800, 640}};
+    // The bar is a little translucent: the window shades it, its dark frame does not show.
+    const auto covered = menuBarRows();
+    int most = 0;
+    for (std::size_t i = 0; i < bar.size(); ++i) most = std::max(most, std::abs(covered[i] - bar[i]));
+    EXPECT_LE(most, 32) << "a window under the menu bar showed through it";
+
+    LocalHost program(world);
+    Panels& panels = program.panels();
+    const PanelId above = panels.create(PanelOptions{"Above", {900, 982 - 60, 300, 60}, 25, 1, false});
+    const std::uint32_t red = 0xffc02020;
+    std::vector<std::uint8_t> bytes(300 * 60 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 4) std::memcpy(&bytes[i], &red, 4);
+    ASSERT_EQ(panels.setContent(above, PanelContent{1, 300, 60, 1,
+                                                    {{0, 0, 300, 60, std::make_shared<const std::vector<std::uint8_t>>(bytes)}}}),
+              PanelContentStatus::accepted);
+    panels.orderFront(above);
+    auto picture = decodePng(renderScreenshot(world, {display, 1}).png);
+    const unsigned char* pixel = cairo_image_surface_get_data(picture.get()) +
+                                 10 * cairo_image_surface_get_stride(picture.get()) + 1000 * 4;
+    EXPECT_EQ(pixel[2], 0xc0) << "the panel above the menu bar was drawn under it";
+    EXPECT_EQ(pixel[1], 0x20);
 }
 
 }  // namespace
