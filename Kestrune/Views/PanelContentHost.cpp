@@ -203,6 +203,9 @@ PanelContentHost::PixelRect PanelContentHost::changedWithin(const PixelRect& rec
 }
 
 PanelContentPatch PanelContentHost::patchOf(const PixelRect& rect) const {
+    // A whole hand shares the surface's bytes; the surface copies them before it draws again.
+    if (rect == PixelRect{0, 0, surface_->pixelWidth(), surface_->pixelHeight()})
+        return {0, 0, rect.x1, rect.y1, surface_->sharePixels()};
     const auto span = static_cast<std::size_t>(rect.x1 - rect.x0);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(span * static_cast<std::size_t>(rect.y1 - rect.y0) * 4);

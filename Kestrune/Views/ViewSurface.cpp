@@ -32,12 +32,40 @@ std::vector<std::uint32_t> surfaceRows(cairo_surface_t* surface) {
     return out;
 }
 
+cairo_surface_t* surfaceOver(std::vector<std::uint8_t>& bytes, int width, int height) {
+    return cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+}
+
 }  // namespace
 
+// Rows of ARGB32 need no padding (Cairo aligns a stride to four bytes), so
+// the bytes are a panel content patch's as they are.
 ViewSurface::ViewSurface(Size size, double scale)
     : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : 1),
       width_(surfacePixels(size.width, scale_)), height_(surfacePixels(size.height, scale_)),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)) {}
+      bytes_(std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(width_) *
+                                                         static_cast<std::size_t>(height_) * 4)),
+      surface_(surfaceOver(*bytes_, width_, height_)) {
+    // Cairo takes bytes it is given as holding anything; cleared, the first
+    // drawing composites as onto a surface of its own making.
+    clear();
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> ViewSurface::sharePixels() {
+    flush();
+    return bytes_;
+}
+
+void ViewSurface::ownPixels() {
+    if (bytes_.use_count() == 1) return;
+    cairo_surface_flush(surface_);
+    auto own = std::make_shared<std::vector<std::uint8_t>>(*bytes_);
+    cairo_surface_destroy(surface_);
+    bytes_ = std::move(own);
+    surface_ = surfaceOver(*bytes_, width_, height_);
+    // Told it may hold anything, as a surface drawn on before is.
+    cairo_surface_mark_dirty(surface_);
+}
 
 ViewSurface::~ViewSurface() {
     cairo_surface_destroy(surface_);
@@ -45,6 +73,7 @@ ViewSurface::~ViewSurface() {
 }
 
 void ViewSurface::clear() {
+    ownPixels();
     cairo_t* cr = cairo_create(surface_);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
@@ -75,6 +104,7 @@ void ViewSurface::redraw(const std::vector<PixelRect>& region, const std::functi
         if (!within.empty()) kept.push_back(within);
     }
     if (kept.empty()) return;
+    ownPixels();
     const auto drawOnto = [&](cairo_surface_t* target) {
         cairo_t* cr = cairo_create(target);
         cairo_scale(cr, scale_, scale_);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,11 @@ public:
     double scale() const { return scale_; }
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
-    cairo_surface_t* cairo() const { return surface_; }
+    /// For drawing: the pixels are this surface's own again first.
+    cairo_surface_t* cairo() {
+        ownPixels();
+        return surface_;
+    }
 
     /// Makes every pixel transparent.
     void clear();
@@ -52,6 +57,9 @@ public:
     static const std::vector<PixelRect>* keptOf(cairo_t* cr);
     /// Premultiplied ARGB, row by row without padding.
     std::vector<std::uint32_t> pixels() const;
+    /// The same bytes, shared without a copy: the surface draws next onto a
+    /// copy of its own, so what was shared never changes.
+    std::shared_ptr<const std::vector<std::uint8_t>> sharePixels();
     /// Finishes Cairo's drawing, so that rows read what was drawn.
     void flush() const;
     /// The pixels of row `y` (from 0, top-down), `pixelWidth()` of them; after flush().
@@ -62,10 +70,15 @@ public:
     static std::optional<std::vector<std::uint32_t>> readPNG(const std::string& path, int& width, int& height);
 
 private:
+    /// Before a write: pixels still shared are copied into bytes of its own.
+    void ownPixels();
+
     Size size_;
     double scale_;
     int width_ = 0;
     int height_ = 0;
+    /// The pixels `surface_` draws onto, rows without padding.
+    std::shared_ptr<std::vector<std::uint8_t>> bytes_;
     cairo_surface_t* surface_ = nullptr;
     /// Where a redraw of a part draws whole; made at the first.
     cairo_surface_t* scratch_ = nullptr;

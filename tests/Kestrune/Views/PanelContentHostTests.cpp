@@ -162,6 +162,34 @@ TEST(PanelContentHost, AFirstCommitHandsTheWholeSurfaceAndAnIdleOneMakesNoCall) 
     EXPECT_TRUE(scene.keptAsDrawn());
 }
 
+// A whole hand shares the surface's bytes; whatever draws next, the shared
+// bytes keep what was handed.
+TEST(ViewSurface, SharedPixelsKeepWhatWasSharedWhateverIsDrawnNext) {
+    ViewSurface surface({4, 2}, 2);
+    const auto paint = [](cairo_t* cr, double red, double blue) {
+        cairo_set_source_rgb(cr, red, 0, blue);
+        cairo_paint(cr);
+    };
+    surface.redraw({{0, 0, 8, 4}}, [&](cairo_t* cr) { paint(cr, 1, 0); });
+    const auto shared = surface.sharePixels();
+    const std::vector<std::uint8_t> red = *shared;
+    ASSERT_EQ(red.size(), 8u * 4 * 4);
+    EXPECT_EQ(std::vector<std::uint8_t>(red.begin(), red.begin() + 4), (std::vector<std::uint8_t>{0, 0, 255, 255}));
+
+    surface.redraw({{0, 0, 2, 2}}, [&](cairo_t* cr) { paint(cr, 0, 1); });
+    EXPECT_EQ(*shared, red) << "a partial redraw wrote into the shared bytes";
+    EXPECT_EQ(surface.row(0)[0], 0xff0000ffu);
+    EXPECT_EQ(surface.row(3)[7], 0xffff0000u) << "the copy kept the pixels outside the region";
+
+    const auto again = surface.sharePixels();
+    cairo_t* cr = cairo_create(surface.cairo());
+    paint(cr, 0, 0);
+    cairo_destroy(cr);
+    surface.flush();
+    EXPECT_EQ(again->at((3 * 8 + 7) * 4 + 2), 255) << "drawing through the context wrote into the shared bytes";
+    EXPECT_EQ(surface.row(0)[0], 0xff000000u);
+}
+
 TEST(PanelContentHost, EachDirtyRectangleIsCutToItsChangesAndTheClosestAreMergedPast64) {
     // A full-display panel: two small distant changes are two small patches.
     ContentScene scene({0, 0, 1512, 982});
