@@ -7,7 +7,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace kestrune {
 
@@ -191,6 +193,116 @@ struct DrawPass {
     std::vector<Rect> kept;
 };
 
+// Where a subtree's drawing reaches, in its parent's space before its own
+// shift: frames (strokes lie inside them), shadows, glyph ink and the spread
+// of a filtered image, scaled as drawn; none when that cannot be told.
+std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
+    const ViewNode& node = *placed.node;
+    const TextSystem& text = pass.text;
+    if (node.paths || node.contentTransform) return std::nullopt;
+    const Rect& frame = placed.frame;
+    Rect reach = frame;
+    if (node.kind == ViewNode::Kind::text && node.text) {
+        const auto metrics = text.measure(*node.text);
+        reach = reach.united(
+            text.inkBounds(*node.text).offsetBy(frame.origin.x, frame.origin.y + (frame.size.height - metrics.height) / 2));
+    }
+    if (node.kind == ViewNode::Kind::symbol) {
+        const ViewText glyph = ViewSymbols::text(node);
+        const auto metrics = text.measure(glyph);
+        const double x = frame.origin.x + (frame.size.width - metrics.width) / 2;
+        const double y = frame.origin.y + (frame.size.height - metrics.height) / 2;
+        reach = reach.united(text.inkBounds(glyph).offsetBy(x, y));
+        // The stand-in square of a symbol without a glyph.
+        const double side = std::max(metrics.width, metrics.height);
+        reach = reach.united({frame.origin.x + (frame.size.width - side) / 2,
+                              frame.origin.y + (frame.size.height - side) / 2, side, side});
+    }
+    if (node.kind == ViewNode::Kind::image && node.imageWidth > 0 && node.imageHeight > 0) {
+        // A smoothing filter reaches a few source pixels past the image's edge.
+        const double spread = 3 * std::max(frame.size.width / node.imageWidth, frame.size.height / node.imageHeight);
+        if (!std::isfinite(spread)) return std::nullopt;
+        reach = reach.united({frame.origin.x - spread, frame.origin.y - spread, frame.size.width + 2 * spread,
+                              frame.size.height + 2 * spread});
+    }
+    // A node that clips its own drawing keeps its children within its frame.
+    if (!node.clipShape)
+        for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
+            const auto inner = paintReach(placed.children[i], child, pass);
+            const double shift = pass.bounds[child].shift;
+            if (!inner || !std::isfinite(shift)) return std::nullopt;
+            reach = reach.united(inner->offsetBy(shift, 0));
+        }
+    if (node.shadow) {
+        const double grow = node.shadow->radius * 2 + std::max(std::abs(node.shadow->x), std::abs(node.shadow->y));
+        reach = reach.united({frame.origin.x - grow, frame.origin.y - grow, frame.size.width + 2 * grow,
+                              frame.size.height + 2 * grow});
+    }
+    const double scale = pass.bounds[index].scale;
+    if (!std::isfinite(scale) || scale <= 0) return std::nullopt;
+    if (scale != 1) reach = scaledAbout(reach, scale, frame.midX(), frame.midY());
+    if (!std::isfinite(reach.origin.x) || !std::isfinite(reach.origin.y) || !std::isfinite(reach.size.width) ||
+        !std::isfinite(reach.size.height))
+        return std::nullopt;
+    return reach;
+}
+
+// Whether every pixel of `r` lies wholly inside `clip` over `frame`: the
+// outline is convex, so it holds the rectangle when it holds its corners.
+bool clipHolds(const ViewShape& clip, const Rect& frame, const Rect& r) {
+    const std::array<Point, 4> corners{Point{r.minX(), r.minY()}, Point{r.maxX(), r.minY()}, Point{r.maxX(), r.maxY()},
+                                       Point{r.minX(), r.maxY()}};
+    if (clip.kind == ShapeKind::circle) {
+        const double radius = std::max(0.0, std::min(frame.size.width, frame.size.height) / 2);
+        return std::all_of(corners.begin(), corners.end(), [&](Point p) {
+            return std::hypot(p.x - frame.midX(), p.y - frame.midY()) <= radius;
+        });
+    }
+    std::array<double, 4> radii;
+    if (clip.kind == ShapeKind::capsule) radii.fill(std::min(frame.size.width, frame.size.height) / 2);
+    else if (clip.cornerRadii) radii = *clip.cornerRadii;
+    else radii.fill(clip.cornerRadius);
+    return std::all_of(corners.begin(), corners.end(), [&](Point p) { return roundedRectContains(frame, radii, p); });
+}
+
+// Whether a node's curved clip can be left out of its children: everything
+// they draw lies well inside it. Cairo intersects every shape and glyph run
+// drawn under such a clip with the clip's outline, the dearest part of a
+// card of tiles. The node's own shapes stay under the clip: one that follows
+// the outline does not always come out the same without it.
+bool childrenInsideClip(cairo_t* cr, const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
+    const ViewNode& node = *placed.node;
+    const ViewShape& clip = *node.clipShape;
+    if (node.clipAliased || node.mask || node.paths || node.contentTransform || node.text ||
+        node.kind == ViewNode::Kind::symbol || node.kind == ViewNode::Kind::image || placed.children.empty())
+        return false;
+    if (clip.kind == ShapeKind::roundedRect && !clip.cornerRadii && !std::isfinite(clip.cornerRadius)) return false;
+    // Antialiased edges and the arcs' flattening reach past a frame by less
+    // than a pixel; four keep clear of both.
+    double dx = 4, dy = 0, ex = 0, ey = 4;
+    cairo_device_to_user_distance(cr, &dx, &dy);
+    cairo_device_to_user_distance(cr, &ex, &ey);
+    const double margin = std::max(std::hypot(dx, dy), std::hypot(ex, ey));
+    if (!std::isfinite(margin)) return false;
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
+        const auto reach = paintReach(placed.children[i], child, pass);
+        const double shift = pass.bounds[child].shift;
+        if (!reach || !std::isfinite(shift)) return false;
+        const Rect grown{reach->origin.x + shift - margin, reach->origin.y - margin, reach->size.width + 2 * margin,
+                         reach->size.height + 2 * margin};
+        if (!clipHolds(clip, placed.frame, grown)) return false;
+    }
+    return true;
+}
+
+void applyClip(cairo_t* cr, const ViewNode& node, const Rect& frame) {
+    const cairo_antialias_t antialias = cairo_get_antialias(cr);
+    if (node.clipAliased) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    shapePath(cr, *node.clipShape, frame);
+    cairo_clip(cr);
+    cairo_set_antialias(cr, antialias);
+}
+
 void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const DrawPass& pass, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
     const NodeBounds& bounds = pass.bounds[index];
@@ -218,13 +330,11 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const Dr
         cairo_translate(cr, -cx, -cy);
     }
     if (node.shadow) drawShadow(cr, node, placed.frame);
-    if (node.clipShape) {
-        const cairo_antialias_t antialias = cairo_get_antialias(cr);
-        if (node.clipAliased) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        shapePath(cr, *node.clipShape, placed.frame);
-        cairo_clip(cr);
-        cairo_set_antialias(cr, antialias);
-    }
+    // Under a curved clip that its children keep well inside of, only the
+    // node's own shapes are drawn clipped.
+    const bool ownShapesClipped =
+        node.clipShape && !grouped && childrenInsideClip(cr, placed, index, pass);
+    if (node.clipShape && !ownShapesClipped) applyClip(cr, node, placed.frame);
     if (node.mask) {
         const Rect band = maskedRect(*node.mask, placed.frame);
         cairo_rectangle(cr, band.origin.x, band.origin.y, band.size.width, band.size.height);
@@ -245,12 +355,17 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const Dr
         }
         cairo_push_group(cr);
     }
+    if (ownShapesClipped && (node.visualEffect || !backgrounds.empty())) {
+        cairo_save(cr);
+        applyClip(cr, node, placed.frame);
+    }
     if (node.visualEffect) {
         cairo_rectangle(cr, placed.frame.origin.x, placed.frame.origin.y, placed.frame.size.width,
                         placed.frame.size.height);
         fillMaterial(cr, node.visualEffect->material, 1);
     }
     for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame);
+    if (ownShapesClipped && (node.visualEffect || !backgrounds.empty())) cairo_restore(cr);
     if (node.paths) node.paths(placed.frame.size).draw(cr, placed.frame.origin.x, placed.frame.origin.y);
     if (node.kind == ViewNode::Kind::text && node.text) {
         const auto metrics = text.measure(*node.text);
@@ -308,7 +423,12 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const Dr
     for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
         drawNode(cr, placed.children[i], child, pass, foreground);
     if (transformed) cairo_restore(cr);
+    if (ownShapesClipped && !overlays.empty()) {
+        cairo_save(cr);
+        applyClip(cr, node, placed.frame);
+    }
     for (const auto& shape : overlays) drawShape(cr, shape, placed.frame);
+    if (ownShapesClipped && !overlays.empty()) cairo_restore(cr);
     if (grouped) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0, 1.0));
