@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kestrune {
 
@@ -130,17 +131,35 @@ TextSystem::~TextSystem() {
 
 namespace {
 
+// A number's own bytes: every value its key, without formatting it.
+void appendNumber(std::string& key, double value) {
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    key.append(bytes, sizeof value);
+}
+
 /// One key per text: each run's bytes with its length, font, rise and
 /// tracking, and the width.
 std::string measuredKey(const ViewText& text) {
     std::string key;
     for (const auto& run : text.runs) {
-        key += std::to_string(run.text.size()) + ":" + run.text + "/" + std::to_string(run.size) + "/" +
-               std::to_string(static_cast<int>(run.weight)) + "/" + std::to_string(run.baselineOffset) +
-               (run.design == TextDesign::monospaced ? "m" : "") +
-               (run.tracking != 0 ? "t" + std::to_string(run.tracking) : "") + ";";
+        key += std::to_string(run.text.size());
+        key += ':';
+        key += run.text;
+        appendNumber(key, run.size);
+        key += static_cast<char>('0' + static_cast<int>(run.weight));
+        appendNumber(key, run.baselineOffset);
+        if (run.design == TextDesign::monospaced) key += 'm';
+        if (run.tracking != 0) {
+            key += 't';
+            appendNumber(key, run.tracking);
+        }
+        key += ';';
     }
-    if (text.maxWidth) key += "w" + std::to_string(*text.maxWidth);
+    if (text.maxWidth) {
+        key += 'w';
+        appendNumber(key, *text.maxWidth);
+    }
     if (text.wraps) key += "+wrap" + std::to_string(text.lineLimit.value_or(0));
     if (text.centredLines) key += "+lines";
     return key;
@@ -154,17 +173,23 @@ const TextSystem::Measured& TextSystem::remembered(const ViewText& text) const {
     if (measured_.size() >= measuredLimit) measured_.clear();
     auto layout = std::make_shared<Layout>(textLayout(fonts_->measuring, text));
     ++shaped_;
+    PangoRectangle ink;
     PangoRectangle logical;
-    pango_layout_get_extents(layout->layout, nullptr, &logical);
+    pango_layout_get_extents(layout->layout, &ink, &logical);
     layout->logicalX = static_cast<double>(logical.x) / PANGO_SCALE;
+    const Rect inkBounds{static_cast<double>(ink.x) / PANGO_SCALE - layout->logicalX,
+                         static_cast<double>(ink.y) / PANGO_SCALE, static_cast<double>(ink.width) / PANGO_SCALE,
+                         static_cast<double>(ink.height) / PANGO_SCALE};
     TextMetrics metrics{static_cast<double>(logical.width) / PANGO_SCALE,
                         static_cast<double>(logical.height) / PANGO_SCALE,
                         static_cast<double>(pango_layout_get_baseline(layout->layout)) / PANGO_SCALE};
     if (text.maxWidth) metrics.width = std::min(metrics.width, std::max(0.0, *text.maxWidth));
-    return measured_.emplace(std::move(key), Measured{metrics, std::move(layout)}).first->second;
+    return measured_.emplace(std::move(key), Measured{metrics, inkBounds, std::move(layout)}).first->second;
 }
 
 TextMetrics TextSystem::measure(const ViewText& text) const { return remembered(text).metrics; }
+
+Rect TextSystem::inkBounds(const ViewText& text) const { return remembered(text).ink; }
 
 void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
     // Held while drawing: a full memory may start anew under a later text.

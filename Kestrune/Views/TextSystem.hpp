@@ -45,6 +45,8 @@ public:
     /// from the layout remembered for it (unhinted, its glyphs stand where
     /// they do at every scale).
     void draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const;
+    /// Where the text's glyphs reach, from the top-left corner `draw` is given.
+    Rect inkBounds(const ViewText& text) const;
     /// How many texts have been laid out and shaped so far.
     std::uint64_t shapedLayouts() const { return shaped_; }
 
@@ -56,6 +58,7 @@ private:
     struct Layout;
     struct Measured {
         TextMetrics metrics;
+        Rect ink;
         std::shared_ptr<Layout> layout;
     };
     /// The text's entry, laid out and shaped when it has none.

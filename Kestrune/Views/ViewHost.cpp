@@ -340,6 +340,14 @@ double ViewHost::presentedScale(const std::string& id) const {
     return (placed ? placed->node->scale : 1) * popped;
 }
 
+double ViewHost::presentedScale(const ViewNode& node) const {
+    if (node.id.empty() || (pops_.empty() && scales_.empty())) return node.scale;
+    const auto pop = pops_.find(node.id);
+    const double popped = pop != pops_.end() ? presentedPop(pop->second) : 1;
+    const auto found = scales_.find(node.id);
+    return (found != scales_.end() ? presented(found->second) : node.scale) * popped;
+}
+
 double ViewHost::presentedShift(const ViewNode& node) const {
     if (node.id.empty()) return 0;
     const auto found = shifts_.find(node.id);
@@ -410,7 +418,7 @@ bool ViewHost::isAnimating() const {
 }
 
 ViewPresented ViewHost::presenters() const {
-    return {[this](const ViewNode& node) { return node.id.empty() ? node.scale : presentedScale(node.id); },
+    return {[this](const ViewNode& node) { return presentedScale(node); },
             [this](const ViewNode& node) { return presentedShift(node); },
             [this](const ViewNode& node) { return styleOf(node); }};
 }

@@ -50,6 +50,8 @@ public:
     const PlacedNode* find(const std::string& id) const;
     /// The scale the node with this id shows now.
     double presentedScale(const std::string& id) const;
+    /// The same for a node of the tree as drawn, without looking it up.
+    double presentedScale(const ViewNode& node) const;
     /// How far from its frame `node` draws along x now, while its shift eases.
     double presentedShift(const ViewNode& node) const;
     /// An animation is under way: the panel draws again on the next frame.

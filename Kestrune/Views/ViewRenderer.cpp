@@ -7,7 +7,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace kestrune {
 
@@ -88,6 +94,137 @@ void fillMaterial(cairo_t* cr, ViewMaterial material, double opacity) {
     cairo_fill(cr);
 }
 
+// A rounded outline's stroke, rasterised once per geometry and transform
+// and then composited from its coverage: a card shown again with the same
+// tiles strokes none of them again. The stroker and the antialiased scan of
+// every row an outline spans cost several times the composite of its thin
+// ring. Only what the same coverage gives byte for byte is taken this way:
+// a translucent colour over the current target (an opaque one is blended
+// with other rounding), a pure scale on an image surface, and a clip of
+// whole pixels holding the whole stroke (a clip or surface edge across it
+// changes the scan).
+class StrokeMasks {
+public:
+    static StrokeMasks& shared() {
+        thread_local StrokeMasks masks;
+        return masks;
+    }
+
+    bool stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset, double alpha) {
+        if (!(alpha > 0 && alpha < 0.99) || !shape.dash.empty() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
+            cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
+            return false;
+        cairo_surface_t* target = cairo_get_group_target(cr);
+        if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+            cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+            return false;
+        double sx = 0, sy = 0, ox = 0, oy = 0;
+        cairo_surface_get_device_scale(target, &sx, &sy);
+        cairo_surface_get_device_offset(target, &ox, &oy);
+        if (sx != 1 || sy != 1 || ox != std::floor(ox) || oy != std::floor(oy)) return false;
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+        // The pixels the stroke may touch, two past its outline.
+        const double half = shape.strokeWidth / 2;
+        const Rect outer{inset.minX() - half, inset.minY() - half, inset.width() + shape.strokeWidth,
+                         inset.height() + shape.strokeWidth};
+        const double x0 = std::floor(m.xx * outer.minX() + m.x0) - 2, y0 = std::floor(m.yy * outer.minY() + m.y0) - 2;
+        const double x1 = std::ceil(m.xx * outer.maxX() + m.x0) + 2, y1 = std::ceil(m.yy * outer.maxY() + m.y0) + 2;
+        if (!(x0 >= -limit && y0 >= -limit && x1 <= limit && y1 <= limit) || (x1 - x0) * (y1 - y0) > maxPixels)
+            return false;
+        if (!clipHolds(cr, m, x0, y0, x1, y1)) return false;
+
+        std::string key;
+        append(key, static_cast<double>(shape.kind));
+        if (shape.cornerRadii)
+            for (double r : *shape.cornerRadii) append(key, r);
+        else append(key, shape.cornerRadius);
+        for (double v : {inset.minX(), inset.minY(), inset.width(), inset.height(), shape.strokeWidth, m.xx, m.yy,
+                         m.x0, m.y0, cairo_get_tolerance(cr), cairo_get_miter_limit(cr),
+                         static_cast<double>(cairo_get_line_join(cr)), static_cast<double>(cairo_get_line_cap(cr))})
+            append(key, v);
+        auto found = masks_.find(key);
+        if (found == masks_.end()) {
+            const int width = static_cast<int>(x1 - x0), height = static_cast<int>(y1 - y0);
+            if (bytes_ + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > maxBytes) {
+                masks_.clear();
+                bytes_ = 0;
+            }
+            cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+            if (cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(coverage);
+                return false;
+            }
+            cairo_surface_set_device_offset(coverage, -x0, -y0);
+            cairo_t* mc = cairo_create(coverage);
+            cairo_set_matrix(mc, &m);
+            cairo_set_tolerance(mc, cairo_get_tolerance(cr));
+            cairo_set_miter_limit(mc, cairo_get_miter_limit(cr));
+            cairo_set_line_join(mc, cairo_get_line_join(cr));
+            cairo_set_line_cap(mc, cairo_get_line_cap(cr));
+            cairo_set_line_width(mc, shape.strokeWidth);
+            shapePath(mc, shape, inset);
+            cairo_stroke(mc);
+            cairo_destroy(mc);
+            cairo_surface_flush(coverage);
+            cairo_surface_set_device_offset(coverage, 0, 0);
+            bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) * static_cast<std::size_t>(height);
+            found = masks_.emplace(std::move(key), Mask{Surface(coverage), x0, y0}).first;
+        }
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_mask_surface(cr, found->second.coverage.get(), found->second.x, found->second.y);
+        cairo_restore(cr);
+        return true;
+    }
+
+private:
+    static constexpr double limit = 1 << 20;
+    static constexpr double maxPixels = 4 << 20;
+    static constexpr std::size_t maxBytes = 32u << 20;
+
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    };
+    using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+    struct Mask {
+        Surface coverage;
+        double x = 0, y = 0;
+    };
+
+    static void append(std::string& key, double value) {
+        char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        key.append(bytes, sizeof value);
+    }
+
+    // Whether the clip is whole pixels and one of its rectangles holds these device pixels.
+    static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1) {
+        cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+        bool holds = false;
+        if (list->status == CAIRO_STATUS_SUCCESS)
+            for (int i = 0; i < list->num_rectangles && !holds; ++i) {
+                const cairo_rectangle_t& r = list->rectangles[i];
+                holds = m.xx * r.x + m.x0 <= x0 && m.yy * r.y + m.y0 <= y0 && m.xx * (r.x + r.width) + m.x0 >= x1 &&
+                        m.yy * (r.y + r.height) + m.y0 >= y1;
+            }
+        cairo_rectangle_list_destroy(list);
+        return holds;
+    }
+
+    std::unordered_map<std::string, Mask> masks_;
+    std::size_t bytes_ = 0;
+};
+
+// A shape with a curve in its outline, which the stroke masks serve.
+bool curvedOutline(const ViewShape& shape) {
+    if (shape.kind != ShapeKind::roundedRect) return true;
+    if (shape.cornerRadii)
+        return std::any_of(shape.cornerRadii->begin(), shape.cornerRadii->end(), [](double r) { return r > 0; });
+    return shape.cornerRadius > 0;
+}
+
 void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
     if (shape.material) {
         shapePath(cr, shape, frame);
@@ -109,8 +246,11 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
             if (inner.cornerRadii)
                 for (auto& radius : *inner.cornerRadii) radius = std::max(0.0, radius - half);
         }
-        shapePath(cr, inner, inset);
         setColour(cr, *shape.stroke, shape.opacity);
+        if (curvedOutline(inner) &&
+            StrokeMasks::shared().stroke(cr, inner, inset, std::clamp(shape.stroke->alpha * shape.opacity, 0.0, 1.0)))
+            return;
+        shapePath(cr, inner, inset);
         cairo_set_line_width(cr, shape.strokeWidth);
         cairo_set_dash(cr, shape.dash.empty() ? nullptr : shape.dash.data(), static_cast<int>(shape.dash.size()), 0);
         cairo_stroke(cr);
@@ -191,6 +331,116 @@ struct DrawPass {
     std::vector<Rect> kept;
 };
 
+// Where a subtree's drawing reaches, in its parent's space before its own
+// shift: frames (strokes lie inside them), shadows, glyph ink and the spread
+// of a filtered image, scaled as drawn; none when that cannot be told.
+std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
+    const ViewNode& node = *placed.node;
+    const TextSystem& text = pass.text;
+    if (node.paths || node.contentTransform) return std::nullopt;
+    const Rect& frame = placed.frame;
+    Rect reach = frame;
+    if (node.kind == ViewNode::Kind::text && node.text) {
+        const auto metrics = text.measure(*node.text);
+        reach = reach.united(
+            text.inkBounds(*node.text).offsetBy(frame.origin.x, frame.origin.y + (frame.size.height - metrics.height) / 2));
+    }
+    if (node.kind == ViewNode::Kind::symbol) {
+        const ViewText glyph = ViewSymbols::text(node);
+        const auto metrics = text.measure(glyph);
+        const double x = frame.origin.x + (frame.size.width - metrics.width) / 2;
+        const double y = frame.origin.y + (frame.size.height - metrics.height) / 2;
+        reach = reach.united(text.inkBounds(glyph).offsetBy(x, y));
+        // The stand-in square of a symbol without a glyph.
+        const double side = std::max(metrics.width, metrics.height);
+        reach = reach.united({frame.origin.x + (frame.size.width - side) / 2,
+                              frame.origin.y + (frame.size.height - side) / 2, side, side});
+    }
+    if (node.kind == ViewNode::Kind::image && node.imageWidth > 0 && node.imageHeight > 0) {
+        // A smoothing filter reaches a few source pixels past the image's edge.
+        const double spread = 3 * std::max(frame.size.width / node.imageWidth, frame.size.height / node.imageHeight);
+        if (!std::isfinite(spread)) return std::nullopt;
+        reach = reach.united({frame.origin.x - spread, frame.origin.y - spread, frame.size.width + 2 * spread,
+                              frame.size.height + 2 * spread});
+    }
+    // A node that clips its own drawing keeps its children within its frame.
+    if (!node.clipShape)
+        for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
+            const auto inner = paintReach(placed.children[i], child, pass);
+            const double shift = pass.bounds[child].shift;
+            if (!inner || !std::isfinite(shift)) return std::nullopt;
+            reach = reach.united(inner->offsetBy(shift, 0));
+        }
+    if (node.shadow) {
+        const double grow = node.shadow->radius * 2 + std::max(std::abs(node.shadow->x), std::abs(node.shadow->y));
+        reach = reach.united({frame.origin.x - grow, frame.origin.y - grow, frame.size.width + 2 * grow,
+                              frame.size.height + 2 * grow});
+    }
+    const double scale = pass.bounds[index].scale;
+    if (!std::isfinite(scale) || scale <= 0) return std::nullopt;
+    if (scale != 1) reach = scaledAbout(reach, scale, frame.midX(), frame.midY());
+    if (!std::isfinite(reach.origin.x) || !std::isfinite(reach.origin.y) || !std::isfinite(reach.size.width) ||
+        !std::isfinite(reach.size.height))
+        return std::nullopt;
+    return reach;
+}
+
+// Whether every pixel of `r` lies wholly inside `clip` over `frame`: the
+// outline is convex, so it holds the rectangle when it holds its corners.
+bool clipHolds(const ViewShape& clip, const Rect& frame, const Rect& r) {
+    const std::array<Point, 4> corners{Point{r.minX(), r.minY()}, Point{r.maxX(), r.minY()}, Point{r.maxX(), r.maxY()},
+                                       Point{r.minX(), r.maxY()}};
+    if (clip.kind == ShapeKind::circle) {
+        const double radius = std::max(0.0, std::min(frame.size.width, frame.size.height) / 2);
+        return std::all_of(corners.begin(), corners.end(), [&](Point p) {
+            return std::hypot(p.x - frame.midX(), p.y - frame.midY()) <= radius;
+        });
+    }
+    std::array<double, 4> radii;
+    if (clip.kind == ShapeKind::capsule) radii.fill(std::min(frame.size.width, frame.size.height) / 2);
+    else if (clip.cornerRadii) radii = *clip.cornerRadii;
+    else radii.fill(clip.cornerRadius);
+    return std::all_of(corners.begin(), corners.end(), [&](Point p) { return roundedRectContains(frame, radii, p); });
+}
+
+// Whether a node's curved clip can be left out of its children: everything
+// they draw lies well inside it. Cairo intersects every shape and glyph run
+// drawn under such a clip with the clip's outline, the dearest part of a
+// card of tiles. The node's own shapes stay under the clip: one that follows
+// the outline does not always come out the same without it.
+bool childrenInsideClip(cairo_t* cr, const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
+    const ViewNode& node = *placed.node;
+    const ViewShape& clip = *node.clipShape;
+    if (node.clipAliased || node.mask || node.paths || node.contentTransform || node.text ||
+        node.kind == ViewNode::Kind::symbol || node.kind == ViewNode::Kind::image || placed.children.empty())
+        return false;
+    if (clip.kind == ShapeKind::roundedRect && !clip.cornerRadii && !std::isfinite(clip.cornerRadius)) return false;
+    // Antialiased edges and the arcs' flattening reach past a frame by less
+    // than a pixel; four keep clear of both.
+    double dx = 4, dy = 0, ex = 0, ey = 4;
+    cairo_device_to_user_distance(cr, &dx, &dy);
+    cairo_device_to_user_distance(cr, &ex, &ey);
+    const double margin = std::max(std::hypot(dx, dy), std::hypot(ex, ey));
+    if (!std::isfinite(margin)) return false;
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
+        const auto reach = paintReach(placed.children[i], child, pass);
+        const double shift = pass.bounds[child].shift;
+        if (!reach || !std::isfinite(shift)) return false;
+        const Rect grown{reach->origin.x + shift - margin, reach->origin.y - margin, reach->size.width + 2 * margin,
+                         reach->size.height + 2 * margin};
+        if (!clipHolds(clip, placed.frame, grown)) return false;
+    }
+    return true;
+}
+
+void applyClip(cairo_t* cr, const ViewNode& node, const Rect& frame) {
+    const cairo_antialias_t antialias = cairo_get_antialias(cr);
+    if (node.clipAliased) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    shapePath(cr, *node.clipShape, frame);
+    cairo_clip(cr);
+    cairo_set_antialias(cr, antialias);
+}
+
 void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const DrawPass& pass, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
     const NodeBounds& bounds = pass.bounds[index];
@@ -218,13 +468,11 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const Dr
         cairo_translate(cr, -cx, -cy);
     }
     if (node.shadow) drawShadow(cr, node, placed.frame);
-    if (node.clipShape) {
-        const cairo_antialias_t antialias = cairo_get_antialias(cr);
-        if (node.clipAliased) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        shapePath(cr, *node.clipShape, placed.frame);
-        cairo_clip(cr);
-        cairo_set_antialias(cr, antialias);
-    }
+    // Under a curved clip that its children keep well inside of, only the
+    // node's own shapes are drawn clipped.
+    const bool ownShapesClipped =
+        node.clipShape && !grouped && childrenInsideClip(cr, placed, index, pass);
+    if (node.clipShape && !ownShapesClipped) applyClip(cr, node, placed.frame);
     if (node.mask) {
         const Rect band = maskedRect(*node.mask, placed.frame);
         cairo_rectangle(cr, band.origin.x, band.origin.y, band.size.width, band.size.height);
@@ -245,12 +493,17 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const Dr
         }
         cairo_push_group(cr);
     }
+    if (ownShapesClipped && (node.visualEffect || !backgrounds.empty())) {
+        cairo_save(cr);
+        applyClip(cr, node, placed.frame);
+    }
     if (node.visualEffect) {
         cairo_rectangle(cr, placed.frame.origin.x, placed.frame.origin.y, placed.frame.size.width,
                         placed.frame.size.height);
         fillMaterial(cr, node.visualEffect->material, 1);
     }
     for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame);
+    if (ownShapesClipped && (node.visualEffect || !backgrounds.empty())) cairo_restore(cr);
     if (node.paths) node.paths(placed.frame.size).draw(cr, placed.frame.origin.x, placed.frame.origin.y);
     if (node.kind == ViewNode::Kind::text && node.text) {
         const auto metrics = text.measure(*node.text);
@@ -308,7 +561,12 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const Dr
     for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
         drawNode(cr, placed.children[i], child, pass, foreground);
     if (transformed) cairo_restore(cr);
+    if (ownShapesClipped && !overlays.empty()) {
+        cairo_save(cr);
+        applyClip(cr, node, placed.frame);
+    }
     for (const auto& shape : overlays) drawShape(cr, shape, placed.frame);
+    if (ownShapesClipped && !overlays.empty()) cairo_restore(cr);
     if (grouped) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0, 1.0));

@@ -2,9 +2,11 @@
 #include "Kestrune/MinimapPreviewCard/MinimapPreviewCardHost.hpp"
 #include "tests/Kestrune/Views/GoldenPicture.hpp"
 #include "tests/TestPaths.hpp"
+#include "Kestrune/Views/ViewRenderer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,63 @@ TEST(MinimapPreviewCardView, GoldenPictures) {
         ViewSurface surface(size, 2);
         scene.host.host().render(surface);
         expectLikeGolden(surface, golden("preview-card-rail@2x.png"));
+    }
+}
+
+// A copy of a drawn tree in which every clip is applied whole: a child
+// that draws free paths keeps its parent's clip over it.
+struct EveryClipKept {
+    std::deque<ViewNode> nodes;
+    PlacedNode copy(const PlacedNode& placed, bool parentClips) {
+        ViewNode& node = nodes.emplace_back(*placed.node);
+        if (parentClips && !node.paths) node.paths = [](Size) { return ViewPathList{}; };
+        PlacedNode out{&node, placed.frame, {}};
+        for (const PlacedNode& child : placed.children) out.children.push_back(copy(child, node.clipShape.has_value()));
+        return out;
+    }
+};
+
+// The renderer leaves a card's curved clip off the children that lie well
+// inside it; the picture is the one drawn with every clip, byte for byte.
+TEST(MinimapPreviewCardView, TheCardDrawsAsUnderEveryClip) {
+    const auto lanes = [](int count, bool longTitles) {
+        std::vector<MinimapPreviewWindow> all;
+        for (int i = 0; i < count; ++i) {
+            MinimapPreviewWindow w = window(static_cast<WindowNumber>(1000 + i), i % 2, i == 0);
+            if (longTitles) w.title += " — a document with a long title";
+            w.width = 600 + 40.0 * (i % 5);
+            w.height = 700;
+            all.push_back(w);
+        }
+        return all;
+    };
+    struct Case {
+        const char* shows;
+        std::vector<MinimapPreviewWindow> windows;
+        bool vertical;
+    } cases[] = {
+        {"twelve windows in two lanes", lanes(12, true), false},
+        {"four windows", lanes(4, false), false},
+        {"the vertical column", {window(1), window(2, std::nullopt, true), window(3), window(4)}, true},
+        {"no windows", {}, false},
+    };
+    for (const Case& c : cases) {
+        MinimapDesktop shown = desktop(1, 2, 42);
+        shown.customName = "Research";
+        shown.nameIsAI = true;
+        shown.closableWindowCount = static_cast<std::int64_t>(c.windows.size());
+        shown.summary = "Papers and notes\nReading the lane layout paper, drafting the summary";
+        shown.previewWindows = c.windows;
+        CardScene scene({shown, desktop(2, 3, 43)}, 1, c.vertical);
+        const Size size = scene.host.fittingSize();
+        ViewSurface drawn(size, 2);
+        scene.host.host().render(drawn);
+
+        EveryClipKept kept;
+        const PlacedNode whole = kept.copy(scene.host.host().tree(), false);
+        ViewSurface want(size, 2);
+        ViewRenderer::render(want, whole, scene.text);
+        EXPECT_TRUE(drawn.pixels() == want.pixels()) << c.shows;
     }
 }
 

@@ -552,3 +552,97 @@ TEST(ViewRendererShapes, RoundedRectanglesInPiecesMatchThePathDrawnWhole) {
 
 }  // namespace
 }  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+struct BorderCase {
+    const char* shows;
+    Rect frame;
+    double scale;
+    ViewShape shape;
+};
+
+// Over a backdrop, the border as Cairo strokes the whole path half its width inside the edge.
+std::vector<std::uint32_t> borderStrokedWhole(const BorderCase& c, Size size, const ViewShape& backdrop) {
+    ViewSurface surface(size, c.scale);
+    surface.clear();
+    cairo_t* cr = cairo_create(surface.cairo());
+    cairo_scale(cr, c.scale, c.scale);
+    roundedRectPath(cr, {0, 0, size.width, size.height}, 0.0);
+    cairo_set_source_rgba(cr, backdrop.fill->red, backdrop.fill->green, backdrop.fill->blue, backdrop.fill->alpha);
+    cairo_fill(cr);
+    const double w = c.shape.strokeWidth, half = w / 2;
+    const Rect inset{c.frame.origin.x + half, c.frame.origin.y + half, c.frame.size.width - w, c.frame.size.height - w};
+    if (c.shape.kind == ShapeKind::capsule) {
+        roundedRectPath(cr, inset, std::min(inset.size.width, inset.size.height) / 2);
+    } else if (c.shape.cornerRadii) {
+        auto radii = *c.shape.cornerRadii;
+        for (auto& radius : radii) radius = std::max(0.0, radius - half);
+        roundedRectPath(cr, inset, radii);
+    } else {
+        roundedRectPath(cr, inset, std::max(0.0, c.shape.cornerRadius - half));
+    }
+    const ViewColor& s = *c.shape.stroke;
+    cairo_set_source_rgba(cr, s.red, s.green, s.blue, s.alpha * c.shape.opacity);
+    cairo_set_line_width(cr, w);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.cairo());
+    return surface.pixels();
+}
+
+// A rounded border comes out byte for byte as Cairo strokes it, the first
+// time and when drawn again from what the first draw kept: translucent and
+// opaque, at whole and fractional places, either scale, corners of their
+// own, a capsule, and one the surface's edge cuts.
+TEST(ViewRendererShapes, RoundedBordersDrawnAgainMatchCairosStrokeByteForByte) {
+    const auto border = [](double radius, ViewColor colour, double width, double opacity = 1) {
+        ViewShape shape;
+        shape.kind = ShapeKind::roundedRect;
+        shape.cornerRadius = radius;
+        shape.stroke = colour;
+        shape.strokeWidth = width;
+        shape.opacity = opacity;
+        return shape;
+    };
+    const ViewColor white14{1, 1, 1, 0.14};
+    ViewShape ownCorners = border(8, white14, 0.75);
+    ownCorners.cornerRadii = std::array<double, 4>{8, 8, 0, 3};
+    ViewShape capsule = border(0, ViewColor{0.9, 0.6, 0.2, 0.5}, 1);
+    capsule.kind = ShapeKind::capsule;
+    const BorderCase cases[] = {
+        {"a tile at 2x", {10, 12, 150, 36}, 2, border(8, white14, 0.5)},
+        {"fractional place and size at 2x", {10.3, 12.7, 149.35, 36.6}, 2, border(8, white14, 0.75)},
+        {"at 1x", {4.5, 6.25, 120, 60}, 1, border(12, ViewColor{0.2, 0.5, 0.9, 0.45}, 1)},
+        {"faded by the shape's opacity", {6, 6, 90, 40}, 2, border(5, ViewColor{1, 1, 1, 0.24}, 0.75, 0.5)},
+        {"corners of their own", {5, 5, 140, 70}, 2, ownCorners},
+        {"a capsule", {3, 4, 80, 20}, 2, capsule},
+        {"opaque", {10, 12, 150, 36}, 2, border(8, ViewColor{0.3, 0.6, 0.1, 1}, 0.5)},
+        {"cut by the surface's edge", {-3, 10, 60, 30}, 2, border(8, white14, 0.5)},
+    };
+    ViewShape backdrop;
+    backdrop.kind = ShapeKind::roundedRect;
+    backdrop.fill = ViewColor{0.12, 0.14, 0.2, 0.85};
+    TextSystem text;
+    for (const BorderCase& c : cases) {
+        const Size size{c.frame.maxX() + 4, c.frame.maxY() + 4};
+        ViewNode node;
+        node.kind = ViewNode::Kind::box;
+        node.backgrounds = {backdrop};
+        ViewNode tile;
+        tile.kind = ViewNode::Kind::box;
+        tile.backgrounds = {c.shape};
+        node.children = {tile};
+        const PlacedNode placed{&node, {0, 0, size.width, size.height}, {PlacedNode{&node.children[0], c.frame, {}}}};
+        const auto want = borderStrokedWhole(c, size, backdrop);
+        for (const char* pass : {"first", "again"}) {
+            ViewSurface surface(size, c.scale);
+            ViewRenderer::render(surface, placed, text);
+            EXPECT_TRUE(surface.pixels() == want) << c.shows << ", " << pass;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
