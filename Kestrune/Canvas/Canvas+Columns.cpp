@@ -1,6 +1,5 @@
 #include "Kestrune/Canvas/Canvas.hpp"
 #include "Kestrune/Canvas/WindowClass.hpp"
-#include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "KestruneRules/Strip/StripArrangement.hpp"
 #include "KestruneRules/Strip/StripReorder.hpp"
 
@@ -44,7 +43,17 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
     const WindowID focusedID = focused ? focused->windowID : 0;
     const std::vector<WindowID> previousOrder = idsOfWindows(windows);
 
-    const std::vector<WindowID> laneIDs = flattenedColumns(this->columns(lane));
+    // The lane's columns flattened: its tiled windows in order.
+    std::vector<WindowID> laneIDs;
+    laneIDs.reserve(windows.size());
+    for (const auto& window : windows) {
+        if (!WindowClass::tiled(*window)) continue;
+        if (lanesEnabled) {
+            const auto entry = laneOf.find(window->windowID);
+            if (entry == laneOf.end() || entry->second != lane) continue;
+        }
+        laneIDs.push_back(window->windowID);
+    }
     const std::vector<WindowID> laneSet = sortedWindowIDs(laneIDs);
 
     StackEdit::Columns requested;
@@ -57,8 +66,14 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
     }
 
     const WindowList tiled = tiledWindows();
+    // The tiled windows' column runs, as ids.
     StackEdit::Columns oldColumns;
-    for (const auto& run : columnRuns(tiled, *this)) oldColumns.push_back(idsOfWindows(run));
+    if (lanesEnabled && !stackOf.empty()) {
+        oldColumns = StackEdit::columns(idsOfWindows(tiled), stackOf);
+    } else {
+        oldColumns.reserve(tiled.size());
+        for (const auto& window : tiled) oldColumns.push_back({window->windowID});
+    }
     StackEdit::Columns newColumns;
     for (const auto& column : oldColumns) {
         StackEdit::Column kept;
@@ -103,9 +118,12 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
         const auto entry = laneOf.find(window->windowID);
         if ((entry != laneOf.end() ? entry->second : active) == lane) retained.push_back(window->windowID);
     }
-    const std::vector<WindowID> laneOrderIDs = idsOfWindows(laneMembers(lane));
-    const StackEdit::Columns result =
-        StackEdit::includingRetainedMembers(columns, stackOf, retained, laneOrderIDs, joining, grouping);
+    // Most edits retain no member: the columns asked for are the result.
+    StackEdit::Columns withRetained;
+    if (!retained.empty())
+        withRetained = StackEdit::includingRetainedMembers(columns, stackOf, retained, idsOfWindows(laneMembers(lane)),
+                                                           joining, grouping);
+    const StackEdit::Columns& result = retained.empty() ? columns : withRetained;
 
     std::vector<WindowID> keepIDs = laneIDs;
     for (const auto& column : result) keepIDs.insert(keepIDs.end(), column.begin(), column.end());
