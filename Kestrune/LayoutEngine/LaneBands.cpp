@@ -124,10 +124,8 @@ double laneFocusVerticalOffset(const Canvas& canvas, const DisplayInfo& display,
 std::map<Canvas::WindowID, Rect> homeFrames(const StripLayout::Strip& strip, const StripLayout::Display& display,
                                             const StripLayout::Configuration& configuration) {
     std::map<Canvas::WindowID, Rect> frames;
-    for (const auto& slot : strip.slots) {
-        if (auto frame = StripLayout::focusedFrame(slot.id, strip, display, configuration))
-            frames.try_emplace(slot.id, *frame);
-    }
+    for (const auto& [id, frame] : StripLayout::focusedFrames(strip, display, configuration))
+        frames.try_emplace(id, frame);
     return frames;
 }
 

@@ -123,6 +123,9 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
                 std::min(visible.maxY() - logical.height(), std::max(base.minY(), visible.minY())), logical.width(),
                 logical.height());
     if (plan) native = stackChildNativeFrame(*plan, window, canvas, display, logical.size);
+    if (continuous && hostAll && !plan && !stackMember &&
+        keepParked(window, logical, native, canvas, display, glideAllowed))
+        return true;
 
     // Host acquisition.
     if (const auto found = hosts.find(wid); found != hosts.end() &&
@@ -279,6 +282,63 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     window.parked = false;
     window.parkedOrigin.reset();
     manager_.updateHostDimPanel(wid);
+    if (!state.deferredEdgeZones)
+        manager_.publishEdgeZones();
+    else
+        state.deferredEdgeZones = true;
+    return true;
+}
+
+bool TilePlacement::keepParked(ManagedWindow& window, const Rect& logical, const Rect& native, const Canvas& canvas,
+                               const DisplayInfo& display, bool glideAllowed) {
+    TileHostingState& state = manager_.tileHosting;
+    const WindowNumber wid = window.windowID;
+    const auto found = manager_.model.tileHosts.find(wid);
+    if (found == manager_.model.tileHosts.end()) return false;
+    TileHost& host = found->second;
+    // Anything the full path would change besides the translation takes it.
+    if (!host.admitted || host.exclusive || host.hidden || host.stackHidden || host.shape || host.desktopCopy ||
+        host.desktopCopyPending || host.nativeHandoff || host.retainedForSpaceSwitch || host.fullWidthReveal ||
+        host.resizing || host.dim || state.dimPanels.count(wid))
+        return false;
+    if (!(host.key == canvas.key) || !(host.clip == display.frameFull) ||
+        !sizeWithin(host.native.size, native.size, tolerance))
+        return false;
+    if ((state.dragSettleMotion && state.dragSettleMotion->wid == wid) || manager_.drag.dragSettleTarget == wid)
+        return false;
+    const JQX246MissionControlCurtain& curtain = manager_.physicalMissionControlCurtain();
+    if (curtain.generation && curtain.exitCoverOpaque) return false;
+    ProcessContext& context = manager_.context();
+    if (const auto app = state.passApps.read(context.host().workspace(), host.pid); !app.found || app.terminated)
+        return false;
+
+    const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
+    Rect presented = host.native;
+    presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
+    if (host.presented.united(presented).intersects(host.clip) ||
+        !manager_.emptyClipPinEligible(host, display, presented) ||
+        !context.spaceMover().updatePinnedTranslation(host.space, target.x, target.y))
+        return false;
+
+    // Out of view before and after, behind its empty clip: only the logical
+    // translation follows, kept in place.
+    const Point current{host.presented.origin.x - host.native.origin.x,
+                        host.presented.origin.y - host.native.origin.y};
+    context.hostAllCounters().transformOnly += 1;
+    if (std::abs(target.x - current.x) > tolerance || std::abs(target.y - current.y) > tolerance) {
+        manager_.glidePass.glidePassMoved += 1;
+        const bool tickDirect = manager_.scrolling.scrollTickDirect;
+        if (!glideAllowed || tickDirect)
+            state.tileHostPathCounts[notGlidedReason({glideAllowed, true, false, true, tickDirect, true})] += 1;
+    }
+    host.presented = Rect(logical.origin, host.native.size);
+    state.tileShowAfterLearn.erase(wid);
+    window.lastManagedRect = host.native;
+    window.stackResizeInset.reset();
+    window.clippedAtPlacement = false;
+    window.nativeFullscreenResumed = false;
+    window.parked = false;
+    window.parkedOrigin.reset();
     if (!state.deferredEdgeZones)
         manager_.publishEdgeZones();
     else

@@ -67,6 +67,11 @@ private:
     bool place(ManagedWindow& window, const Rect& logical, const Rect& home, Canvas& canvas,
                const std::set<WindowNumber>& plannedNative, const DisplayInfo& display,
                const std::vector<DisplayInfo>& allDisplays, bool hostAll, bool continuous, bool glideAllowed);
+    /// A host behind its empty clip that stays out of view: its logical
+    /// translation follows and nothing else is placed. False when the full
+    /// path has to run.
+    bool keepParked(ManagedWindow& window, const Rect& logical, const Rect& native, const Canvas& canvas,
+                    const DisplayInfo& display, bool glideAllowed);
     /// Forgets the window's host; false when an entry is left behind.
     bool forgetForPlacement(WindowNumber window);
     void stackTrace(WindowNumber window, const char* op);

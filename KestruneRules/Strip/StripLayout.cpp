@@ -45,17 +45,16 @@ std::optional<double> heldGroupOffset(const StripLayout::Strip& strip, std::uint
     return std::nullopt;
 }
 
-double focusOffsetFor(const StripLayout::Strip& strip, std::optional<std::uint32_t> focusedID,
-                      const StripLayout::Display& display, const StripLayout::Configuration& configuration) {
+// The offset with `slot`, the first slot of `focusedID`, focused.
+double focusOffsetAt(const StripLayout::Strip& strip, const StripLayout::Slot* slot, std::uint32_t focusedID,
+                     const StripLayout::Display& display, const StripLayout::Configuration& configuration) {
     const double s = strip.scrollOffset;
-    if (!focusedID) return s;
-    const StripLayout::Slot* slot = firstSlot(strip, *focusedID);
     if (!slot) return s;
     const double c = slot->canvasX;
     const double w = slot->effectiveWidth();
     const double usable = StripLayout::usableMain(display, configuration);
 
-    if (auto held = heldGroupOffset(strip, *focusedID, usable)) return *held;
+    if (auto held = heldGroupOffset(strip, focusedID, usable)) return *held;
 
     const double centred = c - (usable - w) * 0.5;
     switch (configuration.centeringMode) {
@@ -76,6 +75,17 @@ double focusOffsetFor(const StripLayout::Strip& strip, std::optional<std::uint32
         }
     }
     return centred;
+}
+
+double focusOffsetFor(const StripLayout::Strip& strip, std::optional<std::uint32_t> focusedID,
+                      const StripLayout::Display& display, const StripLayout::Configuration& configuration) {
+    if (!focusedID) return strip.scrollOffset;
+    return focusOffsetAt(strip, firstSlot(strip, *focusedID), *focusedID, display, configuration);
+}
+
+Rect frameWithFocusAt(const StripLayout::Slot& slot, double offset, const Rect& band, Axis axis) {
+    return axis.makeRect(axis.mainMin(band) + slot.canvasX - offset, slot.effectiveWidth(), axis.crossMin(band),
+                         axis.crossExtent(band));
 }
 
 }  // namespace
@@ -141,11 +151,20 @@ std::optional<Rect> StripLayout::focusedFrame(std::uint32_t id, const Strip& str
                                               const Configuration& configuration) {
     const Slot* slot = firstSlot(strip, id);
     if (!slot) return std::nullopt;
-    const double offset = focusOffsetFor(strip, id, display, configuration);
+    const double offset = focusOffsetAt(strip, slot, id, display, configuration);
+    return frameWithFocusAt(*slot, offset, tileBand(display, configuration), display.axis);
+}
+
+std::vector<std::pair<std::uint32_t, Rect>> StripLayout::focusedFrames(const Strip& strip, const Display& display,
+                                                                        const Configuration& configuration) {
+    std::vector<std::pair<std::uint32_t, Rect>> frames;
+    frames.reserve(strip.slots.size());
     const Rect band = tileBand(display, configuration);
-    const Axis axis = display.axis;
-    return axis.makeRect(axis.mainMin(band) + slot->canvasX - offset, slot->effectiveWidth(), axis.crossMin(band),
-                         axis.crossExtent(band));
+    for (const auto& slot : strip.slots) {
+        const double offset = focusOffsetAt(strip, &slot, slot.id, display, configuration);
+        frames.emplace_back(slot.id, frameWithFocusAt(slot, offset, band, display.axis));
+    }
+    return frames;
 }
 
 StripLayout::Configuration StripLayout::configuration(Configuration configuration,

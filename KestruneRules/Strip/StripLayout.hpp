@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -156,6 +157,10 @@ struct StripLayout {
     /// The frame the column of `id` would take if it were focused now; absent when not in the strip.
     static std::optional<Rect> focusedFrame(std::uint32_t id, const Strip& strip, const Display& display,
                                             const Configuration& configuration);
+    /// The frame of each slot with that slot focused, in slot order, in one
+    /// walk; an id's first entry is its `focusedFrame`.
+    static std::vector<std::pair<std::uint32_t, Rect>> focusedFrames(const Strip& strip, const Display& display,
+                                                                     const Configuration& configuration);
     /// The configuration with `centeringMode` replaced when a mode is given.
     static Configuration configuration(Configuration configuration, std::optional<CenteringMode> centering);
 

@@ -121,6 +121,65 @@ TEST(HostAllPass, AScrollTickMovesContainersOnlyAndAnIdenticalTickChangesNothing
     EXPECT_EQ(countCalls(program, first, "ax.setAttribute"), 0u);
 }
 
+/// The logical translation kept for a host behind its empty clip; none when it is not pinned.
+std::optional<AffineTransform> pinnedTranslation(HostedStripProgram& program, WindowNumber window) {
+    return program.run([&](WindowManager& wm) {
+        SpaceMover& mover = wm.context().spaceMover();
+        const SpaceId space = wm.model.tileHosts.at(window).space;
+        return mover.withRegistry([&](TileTransforms& registry) -> std::optional<AffineTransform> {
+            const auto pin = registry.pinned.find(space);
+            if (pin == registry.pinned.end() || !pin->second.identityIssued) return std::nullopt;
+            return pin->second.logical;
+        });
+    });
+}
+
+TEST(HostAllPass, AHostParkedOutOfViewFollowsATickInPlaceAndShowsWhereTheStripHasItOnceInView) {
+    HostedStripProgram program;
+    program.refresh();
+    const auto before = program.host(13);
+    ASSERT_TRUE(before && pinnedTranslation(program, 13)) << "beyond the display, behind its empty clip";
+    scrollBy(program, 300);
+    // Still out of view: only where it is seen moves, and its pin's logical
+    // translation with it; nothing else in its record changes.
+    TileHost expected = *before;
+    expected.presented.origin.x -= 300;
+    EXPECT_EQ(program.host(13), expected);
+    const double tx = expected.presented.minX() - expected.native.minX();
+    const double ty = expected.presented.minY() - expected.native.minY();
+    EXPECT_EQ(pinnedTranslation(program, 13), AffineTransform::translation(-tx, -ty));
+    // A full pass at the same offset finds the record as it would have left it.
+    program.apply(false);
+    EXPECT_EQ(program.host(13), expected);
+    EXPECT_TRUE(pinnedTranslation(program, 13));
+
+    const std::size_t first = program.journalSize();
+    scrollBy(program, 300);
+    EXPECT_FALSE(pinnedTranslation(program, 13)) << "in view again: restored and translated";
+    EXPECT_TRUE(pinnedTranslation(program, 14));
+    EXPECT_EQ(countCalls(program, first, "ax.setAttribute"), 0u);
+    const std::string picture = program.world.picture();
+    EXPECT_NE(picture.find("window 13 1416,25 800x975 space " + std::to_string(before->space) + " clip 0,0 1600x1000"),
+              std::string::npos)
+        << picture;
+}
+
+TEST(HostAllPass, AParkedHostTheSystemFocusesLeavesItsEmptyClipAtTheNextTickThoughStillOutOfView) {
+    HostedStripProgram program;
+    program.refresh();
+    ASSERT_TRUE(pinnedTranslation(program, 14));
+    program.now([](WindowManager& wm) {
+        wm.focus.lastObservedSystemFocus = FocusWindowIdentity{14, 501};
+        return true;
+    });
+    scrollBy(program, 300);
+    EXPECT_FALSE(pinnedTranslation(program, 14)) << "the focus is never kept behind an empty clip";
+    const auto host = program.host(14);
+    ASSERT_TRUE(host);
+    EXPECT_FALSE(host->presented.intersects(host->clip));
+    EXPECT_TRUE(pinnedTranslation(program, 13));
+}
+
 TEST(HostAllPass, ADragReflowDecidesOwnershipOnTheHeldAnswersAndElseReadsEachWindowOnce) {
     HostedStripProgram program;
     program.refresh();

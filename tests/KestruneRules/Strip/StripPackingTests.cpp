@@ -147,6 +147,28 @@ TEST(StripScroll, FocusedFrameIgnoresTheStripsOwnFocus) {
               StripLayout::focusedFrame(3, strip, laptop(), config));
 }
 
+TEST(StripScroll, EverySlotsFrameInOneWalkIsItsFocusedFrame) {
+    // A held group that fills the band, a scrolled strip, and an id held twice
+    // (its first slot decides), in each centring mode and on both axes.
+    StripLayout::Strip strip{{slot(1, 700), slot(2, 720), slot(3, 712), slot(4, 400), slot(1, 300), slot(5, 900)},
+                             4, 350, std::set<std::uint32_t>{2, 3}};
+    for (CenteringMode mode : allCenteringModes)
+        for (Axis axis : {Axis(Axis::horizontal), Axis(Axis::vertical)}) {
+            SCOPED_TRACE(toString(mode));
+            const auto config = appConfiguration(mode);
+            const auto display = laptop(1, 0, axis);
+            const auto packed = StripLayout::packStrip(strip, config);
+            const auto frames = StripLayout::focusedFrames(packed, display, config);
+            ASSERT_EQ(frames.size(), packed.slots.size());
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                EXPECT_EQ(frames[i].first, packed.slots[i].id);
+                if (i == 4) continue;  // the second slot of id 1
+                EXPECT_EQ(frames[i].second, StripLayout::focusedFrame(packed.slots[i].id, packed, display, config))
+                    << i;
+            }
+        }
+}
+
 TEST(StripScroll, PerStripCentringOverride) {
     const auto config = appConfiguration(CenteringMode::fillToEdges);
     EXPECT_EQ(StripLayout::configuration(config, std::nullopt), config);
