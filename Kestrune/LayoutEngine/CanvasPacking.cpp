@@ -151,10 +151,11 @@ StripLayout::Strip tiledStrip(const Canvas& canvas) {
     return strip;
 }
 
-StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane, const std::optional<Canvas::WindowList>& windows) {
-    Canvas::WindowList own;
-    if (!windows) own = canvas.windowsInLane(lane);
-    const Canvas::WindowList& list = windows ? *windows : own;
+StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane) {
+    return laneStrip(canvas, lane, canvas.windowsInLane(lane));
+}
+
+StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane, const Canvas::WindowList& list) {
     StripLayout::Strip strip;
     strip.slots = stripSlots(list, canvas);
     if (const auto selected = canvas.laneSelected.find(lane); selected != canvas.laneSelected.end()) {

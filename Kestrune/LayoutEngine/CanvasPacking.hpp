@@ -30,9 +30,10 @@ Canvas::WindowID stackHead(Canvas::WindowID id, const Canvas& canvas);
 StripLayout::Strip layoutStrip(const Canvas::WindowList& windows, const Canvas& canvas);
 /// layoutStrip of the canvas's tiled windows, read in place rather than from a copied list.
 StripLayout::Strip tiledStrip(const Canvas& canvas);
-/// The strip of one lane: its tiled windows unless a list is given.
-StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane,
-                             const std::optional<Canvas::WindowList>& windows = std::nullopt);
+/// The strip of one lane's tiled windows.
+StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane);
+/// The same of the lane's tiled windows already gathered, in canvas order.
+StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane, const Canvas::WindowList& windows);
 /// Normalises the canvas, then writes `canvasX` of every tiled window; every
 /// member of a stack takes its head's. Only the inner gap of the configuration
 /// counts. Logs its bounds when recovery tracing is on.

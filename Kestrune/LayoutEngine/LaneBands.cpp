@@ -1,5 +1,6 @@
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LaneWindows.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -8,6 +9,7 @@
 #include "KestruneRules/Stack/StackLayout.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -26,6 +28,70 @@ LaneStripDisplay stripForScrolling(const Canvas& canvas, const LaneID& lane, con
                                    const StripLayout::Configuration& current) {
     return lanesLaidOut(canvas) ? laneStripOnBand(canvas, lane, display, current)
                                 : activeLaneDisplay(canvas, display, current);
+}
+
+// What the strips' bands are made of, without their windows: each occupied
+// strip as one slot holding its tallest column's minimum cross size, folded
+// as the board's column slots fold it (the bands read nothing else of a
+// strip). Many callers ask for the bands in one pass; the whole board costs
+// a list and a slot a window each time.
+LaneBoard bandBoard(const Canvas& canvas) {
+    struct Fold {
+        const StackID* previous = nullptr;
+        bool any = false;
+        std::optional<double> minCross;
+        double tallest = 0;
+        void close() {
+            const double column = minCross.value_or(0);
+            if (any && column > tallest) tallest = column;
+        }
+    };
+    const bool stacked = canvas.lanesEnabled && !canvas.stackOf.empty();
+    std::map<LaneID, Fold> folds;
+    const LaneID* lastLane = nullptr;
+    Fold* last = nullptr;
+    for (const auto& window : canvas.windows) {
+        if (!WindowClass::tiled(*window)) continue;
+        const auto found = canvas.laneOf.find(window->windowID);
+        if (found == canvas.laneOf.end()) continue;
+        if (!lastLane || !(*lastLane == found->second)) {
+            lastLane = &found->second;
+            last = &folds[found->second];
+        }
+        Fold& fold = *last;
+        const StackID* stack = nullptr;
+        if (stacked)
+            if (const auto entry = canvas.stackOf.find(window->windowID); entry != canvas.stackOf.end())
+                stack = &entry->second;
+        if (stack && fold.previous && *stack == *fold.previous && fold.any) {
+            if (window->minCross)
+                fold.minCross = std::max(fold.minCross.value_or(-std::numeric_limits<double>::infinity()),
+                                         *window->minCross);
+        } else {
+            fold.close();
+            fold.any = true;
+            fold.minCross = window->minCross;
+        }
+        fold.previous = stack;
+    }
+    LaneBoard board;
+    for (const LaneID& lane : canvas.laneOrder) {
+        auto held = folds.find(lane);
+        if (held == folds.end()) continue;
+        held->second.close();
+        LaneStrip entry;
+        entry.id = lane;
+        StripLayout::Slot tallest;
+        tallest.minCross = held->second.tallest;
+        entry.strip.slots.push_back(tallest);
+        const auto height = canvas.laneHeight.find(lane);
+        entry.heightFraction = height == canvas.laneHeight.end() ? 1 : height->second;
+        board.lanes.push_back(std::move(entry));
+        folds.erase(held);
+    }
+    board.activeLaneID = canvas.activeLane();
+    board.verticalOffset = effectiveVerticalOffset(canvas);
+    return board;
 }
 
 }  // namespace
@@ -71,7 +137,7 @@ std::optional<Rect> laneBands(const Canvas& canvas, const LaneID& lane, const Di
 
 std::vector<std::pair<LaneID, Rect>> allLaneBands(const Canvas& canvas, const DisplayInfo& display,
                                                   const StripLayout::Configuration& current) {
-    const LaneBoard board = laneLayoutInputs(canvas);
+    const LaneBoard board = bandBoard(canvas);
     const auto bands = LaneLayout::bands(board, stripDisplay(display), current, effectiveVerticalOffset(canvas));
     std::vector<std::pair<LaneID, Rect>> out;
     for (std::size_t i = 0; i < board.lanes.size() && i < bands.size(); ++i) out.emplace_back(board.lanes[i].id, bands[i]);
@@ -93,7 +159,8 @@ StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& displa
 
 StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& display, const std::optional<LaneID>& lane,
                                  const StripLayout::Configuration& current,
-                                 const std::vector<std::pair<LaneID, Rect>>& bands) {
+                                 const std::vector<std::pair<LaneID, Rect>>& bands,
+                                 const Canvas::WindowList* windows) {
     if (!lanesLaidOut(canvas)) return scrollBounds(canvas, display, lane, current);
     const LaneID chosen = lane.value_or(canvas.activeLane());
     const StripLayout::Display whole = stripDisplay(display);
@@ -103,7 +170,8 @@ StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& displa
             stripOn = LaneLayout::laneDisplay(whole, band, current);
             break;
         }
-    return StripLayout::scrollBounds(laneStrip(canvas, chosen), stripOn, laneConfiguration(canvas, chosen, current));
+    return StripLayout::scrollBounds(windows ? laneStrip(canvas, chosen, *windows) : laneStrip(canvas, chosen), stripOn,
+                                     laneConfiguration(canvas, chosen, current));
 }
 
 double laneScrollTarget(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
@@ -117,7 +185,7 @@ double laneScrollTarget(const Canvas& canvas, const LaneID& lane, const DisplayI
 double laneFocusVerticalOffset(const Canvas& canvas, const DisplayInfo& display,
                                const StripLayout::Configuration& current) {
     if (canvas.laneHeightDragOffset) return *canvas.laneHeightDragOffset;
-    const auto vertical = LaneLayout::verticalStrip(laneLayoutInputs(canvas), stripDisplay(display), current);
+    const auto vertical = LaneLayout::verticalStrip(bandBoard(canvas), stripDisplay(display), current);
     return StripLayout::focusOffset(vertical.strip, vertical.display, vertical.configuration);
 }
 

@@ -42,10 +42,12 @@ LaneStripDisplay activeLaneDisplay(const Canvas& canvas, const DisplayInfo& disp
 /// The active lane when none is given.
 StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& display, const std::optional<LaneID>& lane,
                                  const StripLayout::Configuration& current);
-/// The same on the bands allLaneBands gave, for asking every lane on one layout of the board.
+/// The same on the bands allLaneBands gave, for asking every lane on one layout of the board;
+/// `windows`, when given, holds the lane's tiled windows in canvas order.
 StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& display, const std::optional<LaneID>& lane,
                                  const StripLayout::Configuration& current,
-                                 const std::vector<std::pair<LaneID, Rect>>& bands);
+                                 const std::vector<std::pair<LaneID, Rect>>& bands,
+                                 const Canvas::WindowList* windows = nullptr);
 /// Brings the lane's focused column into view; without one, keeps its offset within bounds.
 double laneScrollTarget(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
                         const StripLayout::Configuration& configuration, const StripLayout::Configuration& current);

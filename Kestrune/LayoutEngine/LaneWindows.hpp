@@ -12,5 +12,7 @@ namespace kestrune {
 
 /// The tiled windows with a `laneOf` entry, by that lane, each list in canvas order.
 std::map<LaneID, Canvas::WindowList> tiledWindowsByLane(const Canvas& canvas);
+/// The same of the arranged windows: each strip's `laneMembers`.
+std::map<LaneID, Canvas::WindowList> arrangedWindowsByLane(const Canvas& canvas);
 
 }  // namespace kestrune

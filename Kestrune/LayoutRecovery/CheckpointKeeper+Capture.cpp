@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+#include "Kestrune/LayoutEngine/LaneWindows.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <algorithm>
@@ -128,7 +129,13 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
                 if (references == References::omit) out.windows.back().reference.clear();
             }
 
-    for (const LaneID& id : live.laneOrder) out.board.lanes.push_back(lane(id, live));
+    // Every strip's members gathered in one walk of the windows.
+    const auto members = arrangedWindowsByLane(live);
+    const Canvas::WindowList none;
+    for (const LaneID& id : live.laneOrder) {
+        const auto held = members.find(id);
+        out.board.lanes.push_back(lane(id, live, held == members.end() ? none : held->second));
+    }
     out.lanesEnabled = live.lanesEnabled;
     for (const auto& [id, height] : live.laneSavedHeight) out.laneSavedHeight[id.raw] = height;
     for (const auto& [id, window] : live.laneSelected) out.laneSelected[id.raw] = window;
@@ -144,12 +151,16 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
 }
 
 LaneBoardRecord::Lane CheckpointKeeper::lane(const LaneID& id, const Canvas& canvas) {
+    return lane(id, canvas, canvas.laneMembers(id));
+}
+
+LaneBoardRecord::Lane CheckpointKeeper::lane(const LaneID& id, const Canvas& canvas, const Canvas::WindowList& members) {
     LaneBoardRecord::Lane out;
     out.id = id.raw;
     if (const auto name = canvas.laneNames.find(id); name != canvas.laneNames.end()) out.name = name->second;
     if (const auto scroll = canvas.laneScroll.find(id); scroll != canvas.laneScroll.end())
         out.scrollOffset = scroll->second;
-    for (const auto& member : canvas.laneMembers(id)) {
+    for (const auto& member : members) {
         out.windowIDs.push_back(member->windowID);
         out.bundleIDs.push_back(member->app.bundleIdentifier);
     }

@@ -56,6 +56,8 @@ public:
     std::optional<LayoutRecovery::Canvas> capture(const Canvas& canvas, References references);
     static std::optional<std::vector<LaneBoardRecord::Stack>> stacks(const Canvas& canvas, const LaneID& lane);
     static LaneBoardRecord::Lane lane(const LaneID& lane, const Canvas& canvas);
+    /// The same of the strip's members already gathered, in canvas order.
+    static LaneBoardRecord::Lane lane(const LaneID& lane, const Canvas& canvas, const Canvas::WindowList& members);
     static std::optional<LaneBoardRecord::Stack> stack(const std::vector<WindowNumber>& members,
                                                        const Canvas& canvas);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <variant>
 
 namespace kestrune {
 
@@ -22,21 +23,57 @@ std::optional<SyncReply> SpaceMover::performMade(const BridgedOp& op, bool requi
     return reply;
 }
 
-void SpaceMover::noteMembershipSend(std::string_view cls) {
+namespace {
+
+// Raises `stamp` to `value` unless it holds a later one already.
+void raiseStamp(std::atomic<std::uint64_t>& stamp, std::uint64_t value) {
+    std::uint64_t held = stamp.load(std::memory_order_relaxed);
+    while (held < value && !stamp.compare_exchange_weak(held, value, std::memory_order_acq_rel)) {
+    }
+}
+
+}  // namespace
+
+void SpaceMover::noteMembershipSend(std::string_view cls, std::span<const BridgeArg> args) {
     // What leaves every window on the Spaces that held it; any other class counts.
     static constexpr std::array<std::string_view, 12> leaves{
         bridgedClass::create,       bridgedClass::setName,      bridgedClass::withName,
         bridgedClass::setAbsoluteLevel, bridgedClass::getAbsoluteLevel, bridgedClass::show,
         bridgedClass::hide,         bridgedClass::setShape,     bridgedClass::setTransform,
         bridgedClass::getTransform, bridgedClass::setAlpha,     bridgedClass::copySpacesForWindows};
-    if (std::find(leaves.begin(), leaves.end(), cls) == leaves.end())
-        membershipSends_.fetch_add(1, std::memory_order_acq_rel);
+    if (std::find(leaves.begin(), leaves.end(), cls) != leaves.end()) return;
+    const std::uint64_t count = membershipSends_.fetch_add(1, std::memory_order_acq_rel) + 1;
+    // These move only the windows their list names; anything else may move any window.
+    static constexpr std::array<std::string_view, 3> naming{bridgedClass::moveToManagedSpace,
+                                                            bridgedClass::addWindowsAndRemove,
+                                                            bridgedClass::removeWindows};
+    const BridgeArg* list = nullptr;
+    if (std::find(naming.begin(), naming.end(), cls) != naming.end())
+        for (const BridgeArg& arg : args)
+            if (std::holds_alternative<WindowList>(arg) || std::holds_alternative<SignedWindowList>(arg)) {
+                if (list) {
+                    list = nullptr;
+                    break;
+                }
+                list = &arg;
+            }
+    if (!list) return raiseStamp(lastSendOfAny_, count);
+    const auto name = [&](std::uint64_t window) { raiseStamp(lastSendNaming_[window % lastSendNaming_.size()], count); };
+    if (const auto* windows = std::get_if<WindowList>(list))
+        for (WindowNumber window : windows->windows) name(window);
+    else
+        for (std::int32_t window : std::get<SignedWindowList>(*list).windows) name(static_cast<std::uint32_t>(window));
+}
+
+bool SpaceMover::membershipUnchangedSince(WindowNumber window, std::uint64_t since) const {
+    return lastSendOfAny_.load(std::memory_order_acquire) <= since &&
+           lastSendNaming_[window % lastSendNaming_.size()].load(std::memory_order_acquire) <= since;
 }
 
 std::optional<SyncReply> SpaceMover::sendSync(std::string_view cls, std::string_view selector,
                                               std::vector<BridgeArg> args, bool requirePerformed) {
     if (!canSendSync(cls)) return std::nullopt;
-    noteMembershipSend(cls);
+    noteMembershipSend(cls, args);
     return performMade(BridgedOp{std::string(cls), std::string(selector), std::move(args)}, requirePerformed);
 }
 
@@ -48,7 +85,7 @@ bool SpaceMover::sendAsync(std::string_view cls, std::string_view selector, std:
     const EntryPoints entries = entryPoints();
     if (!entries.objcMsgSend || !entries.objcGetClass || !hasAsyncPerform() || !services_.bridge.classExists(cls))
         return false;
-    noteMembershipSend(cls);
+    noteMembershipSend(cls, args);
     const BridgedOp op{std::string(cls), std::string(selector), std::move(args)};
     return timedPlatformCall(services_.timing, NavTrace::Kind::ws, cls,
                              [&] { return services_.bridge.performAsync(op); });

@@ -201,6 +201,9 @@ public:
     /// (anything but the Space set-up, presentation and query operations): an
     /// answer read while it stays the same still stands for what this program did.
     std::uint64_t membershipSends() const { return membershipSends_.load(std::memory_order_acquire); }
+    /// Whether nothing sent after `membershipSends()` answered `since` could
+    /// have moved `window`: a send that names its windows moves only those.
+    bool membershipUnchangedSince(WindowNumber window, std::uint64_t since) const;
 
     // --- Desktop switching (SpaceMover+Switching). Main thread.
     /// True when a switch was issued by gesture, by hot key, or by a fallback
@@ -295,7 +298,7 @@ private:
     bool sendSyncPerformed(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args);
     bool sendAsync(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args);
     /// Counts an operation of `cls` that may move windows between Spaces.
-    void noteMembershipSend(std::string_view cls);
+    void noteMembershipSend(std::string_view cls, std::span<const BridgeArg> args);
 
     std::optional<SpaceId> createSpace(std::string_view refusal);
     bool sendLevel(SpaceId space, std::int32_t level);
@@ -322,6 +325,11 @@ private:
 
     EnvironmentOnce tileRestoreFault_;
     std::atomic<std::uint64_t> membershipSends_{0};
+    /// The count after the last send that may have moved any window.
+    std::atomic<std::uint64_t> lastSendOfAny_{0};
+    /// The count after the last send naming a window, by window number modulo
+    /// the size: windows sharing an entry only read again more often.
+    std::array<std::atomic<std::uint64_t>, 64> lastSendNaming_{};
 
     DesktopSwitchState switching_;
     std::map<std::string, bool, std::less<>> symbols_;

@@ -83,8 +83,14 @@ void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& disp
     for (std::size_t k = 0; k < lanes.size(); ++k) {
         const std::optional<LaneID>& lane = lanes[k];
         double start = 0;
+        const Canvas::WindowList* members = nullptr;
+        if (lane)
+            if (const auto held = laneWindows.find(*lane); held != laneWindows.end()) members = &held->second;
         if (computeInView) {
-            const auto bounds = scrollBounds(canvas, display, lane, current, bands);
+            // A strip with no tiled window is one of none.
+            const Canvas::WindowList none;
+            const auto bounds =
+                scrollBounds(canvas, display, lane, current, bands, lane ? (members ? members : &none) : nullptr);
             double offset = 0;
             if (lane) {
                 const auto stored = canvas.laneScroll.find(*lane);
@@ -115,8 +121,8 @@ void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& disp
             record.lane = static_cast<std::int64_t>(k);
         };
         if (lane) {
-            if (const auto held = laneWindows.find(*lane); held != laneWindows.end())
-                for (const auto& window : held->second) addTiled(*window);
+            if (members)
+                for (const auto& window : *members) addTiled(*window);
         } else {
             // The canvas's tiled windows in its order, read where they are.
             for (const auto& window : canvas.windows)

@@ -51,7 +51,7 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
     // those answers for the rest of the pass: the pass moves windows only
     // between desktops and their hosts, which leaves that answer as it was. A
     // desktop copy's repair goes by the exact Spaces: it takes the kept ones
-    // only while nothing was sent since that could have moved a window.
+    // only while nothing was sent since that could have moved this window.
     PassOwnershipReads& passReads = tileHosting.passOwnershipReads;
     PassOwnershipReads::Lease lease(passReads);
     OwnershipReads& reads = lease.reads();
@@ -63,7 +63,7 @@ bool WindowManager::updateNativeFullscreenOwnership(ManagedWindow& window, bool 
                 if (kept->axRead) return false;
                 reads = *kept;
                 reused = true;
-            } else if (kept->spacesRead && kept->membershipSends == context.spaceMover().membershipSends()) {
+            } else if (kept->spacesRead && context.spaceMover().membershipUnchangedSince(wid, kept->membershipSends)) {
                 reads = *kept;
                 reused = true;
             } else {

@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Canvas/WindowClass.hpp"
+#include "Kestrune/LayoutEngine/LaneWindows.hpp"
 #include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
 #include "KestruneRules/Admission/WindowStateMemoryPolicy.hpp"
 
@@ -142,7 +143,13 @@ void WindowManager::rememberWindowState(Canvas& canvas) {
     if (!canvas.lanesEnabled || refreshing.pendingLaneBoards.count(canvas.key)) return;
     LaneBoardRecord board;
     const auto definitions = smartStripDefinitions();
-    for (const LaneID& lane : canvas.laneOrder) board.lanes.push_back(laneBoardLane(lane, canvas, definitions));
+    // Every strip's members gathered in one walk of the windows.
+    const auto members = arrangedWindowsByLane(canvas);
+    const Canvas::WindowList none;
+    for (const LaneID& lane : canvas.laneOrder) {
+        const auto held = members.find(lane);
+        board.lanes.push_back(laneBoardLane(lane, canvas, held == members.end() ? none : held->second, definitions));
+    }
     // One plain lane is no board: an older one is removed.
     memory.setBoard(board.isBoard() ? std::optional(std::move(board)) : std::nullopt, key);
 }
@@ -158,6 +165,7 @@ std::optional<std::set<std::string>> WindowManager::smartStripDefinitions() cons
 }
 
 LaneBoardRecord::Lane WindowManager::laneBoardLane(const LaneID& lane, const Canvas& canvas,
+                                                   const Canvas::WindowList& members,
                                                    const std::optional<std::set<std::string>>& definitions) const {
     LaneBoardRecord::Lane out;
     out.id = lane.raw;
@@ -166,7 +174,7 @@ LaneBoardRecord::Lane WindowManager::laneBoardLane(const LaneID& lane, const Can
         out.nameSource = std::string(toString(source->second));
     if (const auto scroll = canvas.laneScroll.find(lane); scroll != canvas.laneScroll.end())
         out.scrollOffset = scroll->second;
-    for (const auto& member : canvas.laneMembers(lane)) {
+    for (const auto& member : members) {
         out.windowIDs.push_back(member->windowID);
         out.bundleIDs.push_back(member->app.bundleIdentifier);
     }

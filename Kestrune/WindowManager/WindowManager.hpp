@@ -1469,7 +1469,8 @@ public:
     std::optional<GroupID> rememberedGroup(const WindowStateRecord& record, const Canvas& canvas) const;
     /// The smart strips the configuration defines; none when it cannot be trusted to list them all.
     std::optional<std::set<std::string>> smartStripDefinitions() const;
-    LaneBoardRecord::Lane laneBoardLane(const LaneID& lane, const Canvas& canvas,
+    /// `members`: the strip's arranged windows in canvas order.
+    LaneBoardRecord::Lane laneBoardLane(const LaneID& lane, const Canvas& canvas, const Canvas::WindowList& members,
                                         const std::optional<std::set<std::string>>& definitions) const;
     /// Services of later features, at their least.
     /// The Mission Control probe's fixture windows; none yet.

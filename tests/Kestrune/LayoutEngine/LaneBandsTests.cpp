@@ -96,5 +96,38 @@ TEST_F(LaneBandsTest, StackMembersShareTheirColumnTopToBottom) {
     EXPECT_LE(bottom.maxY(), band.maxY() + 0.5);
 }
 
+TEST_F(LaneBandsTest, BandsAndTheRevealAnswerAsTheWholeBoardLaidOut) {
+    // Strips interleaved in canvas order, a hidden window, a stacked column
+    // whose lower member is the tallest, and one whose head gives no minimum.
+    addAll({1, 2, 3, 4, 5, 6, 7});
+    add(8, {.hidden = true});
+    lanes({{"A", {1, 3, 5}}, {"B", {2, 4}}, {"E", {}}, {"C", {6, 7, 8}}});
+    stack("S", {1, 3});
+    stack("T", {6, 7});
+    window(3)->minCross = 700;
+    window(1)->minCross = 120;
+    window(7)->minCross = 90;
+    window(8)->minCross = 990;
+    canvas->laneHeight[LaneID("B")] = 0.25;
+    canvas->laneHeight[LaneID("C")] = 0.4;
+    const auto whole = [&] {
+        const LaneBoard board = laneLayoutInputs(*canvas);
+        const auto bands =
+            LaneLayout::bands(board, stripDisplay(display), configuration, effectiveVerticalOffset(*canvas));
+        std::vector<std::pair<LaneID, Rect>> out;
+        for (std::size_t i = 0; i < board.lanes.size(); ++i) out.emplace_back(board.lanes[i].id, bands[i]);
+        const auto vertical = LaneLayout::verticalStrip(board, stripDisplay(display), configuration);
+        return std::pair(out, StripLayout::focusOffset(vertical.strip, vertical.display, vertical.configuration));
+    };
+    for (const std::uint32_t focused : {1u, 4u, 6u}) {
+        focus(focused);
+        canvas->verticalOffset = focused * 40.0;
+        const auto [bands, reveal] = whole();
+        EXPECT_EQ(allLaneBands(*canvas, display, configuration), bands) << focused;
+        EXPECT_EQ(laneFocusVerticalOffset(*canvas, display, configuration), reveal) << focused;
+        EXPECT_EQ(bands.size(), 3u);
+    }
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -285,6 +285,21 @@ TEST(HostAllPass, ADesktopCopyRepairTakesThePassSpacesUntilTheProgramSendsAMove)
               }),
               6u)
         << "the answers kept before it no longer serve: each repair reads";
+    // A send that names its windows moves those alone; one that names none may move any.
+    EXPECT_EQ(spacesReads([&](WindowManager& wm) {
+                  upkeep(wm);
+                  wm.context().spaceMover().removeWindowsFromSpaces(11, 2);
+                  repair(wm);
+              }),
+              4u)
+        << "another window's send leaves the answer standing";
+    EXPECT_EQ(spacesReads([&](WindowManager& wm) {
+                  upkeep(wm);
+                  wm.context().spaceMover().destroySpace(987654);
+                  repair(wm);
+              }),
+              5u)
+        << "a send naming no window lets every answer go";
     // A send moves windows between Spaces, never into or out of full screen.
     const std::size_t first = program.journalSize();
     program.now([&](WindowManager& wm) {
