@@ -126,11 +126,14 @@ ExitHandBack::Counts ExitHandBack::exitHandBackFrames(const std::vector<std::sha
     auto& pending = manager_.tileHosting.pausedHandBackPending;
     const std::vector<DisplayInfo> displays = DisplayInfo::all(context.displayModel());
     Counts counts;
+    WindowManager::HiddenAppCache hiddenApps;
     for (const auto& canvas : canvases) {
         for (const auto& window : canvas->windows) {
             if (window->isFloating() || window->nativeFullscreenSuspended) continue;
             // A parked window is outside its display whatever else it is.
-            if (!window->parked && (window->hiddenByApp || (window->minimized && stillMinimized(*window)))) continue;
+            if (!window->parked && ((window->hiddenByApp && stillHidden(*window, hiddenApps)) ||
+                                    (window->minimized && stillMinimized(*window))))
+                continue;
             if (manager_.updateNativeFullscreenOwnership(*window, false, false)) continue;
             if (onlyPending && !pending.count(window)) continue;
             if (markPending) pending.insert(window);
@@ -193,6 +196,16 @@ bool ExitHandBack::stillMinimized(ManagedWindow& window) {
     const AXClient::MinimizedState state = manager_.context().axClient().minimizedState(window.element);
     if (!state.valid || state.minimized != std::optional(false)) return true;
     window.minimized = false;
+    return false;
+}
+
+bool ExitHandBack::stillHidden(ManagedWindow& window, WindowManager::HiddenAppCache& cache) {
+    // The flag is read again only when the window's Desktop is laid out: an
+    // application shown again while that Desktop was not would keep its
+    // windows wherever they stood. Only an application that answers it is
+    // shown has its windows handed back.
+    if (manager_.appHidden(window.pid, cache) != std::optional(false)) return true;
+    window.hiddenByApp = false;
     return false;
 }
 

@@ -42,6 +42,8 @@ private:
     /// A window recorded minimised that still is, or cannot tell; one that
     /// answers it is not loses its stale flag.
     bool stillMinimized(ManagedWindow& window);
+    /// The same for a window recorded hidden with its application, one read per application.
+    bool stillHidden(ManagedWindow& window, WindowManager::HiddenAppCache& cache);
     /// The window is on screen: a frame record of a window back at home goes.
     void noteOnScreen(const ManagedWindow& window, const Rect& frame, const Rect& visible);
     /// The drag cue's panel and its private Space go.

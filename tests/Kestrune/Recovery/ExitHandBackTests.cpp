@@ -131,6 +131,36 @@ TEST(ExitHandBackFrames, AWindowRecordedMinimisedThatIsNotComesBackInside) {
     });
 }
 
+// Likewise a window recorded hidden with its application, shown again while
+// its Desktop was not: it comes back inside, and loses the stale flag. While
+// the application is still hidden, or cannot tell, the window stays.
+TEST(ExitHandBackFrames, AWindowRecordedHiddenWhoseApplicationIsShownComesBackInside) {
+    enum class App { shown, hidden, unreadable };
+    for (const App app : {App::shown, App::hidden, App::unreadable}) {
+        SCOPED_TRACE(static_cast<int>(app));
+        FramesProgram program(false);
+        program.run([](WindowManager& wm) {
+            for (const auto& [key, canvas] : wm.model.canvases)
+                for (const auto& window : canvas->windows)
+                    if (window->windowID == 12 || window->windowID == 13) window->hiddenByApp = true;
+            return true;
+        });
+        if (app == App::hidden) program.world.hide(501);
+        if (app == App::unreadable)
+            program.addFault(axFault("ax.copyAttribute", {{"app", "501"}, {"attribute", "AXHidden"}}, "error:-25204"));
+        const auto canvases = program.canvases();
+        const auto counts = program.run([&](WindowManager& wm) { return wm.exitHandBackFrames(canvases, false, false); });
+        const bool back = app == App::shown;
+        EXPECT_EQ(counts.returned, back ? 2 : 0);
+        const Rect visible{0, 25, 1600, 975};
+        for (const WindowNumber window : {12, 13}) EXPECT_EQ(visible.contains(program.frameOf(window)), back) << window;
+        const bool flagged = program.run([](WindowManager& wm) {
+            return wm.model.canvases.at(SpaceKey{hostDisplay, 2})->windows.front()->hiddenByApp;
+        });
+        EXPECT_EQ(flagged, !back);
+    }
+}
+
 TEST(ExitHandBack, TheStepsRunInOrderAndEachAreaIsReported) {
     HiddenHandBackProgram program;
     const SpaceId cueSpace = program.run([](WindowManager& wm) {
