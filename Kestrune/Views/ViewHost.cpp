@@ -255,6 +255,7 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     std::erase_if(scrollOffsets_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(lastInside_, [&](const auto& entry) { return !seen.contains(entry.first); });
     std::erase_if(trackedFrames_, [&](const auto& entry) { return !seen.contains(entry.first); });
+    groups_->keepOnly(seen);
     present_ = std::move(seen);
     if (gesture_)
         if (const auto* placed = find(gesture_->id); placed && placed->node->drag)
@@ -430,7 +431,7 @@ void ViewHost::render(ViewSurface& surface) const {
 
 void ViewHost::draw(cairo_t* cr) const {
     const ViewPresented shown = presenters();
-    ViewRenderer::draw(cr, placed_, text_, shown.scaleOf, shown.shiftOf, shown.styleOf);
+    ViewRenderer::draw(cr, placed_, text_, shown.scaleOf, shown.shiftOf, shown.styleOf, groups_.get());
 }
 
 std::vector<ViewPaint> ViewHost::shownRecord() const { return paintRecord(placed_, presenters()); }

@@ -16,6 +16,7 @@
 #include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewPhasePop.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
+#include "Kestrune/Views/ViewGroupCache.hpp"
 #include "Kestrune/Views/ViewPaintRecord.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
@@ -147,6 +148,8 @@ private:
     ViewPreferences preferences_;
     /// The record at the last takeDamage.
     std::optional<std::vector<ViewPaint>> drawnRecord_;
+    /// Translucent subtrees' pictures, for redraws of a part.
+    std::unique_ptr<ViewGroupCache> groups_ = std::make_unique<ViewGroupCache>();
     ViewPresented presenters() const;
     std::map<std::string, ScaleAnimation> scales_;
     std::map<std::string, ScaleAnimation> shifts_;

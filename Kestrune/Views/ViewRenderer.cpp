@@ -1,6 +1,7 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 
 #include "Kestrune/Views/RoundedRectPath.hpp"
+#include "Kestrune/Views/ViewGroupCache.hpp"
 #include "Kestrune/Views/ViewPaintRecord.hpp"
 #include "Kestrune/Views/ViewSymbols.hpp"
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace kestrune {
 
@@ -322,13 +324,29 @@ bool reachesKept(cairo_t* cr, const Rect& r, const std::vector<Rect>& kept) {
     });
 }
 
+/// A clip in effect, in device pixels: a frame with round corners of this radius.
+struct DeviceClip {
+    Rect frame;
+    double radius = 0;
+};
+
 struct DrawPass {
     const TextSystem& text;
-    const ViewRenderer::StyleOf& styleOf;
+    const ViewPresented shown;
     std::vector<NodeBounds> bounds;
     /// The device pixels kept of this draw (a redraw's region, else the
     /// clip's extents): a subtree wholly outside them is not drawn.
     std::vector<Rect> kept;
+    /// Where translucent subtrees' pictures are kept; they are composited
+    /// from it only when a part is drawn again (a whole draw draws all).
+    ViewGroupCache* groups = nullptr;
+    bool partial = false;
+    /// The clips of the nodes being drawn, outermost first.
+    std::vector<DeviceClip> clips;
+    /// A subtree was skipped as outside what is kept, since this was last cleared.
+    bool culled = false;
+    /// A group's picture is being drawn to be kept: the groups inside it draw as they are.
+    bool capturing = false;
 };
 
 // Where a subtree's drawing reaches, in its parent's space before its own
@@ -433,6 +451,49 @@ bool childrenInsideClip(cairo_t* cr, const PlacedNode& placed, std::size_t index
     return true;
 }
 
+Rect deviceRect(cairo_t* cr, const Rect& r) {
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    return Rect{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+}
+
+DeviceClip deviceClip(cairo_t* cr, const ViewShape& shape, const Rect& frame) {
+    const Rect device = deviceRect(cr, frame);
+    double radius = 0;
+    switch (shape.kind) {
+        case ShapeKind::capsule:
+        case ShapeKind::circle: radius = std::min(frame.width(), frame.height()) / 2; break;
+        case ShapeKind::roundedRect:
+            radius = shape.cornerRadius;
+            if (shape.cornerRadii)
+                for (const double r : *shape.cornerRadii) radius = std::max(radius, r);
+            break;
+    }
+    double sx = 1, sy = 0;
+    cairo_user_to_device_distance(cr, &sx, &sy);
+    return {device, std::max(0.0, radius) * std::hypot(sx, sy)};
+}
+
+/// Whether every pixel of `box` (device) lies wholly inside each clip, away
+/// from its edges and round corners: the clips then take nothing from it.
+bool insideClips(const Rect& box, const std::vector<DeviceClip>& clips, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const DeviceClip& clip = clips[i];
+        const Rect inner{clip.frame.minX() + 1, clip.frame.minY() + 1, clip.frame.width() - 2, clip.frame.height() - 2};
+        if (!(inner.width() > 0 && inner.height() > 0) || !inner.contains(box)) return false;
+        const double corner = clip.radius + 1;
+        const Rect corners[] = {{clip.frame.minX(), clip.frame.minY(), corner, corner},
+                                {clip.frame.maxX() - corner, clip.frame.minY(), corner, corner},
+                                {clip.frame.minX(), clip.frame.maxY() - corner, corner, corner},
+                                {clip.frame.maxX() - corner, clip.frame.maxY() - corner, corner, corner}};
+        for (const Rect& c : corners)
+            if (box.maxX() > c.minX() && box.minX() < c.maxX() && box.maxY() > c.minY() && box.minY() < c.maxY())
+                return false;
+    }
+    return true;
+}
+
 void applyClip(cairo_t* cr, const ViewNode& node, const Rect& frame) {
     const cairo_antialias_t antialias = cairo_get_antialias(cr);
     if (node.clipAliased) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -441,13 +502,116 @@ void applyClip(cairo_t* cr, const ViewNode& node, const Rect& frame) {
     cairo_set_antialias(cr, antialias);
 }
 
-void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const DrawPass& pass, const ViewColor& inherited) {
+/// A subtree's record as its picture is keyed: frames from its own origin,
+/// without what only places or fades the group (its shift, opacity, reach).
+std::vector<ViewPaint> pictureRecord(const PlacedNode& placed, const ViewPresented& shown) {
+    std::vector<ViewPaint> record = paintRecord(placed, shown);
+    const Point origin = placed.frame.origin;
+    for (ViewPaint& paint : record) {
+        paint.frame = paint.frame.offsetBy(-origin.x, -origin.y);
+        paint.ink = Rect{};
+        paint.reach = Rect{};
+    }
+    if (!record.empty()) {
+        record.front().shift = 0;
+        record.front().shiftX = 0;
+        record.front().offsetX = 0;
+        record.front().offsetY = 0;
+        record.front().opacity = 1;
+    }
+    return record;
+}
+
+void collectImages(const PlacedNode& placed, std::vector<std::shared_ptr<const std::vector<std::uint32_t>>>& out) {
+    if (placed.node && placed.node->image) out.push_back(placed.node->image);
+    for (const auto& child : placed.children) collectImages(child, out);
+}
+
+bool wholeNumber(double value) { return std::isfinite(value) && value == std::round(value); }
+
+void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& inherited);
+
+void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& foreground,
+                 const std::vector<ViewShape>& backgrounds, const std::vector<ViewShape>& overlays,
+                 bool ownShapesClipped = false);
+
+// A translucent node: its subtree drawn into a group, composited at its
+// opacity. Where nothing outside the subtree shapes the group (no clip of an
+// ancestor reaches into it, the surface holds all of it) and nothing was
+// skipped, the group's pixels are kept; a later redraw of a part composites
+// them again while the subtree paints the same at the same pixel phase.
+void drawGroup(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& foreground,
+               const std::vector<ViewShape>& backgrounds, const std::vector<ViewShape>& overlays, double opacity,
+               std::size_t outerClips) {
+    const ViewNode& node = *placed.node;
+    const double alpha = std::clamp(opacity, 0.0, 1.0);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const Rect groupBox = deviceRect(cr, pass.bounds[index].group);
+    const bool keyed = pass.groups && !pass.capturing && !node.id.empty() && m.xy == 0 && m.yx == 0 &&
+                       std::isfinite(groupBox.minX()) && std::isfinite(groupBox.minY()) &&
+                       std::isfinite(groupBox.width()) && std::isfinite(groupBox.height()) &&
+                       insideClips(groupBox, pass.clips, outerClips);
+    double ox = placed.frame.minX(), oy = placed.frame.minY();
+    cairo_user_to_device(cr, &ox, &oy);
+    std::vector<ViewPaint> record;
+    if (keyed) {
+        record = pictureRecord(placed, pass.shown);
+        const ViewGroupCache::Picture* kept = pass.partial ? pass.groups->find(node.id) : nullptr;
+        if (kept && kept->scaleX == m.xx && kept->scaleY == m.yy && wholeNumber(ox - kept->origin.x) &&
+            wholeNumber(oy - kept->origin.y) && kept->inherited == foreground && kept->record == record) {
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, kept->surface.get(), ox - kept->origin.x, oy - kept->origin.y);
+            cairo_paint_with_alpha(cr, alpha);
+            cairo_restore(cr);
+            return;
+        }
+    }
+    const bool culledBefore = std::exchange(pass.culled, false);
+    const bool capturingBefore = std::exchange(pass.capturing, pass.capturing || keyed);
+    cairo_push_group(cr);
+    drawContent(cr, placed, index, pass, foreground, backgrounds, overlays);
+    cairo_pattern_t* group = cairo_pop_group(cr);
+    pass.capturing = capturingBefore;
+    cairo_set_source(cr, group);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_surface_t* pixels = nullptr;
+    if (keyed && !pass.culled && cairo_pattern_get_surface(group, &pixels) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_get_type(pixels) == CAIRO_SURFACE_TYPE_IMAGE) {
+        // Kept only when the group's surface holds all the subtree paints, uncut by the target's edge.
+        double gx = 0, gy = 0;
+        cairo_surface_get_device_offset(pixels, &gx, &gy);
+        const Rect held{-gx, -gy, static_cast<double>(cairo_image_surface_get_width(pixels)),
+                        static_cast<double>(cairo_image_surface_get_height(pixels))};
+        const Rect needed{std::floor(groupBox.minX()), std::floor(groupBox.minY()),
+                          std::ceil(groupBox.maxX()) - std::floor(groupBox.minX()),
+                          std::ceil(groupBox.maxY()) - std::floor(groupBox.minY())};
+        if (held.contains(needed)) {
+            ViewGroupCache::Picture picture;
+            picture.record = std::move(record);
+            picture.inherited = foreground;
+            picture.scaleX = m.xx;
+            picture.scaleY = m.yy;
+            picture.origin = Point{ox, oy};
+            picture.surface.reset(cairo_surface_reference(pixels));
+            collectImages(placed, picture.images);
+            pass.groups->store(node.id, std::move(picture));
+        }
+    }
+    cairo_pattern_destroy(group);
+    pass.culled = pass.culled || culledBefore;
+}
+
+void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
     const NodeBounds& bounds = pass.bounds[index];
     // Drawing only part of a panel again, what lies wholly outside it is skipped.
-    if (!reachesKept(cr, bounds.reach, pass.kept)) return;
-    const TextSystem& text = pass.text;
-    const auto& styleOf = pass.styleOf;
+    if (!reachesKept(cr, bounds.reach, pass.kept)) {
+        pass.culled = true;
+        return;
+    }
+    const auto& styleOf = pass.shown.styleOf;
     const ViewColor foreground = node.foreground.value_or(inherited);
     const double scale = bounds.scale;
     const std::optional<ViewStyle> eased = styleOf ? styleOf(node) : std::nullopt;
@@ -470,11 +634,15 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const Dr
     if (node.shadow) drawShadow(cr, node, placed.frame);
     // Under a curved clip that its children keep well inside of, only the
     // node's own shapes are drawn clipped.
-    const bool ownShapesClipped =
-        node.clipShape && !grouped && childrenInsideClip(cr, placed, index, pass);
-    if (node.clipShape && !ownShapesClipped) applyClip(cr, node, placed.frame);
+    const bool ownShapesClipped = node.clipShape && !grouped && childrenInsideClip(cr, placed, index, pass);
+    const std::size_t outerClips = pass.clips.size();
+    if (node.clipShape) {
+        pass.clips.push_back(deviceClip(cr, *node.clipShape, placed.frame));
+        if (!ownShapesClipped) applyClip(cr, node, placed.frame);
+    }
     if (node.mask) {
         const Rect band = maskedRect(*node.mask, placed.frame);
+        pass.clips.push_back({deviceRect(cr, band), 0});
         cairo_rectangle(cr, band.origin.x, band.origin.y, band.size.width, band.size.height);
         cairo_clip(cr);
     }
@@ -491,8 +659,19 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const Dr
             cairo_rectangle(cr, group.origin.x, group.origin.y, group.size.width, group.size.height);
             cairo_clip(cr);
         }
-        cairo_push_group(cr);
+        drawGroup(cr, placed, index, pass, foreground, backgrounds, overlays, opacity, outerClips);
+    } else {
+        drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped);
     }
+    cairo_restore(cr);
+    pass.clips.resize(outerClips);
+}
+
+void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& foreground,
+                 const std::vector<ViewShape>& backgrounds, const std::vector<ViewShape>& overlays,
+                 bool ownShapesClipped) {
+    const ViewNode& node = *placed.node;
+    const TextSystem& text = pass.text;
     if (ownShapesClipped && (node.visualEffect || !backgrounds.empty())) {
         cairo_save(cr);
         applyClip(cr, node, placed.frame);
@@ -567,11 +746,6 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, const Dr
     }
     for (const auto& shape : overlays) drawShape(cr, shape, placed.frame);
     if (ownShapesClipped && !overlays.empty()) cairo_restore(cr);
-    if (grouped) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0, 1.0));
-    }
-    cairo_restore(cr);
 }
 
 }  // namespace
@@ -587,11 +761,13 @@ void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const Te
 }
 
 void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
-                        const ShiftOf& shiftOf, const StyleOf& styleOf) {
+                        const ShiftOf& shiftOf, const StyleOf& styleOf, ViewGroupCache* groups) {
     if (!root.node) return;
-    DrawPass pass{text, styleOf, {}, {}};
+    DrawPass pass{text, ViewPresented{scaleOf, shiftOf, styleOf}, {}, {}, nullptr, false, {}, false, false};
+    pass.groups = groups;
     measureBounds(root, scaleOf, shiftOf, pass.bounds);
     if (const auto* kept = ViewSurface::keptOf(cr)) {
+        pass.partial = true;
         for (const auto& r : *kept)
             pass.kept.push_back(Rect{static_cast<double>(r.x0), static_cast<double>(r.y0),
                                      static_cast<double>(r.x1 - r.x0), static_cast<double>(r.y1 - r.y0)});

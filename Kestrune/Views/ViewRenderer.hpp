@@ -14,6 +14,8 @@
 
 namespace kestrune {
 
+class ViewGroupCache;
+
 /// What a node's shapes and opacity show now, while they ease to new values.
 struct ViewStyle {
     std::vector<ViewShape> backgrounds;
@@ -33,9 +35,11 @@ struct ViewRenderer {
     static void render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
                        const ScaleOf& scaleOf = {}, const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {});
     /// Draws the tree into `cr`, whose user space is the tree's points, over
-    /// what `cr` already holds, within its clip.
+    /// what `cr` already holds, within its clip. With `groups`, translucent
+    /// subtrees' pictures are kept there, and a redraw of a part composites
+    /// those that still paint the same from them.
     static void draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf = {},
-                     const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {});
+                     const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {}, ViewGroupCache* groups = nullptr);
 };
 
 }  // namespace kestrune

@@ -1,0 +1,43 @@
+#include "Kestrune/Views/ViewGroupCache.hpp"
+
+#include <cairo.h>
+
+#include <iterator>
+
+namespace kestrune {
+
+void ViewGroupCache::SurfaceRelease::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+
+std::size_t ViewGroupCache::bytesOf(const Picture& picture) {
+    if (!picture.surface) return 0;
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(picture.surface.get())) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(picture.surface.get()));
+}
+
+const ViewGroupCache::Picture* ViewGroupCache::find(const std::string& id) const {
+    const auto found = pictures_.find(id);
+    return found == pictures_.end() ? nullptr : &found->second;
+}
+
+void ViewGroupCache::store(const std::string& id, Picture picture) {
+    const std::size_t bytes = bytesOf(picture);
+    std::size_t held = bytes_;
+    const auto found = pictures_.find(id);
+    if (found != pictures_.end()) held -= bytesOf(found->second);
+    if (held + bytes > byteBudget) return;
+    bytes_ = held + bytes;
+    pictures_.insert_or_assign(id, std::move(picture));
+}
+
+void ViewGroupCache::keepOnly(const std::set<std::string>& ids) {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (ids.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        bytes_ -= bytesOf(it->second);
+        it = pictures_.erase(it);
+    }
+}
+
+}  // namespace kestrune

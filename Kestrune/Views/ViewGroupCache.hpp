@@ -1,0 +1,60 @@
+#pragma once
+
+// Pictures of translucent subtrees (a dimmed tile) as they were drawn into
+// their groups, kept by node id between draws of one tree. A redraw of part
+// of a panel composites a subtree that paints the same, at the same pixel
+// phase, from its picture instead of rasterising it again; its pixels are the
+// group's own, so the result is the whole draw's, byte for byte.
+
+#include "Kestrune/Views/ViewPaintRecord.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace kestrune {
+
+class ViewGroupCache {
+public:
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* surface) const;
+    };
+    struct Picture {
+        /// The subtree's record, frames relative to its own origin, and the
+        /// text colour it inherits: what it was drawn from.
+        std::vector<ViewPaint> record;
+        ViewColor inherited;
+        /// The device scale it was drawn at, and where its origin fell in device pixels.
+        double scaleX = 1;
+        double scaleY = 1;
+        Point origin;
+        /// The group's pixels (a reference held), and the images it drew,
+        /// held so that no other image takes their address meanwhile.
+        std::unique_ptr<cairo_surface_t, SurfaceRelease> surface;
+        std::vector<std::shared_ptr<const std::vector<std::uint32_t>>> images;
+    };
+
+    /// The picture kept for this id; null without one.
+    const Picture* find(const std::string& id) const;
+    /// Keeps a picture, in place of the id's last; refused past the byte budget.
+    void store(const std::string& id, Picture picture);
+    /// Forgets the pictures of nodes no longer in the tree.
+    void keepOnly(const std::set<std::string>& ids);
+    std::size_t size() const { return pictures_.size(); }
+
+    /// Pictures beyond this many bytes in all are not kept.
+    static constexpr std::size_t byteBudget = 32u << 20;
+
+private:
+    static std::size_t bytesOf(const Picture& picture);
+    std::map<std::string, Picture> pictures_;
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace kestrune
