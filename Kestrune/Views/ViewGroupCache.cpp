@@ -6,8 +6,6 @@
 
 namespace kestrune {
 
-void ViewGroupCache::SurfaceRelease::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-
 std::size_t ViewGroupCache::bytesOf(const Picture& picture) {
     if (!picture.surface) return 0;
     return static_cast<std::size_t>(cairo_image_surface_get_stride(picture.surface.get())) *

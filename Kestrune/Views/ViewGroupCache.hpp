@@ -7,6 +7,7 @@
 // group's own, so the result is the whole draw's, byte for byte.
 
 #include "Kestrune/Views/ViewPaintRecord.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,15 +17,10 @@
 #include <string>
 #include <vector>
 
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace kestrune {
 
 class ViewGroupCache {
 public:
-    struct SurfaceRelease {
-        void operator()(cairo_surface_t* surface) const;
-    };
     struct Picture {
         /// The subtree's record, frames relative to its own origin, and the
         /// text colour it inherits: what it was drawn from.
@@ -36,7 +32,7 @@ public:
         Point origin;
         /// The group's pixels (a reference held), and the images it drew,
         /// held so that no other image takes their address meanwhile.
-        std::unique_ptr<cairo_surface_t, SurfaceRelease> surface;
+        std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> surface;
         std::vector<std::shared_ptr<const std::vector<std::uint32_t>>> images;
     };
 

@@ -38,6 +38,8 @@ cairo_surface_t* surfaceOver(std::vector<std::uint8_t>& bytes, int width, int he
 
 }  // namespace
 
+void CairoSurfaceRelease::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+
 // Rows of ARGB32 need no padding (Cairo aligns a stride to four bytes), so
 // the bytes are a panel content patch's as they are.
 ViewSurface::ViewSurface(Size size, double scale)

@@ -18,6 +18,11 @@ typedef struct _cairo cairo_t;
 
 namespace kestrune {
 
+/// Releases a Cairo surface a `std::unique_ptr` holds.
+struct CairoSurfaceRelease {
+    void operator()(cairo_surface_t* surface) const;
+};
+
 class ViewSurface {
 public:
     /// Whole pixels [x0, x1) × [y0, y1).

@@ -1,0 +1,105 @@
+#include "Kestrune/Views/StrokeMasks.hpp"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace kestrune {
+
+StrokeMasks& StrokeMasks::shared() {
+    thread_local StrokeMasks masks;
+    return masks;
+}
+
+bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset, double alpha,
+                         const std::function<void(cairo_t*)>& path) {
+    if (!(alpha > 0 && alpha < 0.99) || !shape.dash.empty() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
+        cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double sx = 0, sy = 0, ox = 0, oy = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    if (sx != 1 || sy != 1 || ox != std::floor(ox) || oy != std::floor(oy)) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+    // The pixels the stroke may touch, two past its outline.
+    const double half = shape.strokeWidth / 2;
+    const Rect outer{inset.minX() - half, inset.minY() - half, inset.width() + shape.strokeWidth,
+                     inset.height() + shape.strokeWidth};
+    const double x0 = std::floor(m.xx * outer.minX() + m.x0) - 2, y0 = std::floor(m.yy * outer.minY() + m.y0) - 2;
+    const double x1 = std::ceil(m.xx * outer.maxX() + m.x0) + 2, y1 = std::ceil(m.yy * outer.maxY() + m.y0) + 2;
+    if (!(x0 >= -limit && y0 >= -limit && x1 <= limit && y1 <= limit) || (x1 - x0) * (y1 - y0) > maxPixels)
+        return false;
+    if (!clipHolds(cr, m, x0, y0, x1, y1)) return false;
+
+    std::string key;
+    append(key, static_cast<double>(shape.kind));
+    if (shape.cornerRadii)
+        for (double r : *shape.cornerRadii) append(key, r);
+    else append(key, shape.cornerRadius);
+    for (double v : {inset.minX(), inset.minY(), inset.width(), inset.height(), shape.strokeWidth, m.xx, m.yy,
+                     m.x0, m.y0, cairo_get_tolerance(cr), cairo_get_miter_limit(cr),
+                     static_cast<double>(cairo_get_line_join(cr)), static_cast<double>(cairo_get_line_cap(cr))})
+        append(key, v);
+    auto found = masks_.find(key);
+    if (found == masks_.end()) {
+        const int width = static_cast<int>(x1 - x0), height = static_cast<int>(y1 - y0);
+        if (bytes_ + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > maxBytes) {
+            masks_.clear();
+            bytes_ = 0;
+        }
+        cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+        if (cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(coverage);
+            return false;
+        }
+        cairo_surface_set_device_offset(coverage, -x0, -y0);
+        cairo_t* mc = cairo_create(coverage);
+        cairo_set_matrix(mc, &m);
+        cairo_set_tolerance(mc, cairo_get_tolerance(cr));
+        cairo_set_miter_limit(mc, cairo_get_miter_limit(cr));
+        cairo_set_line_join(mc, cairo_get_line_join(cr));
+        cairo_set_line_cap(mc, cairo_get_line_cap(cr));
+        cairo_set_line_width(mc, shape.strokeWidth);
+        path(mc);
+        cairo_stroke(mc);
+        cairo_destroy(mc);
+        cairo_surface_flush(coverage);
+        cairo_surface_set_device_offset(coverage, 0, 0);
+        bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) * static_cast<std::size_t>(height);
+        Mask mask{std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), x0, y0};
+        found = masks_.emplace(std::move(key), std::move(mask)).first;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, found->second.coverage.get(), found->second.x, found->second.y);
+    cairo_restore(cr);
+    return true;
+}
+
+void StrokeMasks::append(std::string& key, double value) {
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    key.append(bytes, sizeof value);
+}
+
+bool StrokeMasks::clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1) {
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    bool holds = false;
+    if (list->status == CAIRO_STATUS_SUCCESS)
+        for (int i = 0; i < list->num_rectangles && !holds; ++i) {
+            const cairo_rectangle_t& r = list->rectangles[i];
+            holds = m.xx * r.x + m.x0 <= x0 && m.yy * r.y + m.y0 <= y0 && m.xx * (r.x + r.width) + m.x0 >= x1 &&
+                    m.yy * (r.y + r.height) + m.y0 >= y1;
+        }
+    cairo_rectangle_list_destroy(list);
+    return holds;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,55 @@
+#pragma once
+
+// A rounded outline's stroke, rasterised once per geometry and transform
+// and then composited from its coverage: a card shown again with the same
+// tiles strokes none of them again. The stroker and the antialiased scan of
+// every row an outline spans cost several times the composite of its thin
+// ring. Only what the same coverage gives byte for byte is taken this way:
+// a translucent colour over the current target (an opaque one is blended
+// with other rounding), a pure scale on an image surface, and a clip of
+// whole pixels holding the whole stroke (a clip or surface edge across it
+// changes the scan).
+
+#include "Kestrune/Views/ViewSurface.hpp"
+#include "Kestrune/Views/ViewNode.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+typedef struct _cairo_matrix cairo_matrix_t;
+
+namespace kestrune {
+
+class StrokeMasks {
+public:
+    /// One store per thread: the renderer draws on whichever thread asks.
+    static StrokeMasks& shared();
+
+    /// Strokes `path` (the outline `shape` makes of `inset`, in the current
+    /// transform) with the current source at `alpha` from kept coverage;
+    /// false when that would not give Cairo's own stroke, nothing drawn.
+    bool stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset, double alpha,
+                const std::function<void(cairo_t*)>& path);
+
+private:
+    static constexpr double limit = 1 << 20;
+    static constexpr double maxPixels = 4 << 20;
+    static constexpr std::size_t maxBytes = 32u << 20;
+
+    struct Mask {
+        std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> coverage;
+        double x = 0, y = 0;
+    };
+
+    static void append(std::string& key, double value);
+    /// Whether the clip is whole pixels and one of its rectangles holds these device pixels.
+    static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1);
+
+    std::unordered_map<std::string, Mask> masks_;
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace kestrune
