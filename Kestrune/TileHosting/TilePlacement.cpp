@@ -273,20 +273,26 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     if (!manager_.parkHiddenStackChild(window, display, allDisplays, continuous, host, logical)) return true;
 
     // Finish.
-    state.tileShowAfterLearn.erase(wid);
-    window.lastManagedRect = host.native;
+    const Rect placedNative = host.native;
     hosts.store(std::move(host));
+    finishPlaced(window, placedNative, true);
+    return true;
+}
+
+void TilePlacement::finishPlaced(ManagedWindow& window, const Rect& native, bool updateDimPanel) {
+    TileHostingState& state = manager_.tileHosting;
+    state.tileShowAfterLearn.erase(window.windowID);
+    window.lastManagedRect = native;
     window.stackResizeInset.reset();
     window.clippedAtPlacement = false;
     window.nativeFullscreenResumed = false;
     window.parked = false;
     window.parkedOrigin.reset();
-    manager_.updateHostDimPanel(wid);
+    if (updateDimPanel) manager_.updateHostDimPanel(window.windowID);
     if (!state.deferredEdgeZones)
         manager_.publishEdgeZones();
     else
         state.deferredEdgeZones = true;
-    return true;
 }
 
 bool TilePlacement::keepParked(ManagedWindow& window, const Rect& logical, const Rect& native, const Canvas& canvas,
@@ -332,17 +338,8 @@ bool TilePlacement::keepParked(ManagedWindow& window, const Rect& logical, const
             state.tileHostPathCounts[notGlidedReason({glideAllowed, true, false, true, tickDirect, true})] += 1;
     }
     host.presented = Rect(logical.origin, host.native.size);
-    state.tileShowAfterLearn.erase(wid);
-    window.lastManagedRect = host.native;
-    window.stackResizeInset.reset();
-    window.clippedAtPlacement = false;
-    window.nativeFullscreenResumed = false;
-    window.parked = false;
-    window.parkedOrigin.reset();
-    if (!state.deferredEdgeZones)
-        manager_.publishEdgeZones();
-    else
-        state.deferredEdgeZones = true;
+    // A host with a dim panel takes the full path: there is none to update.
+    finishPlaced(window, host.native, false);
     return true;
 }
 

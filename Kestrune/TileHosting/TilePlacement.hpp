@@ -72,6 +72,10 @@ private:
     /// path has to run.
     bool keepParked(ManagedWindow& window, const Rect& logical, const Rect& native, const Canvas& canvas,
                     const DisplayInfo& display, bool glideAllowed);
+    /// What every placement of a host ends with: the window's placement
+    /// fields, the host's dim panel when asked, and the edge zones (now, or
+    /// owed to the pass that defers them).
+    void finishPlaced(ManagedWindow& window, const Rect& native, bool updateDimPanel);
     /// Forgets the window's host; false when an entry is left behind.
     bool forgetForPlacement(WindowNumber window);
     void stackTrace(WindowNumber window, const char* op);
