@@ -103,11 +103,13 @@ void Canvas::normalizeArrangement() {
         if (!WindowClass::arranged(*w)) continue;
         if (const auto found = laneOf.find(w->windowID); found != laneOf.end()) used.insert(found->second);
     }
+    const std::size_t lanesBefore = laneOrder.size();
     std::erase_if(laneOrder, [&](const LaneID& lane) { return !used.contains(lane); });
 
     const FewLanes kept(laneOrder);
     const auto keptLane = [&](const auto& e) { return kept.contains(e.first); };
-    pruneMap(laneOf, [&](const auto& e) { return kept.contains(e.second); });
+    // Every entry left names a lane of the order as it was: none goes unless a lane did.
+    if (laneOrder.size() != lanesBefore) pruneMap(laneOf, [&](const auto& e) { return kept.contains(e.second); });
     std::erase_if(recoverySeatedWindows, [&](WindowID id) { return !laneOf.contains(id); });
     pruneMap(laneScroll, keptLane);
     pruneMap(laneCentering, keptLane);

@@ -69,10 +69,12 @@ Task<> DesktopTransition::prepare(std::weak_ptr<int> alive, DesktopTransition* s
 }
 
 bool DesktopTransition::hostsInMotion(const std::string& display) {
-    HostGlide& glide = owner_.context().hostGlide();
-    return std::any_of(owner_.model.tileHosts.begin(), owner_.model.tileHosts.end(), [&](const auto& entry) {
-        return entry.second.key.displayUUID == display && glide.isInMotion(entry.second.space);
-    });
+    // Every host of the display asked in one hold of the glide's lock.
+    std::vector<SpaceId> spaces;
+    spaces.reserve(owner_.model.tileHosts.size());
+    for (const auto& [window, host] : owner_.model.tileHosts)
+        if (host.key.displayUUID == display) spaces.push_back(host.space);
+    return owner_.context().hostGlide().anyInMotion(spaces);
 }
 
 bool DesktopTransition::isDesktopMoving(const DisplayInfo& display) {

@@ -212,8 +212,16 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
     const auto& titleDrag = owner_.drag.userTitleDrag;
     // The tiled windows of each desktop met, its marker's window number and
     // each application's hidden state: read once a build, not once a host.
-    std::map<SpaceKey, std::set<WindowNumber>> tiledByDesktop;
-    std::map<SpaceKey, WindowNumber> markerNumbers;
+    // Hosts of one desktop mostly follow one another, so the last desktop's
+    // facts are asked first.
+    struct DesktopFacts {
+        std::map<SpaceKey, PanelId>::const_iterator marker;
+        std::vector<WindowNumber> tiled;  // sorted
+        std::optional<WindowNumber> number;
+    };
+    std::map<SpaceKey, DesktopFacts> desktops;
+    const SpaceKey* lastKey = nullptr;
+    DesktopFacts* last = nullptr;
     PassAppReadings apps;
     apps.keep();
     inputs.reserve(owner_.model.tileHosts.size());
@@ -230,23 +238,27 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
         }
         if (host.stackHidden) continue;
         if (const auto app = apps.read(context.host().workspace(), host.pid); !app.found || app.hidden) continue;
-        const auto marker = markers.find(host.key);
-        if (marker == markers.end()) continue;
-        auto tiled = tiledByDesktop.find(host.key);
-        if (tiled == tiledByDesktop.end()) {
-            std::set<WindowNumber> ids;
-            if (const auto canvas = owner_.model.canvases.find(host.key);
-                canvas != owner_.model.canvases.end() && canvas->second)
-                for (const auto& window : canvas->second->tiledWindows()) ids.insert(window->windowID);
-            tiled = tiledByDesktop.emplace(host.key, std::move(ids)).first;
+        if (!lastKey || !(*lastKey == host.key)) {
+            auto facts = desktops.find(host.key);
+            if (facts == desktops.end()) {
+                DesktopFacts made{markers.find(host.key), {}, std::nullopt};
+                if (made.marker != markers.end())
+                    if (const auto canvas = owner_.model.canvases.find(host.key);
+                        canvas != owner_.model.canvases.end() && canvas->second) {
+                        for (const auto& tiled : canvas->second->tiledWindows()) made.tiled.push_back(tiled->windowID);
+                        std::sort(made.tiled.begin(), made.tiled.end());
+                    }
+                facts = desktops.emplace(host.key, std::move(made)).first;
+            }
+            lastKey = &facts->first;
+            last = &facts->second;
         }
-        if (!tiled->second.count(host.windowID)) continue;
+        if (last->marker == markers.end()) continue;
+        if (!std::binary_search(last->tiled.begin(), last->tiled.end(), host.windowID)) continue;
         if (!isExclusivelyHosted(host)) continue;
-        auto number = markerNumbers.find(host.key);
-        if (number == markerNumbers.end())
-            number = markerNumbers.emplace(host.key, panels.windowNumber(marker->second)).first;
+        if (!last->number) last->number = panels.windowNumber(last->marker->second);
         inputs.push_back(DesktopTransitionDriver::Input{
-            host.space, host.windowID, host.key.spaceID, number->second,
+            host.space, host.windowID, host.key.spaceID, *last->number,
             Point{host.presented.minX() - host.native.minX(), host.presented.minY() - host.native.minY()},
             host.shape});
     }

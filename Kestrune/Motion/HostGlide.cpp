@@ -76,6 +76,15 @@ bool HostGlide::isInMotion(SpaceId space) {
            (owed != state->pendingWrites.end() && owed->second > 0);
 }
 
+bool HostGlide::anyInMotion(std::span<const SpaceId> spaces) {
+    Locked state(*this);
+    return std::any_of(spaces.begin(), spaces.end(), [&](SpaceId space) {
+        const auto owed = state->pendingWrites.find(space);
+        return state->stagedSpaces.count(space) || state->moves.count(space) ||
+               (owed != state->pendingWrites.end() && owed->second > 0);
+    });
+}
+
 bool HostGlide::isActive() {
     if (forcedActive_.load(std::memory_order_acquire)) return true;
     Locked state(*this);

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,6 +251,8 @@ public:
     /// (where the host stands, its target); none without a move. Any thread.
     std::optional<std::pair<Point, Point>> inFlightFrame(SpaceId space);
     bool isInMotion(SpaceId space);
+    /// Whether any of the hosts is, asked under one hold of the lock.
+    bool anyInMotion(std::span<const SpaceId> spaces);
     /// A glide is under way: a driver runs, or a host is staged, moving or owed a write.
     bool isActive();
     /// The last written offset, else the computed one, else the leg's start.

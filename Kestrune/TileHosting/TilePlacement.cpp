@@ -123,8 +123,7 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
                 std::min(visible.maxY() - logical.height(), std::max(base.minY(), visible.minY())), logical.width(),
                 logical.height());
     if (plan) native = stackChildNativeFrame(*plan, window, canvas, display, logical.size);
-    if (continuous && hostAll && !plan && !stackMember &&
-        keepParked(window, logical, native, canvas, display, glideAllowed))
+    if (hostAll && !plan && !stackMember && keepParked(window, logical, native, canvas, display, continuous, glideAllowed))
         return true;
 
     // Host acquisition.
@@ -296,7 +295,7 @@ void TilePlacement::finishPlaced(ManagedWindow& window, const Rect& native, bool
 }
 
 bool TilePlacement::keepParked(ManagedWindow& window, const Rect& logical, const Rect& native, const Canvas& canvas,
-                               const DisplayInfo& display, bool glideAllowed) {
+                               const DisplayInfo& display, bool continuous, bool glideAllowed) {
     TileHostingState& state = manager_.tileHosting;
     const WindowNumber wid = window.windowID;
     const auto found = manager_.model.tileHosts.find(wid);
@@ -333,9 +332,10 @@ bool TilePlacement::keepParked(ManagedWindow& window, const Rect& logical, const
     context.hostAllCounters().transformOnly += 1;
     if (std::abs(target.x - current.x) > tolerance || std::abs(target.y - current.y) > tolerance) {
         manager_.glidePass.glidePassMoved += 1;
+        // Counted as the full path counts a translation it does not glide.
         const bool tickDirect = manager_.scrolling.scrollTickDirect;
-        if (!glideAllowed || tickDirect)
-            state.tileHostPathCounts[notGlidedReason({glideAllowed, true, false, true, tickDirect, true})] += 1;
+        if (!glideAllowed || (tickDirect && continuous))
+            state.tileHostPathCounts[notGlidedReason({glideAllowed, true, false, true, tickDirect, continuous})] += 1;
     }
     host.presented = Rect(logical.origin, host.native.size);
     // A host with a dim panel takes the full path: there is none to update.

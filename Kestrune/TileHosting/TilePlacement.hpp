@@ -71,7 +71,7 @@ private:
     /// translation follows and nothing else is placed. False when the full
     /// path has to run.
     bool keepParked(ManagedWindow& window, const Rect& logical, const Rect& native, const Canvas& canvas,
-                    const DisplayInfo& display, bool glideAllowed);
+                    const DisplayInfo& display, bool continuous, bool glideAllowed);
     /// What every placement of a host ends with: the window's placement
     /// fields, the host's dim panel when asked, and the edge zones (now, or
     /// owed to the pass that defers them).

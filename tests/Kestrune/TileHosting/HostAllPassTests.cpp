@@ -164,6 +164,36 @@ TEST(HostAllPass, AHostParkedOutOfViewFollowsATickInPlaceAndShowsWhereTheStripHa
         << picture;
 }
 
+TEST(HostAllPass, AFullPassMovesAHostThatStaysParkedOutOfViewByItsTranslationAlone) {
+    HostedStripProgram program;
+    program.refresh();
+    const auto before = program.host(13);
+    ASSERT_TRUE(before && pinnedTranslation(program, 13));
+    const std::size_t first = program.journalSize();
+    program.now([](WindowManager& wm) {
+        auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+        canvas->setScrollOffset(canvas->scrollOffset() + 300);
+        wm.applyLayout(*canvas, display, {}, false, true, std::nullopt);
+        return true;
+    });
+    TileHost expected = *before;
+    expected.presented.origin.x -= 300;
+    EXPECT_EQ(program.host(13), expected);
+    const double tx = expected.presented.minX() - expected.native.minX();
+    const double ty = expected.presented.minY() - expected.native.minY();
+    EXPECT_EQ(pinnedTranslation(program, 13), AffineTransform::translation(-tx, -ty));
+    EXPECT_TRUE(pinnedTranslation(program, 14));
+    for (WindowNumber parked : {13, 14})
+        EXPECT_EQ(countCalls(program, first,
+                             "initWithSpaceID:transform:options:, " + std::to_string(program.host(parked)->space) + ","),
+                  0u)
+            << parked << " keeps its container's transform behind the empty clip";
+    EXPECT_EQ(program.world.picture(),
+              "display 1 space 1\n"
+              "window 11 100,25 800x975 space 3 clip 0,0 1600x1000\n"
+              "window 12 908,25 800x975 space 4 clip 0,0 1600x1000\n");
+}
+
 TEST(HostAllPass, AParkedHostTheSystemFocusesLeavesItsEmptyClipAtTheNextTickThoughStillOutOfView) {
     HostedStripProgram program;
     program.refresh();
