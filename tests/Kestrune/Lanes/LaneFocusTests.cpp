@@ -1,7 +1,11 @@
 #include "tests/Kestrune/Lanes/LanesFixture.hpp"
 
 #include "Kestrune/Lanes/LaneFocus.hpp"
+#include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
+
+#include <cmath>
+#include <utility>
 
 namespace kestrune {
 namespace {
@@ -104,6 +108,40 @@ TEST(LaneFocus, RefusalsSayWhyAndLeaveFocusAndOffsetsAlone) {
     EXPECT_FALSE(focusLaneOnce(program, -1));
     EXPECT_EQ(program.takeNote(), std::optional<std::string>("lanes inactive"));
     EXPECT_FALSE(program.canvas()->lanesEnabled) << "folded first";
+}
+
+// The pointer follows focus into the part of the window inside its own
+// strip's band: a window drawn taller than its band takes the pointer to the
+// middle of what its strip shows, not into the strip above.
+TEST(LaneFocus, ThePointerFollowsFocusIntoTheWindowsOwnBand) {
+    LanesProgram program;
+    program.strips({{"top", {11, 12}}, {"bottom", {13, 14}}}, 13);
+    const DisplayInfo display = program.display();
+    program.world.state().pointer = Point{5, 990};
+    const auto [band, pointer] = program.run([&](WindowManager& wm) {
+        const auto canvas = LanesProgram::canvasIn(wm);
+        // Two half-height strips, both on screen.
+        canvas->laneHeight[LaneID("top")] = 0.5;
+        canvas->laneHeight[LaneID("bottom")] = 0.5;
+        wm.revealActiveLane(*canvas, display);
+        const auto bottom = laneBands(*canvas, LaneID("bottom"), display, currentLayoutConfiguration(wm.settings()));
+        EXPECT_TRUE(bottom);
+        const Rect strip = bottom.value_or(Rect{});
+        TileHost host;
+        host.admitted = true;
+        host.presented = Rect{200, 30, 600, 960};
+        host.clip = Rect{0, 0, 1600, 1000};
+        wm.model.tileHosts[13] = host;
+        wm.mouseFollowsFocus(*LanesProgram::windowIn(wm, 13));
+        return std::pair{strip, program.world.state().pointer};
+    });
+    ASSERT_TRUE(std::isfinite(band.height()) && band.height() > 0) << band.height();
+    ASSERT_GT(band.minY(), 31) << "the bottom strip's band cuts the window";
+    const Rect shown = Rect{200, 30, 600, 960}.intersection(band).intersection(display.visibleFrame);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_DOUBLE_EQ(pointer.x, shown.midX());
+    EXPECT_DOUBLE_EQ(pointer.y, shown.midY()) << "the middle of the window's part in the bottom band";
+    EXPECT_GT(pointer.y, band.minY());
 }
 
 TEST(LaneFocus, FocusCrossesToTheNextOccupiedStripAndSaysWhere) {
