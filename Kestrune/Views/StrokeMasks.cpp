@@ -13,7 +13,7 @@ StrokeMasks& StrokeMasks::shared() {
 }
 
 bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset, double alpha,
-                         const std::function<void(cairo_t*)>& path) {
+                         const std::function<void(cairo_t*)>& path, const Clip* clip) {
     if (!(alpha > 0 && alpha < 0.99) || !shape.dash.empty() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
         cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
@@ -39,12 +39,14 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
     if (!clipHolds(cr, m, x0, y0, x1, y1)) return false;
 
     std::string key;
-    append(key, static_cast<double>(shape.kind));
-    if (shape.cornerRadii)
-        for (double r : *shape.cornerRadii) append(key, r);
-    else append(key, shape.cornerRadius);
+    appendShape(key, shape);
+    if (clip) {
+        appendShape(key, clip->shape);
+        for (double v : {clip->frame.minX(), clip->frame.minY(), clip->frame.width(), clip->frame.height()})
+            append(key, v);
+    }
     for (double v : {inset.minX(), inset.minY(), inset.width(), inset.height(), shape.strokeWidth, m.xx, m.yy,
-                     m.x0, m.y0, cairo_get_tolerance(cr), cairo_get_miter_limit(cr),
+                     m.x0, m.y0, ox, oy, cairo_get_tolerance(cr), cairo_get_miter_limit(cr),
                      static_cast<double>(cairo_get_line_join(cr)), static_cast<double>(cairo_get_line_cap(cr))})
         append(key, v);
     auto found = masks_.find(key);
@@ -54,24 +56,9 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
             masks_.clear();
             bytes_ = 0;
         }
-        cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-        if (cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(coverage);
-            return false;
-        }
-        cairo_surface_set_device_offset(coverage, -x0, -y0);
-        cairo_t* mc = cairo_create(coverage);
-        cairo_set_matrix(mc, &m);
-        cairo_set_tolerance(mc, cairo_get_tolerance(cr));
-        cairo_set_miter_limit(mc, cairo_get_miter_limit(cr));
-        cairo_set_line_join(mc, cairo_get_line_join(cr));
-        cairo_set_line_cap(mc, cairo_get_line_cap(cr));
-        cairo_set_line_width(mc, shape.strokeWidth);
-        path(mc);
-        cairo_stroke(mc);
-        cairo_destroy(mc);
-        cairo_surface_flush(coverage);
-        cairo_surface_set_device_offset(coverage, 0, 0);
+        cairo_surface_t* coverage = rasterise(cr, target, m, shape.strokeWidth, path, clip, static_cast<int>(x0),
+                                              static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+        if (!coverage) return false;
         bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) * static_cast<std::size_t>(height);
         Mask mask{std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), x0, y0};
         found = masks_.emplace(std::move(key), std::move(mask)).first;
@@ -81,6 +68,58 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
     cairo_mask_surface(cr, found->second.coverage.get(), found->second.x, found->second.y);
     cairo_restore(cr);
     return true;
+}
+
+cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, double width,
+                                        const std::function<void(cairo_t*)>& path, const Clip* clip, int x0, int y0,
+                                        int x1, int y1) {
+    // The box in the target's pixels, which must lie on it.
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
+    const int px = x0 + static_cast<int>(ox), py = y0 + static_cast<int>(oy);
+    const int w = x1 - x0, h = y1 - y0;
+    if (px < 0 || py < 0 || px + w > targetWidth || py + h > targetHeight || w <= 0 || h <= 0) return nullptr;
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_A8, targetWidth, targetHeight);
+    cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(whole) != CAIRO_STATUS_SUCCESS || cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(whole);
+        cairo_surface_destroy(coverage);
+        return nullptr;
+    }
+    cairo_surface_set_device_offset(whole, ox, oy);
+    cairo_t* mc = cairo_create(whole);
+    cairo_set_matrix(mc, &m);
+    cairo_set_tolerance(mc, cairo_get_tolerance(cr));
+    if (clip) {
+        clip->path(mc);
+        cairo_clip(mc);
+    }
+    cairo_set_miter_limit(mc, cairo_get_miter_limit(cr));
+    cairo_set_line_join(mc, cairo_get_line_join(cr));
+    cairo_set_line_cap(mc, cairo_get_line_cap(cr));
+    cairo_set_line_width(mc, width);
+    path(mc);
+    cairo_stroke(mc);
+    cairo_destroy(mc);
+    cairo_surface_flush(whole);
+    cairo_surface_flush(coverage);
+    const unsigned char* from = cairo_image_surface_get_data(whole);
+    unsigned char* to = cairo_image_surface_get_data(coverage);
+    const int fromStride = cairo_image_surface_get_stride(whole), toStride = cairo_image_surface_get_stride(coverage);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(to + static_cast<std::ptrdiff_t>(row) * toStride,
+                    from + static_cast<std::ptrdiff_t>(py + row) * fromStride + px, static_cast<std::size_t>(w));
+    cairo_surface_mark_dirty(coverage);
+    cairo_surface_destroy(whole);
+    return coverage;
+}
+
+void StrokeMasks::appendShape(std::string& key, const ViewShape& shape) {
+    append(key, static_cast<double>(shape.kind));
+    if (shape.cornerRadii)
+        for (double r : *shape.cornerRadii) append(key, r);
+    else append(key, shape.cornerRadius);
 }
 
 void StrokeMasks::append(std::string& key, double value) {

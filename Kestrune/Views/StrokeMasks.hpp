@@ -8,7 +8,12 @@
 // a translucent colour over the current target (an opaque one is blended
 // with other rounding), a pure scale on an image surface, and a clip of
 // whole pixels holding the whole stroke (a clip or surface edge across it
-// changes the scan).
+// changes the scan). A node's own curved clip that is not yet applied is
+// rasterised into the coverage with the stroke, so a tile's border under
+// its rounded clip is taken too. The coverage is rasterised on a surface of
+// the target's size and device offset, so every point reaches the same
+// fixed-point place as on the target: a smaller one offset by whole pixels
+// rounded a rare point a step apart.
 
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
@@ -28,11 +33,20 @@ public:
     /// One store per thread: the renderer draws on whichever thread asks.
     static StrokeMasks& shared();
 
+    /// A curved clip the stroke is drawn under, not applied to the target:
+    /// the outline `shape` makes of `frame`, antialiased.
+    struct Clip {
+        const ViewShape& shape;
+        Rect frame;
+        std::function<void(cairo_t*)> path;
+    };
+
     /// Strokes `path` (the outline `shape` makes of `inset`, in the current
-    /// transform) with the current source at `alpha` from kept coverage;
-    /// false when that would not give Cairo's own stroke, nothing drawn.
+    /// transform) with the current source at `alpha` from kept coverage,
+    /// within `clip` when given; false when that would not give Cairo's own
+    /// stroke, nothing drawn.
     bool stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset, double alpha,
-                const std::function<void(cairo_t*)>& path);
+                const std::function<void(cairo_t*)>& path, const Clip* clip = nullptr);
 
 private:
     static constexpr double limit = 1 << 20;
@@ -45,6 +59,11 @@ private:
     };
 
     static void append(std::string& key, double value);
+    static void appendShape(std::string& key, const ViewShape& shape);
+    /// The coverage of the stroke (within the clip) over the device box, or none.
+    static cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, double width,
+                                      const std::function<void(cairo_t*)>& path, const Clip* clip, int x0, int y0,
+                                      int x1, int y1);
     /// Whether the clip is whole pixels and one of its rectangles holds these device pixels.
     static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1);
 

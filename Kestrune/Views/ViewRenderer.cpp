@@ -103,7 +103,25 @@ bool curvedOutline(const ViewShape& shape) {
     return shape.cornerRadius > 0;
 }
 
-void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
+void applyClip(cairo_t* cr, const ViewNode& node, const Rect& frame);
+
+/// A node's curved clip that a shape is drawn under, not yet applied to the target.
+struct PendingClip {
+    const ViewNode& node;
+    Rect frame;
+};
+
+void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingClip* pending = nullptr) {
+    // A border alone under a clip not yet applied: its coverage within the
+    // clip may be kept; anything else is drawn under the clip as it is.
+    const bool borderAlone = !shape.material && !shape.fill && shape.stroke && shape.strokeWidth > 0;
+    if (pending && !(borderAlone && !pending->node.clipAliased)) {
+        cairo_save(cr);
+        applyClip(cr, pending->node, pending->frame);
+        drawShape(cr, shape, frame);
+        cairo_restore(cr);
+        return;
+    }
     if (shape.material) {
         shapePath(cr, shape, frame);
         fillMaterial(cr, *shape.material, shape.opacity);
@@ -125,15 +143,25 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
                 for (auto& radius : *inner.cornerRadii) radius = std::max(0.0, radius - half);
         }
         setColour(cr, *shape.stroke, shape.opacity);
-        if (curvedOutline(inner) &&
+        std::optional<StrokeMasks::Clip> clip;
+        if (pending)
+            clip.emplace(StrokeMasks::Clip{*pending->node.clipShape, pending->frame, [&](cairo_t* mc) {
+                                               shapePath(mc, *pending->node.clipShape, pending->frame);
+                                           }});
+        if ((curvedOutline(inner) || pending) &&
             StrokeMasks::shared().stroke(cr, inner, inset, std::clamp(shape.stroke->alpha * shape.opacity, 0.0, 1.0),
-                                         [&](cairo_t* mc) { shapePath(mc, inner, inset); }))
+                                         [&](cairo_t* mc) { shapePath(mc, inner, inset); }, clip ? &*clip : nullptr))
             return;
+        if (pending) {
+            cairo_save(cr);
+            applyClip(cr, pending->node, pending->frame);
+        }
         shapePath(cr, inner, inset);
         cairo_set_line_width(cr, shape.strokeWidth);
         cairo_set_dash(cr, shape.dash.empty() ? nullptr : shape.dash.data(), static_cast<int>(shape.dash.size()), 0);
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
+        if (pending) cairo_restore(cr);
     }
 }
 
@@ -617,12 +645,8 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
         drawNode(cr, placed.children[i], child, pass, foreground);
     if (transformed) cairo_restore(cr);
-    if (ownShapesClipped && !overlays.empty()) {
-        cairo_save(cr);
-        applyClip(cr, node, placed.frame);
-    }
-    for (const auto& shape : overlays) drawShape(cr, shape, placed.frame);
-    if (ownShapesClipped && !overlays.empty()) cairo_restore(cr);
+    const PendingClip pending{node, placed.frame};
+    for (const auto& shape : overlays) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
 }
 
 }  // namespace
