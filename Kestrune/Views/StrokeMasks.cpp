@@ -32,9 +32,14 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
     const double half = shape.strokeWidth / 2;
     const Rect outer{inset.minX() - half, inset.minY() - half, inset.width() + shape.strokeWidth,
                      inset.height() + shape.strokeWidth};
-    const double x0 = std::floor(m.xx * outer.minX() + m.x0) - 2, y0 = std::floor(m.yy * outer.minY() + m.y0) - 2;
-    const double x1 = std::ceil(m.xx * outer.maxX() + m.x0) + 2, y1 = std::ceil(m.yy * outer.maxY() + m.y0) + 2;
-    if (!(x0 >= -limit && y0 >= -limit && x1 <= limit && y1 <= limit) || (x1 - x0) * (y1 - y0) > maxPixels)
+    // The coverage is rasterised on a surface with the target's edges, so
+    // the box may stop at them: a border along the panel's edge is taken too.
+    const double x0 = std::max(std::floor(m.xx * outer.minX() + m.x0) - 2, -ox);
+    const double y0 = std::max(std::floor(m.yy * outer.minY() + m.y0) - 2, -oy);
+    const double x1 = std::min(std::ceil(m.xx * outer.maxX() + m.x0) + 2, cairo_image_surface_get_width(target) - ox);
+    const double y1 = std::min(std::ceil(m.yy * outer.maxY() + m.y0) + 2, cairo_image_surface_get_height(target) - oy);
+    if (!(x0 >= -limit && y0 >= -limit && x1 <= limit && y1 <= limit && x1 > x0 && y1 > y0) ||
+        (x1 - x0) * (y1 - y0) > maxPixels)
         return false;
     if (!clipHolds(cr, m, x0, y0, x1, y1)) return false;
 
@@ -60,14 +65,62 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
                                               static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
         if (!coverage) return false;
         bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) * static_cast<std::size_t>(height);
-        Mask mask{std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), x0, y0};
+        Mask mask{std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), x0, y0, coveredBoxes(coverage)};
         found = masks_.emplace(std::move(key), std::move(mask)).first;
     }
+    const Mask& mask = found->second;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_mask_surface(cr, found->second.coverage.get(), found->second.x, found->second.y);
+    // Whole-pixel boxes: a clip of them composites the same pixels, and
+    // where the coverage is empty the target is left as it is either way.
+    for (const Rect& box : mask.covered)
+        cairo_rectangle(cr, mask.x + box.minX(), mask.y + box.minY(), box.width(), box.height());
+    cairo_clip(cr);
+    cairo_mask_surface(cr, mask.coverage.get(), mask.x, mask.y);
     cairo_restore(cr);
     return true;
+}
+
+std::vector<Rect> StrokeMasks::coveredBoxes(cairo_surface_t* coverage) {
+    // Rows split into runs of coverage, short gaps bridged; rows of as many
+    // runs in a row make a band, each run the union of its rows' runs.
+    constexpr int bridged = 16;
+    constexpr std::size_t maxBoxes = 64;
+    const int width = cairo_image_surface_get_width(coverage), height = cairo_image_surface_get_height(coverage);
+    const int stride = cairo_image_surface_get_stride(coverage);
+    const unsigned char* data = cairo_image_surface_get_data(coverage);
+    struct Run {
+        int from, to;
+    };
+    std::vector<Rect> boxes;
+    std::vector<Run> band, runs;
+    int bandTop = 0;
+    const auto close = [&](int row) {
+        for (const Run& run : band)
+            boxes.push_back(Rect{static_cast<double>(run.from), static_cast<double>(bandTop),
+                                 static_cast<double>(run.to - run.from), static_cast<double>(row - bandTop)});
+        band.clear();
+    };
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* line = data + static_cast<std::ptrdiff_t>(row) * stride;
+        runs.clear();
+        for (int x = 0; x < width; ++x) {
+            if (!line[x]) continue;
+            if (!runs.empty() && x - runs.back().to < bridged) runs.back().to = x + 1;
+            else runs.push_back({x, x + 1});
+        }
+        if (!band.empty() && runs.size() == band.size()) {
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                band[i] = {std::min(band[i].from, runs[i].from), std::max(band[i].to, runs[i].to)};
+            continue;
+        }
+        close(row);
+        band = runs;
+        bandTop = row;
+    }
+    close(height);
+    if (boxes.size() > maxBoxes) return {Rect{0, 0, static_cast<double>(width), static_cast<double>(height)}};
+    return boxes;
 }
 
 cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, double width,

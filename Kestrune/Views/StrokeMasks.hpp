@@ -7,8 +7,8 @@
 // ring. Only what the same coverage gives byte for byte is taken this way:
 // a translucent colour over the current target (an opaque one is blended
 // with other rounding), a pure scale on an image surface, and a clip of
-// whole pixels holding the whole stroke (a clip or surface edge across it
-// changes the scan). A node's own curved clip that is not yet applied is
+// whole pixels holding the whole stroke within the surface (a clip across
+// it changes the scan). A node's own curved clip that is not yet applied is
 // rasterised into the coverage with the stroke, so a tile's border under
 // its rounded clip is taken too. The coverage is rasterised on a surface of
 // the target's size and device offset, so every point reaches the same
@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _cairo_matrix cairo_matrix_t;
 
@@ -56,9 +57,13 @@ private:
     struct Mask {
         std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> coverage;
         double x = 0, y = 0;
+        /// Boxes of the coverage holding all it covers: a ring's empty
+        /// middle, most of a panel-wide border's pixels, is not composited.
+        std::vector<Rect> covered;
     };
 
     static void append(std::string& key, double value);
+    static std::vector<Rect> coveredBoxes(cairo_surface_t* coverage);
     static void appendShape(std::string& key, const ViewShape& shape);
     /// The coverage of the stroke (within the clip) over the device box, or none.
     static cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, double width,

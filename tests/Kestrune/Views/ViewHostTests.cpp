@@ -692,7 +692,8 @@ std::vector<std::uint32_t> borderStrokedUnderClip(const ClippedBorderCase& c, Si
 // A tile's border drawn under the tile's own rounded clip comes out byte for
 // byte as Cairo strokes it under that clip, the first time and again from
 // what the first draw kept: at whole and fractional places, corners of their
-// own, under a parent's whole-pixel clip, one a parent's clip cuts, and opaque.
+// own, under a parent's whole-pixel clip, one a parent's clip cuts, opaque,
+// and one along the surface's edges.
 TEST(ViewRendererShapes, BordersUnderTheirOwnRoundedClipMatchCairoByteForByte) {
     const auto border = [](double radius, ViewColor colour, double width) {
         ViewShape shape;
@@ -713,6 +714,7 @@ TEST(ViewRendererShapes, BordersUnderTheirOwnRoundedClipMatchCairoByteForByte) {
         {"under a parent's whole-pixel clip", {10.3, 12.7, 150, 36}, 2, border(8, white14, 0.5), Rect{9, 11, 153, 40}},
         {"cut by a parent's clip", {10, 12, 150, 36}, 2, border(8, white14, 0.5), Rect{0, 0, 80, 40}},
         {"opaque", {10.3, 12.7, 150, 36}, 2, border(8, ViewColor{0.3, 0.6, 0.1, 1}, 0.5), std::nullopt},
+        {"along the surface's top and left edges", {0, 0, 120, 40.3}, 2, border(9, white16, 0.75), std::nullopt},
     };
     const ViewColor backdrop{0.12, 0.14, 0.2, 0.85};
     TextSystem text;
