@@ -14,6 +14,31 @@ StrokeMasks& StrokeMasks::shared() {
 
 bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset, double alpha,
                          const std::function<void(cairo_t*)>& path, const Clip* clip) {
+    const double width = shape.strokeWidth, miter = cairo_get_miter_limit(cr);
+    const cairo_line_join_t join = cairo_get_line_join(cr);
+    const cairo_line_cap_t cap = cairo_get_line_cap(cr);
+    return composite(cr, shape, inset, alpha, width, maxPixels, [&](cairo_t* mc) {
+        cairo_set_miter_limit(mc, miter);
+        cairo_set_line_join(mc, join);
+        cairo_set_line_cap(mc, cap);
+        cairo_set_line_width(mc, width);
+        path(mc);
+        cairo_stroke(mc);
+    }, clip);
+}
+
+bool StrokeMasks::fill(cairo_t* cr, const ViewShape& shape, const Rect& frame, double alpha,
+                       const std::function<void(cairo_t*)>& path, const Clip* clip) {
+    if (cairo_get_fill_rule(cr) != CAIRO_FILL_RULE_WINDING) return false;
+    return composite(cr, shape, frame, alpha, 0, maxFillPixels, [&](cairo_t* mc) {
+        path(mc);
+        cairo_fill(mc);
+    }, clip);
+}
+
+bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha,
+                            double strokeWidth, double mostPixels, const std::function<void(cairo_t*)>& paint,
+                            const Clip* clip) {
     if (!(alpha > 0 && alpha < 0.99) || !shape.dash.empty() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
         cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
@@ -28,10 +53,10 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
-    // The pixels the stroke may touch, two past its outline.
-    const double half = shape.strokeWidth / 2;
-    const Rect outer{inset.minX() - half, inset.minY() - half, inset.width() + shape.strokeWidth,
-                     inset.height() + shape.strokeWidth};
+    // The pixels the shape may touch, two past its outline (a stroke's half width out).
+    const double half = strokeWidth / 2;
+    const Rect outer{outline.minX() - half, outline.minY() - half, outline.width() + strokeWidth,
+                     outline.height() + strokeWidth};
     // The coverage is rasterised on a surface with the target's edges, so
     // the box may stop at them: a border along the panel's edge is taken too.
     const double x0 = std::max(std::floor(m.xx * outer.minX() + m.x0) - 2, -ox);
@@ -39,7 +64,7 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
     const double x1 = std::min(std::ceil(m.xx * outer.maxX() + m.x0) + 2, cairo_image_surface_get_width(target) - ox);
     const double y1 = std::min(std::ceil(m.yy * outer.maxY() + m.y0) + 2, cairo_image_surface_get_height(target) - oy);
     if (!(x0 >= -limit && y0 >= -limit && x1 <= limit && y1 <= limit && x1 > x0 && y1 > y0) ||
-        (x1 - x0) * (y1 - y0) > maxPixels)
+        (x1 - x0) * (y1 - y0) > mostPixels)
         return false;
     if (!clipHolds(cr, m, x0, y0, x1, y1)) return false;
 
@@ -50,7 +75,8 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
         for (double v : {clip->frame.minX(), clip->frame.minY(), clip->frame.width(), clip->frame.height()})
             append(key, v);
     }
-    for (double v : {inset.minX(), inset.minY(), inset.width(), inset.height(), shape.strokeWidth, m.xx, m.yy,
+    // A fill is keyed by its width of 0, which no stroke has.
+    for (double v : {outline.minX(), outline.minY(), outline.width(), outline.height(), strokeWidth, m.xx, m.yy,
                      m.x0, m.y0, ox, oy, cairo_get_tolerance(cr), cairo_get_miter_limit(cr),
                      static_cast<double>(cairo_get_line_join(cr)), static_cast<double>(cairo_get_line_cap(cr))})
         append(key, v);
@@ -61,8 +87,8 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
             masks_.clear();
             bytes_ = 0;
         }
-        cairo_surface_t* coverage = rasterise(cr, target, m, shape.strokeWidth, path, clip, static_cast<int>(x0),
-                                              static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+        cairo_surface_t* coverage = rasterise(cr, target, m, paint, clip, static_cast<int>(x0), static_cast<int>(y0),
+                                              static_cast<int>(x1), static_cast<int>(y1));
         if (!coverage) return false;
         bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) * static_cast<std::size_t>(height);
         Mask mask{std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), x0, y0, coveredBoxes(coverage)};
@@ -123,8 +149,8 @@ std::vector<Rect> StrokeMasks::coveredBoxes(cairo_surface_t* coverage) {
     return boxes;
 }
 
-cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, double width,
-                                        const std::function<void(cairo_t*)>& path, const Clip* clip, int x0, int y0,
+cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
+                                        const std::function<void(cairo_t*)>& paint, const Clip* clip, int x0, int y0,
                                         int x1, int y1) {
     // The box in the target's pixels, which must lie on it.
     double ox = 0, oy = 0;
@@ -148,12 +174,7 @@ cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, co
         clip->path(mc);
         cairo_clip(mc);
     }
-    cairo_set_miter_limit(mc, cairo_get_miter_limit(cr));
-    cairo_set_line_join(mc, cairo_get_line_join(cr));
-    cairo_set_line_cap(mc, cairo_get_line_cap(cr));
-    cairo_set_line_width(mc, width);
-    path(mc);
-    cairo_stroke(mc);
+    paint(mc);
     cairo_destroy(mc);
     cairo_surface_flush(whole);
     cairo_surface_flush(coverage);

@@ -13,7 +13,9 @@
 // its rounded clip is taken too. The coverage is rasterised on a surface of
 // the target's size and device offset, so every point reaches the same
 // fixed-point place as on the target: a smaller one offset by whole pixels
-// rounded a rare point a step apart.
+// rounded a rare point a step apart. Small fills (a tile's under its clip,
+// an icon's placeholder) are kept the same way: their scan and the clip met
+// with it cost more than the composite of their few pixels.
 
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
@@ -48,11 +50,21 @@ public:
     /// stroke, nothing drawn.
     bool stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset, double alpha,
                 const std::function<void(cairo_t*)>& path, const Clip* clip = nullptr);
+    /// Fills `path` (the outline `shape` makes of `frame`) the same way. Only
+    /// small shapes are taken: Cairo's own fill of a wide interior costs
+    /// less than compositing its coverage, and the saving is the path's
+    /// scan and the clip met with it.
+    bool fill(cairo_t* cr, const ViewShape& shape, const Rect& frame, double alpha,
+              const std::function<void(cairo_t*)>& path, const Clip* clip = nullptr);
 
 private:
     static constexpr double limit = 1 << 20;
     static constexpr double maxPixels = 4 << 20;
     static constexpr std::size_t maxBytes = 32u << 20;
+    /// The most pixels a fill's box may hold: a tile of 150 × 36 at 2× (about
+    /// 23 k) composites its coverage a third cheaper than Cairo fills it
+    /// under its clip, a lane's row of 132 k dearer.
+    static constexpr double maxFillPixels = 40000;
 
     struct Mask {
         std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> coverage;
@@ -65,9 +77,13 @@ private:
     static void append(std::string& key, double value);
     static std::vector<Rect> coveredBoxes(cairo_surface_t* coverage);
     static void appendShape(std::string& key, const ViewShape& shape);
-    /// The coverage of the stroke (within the clip) over the device box, or none.
-    static cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, double width,
-                                      const std::function<void(cairo_t*)>& path, const Clip* clip, int x0, int y0,
+    /// Draws from kept coverage what `paint` gives over `outline` (a
+    /// stroke reaching half its width past it), under `clip`.
+    bool composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha, double strokeWidth,
+                   double mostPixels, const std::function<void(cairo_t*)>& paint, const Clip* clip);
+    /// The coverage of `paint` (within the clip) over the device box, or none.
+    static cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
+                                      const std::function<void(cairo_t*)>& paint, const Clip* clip, int x0, int y0,
                                       int x1, int y1);
     /// Whether the clip is whole pixels and one of its rectangles holds these device pixels.
     static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1);

@@ -757,5 +757,100 @@ TEST(ViewRendererShapes, BordersUnderTheirOwnRoundedClipMatchCairoByteForByte) {
     }
 }
 
+struct FillCase {
+    const char* shows;
+    Rect frame;
+    double scale;
+    ViewShape shape;
+    /// Drawn under the node's own clip of the same outline.
+    bool ownClip;
+};
+
+// A rounded fill over a backdrop as Cairo draws it, under its own outline's clip when asked.
+std::vector<std::uint32_t> filledByCairo(const FillCase& c, Size size, const ViewColor& backdrop) {
+    ViewSurface surface(size, c.scale);
+    surface.clear();
+    cairo_t* cr = cairo_create(surface.cairo());
+    cairo_scale(cr, c.scale, c.scale);
+    roundedRectPath(cr, {0, 0, size.width, size.height}, 0.0);
+    cairo_set_source_rgba(cr, backdrop.red, backdrop.green, backdrop.blue, backdrop.alpha);
+    cairo_fill(cr);
+    std::array<double, 4> radii;
+    if (c.shape.cornerRadii) radii = *c.shape.cornerRadii;
+    else radii.fill(c.shape.cornerRadius);
+    if (c.ownClip) {
+        roundedRectPath(cr, c.frame, radii);
+        cairo_clip(cr);
+    }
+    roundedRectPath(cr, c.frame, radii);
+    const ViewColor& f = *c.shape.fill;
+    cairo_set_source_rgba(cr, f.red, f.green, f.blue, f.alpha * c.shape.opacity);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.cairo());
+    return surface.pixels();
+}
+
+// Small rounded fills, which are drawn from coverage kept from their first
+// draw, come out byte for byte as Cairo fills them, the first time and
+// again: a placeholder at a fractional place, a tile's fill under its own
+// clip, corners of their own at 1x, one faded by its opacity, one along the
+// surface's edges, and a lane's wide row, which Cairo fills itself.
+TEST(ViewRendererShapes, SmallRoundedFillsMatchCairoByteForByte) {
+    const auto filled = [](double radius, ViewColor colour, double opacity = 1) {
+        ViewShape shape;
+        shape.kind = ShapeKind::roundedRect;
+        shape.cornerRadius = radius;
+        shape.fill = colour;
+        shape.opacity = opacity;
+        return shape;
+    };
+    const ViewColor white10{1, 1, 1, 0.10}, white16{1, 1, 1, 0.16};
+    ViewShape ownCorners = filled(8, ViewColor{0.2, 0.5, 0.9, 0.92});
+    ownCorners.cornerRadii = std::array<double, 4>{8, 0, 8, 3};
+    const FillCase cases[] = {
+        {"a placeholder at a fractional place", {12.5, 61.1172, 18, 18}, 2, filled(3, white16), false},
+        {"a tile's fill under its own clip", {318.3, 52.1172, 150, 36}, 2, filled(8, white10), true},
+        {"corners of their own at 1x under the clip", {6.5, 5.25, 140, 40}, 1, ownCorners, true},
+        {"faded by the shape's opacity", {10, 12, 60, 30}, 2, filled(6, white16, 0.5), true},
+        {"along the surface's top and left edges", {0, 0, 120, 40.3}, 2, filled(9, white10), true},
+        {"a lane's wide row", {6, 52.1172, 915, 36}, 2, filled(8, ViewColor{1, 1, 1, 0.05}), false},
+    };
+    const ViewColor backdrop{0.12, 0.14, 0.2, 0.85};
+    TextSystem text;
+    for (const FillCase& c : cases) {
+        const Size size{c.frame.maxX() + 6, c.frame.maxY() + 6};
+        ViewShape back;
+        back.kind = ShapeKind::roundedRect;
+        back.fill = backdrop;
+        ViewNode root;
+        root.kind = ViewNode::Kind::box;
+        root.backgrounds = {back};
+        ViewNode tile;
+        tile.kind = ViewNode::Kind::box;
+        tile.backgrounds = {c.shape};
+        if (c.ownClip) {
+            ViewShape outline = c.shape;
+            outline.fill.reset();
+            tile.clipShape = outline;
+            // A child well inside, so the clip is left off it and kept for the tile's own shapes.
+            tile.children = {ViewNode{}};
+            tile.children[0].kind = ViewNode::Kind::box;
+        }
+        root.children = {tile};
+        PlacedNode placedTile{&root.children[0], c.frame, {}};
+        if (c.ownClip)
+            placedTile.children.push_back(
+                PlacedNode{&root.children[0].children[0], {c.frame.midX() - 4, c.frame.midY() - 4, 8, 8}, {}});
+        const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedTile}};
+        const auto want = filledByCairo(c, size, backdrop);
+        for (const char* pass : {"first", "again"}) {
+            ViewSurface surface(size, c.scale);
+            ViewRenderer::render(surface, placed, text);
+            EXPECT_TRUE(surface.pixels() == want) << c.shows << ", " << pass;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestrune
